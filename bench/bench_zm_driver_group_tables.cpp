@@ -8,9 +8,9 @@
 #include "core/base/zm_core_config_container.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_general_group_element.h"
-#include "zm_ide/editors/zm_driver_table_group_editor_model.h"
-#include "zm_ide/editors/zm_driver_table_group_editor_registration.h"
-#include "zm_ide/editors/zm_general_group_editor_widget.h"
+#include "zm_ide/editors/driver_groups/zm_driver_table_group_editor_model.h"
+#include "zm_ide/editors/driver_groups/zm_driver_table_group_editor_registration.h"
+#include "zm_ide/editors/driver_groups/zm_general_group_editor_widget.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,8 +11,8 @@
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/base/zm_screen_base_graphics_svg_item.h"
 #include "screens/base/zm_screen_multi_select_graphics_item.h"
-#include "zm_ide/editors/zm_screen_editor_graphics_scene.h"
-#include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
+#include "zm_ide/editors/screen/zm_screen_editor_graphics_scene.h"
+#include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,7 +11,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "kit/zm_dialog.h"
 #include "kit/zm_caps_lock.h"
-#include "zm_ide/editors/zm_screen_editor_graphics_element_settings.h"
+#include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"

@@ -5,14 +5,14 @@
 
 #include "zm_ide/mainwindow_program_fbd_commands.h"
 
-#include "tests/zm_ide/editors/zm_program_fbd_tab_test_support.h"
+#include "tests/zm_ide/editors/program_fbd/zm_program_fbd_tab_test_support.h"
 #include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_fbd_bookmark_number_dialog.h"
 #include "zm_ide/dialogs/zm_fbd_breakpoint_settings_dialog.h"
-#include "zm_ide/editors/zm_editor_holder_widget.h"
-#include "zm_ide/editors/zm_program_fbd_editor_widget.h"
-#include "zm_ide/editors/zm_program_fbd_editors_registration.h"
+#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
+#include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "fbd/model/qzm_fs_bookmarks.h"
 #include "fbd/model/qzm_fs_comments.h"

@@ -1,13 +1,13 @@
 #include "zm_ide/editors/zm_editors_registration.h"
 
-#include "zm_ide/editors/zm_driver_editors_registration.h"
-#include "zm_ide/editors/zm_driver_table_group_editor_registration.h"
-#include "zm_ide/editors/zm_element_editors_registration.h"
-#include "zm_ide/editors/zm_message_dictionary_editors_registration.h"
-#include "zm_ide/editors/zm_program_fbd_editors_registration.h"
-#include "zm_ide/editors/zm_program_st_editors_registration.h"
-#include "zm_ide/editors/zm_screen_editor_variables_widget_dialog.h"
-#include "zm_ide/editors/zm_screen_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_driver_editors_registration.h"
+#include "zm_ide/editors/driver_groups/zm_driver_table_group_editor_registration.h"
+#include "zm_ide/editors/elements/zm_element_editors_registration.h"
+#include "zm_ide/editors/messages/zm_message_dictionary_editors_registration.h"
+#include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
+#include "zm_ide/editors/program_st/zm_program_st_editors_registration.h"
+#include "zm_ide/editors/screen/zm_screen_editor_variables_widget_dialog.h"
+#include "zm_ide/editors/screen/zm_screen_editor_widget.h"
 
 namespace zm_ide {
 

@@ -15,7 +15,7 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_converters_helper.h"
-#include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
+#include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
 #include "zm_ide/widgets/zm_element_properties_events_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_items_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_link_undo.h"

@@ -5,7 +5,7 @@
 // window) and the program's resource pictures; also the model's other hooks into the environment:
 // how screen variables repaint their variables-panel items and the colour theme that new screens
 // take their background from. Editors register themselves with zm_ide::RegisterEditor
-// (zm_ide/editors/zm_abstract_editor.h).
+// (zm_ide/editors/base/zm_abstract_editor.h).
 //
 // Ownership: the icon adapter is a process-wide object of this library; the registry keeps plain
 // pointers to it and to the sheet holder.

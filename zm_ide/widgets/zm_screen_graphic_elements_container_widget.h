@@ -21,7 +21,7 @@
 // or its field has links); programming errors are ZM_ASSERTs.
 
 #include "zm_common/zm_types.h"
-#include "zm_ide/editors/zm_screen_editor_palette.h"
+#include "zm_ide/editors/screen/zm_screen_editor_palette.h"
 #include "zm_common/plugins/izm_graphic_elements_container_interface.h"
 
 #include <QCheckBox>

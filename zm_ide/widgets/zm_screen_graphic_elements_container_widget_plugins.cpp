@@ -2,7 +2,7 @@
 // its own step only (through the plug-in loader, which the scan already let it pass), fills its
 // tab through the palette's four operations and is unloaded again.
 
-#include "zm_ide/editors/zm_screen_editor_graphics_element_settings.h"
+#include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/settings_program/zm_plugins_container.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"

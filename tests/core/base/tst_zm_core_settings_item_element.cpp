@@ -1,7 +1,7 @@
 #include "core/base/zm_core_settings_item_element.h"
 
 #include "tests/core/base/zm_settings_item_test_fixtures.h"
-#include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
+#include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
 
 #include <gtest/gtest.h>
 

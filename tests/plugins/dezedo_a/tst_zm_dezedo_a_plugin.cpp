@@ -3,7 +3,7 @@
 // from its compiled-in resources, a new object after each release).
 
 #include "zm_common/plugins/izm_graphic_elements_container_interface.h"
-#include "zm_ide/editors/zm_screen_editor_graphics_element_settings.h"
+#include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/settings_program/zm_plugins_container.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"

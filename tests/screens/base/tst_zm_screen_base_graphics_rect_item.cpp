@@ -13,7 +13,7 @@
 #include "screens/base/zm_screen_select_dot.h"
 #include "tests/core/elements/zm_screen_test_support.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
-#include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
+#include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "screens/base/zm_screen_base_graphics_widget_item.h"
 #include "screens/base/zm_screen_select_dot.h"
 #include "tests/core/zm_core_test_support.h"
-#include "zm_ide/editors/zm_screen_editor_graphics_scene.h"
-#include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
+#include "zm_ide/editors/screen/zm_screen_editor_graphics_scene.h"
+#include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "tests/core/base/zm_settings_item_test_fixtures.h"
 #include "tests/core/zm_project_test_support.h"
 #include "tests/screens/base/zm_screen_factory_test_support.h"
-#include "zm_ide/editors/zm_screen_editor_widget_undo_redo.h"
+#include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
 
 #include <gtest/gtest.h>
 

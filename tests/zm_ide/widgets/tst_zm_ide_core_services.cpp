@@ -10,7 +10,7 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_screen_element_variable.h"
-#include "zm_ide/editors/zm_abstract_editor.h"
+#include "zm_ide/editors/base/zm_abstract_editor.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_element_properties_widget_container.h"
 #include "tests/zm_singleton_reset.h"

@@ -5,8 +5,8 @@
 
 #include "zm_ide/settings_program/zm_plugins_container.h"
 #include "zm_common/zm_elf_exports.h"
-#include "zm_ide/editors/zm_screen_editor_graphics_element_settings.h"
-#include "zm_ide/editors/zm_screen_editor_palette.h"
+#include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
+#include "zm_ide/editors/screen/zm_screen_editor_palette.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"

@@ -1,0 +1,202 @@
+// The driver group delegates over real rows: which cells offer an editor as the row's other cells
+// decide, what an editor writes back (a register type that makes the row an input, a refused
+// duplicate name, an editor left unchanged), the dictionary choices, and the full-text tooltip.
+
+#include "zm_ide/editors/driver_groups/zm_driver_modbus_group_editor_delegate.h"
+#include "zm_ide/editors/driver_groups/zm_driver_rw_group_editor_delegate.h"
+
+#include "tests/zm_ide/editors/driver_groups/zm_driver_group_test_support.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "kit/zm_spin_boxes.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include <memory>
+
+using namespace zm_group_test;
+
+namespace {
+
+ZMDriverModbusRegisterSettings& reg(ZMCoreGeneralGroupElement* g, int row)
+{
+    return static_cast<ZMCoreDriverModbusRegisterElement*>(g->Get(row))->GetSettings();
+}
+
+} // namespace
+
+class DriverGroupDelegatesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_Settings.clear(); }
+
+    void cellsOfferEditorsAsTheRowAllows_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("processing");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("input registers: no direction")
+            << "INPUT REGISTERS" << 0 << 2 << false << 3 << false;
+        QTest::newRow("holding: direction") << "HOLDING REGISTERS" << 0 << 2 << false << 3 << true;
+        QTest::newRow("coils: no format") << "COILS" << 1 << 0 << false << 4 << false;
+        QTest::newRow("input: no start flag")
+            << "HOLDING REGISTERS" << 0 << 2 << false << 7 << false;
+        QTest::newRow("output: value") << "HOLDING REGISTERS" << 1 << 2 << false << 11 << true;
+        QTest::newRow("input: no write mode")
+            << "HOLDING REGISTERS" << 0 << 2 << false << 12 << false;
+        QTest::newRow("borders need processing")
+            << "HOLDING REGISTERS" << 0 << 2 << false << 9 << false;
+        QTest::newRow("borders of analog") << "HOLDING REGISTERS" << 0 << 2 << true << 9 << true;
+        QTest::newRow("no borders for discrete")
+            << "HOLDING REGISTERS" << 0 << 0 << true << 9 << false;
+    }
+    void cellsOfferEditorsAsTheRowAllows()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, direction);
+        QFETCH(int, format);
+        QFETCH(bool, processing);
+        QFETCH(int, column);
+        QFETCH(bool, offered);
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 1);
+        reg(p.modbus, 0).setRegisterType(type);
+        reg(p.modbus, 0).setDirection(direction);
+        reg(p.modbus, 0).setFormat(format);
+        reg(p.modbus, 0).setProcessingUsed(processing);
+        QWidget parent;
+        auto* delegate = static_cast<QStyledItemDelegate*>(p.modbus->GetDelegate());
+        std::unique_ptr<QWidget> editor(delegate->createEditor(
+            &parent, QStyleOptionViewItem(), Project::model(p.modbus)->index(0, column)));
+        QCOMPARE(editor != nullptr, offered);
+    }
+
+    void choosingAnInputTypeMakesTheRowAnInput()
+    {
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 1);
+        reg(p.modbus, 0).setDirection(2);
+        ZMDriverTableGroupModel* m = Project::model(p.modbus);
+        auto* delegate = static_cast<QStyledItemDelegate*>(p.modbus->GetDelegate());
+        QWidget parent;
+        std::unique_ptr<QWidget> editor(
+            delegate->createEditor(&parent, QStyleOptionViewItem(), m->index(0, 1)));
+        auto* box = qobject_cast<QComboBox*>(editor.get());
+        QVERIFY(box);
+        box->setCurrentText(QStringLiteral("DISCRETE INPUTS"));
+        delegate->setModelData(box, m, m->index(0, 1));
+        QCOMPARE(reg(p.modbus, 0).RegisterType(), QStringLiteral("DISCRETE INPUTS"));
+        QCOMPARE(reg(p.modbus, 0).Direction(), 0);
+    }
+
+    void aDuplicateNameIsRefusedAndAnUnchangedSpinWritesNothing()
+    {
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 2);
+        ZMDriverTableGroupModel* m = Project::model(p.modbus);
+        auto* delegate = static_cast<QStyledItemDelegate*>(p.modbus->GetDelegate());
+        QWidget parent;
+        std::unique_ptr<QWidget> line(
+            delegate->createEditor(&parent, QStyleOptionViewItem(), m->index(0, 0)));
+        static_cast<ZMLineEdit*>(line.get())->setText(QStringLiteral("R2"));
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        delegate->setModelData(line.get(), m, m->index(0, 0));
+        QTRY_VERIFY(box->shown);
+        QVERIFY(box->text.contains(QStringLiteral("\"R2\" already exists")));
+        QCOMPARE(p.modbus->Get(0)->GetName(), QStringLiteral("R1"));
+
+        reg(p.modbus, 1).setDirection(1);
+        reg(p.modbus, 1).setDefaultValue(QStringLiteral("1.5"));
+        std::unique_ptr<QWidget> spin(
+            delegate->createEditor(&parent, QStyleOptionViewItem(), m->index(1, 11)));
+        delegate->setEditorData(spin.get(), m->index(1, 11));
+        delegate->setModelData(spin.get(), m, m->index(1, 11));
+        QCOMPARE(reg(p.modbus, 1).DefaultValue(), QStringLiteral("1.5"));
+        QVERIFY(!m->isUndo());
+    }
+
+    void codedAddressesOpenOnTheStoredNumber()
+    {
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 1);
+        reg(p.modbus, 0).setRegisterAddress(255);
+        ZMDriverTableGroupModel* m = Project::model(p.modbus);
+        auto* delegate = static_cast<ZMDriverTableGroupDelegate*>(p.modbus->GetDelegate());
+        m->setDataCoding(zmdcHex);
+        delegate->setDataCoding(zmdcHex);
+        QWidget parent;
+        std::unique_ptr<QWidget> editor(
+            delegate->createEditor(&parent, QStyleOptionViewItem(), m->index(0, 2)));
+        delegate->setEditorData(editor.get(), m->index(0, 2));
+        auto* spin = static_cast<ZMSpinBox*>(editor.get());
+        QCOMPARE(spin->value(), 255);
+        QCOMPARE(spin->displayIntegerBase(), 16);
+    }
+
+    void dictionariesAreChosenByPathAndNamedInTooltips()
+    {
+        Project p;
+        p.fill(p.rw, T::Read_Write_Driver_Tag, QStringLiteral("T"), 1);
+        p.context(p.rw);
+        ZMDriverTableGroupModel* m = Project::model(p.rw);
+        auto* delegate = static_cast<ZMDriverTableGroupDelegate*>(p.rw->GetDelegate());
+        QWidget parent;
+        std::unique_ptr<QWidget> editor(
+            delegate->createEditor(&parent, QStyleOptionViewItem(), m->index(0, 7)));
+        auto* box = qobject_cast<QComboBox*>(editor.get());
+        QStringList entries;
+        for (int i = 0; i < box->count(); ++i)
+            entries << box->itemText(i);
+        QCOMPARE(entries, (QStringList{"None", "Plant.Pumps", "Plant.Valves", "Limits"}));
+        box->setCurrentIndex(2);
+        delegate->setModelData(box, m, m->index(0, 7));
+        auto& settings = static_cast<ZMCoreDriverRWTagElement*>(p.rw->Get(0))->GetSettings();
+        QCOMPARE(settings.MessageLogIndex(), int(p.valves->GetID()));
+        QCOMPARE(delegate->TooltipText(m->index(0, 7)), QStringLiteral("Plant.Valves"));
+        settings.setDirection(2);
+        QCOMPARE(delegate->TooltipText(m->index(0, 5)), QStringLiteral("Input/Output"));
+        settings.setDirection(5);
+        QCOMPARE(delegate->TooltipText(m->index(0, 5)), QString());
+        QCOMPARE(delegate->TooltipText(m->index(0, 8)), QString()); // a flag has no text
+    }
+
+    void flagsAreDrawnAsBoxesAndHoveredCellsInOlive()
+    {
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 1);
+        reg(p.modbus, 0).setToArchive(true);
+        ZMDriverTableGroupModel* m = Project::model(p.modbus);
+        auto* delegate = static_cast<QStyledItemDelegate*>(p.modbus->GetDelegate());
+        QImage image(100, 20, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 100, 20);
+        option.state = QStyle::State_Enabled | QStyle::State_MouseOver;
+        {
+            QPainter painter(&image);
+            delegate->paint(&painter, option, m->index(0, 6));
+        }
+        const QRgb outline = qRgb(4, 185, 127);
+        QCOMPARE(image.pixel(4, 4), outline);                  // the box's corner
+        QCOMPARE(image.pixel(10, 10), outline);                // a set flag fills the box
+        QCOMPARE(image.pixel(17, 10), qRgb(0x80, 0x80, 0x00)); // hover fill beside the box
+        QCOMPARE(image.pixel(95, 2), qRgb(0x80, 0x80, 0x00));
+    }
+
+private:
+    zm_ide_test::SettingsStore m_Settings;
+};
+
+QTEST_MAIN(DriverGroupDelegatesTest)
+#include "tst_zm_driver_group_editor_delegates.moc"

@@ -1,0 +1,226 @@
+// The group editor tab over a real register group: counting and hiding rows, the coding actions,
+// moving rows with undo, the right-click on one column, the history emptied when the group
+// changes elsewhere, and the header layout kept per kind of group.
+
+#include "zm_ide/editors/driver_groups/zm_general_group_editor_widget.h"
+
+#include "tests/zm_ide/editors/driver_groups/zm_driver_group_test_support.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace zm_group_test;
+
+namespace {
+
+QStringList names(ZMCoreGeneralGroupElement* g)
+{
+    QStringList out;
+    for (const auto& child : g->GetChildren())
+        out << child->GetName();
+    return out;
+}
+
+void selectRows(ZMGeneralGroupEditorWidget& editor, QList<int> rows)
+{
+    QItemSelectionModel* selection = editor.Table()->selectionModel();
+    selection->clearSelection();
+    for (int row : rows)
+        selection->select(editor.Table()->model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+} // namespace
+
+class GeneralGroupEditorWidgetTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_Settings.clear(); }
+
+    void showingCountsRowsAndHidesSubGroups()
+    {
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 3);
+        p.add(p.modbus, T::Group_Modbus, QStringLiteral("Sub"));
+        ZMGeneralGroupEditorWidget editor(p.modbus);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QCOMPARE(editor.CountLabel()->text(), QStringLiteral("3"));
+        QVERIFY(editor.Table()->isRowHidden(3));
+        QCOMPARE(editor.CodingActions().size(), 3);
+        QVERIFY(editor.CodingActions()[0]->isChecked());
+        editor.CodingActions()[1]->trigger();
+        QCOMPARE(Project::model(p.modbus)->DataCoding(), zmdcHex);
+        QCOMPARE(dynamic_cast<IZMDataCoding*>(editor.Table()->itemDelegate())->DataCoding(),
+                 zmdcHex);
+        ZMGeneralGroupEditorWidget generators(p.generators);
+        for (QAction* action : generators.CodingActions())
+            QVERIFY(!action->isVisible());
+    }
+
+    void movingRowsIsOneUndoStepEach()
+    {
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 4);
+        ZMGeneralGroupEditorWidget editor(p.modbus);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        selectRows(editor, {2, 3});
+        QVERIFY(editor.UpButton()->isEnabled());
+        QVERIFY(!editor.DownButton()->isEnabled());
+        editor.on_tbUp_clicked();
+        QCOMPARE(names(p.modbus), (QStringList{"R1", "R3", "R4", "R2"}));
+        QCOMPARE(editor.Table()->selectionModel()->selectedRows(0).size(), 2);
+        editor.OnDoUndoAction();
+        QCOMPARE(names(p.modbus), (QStringList{"R1", "R2", "R3", "R4"}));
+        editor.OnDoRedoAction();
+        QCOMPARE(names(p.modbus), (QStringList{"R1", "R3", "R4", "R2"}));
+        // A single cell is no row: nothing can be moved or removed.
+        editor.Table()->selectionModel()->select(editor.Table()->model()->index(0, 2),
+                                                 QItemSelectionModel::ClearAndSelect);
+        QVERIFY(!editor.UpButton()->isEnabled());
+        QVERIFY(!editor.RemoveAction()->isEnabled());
+    }
+
+    void aChangeOfTheGroupElsewhereEmptiesTheHistory()
+    {
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 2);
+        ZMGeneralGroupEditorWidget editor(p.modbus);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        ZMDriverTableGroupModel* m = Project::model(p.modbus);
+        QVERIFY(m->setData(m->index(0, 6), QStringLiteral("true")));
+        QTRY_VERIFY(editor.UndoAction()->isEnabled());
+        p.add(p.modbus, T::Modbus_Register, QStringLiteral("R3"));
+        QTRY_COMPARE(editor.CountLabel()->text(), QStringLiteral("3"));
+        QVERIFY(!m->isUndo());
+        QTRY_VERIFY(!editor.UndoAction()->isEnabled());
+        // Rows removed elsewhere between two ticks: the editor's own steps still run.
+        p.modbus->Remove(p.modbus->Get(2));
+        p.modbus->Remove(p.modbus->Get(1));
+        editor.OnDoUndoAction();
+        editor.hideColumns({QStringLiteral("Value")});
+        QTRY_COMPARE(editor.CountLabel()->text(), QStringLiteral("1"));
+    }
+
+    void aRightClickOnFlagsInvertsThemAndAMixedOneDoesNothing()
+    {
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 3);
+        ZMGeneralGroupEditorWidget editor(p.modbus);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QAbstractItemModel* m = editor.Table()->model();
+        auto& first =
+            static_cast<ZMCoreDriverModbusRegisterElement*>(p.modbus->Get(0))->GetSettings();
+        first.setToArchive(true);
+        editor.onTableRightClick({m->index(0, 6), m->index(1, 3)});
+        QVERIFY(first.ToArchive());
+        editor.onTableRightClick({m->index(0, 6), m->index(1, 6), m->index(2, 6)});
+        QVERIFY(!first.ToArchive());
+        QVERIFY(Project::model(p.modbus)->isUndo());
+    }
+
+    void aRightClickOnNamesOrWordsOpensTheColumnsDialog()
+    {
+        Project p;
+        p.fill(p.rw, T::Read_Write_Driver_Tag, QStringLiteral("T"), 3);
+        ZMGeneralGroupEditorWidget editor(p.rw);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QAbstractItemModel* m = editor.Table()->model();
+        QString title;
+        // Fills the dialog that opens (its first line edit) and confirms it.
+        auto answer = [&title](const QString& text) {
+            QTimer::singleShot(50, [&title, text]() {
+                QWidget* dialog = QApplication::activeModalWidget();
+                QVERIFY(dialog);
+                title = dialog->windowTitle();
+                dialog
+                    ->findChild<QLineEdit*>(
+                        QString::fromLatin1(text.isEmpty() ? "leFirstValue" : "leText"))
+                    ->setText(text.isEmpty() ? QStringLiteral("100") : text);
+                if (text.isEmpty())
+                    dialog->findChild<QLineEdit*>(QStringLiteral("leIncrement"))
+                        ->setText(QStringLiteral("10"));
+                dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+            });
+        };
+        answer(QStringLiteral("Pump_%d(1,1)"));
+        editor.onTableRightClick({m->index(0, 0), m->index(2, 0)});
+        QCOMPARE(title, QStringLiteral("Template"));
+        QCOMPARE(names(p.rw), (QStringList{"Pump_1", "T2", "Pump_2"}));
+        answer(QString());
+        editor.onTableRightClick({m->index(2, 3), m->index(1, 3)});
+        QCOMPARE(title, QStringLiteral("Set the value"));
+        QCOMPARE(m->index(2, 3).data().toString(), QStringLiteral("100"));
+        QCOMPARE(m->index(1, 3).data().toString(), QStringLiteral("110"));
+        editor.OnDoUndoAction();
+        QCOMPARE(m->index(1, 3).data().toString(), QStringLiteral("0"));
+    }
+
+    void removingAsksFirstAndTakesExactlyTheSelectedRows()
+    {
+        for (const QList<int>& order : {QList<int>{2, 5}, QList<int>{5, 2}}) {
+            Project p;
+            p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 6);
+            ZMGeneralGroupEditorWidget editor(p.modbus);
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            selectRows(editor, order);
+            auto cancel = zm_ide_test::answerNextBox(QMessageBox::Cancel);
+            editor.OnRemoveRow();
+            QVERIFY(cancel->shown);
+            QCOMPARE(p.modbus->ChildrenCount(), 6);
+            auto yes = zm_ide_test::answerNextBox(QMessageBox::Yes);
+            editor.OnRemoveRow();
+            QVERIFY(yes->text.contains(QStringLiteral("remove the selected items")));
+            QCOMPARE(names(p.modbus), (QStringList{"R1", "R2", "R4", "R5"}));
+            QCOMPARE(editor.CountLabel()->text(), QStringLiteral("4"));
+            QVERIFY(!Project::model(p.modbus)->isUndo());
+        }
+    }
+
+    void theHeaderLayoutIsKeptPerKindWithEveryColumnShownOnClosing()
+    {
+        Project p;
+        p.fill(p.rw, T::Read_Write_Driver_Tag, QStringLiteral("T"), 2);
+        {
+            ZMGeneralGroupEditorWidget editor(p.rw);
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            editor.Table()->horizontalHeader()->resizeSection(0, 177);
+            editor.hideColumns({QStringLiteral("W1")});
+            QVERIFY(editor.Table()->isColumnHidden(2));
+            editor.ReleaseAll();
+        }
+        QSettings settings(zm_ide::Settings::instance()->GetProgramOrganization(),
+                           zm_ide::Settings::instance()->GetProgramApplication());
+        QVERIFY(settings.contains(QStringLiteral("RWGroupModel_1")));
+        ZMGeneralGroupEditorWidget again(p.rw);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.Table()->horizontalHeader()->sectionSize(0), 177);
+        QVERIFY(!again.Table()->isColumnHidden(2));
+    }
+
+private:
+    zm_ide_test::SettingsStore m_Settings;
+};
+
+QTEST_MAIN(GeneralGroupEditorWidgetTest)
+#include "tst_zm_general_group_editor_widget.moc"

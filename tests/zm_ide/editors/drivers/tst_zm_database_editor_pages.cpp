@@ -1,0 +1,299 @@
+// The database connection page and the SQL query page against a PostgreSQL server that the test
+// fixture starts on a private port (tests/drivers/database/zm_db/zm_pg_test_server.sh): the
+// connection test and its structure listing, failures, the shared test connection, the query
+// page's test runs and keyword colours, and that no password reaches the protocol or the log.
+
+#include "zm_ide/editors/drivers/zm_database_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_sql_database_editor_widget.h"
+
+#include "core/elements/zm_core_database_elements.h"
+#include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
+
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QLineEdit>
+#include <QMutex>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace zm_driver_pages_test;
+
+namespace {
+
+const char kPassword[] = "zm-test-Secret-7"; // set by zm_pg_test_server.sh
+const char kPeer[] = "peer";
+
+QMutex s_LogMutex;
+QStringList s_Log;
+
+void recordLog(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    QMutexLocker lock(&s_LogMutex);
+    s_Log << text;
+}
+
+QString serverPort()
+{
+    QFile file(qEnvironmentVariable("ZM_TEST_PG_STATE"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("port="))
+            return QString::fromLatin1(line.mid(5));
+    }
+    return QString();
+}
+
+} // namespace
+
+class DatabaseEditorPagesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Project> m_pProject;
+    TabView m_Tabs;
+    QString m_sPort;
+    ZMCoreDatabaseElement* m_pDatabase = nullptr;
+    ZMCoreSQLDatabaseElement* m_pQuery = nullptr;
+
+    template <class T> static T* child(QWidget* page, const char* name)
+    {
+        T* found = page->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    static QString protocolOf(QWidget* page)
+    {
+        return child<QTextEdit>(page, "teProtocol")->toPlainText();
+    }
+    static void run(const QString& statement)
+    {
+        QSqlQuery query(QSqlDatabase::database(QLatin1String(kPeer)));
+        QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+    }
+    // Switches the page's connection test as a click does.
+    static void clickConnect(QWidget* page, bool on)
+    {
+        auto* button = child<QToolButton>(page, "tbDatabaseConnect");
+        button->setChecked(on);
+        emit button->clicked(on);
+    }
+    void setConnection(const QString& password)
+    {
+        ZMDatabaseSettings& s = m_pDatabase->GetSettings();
+        s.setDNS_Driver("QPSQL");
+        s.setDatabaseName("postgres");
+        s.setLogin("postgres");
+        s.setPassword(password);
+        s.setServer("127.0.0.1");
+        s.setPort(m_sPort);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_sPort = serverPort();
+        QVERIFY2(!m_sPort.isEmpty(), "the test server is started by the zm_ide_db_pg fixture");
+        QSqlDatabase peer = QSqlDatabase::addDatabase("QPSQL", QLatin1String(kPeer));
+        peer.setHostName("127.0.0.1");
+        peer.setPort(m_sPort.toInt());
+        peer.setDatabaseName("postgres");
+        peer.setUserName("postgres");
+        peer.setPassword(kPassword);
+        QVERIFY2(peer.open(), qPrintable(peer.lastError().text()));
+        qInstallMessageHandler(recordLog);
+    }
+    void cleanupTestCase()
+    {
+        qInstallMessageHandler(nullptr);
+        QSqlDatabase::database(QLatin1String(kPeer)).close();
+        QSqlDatabase::removeDatabase(QLatin1String(kPeer));
+        for (const QString& line : std::as_const(s_Log))
+            QVERIFY2(!line.contains(QLatin1String(kPassword)), qPrintable(line));
+    }
+    void init()
+    {
+        run("DROP TABLE IF EXISTS value, \"odd'name\", log");
+        run("CREATE TABLE value (id integer PRIMARY KEY, v double precision)");
+        run("CREATE TABLE \"odd'name\" (label text)");
+        run("CREATE TABLE log (source text, v double precision)");
+        m_pProject = std::make_unique<Project>();
+        ZMCoreBaseElement* folder =
+            m_pProject->add(m_pProject->m_pSources, ZMElementType::Databases);
+        m_pDatabase = static_cast<ZMCoreDatabaseElement*>(
+            m_pProject->add(folder, ZMElementType::Database, "Plant"));
+        ZMCoreBaseElement* group = m_pProject->add(m_pDatabase, ZMElementType::Group_Database);
+        m_pQuery = static_cast<ZMCoreSQLDatabaseElement*>(
+            m_pProject->add(group, ZMElementType::SQL_Database, "Level"));
+        setConnection(kPassword);
+    }
+    void cleanup() { m_pProject.reset(); }
+
+    void theTestConnectsAndListsTablesWithTheirColumns()
+    {
+        auto page = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        QCOMPARE(child<QLineEdit>(page.get(), "lePort")->text(), m_sPort);
+        QCOMPARE(child<QLineEdit>(page.get(), "lePassword")->echoMode(), QLineEdit::Password);
+        clickConnect(page.get(), true);
+        const QString log = protocolOf(page.get());
+        QVERIFY2(log.startsWith("Database is connected "), qPrintable(log));
+        QVERIFY(!log.contains(kPassword));
+        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isOpen());
+
+        QAbstractItemModel* model = child<QTreeView>(page.get(), "tvStruct")->model();
+        QVERIFY(model);
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("postgres"));
+        QMap<QString, QStringList> tables;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex table = model->index(row, 0);
+            QStringList columns;
+            for (int c = 0; c < model->rowCount(table); ++c)
+                columns << model->index(c, 0, table).data().toString();
+            tables.insert(table.data().toString(), columns);
+        }
+        QCOMPARE(tables.keys(), QStringList({"log", "odd'name", "value"}));
+        QCOMPARE(tables.value("value"), QStringList({"id (integer)", "v (double precision)"}));
+        // A quote in a table name is bound as a value, not cut into the statement.
+        QCOMPARE(tables.value("odd'name"), QStringList({"label (text)"}));
+
+        // Switching on again replaces the listing; switching off empties it and closes.
+        run("DROP TABLE log");
+        clickConnect(page.get(), false);
+        clickConnect(page.get(), true);
+        QCOMPARE(child<QTreeView>(page.get(), "tvStruct")->model()->rowCount(), 2);
+        clickConnect(page.get(), false);
+        QVERIFY(protocolOf(page.get()).contains("Database is disconnected "));
+        QCOMPARE(child<QTreeView>(page.get(), "tvStruct")->model()->rowCount(), 0);
+        QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isOpen());
+        QVERIFY(!QSqlDatabase::contains("default_conn"));
+    }
+
+    void aRefusedLoginIsReportedWithoutThePassword()
+    {
+        const QString wrong = "Wrong-Secret-42";
+        setConnection(wrong);
+        auto page = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        clickConnect(page.get(), true);
+        const QString log = protocolOf(page.get());
+        QVERIFY2(log.startsWith("CONNECTION ERROR "), qPrintable(log));
+        QVERIFY(!log.contains(wrong));
+        QVERIFY(!child<QToolButton>(page.get(), "tbDatabaseConnect")->isChecked());
+        QVERIFY(!QSqlDatabase::contains("default_conn"));
+        QVERIFY(child<QTreeView>(page.get(), "tvStruct")->model() == nullptr);
+        // An unknown driver fails the same way.
+        child<QLineEdit>(page.get(), "leDNS_Driver")->setText("QNOSUCH");
+        QCOMPARE(m_pDatabase->GetSettings().DNS_Driver(), QString("QNOSUCH"));
+        clickConnect(page.get(), true);
+        QCOMPARE(protocolOf(page.get()).count("CONNECTION ERROR "), 2);
+        {
+            QMutexLocker lock(&s_LogMutex);
+            for (const QString& line : std::as_const(s_Log))
+                QVERIFY2(!line.contains(wrong), qPrintable(line));
+        }
+    }
+
+    void connectionFieldsAreStoredAtEveryKeystroke()
+    {
+        auto page = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        auto* password = child<QLineEdit>(page.get(), "lePassword");
+        password->clear();
+        QTest::keyClicks(password, "ab");
+        QCOMPARE(m_pDatabase->GetSettings().Password(), QString("ab"));
+        QVERIFY(m_pProject->m_Core.IsModified());
+        child<QToolButton>(page.get(), "tbEye")->click();
+        QCOMPARE(password->echoMode(), QLineEdit::Normal);
+        child<QToolButton>(page.get(), "tbEye")->click();
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        child<QLineEdit>(page.get(), "lePort")->setText("");
+        QCOMPARE(m_pDatabase->GetSettings().Port(), QString());
+    }
+
+    void aNewDatabasePageEndsTheSharedConnection()
+    {
+        auto first = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        clickConnect(first.get(), true);
+        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isOpen());
+        first.reset(); // the connection outlives the page that opened it
+        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isOpen());
+        auto second = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isValid());
+        clickConnect(second.get(), false); // finds it closed: nothing
+        QVERIFY(protocolOf(second.get()).isEmpty());
+    }
+
+    void theQueryPageRunsStatementsOnTheTestConnection()
+    {
+        run("INSERT INTO value VALUES (1, 1.5), (2, 2.5), (3, 3.5), (4, 4.5)");
+        auto connection = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        clickConnect(connection.get(), true);
+        auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+        auto* text = child<QTextEdit>(page.get(), "teSQLText");
+        auto* protocol = child<QTextEdit>(page.get(), "teProtocol");
+        auto runText = [&](const QString& statement) {
+            protocol->clear();
+            text->setPlainText(statement);
+            child<QToolButton>(page.get(), "tbRun")->click();
+            return protocol->toPlainText();
+        };
+        QString out = runText("SELECT id, v FROM value WHERE id <= 2 ORDER BY id");
+        QCOMPARE(m_pQuery->GetSettings().SQLText(),
+                 QString("SELECT id, v FROM value WHERE id <= 2 ORDER BY id"));
+        QVERIFY2(out.startsWith("1 | 1.5 | \n2 | 2.5 | "), qPrintable(out));
+        QVERIFY(out.endsWith("Selected 2 row(s)"));
+        out = runText("select * from value where id > 100");
+        QVERIFY2(out.endsWith("Selected 0 row(s)"), qPrintable(out));
+        out = runText("INSERT INTO log VALUES ('a', 1), ('b', 2)");
+        QCOMPARE(out, QString("Inserted 2 row(s)"));
+        // An insertion fed by a sub-select counts as a selection.
+        out = runText("INSERT INTO log SELECT 'c', v FROM value WHERE id = 1");
+        QVERIFY2(out.endsWith("Selected 0 row(s)"), qPrintable(out));
+        out = runText("DELETE FROM value WHERE id >= 2");
+        QCOMPARE(out, QString("3 row(s) affected"));
+        // The element's own name between "#" is removed; another letter case stays.
+        out = runText("SELECT count(*) FROM log WHERE source = '#Level#'");
+        QVERIFY2(out.startsWith("0 | "), qPrintable(out));
+        out = runText("SELECT '#level#'");
+        QVERIFY2(out.startsWith("#level# | "), qPrintable(out));
+        out = runText("SELEC nothing");
+        QVERIFY2(out.startsWith("SQL-statement error "), qPrintable(out));
+        QVERIFY(!out.contains("syntax"));
+
+        // Without the test connection the run names the connection's error.
+        clickConnect(connection.get(), false);
+        out = runText("SELECT 1");
+        QVERIFY(!out.isEmpty());
+        QVERIFY(!out.contains("Selected"));
+    }
+
+    void keywordsAreColouredAsWholeWords()
+    {
+        auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+        auto* text = child<QTextEdit>(page.get(), "teSQLText");
+        text->setPlainText("sElEcT Selected FROM Tables");
+        const QTextBlock block = text->document()->firstBlock();
+        QList<QPair<int, int>> coloured;
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            if (range.format.foreground().color() == QColor(93, 30, 167))
+                coloured << qMakePair(range.start, range.length);
+        }
+        QCOMPARE(coloured, (QList<QPair<int, int>>{{0, 6}, {16, 4}}));
+        // Return starts a new line in the statement.
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(m_pQuery->GetSettings().SQLText(), QString("sElEcT Selected FROM Tables\n"));
+        // The default value is shown but an edit of it is not stored.
+        child<QLineEdit>(page.get(), "leValue")->setText("5");
+        QCOMPARE(m_pQuery->GetSettings().DefaultValue(), QString("0"));
+    }
+};
+
+QTEST_MAIN(DatabaseEditorPagesTest)
+#include "tst_zm_database_editor_pages.moc"

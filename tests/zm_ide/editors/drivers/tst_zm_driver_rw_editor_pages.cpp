@@ -1,0 +1,338 @@
+// The read/write driver and tag pages over a project in memory: what the frame shares (name and
+// comment rules, external sources with their validators, Return, release) and the tag controls
+// (address words, initial value, limits, processing form, dictionary lists, the direction timer).
+
+#include "zm_ide/editors/drivers/zm_driver_rw_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_driver_rw_tag_editor_widget.h"
+
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace zm_driver_pages_test;
+
+class DriverRWEditorPagesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Project> m_pProject;
+    TabView m_Tabs;
+    ZMCoreDriverRWElement* m_pDriver = nullptr;
+    ZMCoreDriverRWTagElement* m_pTag = nullptr;
+
+    template <class T> static T* child(QWidget* page, const char* name)
+    {
+        T* found = page->findChild<T*>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    bool modified() const { return m_pProject->m_Core.IsModified(); }
+    void clearModified() { m_pProject->m_Core.SetModified(false); }
+
+private slots:
+    void init()
+    {
+        m_pProject = std::make_unique<Project>();
+        m_Tabs.m_lNames.clear();
+        ZMCoreBaseElement* folder =
+            m_pProject->add(m_pProject->m_pSources, ZMElementType::Custom_Drivers);
+        m_pDriver = static_cast<ZMCoreDriverRWElement*>(
+            m_pProject->add(folder, ZMElementType::Read_Write_Driver, "Driver"));
+        ZMCoreBaseElement* group =
+            m_pProject->add(m_pDriver, ZMElementType::Group_Read_Write_Driver);
+        m_pTag = static_cast<ZMCoreDriverRWTagElement*>(
+            m_pProject->add(group, ZMElementType::Read_Write_Driver_Tag, "Tag"));
+    }
+    void cleanup() { m_pProject.reset(); }
+
+    void nameEditFollowsTheFrameRules_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("unchanged") << "Driver"
+                                   << "Driver" << false;
+        QTest::newRow("blanks only") << "   "
+                                     << "?" << true;
+        QTest::newRow("blanks around kept") << " Pump 1 "
+                                            << " Pump 1 " << true;
+    }
+    void nameEditFollowsTheFrameRules()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, written);
+        auto page = openPage<ZMDriverRWEditorWidget>(*m_pProject, m_pDriver, m_Tabs);
+        auto* name = child<QLineEdit>(page.get(), "leName");
+        name->setText(typed);
+        emit name->editingFinished();
+        QCOMPARE(m_pDriver->GetName(), stored);
+        QCOMPARE(name->text(), stored);
+        QCOMPARE(modified(), written);
+        QCOMPARE(m_Tabs.m_lNames, written ? QStringList{stored} : QStringList{});
+    }
+
+    void commentShowsItsFirstLine_data()
+    {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one line") << "Pumps"
+                                  << "Pumps";
+        QTest::newRow("two lines") << "Pumps\nhall 2"
+                                   << "Pumps ... ";
+        QTest::newRow("starts with a break") << "\nhall 2"
+                                             << " ... ";
+    }
+    void commentShowsItsFirstLine()
+    {
+        QFETCH(QString, comment);
+        QFETCH(QString, shown);
+        m_pDriver->SetComment(comment);
+        auto page = openPage<ZMDriverRWEditorWidget>(*m_pProject, m_pDriver, m_Tabs);
+        auto* field = child<QLineEdit>(page.get(), "leComment");
+        QCOMPARE(field->text(), shown);
+        QVERIFY(field->isReadOnly());
+    }
+
+    void externalSourcesAreStoredAsTyped()
+    {
+        auto page = openPage<ZMDriverRWEditorWidget>(*m_pProject, m_pDriver, m_Tabs);
+        ZMExternalDataSettings& data = m_pDriver->GetSettings();
+        // The group's fields take input only while it is ticked.
+        auto* group = child<QGroupBox>(page.get(), "gbExternalSourses");
+        group->setChecked(true);
+        emit group->clicked(true);
+        QVERIFY(data.UseExternalData());
+        QVERIFY(modified());
+        QCOMPARE(m_pDriver->GetDriverSettings().Library(), QString("zm_r5_clnt"));
+        auto* address = child<QLineEdit>(page.get(), "leClientIPAddress");
+        address->clear();
+        QTest::keyClicks(address, "10.1.");
+        // An incomplete address is stored at once.
+        QCOMPARE(data.ClientIP(), QString("10.1."));
+        QVERIFY(modified());
+
+        auto* port = child<QLineEdit>(page.get(), "leClientPort");
+        port->selectAll();
+        QTest::keyClicks(port, "65536");
+        QCOMPARE(port->text(), QString("6553"));
+        QCOMPARE(data.ClientPort(), 6553u);
+        port->selectAll();
+        QTest::keyClicks(port, "0");
+        QTest::keyClicks(port, "7"); // no leading zero
+        QCOMPARE(port->text(), QString("0"));
+        QCOMPARE(data.ClientPort(), 0u);
+        port->clear();
+        QCOMPARE(data.ClientPort(), 0u);
+        data.setClientPort(9090);
+        QTest::keyClick(port, Qt::Key_Return);
+        QTRY_COMPARE(port->text(), QString("9090"));
+
+        auto* binding = child<QLineEdit>(page.get(), "leBindingIP");
+        QTest::keyClicks(binding, "192.168.0.1:502");
+        QVERIFY(binding->hasAcceptableInput());
+        QCOMPARE(data.BindingIP(), QString("192.168.0.1:502"));
+    }
+
+    void returnTakesTheFocusAndShowsWhatIsStored()
+    {
+        auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        auto* word = child<QLineEdit>(page.get(), "leW2");
+        word->setFocus();
+        QTRY_VERIFY(word->hasFocus());
+        word->setText("x");
+        QTest::keyClick(word, Qt::Key_Return);
+        QVERIFY(page->hasFocus());
+        QTRY_COMPARE(word->text(), QString("0"));
+        // Return given to any widget while the page is shown moves the focus to the page.
+        auto* name = child<QLineEdit>(page.get(), "leName");
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClick(child<QComboBox>(page.get(), "cbDirection"), Qt::Key_Return);
+        QVERIFY(page->hasFocus());
+    }
+
+    void aReleasedPageWritesNothing()
+    {
+        auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
+        page->ReleaseAll();
+        child<QLineEdit>(page.get(), "leW0")->setText("12");
+        child<QComboBox>(page.get(), "cbDirection")->setCurrentIndex(2);
+        child<QLineEdit>(page.get(), "leName")->setText("Other");
+        QCOMPARE(m_pTag->GetSettings().W0(), 0);
+        QCOMPARE(m_pTag->GetSettings().Direction(), 0);
+        QVERIFY(!modified());
+    }
+
+    void addressWordsAreSigned32BitNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("negative") << "-17" << -17;
+        QTest::newRow("largest") << "2147483647" << 2147483647;
+        QTest::newRow("too large") << "2147483648" << 5;
+        QTest::newRow("letter") << "1a" << 5;
+        QTest::newRow("base prefix") << "0x10" << 5;
+        QTest::newRow("empty") << "" << 5;
+    }
+    void addressWordsAreSigned32BitNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        m_pTag->GetSettings().setW1(5);
+        auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
+        child<QLineEdit>(page.get(), "leW1")->setText(typed);
+        QCOMPARE(m_pTag->GetSettings().W1(), stored);
+        QCOMPARE(modified(), stored != 5);
+        // Mark only: neither the tab nor the sheet are told.
+        QVERIFY(m_Tabs.m_lNames.isEmpty());
+    }
+
+    void initialValueIsStoredOnlyWhenItIsANumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("blanks around") << " 2.5 "
+                                       << " 2.5 ";
+        QTest::newRow("exponent") << "1e3"
+                                  << "1e3";
+        QTest::newRow("no number") << "abc"
+                                   << "0";
+        QTest::newRow("blank") << "  "
+                               << "0";
+    }
+    void initialValueIsStoredOnlyWhenItIsANumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
+        child<QLineEdit>(page.get(), "leValue")->setText(typed);
+        QCOMPARE(m_pTag->GetSettings().DefaultValue(), stored);
+    }
+
+    void aLimitKeepsItsValueUntilTheTextIsANumber()
+    {
+        ZMDriverRWTagSettings& settings = m_pTag->GetSettings();
+        settings.setHL(12.3456789);
+        auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
+        auto* hl = child<QLineEdit>(page.get(), "leHL");
+        // Shown rounded to six digits; the fill writes nothing.
+        QCOMPARE(hl->text(), QString("12.3457"));
+        QCOMPARE(settings.GetHL(), 12.3456789);
+        QVERIFY(!modified());
+        for (const char* text : {"", "-"}) {
+            hl->setText(QLatin1String(text));
+            QCOMPARE(settings.GetHL(), 12.3456789);
+        }
+        QVERIFY(!modified());
+        hl->setText("-4.5");
+        QCOMPARE(settings.GetHL(), -4.5);
+        QVERIFY(modified());
+        // A stored NaN always differs.
+        settings.setLW(std::nan(""));
+        child<QLineEdit>(page.get(), "leLW")->setText("1");
+        QCOMPARE(settings.GetLW(), 1.0);
+        // Numbers are read in the C locale, so that is the form the field takes.
+        m_pTag->GetSettings().setBordersUsed(true);
+        m_pTag->GetSettings().setProcessingUsed(true);
+        page->UpdateProperties();
+        hl->clear();
+        QTest::keyClicks(hl, "1,5");
+        QCOMPARE(hl->text(), QString("15"));
+        QCOMPARE(settings.GetHL(), 15.0);
+        settings.setHL(-4.5);
+        hl->clear();
+        page->UpdateProperties();
+        QCOMPARE(hl->text(), QString("-4.5"));
+    }
+
+    void processingFormFollowsFormatAndSwitch()
+    {
+        auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
+        auto* processing = child<QGroupBox>(page.get(), "gbProcessing");
+        auto* form = child<QWidget>(page.get(), "processingWidget");
+        auto* format = child<QComboBox>(page.get(), "cbFormat");
+        processing->setChecked(true);
+        QVERIFY(m_pTag->GetSettings().IsProcessingUsed());
+        QVERIFY(!form->isVisible());
+        format->setCurrentIndex(2);
+        QVERIFY(form->isVisible());
+        QCOMPARE(m_pTag->GetSettings().Format(), 2);
+        format->setCurrentIndex(0);
+        QVERIFY(!form->isVisible());
+        QVERIFY(m_pTag->GetSettings().IsProcessingUsed());
+        format->setCurrentIndex(2);
+        processing->setChecked(false);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->minimumHeight(), 0);
+        QVERIFY(!m_pTag->GetSettings().IsProcessingUsed());
+    }
+
+    void dictionaryListsOfferTheirKinds()
+    {
+        ZMCoreBaseElement* plain = m_pProject->add(m_pProject->m_pDictionaries,
+                                                   ZMElementType::Message_Dictionary, "Alarms");
+        ZMCoreBaseElement* borders =
+            m_pProject->add(m_pProject->m_pDictionaries,
+                            ZMElementType::Message_Dictionary_Border_Crossings, "Limits");
+        m_pTag->GetSettings().setMessageLogIndex(int(plain->GetID()));
+        auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
+        QList<ZMComboBox1*> combos = page->findChildren<ZMComboBox1*>("cbMessageLog");
+        QCOMPARE(combos.size(), 2);
+        auto* form = child<QWidget>(page.get(), "processingWidget");
+        ZMComboBox1* own = form->isAncestorOf(combos[0]) ? combos[1] : combos[0];
+        ZMComboBox1* limits = form->isAncestorOf(combos[0]) ? combos[0] : combos[1];
+        QCOMPARE(own->count(), 2);
+        QCOMPARE(own->itemText(0), QString("None"));
+        QCOMPARE(own->currentText(), QString("Alarms"));
+        QCOMPARE(limits->count(), 2);
+        QCOMPARE(limits->itemText(1), QString("Limits"));
+        QVERIFY(!modified());
+
+        limits->setCurrentIndex(1);
+        QCOMPARE(m_pTag->GetSettings().GetBordersMessageLog(), borders->GetID());
+        own->setCurrentIndex(0);
+        QCOMPARE(m_pTag->GetSettings().MessageLogIndex(), -1);
+        QVERIFY(modified());
+
+        // Opening the list shows a dictionary added meanwhile, by its path.
+        ZMCoreBaseElement* folder =
+            m_pProject->add(m_pProject->m_pDictionaries, ZMElementType::Group, "Hall");
+        m_pProject->add(folder, ZMElementType::Message_Dictionary_Bit8, "Bits");
+        own->showPopup();
+        own->hidePopup();
+        QCOMPARE(own->findText("Hall.Bits"), 2);
+    }
+
+    void controlsOfWrittenValuesFollowTheDirection()
+    {
+        auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
+        auto* value = child<QLineEdit>(page.get(), "leValue");
+        auto* execute = child<QComboBox>(page.get(), "cbExecute");
+        QVERIFY(!value->isVisible());
+        child<QComboBox>(page.get(), "cbDirection")->setCurrentIndex(1);
+        QCOMPARE(m_pTag->GetSettings().Direction(), 1);
+        QTRY_VERIFY(value->isVisible());
+        QVERIFY(execute->isVisible());
+        page->hide();
+        child<QComboBox>(page.get(), "cbDirection")->setCurrentIndex(0);
+        page->show();
+        QTRY_VERIFY(!value->isVisible());
+    }
+};
+
+QTEST_MAIN(DriverRWEditorPagesTest)
+#include "tst_zm_driver_rw_editor_pages.moc"

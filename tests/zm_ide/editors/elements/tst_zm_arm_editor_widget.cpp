@@ -1,0 +1,214 @@
+// The workstation's editor over a real project: the lists store their values, the server port
+// keeps the stored port for a text that is no port, the password-policy controls follow the
+// switch, a value edit only marks the project modified while a rename goes to the tab, and what
+// was edited is in the project file.
+
+#include "zm_ide/editors/elements/zm_arm_editor_widget.h"
+
+#include "tests/zm_ide/editors/elements/zm_element_editors_test_support.h"
+#include "zm_ide/editors/elements/zm_element_editors_registration.h"
+#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+using zm_editors_test::Project;
+
+class ARMEditorWidgetTest : public QObject
+{
+    Q_OBJECT
+
+    template <class W> static W* child(QWidget* editor, const char* name)
+    {
+        W* widget = editor->findChild<W*>(QString::fromLatin1(name));
+        Q_ASSERT(widget);
+        return widget;
+    }
+
+private slots:
+    void theListsStoreTheirValues_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("one second") << "cbRecalculationPeriod"
+                                    << "1 sec." << 1000;
+        QTest::newRow("a minute") << "cbRecalculationPeriod"
+                                  << "60 sec." << 60000;
+        QTest::newRow("duration") << "cbMaximumArchiveDuration"
+                                  << "TEST 15 min(T_erase=1 min)" << 17;
+        QTest::newRow("size") << "cbMaximumArchiveSize"
+                              << "1TB" << 13;
+    }
+
+    void theListsStoreTheirValues()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(int, stored);
+        Project project;
+        auto editor = zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
+        auto* combo = child<QComboBox>(editor.get(), box.toLatin1().constData());
+        combo->setCurrentIndex(combo->findText(text));
+        const ZMARMSettings& s = project.arm()->GetSettings();
+        const int value = box == "cbRecalculationPeriod"  ? int(s.RecalculationPeriod())
+                          : box == "cbMaximumArchiveSize" ? int(s.MaximumArchiveSize())
+                                                          : int(s.MaximumArchiveDuration());
+        QCOMPARE(value, stored);
+        QVERIFY(project.core()->IsModified());
+    }
+
+    void aPeriodNotOfferedLeavesTheListAndTheSetting()
+    {
+        Project project;
+        project.arm()->GetSettings().setRecalculationPeriod(300);
+        auto editor = zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
+        QCOMPARE(child<QComboBox>(editor.get(), "cbRecalculationPeriod")->currentText(),
+                 QString("5 ms."));
+        QCOMPARE(project.arm()->GetSettings().RecalculationPeriod(), 300u);
+        QVERIFY(!project.core()->IsModified());
+    }
+
+    void theServerPortIsStoredOnlyAsAPortNumber()
+    {
+        Project project;
+        project.arm()->GetSettings().setServerPort(9100);
+        project.arm()->GetSettings().setUseServer(true);
+        auto editor = zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
+        auto* port = child<QLineEdit>(editor.get(), "leListenPort");
+        QCOMPARE(port->text(), QString("9100"));
+        // Clearing the field to type another port keeps the stored one.
+        port->clear();
+        QCOMPARE(project.arm()->GetSettings().ServerPort(), 9100u);
+        QVERIFY(!project.core()->IsModified());
+        QTest::keyClicks(port, "8080");
+        QCOMPARE(project.arm()->GetSettings().ServerPort(), 8080u);
+        QVERIFY(project.core()->IsModified());
+        // The validator takes 65535 and nothing above it.
+        int at = 0;
+        QString text = "65535";
+        QCOMPARE(port->validator()->validate(text, at), QValidator::Acceptable);
+        text = "65536";
+        QCOMPARE(port->validator()->validate(text, at), QValidator::Invalid);
+        // A text that reaches the handler unchecked is no port either.
+        editor->GeneralTab()->on_leListenPort_textChanged("80x");
+        QCOMPARE(project.arm()->GetSettings().ServerPort(), 8080u);
+    }
+
+    void theBindingAddressIsStoredWhileTyped()
+    {
+        Project project;
+        project.arm()->GetSettings().setUseServer(true);
+        auto editor = zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
+        auto* address = child<QLineEdit>(editor.get(), "leBindingIP");
+        QTest::keyClicks(address, "192.168.1.10");
+        QCOMPARE(project.arm()->GetSettings().ServerBindingIP(), QString("192.168.1.10"));
+        QTest::keyClicks(address, ":x");
+        QCOMPARE(project.arm()->GetSettings().ServerBindingIP(), QString("192.168.1.10:"));
+        QCOMPARE(child<QLineEdit>(editor.get(), "lePassword")->echoMode(), QLineEdit::Password);
+    }
+
+    void thePolicyControlsFollowTheSwitch()
+    {
+        Project project;
+        auto editor = zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
+        auto* off = child<QCheckBox>(editor.get(), "cbDisablePasswordSystem");
+        auto* length = child<QSpinBox>(editor.get(), "sbMinimumPasswordLength");
+        auto* inactive =
+            child<QSpinBox>(editor.get(), "sbMaximumInactiveTimeWithoutReAutorization");
+        QVERIFY(length->isEnabled());
+        QVERIFY(!inactive->isVisible());
+        off->click();
+        QVERIFY(project.arm()->GetSettings().DisablePasswordSystem());
+        QTRY_VERIFY_WITH_TIMEOUT(!length->isEnabled(), 400);
+        off->click();
+        QTRY_VERIFY_WITH_TIMEOUT(length->isEnabled(), 400);
+        length->setValue(8);
+        QCOMPARE(project.arm()->GetSettings().MinimumPasswordLength(), 8);
+    }
+
+    void aRenameGoesToTheTabAndAFileNameOnlyMarksModified()
+    {
+        Project project;
+        zm_ide::RegisterGeneralElementEditors();
+        ZMMainTabViewWidget view;
+        view.SetCore(project.core());
+        view.resize(900, 700);
+        view.show();
+        view.DoOpenEditorOfElement(project.arm(), nullptr);
+        auto* editor = qobject_cast<ZMARMEditorWidget*>(view.HolderOf(project.arm())->GetEditor());
+        QVERIFY(editor);
+        QSignalSpy changed(ZMCoreChangeContainer::instance(),
+                           qOverload<QVariant>(&ZMCoreChangeContainer::onChanged));
+        QTest::keyClicks(child<QLineEdit>(editor, "leNameOfMessageLogFile"), "log");
+        QCOMPARE(project.arm()->GetSettings().ProtocolFileName(), QString("log"));
+        QVERIFY(project.core()->IsModified());
+        QCOMPARE(changed.count(), 0);
+        auto* name = child<QLineEdit>(editor, "leName");
+        name->setText("North station");
+        emit name->editingFinished();
+        QCOMPARE(project.arm()->GetName(), QString("North station"));
+        QCOMPARE(view.TabWidget()->tabText(view.TabWidget()->currentIndex()),
+                 QString("North station"));
+        QCOMPARE(changed.count(), 1);
+        view.ReleaseAll();
+    }
+
+    void theEditsAreInTheProjectFile()
+    {
+        Project project;
+        {
+            auto editor = zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
+            child<QComboBox>(editor.get(), "cbRecalculationPeriod")->setCurrentIndex(9);
+            child<QCheckBox>(editor.get(), "cbPasswordComplexity")->click();
+            child<QGroupBox>(editor.get(), "gbArchive")->setChecked(true);
+            QTest::keyClicks(child<QLineEdit>(editor.get(), "leDatabaseName"), "archive");
+        }
+        QVERIFY(project.reopen());
+        const ZMARMSettings& s = project.arm()->GetSettings();
+        QCOMPARE(s.RecalculationPeriod(), 1000u);
+        QVERIFY(s.PasswordComplexity());
+        QCOMPARE(s.ArchiveDatabaseName(), QString("archive"));
+        QVERIFY(!s.UseArchive()); // checked in code, not clicked: nothing stored
+    }
+
+    // Shown at its own minimum size, every control of the page gets at least the height it asks
+    // for: nothing is squashed, whichever the enclosing scroll areas give.
+    void thePageLaysOutAtItsMinimumSize()
+    {
+        Project project;
+        auto editor = zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
+        editor->show();
+        editor->resize(editor->minimumSizeHint().expandedTo(QSize(300, 200)));
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        QCoreApplication::processEvents();
+        if (qEnvironmentVariableIsSet("ZM_ARM_EDITOR_SHOT"))
+            editor->grab().save(qEnvironmentVariable("ZM_ARM_EDITOR_SHOT"));
+        const QList<QWidget*> controls = editor->findChildren<QWidget*>();
+        int checked = 0;
+        for (QWidget* w : controls) {
+            if (!qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QCheckBox*>(w) &&
+                !qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w))
+                continue;
+            if (qobject_cast<QLineEdit*>(w) && qobject_cast<QAbstractSpinBox*>(w->parent()))
+                continue; // a spin box's own edit
+            ++checked;
+            QVERIFY2(w->height() >= w->minimumSizeHint().height(),
+                     qPrintable(QStringLiteral("%1: %2 high, wants %3")
+                                    .arg(w->objectName())
+                                    .arg(w->height())
+                                    .arg(w->minimumSizeHint().height())));
+        }
+        QVERIFY(checked > 10);
+    }
+};
+
+QTEST_MAIN(ARMEditorWidgetTest)
+#include "tst_zm_arm_editor_widget.moc"

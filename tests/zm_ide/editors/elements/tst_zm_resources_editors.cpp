@@ -1,0 +1,304 @@
+// The resource library editors over a real project and real files: pictures and SVG documents
+// are added or the whole selection is refused, deleting asks first, the grid keeps at least one
+// column, texts get free keys and are edited in place, videos are added whatever their content
+// and their previews keep the clip's aspect ratio.
+
+#include "zm_ide/editors/elements/zm_resources_images_editor_widget.h"
+#include "zm_ide/editors/elements/zm_resources_texts_editor_widget.h"
+#include "zm_ide/editors/elements/zm_resources_videos_editor_widget.h"
+
+#include "core/elements/zm_core_resources_elements.h"
+#include "tests/zm_ide/editors/elements/zm_element_editors_test_support.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using zm_editors_test::Project;
+using T = ZMElementType;
+
+namespace {
+
+const char kSvg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                    "<rect width=\"10\" height=\"10\" fill=\"red\"/></svg>";
+
+QString writeFile(const QString& folder, const QString& name, const QByteArray& content)
+{
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(content);
+    return path;
+}
+
+QString writePng(const QString& folder, const QString& name)
+{
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    image.save(path, "PNG");
+    return path;
+}
+
+// The next file choice answers with paths.
+void choose(const QStringList& paths)
+{
+    zm_resources_editors::SetFileChooser(
+        [paths](QWidget*, const QString&, const QString&, const QString&, bool) {
+            zm_resources_editors::SetFileChooser({});
+            return paths;
+        });
+}
+
+template <class Library> Library* library(const Project& project, T type)
+{
+    return static_cast<Library*>(project.resource(type));
+}
+
+} // namespace
+
+class ResourcesEditorsTest : public QObject
+{
+    Q_OBJECT
+
+    zm_ide_test::SettingsStore m_Store;
+    QTemporaryDir m_Files;
+
+private slots:
+    void cleanup() { zm_resources_editors::SetFileChooser({}); }
+
+    void picturesAreAddedOrTheSelectionIsRefused()
+    {
+        Project project;
+        auto* images =
+            library<ZMCoreResourcesImagesLibraryElement>(project, T::Library_Resources_Images);
+        auto editor =
+            zm_editors_test::open<ZMResourcesImagesLibraryEditorWidget>(images, project.core());
+        const QString folder = m_Files.filePath("pictures");
+        const QString pump = writePng(folder, "pump.png");
+        choose({pump, writePng(folder, "valve.png")});
+        editor->OnNew();
+        QCOMPARE(images->GetChildren().size(), 2);
+        auto* first = static_cast<ZMCoreResourcesImageElement*>(images->Get(0));
+        QCOMPARE(first->GetSettings()->GetFileName(), QString("pump.png"));
+        QCOMPARE(first->GetSettings()->GetImage().size(), QSize(4, 4));
+        QCOMPARE(images->GetSettings()->GetLastFileName(), QFileInfo(pump).absolutePath());
+        QVERIFY(project.core()->IsModified());
+        QCOMPARE(editor->Scene()->items().size(), 6); // caption, picture, check mark each
+
+        // A name already in the library, from another folder, refuses the whole selection; so
+        // does an SVG document, although a picture reader could draw it.
+        struct Case
+        {
+            QStringList paths;
+            QString reason;
+        };
+        const QString other = m_Files.filePath("other");
+        const Case cases[] = {
+            {{writePng(other, "fan.png"), writePng(other, "pump.png")}, "File already in library."},
+            {{writeFile(other, "shape.svg", kSvg)}, "File is corrupted or has wrong version."},
+            {{writeFile(other, "broken.png", "no picture")}, "corrupted"}};
+        for (const Case& c : cases) {
+            choose(c.paths);
+            const auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+            editor->OnNew();
+            QVERIFY(box->shown);
+            QVERIFY2(box->text.contains(c.reason), qPrintable(box->text));
+            QCOMPARE(images->GetChildren().size(), 2);
+        }
+        QVERIFY(project.reopen());
+        images = library<ZMCoreResourcesImagesLibraryElement>(project, T::Library_Resources_Images);
+        QCOMPARE(images->GetChildren().size(), 2);
+        editor.reset();
+    }
+
+    void svgDocumentsKeepTheirBytesAndARefusedFileIsRemembered()
+    {
+        Project project;
+        auto* svgs = library<ZMCoreResourcesSVGsLibraryElement>(project, T::Library_Resources_SVGs);
+        auto editor =
+            zm_editors_test::open<ZMResourcesSVGsLibraryEditorWidget>(svgs, project.core());
+        choose({writeFile(m_Files.filePath("svg"), "shape.svg", kSvg)});
+        editor->OnNew();
+        QCOMPARE(svgs->GetChildren().size(), 1);
+        QCOMPARE(static_cast<ZMCoreResourcesSVGElement*>(svgs->Get(0))->GetSettings()->GetImage(),
+                 QByteArray(kSvg));
+        const QString png = writePng(m_Files.filePath("svg"), "icon.png");
+        choose({png});
+        const auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        editor->OnNew();
+        QVERIFY(box->shown);
+        QCOMPARE(svgs->GetChildren().size(), 1);
+        QCOMPARE(svgs->GetSettings()->GetLastFileName(), png);
+    }
+
+    void deletingAsksFirstAndTheGridKeepsAColumn()
+    {
+        Project project;
+        auto* images =
+            library<ZMCoreResourcesImagesLibraryElement>(project, T::Library_Resources_Images);
+        auto editor =
+            zm_editors_test::open<ZMResourcesImagesLibraryEditorWidget>(images, project.core());
+        const QString folder = m_Files.filePath("delete");
+        choose({writePng(folder, "a.png"), writePng(folder, "b.png"), writePng(folder, "c.png")});
+        editor->OnNew();
+        QCOMPARE(images->GetChildren().size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->DeleteAction()->isEnabled(), 400);
+        editor->ViewButton()->click();
+        editor->resize(40, 300);
+        QTRY_COMPARE(editor->ColumnCount(), 1);
+        editor->SizeBox()->setCurrentIndex(2);
+        QCOMPARE(editor->ColumnWidth(), 192);
+
+        const auto select = [&](int index) {
+            int seen = 0;
+            for (QGraphicsItem* item : editor->Scene()->items(Qt::AscendingOrder)) {
+                if (item->type() == ZMResourcesEditorWidgetItemBase::Type && seen++ == index)
+                    item->setSelected(true);
+            }
+        };
+        select(1);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->DeleteAction()->isEnabled(), 400);
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Cancel);
+        editor->OnDelete();
+        QVERIFY(box->shown);
+        QCOMPARE(images->GetChildren().size(), 3);
+        select(1);
+        box = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        editor->OnDelete();
+        QCOMPARE(images->GetChildren().size(), 2);
+        QCOMPARE(
+            static_cast<ZMCoreResourcesImageElement*>(images->Get(1))->GetSettings()->GetFileName(),
+            QString("c.png"));
+    }
+
+    void textKeysAreFree()
+    {
+        Project project;
+        auto* texts =
+            library<ZMCoreResourcesTextsLibraryElement>(project, T::Library_Resources_Texts);
+        auto editor =
+            zm_editors_test::open<ZMResourcesTextsLibraryEditorWidget>(texts, project.core());
+        QCOMPARE(editor->NewKey("Key"), QString("Key 1"));
+        editor->OnNew();
+        QCOMPARE(editor->Table()->rowCount(), 1);
+        QCOMPARE(editor->Table()->item(0, 0)->text(), QString("Key 1"));
+        const auto setKey = [&](int row, const QString& key) {
+            static_cast<ZMCoreResourcesTextElement*>(texts->Get(row))->GetSettings()->SetKey(key);
+        };
+        setKey(0, "Key 7");
+        QCOMPARE(editor->NewKey("Key"), QString("Key 8"));
+        editor->OnNew();
+        setKey(0, "Key 9");
+        setKey(1, "Key 8");
+        QCOMPARE(editor->NewKey("Key"), QString("Key 10"));
+        // The count goes on past the largest 32-bit number without wrapping.
+        setKey(1, "Key 2147483647");
+        QCOMPARE(editor->NewKey("Key"), QString("Key 2147483648"));
+        // A key edited to a huge number or to something else starts the count anew.
+        setKey(1, "Key 9223372036854775807");
+        QCOMPARE(editor->NewKey("Key"), QString("Key 1"));
+        setKey(1, "free text");
+        QCOMPARE(editor->NewKey("Key"), QString("Key 1"));
+    }
+
+    void textsComeFromFilesAndAreEditedInPlace()
+    {
+        Project project;
+        auto* texts =
+            library<ZMCoreResourcesTextsLibraryElement>(project, T::Library_Resources_Texts);
+        auto editor =
+            zm_editors_test::open<ZMResourcesTextsLibraryEditorWidget>(texts, project.core());
+        editor->OnNew();
+        editor->OnNew();
+        const QString path = writeFile(m_Files.filePath("texts"), "my notes.txt",
+                                       QString::fromUtf8("Насос\nвключён").toUtf8());
+        choose({path});
+        editor->OnOpen();
+        QCOMPARE(texts->GetChildren().size(), 3);
+        auto* loaded = static_cast<ZMCoreResourcesTextElement*>(texts->Get(2));
+        QCOMPARE(loaded->GetSettings()->GetKey(), QString("my_notes.txt 3"));
+        QCOMPARE(loaded->GetSettings()->GetText(), QString::fromUtf8("Насос\nвключён"));
+
+        editor->Table()->item(0, 1)->setText("Pump started");
+        QCOMPARE(static_cast<ZMCoreResourcesTextElement*>(texts->Get(0))->GetSettings()->GetText(),
+                 QString("Pump started"));
+        QTRY_COMPARE(editor->Table()->item(0, 1)->text(), QString("Pump started"));
+
+        choose({m_Files.filePath("texts/missing.txt")});
+        const auto refused = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        editor->OnOpen();
+        QVERIFY(refused->shown);
+        QCOMPARE(texts->GetChildren().size(), 3);
+
+        editor->Table()->selectRow(1);
+        const auto box = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        editor->OnDelete();
+        QVERIFY(box->shown);
+        QCOMPARE(texts->GetChildren().size(), 2);
+        QCOMPARE(editor->Table()->rowCount(), 2);
+    }
+
+    void previewsKeepTheClipsAspectRatio_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QSize>("preview");
+        QTest::newRow("wide") << QSize(1920, 1080) << QSize(300, 168);
+        QTest::newRow("tall") << QSize(400, 1000) << QSize(120, 300);
+        QTest::newRow("small") << QSize(200, 100) << QSize(200, 100);
+        QTest::newRow("empty") << QSize(0, 0) << QSize();
+    }
+
+    void previewsKeepTheClipsAspectRatio()
+    {
+        QFETCH(QSize, frame);
+        QFETCH(QSize, preview);
+        QCOMPARE(zm_resources_editors::PreviewSize(frame), preview);
+    }
+
+    void videosAreAddedWhateverTheirContentAndDeletedWithTheirCaption()
+    {
+        Project project;
+        auto* videos =
+            library<ZMCoreResourcesVideosLibraryElement>(project, T::Library_Resources_Video);
+        auto editor =
+            zm_editors_test::open<ZMResourcesVideosLibraryEditorWidget>(videos, project.core());
+        const QString folder = m_Files.filePath("videos");
+        choose({writeFile(folder, "clip.mp4", "not a video"), writeFile(folder, "b.mp4", "x")});
+        editor->OnNew();
+        QCOMPARE(videos->GetChildren().size(), 2);
+        auto* clip = static_cast<ZMCoreResourcesVideoElement*>(videos->Get(0));
+        QCOMPARE(clip->GetSettings()->GetImage(), QByteArray("not a video"));
+        QVERIFY(clip->GetSettings()->GetFrame().isNull());
+        QCOMPARE(editor->Scene()->items().size(), 6);
+        choose({writeFile(m_Files.filePath("again"), "clip.mp4", "other")});
+        auto refused = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        editor->OnNew();
+        QVERIFY(refused->shown);
+        QCOMPARE(videos->GetChildren().size(), 2);
+        for (QGraphicsItem* item : editor->Scene()->items()) {
+            if (item->type() == ZMResourcesVideosEditorWidgetItem::Type &&
+                static_cast<ZMResourcesVideosEditorWidgetItem*>(item)->Holder() == clip)
+                item->setSelected(true);
+        }
+        const auto box = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        editor->OnDelete();
+        QVERIFY(box->shown);
+        QCOMPARE(videos->GetChildren().size(), 1);
+        QCOMPARE(editor->Scene()->items().size(), 3);
+        editor->ViewButton()->click();
+        editor->SizeBox()->setCurrentIndex(1);
+        QCOMPARE(editor->Scene()->items().size(), 3); // moved and sized, not rebuilt
+        editor->ReleaseAll();
+    }
+};
+
+QTEST_MAIN(ResourcesEditorsTest)
+#include "tst_zm_resources_editors.moc"

@@ -1,0 +1,236 @@
+// The users' and users groups' editors over a real project: a password is never shown, becomes a
+// verifier once when its editing ends and is judged by the workstation's policy; the required
+// fields' captions; a sibling's name is refused; the rights and the screens a group may open are
+// stored and survive the project file.
+
+#include "zm_ide/editors/elements/zm_user_editor_widget.h"
+#include "zm_ide/editors/elements/zm_users_group_editor_widget.h"
+
+#include "core/elements/zm_core_users_elements.h"
+#include "tests/zm_ide/editors/elements/zm_element_editors_test_support.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QtTest>
+
+using zm_editors_test::Project;
+using T = ZMElementType;
+
+namespace {
+
+bool red(QLabel* label)
+{
+    return label->styleSheet().contains(QStringLiteral("red"));
+}
+
+void finish(QLineEdit* field, const QString& text)
+{
+    field->setText(text);
+    emit field->editingFinished();
+}
+
+// A standard user in the workstation's users group.
+ZMCoreBaseElement* standardUser(Project& project)
+{
+    if (ZMCoreBaseElement* user = project.first(T::Standard_User))
+        return user;
+    return zm_editors_test::addChild(project.first(T::Group_Users), T::Standard_User, "Operator 1");
+}
+
+} // namespace
+
+class UserEditorsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aPasswordBecomesAVerifierOnceWhenEditingEnds()
+    {
+        Project project;
+        auto* user = static_cast<ZMCoreUserStandardElement*>(standardUser(project));
+        QVERIFY(user);
+        auto editor = zm_editors_test::open<ZMUserStandardEditorWidget>(user, project.core());
+        auto* field = editor->Control<QLineEdit>("lePassword");
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(field, "Secret42");
+        // Typing stores nothing.
+        QVERIFY(!user->GetSettings()->HasPassword());
+        QVERIFY(!project.core()->IsModified());
+        emit field->editingFinished();
+        QVERIFY(user->GetSettings()->CheckPassword("Secret42"));
+        QVERIFY(field->text().isEmpty());
+        QVERIFY(project.core()->IsModified());
+        // An edit that ends on the empty field keeps the password; refilling shows none.
+        emit field->editingFinished();
+        editor->UpdateProperties();
+        QVERIFY(field->text().isEmpty());
+        QVERIFY(user->GetSettings()->CheckPassword("Secret42"));
+        editor.reset();
+        QVERIFY(project.reopen());
+        user = static_cast<ZMCoreUserStandardElement*>(project.first(T::Standard_User));
+        QVERIFY(user->GetSettings()->CheckPassword("Secret42"));
+        QVERIFY(!user->GetSettings()->CheckPassword("secret42"));
+    }
+
+    void thePasswordCaptionFollowsThePolicy_data()
+    {
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<bool>("complex");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("long enough") << 4 << false << "abcd" << false;
+        QTest::newRow("blanks do not count") << 4 << false << "  ab  " << true;
+        QTest::newRow("no upper case") << 4 << true << "abc123" << true;
+        QTest::newRow("complex") << 4 << true << "Abc123" << false;
+        QTest::newRow("cyrillic letters") << 4 << true << QString::fromUtf8("Пар0ль") << false;
+    }
+
+    void thePasswordCaptionFollowsThePolicy()
+    {
+        QFETCH(int, minimum);
+        QFETCH(bool, complex);
+        QFETCH(QString, password);
+        QFETCH(bool, refused);
+        Project project;
+        project.arm()->GetSettings().setMinimumPasswordLength(minimum);
+        project.arm()->GetSettings().setPasswordComplexity(complex);
+        auto* user = standardUser(project);
+        auto editor = zm_editors_test::open<ZMUserStandardEditorWidget>(user, project.core());
+        auto* caption = editor->Control<QLabel>("lbPassword");
+        // No password yet: judged as the empty one.
+        QVERIFY(red(caption));
+        editor->Control<QLineEdit>("lePassword")->setText(password);
+        QTRY_COMPARE_WITH_TIMEOUT(red(caption), refused, 400);
+        // Once set, the caption keeps the judgement of the password that was set.
+        emit editor->Control<QLineEdit>("lePassword")->editingFinished();
+        QTest::qWait(250);
+        QCOMPARE(red(caption), refused);
+    }
+
+    void requiredFieldsAndASwitchedOffPolicy()
+    {
+        Project project;
+        auto* user = standardUser(project);
+        auto editor = zm_editors_test::open<ZMUserStandardEditorWidget>(user, project.core());
+        QVERIFY(red(editor->Control<QLabel>("lbSurname")));
+        QTest::keyClicks(editor->Control<QLineEdit>("leSurname"), "Ivanov");
+        QCOMPARE(static_cast<ZMCoreUserStandardElement*>(user)->GetSettings()->Surname(),
+                 QString("Ivanov"));
+        QTRY_VERIFY_WITH_TIMEOUT(!red(editor->Control<QLabel>("lbSurname")), 400);
+        project.arm()->GetSettings().setDisablePasswordSystem(true);
+        editor->Control<QLineEdit>("leSurname")->clear();
+        QTest::qWait(250);
+        QVERIFY(!red(editor->Control<QLabel>("lbSurname")));
+    }
+
+    void aSiblingsNameIsRefusedAndABlankNameBecomesAQuestionMark()
+    {
+        Project project;
+        auto* user = standardUser(project);
+        zm_editors_test::addChild(user->GetParent(), T::Standard_User, "Operator");
+        auto editor = zm_editors_test::open<ZMUserStandardEditorWidget>(user, project.core());
+        const QString before = user->GetName();
+        auto* name = editor->Control<QLineEdit>("leName");
+        const auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        finish(name, "Operator");
+        QVERIFY(box->shown);
+        QVERIFY(box->text.contains("\"Operator\""));
+        QCOMPARE(user->GetName(), before);
+        QCOMPARE(name->text(), before);
+        QVERIFY(!project.core()->IsModified());
+        finish(name, "operator");
+        QCOMPARE(user->GetName(), QString("operator"));
+        finish(name, "   ");
+        QCOMPARE(user->GetName(), QString("?"));
+    }
+
+    void theDefaultUserAloneCannotBeMadeUnavailable()
+    {
+        Project project;
+        auto* user = project.first(T::Default_User);
+        QVERIFY(user && user->GetParent()->GetChildren().size() == 1);
+        auto editor = zm_editors_test::open<ZMUserDefaultEditorWidget>(user, project.core());
+        auto* unavailable = editor->Control<QCheckBox>("cbUnavailable");
+        QVERIFY(!unavailable->isEnabled());
+        zm_editors_test::addChild(user->GetParent(), T::Default_User);
+        QTRY_VERIFY_WITH_TIMEOUT(unavailable->isEnabled(), 400);
+        const bool state = unavailable->isChecked();
+        unavailable->click();
+        QCOMPARE(static_cast<ZMCoreUserDefaultElement*>(user)->GetSettings()->Unavailable(),
+                 !state);
+    }
+
+    void aGroupStoresItsRightsButNotTheUsersRights()
+    {
+        Project project;
+        auto* group = static_cast<ZMCoreUsersStandardGroupElement*>(project.first(T::Group_Users));
+        auto editor = zm_editors_test::open<ZMUsersGroupEditorWidget>(group, project.core());
+        QVERIFY(!editor->RightBox("cbAddUsers")->isEnabled());
+        QVERIFY(!editor->RightBox("cbDeleteUsers")->isEnabled());
+        QVERIFY(editor->RightBox("cbStartRTM")->isEnabled());
+        editor->RightBox("cbStartRTM")->click();
+        editor->RightBox("cbDebug")->click();
+        QVERIFY(group->GetSettings()->StartRTM());
+        QVERIFY(group->GetSettings()->Debug());
+        QVERIFY(!group->GetSettings()->StopRTM());
+        QVERIFY(project.core()->IsModified());
+        project.core()->SetModified(false);
+        editor->UpdateProperties();
+        QVERIFY(!project.core()->IsModified());
+    }
+
+    void theDefaultGroupShowsItsRightsAndRenamesWithoutASiblingCheck()
+    {
+        Project project;
+        auto* group = static_cast<ZMCoreUsersDefaultGroupElement*>(project.first(T::Default_Users));
+        zm_editors_test::addChild(group->GetParent(), T::Group_Users, "Operators");
+        auto editor = zm_editors_test::open<ZMUsersDefaultGroupEditorWidget>(group, project.core());
+        // A new project's default group holds every right.
+        QVERIFY(editor->RightBox("cbAddUsers")->isChecked());
+        QVERIFY(editor->RightBox("cbReceipt")->isChecked());
+        editor->RightBox("cbReceipt")->click();
+        QVERIFY(!group->GetSettings()->Receipt());
+        QVERIFY(group->GetSettings()->AddUsers());
+        finish(editor->NameField(), "Operators");
+        QCOMPARE(group->GetName(), QString("Operators"));
+    }
+
+    void aGroupChoosesItsScreensInTreeOrder()
+    {
+        Project project;
+        ZMCoreBaseElement* screens = project.first(T::Graphic_Objects);
+        ZMCoreBaseElement* first = zm_editors_test::addChild(screens, T::Screen, "First");
+        ZMCoreBaseElement* folder = zm_editors_test::addChild(screens, T::Group_Screens, "Folder");
+        ZMCoreBaseElement* nested = zm_editors_test::addChild(folder, T::Screen, "Nested");
+        auto* group = static_cast<ZMCoreUsersStandardGroupElement*>(project.first(T::Group_Users));
+        auto editor = zm_editors_test::open<ZMUsersGroupEditorWidget>(group, project.core());
+        QListWidget* list = editor->ScreensList();
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(1)->text(), QString("Nested"));
+        editor->on_lwAccessToScreens_itemClicked(list->item(1));
+        editor->on_lwAccessToScreens_itemClicked(list->item(0));
+        QCOMPARE(group->GetSettings()->screensID(), (QList<long>{first->GetID(), nested->GetID()}));
+        editor->on_lwAccessToScreens_itemClicked(list->item(1));
+        QCOMPARE(group->GetSettings()->screensID(), QList<long>{first->GetID()});
+        project.core()->SetModified(false);
+        editor->on_lbSelectAll_linkActivated(QString());
+        QCOMPARE(group->GetSettings()->screensID().size(), 2);
+        project.core()->SetModified(false);
+        editor->on_lbSelectAll_linkActivated(QString());
+        QVERIFY(!project.core()->IsModified());
+        // A screen added directly below the folder of screens shows up while the tab is shown.
+        zm_editors_test::addChild(screens, T::Screen, "Late");
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 3, 400);
+        const QList<long> chosen = group->GetSettings()->screensID();
+        editor.reset();
+        QVERIFY(project.reopen());
+        group = static_cast<ZMCoreUsersStandardGroupElement*>(project.first(T::Group_Users));
+        QCOMPARE(group->GetSettings()->screensID(), chosen);
+    }
+};
+
+QTEST_MAIN(UserEditorsTest)
+#include "tst_zm_user_editors.moc"

@@ -1,0 +1,209 @@
+// The variable, system variable, system message variable, filter and diagnostics pages over a
+// real project: parameters and dictionaries are chosen and stored, the filter's conversion is
+// written back by its timer, a damaged filter text opens without harm and stays until changed,
+// the coding is shared by every filter editor, and every general element kind has its editor
+// once the editors are registered.
+
+#include "zm_ide/editors/elements/zm_filter_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_processing_data_widget.h"
+#include "zm_ide/editors/elements/zm_system_variable_editor_widget.h"
+
+#include "core/base/zm_core_ide_services.h"
+#include "core/elements/zm_core_filter_element.h"
+#include "core/elements/zm_core_system_message_variable_element.h"
+#include "core/elements/zm_core_system_variable_element.h"
+#include "tests/zm_ide/editors/elements/zm_element_editors_test_support.h"
+#include "zm_ide/editors/elements/zm_element_editors_registration.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using zm_editors_test::Project;
+using T = ZMElementType;
+
+class VariableEditorsTest : public QObject
+{
+    Q_OBJECT
+
+    zm_ide_test::SettingsStore m_Store;
+
+    ZMCoreBaseElement* newElement(Project& project, T folderType, T type)
+    {
+        ZMCoreBaseElement* folder = project.first(folderType);
+        if (!folder)
+            folder = zm_editors_test::addChild(project.arm(), folderType);
+        return zm_editors_test::addChild(folder, type);
+    }
+
+private slots:
+    void aSystemVariableStoresItsParameter()
+    {
+        Project project;
+        auto* variable = static_cast<ZMCoreSystemVariableElement*>(
+            newElement(project, T::Channels, T::Sys_Var_DateTime));
+        auto editor = zm_editors_test::open<ZMSystemVariableEditorWidget>(variable, project.core());
+        QCOMPARE(editor->ParameterList()->count(), variable->ParametersList().size());
+        QCOMPARE(editor->ParameterList()->currentIndex(), variable->Parameter());
+        editor->ParameterList()->setCurrentIndex(3);
+        QCOMPARE(variable->Parameter(), 3);
+        QVERIFY(project.core()->IsModified());
+        variable->Parameter() = -1;
+        editor->UpdateProperties();
+        QCOMPARE(editor->ParameterList()->currentIndex(), -1);
+    }
+
+    void aMessageVariableChoosesADictionary()
+    {
+        Project project;
+        auto* variable = static_cast<ZMCoreSystemMessageVariableElement*>(
+            newElement(project, T::Channels, T::Sys_Var_Message));
+        ZMCoreBaseElement* dictionaries = project.first(T::Message_Dictionaries);
+        ZMCoreBaseElement* alarms =
+            zm_editors_test::addChild(dictionaries, T::Message_Dictionary, "Alarms");
+        auto editor =
+            zm_editors_test::open<ZMSystemMessageVariableEditorWidget>(variable, project.core());
+        ZMComboBox1* box = editor->MessageLogBox();
+        const int index = box->findText("Alarms");
+        QVERIFY(index > 0);
+        QCOMPARE(box->itemText(0), QString("None"));
+        box->setCurrentIndex(index);
+        QCOMPARE(variable->GetSettings().MessageLogIndex(), int(alarms->GetID()));
+        QVERIFY(project.core()->IsModified());
+        box->setCurrentIndex(0);
+        QCOMPARE(variable->GetSettings().MessageLogIndex(), -1);
+        // A stored dictionary that is gone shows "None" and stays stored.
+        variable->GetSettings().setMessageLogIndex(99999);
+        editor->OnAboutToShowMessageLogComboBoxs();
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(variable->GetSettings().MessageLogIndex(), 99999);
+    }
+
+    void aFilterWritesItsConversionBackByItsTimer()
+    {
+        Project project;
+        auto* filter =
+            static_cast<ZMCoreFilterElement*>(newElement(project, T::Filters, T::Filter));
+        QCOMPARE(filter->GetSettings().filterStr(), QString("6;6;0;0;0;0=0"));
+        auto editor = zm_editors_test::open<ZMFilterEditorWidget>(filter, project.core());
+        QCOMPARE(editor->InputBox()->currentIndex(), 6);
+        QCOMPARE(editor->OutputBox()->currentIndex(), 6);
+        QCOMPARE(editor->UsageBox()->currentIndex(), 0);
+        QTest::qWait(300);
+        QVERIFY(!project.core()->IsModified());
+        editor->InputBox()->setCurrentIndex(10);
+        QTRY_COMPARE_WITH_TIMEOUT(filter->GetSettings().filterStr().section(';', 1, 1),
+                                  QString("10"), 400);
+        QCOMPARE(filter->GetSettings().filterStr().section(';', 0, 0), QString("6"));
+        QVERIFY(project.core()->IsModified());
+        project.core()->SetModified(false);
+        editor->UsageBox()->setCurrentIndex(1);
+        QCOMPARE(filter->GetSettings().getUsage(), 1);
+        QVERIFY(project.core()->IsModified());
+        editor->hide();
+        QVERIFY(!editor->IsWriting());
+        editor->ReleaseAll();
+    }
+
+    void aDamagedFilterTextOpensAndStaysUntilChanged()
+    {
+        Project project;
+        auto* filter =
+            static_cast<ZMCoreFilterElement*>(newElement(project, T::Filters, T::Filter));
+        filter->GetSettings().setFilterStr("6;6;broken");
+        auto editor = zm_editors_test::open<ZMFilterEditorWidget>(filter, project.core());
+        QCOMPARE(editor->InputBox()->currentIndex(), 6);
+        QTest::qWait(300);
+        QCOMPARE(filter->GetSettings().filterStr(), QString("6;6;broken"));
+        QVERIFY(!project.core()->IsModified());
+        editor->OutputBox()->setCurrentIndex(4);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ZMConvertersHelper::IsParamsValid(filter->GetSettings().filterStr()), 400);
+        QCOMPARE(filter->GetSettings().filterStr().section(';', 0, 0), QString("4"));
+    }
+
+    void theCodingIsSharedByEveryFilterEditor()
+    {
+        Project project;
+        auto* filter =
+            static_cast<ZMCoreFilterElement*>(newElement(project, T::Filters, T::Filter));
+        zm_ide::Settings::instance()->m_ProgramSettings.SetFilterDataCoding(0);
+        {
+            auto editor = zm_editors_test::open<ZMFilterEditorWidget>(filter, project.core());
+            QVERIFY(editor->CodingAction(0)->isChecked());
+            editor->CodingAction(2)->trigger();
+            QVERIFY(editor->CodingAction(2)->isChecked());
+            QVERIFY(!editor->CodingAction(0)->isChecked());
+            // The checked action stays checked when it is clicked again.
+            editor->CodingAction(2)->trigger();
+            QVERIFY(editor->CodingAction(2)->isChecked());
+            editor->ReleaseAll();
+        }
+        auto next = zm_editors_test::open<ZMFilterEditorWidget>(filter, project.core());
+        QVERIFY(next->CodingAction(2)->isChecked());
+        QCOMPARE(zm_ide::Settings::instance()->m_ProgramSettings.GetFilterDataCoding(), 2);
+        next->ReleaseAll();
+    }
+
+    void theValueProcessingFormOffersItsControlsByName()
+    {
+        ZMProcessingDataWidget form(nullptr);
+        form.show();
+        auto* borders = form.findChild<QGroupBox*>("gbBorders");
+        QVERIFY(borders && borders->isCheckable() && !borders->isChecked());
+        QVERIFY(form.findChild<QComboBox*>("cbMessageLog"));
+        for (const char* name :
+             {"leHL", "leHA", "leHW", "leLL", "leLA", "leLW", "leHyst", "leDeadZone"}) {
+            auto* edit = form.findChild<QLineEdit*>(name);
+            QVERIFY2(edit, name);
+            QVERIFY(!edit->isEnabled());
+            QString text = "-12345.67";
+            int at = 0;
+            QVERIFY(edit->validator()->validate(text, at) != QValidator::Invalid);
+            text = "1.234";
+            QCOMPARE(edit->validator()->validate(text, at), QValidator::Invalid);
+        }
+        QVERIFY(!form.findChild<QCheckBox*>("cbTracking")->isVisible());
+        QVERIFY(!form.findChild<QCheckBox*>("cbMAV")->isVisible());
+        borders->setChecked(true);
+        QVERIFY(form.findChild<QLineEdit*>("leHL")->isEnabled());
+    }
+
+    void everyGeneralElementHasItsEditor()
+    {
+        Project project;
+        zm_ide::RegisterGeneralElementEditors();
+        const T kinds[] = {T::ARM,
+                           T::Diagnostics_And_Service,
+                           T::Default_Users,
+                           T::Default_User,
+                           T::Group_Users,
+                           T::Library_Resources_Texts,
+                           T::Library_Resources_Images,
+                           T::Library_Resources_SVGs,
+                           T::Library_Resources_Video};
+        for (T kind : kinds) {
+            ZMCoreBaseElement* element = project.resource(kind);
+            QVERIFY2(element, qPrintable(QString::number(int(kind))));
+            QWidget* editor = element->GetEditor(nullptr, nullptr);
+            QVERIFY2(qobject_cast<ZMAbstractEditor*>(editor),
+                     qPrintable(QString::number(int(kind))));
+            qobject_cast<ZMAbstractEditor*>(editor)->ReleaseAll();
+            qobject_cast<ZMAbstractEditor*>(editor)->DestroyEditor();
+        }
+        auto* page = qobject_cast<ZMDiagnosticsAndServiceEditorWidget*>(
+            project.first(T::Diagnostics_And_Service)->GetEditor(nullptr, nullptr));
+        QVERIFY(page);
+        QCOMPARE(page->Label()->text(), QString::fromUtf8("Это diagnostic and service"));
+        page->DestroyEditor();
+    }
+};
+
+QTEST_MAIN(VariableEditorsTest)
+#include "tst_zm_variable_editors.moc"

@@ -1,0 +1,240 @@
+// The FBD tab's debugging mode over the simulation fixture, opened from the main tab view: the
+// panel under the diagram, the AND of two inputs set in its table while the program runs, a
+// breakpoint that holds and is continued or ended from the panel, the block category, and the
+// positions the panel keeps.
+
+#include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
+
+#include "tests/zm_ide/editors/program_fbd/zm_program_fbd_tab_test_support.h"
+#include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/widgets/zm_fbd_debug_model.h"
+#include "zm_ide/widgets/zm_fbd_debug_widget.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextBlock>
+#include <QToolButton>
+
+using namespace zm_fbd_test;
+
+namespace {
+
+zm_ide_test::SettingsStore& store()
+{
+    static zm_ide_test::SettingsStore s;
+    return s;
+}
+
+class FBDTabDebugging : public Simulation
+{
+protected:
+    void SetUp() override
+    {
+        store().clear();
+        Simulation::SetUp();
+        ASSERT_FALSE(zm_embedded_fbd::ClassIds().empty());
+        zm_ide::RegisterProgramFBDEditors();
+    }
+
+    void openTab()
+    {
+        view = zm_fbd_tab_test::TabViewWith(core, program, 1200, 900);
+        tab = zm_fbd_tab_test::FBDTabOf(view.get(), program);
+        ASSERT_TRUE(tab);
+        panel = tab->DebugPanel();
+    }
+
+    void TearDown() override
+    {
+        zm_fbd_tab_test::CloseTabView(view);
+        Simulation::TearDown();
+    }
+
+    ZMDiagramMainWidget* diagram() const { return tab->Diagram(); }
+    QAction* debugAction() const { return tab->Action(QStringLiteral("Debugging mode  F9")); }
+    template <class W> W* control(const char* name) const
+    {
+        return panel->findChild<W*>(QString::fromLatin1(name));
+    }
+    QToolButton* button(const char* name) const { return control<QToolButton>(name); }
+    QString title() const { return control<QTabWidget>("debugWindowTabWidget")->tabText(0); }
+    QString cell(ZMProgramFBDEditorDebugModel* model, int row, int column) const
+    {
+        return model->data(model->index(row, column)).toString();
+    }
+    QString outputText() const { return cell(panel->OutputsModel(), 0, 2); }
+    void tick() { panel->OnUpdateTimer(); }
+
+    std::unique_ptr<ZMMainTabViewWidget> view;
+    ZMProgramFBDEditorWidget* tab = nullptr;
+    ZMProgramFBDEditorDebugWidget* panel = nullptr;
+};
+
+TEST_F(FBDTabDebugging, AnAndOfTwoInputsSetInTheTableRunsToTrue)
+{
+    buildAnd();
+    openTab();
+    ASSERT_TRUE(debugAction());
+    EXPECT_FALSE(panel->isVisible());
+    debugAction()->trigger();
+    ASSERT_TRUE(tab->IsDebugging());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(diagram()->GetDiagramMode(), zmfdmDebug);
+    EXPECT_TRUE(diagram()->IsDebug());
+    tab->UpdateActions();
+    EXPECT_FALSE(tab->Action("Delete selected   Del")->isEnabled());
+    EXPECT_FALSE(tab->Action("The order of recalculation")->isEnabled());
+    EXPECT_TRUE(tab->Action("HEX")->isEnabled());
+
+    // Inputs X and Y on the left, the output Q on the right.
+    ZMProgramFBDEditorDebugModel* inputs = panel->InputsModel();
+    ASSERT_EQ(inputs->rowCount(), 2);
+    ASSERT_EQ(panel->OutputsModel()->rowCount(), 1);
+    EXPECT_EQ(cell(inputs, 0, 0), "X");
+    EXPECT_EQ(cell(panel->OutputsModel(), 0, 0), "Q");
+    tick();
+    EXPECT_EQ(title(), "Debugging - Stopped");
+    EXPECT_FALSE(button("tbResetAll")->isEnabled());
+
+    EXPECT_TRUE(inputs->setData(inputs->index(0, 2), QStringLiteral("true")));
+    EXPECT_FALSE(inputs->setData(inputs->index(1, 4), QStringLiteral("10"))); // no BOOL
+    EXPECT_TRUE(inputs->setData(inputs->index(1, 4), QStringLiteral("1")));
+    button("tbStartDebug")->click();
+    EXPECT_EQ(title(), "Debugging is in progress");
+    EXPECT_TRUE(button("tbResetAll")->isEnabled());
+    EXPECT_TRUE(waitUntil([this] { return outputText() == "true"; })) << outputText().toStdString();
+
+    // Resetting all hand-set values gives the AND its false inputs back.
+    button("tbResetAll")->click();
+    EXPECT_TRUE(waitUntil([this] { return outputText() == "false"; }));
+
+    debugAction()->trigger();
+    EXPECT_FALSE(tab->IsDebugging());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(diagram()->GetDiagramMode(), zmfdmEdit);
+    EXPECT_TRUE(waitUntil([this] { return !diagram()->IsDebug(); }));
+}
+
+TEST_F(FBDTabDebugging, ABreakpointHoldsAndThePanelContinuesOrEndsTheStep)
+{
+    buildAnd();
+    addBreakpointOnAnd();
+    openTab();
+    debugAction()->trigger();
+    CZMBreakpoint* breakpoint = diagram()->GetBreakpointsList()->Get(0);
+    ASSERT_TRUE(breakpoint);
+    auto* start = qobject_cast<ZMToolButton*>(button("tbStartDebug"));
+    ASSERT_TRUE(start);
+    const auto heldNow = [this] {
+        return tab->DebugSettings()->GetRunState() == CZMDebugRunState::HeldAtBreakpoint;
+    };
+    start->click();
+    ASSERT_TRUE(waitUntil(heldNow));
+    tick();
+    EXPECT_EQ(title(), "Debugging - Stopped at the breakpoint");
+    EXPECT_EQ(start->m_Data.toInt(), 1);
+    EXPECT_EQ(start->toolTip(), "Continue debugging    Ctrl+F9");
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_TRUE(button("tbPauseDebug")->isEnabled());
+    EXPECT_TRUE(breakpoint->IsTriggered());
+    // The stop is logged in blue.
+    ASSERT_TRUE(waitUntil([this] {
+        tick();
+        return control<QPlainTextEdit>("pleEdit")->toPlainText().contains("Stopped by breakpoint");
+    }));
+    const QTextBlock line = control<QPlainTextEdit>("pleEdit")->document()->firstBlock();
+    EXPECT_EQ(line.text(), "Stopped by breakpoint: FBD: \"&&\" (1)");
+    EXPECT_EQ(line.begin().fragment().charFormat().foreground().color(), QColor(Qt::blue));
+
+    // Continue: the step goes on, the next one holds again.
+    start->click();
+    EXPECT_FALSE(breakpoint->IsTriggered());
+    EXPECT_TRUE(waitUntil([] { return CountingBlock::executes == 1; }));
+    ASSERT_TRUE(waitUntil(heldNow));
+
+    // Pause ends the held step.
+    button("tbPauseDebug")->click();
+    EXPECT_EQ(title(), "Debugging - Stopped");
+    EXPECT_EQ(start->m_Data.toInt(), 0);
+    spin(100);
+    EXPECT_EQ(CountingBlock::executes, 1);
+
+    // Leaving the mode while held releases the step and ends the run.
+    start->click();
+    ASSERT_TRUE(waitUntil(heldNow));
+    debugAction()->trigger();
+    EXPECT_TRUE(waitUntil([this] { return !diagram()->IsDebug(); }));
+    EXPECT_FALSE(breakpoint->IsTriggered());
+    EXPECT_EQ(CountingBlock::stops, 1);
+}
+
+TEST_F(FBDTabDebugging, ClosingTheTabWhileHeldEndsTheRun)
+{
+    buildAnd();
+    addBreakpointOnAnd();
+    openTab();
+    debugAction()->trigger();
+    button("tbStartDebug")->click();
+    ASSERT_TRUE(waitUntil([this] {
+        return tab->DebugSettings()->GetRunState() == CZMDebugRunState::HeldAtBreakpoint;
+    }));
+    view.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(zm_fbd_simulation::IsStepHeld());
+    EXPECT_EQ(CountingBlock::stops, 1);
+}
+
+TEST_F(FBDTabDebugging, TheBlockCategoryListsBlocksByPositionAndShowsTheirPins)
+{
+    buildAnd(2);
+    openTab();
+    debugAction()->trigger();
+    auto* objects = control<QComboBox>("cbObjects");
+    EXPECT_FALSE(objects->isEnabled());
+    control<QComboBox>("cbCategory")->setCurrentIndex(1);
+    EXPECT_TRUE(objects->isEnabled());
+    ASSERT_EQ(objects->count(), 3);
+    EXPECT_EQ(objects->itemText(0), "<1>: &&");
+    EXPECT_EQ(objects->itemText(1), "<2>: CNT");
+    EXPECT_EQ(objects->itemText(2), "<3>: CNT");
+    EXPECT_EQ(panel->InputsModel()->rowCount(), 3);
+    EXPECT_EQ(panel->OutputsModel()->rowCount(), 1);
+    EXPECT_EQ(cell(panel->InputsModel(), 1, 0), "X");
+    objects->setCurrentIndex(1);
+    EXPECT_EQ(panel->InputsModel()->rowCount(), 2);
+    EXPECT_EQ(cell(panel->InputsModel(), 1, 0), "A");
+}
+
+TEST_F(FBDTabDebugging, ThePanelKeepsItsSpeedAndReleasesHandSetValuesWhenHidden)
+{
+    buildAnd();
+    openTab();
+    debugAction()->trigger();
+    // No stored positions: the speed starts at 70.
+    EXPECT_EQ(control<QSlider>("slSpeed")->value(), 70);
+    control<QSlider>("slSpeed")->setValue(90);
+    ZMProgramFBDEditorDebugModel* inputs = panel->InputsModel();
+    EXPECT_TRUE(inputs->setData(inputs->index(0, 2), QStringLiteral("true")));
+    EXPECT_TRUE(ZMDebugElementsHolder::instance()->isElements());
+    debugAction()->trigger();
+    EXPECT_FALSE(ZMDebugElementsHolder::instance()->isElements());
+    CZMData x;
+    diagram()->GetRegistersList()->Get(0)->GetSafeRegisterData(x);
+    EXPECT_EQ(x.to_double(), 0);
+    debugAction()->trigger();
+    EXPECT_EQ(control<QSlider>("slSpeed")->value(), 90);
+    debugAction()->trigger();
+}
+
+} // namespace

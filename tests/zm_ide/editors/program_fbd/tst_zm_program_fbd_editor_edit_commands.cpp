@@ -1,0 +1,262 @@
+// The FBD tab's editing commands in each mode of the diagram (editing, simulating, held at a
+// breakpoint, order of recalculation), and the clipboard commands while the simulation holds at
+// a breakpoint: they change nothing and never wait for the held simulation (a watchdog ends the
+// test process instead of letting it hang).
+
+#include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
+
+#include "tests/zm_ide/editors/program_fbd/zm_program_fbd_tab_test_support.h"
+#include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "zm_ide/widgets/zm_fbd_debug_widget.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QTest>
+#include <QToolButton>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+using namespace zm_fbd_test;
+
+namespace {
+
+zm_ide_test::SettingsStore& store()
+{
+    static zm_ide_test::SettingsStore s;
+    return s;
+}
+
+// Ends the process with a failure when it is not disarmed in time: a GUI thread that waits for
+// the held simulation would otherwise hang the test run.
+class Watchdog
+{
+public:
+    explicit Watchdog(const char* what, std::chrono::seconds limit = std::chrono::seconds(20))
+        : m_Thread([this, what, limit] {
+              std::unique_lock lock(m_Mutex);
+              if (!m_Done.wait_for(lock, limit, [this] { return m_bDisarmed; })) {
+                  std::fprintf(stderr, "Watchdog: %s did not return; the GUI thread hangs\n", what);
+                  std::_Exit(EXIT_FAILURE);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_Mutex);
+            m_bDisarmed = true;
+        }
+        m_Done.notify_one();
+        m_Thread.join();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Done;
+    bool m_bDisarmed = false;
+    std::thread m_Thread;
+};
+
+// The tab's editing commands and whether each is enabled in the editing mode, while the
+// simulation steps, while it holds at a breakpoint and in the order of recalculation.
+enum class Mode
+{
+    Editing,
+    Simulating,
+    Held,
+    Order
+};
+struct CommandCase
+{
+    const char* action;
+    bool editing, simulating, held, order;
+    bool In(Mode mode) const
+    {
+        switch (mode) {
+        case Mode::Editing:
+            return editing;
+        case Mode::Simulating:
+            return simulating;
+        case Mode::Held:
+            return held;
+        case Mode::Order:
+            return order;
+        }
+        return false;
+    }
+};
+const CommandCase kCommands[] = {
+    {"Copy", true, false, false, false},  {"Cut", true, false, false, false},
+    {"Paste", true, false, false, false}, {"Undo", true, false, false, false},
+    {"Redo", false, false, false, false}, {"Delete selected   Del", true, false, false, false},
+};
+
+class FBDTabEditCommands : public Simulation
+{
+protected:
+    void SetUp() override
+    {
+        store().clear();
+        Simulation::SetUp();
+        // The built-in blocks (the AND) come with their library.
+        ASSERT_FALSE(zm_embedded_fbd::ClassIds().empty());
+        zm_ide::RegisterProgramFBDEditors();
+        QGuiApplication::clipboard()->clear();
+    }
+
+    // The AND and a counting block, with a breakpoint on the AND when asked.
+    void openTab(bool breakpoint)
+    {
+        buildAnd();
+        if (breakpoint)
+            addBreakpointOnAnd();
+        view = zm_fbd_tab_test::TabViewWith(core, program, 1200, 900);
+        tab = zm_fbd_tab_test::FBDTabOf(view.get(), program);
+        ASSERT_TRUE(tab);
+        ASSERT_EQ(blocks()->GetCount(), 2);
+    }
+
+    void TearDown() override
+    {
+        zm_fbd_tab_test::CloseTabView(view);
+        Simulation::TearDown();
+    }
+
+    ZMDiagramMainWidget* diagram() const { return tab->Diagram(); }
+    ZMDiagramWidget* widget() const { return diagram()->GetDiagramWidget(); }
+    CZMFBDsList* blocks() const { return diagram()->GetFBDsList(); }
+    QAction* action(const char* caption) const { return tab->Action(QString::fromLatin1(caption)); }
+    QToolButton* startButton() const
+    {
+        return tab->DebugPanel()->findChild<QToolButton*>(QStringLiteral("tbStartDebug"));
+    }
+    bool heldNow() const
+    {
+        return tab->DebugSettings()->GetRunState() == CZMDebugRunState::HeldAtBreakpoint;
+    }
+    void selectBlock(long index)
+    {
+        auto* item = blocks()->Get(index)->GetGraphicsItem(diagram()->GetDiagramGUID());
+        ASSERT_TRUE(item);
+        item->setSelected(true);
+    }
+    // The AND copied and deleted (a step to undo, a record to paste), the counting block
+    // selected.
+    void prepareEditing()
+    {
+        ASSERT_NO_FATAL_FAILURE(selectBlock(0));
+        diagram()->OnEditorCopy();
+        ASSERT_TRUE(diagram()->IsPaste());
+        widget()->DeleteSelected(false);
+        ASSERT_EQ(blocks()->GetCount(), 1);
+        ASSERT_NO_FATAL_FAILURE(selectBlock(0));
+    }
+    // The debugging mode with the panel's start pressed.
+    void startRun()
+    {
+        action("Debugging mode  F9")->trigger();
+        ASSERT_TRUE(tab->IsDebugging());
+        tab->DebugPanel()->OnUpdateTimer();
+        startButton()->click();
+    }
+    void stopDebugging()
+    {
+        action("Debugging mode  F9")->trigger();
+        EXPECT_TRUE(waitUntil([this] { return !diagram()->IsDebug(); }));
+    }
+    void expectCommandsOf(Mode mode)
+    {
+        tab->UpdateActions();
+        for (const CommandCase& c : kCommands)
+            EXPECT_EQ(action(c.action)->isEnabled(), c.In(mode)) << c.action;
+    }
+
+    std::unique_ptr<ZMMainTabViewWidget> view;
+    ZMProgramFBDEditorWidget* tab = nullptr;
+};
+
+TEST_F(FBDTabEditCommands, EditingCommandsFollowTheMode)
+{
+    ASSERT_NO_FATAL_FAILURE(openTab(false));
+    ASSERT_NO_FATAL_FAILURE(prepareEditing());
+    {
+        SCOPED_TRACE("editing");
+        expectCommandsOf(Mode::Editing);
+    }
+    {
+        SCOPED_TRACE("simulating");
+        ASSERT_NO_FATAL_FAILURE(startRun());
+        ASSERT_TRUE(waitUntil([] { return CountingBlock::executes >= 2; }));
+        expectCommandsOf(Mode::Simulating);
+        stopDebugging();
+    }
+    {
+        SCOPED_TRACE("order of recalculation");
+        ASSERT_NO_FATAL_FAILURE(selectBlock(0));
+        tab->OnOrderOfRecalculation(true);
+        ASSERT_EQ(diagram()->GetDiagramMode(), zmfdmRecalcIndexes);
+        expectCommandsOf(Mode::Order);
+        tab->OnOrderOfRecalculation(false);
+    }
+    // Back in the editing mode, with the selection and the clipboard as they were.
+    expectCommandsOf(Mode::Editing);
+}
+
+TEST_F(FBDTabEditCommands, WhileHeldAtABreakpointClipboardCommandsChangeNothingAndReturn)
+{
+    ASSERT_NO_FATAL_FAILURE(openTab(true));
+    ASSERT_NO_FATAL_FAILURE(selectBlock(1));
+    diagram()->OnEditorCopy();
+    ASSERT_TRUE(diagram()->IsPaste());
+    ASSERT_NO_FATAL_FAILURE(startRun());
+    ASSERT_TRUE(waitUntil([this] { return heldNow(); }));
+    ASSERT_TRUE(zm_fbd_simulation::IsStepHeld());
+    ASSERT_NO_FATAL_FAILURE(selectBlock(1));
+    expectCommandsOf(Mode::Held);
+    {
+        Watchdog watchdog("a clipboard command while held at a breakpoint");
+        // The tool bar's commands and the diagram's keys, as the user gives them.
+        for (const char* caption : {"Paste", "Cut", "Copy"})
+            action(caption)->trigger();
+        diagram()->OnEditorCut();
+        EXPECT_FALSE(diagram()->OnEditorPaste());
+        widget()->setFocus();
+        QTest::keyClick(widget(), Qt::Key_X, Qt::ControlModifier);
+        QTest::keyClick(widget(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(widget(), Qt::Key_Delete);
+        widget()->DeleteSelected(false);
+        // Beneath the commands: the held step keeps the block list locked, and a block joined
+        // to it on the GUI thread is refused at once instead of waiting for the list.
+        Zm::CZMFBDSettings record;
+        blocks()->Get(1)->GetFBDSettings(record);
+        int error = 0;
+        EXPECT_EQ(blocks()->CreateFBD(record, false, true, error), nullptr);
+        EXPECT_EQ(error, int(kFBDListBusy));
+    }
+    EXPECT_EQ(blocks()->GetCount(), 2);
+    EXPECT_EQ(widget()->GetEditMode(), 0);
+    EXPECT_TRUE(heldNow());
+
+    // Continued, the step runs on over both blocks.
+    tab->DebugPanel()->OnUpdateTimer();
+    startButton()->click();
+    EXPECT_TRUE(waitUntil([] { return CountingBlock::executes >= 1; }));
+    stopDebugging();
+    EXPECT_EQ(blocks()->GetCount(), 2);
+    // Back in the editing mode the clipboard pastes again.
+    EXPECT_TRUE(diagram()->OnEditorPaste());
+    EXPECT_EQ(widget()->GetEditMode(), 4);
+}
+
+} // namespace

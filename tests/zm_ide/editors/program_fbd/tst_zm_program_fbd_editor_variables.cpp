@@ -1,0 +1,418 @@
+// The FBD tab's variables panels over the diagram fixture opened from the main tab view: adding
+// from the panels through the variable dialog, the names the tab refuses, a rename and a change
+// of a variable reaching the diagram's register, deletions with their registers and links, the
+// template requests, the panels locked while the tab debugs, showing a variable's panel, and
+// the panels' captions and named Add buttons.
+
+#include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
+
+#include "tests/zm_ide/editors/program_fbd/zm_program_fbd_tab_test_support.h"
+#include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
+#include "core/base/zm_core_change_container.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/dialogs/zm_edit_variable_dialog.h"
+#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editors/program_fbd/zm_program_fbd_editor_variables_widget.h"
+#include "zm_ide/editors/program_fbd/zm_program_fbd_editor_variables_widget_item.h"
+#include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "zm_ide/widgets/zm_start_widget_tiles.h"
+
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace zm_fbd_test;
+using Variable = ZMCoreProgramFBDElement_Variable;
+
+namespace {
+
+QString record(const QString& name, CZMDataDimension dimension, CZMDirection direction,
+               const QString& value = "0")
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<record name=\"%1\" "
+                          "dimension=\"%2\" direction=\"%3\" init_v=\"%4\"/>")
+        .arg(name)
+        .arg(int(dimension))
+        .arg(int(direction))
+        .arg(value);
+}
+
+// Presses OK in the next variable dialog, which keeps the name it proposes.
+void acceptNextVariableDialog()
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        auto* dialog = qobject_cast<ZMEditVariableDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        dialog->on_pbOK_clicked();
+    });
+    timer->start();
+}
+
+class ProgramFBDVariables : public DiagramHost
+{
+protected:
+    void SetUp() override
+    {
+        DiagramHost::SetUp();
+        zm_ide::RegisterProgramFBDEditors();
+        buildFixture();
+        // The fixture's register stands for the input variable Speed.
+        speed = variable("Speed", tdIN, dtREAL, "1.5");
+        alarm = variable("Alarm", tdOUT, dtBOOL, "0");
+        view = zm_fbd_tab_test::TabViewWith(core, program, 1200, 900);
+        tab = zm_fbd_tab_test::FBDTabOf(view.get(), program);
+        ASSERT_TRUE(tab);
+        input = tab->InputPanel();
+        output = tab->OutputPanel();
+    }
+
+    void TearDown() override
+    {
+        zm_fbd_tab_test::CloseTabView(view);
+        DiagramHost::TearDown();
+    }
+
+    Variable* variable(const char* name, CZMDirection direction, CZMDataDimension dimension,
+                       const char* value)
+    {
+        auto* v = add<Variable>(ZMElementType::Program_FBD_Variable);
+        v->SetName(name);
+        v->GetSettings().setVariableName(name);
+        v->GetSettings().setDirection(direction);
+        v->GetSettings().setDimension(dimension);
+        v->GetSettings().setInitialValue(value);
+        return v;
+    }
+
+    QStringList variableNames() const
+    {
+        QStringList names;
+        for (const auto& child : program->GetChildren())
+            if (dynamic_cast<Variable*>(child.get()))
+                names << child->GetName();
+        return names;
+    }
+
+    Variable* named(const QString& name) const
+    {
+        for (const auto& child : program->GetChildren())
+            if (auto* v = dynamic_cast<Variable*>(child.get()); v && v->GetName() == name)
+                return v;
+        return nullptr;
+    }
+
+    std::string registerTitle() const
+    {
+        CZMRegistersList* registers = tab->Diagram()->GetRegistersList();
+        return registers->GetCount() > 0 ? registers->Get(0)->GetTitle() : std::string();
+    }
+
+    std::unique_ptr<ZMMainTabViewWidget> view;
+    ZMProgramFBDEditorWidget* tab = nullptr;
+    ZMProgramFBDEditorVariablesWidget* input = nullptr;
+    ZMProgramFBDEditorVariablesWidget* output = nullptr;
+    Variable* speed = nullptr;
+    Variable* alarm = nullptr;
+};
+
+TEST_F(ProgramFBDVariables, EachPanelShowsItsDirectionAndAnswersTheDiagram)
+{
+    EXPECT_EQ(input->getDirection(), tdIN);
+    EXPECT_EQ(output->getDirection(), tdOUT);
+    EXPECT_TRUE(input->isVariable(speed));
+    EXPECT_FALSE(input->isVariable(alarm));
+    EXPECT_TRUE(output->isVariable(alarm));
+    // Both panels start folded behind their strips.
+    EXPECT_TRUE(input->isHidden() && output->isHidden());
+    EXPECT_TRUE(tab->InputStrip()->isCollapsed() && tab->OutputStrip()->isCollapsed());
+    for (ZMProgramFBDEditorVariablesWidget* panel : {input, output}) {
+        EXPECT_EQ(panel->GetVariablesNames(tdIN), QStringList({"Speed"}));
+        EXPECT_EQ(panel->GetVariablesNames(tdOUT), QStringList({"Alarm"}));
+        EXPECT_EQ(panel->GetVariableDimension("Alarm"), dtBOOL);
+        EXPECT_EQ(panel->GetVariableInitialValue("Speed"), "1.5");
+    }
+}
+
+// Shown, a panel names what it holds and offers Add by name, even with no picture for it.
+TEST_F(ProgramFBDVariables, EachPanelHasACaptionAndANamedAddButton)
+{
+    tab->OnSetVisibleInputVariablesPanel(true);
+    tab->OnSetVisibleOutputVariablesPanel(true);
+    const struct
+    {
+        ZMProgramFBDEditorVariablesWidget* panel;
+        const char* caption;
+        const char* added;
+    } cases[] = {{input, "Input variables", "Input_2"}, {output, "Output variables", "Output_2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ASSERT_TRUE(c.panel->isVisible());
+        EXPECT_TRUE(c.panel->Caption()->isVisible());
+        EXPECT_EQ(c.panel->Caption()->text(), c.caption);
+        QToolButton* add = c.panel->AddButton();
+        EXPECT_TRUE(add->isVisible());
+        EXPECT_EQ(add->text(), "Add");
+        EXPECT_EQ(add->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        // The caption and the button stand above the rows, side by side.
+        EXPECT_LT(c.panel->Caption()->mapTo(c.panel, QPoint()).x(),
+                  add->mapTo(c.panel, QPoint()).x());
+        EXPECT_LT(add->mapTo(c.panel, QPoint()).y(), c.panel->View()->mapTo(c.panel, QPoint()).y());
+        acceptNextVariableDialog();
+        QTest::mouseClick(add, Qt::LeftButton);
+        EXPECT_TRUE(named(c.added)) << c.added;
+    }
+}
+
+TEST_F(ProgramFBDVariables, AddingFromThePanelsMakesVariablesOfTheirDirection)
+{
+    core.SetModified(false);
+    // The project tree hears of each addition.
+    QSignalSpy tree(ZMCoreChangeContainer::instance(), &ZMCoreChangeContainer::onChanged);
+    acceptNextVariableDialog();
+    input->OnAdd();
+    acceptNextVariableDialog();
+    output->OnAdd();
+    // The proposals count the panel's own variables: one input and one output so far.
+    EXPECT_EQ(variableNames(), QStringList({"Speed", "Alarm", "Input_2", "Output_2"}));
+    Variable* in = named("Input_2");
+    Variable* out = named("Output_2");
+    ASSERT_TRUE(in && out);
+    EXPECT_EQ(in->GetSettings().Direction(), tdIN);
+    EXPECT_EQ(in->GetSettings().VariableName(), "Input_2");
+    EXPECT_EQ(out->GetSettings().Direction(), tdOUT);
+    EXPECT_EQ(input->Rows().size(), 2);
+    EXPECT_EQ(output->Rows().size(), 2);
+    EXPECT_EQ(input->SelectedVariables(), QList<Variable*>({in}));
+    EXPECT_TRUE(core.IsModified());
+    EXPECT_EQ(tree.count(), 2);
+    // The new variables are the diagram's to use.
+    EXPECT_EQ(input->GetVariablesNames(tdIN), QStringList({"Speed", "Input_2"}));
+    // Variables follow the last variable of the program, after the diagram's parts.
+    EXPECT_EQ(program->IndexOf(out), program->IndexOf(in) + 1);
+}
+
+TEST_F(ProgramFBDVariables, TakenNamesAreRefusedWithTheMessage)
+{
+    struct Case
+    {
+        bool fromInput;
+        const char* name;
+    };
+    // Either panel, any letter case: every variable of the program counts.
+    for (const Case& c :
+         {Case{true, "Speed"}, Case{true, "SPEED"}, Case{false, "speed"}, Case{true, "alarm"}}) {
+        ZMProgramFBDEditorVariablesWidget* panel = c.fromInput ? input : output;
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        emit panel->onAddVariable(record(c.name, dtINT, panel->getDirection()));
+        EXPECT_TRUE(box->shown) << c.name;
+        EXPECT_EQ(box->text,
+                  QString("Sorry, but variable with that name \"%1\" already exists!").arg(c.name));
+        EXPECT_EQ(box->icon, QMessageBox::Critical);
+        EXPECT_EQ(variableNames(), QStringList({"Speed", "Alarm"})) << c.name;
+    }
+    // A text that is no record, or names nothing, adds nothing and says nothing.
+    for (const QString& text : {QString("var_input X:INT:=0; end_var"), record("", dtINT, tdIN)}) {
+        emit input->onAddVariable(text);
+        EXPECT_EQ(variableNames(), QStringList({"Speed", "Alarm"})) << qPrintable(text);
+    }
+    // Renaming onto another variable's name is refused; the variable keeps its name.
+    auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+    emit input->onEditVariable(speed, record("ALARM", dtREAL, tdIN, "1.5"));
+    EXPECT_TRUE(box->shown);
+    EXPECT_EQ(speed->GetName(), "Speed");
+}
+
+TEST_F(ProgramFBDVariables, RenamesAndChangesReachTheDiagramsRegister)
+{
+    ASSERT_EQ(registerTitle(), "Speed");
+    QSignalSpy names(input, &ZMProgramFBDEditorVariablesWidget::onVariableNameChanged);
+    QSignalSpy params(input, &ZMProgramFBDEditorVariablesWidget::onVariableParamsChanged);
+    // Another letter case of its own name is no clash.
+    emit input->onEditVariable(speed, record("SPEED", dtREAL, tdIN, "1.5"));
+    EXPECT_EQ(speed->GetName(), "SPEED");
+    EXPECT_EQ(registerTitle(), "SPEED");
+    emit input->onEditVariable(speed, record("Flow", dtREAL, tdIN, "1.5"));
+    EXPECT_EQ(speed->GetName(), "Flow");
+    EXPECT_EQ(speed->GetSettings().VariableName(), "Flow");
+    EXPECT_EQ(registerTitle(), "Flow");
+    ASSERT_EQ(names.count(), 2);
+    EXPECT_EQ(names[1], QVariantList({"SPEED", "Flow"}));
+    // Only the initial value changes: the parameters signal alone, and the register's constant
+    // takes the value in the variable's type.
+    EXPECT_EQ(params.count(), 0);
+    emit input->onEditVariable(speed, record("Flow", dtINT, tdIN, "7"));
+    EXPECT_EQ(names.count(), 2);
+    ASSERT_EQ(params.count(), 1);
+    EXPECT_EQ(params[0][0].toString(), "Flow");
+    Zm::CZMRegisterSettings settings;
+    tab->Diagram()->GetRegistersList()->Get(0)->GetRegisterSettings(settings);
+    EXPECT_EQ(settings.RegisterConstant.dimension, dtINT);
+    EXPECT_EQ(speed->GetSettings().InitialValue(), "7");
+    EXPECT_EQ(speed->GetSettings().Dimension(), dtINT);
+}
+
+TEST_F(ProgramFBDVariables, DeletingAsksAndTakesRegistersAndLinks)
+{
+    // Link the output variable to the input one by a drag between their rows.
+    ZMProgramFBDEditorVariablesWidgetItem* from = input->Rows().value(0);
+    ZMProgramFBDEditorVariablesWidgetItem* to = output->Rows().value(0);
+    ASSERT_TRUE(from && to);
+    QMimeData data;
+    data.setData("zmmimedata/programfbdvariable", from->DragRecord());
+    ASSERT_TRUE(to->enableDragEnterEvent(&data, true));
+    ASSERT_TRUE(to->LinkKeptRecord(&data));
+    ASSERT_EQ(alarm->GetSettings().GetLinks().GetLinkRecords().size(), 1);
+    ASSERT_EQ(speed->GetSettings().GetLinks().GetLinkRecords().size(), 1);
+
+    auto cancel = zm_ide_test::answerNextBox(QMessageBox::Cancel);
+    emit input->onDeleteVariables({speed});
+    EXPECT_TRUE(cancel->shown);
+    EXPECT_EQ(cancel->text, "Do you want to remove the selected items?");
+    EXPECT_EQ(variableNames(), QStringList({"Speed", "Alarm"}));
+    EXPECT_EQ(tab->Diagram()->GetRegistersList()->GetCount(), 1);
+
+    core.SetModified(false);
+    auto yes = zm_ide_test::answerNextBox(QMessageBox::Yes);
+    emit input->onDeleteVariables({speed});
+    EXPECT_TRUE(yes->shown);
+    EXPECT_EQ(variableNames(), QStringList({"Alarm"}));
+    EXPECT_EQ(tab->Diagram()->GetRegistersList()->GetCount(), 0);
+    EXPECT_TRUE(input->Rows().isEmpty());
+    EXPECT_TRUE(core.IsModified());
+    // The far end keeps no half of a link to a variable that is gone.
+    EXPECT_TRUE(alarm->GetSettings().GetLinks().GetLinkRecords().isEmpty());
+}
+
+TEST_F(ProgramFBDVariables, LinksGoAtBothEndsFromTheMenu)
+{
+    QMimeData data;
+    data.setData("zmmimedata/programfbdvariable", input->Rows().value(0)->DragRecord());
+    ZMProgramFBDEditorVariablesWidgetItem* to = output->Rows().value(0);
+    ASSERT_TRUE(to->enableDragEnterEvent(&data, true));
+    ASSERT_TRUE(to->LinkKeptRecord(&data));
+    // A row is not linked to itself; a drag from another process is refused.
+    EXPECT_FALSE(input->Rows().value(0)->enableDragEnterEvent(&data, true));
+    EXPECT_FALSE(to->enableDragEnterEvent(&data, false));
+    core.SetModified(false);
+    emit output->onDeleteLink(alarm, 5);
+    EXPECT_FALSE(core.IsModified());
+    emit output->onDeleteLink(alarm, 0);
+    EXPECT_TRUE(alarm->GetSettings().GetLinks().GetLinkRecords().isEmpty());
+    EXPECT_TRUE(speed->GetSettings().GetLinks().GetLinkRecords().isEmpty());
+    EXPECT_TRUE(core.IsModified());
+}
+
+TEST_F(ProgramFBDVariables, TemplateCopiesAreCheckedAndOutputCopiesComeWithoutLinks)
+{
+    ZMProgramFBDVariableSettings copy = speed->GetSettings();
+    copy.setVariableName("speed");
+    auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+    emit input->onAddTemlateVariable(copy);
+    EXPECT_TRUE(box->shown);
+    EXPECT_EQ(box->text, "Sorry, but variable with that name \"speed\" already exists!");
+    EXPECT_EQ(variableNames(), QStringList({"Speed", "Alarm"}));
+
+    // A link record on the template: the input request hands it on as it is, the output
+    // request drops it first.
+    LinkRecord link;
+    link.external_id = alarm->GetID();
+    link.link_type = ZMLinkType::element_link;
+    for (ZMProgramFBDEditorVariablesWidget* panel : {input, output}) {
+        ZMProgramFBDVariableSettings t = alarm->GetSettings();
+        t.setVariableName(panel == input ? "Speed_1" : "Alarm_1");
+        t.setDirection(panel->getDirection());
+        t.GetLinks().GetLinkRecords() = {link};
+        emit panel->onAddTemlateVariable(t);
+        EXPECT_EQ(t.GetLinks().GetLinkRecords().size(), panel == input ? 1 : 0);
+    }
+    EXPECT_EQ(variableNames(), QStringList({"Speed", "Alarm", "Speed_1", "Alarm_1"}));
+    // The copies are made without links and take the template's type and value.
+    for (const char* name : {"Speed_1", "Alarm_1"}) {
+        Variable* made = named(name);
+        ASSERT_TRUE(made) << name;
+        EXPECT_FALSE(made->GetSettings().IsLinks()) << name;
+        EXPECT_EQ(made->GetSettings().Dimension(), dtBOOL) << name;
+    }
+    input->updateVariablesPanel(false);
+    output->updateVariablesPanel(false);
+    EXPECT_EQ(input->Rows().size(), 2);
+    EXPECT_EQ(output->Rows().size(), 2);
+}
+
+TEST_F(ProgramFBDVariables, CreateByTemplateNamesTheCopiesAfterTheTemplate)
+{
+    emit input->onAddVariable(record("Speed_1", dtINT, tdIN));
+    LinkRecord link;
+    link.external_id = alarm->GetID();
+    link.link_type = ZMLinkType::element_link;
+    speed->GetSettings().GetLinks().GetLinkRecords() = {link};
+    input->selectVariable(speed);
+    QTimer::singleShot(20, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QSpinBox*>(QStringLiteral("sbCount"))->setValue(3);
+        dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+    });
+    QSignalSpy tree(ZMCoreChangeContainer::instance(), &ZMCoreChangeContainer::onChanged);
+    input->OnCreateByTemplate();
+    EXPECT_EQ(variableNames(),
+              QStringList({"Speed", "Alarm", "Speed_1", "Speed_1_1", "Speed_2", "Speed_3"}));
+    for (const char* name : {"Speed_1_1", "Speed_2", "Speed_3"}) {
+        Variable* made = named(name);
+        ASSERT_TRUE(made) << name;
+        EXPECT_FALSE(made->GetSettings().IsLinks()) << name;
+        EXPECT_EQ(made->GetSettings().Dimension(), dtREAL) << name;
+        EXPECT_EQ(made->GetSettings().InitialValue(), "1.5") << name;
+        EXPECT_TRUE(input->isVariable(made)) << name;
+    }
+    // The project tree is told once, at the end of the run.
+    EXPECT_EQ(tree.count(), 1);
+    speed->GetSettings().GetLinks().GetLinkRecords().clear();
+}
+
+TEST_F(ProgramFBDVariables, PanelsAreLockedWhileTheTabDebugs)
+{
+    tab->OnSetVisibleInputVariablesPanel(true);
+    tab->SetDebugMode();
+    for (ZMProgramFBDEditorVariablesWidget* panel : {input, output}) {
+        EXPECT_TRUE(panel->IsDisabled());
+        panel->OnUpdateTimer();
+        EXPECT_FALSE(panel->AddButton()->isEnabled());
+    }
+    QMimeData data;
+    data.setData("zmmimedata/programfbdvariable", input->Rows().value(0)->DragRecord());
+    EXPECT_TRUE(output->Rows().value(0)->IsDisabled());
+    EXPECT_FALSE(output->Rows().value(0)->enableDragEnterEvent(&data, true));
+    tab->ResetDebugMode();
+    EXPECT_FALSE(input->IsDisabled() || output->IsDisabled());
+    EXPECT_TRUE(output->Rows().value(0)->enableDragEnterEvent(&data, true));
+    input->OnUpdateTimer();
+    EXPECT_TRUE(input->AddButton()->isEnabled());
+}
+
+TEST_F(ProgramFBDVariables, AVariableOpensItsPanelWithItSelected)
+{
+    tab->Update(QVariant::fromValue<ZMCoreBaseElement*>(alarm));
+    EXPECT_TRUE(output->isVisible());
+    EXPECT_FALSE(tab->OutputStrip()->isCollapsed());
+    EXPECT_TRUE(input->isHidden());
+    EXPECT_EQ(output->SelectedVariables(), QList<Variable*>({alarm}));
+    program->GetSettings().setOutputPanelWidth(150);
+    tab->OnSetVisibleOutputVariablesPanel(false);
+    EXPECT_TRUE(output->isHidden());
+    EXPECT_TRUE(tab->OutputStrip()->isCollapsed());
+    // The width it had is kept for the next time.
+    EXPECT_NE(program->GetSettings().OutputPanelWidth(), 150u);
+}
+
+} // namespace

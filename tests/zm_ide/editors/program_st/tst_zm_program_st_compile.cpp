@@ -1,0 +1,224 @@
+// The ST compile step without its window: the source as the compiler gets it, the stored text
+// rules, the error file, and real runs of the program's own qzmstcmp, of a compiler that hangs
+// (killed at the time-out) and of one that crashes (no result taken).
+
+#include "zm_ide/editors/program_st/zm_program_st_compile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+using namespace zm_st_compile;
+
+namespace {
+
+const char kGoodProgram[] = "Program P\nvar_input a:INT:=0; end_var\nvar_output b:INT:=0; end_var\n"
+                            "IF a > 1 THEN\n  b := a;\nEND_IF\nend_program";
+const char kBadProgram[] = "Program P\nvar_input a:INT:=0; end_var\n\n  b := a +;\nend_program";
+
+// A program directory whose "qzmstcmp" is the given shell script.
+QString fakeCompiler(const QTemporaryDir& dir, const QByteArray& script)
+{
+    QFile file(dir.filePath(QStringLiteral("qzmstcmp")));
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\n" + script);
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    return dir.path();
+}
+
+CompileRequest request(const QString& programDir, const QString& tempDir, const QString& source)
+{
+    CompileRequest r;
+    r.programDir = programDir;
+    r.tempDir = tempDir;
+    r.source = source;
+    return r;
+}
+
+} // namespace
+
+class ProgramSTCompileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void blockEndsGetTheirSemicolon_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("compiled");
+        QTest::newRow("line end") << "IF a THEN b:=1;\nEND_IF\nx:=1;"
+                                  << "IF a THEN b:=1;\nEND_IF;\nx:=1;";
+        QTest::newRow("blank") << "end_for x"
+                               << "end_for; x";
+        QTest::newRow("already") << "END_IF;\n"
+                                 << "END_IF;\n";
+        QTest::newRow("text end") << "end_while"
+                                  << "end_while";
+        QTest::newRow("tab") << "end_case\tx"
+                             << "end_case\tx";
+        QTest::newRow("identifier") << "myend_if x"
+                                    << "myend_if; x";
+        QTest::newRow("all kinds") << "End_Repeat\nend_case\nend_while "
+                                   << "End_Repeat;\nend_case;\nend_while; ";
+        QTest::newRow("crlf") << "end_if\r\nÄ := 1;"
+                              << "end_if;\nÄ := 1;";
+    }
+    void blockEndsGetTheirSemicolon()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, compiled);
+        QCOMPARE(CompilerSource(text), compiled);
+    }
+
+    void storedTextRules()
+    {
+        QCOMPARE(ParseReadOnlyList(QString()), QList<int>({0}));
+        QCOMPARE(ParseReadOnlyList("0,2"), QList<int>({0, 2}));
+        QCOMPARE(ParseReadOnlyList(" 3 ,x,"), QList<int>({3, 0, 0}));
+        QCOMPARE(JoinReadOnlyList({0, 1, 4}), QString("0,1,4"));
+        QCOMPARE(JoinReadOnlyList({}), QString());
+        QCOMPARE(DeclarationName("var_input Speed:INT:=0; end_var"), QString("Speed"));
+        QCOMPARE(DeclarationName("var_output  Out :BOOL:=0; end_var"), QString(" Out "));
+        QCOMPARE(DeclarationName("x := 1;"), QString());
+        QCOMPARE(DeclarationName("var_input x"), QString());
+        QCOMPARE(NormalisedFolder("C:\\zm\\Temp"), QString("C:/zm/Temp/"));
+        QCOMPARE(NormalisedFolder("/opt/zm/"), QString("/opt/zm/"));
+    }
+
+    void errorFilePosition_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::newRow("line break") << QByteArray("e:12,5\n") << true << 12 << 5;
+        QTest::newRow("after nul") << QByteArray("e:3,4\0w:1,1", 11) << true << 3 << 4;
+        QTest::newRow("other kind") << QByteArray("w:12,5") << false << 0 << 0;
+        QTest::newRow("no comma") << QByteArray("e:12") << false << 0 << 0;
+        QTest::newRow("two commas") << QByteArray("e:1,2,3") << false << 0 << 0;
+        QTest::newRow("empty") << QByteArray() << false << 0 << 0;
+        QTest::newRow("warnings first") << QByteArray("e:2,1e:3,7e:9,4") << true << 9 << 4;
+        QTest::newRow("warning and junk") << QByteArray("e:2,1w:3,7") << false << 0 << 0;
+    }
+    void errorFilePosition()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, found);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        int readLine = 0;
+        int readColumn = 0;
+        QCOMPARE(ParseErrorPosition(content, readLine, readColumn), found);
+        if (found) {
+            QCOMPARE(readLine, line);
+            QCOMPARE(readColumn, column);
+        }
+    }
+
+    void theRealCompilerMakesCodeInAPrivateFolder()
+    {
+        QTemporaryDir temp;
+        // Another compile's work file in the shared folder is left alone.
+        QFile other(temp.filePath("st_in"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("someone else's");
+        other.close();
+        bool started = false;
+        CompileRequest r = request(ZM_PROGRAM_DIR, temp.path(), kGoodProgram);
+        r.started = [&] { started = true; };
+        const CompileResult result = Compile(r);
+        QVERIFY2(result.finished, qPrintable(result.message));
+        QVERIFY(started);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(!result.code.isEmpty());
+        QVERIFY(!result.resultText.isEmpty());
+        QVERIFY(result.message.isEmpty());
+        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"st_in"}));
+    }
+
+    void anErrorNamesItsLine()
+    {
+        QTemporaryDir temp;
+        const CompileResult result = Compile(request(ZM_PROGRAM_DIR, temp.path(), kBadProgram));
+        QVERIFY(result.finished);
+        QVERIFY(result.exitCode != 0);
+        QVERIFY(result.code.isEmpty());
+        QVERIFY(result.hasErrorPosition);
+        QCOMPARE(result.errorLine, 4);
+    }
+
+    void failuresBeforeTheResult()
+    {
+        QTemporaryDir temp;
+        QTemporaryDir empty;
+        CompileResult result = Compile(request(empty.path(), temp.path(), kGoodProgram));
+        QVERIFY(!result.finished);
+        QVERIFY(result.message.startsWith("Program \""));
+        QVERIFY(result.message.endsWith("qzmstcmp\" not found!"));
+
+        const QString noTemp = temp.filePath("a/b");
+        result = Compile(request(ZM_PROGRAM_DIR, noTemp, kGoodProgram));
+        QVERIFY(!result.finished);
+        QCOMPARE(result.message, QString("Error creating directory \"%1\"!").arg(noTemp));
+
+        QTemporaryDir program;
+        fakeCompiler(program, "exit 0\n");
+        result = Compile(request(program.path(), temp.path(), kGoodProgram));
+        QVERIFY(!result.finished);
+        QVERIFY(result.message.endsWith("st_out.res\" not found!"));
+    }
+
+    void aCompilerThatHangsIsKilled()
+    {
+        QTemporaryDir temp;
+        QTemporaryDir program;
+        const QString pidFile = program.filePath("pid");
+        fakeCompiler(program, "echo $$ > " + pidFile.toUtf8() + "\nexec sleep 30\n");
+        CompileRequest r = request(program.path(), temp.path(), kGoodProgram);
+        r.finishTimeoutMs = 500;
+        QElapsedTimer clock;
+        clock.start();
+        const CompileResult result = Compile(r);
+        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(!result.finished);
+        QVERIFY(result.message.startsWith("Error when starting process"));
+        QFile pid(pidFile);
+        QVERIFY(pid.open(QIODevice::ReadOnly));
+        const QString proc = "/proc/" + QString::fromUtf8(pid.readAll().trimmed());
+        QVERIFY(!QFileInfo::exists(proc));
+        // The private work folder went with the run.
+        QVERIFY(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    void aCrashedCompilerGivesNoCode()
+    {
+        QTemporaryDir temp;
+        QTemporaryDir program;
+        // It leaves a result and a code file, then dies: its exit code 0-like files are no result.
+        fakeCompiler(program, "echo listing > \"$2.res\"\necho code > \"$2\"\nkill -SEGV $$\n");
+        const CompileResult result = Compile(request(program.path(), temp.path(), kGoodProgram));
+        QVERIFY(!result.finished);
+        QVERIFY(result.code.isEmpty());
+        QVERIFY(result.message.endsWith("crashed!"));
+    }
+
+    void exitCodeZeroWithEmptyCode()
+    {
+        QTemporaryDir temp;
+        QTemporaryDir program;
+        fakeCompiler(program, "echo Done > \"$2.res\"\n: > \"$2\"\n");
+        const CompileResult result = Compile(request(program.path(), temp.path(), kGoodProgram));
+        QVERIFY(result.finished);
+        QVERIFY(result.code.isEmpty());
+        QVERIFY(result.message.isEmpty());
+        QCOMPARE(result.resultText, QString("Done\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ProgramSTCompileTest)
+#include "tst_zm_program_st_compile.moc"

@@ -1,0 +1,441 @@
+// The ST program tab over a real project opened in the main tab view: the program frame, the
+// text kept in the program's settings, compiling with the program's own qzmstcmp (code stored,
+// error line marked), the variables panels' requests changing the declaration lines and the
+// project tree together, the search results and the tool bar's commands.
+
+#include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "tests/zm_ide/editors/program_st/zm_program_tab_test_support.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editors/program_st/zm_program_st_editor_tab_panel_widget.h"
+#include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
+#include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget_item.h"
+#include "zm_ide/editors/program_st/zm_program_st_editors_registration.h"
+#include "zm_ide/dialogs/zm_program_st_dialogs.h"
+#include "zm_ide/mainwindow_program_st_commands.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
+#include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+
+#include <QAction>
+#include <QMimeData>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QtTest>
+
+using Variable = ZMCoreProgramSTElement_Variable;
+
+class ProgramSTEditorWidgetTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    ZMCoreBaseElement* byName(const QString& name)
+    {
+        return zm_program_tab_test::ElementNamed(name, 200);
+    }
+
+    // A new ST program of the pump station, opened in its tab.
+    ZMProgramSTEditorWidget* open(const QString& name)
+    {
+        return zm_program_tab_test::OpenNewProgramST(m_pView, byName("Pump station"), name,
+                                                     &m_pProgram);
+    }
+
+    QStringList lines(ZMProgramSTEditorWidget* editor)
+    {
+        return editor->SourceEditor()->GetEditorText().split('\n');
+    }
+
+    zm_ide_test::SettingsStore m_Store;
+    QTemporaryDir m_Dir;
+    ZMCore* m_pCore = nullptr;
+    ZMMainTabViewWidget* m_pView = nullptr;
+    ZMCoreProgramSTElement* m_pProgram = nullptr;
+
+private slots:
+    void initTestCase() { zm_program_tab_test::UseProgramDir(); }
+
+    void init()
+    {
+        m_pCore = new ZMCore;
+        QVERIFY2(zm_program_tab_test::OpenPumpStation(m_pCore, m_Dir.path()),
+                 qPrintable(m_pCore->GetLastSError()));
+        zm_ide::RegisterProgramSTEditors();
+        m_pView = zm_program_tab_test::ShownTabView(m_pCore, 900, 700);
+    }
+
+    void cleanup()
+    {
+        delete m_pView;
+        zm_program_tab_test::ReleaseCore(m_pCore);
+    }
+
+    void aNewProgramOpensWithItsFrame()
+    {
+        ZMProgramSTEditorWidget* editor = open("Tank level");
+        QVERIFY(editor);
+        QCOMPARE(editor->SourceEditor()->GetEditorText(),
+                 QString("Program Tank_level\n\nend_program"));
+        QCOMPARE(editor->SourceEditor()->GetReadOnlyIndexes(), QList<int>({0, 2}));
+        QCOMPARE(editor->ToolBarActions().size(), 17);
+        QVERIFY(!editor->ToolBarActions()[7]->isEnabled());
+    }
+
+    void typingDropsTheCompiledCode()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        ZMProgramSTSettings& settings = m_pProgram->GetSettings();
+        settings.SetCompiledCode("code");
+        m_pCore->SetModified(false);
+        editor->SourceEditor()->InsertString(2, "x := 1;", false);
+        QTRY_VERIFY(settings.m_sCode.isEmpty());
+        QCOMPARE(settings.m_sText, editor->SourceEditor()->GetEditorText());
+        QVERIFY(settings.m_sText.contains("x := 1;"));
+        QCOMPARE(settings.m_uFlags & ZMProgramSTSettings::FlagCompiled, 0u);
+        QVERIFY(settings.m_uFlags & ZMProgramSTSettings::FlagTextOrCompile);
+        QVERIFY(m_pCore->IsModified());
+    }
+
+    void compilingStoresTheCodeAndShowsTheResult()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
+        emit editor->OutputPanel()->onAddVariable("var_output b:INT:=0; end_var");
+        editor->SourceEditor()->InsertString(4, "IF a > 1 THEN", false);
+        editor->SourceEditor()->InsertString(5, "  b := a;", false);
+        editor->SourceEditor()->InsertString(6, "END_IF", false);
+        QCoreApplication::processEvents();
+        const QString text = editor->SourceEditor()->GetEditorText();
+        m_pCore->SetModified(false);
+        editor->OnCompile();
+        ZMProgramSTSettings& settings = m_pProgram->GetSettings();
+        QVERIFY2(!settings.m_sCode.isEmpty(),
+                 qPrintable(text + "|" + editor->BottomPanel()->BuildLog()->toPlainText()));
+        QVERIFY(settings.m_uFlags & ZMProgramSTSettings::FlagCompiled);
+        QVERIFY(m_pCore->IsModified());
+        QVERIFY(!editor->BottomPanel()->BuildLog()->toPlainText().isEmpty());
+        QVERIFY(editor->MessagesWidget()->isVisible());
+        // The semicolon the compiler needed never reaches the text.
+        QCOMPARE(editor->SourceEditor()->GetEditorText(), text);
+        QCoreApplication::processEvents();
+        QCOMPARE(settings.m_sText, text);
+    }
+
+    void aCompileErrorMarksItsLine()
+    {
+        // A compiler that reports line 3, column 11 in its error file.
+        QTemporaryDir program;
+        QFile script(program.filePath("qzmstcmp"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho 'Error: Line 3, Column 11: bad' > \"$2.res\"\n"
+                     "printf 'e:3,11\\n' > \"$2.err\"\nexit 1\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        zm_ide::Settings::instance()->SetProgramDirPath(program.path());
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
+        editor->SourceEditor()->InsertString(3, "  a := a + 1;", false);
+        QCoreApplication::processEvents();
+        m_pProgram->GetSettings().SetCompiledCode("old");
+        editor->OnCompile();
+        zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+        QVERIFY(m_pProgram->GetSettings().m_sCode.isEmpty());
+        QCOMPARE(m_pProgram->GetSettings().m_uFlags & ZMProgramSTSettings::FlagCompiled, 0u);
+        QCOMPARE(editor->BottomPanel()->BuildLog()->toPlainText(),
+                 QString("Error: Line 3, Column 11: bad\n"));
+        const QPoint marked = editor->SourceEditor()->GetEditor()->GetCaretPos();
+        editor->DoGoTo(1, 1, 0);
+        editor->DoGoTo(3, 11, 0);
+        QCOMPARE(editor->SourceEditor()->GetEditor()->GetCaretPos(), marked);
+    }
+
+    void variableRequestsChangeTextAndTree()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        ZMProgramSTEditorVariablesWidget* input = editor->InputPanel();
+        ZMProgramSTEditorVariablesWidget* output = editor->OutputPanel();
+        emit input->onAddVariable("var_input Speed:INT:=0; end_var");
+        emit output->onAddVariable("var_output Alarm:BOOL:=0; end_var");
+        QCOMPARE(lines(editor),
+                 QStringList({"Program P", "var_input Speed:INT:=0; end_var",
+                              "var_output Alarm:BOOL:=0; end_var", "", "end_program"}));
+        QCOMPARE(editor->SourceEditor()->GetReadOnlyIndexes(), QList<int>({0, 1, 2, 4}));
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(2));
+        auto* speed = dynamic_cast<Variable*>(m_pProgram->GetChildren()[0].get());
+        QCOMPARE(speed->GetName(), QString("Speed"));
+        QCOMPARE(speed->GetSettings().Direction(), tdIN);
+        QVERIFY(input->isVariable(speed));
+        QVERIFY(!output->isVariable(speed));
+
+        // A name taken in another letter case is refused, and nothing changes.
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        emit output->onAddVariable("var_output SPEED:INT:=0; end_var");
+        QVERIFY(box->shown);
+        QCOMPARE(box->text,
+                 QString("Sorry, but variable with that name \"SPEED\" already exists!"));
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(2));
+
+        // Editing keeps the own name in another case; the line and the element change together.
+        emit input->onEditVariable(speed, "var_input Speed:INT:=0; end_var",
+                                   "var_input SPEED:DINT:=5; end_var");
+        QCOMPARE(lines(editor)[1], QString("var_input SPEED:DINT:=5; end_var"));
+        QCOMPARE(speed->GetName(), QString("SPEED"));
+        QCOMPARE(speed->GetSettings().VariableText(), QString("var_input SPEED:DINT:=5; end_var"));
+
+        auto yes = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        emit input->onDeleteVariables({speed});
+        QVERIFY(yes->shown);
+        QCOMPARE(lines(editor), QStringList({"Program P", "var_output Alarm:BOOL:=0; end_var", "",
+                                             "end_program"}));
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pProgram->GetSettings().m_sText, editor->SourceEditor()->GetEditorText());
+    }
+
+    void cancellingADeletionKeepsEverything()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input A:INT:=0; end_var");
+        auto* a = dynamic_cast<Variable*>(m_pProgram->GetChildren()[0].get());
+        auto cancel = zm_ide_test::answerNextBox(QMessageBox::Cancel);
+        emit editor->InputPanel()->onDeleteVariables({a});
+        QVERIFY(cancel->shown);
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(1));
+        QCOMPARE(lines(editor).size(), 4);
+    }
+
+    void findResultTexts()
+    {
+        using W = ZMProgramSTEditorWidget;
+        QCOMPARE(W::FindResultText(3, W::Find), QString("Records found: 3"));
+        QCOMPARE(W::FindResultText(3, W::Replace), QString("Replacements performed: 3"));
+        QCOMPARE(W::FindResultText(0, W::Find), QString("Ready"));
+        QCOMPARE(W::FindResultText(-2, W::Replace), QString("Text not found"));
+        QCOMPARE(W::FindResultText(-6, W::Find),
+                 QString("Text not found, start of document reached"));
+        QCOMPARE(W::FindResultText(-7, W::Find), QString());
+    }
+
+    void toolBarCommandsGoToTheMainWindow()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        QSignalSpy spy(m_pView, &ZMMainTabViewWidget::onWantExecuteCommand);
+        editor->ToolBarActions()[8]->trigger();
+        editor->ToolBarActions()[9]->trigger();
+        editor->ToolBarActions()[10]->trigger();
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(spy[0][0].value<QVariant>().toString(), QString("program_st_go"));
+        QCOMPARE(spy[1][0].value<QVariant>().toString(), QString("program_st_search"));
+        QCOMPARE(spy[2][0].value<QVariant>().toString(), QString("program_st_replace"));
+    }
+
+    void zoomOutStopsAtFourPoints()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        for (int i = 0; i < 40; ++i)
+            editor->OnFontMinus();
+        QCOMPARE(editor->SourceEditor()->GetEditorFont().pointSize(), 4);
+        QCOMPARE(zm_ide::Settings::instance()->m_ProgramSettings.GetEditorSTFontSize(), 4.0);
+        editor->OnFontPlus();
+        QCOMPARE(zm_ide::Settings::instance()->m_ProgramSettings.GetEditorSTFontSize(), 5.0);
+    }
+
+    void buildLogLinesMoveTheCaret()
+    {
+        ZMProgramSTEditorTabPanelWidget panel;
+        QSignalSpy spy(&panel, &ZMProgramSTEditorTabPanelWidget::onGoTo);
+        panel.BuildLog()->doGoTo("Error: Line 12, Column 5: unknown name");
+        panel.BuildLog()->doGoTo("Error: Line x, Column 5: bad");
+        panel.BuildLog()->doGoTo("Column 7: before Line 3, the line");
+        panel.BuildLog()->doGoTo("Line 3, no column");
+        panel.BuildLog()->doGoTo(QString());
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(spy[0], QVariantList({12, 5}));
+        QCOMPARE(spy[1], QVariantList({0, 5}));
+        QCOMPARE(spy[2], QVariantList({3, 7}));
+        panel.SetDebugMode(true);
+        QVERIFY(!panel.Tabs()->isTabVisible(0));
+        QCOMPARE(panel.Tabs()->currentIndex(), 1);
+        panel.SetDebugMode(false);
+        QVERIFY(panel.Tabs()->isTabVisible(0) && !panel.Tabs()->isTabVisible(2));
+    }
+
+    void panelRulesForAddEditAndTemplates()
+    {
+        using P = ZMProgramSTEditorVariablesWidget;
+        CZMDataDimension dimension = dtBIT;
+        QString value;
+        QVERIFY(P::ParseDeclaration("var_input X:int:=5; end_var", dimension, value));
+        QCOMPARE(int(dimension), int(dtINT));
+        QCOMPARE(value, QString("5"));
+        QVERIFY(P::ParseDeclaration("var_input X:WORD:=1; end_var", dimension, value));
+        QCOMPARE(int(dimension), int(dtLREAL));
+        QVERIFY(!P::ParseDeclaration("var_input X:INT; end_var", dimension, value));
+        QVERIFY(!P::ParseDeclaration("var_input X:INT;:=1 end_var", dimension, value));
+        QCOMPARE(P::TemplateCopyName("T", 1, {"T", "T_1"}), QString("T_1_1"));
+        QCOMPARE(P::TemplateCopyName("T", 2, {"T", "T_1", "T_1_1"}), QString("T_2"));
+
+        ZMProgramSTEditorWidget* editor = open("P");
+        for (const char* name : {"Input_1", "Input_7", "x"})
+            emit editor->InputPanel()->onAddVariable(
+                QString("var_input %1:INT:=0; end_var").arg(name));
+        QCOMPARE(editor->InputPanel()->ProposedName(), QString("Input_8"));
+        QCOMPARE(editor->OutputPanel()->ProposedName(), QString("Output_1"));
+    }
+    void aDroppedVariableIsLinkedAtBothEndsAndUnlinkedAgain()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input In1:INT:=0; end_var");
+        emit editor->OutputPanel()->onAddVariable("var_output Out1:INT:=0; end_var");
+        ZMProgramSTEditorVariablesWidgetItem* from = editor->InputPanel()->Rows().value(0);
+        ZMProgramSTEditorVariablesWidgetItem* to = editor->OutputPanel()->Rows().value(0);
+        QVERIFY(from && to);
+        QMimeData data;
+        data.setData("zmmimedata/programstvariable", from->DragRecord());
+        // A drag from another process is refused; a row is not linked to itself.
+        QVERIFY(!to->enableDragEnterEvent(&data, false));
+        QVERIFY(!from->enableDragEnterEvent(&data, true));
+        QVERIFY(to->enableDragEnterEvent(&data, true));
+        m_pCore->SetModified(false);
+        QVERIFY(to->LinkKeptRecord(&data));
+        Variable* in = from->getHolder();
+        Variable* out = to->getHolder();
+        const QList<LinkRecord> outLinks = out->GetSettings().GetLinks().GetLinkRecords();
+        const QList<LinkRecord> inLinks = in->GetSettings().GetLinks().GetLinkRecords();
+        QCOMPARE(outLinks.size(), 1);
+        QCOMPARE(inLinks.size(), 1);
+        // Dropped on an output row, the output gives its value to the dropped variable.
+        QCOMPARE(outLinks[0].direction, tdOUT);
+        QCOMPARE(inLinks[0].direction, tdIN);
+        QCOMPARE(int(outLinks[0].link_type), 3);
+        QCOMPARE(outLinks[0].subname, QString("In1"));
+        QCOMPARE(inLinks[0].subname, QString("In1"));
+        QVERIFY(m_pCore->IsModified());
+
+        // The source shows its IN link, the target its OUT link where the IN icon would stand;
+        // hovering an icon shows the links of its direction, the rest of the row nothing.
+        QImage image(600, 40, QImage::Format_ARGB32);
+        for (ZMProgramSTEditorVariablesWidgetItem* row : {from, to}) {
+            QPainter painter(&image);
+            row->paint(&painter, nullptr, nullptr);
+        }
+        QVERIFY(to->LinkOutRect().width() > 0);
+        QVERIFY(to->LinkInRect().isEmpty());
+        QVERIFY(from->LinkOutRect().isEmpty());
+        QVERIFY(from->LinkInRect().width() > 0);
+        const QFontMetrics metrics(QApplication::font());
+        QCOMPARE(from->LinkInRect().left(), 40.0 + metrics.horizontalAdvance("In1") + 5);
+        QCOMPARE(to->LinkOutRect().left(), 40.0 + metrics.horizontalAdvance("Out1") + 5);
+        QCOMPARE(to->ToolTipAt(to->LinkOutRect().center()),
+                 out->GetSettings().GetLinksToolTip(true, tdOUT));
+        QVERIFY(!to->ToolTipAt(to->LinkOutRect().center()).isEmpty());
+        QVERIFY(to->ToolTipAt(QPointF(10, 16)).isEmpty());
+
+        // Deleting all links of the target drops both halves.
+        m_pCore->SetModified(false);
+        emit editor->OutputPanel()->onDeleteLink(out, -1);
+        QVERIFY(out->GetSettings().GetLinks().GetLinkRecords().isEmpty());
+        QVERIFY(in->GetSettings().GetLinks().GetLinkRecords().isEmpty());
+        QVERIFY(m_pCore->IsModified());
+        // Nothing left to delete: the project is not marked again.
+        m_pCore->SetModified(false);
+        emit editor->OutputPanel()->onDeleteLink(out, -1);
+        emit editor->OutputPanel()->onDeleteLink(out, 0);
+        QVERIFY(!m_pCore->IsModified());
+    }
+
+    void aTemplateWithATakenNameAddsNothing()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input T:INT:=0; end_var");
+        ZMProgramSTVariableSettings copy;
+        copy.setVariableName("t");
+        copy.setVariableText("var_input t:INT:=0; end_var");
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        emit editor->InputPanel()->onAddTemlateVariable(copy);
+        QVERIFY(box->shown);
+        QCOMPARE(box->text, QString("Sorry, but variable with that name \"t\" already exists!"));
+        copy.setVariableName("T_1");
+        copy.setVariableText("var_input T_1:INT:=0; end_var");
+        emit editor->InputPanel()->onAddTemlateVariable(copy);
+        QCOMPARE(m_pProgram->GetChildren().size(), std::size_t(2));
+        QCOMPARE(lines(editor)[2], QString("var_input T_1:INT:=0; end_var"));
+    }
+    void theGoToCommandMovesTheCaretOfTheCurrentTab()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        for (int i = 0; i < 14; ++i)
+            editor->SourceEditor()->InsertString(2, "x := 1;", false);
+        auto answer = [](const char* line) {
+            QTimer::singleShot(20, [line] {
+                auto* dialog =
+                    qobject_cast<ZMProgramSTGoToDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                if (line) {
+                    dialog->LineEdit()->setText(line);
+                    dialog->on_pbOK_clicked();
+                } else {
+                    dialog->on_pbCancel_clicked();
+                }
+            });
+        };
+        editor->DoGoTo(1, 1, 0);
+        const QPoint start = editor->SourceEditor()->GetEditor()->GetCaretPos();
+        answer(nullptr);
+        QVERIFY(zm_ide::ExecuteProgramSTCommand(m_pView, m_pView, "program_st_go"));
+        QCOMPARE(editor->SourceEditor()->GetEditor()->GetCaretPos(), start);
+        answer("12");
+        QVERIFY(zm_ide::ExecuteProgramSTCommand(m_pView, m_pView, "program_st_go"));
+        const QPoint moved = editor->SourceEditor()->GetEditor()->GetCaretPos();
+        editor->DoGoTo(12, 1, 0);
+        QCOMPARE(editor->SourceEditor()->GetEditor()->GetCaretPos(), moved);
+        QVERIFY(moved != start);
+        QVERIFY(!zm_ide::ExecuteProgramSTCommand(m_pView, m_pView, "PROGRAM_ST_GO"));
+    }
+    void aStoredTextOpensAsStoredAndAVariableIsRevealed()
+    {
+        ZMCoreBaseElement* station = byName("Pump station");
+        auto* element =
+            static_cast<ZMCoreProgramSTElement*>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+                station, ZMElementType::Program_ST, -1, QString(), -1));
+        station->Add(element);
+        element->GetSettings().m_sText = "Program Q\nx := 1;\nend_program";
+        element->GetSettings().m_sROIndexes.clear();
+        auto* variable = static_cast<Variable*>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            element, ZMElementType::Program_ST_Variable, -1, QString(), -1));
+        variable->GetSettings().setDirection(tdOUT);
+        variable->GetSettings().setVariableName("Y");
+        element->Add(variable);
+        m_pView->OnWantEditElement(element, nullptr);
+        auto* editor =
+            qobject_cast<ZMProgramSTEditorWidget*>(m_pView->HolderOf(element)->GetEditor());
+        QVERIFY(editor);
+        // An empty list reads as line 0.
+        QCOMPARE(editor->SourceEditor()->GetReadOnlyIndexes(), QList<int>({0}));
+        QVERIFY(editor->OutputPanel()->isHidden());
+        editor->Update(QVariant::fromValue<ZMCoreBaseElement*>(variable));
+        QVERIFY(!editor->OutputPanel()->isHidden());
+        QCOMPARE(editor->OutputPanel()->SelectedVariables(), QList<Variable*>({variable}));
+        QVERIFY(editor->InputPanel()->isHidden());
+
+        editor->ReleaseAll();
+        QVERIFY(variable->Handler() == nullptr);
+        editor->OutputPanel()->updateVariablesPanel(false);
+        QVERIFY(editor->OutputPanel()->Rows().isEmpty());
+    }
+};
+
+QTEST_MAIN(ProgramSTEditorWidgetTest)
+#include "tst_zm_program_st_editor_widget.moc"

@@ -1,0 +1,425 @@
+// The ST program tab driven as the engineer drives it, with keys and clicks into the text: every
+// shortcut of the tab's tool bar from the text, a FUNCTION written above the program header and
+// the frame's read-only lines around it, the shipped code templates (Ctrl+J), and the rule that
+// VAR starts every run afresh while VAR_OUTPUT keeps its value. Programs are built by the
+// program's own qzmstcmp and run by the ST interpreter plug-in.
+
+#include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "tests/zm_ide/editors/program_st/zm_program_tab_test_support.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_common/plugins/zm_st_interpreter_interface.h"
+#include "zm_ide/dialogs/zm_edit_code_templates_dialog.h"
+#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editors/program_st/zm_program_st_editor_tab_panel_widget.h"
+#include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
+#include "zm_ide/editors/program_st/zm_program_st_editors_registration.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_templates.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
+#include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <dlfcn.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// The ST interpreter plug-in, loaded by file name as the runtime loads it, and a host that
+// offers inputs and records outputs.
+class Interpreter : public zm_st_interpretator::IZMExecuteInterface
+{
+public:
+    Interpreter()
+    {
+        void* handle = dlopen(ZM_PROGRAM_DIR "/libzm_st_intrpr.so", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return;
+        auto create =
+            reinterpret_cast<zm_st_interpretator::CreateFunction>(dlsym(handle, "Create"));
+        std::string unused;
+        m_pObject = create ? create(&unused) : nullptr;
+    }
+    ~Interpreter()
+    {
+        if (m_pObject)
+            m_pObject->Destroy();
+    }
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+
+    bool Load(const QString& code)
+    {
+        return m_pObject && m_pObject->InitInterpretator(code.toStdString()) == 0;
+    }
+    bool Run() { return m_pObject && m_pObject->Execute(this) == 0; }
+
+    Zm::bool_t GetValueFrom(CZMDirection, QString name, double& value) override
+    {
+        if (!inputs.contains(name.toUpper()))
+            return false;
+        value = inputs.value(name.toUpper());
+        return true;
+    }
+    Zm::bool_t SetValueTo(CZMDirection, QString name, double value, CZMDataDimension,
+                          Zm::bool_t) override
+    {
+        outputs.insert(name.toUpper(), value);
+        return true;
+    }
+
+    QMap<QString, double> inputs;  // by upper-case name
+    QMap<QString, double> outputs; // by upper-case name
+
+private:
+    zm_st_interpretator::IZMSTInterpretator* m_pObject = nullptr;
+};
+
+// Each row of the code templates popup as the shipped file lists them (sorted by label).
+const char* const kShippedTemplates[] = {"CASE",   "EDGE",   "FOR",   "FUNCTION", "IF",
+                                         "IFELSE", "REPEAT", "TIMER", "WHILE"};
+
+// The names the templates leave for the engineer to declare, declared as the variables panels
+// declare them.
+const char* const kTemplateDeclarations[] = {
+    "var_input condition:BOOL:=FALSE; end_var", "var_input condition2:BOOL:=FALSE; end_var",
+    "var_input selector:INT:=0; end_var",       "var_input Start:BOOL:=FALSE; end_var",
+    "var_input Input:BOOL:=FALSE; end_var",     "var_output i:INT:=0; end_var",
+    "var_output Done:BOOL:=FALSE; end_var",     "var_output Running:BOOL:=FALSE; end_var",
+    "var_output StartMs:UDINT:=0; end_var",     "var_output Pulse:BOOL:=FALSE; end_var",
+    "var_output InputWas:BOOL:=FALSE; end_var",
+};
+
+} // namespace
+
+class ProgramSTTypingTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A new ST program of the pump station, opened in its tab, the focus in its text.
+    ZMProgramSTEditorWidget* open(const QString& name)
+    {
+        ZMProgramSTEditorWidget* editor = zm_program_tab_test::OpenNewProgramST(
+            m_pView, zm_program_tab_test::ElementNamed("Pump station", 400), name, &m_pProgram);
+        if (editor) {
+            m_pCtrl = editor->SourceEditor()->GetEditor();
+            m_pCtrl->setFocus(Qt::OtherFocusReason);
+        }
+        return editor;
+    }
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(m_pCtrl, key, modifiers);
+    }
+    // Types lines, each ended with Return.
+    void typeLines(const QStringList& lines)
+    {
+        for (const QString& line : lines) {
+            QTest::keyClicks(m_pCtrl, line);
+            key(Qt::Key_Return);
+        }
+    }
+    // The caret to the start of the empty body line just above "end_program".
+    void toBody()
+    {
+        key(Qt::Key_End, Qt::ControlModifier);
+        key(Qt::Key_Up);
+        key(Qt::Key_Home);
+    }
+    QString text() const { return m_pCtrl->GetText(); }
+    QString buildLog(ZMProgramSTEditorWidget* editor) const
+    {
+        return editor->BottomPanel()->BuildLog()->toPlainText();
+    }
+
+    zm_ide_test::SettingsStore m_Store;
+    QTemporaryDir m_Dir;
+    ZMCore* m_pCore = nullptr;
+    ZMMainTabViewWidget* m_pView = nullptr;
+    ZMCoreProgramSTElement* m_pProgram = nullptr;
+    QProgramSTEditorCtrl* m_pCtrl = nullptr;
+
+private slots:
+    void initTestCase() { zm_program_tab_test::UseProgramDir(); }
+
+    void init()
+    {
+        m_pCore = new ZMCore;
+        QVERIFY2(zm_program_tab_test::OpenPumpStation(m_pCore, m_Dir.path()),
+                 qPrintable(m_pCore->GetLastSError()));
+        zm_ide::RegisterProgramSTEditors();
+        m_pView = zm_program_tab_test::ShownTabView(m_pCore, 900, 700);
+        m_pView->activateWindow();
+        // Shortcuts answer only in the active window.
+        QVERIFY(QTest::qWaitForWindowActive(m_pView));
+    }
+
+    void cleanup()
+    {
+        delete m_pView;
+        zm_program_tab_test::ReleaseCore(m_pCore);
+    }
+
+    void everyToolBarShortcutWorksFromTheText()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        QVERIFY(editor);
+        QSignalSpy commands(m_pView, &ZMMainTabViewWidget::onWantExecuteCommand);
+        const auto lastCommand = [&commands] {
+            return commands.isEmpty() ? QString() : commands.last()[0].value<QVariant>().toString();
+        };
+        // A new last line of the body, holding "abc", selected.
+        const auto selectBodyWord = [this] {
+            toBody();
+            key(Qt::Key_End);
+            key(Qt::Key_Return);
+            QTest::keyClicks(m_pCtrl, "abc");
+            key(Qt::Key_Home, Qt::ShiftModifier);
+        };
+        const auto lastBodyLine = [this] { return text().section('\n', -2, -2); };
+        const auto font = [editor] { return editor->SourceEditor()->GetEditorFont().pointSize(); };
+        int fontBefore = 0;
+        struct Row
+        {
+            const char* caption; // the tool bar's caption of the action
+            std::function<void()> prepare;
+            std::function<bool()> done;
+        };
+        const QList<Row> rows = {
+            {"Paste    Ctrl+V",
+             [&] {
+                 QGuiApplication::clipboard()->setText("q := 1;");
+                 toBody();
+             },
+             [&] { return lastBodyLine() == "q := 1;"; }},
+            {"Copy    Ctrl+C", [&] { selectBodyWord(); },
+             [&] { return QGuiApplication::clipboard()->text() == "abc"; }},
+            {"Cut    Ctrl+X", [&] { selectBodyWord(); },
+             [&] {
+                 return QGuiApplication::clipboard()->text() == "abc" && lastBodyLine().isEmpty();
+             }},
+            {"Undo    Ctrl+Z",
+             [&] {
+                 toBody();
+                 QTest::keyClicks(m_pCtrl, "u");
+             },
+             [&] { return lastBodyLine().isEmpty(); }},
+            {"Redo    Ctrl+Y", [] {}, [&] { return lastBodyLine() == "u"; }},
+            {"Delete selected   DEL", [&] { selectBodyWord(); },
+             [&] { return lastBodyLine().isEmpty(); }},
+            {"Compile  Ctrl+F5", [] {},
+             // The body holds the other rows' leftovers: the compiler's verdict is enough.
+             [&] { return buildLog(editor).contains("ST compiler"); }},
+            {"Go to    Ctrl+G", [] {}, [&] { return lastCommand() == "program_st_go"; }},
+            {"Search    Ctrl+F", [] {}, [&] { return lastCommand() == "program_st_search"; }},
+            {"Replace    Ctrl+H", [] {}, [&] { return lastCommand() == "program_st_replace"; }},
+            {"Zoom In   Ctrl+Shift++", [&] { fontBefore = font(); },
+             [&] { return font() == fontBefore + 1; }},
+            {"Zoom Out  Ctrl+Shift+-", [&] { fontBefore = font(); },
+             [&] { return font() == fontBefore - 1; }},
+            {"Add or Delete  Ctrl+M",
+             [&] {
+                 editor->DoGoTo(1, 1, 0);
+                 m_pCtrl->setFocus(Qt::OtherFocusReason);
+             },
+             [&] { return m_pCtrl->GetBookmarksCount() == 1 && m_pCtrl->GetBookmark(0) == 0; }},
+            {"Next  Ctrl+,",
+             [&] {
+                 editor->DoGoTo(3, 1, 0);
+                 m_pCtrl->setFocus(Qt::OtherFocusReason);
+             },
+             [&] { return m_pCtrl->GetCaretPos().y() == 0; }},
+            {"Previous  Ctrl+.",
+             [&] {
+                 editor->DoGoTo(3, 1, 0);
+                 m_pCtrl->setFocus(Qt::OtherFocusReason);
+             },
+             [&] { return m_pCtrl->GetCaretPos().y() == 0; }},
+            {"Delete All  Ctrl+B", [] {}, [&] { return m_pCtrl->GetBookmarksCount() == 0; }},
+        };
+        int checked = 0;
+        for (QAction* action : editor->ToolBarActions()) {
+            // The debugging mode stays disabled in this tab: its F9 has nothing to run.
+            if (action->text() == "Debugging mode F9")
+                continue;
+            const Row* row = nullptr;
+            for (const Row& candidate : rows)
+                if (action->text() == candidate.caption)
+                    row = &candidate;
+            QVERIFY2(row, qPrintable("no case for " + action->text()));
+            row->prepare();
+            // The tool bar's enabled states follow the text on the tab's timer.
+            QTRY_VERIFY2(action->isEnabled(), qPrintable(action->text()));
+            const int combination = action->shortcut()[0];
+            QVERIFY2(QApplication::focusWidget() == m_pCtrl, qPrintable(action->text()));
+            key(Qt::Key(combination & ~Qt::KeyboardModifierMask),
+                Qt::KeyboardModifiers(combination & Qt::KeyboardModifierMask));
+            QVERIFY2(row->done(), qPrintable(action->text() + " did nothing:\n" + text()));
+            ++checked;
+        }
+        QCOMPARE(checked, rows.size());
+
+        // A disabled tool-bar key does nothing: Ctrl+B without bookmarks starts no chord of the
+        // control's that would swallow the next key.
+        QTRY_VERIFY(!editor->ToolBarActions()[16]->isEnabled());
+        toBody();
+        key(Qt::Key_End);
+        key(Qt::Key_Return);
+        key(Qt::Key_B, Qt::ControlModifier);
+        key(Qt::Key_Comma, Qt::ControlModifier);
+        QTest::keyClicks(m_pCtrl, "t");
+        QCOMPARE(lastBodyLine(), QString("t"));
+        QCOMPARE(m_pCtrl->GetBookmarksCount(), 0);
+
+        // The editor's own Ctrl keys still reach the text.
+        toBody();
+        QTest::keyClicks(m_pCtrl, "xy");
+        key(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(m_pCtrl->GetSelectedText(), text());
+        key(Qt::Key_Escape);
+        QVERIFY(m_pCtrl->GetSelectedText().isEmpty());
+    }
+
+    void aFunctionTypedAboveTheHeaderBuildsAndRuns()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        QVERIFY(editor);
+        emit editor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
+        emit editor->OutputPanel()->onAddVariable("var_output b:INT:=0; end_var");
+        const QStringList frame = m_pCtrl->GetReadOnlyStrings();
+
+        // The caret at the very start of the text, on the header: what is typed goes above it.
+        key(Qt::Key_Home, Qt::ControlModifier);
+        typeLines({"FUNCTION Twice : INT", "VAR_ARG x : INT; END_VAR", "RESULT := x * 2;"});
+        QTest::keyClicks(m_pCtrl, "END_FUNCTION");
+        toBody();
+        QTest::keyClicks(m_pCtrl, "b := Twice(a) + 1;");
+        QCOMPARE(text(), QString("FUNCTION Twice : INT\nVAR_ARG x : INT; END_VAR\n"
+                                 "RESULT := x * 2;\nEND_FUNCTION\nProgram P\n"
+                                 "var_input a:INT:=0; end_var\nvar_output b:INT:=0; end_var\n"
+                                 "b := Twice(a) + 1;\nend_program"));
+        QCOMPARE(m_pCtrl->GetReadOnlyStrings(), frame);
+        QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), QList<int>({4, 5, 6, 8}));
+
+        // The frame's lines stay as they are: the header is not joined onto the function, and
+        // nothing opens behind "end_program", also when the click lands below the text.
+        editor->DoGoTo(5, 1, 0);
+        m_pCtrl->setFocus(Qt::OtherFocusReason);
+        key(Qt::Key_Backspace);
+        const QRect textArea = m_pCtrl->GetDrawRect(-1, gdrText);
+        QTest::mouseClick(m_pCtrl, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(textArea.left() + 40, textArea.bottom() - 5));
+        QCOMPARE(m_pCtrl->GetCaretPos().y(), 8);
+        key(Qt::Key_End);
+        key(Qt::Key_Return);
+        QTest::keyClicks(m_pCtrl, "x");
+        QVERIFY(text().endsWith("\nRESULT := x * 2;\nEND_FUNCTION\nProgram P\n"
+                                "var_input a:INT:=0; end_var\nvar_output b:INT:=0; end_var\n"
+                                "b := Twice(a) + 1;\nend_program"));
+        // The stored text and its read-only lines follow the tab.
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pProgram->GetSettings().m_sText, text());
+        QCOMPARE(m_pProgram->GetSettings().m_sROIndexes, QString("4,5,6,8"));
+
+        key(Qt::Key_F5, Qt::ControlModifier);
+        const QString code = m_pProgram->GetSettings().m_sCode;
+        QVERIFY2(!code.isEmpty(), qPrintable(buildLog(editor)));
+        Interpreter interpreter;
+        QVERIFY(interpreter.Load(code));
+        interpreter.inputs.insert("A", 20);
+        QVERIFY(interpreter.Run());
+        QCOMPARE(interpreter.outputs.value("B"), 41.0);
+
+        // Undo takes the function away again step by step, down to the bare frame.
+        for (int i = 0; i < 200 && m_pCtrl->CanUndo(); ++i)
+            key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(), QString("Program P\nvar_input a:INT:=0; end_var\n"
+                                 "var_output b:INT:=0; end_var\n\nend_program"));
+        QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), QList<int>({0, 1, 2, 4}));
+    }
+
+    void varStartsEveryRunAfreshAndAnOutputKeepsItsValue()
+    {
+        ZMProgramSTEditorWidget* editor = open("Counter");
+        QVERIFY(editor);
+        emit editor->OutputPanel()->onAddVariable("var_output Runs:INT:=0; end_var");
+        emit editor->OutputPanel()->onAddVariable("var_output LocalCount:INT:=0; end_var");
+        toBody();
+        typeLines({"VAR local : INT; END_VAR", "local := local + 1;", "Runs := Runs + 1;"});
+        QTest::keyClicks(m_pCtrl, "LocalCount := local;");
+        key(Qt::Key_F5, Qt::ControlModifier);
+        const QString code = m_pProgram->GetSettings().m_sCode;
+        QVERIFY2(!code.isEmpty(), qPrintable(buildLog(editor)));
+        Interpreter interpreter;
+        QVERIFY(interpreter.Load(code));
+        for (int run = 0; run < 3; ++run)
+            QVERIFY(interpreter.Run());
+        QCOMPARE(interpreter.outputs.value("RUNS"), 3.0);
+        QCOMPARE(interpreter.outputs.value("LOCALCOUNT"), 1.0);
+    }
+
+    void ctrlJOffersTheShippedTemplatesAndEachBuilds()
+    {
+        const int count = int(sizeof(kShippedTemplates) / sizeof(kShippedTemplates[0]));
+        // The settings' template dialog reads the shipped file as the popup does.
+        QList<ZMCodeTemplate> stored;
+        QVERIFY(zm_ide::ReadCodeTemplates(
+            zm_ide::CodeTemplatesFilePath(zm_ide::Settings::instance()->GetTemplatesDirPath()),
+            stored));
+        QCOMPARE(stored.size(), count);
+        for (int row = 0; row < count; ++row) {
+            const QString name = kShippedTemplates[row];
+            ZMProgramSTEditorWidget* editor = open("T " + name);
+            QVERIFY(editor);
+            for (const QString declaration : kTemplateDeclarations)
+                emit(declaration.startsWith("var_input") ? editor->InputPanel()
+                                                         : editor->OutputPanel())
+                    ->onAddVariable(declaration);
+            // A function goes above the program header, everything else into the body.
+            if (name == "FUNCTION")
+                key(Qt::Key_Home, Qt::ControlModifier);
+            else
+                toBody();
+            key(Qt::Key_J, Qt::ControlModifier);
+            auto* popup = m_pCtrl->findChild<ZMCodeTemlatesFrame*>();
+            QVERIFY(popup);
+            QCOMPARE(popup->count(), count);
+            QStringList names;
+            for (int i = 0; i < popup->count(); ++i)
+                names << popup->item(i)->text().section(' ', 0, 0);
+            QCOMPARE(
+                names.join(' '),
+                QStringList(std::begin(kShippedTemplates), std::end(kShippedTemplates)).join(' '));
+            for (const ZMCodeTemplate& shipped : stored)
+                if (shipped.name == name)
+                    QCOMPARE(popup->item(row)->data(Qt::UserRole).toString(), shipped.code);
+            for (int i = 0; i < row; ++i)
+                QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(popup, Qt::Key_Return);
+            QVERIFY(!m_pCtrl->m_bPopupShown);
+            QVERIFY2(!text().contains('|'), qPrintable(text()));
+            QCOMPARE(m_pCtrl->GetReadOnlyStrings().first(), "Program T_" + name);
+            m_pCtrl->setFocus(Qt::OtherFocusReason);
+            key(Qt::Key_F5, Qt::ControlModifier);
+            QVERIFY2(!m_pProgram->GetSettings().m_sCode.isEmpty(),
+                     qPrintable(name + ":\n" + text() + "\n" + buildLog(editor)));
+        }
+    }
+};
+
+QTEST_MAIN(ProgramSTTypingTest)
+#include "tst_zm_program_st_editor_widget_typing.moc"

@@ -1,0 +1,275 @@
+// Project variables dragged from the project tree onto the rows of an ST program's variables
+// panels, with the drag data the tree's drag carries and the drop events the panel's scene
+// receives from its view: a drop on an input row makes the variable feed the program, a drop on
+// an output row makes the program feed the variable, a value of another dimension links with a
+// note on the status line and in the link's tool tip, a text is refused with a message. The
+// linked project is written as a runtime project for the runtime's cycle test
+// (tst_zm_program_links_cycle), which runs it.
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_runtime_project_writer.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "tests/stcmp/zm_st_cmp_test_support.h"
+#include "tests/zm_ide/editors/program_st/zm_program_tab_test_support.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
+#include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget_item.h"
+#include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
+#include "zm_ide/editors/program_st/zm_program_st_editors_registration.h"
+#include "zm_ide/mainwindow.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_widget.h"
+
+#include <QDir>
+#include <QGraphicsSceneDragDropEvent>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <memory>
+
+using Variable = ZMCoreProgramSTElement_Variable;
+using Row = ZMProgramSTEditorVariablesWidgetItem;
+
+namespace {
+
+ZMCoreBaseElement* childOf(ZMCoreBaseElement* parent, ZMElementType type)
+{
+    for (const auto& child : parent->GetChildren())
+        if (child->GetType() == type)
+            return child.get();
+    return nullptr;
+}
+
+ZMCoreBaseElement* added(ZMCoreBaseElement* parent, ZMElementType type)
+{
+    ZMCoreBaseElement* element =
+        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString(), -1);
+    parent->Add(element);
+    return element;
+}
+
+// What the scene of a panel receives from its view when a drag of this program enters the
+// panel, moves over a row and is dropped there; whether the drop was taken.
+bool dropOnRow(Row* row, const QMimeData* data, QWidget* source)
+{
+    QGraphicsScene* scene = row->scene();
+    const QPointF at = row->mapToScene(row->boundingRect().center());
+    const auto send = [&](QEvent::Type type) {
+        QGraphicsSceneDragDropEvent event(type);
+        event.setScenePos(at);
+        event.setMimeData(data);
+        event.setSource(source);
+        event.setPossibleActions(Qt::MoveAction);
+        event.setProposedAction(Qt::MoveAction);
+        event.setDropAction(Qt::MoveAction);
+        // Taken only when a row accepts it, as the view reads it.
+        event.ignore();
+        QCoreApplication::sendEvent(scene, &event);
+        return event.isAccepted();
+    };
+    // The scene takes every drag in; the move finds the row under it, which may take the drop.
+    send(QEvent::GraphicsSceneDragEnter);
+    return send(QEvent::GraphicsSceneDragMove) && send(QEvent::GraphicsSceneDrop);
+}
+
+} // namespace
+
+class ProgramVariableDropsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    ZMCoreVariableElement* projectVariable(const char* name, CZMDataDimension dimension,
+                                           const char* initial)
+    {
+        auto* variable =
+            static_cast<ZMCoreVariableElement*>(added(m_pVariables, ZMElementType::Channel));
+        variable->SetName(QString::fromLatin1(name));
+        variable->GetSettings().setDimension(dimension);
+        variable->GetSettings().setInitialValue(QString::fromLatin1(initial));
+        return variable;
+    }
+    Row* rowOf(ZMProgramSTEditorVariablesWidget* panel, const QString& name)
+    {
+        for (Row* row : panel->Rows())
+            if (row->getHolder()->GetName() == name)
+                return row;
+        return nullptr;
+    }
+    // The drag the project tree starts for element, dropped on the named row of panel.
+    bool dragFromTree(ZMCoreBaseElement* element, ZMProgramSTEditorVariablesWidget* panel,
+                      const QString& name)
+    {
+        const std::unique_ptr<QMimeData> data(MainWindow::DragDataOf(m_pTree, element));
+        Row* row = rowOf(panel, name);
+        return data && row && dropOnRow(row, data.get(), m_pTree);
+    }
+    // The project as the runtime reads it, with P compiled: c := a * 2.
+    void writeForRuntime(const QString& path)
+    {
+        QTemporaryDir compileDir;
+        const zm_st_test::CompileResult compiled = zm_st_test::CompileIn(
+            compileDir.path(),
+            "PROGRAM P VAR_INPUT a : INT; END_VAR VAR_OUTPUT c : INT; END_VAR\n"
+            "c := a * 2; END_PROGRAM\n",
+            {});
+        QCOMPARE(compiled.exitCode, 0);
+        m_pProgram->GetSettings().SetCompiledCode(QString::fromLocal8Bit(compiled.code));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QString error;
+        QVERIFY2(ZMRuntimeProjectWriter::Export(m_pCore->GetCoreElements(),
+                                                *m_pCore->GetProjectSettings(), path, &error),
+                 qPrintable(error));
+    }
+    static QList<LinkRecord> linksOf(ZMCoreBaseElement* element)
+    {
+        return dynamic_cast<IZMCoreElementLinksInterface*>(element)->GetLinks().GetLinkRecords();
+    }
+
+    zm_ide_test::SettingsStore m_Store;
+    QTemporaryDir m_Dir;
+    ZMCore* m_pCore = nullptr;
+    QMainWindow* m_pWindow = nullptr;
+    ZMMainTabViewWidget* m_pView = nullptr;
+    ZMProjectsTreeWidget* m_pTree = nullptr;
+    ZMCoreBaseElement* m_pVariables = nullptr;
+    ZMCoreProgramSTElement* m_pProgram = nullptr;
+    ZMProgramSTEditorWidget* m_pEditor = nullptr;
+    QStringList m_lMessages;
+
+private slots:
+    void initTestCase() { zm_program_tab_test::UseProgramDir(); }
+
+    // The pump station with a Programs folder holding the ST program P (input a, output c),
+    // open in its tab inside a main window, and the project tree the drags start from.
+    void init()
+    {
+        m_pCore = new ZMCore;
+        QVERIFY2(zm_program_tab_test::OpenPumpStation(m_pCore, m_Dir.path()),
+                 qPrintable(m_pCore->GetLastSError()));
+        ZMCoreBaseElement* station =
+            childOf(m_pCore->GetCoreElements().first().get(), ZMElementType::ARM);
+        QVERIFY(station);
+        m_pVariables = childOf(station, ZMElementType::Channels);
+        QVERIFY(m_pVariables);
+        m_pProgram = static_cast<ZMCoreProgramSTElement*>(
+            added(added(station, ZMElementType::Programs), ZMElementType::Program_ST));
+        m_pProgram->SetName(QStringLiteral("P"));
+        m_lMessages.clear();
+        zm_ide::RegisterProgramSTEditors();
+        ZMCoreIDEServices::instance()->SetMessageHandler(
+            [this](ZMCoreMessageKind, const QString& text) { m_lMessages << text; });
+
+        m_pWindow = new QMainWindow;
+        m_pView = new ZMMainTabViewWidget;
+        m_pView->SetCore(m_pCore);
+        m_pWindow->setCentralWidget(m_pView);
+        m_pWindow->resize(1000, 700);
+        m_pWindow->show();
+        m_pTree = new ZMProjectsTreeWidget;
+        m_pTree->SetCore(m_pCore);
+        m_pView->OnWantEditElement(m_pProgram, nullptr);
+        m_pEditor = zm_program_tab_test::EditorOf<ZMProgramSTEditorWidget>(m_pView, m_pProgram);
+        QVERIFY(m_pEditor);
+        emit m_pEditor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
+        emit m_pEditor->OutputPanel()->onAddVariable("var_output c:INT:=0; end_var");
+        QVERIFY(rowOf(m_pEditor->InputPanel(), "a") && rowOf(m_pEditor->OutputPanel(), "c"));
+    }
+
+    void cleanup()
+    {
+        delete m_pTree;
+        delete m_pWindow;
+        zm_program_tab_test::ReleaseCore(m_pCore);
+    }
+
+    // Both drags, and the project they make written for the runtime's cycle test: Source (5)
+    // feeds a, c := a * 2 feeds Result.
+    void inputAndOutputRowsLinkInTheirDirections()
+    {
+        // The runtime's test runs what this one writes, never an older file.
+        const QString path = QStringLiteral(ZM_PROGRAM_LINKS_RTM_PROJECT);
+        QFile::remove(path);
+        ZMCoreVariableElement* source = projectVariable("Source", dtINT, "5");
+        ZMCoreVariableElement* result = projectVariable("Result", dtINT, "0");
+        m_pCore->SetModified(false);
+        QVERIFY(dragFromTree(source, m_pEditor->InputPanel(), "a"));
+        QVERIFY(dragFromTree(result, m_pEditor->OutputPanel(), "c"));
+        QVERIFY(m_pCore->IsModified());
+        // Written before the checks below, so that the cycle shows what the drops made.
+        writeForRuntime(path);
+
+        Variable* a = rowOf(m_pEditor->InputPanel(), "a")->getHolder();
+        Variable* c = rowOf(m_pEditor->OutputPanel(), "c")->getHolder();
+        const struct
+        {
+            ZMCoreBaseElement* element;
+            ZMCoreBaseElement* far;
+            CZMDirection direction;
+        } halves[] = {{a, source, tdIN}, {source, a, tdOUT}, {c, result, tdOUT}, {result, c, tdIN}};
+        for (const auto& half : halves) {
+            const QList<LinkRecord> links = linksOf(half.element);
+            QCOMPARE(links.size(), 1);
+            QCOMPARE(links[0].external_id, half.far->GetID());
+            QCOMPARE(links[0].direction, half.direction);
+        }
+        // The output row says the program feeds the variable.
+        QVERIFY2(c->GetToolTip(true, 0).contains(" ==> "), qPrintable(c->GetToolTip(true, 0)));
+        QVERIFY(c->GetToolTip(true, 0).endsWith("Result"));
+        QVERIFY(a->GetToolTip(true, 0).contains(" <== "));
+        // Same dimensions: nothing to note.
+        QVERIFY(m_pWindow->statusBar()->currentMessage().isEmpty());
+    }
+
+    void dimensionsThatDifferAreNotedOrRefused()
+    {
+        // A DINT counter into a BOOL input: linked, converted at run time, and said so.
+        emit m_pEditor->InputPanel()->onAddVariable("var_input run:BOOL:=FALSE; end_var");
+        ZMCoreVariableElement* counter = projectVariable("Counter", dtDINT, "0");
+        QVERIFY(dragFromTree(counter, m_pEditor->InputPanel(), "run"));
+        Row* run = rowOf(m_pEditor->InputPanel(), "run");
+        QCOMPARE(linksOf(run->getHolder()).size(), 1);
+        const QString status = m_pWindow->statusBar()->currentMessage();
+        QVERIFY2(status.contains("\"Counter\" (DINT) to \"run\" (BOOL)"), qPrintable(status));
+        QVERIFY(m_lMessages.isEmpty());
+        QImage image(600, 40, QImage::Format_ARGB32);
+        {
+            QPainter painter(&image);
+            run->paint(&painter, nullptr, nullptr);
+        }
+        const QString tip = run->ToolTipAt(run->LinkInRect().center());
+        QVERIFY(tip.startsWith(run->getHolder()->GetSettings().GetLinksToolTip(true, tdIN)));
+        QVERIFY2(tip.contains("converted at run time"), qPrintable(tip));
+        // The same dimension leaves the tool tip as the links make it.
+        Row* a = rowOf(m_pEditor->InputPanel(), "a");
+        QVERIFY(dragFromTree(projectVariable("Level", dtINT, "0"), m_pEditor->InputPanel(), "a"));
+        {
+            QPainter painter(&image);
+            a->paint(&painter, nullptr, nullptr);
+        }
+        QCOMPARE(a->ToolTipAt(a->LinkInRect().center()),
+                 a->getHolder()->GetSettings().GetLinksToolTip(true, tdIN));
+
+        // A text cannot travel as a number: refused with a message, nothing linked.
+        m_pWindow->statusBar()->clearMessage();
+        ZMCoreVariableElement* label = projectVariable("Label", dtSTRING, "");
+        QVERIFY(!dragFromTree(label, m_pEditor->OutputPanel(), "c"));
+        QVERIFY(linksOf(label).isEmpty());
+        QVERIFY(linksOf(rowOf(m_pEditor->OutputPanel(), "c")->getHolder()).isEmpty());
+        QCOMPARE(m_lMessages.size(), 1);
+        QVERIFY2(m_lMessages[0].contains("\"c\" (INT) and \"Label\" (STRING) are not linked"),
+                 qPrintable(m_lMessages[0]));
+        QCOMPARE(m_pWindow->statusBar()->currentMessage(), m_lMessages[0]);
+    }
+};
+
+QTEST_MAIN(ProgramVariableDropsTest)
+#include "tst_zm_program_variable_drops.moc"

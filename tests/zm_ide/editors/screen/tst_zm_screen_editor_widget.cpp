@@ -1,0 +1,644 @@
+// The screen editor tab over a real project: its canvas shows the screen's items, the palette
+// places new ones, and the keys, alignments, clipboard, deletion, blocking and layers each change
+// the screen and are undone and redone on the tab's own stack.
+
+#include "zm_ide/editors/screen/zm_screen_editor_widget.h"
+
+#include "core/base/zm_core_change_container.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_screen_element_variable.h"
+#include "screens/base/zm_screen_drops_graphics_rect_item.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "tests/screens/base/zm_screen_item_test_support.h"
+#include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_singleton_reset.h"
+#include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
+#include "zm_ide/editors/screen/zm_screen_editor_graphics_scene.h"
+#include "zm_ide/editors/screen/zm_screen_editor_graphics_view.h"
+#include "zm_ide/editors/screen/zm_screen_editor_palette.h"
+#include "zm_ide/editors/screen/zm_screen_editor_screen_widget.h"
+#include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/widget_controls/zm_icons_view_container.h"
+#include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGraphicsItem>
+#include <QListView>
+#include <QMimeData>
+#include <QStandardItemModel>
+#include <QTableWidget>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace zm_test;
+using zm_ide_test::answerNextBox;
+
+namespace {
+
+constexpr int kRectangle = 200;
+
+class ScreenEditorTest : public CoreTest
+{
+protected:
+    ZMSingletonReset<ZMScreenGraphicElementsContainerWidgetContainer, ZMIconsViewContainer>
+        m_paletteSingletons;
+    void SetUp() override
+    {
+        screenTestApplication();
+        CoreTest::SetUp();
+        m_pProject = std::make_unique<ItemProject>();
+        m_pScreen = dynamic_cast<ZMCoreScreenElement*>(m_pProject->Screen());
+        ASSERT_NE(m_pScreen, nullptr);
+        m_pScreen->GetSettings().setSize(QSize(800, 600));
+        for (int i = 0; i < 3; ++i) {
+            ZMScreenBaseGraphicsItemElement* item = m_pProject->Add(kRectangle);
+            item->SetLeft(100 + 150 * i);
+            item->SetTop(50 + 30 * i);
+            item->SetWidth(100 + 20 * i);
+            item->SetHeight(60);
+        }
+        m_pPalette = new ZMScreenGraphicElementsContainerWidget();
+        m_pPalette->Init(false);
+        ZMScreenGraphicElementsContainerWidgetContainer::instance()->m_pWidget = m_pPalette;
+
+        zm_ide::RegisterScreenEditors();
+        bool existed = false;
+        m_pEditor = dynamic_cast<ZMScreenEditorWidget*>(m_pScreen->GetEditor(nullptr, &existed));
+        ASSERT_NE(m_pEditor, nullptr);
+        m_pEditor->SetCore(&m_pProject->Core());
+        m_pEditor->SetOwner(m_pScreen);
+        m_pEditor->resize(1000, 760);
+        m_pEditor->show();
+        m_pEditor->Init(QVariant());
+        m_pPalette->SetOwner(m_pScreen, &m_pProject->Core());
+        runQueued();
+        connect();
+    }
+    void TearDown() override
+    {
+        if (m_pEditor) {
+            m_pEditor->ReleaseAll();
+            m_pEditor->DestroyEditor();
+        }
+        runQueued();
+        // Before the palette it points at goes, so that nothing reaches the palette meanwhile.
+        ZMScreenGraphicElementsContainerWidgetContainer::releaseInstance();
+        delete m_pPalette;
+        m_pProject.reset();
+        runQueued();
+        CoreTest::TearDown();
+    }
+    // The palette's requests reach the editor as the main tab view passes them on, and the
+    // change notifier reaches the palette as the main window connects it.
+    void connect()
+    {
+        QObject::connect(ZMCoreChangeContainer::instance(), &ZMCoreChangeContainer::onChanged,
+                         m_pPalette, &ZMScreenGraphicElementsContainerWidget::OnChanged);
+        using Palette = ZMScreenGraphicElementsContainerWidget;
+        QObject::connect(
+            m_pPalette, &Palette::onBeginItemMove, m_pEditor,
+            [this](ZMScreenGraphicsElementSettings* s) { m_pScreen->DoBeginGEItemCreate(s); });
+        QObject::connect(m_pPalette, &Palette::onListElementsDoubleClicked, m_pEditor,
+                         [this](ZMCoreBaseElement* e) { m_pScreen->DoSelectGraphicsItem(e); });
+        QObject::connect(
+            m_pPalette, &Palette::onListElementsBlockedClicked, m_pEditor,
+            [this](ZMCoreBaseElement* e, bool on) { m_pScreen->DoBlockElement(e, on); });
+    }
+
+    ZMScreenEditorScreenWidget* canvas() const { return m_pEditor->Canvas(); }
+    ZMScreenEditorWidgetUndoRedo* stack() const { return m_pEditor->UndoRedo(); }
+    ZMScreenBaseGraphicsItemElement* child(int index) const
+    {
+        return dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pScreen->Get(index));
+    }
+    QGraphicsItem* itemOf(int index) const { return child(index)->GetGraphicsItem(); }
+    void select(std::initializer_list<int> indexes)
+    {
+        canvas()->getView()->unselectAll();
+        for (int index : indexes)
+            itemOf(index)->setSelected(true);
+    }
+    QList<long> ids() const
+    {
+        QList<long> list;
+        for (const auto& c : std::as_const(*m_pScreen).GetChildren())
+            list << c->GetID();
+        return list;
+    }
+    QRectF geometry(int index) const
+    {
+        ZMScreenBaseGraphicsItemElement* e = child(index);
+        return QRectF(e->GetLeft(), e->GetTop(), e->GetWidth(), e->GetHeight());
+    }
+    ZMTreeWidgetItem* paletteEntry(const QString& caption) const
+    {
+        QTreeWidget* tree = m_pPalette->ElementsTree();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+                if (tree->topLevelItem(i)->child(j)->text(0) == caption)
+                    return dynamic_cast<ZMTreeWidgetItem*>(tree->topLevelItem(i)->child(j));
+        return nullptr;
+    }
+
+    std::unique_ptr<ItemProject> m_pProject;
+    ZMCoreScreenElement* m_pScreen = nullptr;
+    ZMScreenGraphicElementsContainerWidget* m_pPalette = nullptr;
+    ZMScreenEditorWidget* m_pEditor = nullptr;
+};
+
+TEST_F(ScreenEditorTest, OpensTheScreenWithItsItemsOnTheCanvas)
+{
+    EXPECT_EQ(canvas()->getItems().size(), 3);
+    EXPECT_EQ(canvas()->getSceneRect(), QRectF(0, 0, 800, 600));
+    // The tab grabbed as shown: the canvas paints the screen with its rectangles on it.
+    const QImage shot = m_pEditor->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    ZMScreenEditorGraphicsView* view = canvas()->getView();
+    const QPoint inside = view->viewport()->mapTo(m_pEditor, view->mapFromScene(QPointF(150, 80)));
+    const QPoint free = view->viewport()->mapTo(m_pEditor, view->mapFromScene(QPointF(20, 500)));
+    EXPECT_NE(shot.pixelColor(inside), shot.pixelColor(free));
+    EXPECT_EQ(shot.pixelColor(free), m_pScreen->GetSettings().getColor());
+    // The actions follow the selection.
+    m_pEditor->UpdateActions();
+    const QList<QAction*>& actions = m_pEditor->EditActions();
+    ASSERT_EQ(actions.size(), 18);
+    EXPECT_FALSE(actions.at(2)->isEnabled());
+    select({0, 1});
+    m_pEditor->UpdateActions();
+    EXPECT_TRUE(actions.at(5)->isEnabled());
+    EXPECT_TRUE(actions.at(6)->isEnabled());
+    EXPECT_FALSE(actions.at(14)->isEnabled());
+}
+
+TEST_F(ScreenEditorTest, PaletteOffersOnlyBuiltKindsAndPlacesARectangle)
+{
+    QTreeWidget* tree = m_pPalette->ElementsTree();
+    int kinds = 0;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
+            if (auto* entry = dynamic_cast<ZMTreeWidgetItem*>(tree->topLevelItem(i)->child(j))) {
+                ++kinds;
+                EXPECT_TRUE(
+                    ZMScreenGraphicsItemFactory::HasCreator(entry->m_pSettings->m_iTypeId, false))
+                    << entry->text(0).toStdString();
+            }
+    EXPECT_GT(kinds, 0);
+    EXPECT_EQ(paletteEntry(QStringLiteral("Chart")), nullptr); // the trend chart comes later
+    for (const char* control :
+         {"Switch 1", "CheckBox", "Radiobutton", "Progress bar", "Slider", "Timer"})
+        EXPECT_NE(paletteEntry(QLatin1String(control)), nullptr) << control;
+    ZMTreeWidgetItem* rectangle = paletteEntry(QStringLiteral("Rectangle"));
+    ASSERT_NE(rectangle, nullptr);
+
+    emit m_pPalette->onBeginItemMove(rectangle->m_pSettings);
+    ASSERT_TRUE(canvas()->isPlacing());
+    ZMScreenEditorGraphicsView* view = canvas()->getView();
+    emit view->onMouseReleaseEvent(Qt::LeftButton, QPointF(10.5, 20.4), view->sceneRect(), false);
+    EXPECT_FALSE(canvas()->isPlacing());
+    ASSERT_EQ(m_pScreen->ChildrenCount(), 4);
+    ZMScreenBaseGraphicsItemElement* placed = child(3);
+    EXPECT_EQ(placed->GetSubtype(), kRectangle);
+    EXPECT_EQ(placed->GetLeft(), 11);
+    EXPECT_EQ(placed->GetTop(), 20);
+    ASSERT_NE(placed->GetGraphicsItem(), nullptr);
+    EXPECT_TRUE(placed->GetGraphicsItem()->isSelected());
+    EXPECT_EQ(m_pPalette->ElementsTable()->rowCount(), 4);
+    const long id = placed->GetID();
+
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(m_pScreen->ChildrenCount(), 3);
+    EXPECT_EQ(m_pPalette->ElementsTable()->rowCount(), 3);
+    EXPECT_TRUE(canvas()->getSelectedItems().isEmpty());
+    ASSERT_TRUE(stack()->redo());
+    ASSERT_EQ(m_pScreen->ChildrenCount(), 4);
+    EXPECT_EQ(child(3)->GetID(), id);
+    EXPECT_EQ(geometry(3).topLeft(), QPointF(11, 20));
+    EXPECT_TRUE(child(3)->GetGraphicsItem()->isSelected());
+
+    // A release outside the screen places nothing.
+    emit m_pPalette->onBeginItemMove(rectangle->m_pSettings);
+    emit view->onMouseReleaseEvent(Qt::LeftButton, QPointF(900, 20), view->sceneRect(), false);
+    EXPECT_EQ(m_pScreen->ChildrenCount(), 4);
+    EXPECT_FALSE(canvas()->isPlacing());
+}
+
+TEST_F(ScreenEditorTest, ArrowKeysAndAlignmentsAreOneStepEach)
+{
+    select({0, 2});
+    canvas()->OnPressPositionKey(Qt::Key_Right);
+    EXPECT_EQ(geometry(0).left(), 101);
+    EXPECT_EQ(geometry(2).left(), 401);
+    EXPECT_EQ(stack()->undoCount(), 1);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(geometry(0).left(), 100);
+    EXPECT_EQ(geometry(2).left(), 400);
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(geometry(2).left(), 401);
+
+    // Selected in the order 1, 0, 2: item 1 is the reference.
+    select({1});
+    itemOf(0)->setSelected(true);
+    itemOf(2)->setSelected(true);
+    canvas()->OnAlignLeft();
+    EXPECT_EQ(geometry(0).left(), 250);
+    EXPECT_EQ(geometry(1).left(), 250);
+    EXPECT_EQ(geometry(2).left(), 250);
+    canvas()->OnAlignWidth();
+    EXPECT_EQ(geometry(0).width(), 120);
+    EXPECT_EQ(geometry(2).width(), 120);
+    EXPECT_EQ(geometry(2).left(), 250);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(geometry(0).width(), 100);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(geometry(0).left(), 101);
+    EXPECT_EQ(geometry(2).left(), 401);
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(geometry(0).left(), 250);
+
+    // One item: nothing to align to, nothing recorded.
+    const int steps = stack()->undoCount();
+    select({0});
+    canvas()->OnAlignTop();
+    EXPECT_EQ(stack()->undoCount(), steps);
+}
+
+TEST_F(ScreenEditorTest, CopyPasteCutAndDeleteAreUndoneAndRedone)
+{
+    const QList<long> before = ids();
+    select({0, 2});
+    ASSERT_TRUE(canvas()->isCopy());
+    canvas()->OnCopy();
+    ASSERT_TRUE(canvas()->isPaste());
+    canvas()->OnPaste();
+    ASSERT_EQ(m_pScreen->ChildrenCount(), 5);
+    EXPECT_FALSE(before.contains(child(3)->GetID()));
+    EXPECT_FALSE(before.contains(child(4)->GetID()));
+    EXPECT_EQ(geometry(3).topLeft(), geometry(0).topLeft() + QPointF(5, 5));
+    EXPECT_EQ(geometry(4).topLeft(), geometry(2).topLeft() + QPointF(5, 5));
+    EXPECT_EQ(canvas()->getSelectedItems().size(), 2);
+    const QList<long> pasted = ids();
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(ids(), before);
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(ids(), pasted);
+
+    // Deleting asks first; Cancel keeps everything.
+    select({1});
+    auto cancelled = answerNextBox(QMessageBox::Cancel);
+    canvas()->OnDeleteSelected();
+    EXPECT_TRUE(cancelled->shown);
+    EXPECT_EQ(cancelled->text, QStringLiteral("Do you want to remove the selected items?"));
+    EXPECT_EQ(ids(), pasted);
+
+    auto yes = answerNextBox(QMessageBox::Yes);
+    canvas()->OnDeleteSelected();
+    QList<long> deleted = pasted;
+    deleted.removeAt(1);
+    EXPECT_EQ(ids(), deleted);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(ids(), pasted);
+    EXPECT_TRUE(itemOf(1)->isSelected());
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(ids(), deleted);
+
+    // Cut copies, then deletes after the question.
+    select({0});
+    auto cut = answerNextBox(QMessageBox::Yes);
+    canvas()->OnCut();
+    EXPECT_EQ(cut->text, QStringLiteral("Do you want to cut the selected items?"));
+    EXPECT_EQ(m_pScreen->ChildrenCount(), 3);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(ids(), deleted);
+    canvas()->OnPaste();
+    EXPECT_EQ(m_pScreen->ChildrenCount(), 5);
+}
+
+TEST_F(ScreenEditorTest, PasteRefusesClipboardTextThatIsNoScreenItems)
+{
+    const QList<long> before = ids();
+    const QByteArray texts[] = {
+        "<ZM_SCADA><element type=\"arm\"><property name=\"id\" title=\"\" value=\"1\"/>"
+        "</element></ZM_SCADA>",
+        "<ZM_SCADA><element type=\"screen_graphics_item\"><element type=\"screen_graphics_item\"/>"
+        "</element></ZM_SCADA>",
+        "<ZM_SCADA><element type=\"\"/></ZM_SCADA>",
+        "<ZM_SCADA><element",
+        "<ZM_SCADA>&#1;</ZM_SCADA>",
+    };
+    for (const QByteArray& text : texts) {
+        auto* data = new QMimeData();
+        data->setData(QString::fromLatin1(kScreenClipboardFormat), text);
+        QApplication::clipboard()->setMimeData(data);
+        canvas()->OnPaste();
+        EXPECT_EQ(ids(), before) << text.toStdString();
+        EXPECT_FALSE(stack()->isUndo()) << text.toStdString();
+    }
+}
+
+TEST_F(ScreenEditorTest, ElementListSelectsAndBlocksAndLayersSwitchWithUndo)
+{
+    // Row 0 is the topmost element, the screen's last child.
+    QTableWidget* table = m_pPalette->ElementsTable();
+    ASSERT_EQ(table->rowCount(), 3);
+    m_pPalette->on_twListElements_doubleClicked(table->model()->index(0, 1));
+    EXPECT_TRUE(itemOf(2)->isSelected());
+    EXPECT_EQ(canvas()->getSelectedItems().size(), 1);
+
+    auto* box = qobject_cast<QCheckBox*>(table->cellWidget(2, 2));
+    ASSERT_NE(box, nullptr);
+    box->setChecked(true);
+    runQueued();
+    EXPECT_TRUE(child(0)->GetBlocked());
+    EXPECT_FALSE(itemOf(0)->flags().testFlag(QGraphicsItem::ItemIsSelectable));
+    EXPECT_EQ(table->rowCount(), 3);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_FALSE(child(0)->GetBlocked());
+    EXPECT_TRUE(itemOf(0)->flags().testFlag(QGraphicsItem::ItemIsSelectable));
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_TRUE(child(0)->GetBlocked());
+
+    // Layer 3 holds no item: it switches off and back with undo.
+    QAbstractItemModel* layers = m_pPalette->LayersView()->model();
+    ASSERT_NE(layers, nullptr);
+    ASSERT_EQ(layers->rowCount(), 12);
+    const bool on = m_pScreen->GetSettings().getLayerFlags(3);
+    m_pPalette->on_lvListOfLayers_doubleClicked(layers->index(2, 0));
+    EXPECT_EQ(m_pScreen->GetSettings().getLayerFlags(3), !on);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(m_pScreen->GetSettings().getLayerFlags(3), on);
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(m_pScreen->GetSettings().getLayerFlags(3), !on);
+}
+
+TEST_F(ScreenEditorTest, ZoomFollowsTheSliderAndEscapeEndsPlacing)
+{
+    ZMScreenEditorGraphicsView* view = canvas()->getView();
+    m_pEditor->ScaleSlider()->setValue(150);
+    EXPECT_DOUBLE_EQ(view->transform().m11(), 2.0);
+    m_pEditor->DoScale100();
+    EXPECT_DOUBLE_EQ(view->transform().m11(), 1.0);
+    // A wheel turn away from the user zooms in by one step of the slider.
+    QWheelEvent wheel(QPointF(50, 50), view->viewport()->mapToGlobal(QPoint(50, 50)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    EXPECT_EQ(m_pEditor->ScaleSlider()->value(), 106);
+
+    select({1});
+    emit m_pPalette->onBeginItemMove(paletteEntry(QStringLiteral("Rectangle"))->m_pSettings);
+    ASSERT_TRUE(canvas()->isPlacing());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(canvas(), &escape);
+    EXPECT_FALSE(canvas()->isPlacing());
+    EXPECT_EQ(m_pScreen->ChildrenCount(), 3);
+    EXPECT_EQ(canvas()->getItems().size(), 3);
+    EXPECT_TRUE(canvas()->getSelectedItems().isEmpty());
+}
+
+TEST_F(ScreenEditorTest, BlockingMarksTheProjectModified)
+{
+    m_pProject->Core().SetModified(false);
+    m_pScreen->DoBlockElement(child(1), true);
+    EXPECT_TRUE(child(1)->GetBlocked());
+    EXPECT_TRUE(m_pProject->Core().IsModified());
+}
+
+TEST_F(ScreenEditorTest, AClosedTabMayGoAfterItsScreen)
+{
+    // The main tab view deletes the tab's holder through the event loop, possibly after the
+    // project is gone.
+    QWidget holder;
+    m_pEditor->setParent(&holder);
+    m_pEditor->ReleaseAll();
+    m_pEditor->DestroyEditor();
+    m_pEditor = nullptr;
+    ZMScreenGraphicElementsContainerWidgetContainer::instance()->m_pWidget = nullptr;
+    m_pProject.reset();
+    runQueued();
+}
+
+TEST_F(ScreenEditorTest, UndoingAPasteAlsoTakesBackElementsOfHiddenLayers)
+{
+    using Rectangle = ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>;
+    auto* first = dynamic_cast<Rectangle*>(child(0));
+    ASSERT_NE(first, nullptr);
+    ZMScreenSettings& settings = m_pScreen->GetSettings();
+    settings.setLayerFlags(3, true);
+    first->GetSettings().setLayer(3);
+    m_pEditor->Repaint();
+    select({0});
+    canvas()->OnCopy();
+    settings.SetLayerVisible(3, false);
+    canvas()->OnPaste();
+    ASSERT_EQ(m_pScreen->ChildrenCount(), 4);
+    EXPECT_EQ(child(3)->GetGraphicsItem(), nullptr);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(m_pScreen->ChildrenCount(), 3);
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(m_pScreen->ChildrenCount(), 4);
+}
+
+TEST_F(ScreenEditorTest, DeletionAndPasteKeepTheFarEndsOfLinksInStep)
+{
+    auto* variable =
+        new ZMCoreScreenElement_Variable(m_pScreen, ZMElementType::Screen_Variable, -1, QString());
+    variable->SetName(QStringLiteral("Level"));
+    m_pScreen->Add(variable);
+    m_pEditor->Repaint();
+    using Item = ZMScreenDropsGraphicsRectItem<ZMFlatFiguresSettings>;
+    auto* item = dynamic_cast<Item*>(child(0)->GetGraphicsElement());
+    ASSERT_NE(item, nullptr);
+    item->autoCreateLink(variable, dtINT, QStringLiteral("Filling | Color"), false, true);
+    const auto mirrors = [variable] { return variable->GetLinks().GetLinkRecords().size(); };
+    ASSERT_EQ(mirrors(), 1);
+    const long id = child(0)->GetID();
+
+    select({0});
+    auto yes = answerNextBox(QMessageBox::Yes);
+    canvas()->OnDeleteSelected();
+    EXPECT_EQ(mirrors(), 0);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(child(0)->GetID(), id);
+    EXPECT_EQ(mirrors(), 1);
+    ASSERT_TRUE(stack()->redo());
+    EXPECT_EQ(mirrors(), 0);
+    ASSERT_TRUE(stack()->undo());
+
+    select({0});
+    canvas()->OnCopy();
+    canvas()->OnPaste();
+    EXPECT_EQ(mirrors(), 2);
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(mirrors(), 1);
+}
+
+TEST_F(ScreenEditorTest, StackingOrderActionsFollowTheSelectedElementsPlace)
+{
+    // Children [A, B, C, V]: V, a variable, ends the run of items.
+    auto* variable =
+        new ZMCoreScreenElement_Variable(m_pScreen, ZMElementType::Screen_Variable, -1, QString());
+    m_pScreen->Add(variable);
+    m_pEditor->Repaint();
+    const QList<QAction*>& actions = m_pEditor->EditActions();
+    const auto enabled = [&actions](int index) { return actions.at(index)->isEnabled(); };
+    select({2});
+    m_pEditor->UpdateActions();
+    EXPECT_FALSE(enabled(14)); // to the top
+    EXPECT_FALSE(enabled(17)); // over the nearest
+    EXPECT_TRUE(enabled(15));  // to the bottom
+    select({0});
+    m_pEditor->UpdateActions();
+    EXPECT_TRUE(enabled(14));
+    EXPECT_FALSE(enabled(15));
+
+    const QList<long> before = ids();
+    m_pEditor->OnTopZ();
+    EXPECT_EQ(ids(), QList<long>({before.at(1), before.at(2), before.at(0), before.at(3)}));
+    ASSERT_TRUE(stack()->undo());
+    EXPECT_EQ(ids(), before);
+}
+
+// An element whose link restoration fails while armed.
+class FailingElement : public ZMScreenBaseGraphicsItemElement
+{
+public:
+    using ZMScreenBaseGraphicsItemElement::ZMScreenBaseGraphicsItemElement;
+    bool UpdateLink(QVariant verb, QVariant) override
+    {
+        if (s_bFail && verb.toString() == QLatin1String("restore links"))
+            throw std::logic_error("The link store is damaged.");
+        return true;
+    }
+    static bool s_bFail;
+};
+bool FailingElement::s_bFail = false;
+
+TEST_F(ScreenEditorTest, AFailedRestoreIsReportedAndLeavesTheScreenAsItWas)
+{
+    // A kind this build does not make stands for an element whose restoration fails.
+    constexpr int kUnbuilt = 2700; // the trend chart
+    ASSERT_FALSE(ZMTreeNodeGraphicsElementFactory::HasCreator(kUnbuilt, false));
+    ZMTreeNodeGraphicsElementFactory::SetCreator(
+        kUnbuilt, false, ZMTreeNodeGraphicsElementFactory::ConstructElement<FailingElement>());
+    m_pProject->Add(kUnbuilt);
+    m_pEditor->Repaint();
+    select({3});
+    auto yes = answerNextBox(QMessageBox::Yes);
+    canvas()->OnDeleteSelected();
+    ASSERT_EQ(m_pScreen->ChildrenCount(), 3);
+    const QList<long> after = ids();
+
+    FailingElement::s_bFail = true;
+    auto report = answerNextBox(QMessageBox::Ok);
+    stack()->undo();
+    FailingElement::s_bFail = false;
+    ZMTreeNodeGraphicsElementFactory::SetCreator(kUnbuilt, false, {});
+    EXPECT_TRUE(report->shown);
+    EXPECT_TRUE(report->text.contains(QStringLiteral("The link store is damaged.")))
+        << report->text.toStdString();
+    EXPECT_EQ(ids(), after);
+    EXPECT_EQ(canvas()->getItems().size(), 3);
+    EXPECT_FALSE(stack()->isUndo());
+    EXPECT_FALSE(stack()->isRedo());
+}
+
+// --- The undo stack's groups and its clearing during a step.
+
+class Recorded : public ZMScreenEditorWidgetUndoRedoCommand
+{
+public:
+    Recorded(QStringList& log, QString name) : m_Log(log), m_sName(std::move(name)) {}
+    int category() const override { return 99; }
+    void undo() override { m_Log << QStringLiteral("u") + m_sName; }
+    void redo() override { m_Log << QStringLiteral("r") + m_sName; }
+
+private:
+    QStringList& m_Log;
+    QString m_sName;
+};
+
+TEST(ScreenUndoRedoGroups, AGroupIsUndoneAndRedoneInOneCall)
+{
+    QStringList log;
+    ZMScreenEditorWidgetUndoRedo stack;
+    stack.addUndo(new Recorded(log, QStringLiteral("A")));
+    const auto member = [&log](const char* name, bool begin, bool end) {
+        auto* command = new Recorded(log, QString::fromLatin1(name));
+        command->setGroup(true, begin, end);
+        return command;
+    };
+    stack.addUndo(member("B", true, false));
+    stack.addUndo(member("C", false, false));
+    stack.addUndo(member("D", false, true));
+    stack.addUndo(member("E", true, false));
+    stack.addUndo(member("F", false, true));
+    ASSERT_TRUE(stack.undo());
+    EXPECT_EQ(log, QStringList({"uF", "uE"}));
+    ASSERT_TRUE(stack.undo());
+    EXPECT_EQ(log, QStringList({"uF", "uE", "uD", "uC", "uB"}));
+    log.clear();
+    ASSERT_TRUE(stack.redo());
+    EXPECT_EQ(log, QStringList({"rB", "rC", "rD"}));
+    ASSERT_TRUE(stack.undo());
+    ASSERT_TRUE(stack.undo());
+    EXPECT_EQ(stack.undoCount(), 0);
+    EXPECT_FALSE(stack.undo());
+}
+
+class Throwing : public ZMScreenEditorWidgetUndoRedoCommand
+{
+public:
+    int category() const override { return 97; }
+    void undo() override { throw std::logic_error("Broken step."); }
+    void redo() override {}
+};
+
+TEST(ScreenUndoRedoGroups, AStepThatThrowsIsReportedAndClearsTheHistory)
+{
+    ZMScreenEditorWidgetUndoRedo stack;
+    QStringList log;
+    QStringList shown;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&shown](ZMCoreMessageKind, const QString& text) { shown << text; });
+    stack.addUndo(new Recorded(log, QStringLiteral("A")));
+    stack.addUndo(new Throwing());
+    EXPECT_TRUE(stack.undo());
+    EXPECT_FALSE(stack.isUndo());
+    EXPECT_FALSE(stack.isRedo());
+    EXPECT_TRUE(log.isEmpty());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("Broken step.")))
+        << shown.first().toStdString();
+    releaseCoreSingletons();
+}
+
+class Clearing : public ZMScreenEditorWidgetUndoRedoCommand
+{
+public:
+    int category() const override { return 98; }
+    void undo() override { context()->clear(); }
+    void redo() override {}
+};
+
+TEST(ScreenUndoRedoGroups, AStepThatClearsTheHistoryEmptiesBothStacksAfterItRuns)
+{
+    ZMScreenEditorWidgetUndoRedo stack;
+    QStringList log;
+    stack.addUndo(new Recorded(log, QStringLiteral("A")));
+    stack.addUndo(new Clearing());
+    ASSERT_TRUE(stack.undo());
+    EXPECT_FALSE(stack.isUndo());
+    EXPECT_FALSE(stack.isRedo());
+    EXPECT_TRUE(log.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include "zm_ide/editors/driver_groups/zm_driver_generator_group_editor_delegate.h"
+
+#include <cfloat>
+
+using Column = ZMDriverDelegateColumn;
+using Editor = ZMDriverDelegateColumn::Editor;
+using Paint = ZMDriverDelegateColumn::Paint;
+using zm_driver_delegates::Cell;
+
+namespace {
+
+bool bordersEditable(const QModelIndex& index)
+{
+    return Cell(index, 5).toInt() == 2 && Cell(index, 6).toString() == QLatin1String("true");
+}
+
+bool borderDictionaryEditable(const QModelIndex& index)
+{
+    return bordersEditable(index) && Cell(index, 7).toString() == QLatin1String("true");
+}
+
+std::vector<Column> columns()
+{
+    using namespace zm_driver_delegates;
+    Column frequency{Editor::Real, Paint::Text, {}, 0.0001, double(FLT_MAX)};
+    frequency.decimals = 4;
+    Column borders{Editor::Flag, Paint::Check};
+    borders.editable = bordersEditable;
+    Column borderDictionary{Editor::Dictionary, Paint::Text};
+    borderDictionary.dictionaryTypes = {28};
+    borderDictionary.editable = borderDictionaryEditable;
+    return {
+        {Editor::Name, Paint::Text},
+        {Editor::Real, Paint::Text, {}, 0.0, double(FLT_MAX)},
+        {Editor::Whole, Paint::Text, {}, 1, 10000000},
+        frequency,
+        {Editor::Whole, Paint::Text, {}, 0, 100000},
+        {Editor::Choice, Paint::List, FormatNames()},
+        {Editor::Flag, Paint::Check},
+        borders,
+        borderDictionary,
+        {Editor::Text, Paint::Text},
+    };
+}
+
+} // namespace
+
+ZMDriverGeneratorGroupDelegate::ZMDriverGeneratorGroupDelegate(QObject* parent)
+    : ZMDriverTableGroupDelegate(columns(), parent)
+{
+}

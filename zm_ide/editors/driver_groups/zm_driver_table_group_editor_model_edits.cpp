@@ -1,0 +1,292 @@
+// The multi-row edits of the driver group tables and the right-click that starts them.
+
+#include "zm_ide/editors/driver_groups/zm_driver_table_group_editor_model.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_config_container.h"
+#include "core/elements/zm_core_general_group_element.h"
+#include "zm_common/zm_assert.h"
+#include "zm_ide/dialogs/zm_edit_value_dialogs.h"
+#include "kit/zm_wait_cursor.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The conversions a name template may hold: flags, width, precision, one integer letter.
+const QRegularExpression& conversionPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("%[-+ #0]*[0-9]*(\\.[0-9]*)?[diouxX]"));
+    return pattern;
+}
+
+} // namespace
+
+// --- Name templates
+
+ZMDriverGroupNameTemplate ZMDriverGroupNameTemplate::Parse(const QString& text)
+{
+    ZMDriverGroupNameTemplate t;
+    t.format = text;
+    const int open = text.indexOf(QLatin1Char('('));
+    const int close = text.indexOf(QLatin1Char(')'));
+    if (text.count(QLatin1Char('%')) != 1 || open < 0 || close < 0 || open > close)
+        return t;
+    QString inner = text.mid(open + 1, close - open - 1);
+    inner.remove(QLatin1Char(' '));
+    const QStringList parts = inner.split(QLatin1Char(','));
+    if (parts.size() != 2 || parts[0].isEmpty() || parts[1].isEmpty())
+        return t;
+    t.numbered = true;
+    t.format = text.left(open) + text.mid(close + 1);
+    t.start = parts[0].toInt(nullptr, 10);
+    t.step = parts[1].toInt(nullptr, 10);
+    // Only a whole conversion of one integer is ever handed to the formatter; any other use of
+    // "%" leaves the format text as every row's base name.
+    const QRegularExpressionMatch match = conversionPattern().match(t.format);
+    t.formats = match.hasMatch();
+    return t;
+}
+
+QString ZMDriverGroupNameTemplate::BaseName(Zm::int32_t number) const
+{
+    if (!numbered || !formats)
+        return format;
+    const QByteArray pattern = format.toUtf8();
+    char buffer[254];
+    std::snprintf(buffer, sizeof(buffer), pattern.constData(), number);
+    return QString::fromUtf8(buffer);
+}
+
+QString ZMDriverGroupNameTemplate::NameFor(Zm::int32_t number, const QString& current) const
+{
+    QString name = BaseName(number);
+    for (int i = 0; i < name.size() && i < current.size(); ++i) {
+        if (name[i] == QLatin1Char('?'))
+            name[i] = current[i];
+    }
+    return name;
+}
+
+// --- The common frame
+
+template <class Step>
+Zm::bool_t ZMDriverTableGroupModel::bulkEdit(const QList<QModelIndex>& rows, Step step)
+{
+    m_lRefusals.clear();
+    ZMDriverUndo before;
+    ZMDriverUndo after;
+    bool changed = false;
+    for (const QModelIndex& index : rows) {
+        m_bBulk = true;
+        ZMCoreBaseElement* element = RowElement(index.row());
+        if (!element) {
+            step(index, nullptr);
+            continue;
+        }
+        before.m_vCellValues.push_back(Snapshot(element));
+        if (step(index, element))
+            changed = true;
+    }
+    before.m_lstCells = rows;
+    m_bBulk = false;
+    m_bNamesIndexed = false;
+    m_hNames.clear();
+    showRefusals(tr("Some cells kept their values:"));
+    if (!changed)
+        return false;
+    if (ZMCore* core = ZMCoreChangeContainer::instance()->m_pZMCore)
+        core->SetModified(true);
+    for (const QModelIndex& index : rows) {
+        if (ZMCoreBaseElement* element = RowElement(index.row()))
+            after.m_vCellValues.push_back(Snapshot(element));
+    }
+    after.m_lstCells = rows;
+    AddUndo(after, before);
+    emit layoutChanged();
+    return true;
+}
+
+namespace {
+
+// One cell's write in a bulk edit: the refusal, if any, is noted under the row's name.
+bool writeCell(ZMDriverTableGroupModel& model, ZMCoreBaseElement* element, int column,
+               const QVariant& value)
+{
+    const ZMDriverGroupColumn& c = model.Columns()[static_cast<std::size_t>(column)];
+    return c.write(model, element, value) == ZMDriverCellWrite::Stored;
+}
+
+double cellNumber(const ZMDriverTableGroupModel& model, const QModelIndex& index,
+                  ZMCoreBaseElement* element)
+{
+    const ZMDriverGroupColumn& c = model.Columns()[static_cast<std::size_t>(index.column())];
+    if (c.number)
+        return c.number(element);
+    return model.data(index, Qt::DisplayRole).toDouble();
+}
+
+} // namespace
+
+Zm::bool_t ZMDriverTableGroupModel::EditBool(QList<QModelIndex> rows, QAbstractItemModel*)
+{
+    return bulkEdit(rows, [this](const QModelIndex& index, ZMCoreBaseElement* element) {
+        if (!element)
+            return false;
+        const bool flag = data(index, Qt::DisplayRole).toBool();
+        return writeCell(*this, element, index.column(), QVariant(!flag));
+    });
+}
+
+Zm::bool_t ZMDriverTableGroupModel::EditComments(QString text, QList<QModelIndex> rows,
+                                                 QAbstractItemModel*)
+{
+    WaitCursor cursor;
+    return bulkEdit(rows, [this, &text](const QModelIndex& index, ZMCoreBaseElement* element) {
+        if (!element || data(index, Qt::DisplayRole).toString() == text)
+            return false;
+        return writeCell(*this, element, index.column(), QVariant(text));
+    });
+}
+
+Zm::bool_t ZMDriverTableGroupModel::EditNames(QString text, QList<QModelIndex> rows,
+                                              QAbstractItemModel*)
+{
+    std::unique_ptr<WaitCursor> cursor;
+    if (m_bBusyRename)
+        cursor = std::make_unique<WaitCursor>();
+    const ZMDriverGroupNameTemplate name = ZMDriverGroupNameTemplate::Parse(text);
+    Zm::uint32_t number = static_cast<Zm::uint32_t>(name.start);
+    return bulkEdit(rows, [&](const QModelIndex& index, ZMCoreBaseElement* element) {
+        const auto current = static_cast<Zm::int32_t>(number);
+        // The number advances for every listed cell, passed over or not, and wraps at 32 bits.
+        number += static_cast<Zm::uint32_t>(name.step);
+        if (!element)
+            return false;
+        const QString old = data(index, Qt::DisplayRole).toString();
+        const QString renamed = name.NameFor(current, old);
+        return renamed != old && writeCell(*this, element, index.column(), QVariant(renamed));
+    });
+}
+
+Zm::bool_t ZMDriverTableGroupModel::EditRegisterType(QList<QModelIndex> rows, QVariant value,
+                                                     QString text, QAbstractItemModel*)
+{
+    WaitCursor cursor;
+    if (rows.isEmpty())
+        return false;
+    const ZMDriverGroupColumn& column = m_Columns[static_cast<std::size_t>(rows.first().column())];
+    QVariant written;
+    bool byText = false;
+    if (!column.dictionaryTypes.isEmpty()) {
+        ZM_ASSERT(ZMCoreConfigContainer::instance()->m_pSourcesDestinations);
+        ZM_ASSERT(ZMCoreConfigContainer::instance()->m_pObjects);
+        // "None" in either language clears the dictionary.
+        if (text == QStringLiteral("None") || text == tr("None"))
+            written = QVariant(qlonglong(-1));
+        QList<ZMElementType> types;
+        for (int type : column.dictionaryTypes)
+            types.append(static_cast<ZMElementType>(type));
+        const auto dictionaries = ZMCoreConfigContainer::GetNeededElements(
+            ZMCoreConfigContainer::instance()->m_pObjects, types);
+        for (ZMCoreBaseElement* dictionary : dictionaries) {
+            if (!written.isValid() &&
+                dictionary->GetPath(ZMElementType::Message_Dictionaries) == text)
+                written = QVariant(qlonglong(dictionary->GetID()));
+        }
+        if (!written.isValid())
+            return false;
+    } else if (QLatin1String(column.header) == QLatin1String("Register Type")) {
+        written = QVariant(text);
+        byText = true;
+    } else {
+        written = QVariant(value.toInt());
+    }
+    return bulkEdit(rows, [&](const QModelIndex& index, ZMCoreBaseElement* element) {
+        if (!element)
+            return false;
+        const QVariant shown = data(index, Qt::DisplayRole);
+        if (byText ? shown.toString() == text : shown == written)
+            return false;
+        return writeCell(*this, element, index.column(), written);
+    });
+}
+
+Zm::bool_t ZMDriverTableGroupModel::EditInitialValue(QList<QModelIndex> rowsList,
+                                                     ZMEditIntegerValueDialog::Params params,
+                                                     QAbstractItemModel*)
+{
+    ZM_ASSERT(!rowsList.isEmpty());
+    WaitCursor cursor;
+    double next = params.FirstValue;
+    return bulkEdit(rowsList, [&](const QModelIndex& index, ZMCoreBaseElement* element) {
+        if (!element)
+            return false;
+        const double current = cellNumber(*this, index, element);
+        double target = current + params.Offset;
+        if (params.UseValue) {
+            target = next;
+            next += params.Increment;
+        }
+        return target != current && writeCell(*this, element, index.column(), QVariant(target));
+    });
+}
+
+// --- Right-click
+
+void ZMDriverTableGroupModel::onTableRightClick(QWidget* parent, QList<QModelIndex> cells,
+                                                QList<QPair<QString, bool>> choices)
+{
+    if (cells.isEmpty())
+        return;
+    const int column = cells.first().column();
+    for (const QModelIndex& cell : cells) {
+        if (cell.column() != column)
+            return;
+    }
+    if (column < 0 || column >= static_cast<int>(m_Columns.size()))
+        return;
+    const ZMDriverGroupColumn& c = m_Columns[static_cast<std::size_t>(column)];
+    switch (c.action) {
+    case ZMDriverGroupColumn::Action::Names: {
+        ZMEditTextValueDialog dialog(cells, this, tr("Basic Template"), tr("Template"),
+                                     tr("Enter text"), parent);
+        if (dialog.exec() == QDialog::Accepted)
+            EditNames(dialog.GetValue(), cells, this);
+        break;
+    }
+    case ZMDriverGroupColumn::Action::Flag:
+        EditBool(cells, this);
+        break;
+    case ZMDriverGroupColumn::Action::Integer: {
+        ZMEditIntegerValueDialog dialog(tr(c.integerTitle), dtUINT, zmdcDec, cells.size() == 1,
+                                        parent);
+        if (dialog.exec() == QDialog::Accepted)
+            EditInitialValue(cells, dialog.m_Result, this);
+        break;
+    }
+    case ZMDriverGroupColumn::Action::Choice: {
+        const int start = cells.first().model()
+                              ? cells.first().model()->data(cells.first(), Qt::DisplayRole).toInt()
+                              : 0;
+        ZMEditValueDialog dialog(tr("Set the value"), tr("Value"), start, choices, parent);
+        if (dialog.exec() == QDialog::Accepted)
+            EditRegisterType(cells, QVariant(dialog.GetValue()), dialog.GetValueString(), this);
+        break;
+    }
+    case ZMDriverGroupColumn::Action::Comment: {
+        ZMEditTextNoFormatValueDialog dialog(tr("Base line"), tr("Enter text"), tr("Enter text"),
+                                             parent);
+        if (dialog.exec() == QDialog::Accepted)
+            EditComments(dialog.GetValue(), cells, this);
+        break;
+    }
+    case ZMDriverGroupColumn::Action::None:
+        break;
+    }
+}

@@ -1,0 +1,281 @@
+#include "zm_ide/editors/drivers/zm_database_editor_widget.h"
+
+#include "core/elements/zm_core_database_elements.h"
+#include "zm_common/zm_assert.h"
+#include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
+
+#include <QBoxLayout>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace zm_driver_forms;
+
+namespace {
+
+const char kConnectionName[] = "default_conn";
+
+struct Field
+{
+    const char* edit;
+    const char* label;
+    const char* text;
+};
+const Field kFields[] = {
+    {"leDNS_Driver", "lbDNS_Driver", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "DNS/Driver:")},
+    {"leDBName", "lbDBName", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Database name:")},
+    {"leUsername", "lbUsername", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Username:")},
+    {"lePassword", "lbPassword", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Password:")},
+    {"leServer", "lbServer", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Server:")},
+    {"lePort", "lbPort", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Port:")},
+};
+
+QToolButton* toolButton(QWidget* parent, const char* name, const char* icon, bool checkable)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(QIcon(QLatin1String(icon)));
+    button->setCheckable(checkable);
+    return button;
+}
+
+} // namespace
+
+QSqlDatabase ZMDatabaseEditorWidget::m_Database;
+
+namespace zm_driver_pages {
+
+QString ProtocolTime()
+{
+    return QDateTime::currentDateTime().toString(Qt::TextDate);
+}
+
+} // namespace zm_driver_pages
+
+ZMDatabaseEditorWidget::ZMDatabaseEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
+    : ZMDriverEditorPage(element, parent), m_pElement(dynamic_cast<ZMCoreDatabaseElement*>(element))
+{
+    ZM_ASSERT(m_pElement);
+    setObjectName(QStringLiteral("ZMDatabaseEditorWidget"));
+    auto* body = new QVBoxLayout(this);
+    QGroupBox* general = Group(this, "gbDatabaseGeneral");
+    auto* generalGrid = new QGridLayout(general);
+    generalGrid->addWidget(Label(general, "lbName"), 0, 0);
+    generalGrid->addWidget(Line(general, "leName"), 0, 1);
+    generalGrid->addWidget(Label(general, "lbComment"), 1, 0);
+    generalGrid->addWidget(CommentRow(general), 1, 1);
+    body->addWidget(general);
+
+    auto* middle = new QHBoxLayout;
+    QGroupBox* settings = Group(this, "gbSettings");
+    auto* grid = new QGridLayout(settings);
+    grid->addWidget(
+        toolButton(settings, "tbDatabaseConnect", ":/Icons/ConnectToDatabase.svg", true), 0, 0);
+    int row = 1;
+    for (const Field& f : kFields) {
+        grid->addWidget(Label(settings, f.label), row, 0);
+        auto* edit = new QLineEdit(settings);
+        edit->setObjectName(QLatin1String(f.edit));
+        grid->addWidget(edit, row, 1);
+        ++row;
+    }
+    grid->addWidget(toolButton(settings, "tbEye", ":/Icons/eye_closed.svg", true), 4, 2);
+    field("lePassword")->setEchoMode(QLineEdit::Password);
+    // Any integer text: the test reads what is no number as port 0.
+    field("lePort")->setValidator(new QIntValidator(this));
+    middle->addWidget(settings);
+    QGroupBox* structure = Group(this, "gbStructure");
+    auto* tree = new QTreeView(structure);
+    tree->setObjectName(QStringLiteral("tvStruct"));
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    (new QVBoxLayout(structure))->addWidget(tree);
+    middle->addWidget(structure);
+    body->addLayout(middle);
+
+    QGroupBox* log = Group(this, "gbProtocol");
+    auto* logLayout = new QGridLayout(log);
+    logLayout->addWidget(
+        toolButton(log, "tbClearProtocol", ":/Icons/ClearWindowContent.svg", false), 0, 0);
+    logLayout->addWidget(toolButton(log, "tbAuto", ":/Icons/Accordian.svg", true), 1, 0);
+    m_pProtocol = new QTextEdit(log);
+    m_pProtocol->setObjectName(QStringLiteral("teProtocol"));
+    m_pProtocol->setReadOnly(true);
+    logLayout->addWidget(m_pProtocol, 0, 1, 3, 1);
+    body->addWidget(log, 1);
+    Retranslate();
+    SetUpFrame(NamedWidgets({"leName", "leComment"}), {});
+
+    auto& s = m_pElement->GetSettings();
+    using Setter = void (ZMDatabaseSettings::*)(const QString&);
+    using Getter = const QString& (ZMDatabaseSettings::*)() const;
+    const std::pair<Getter, Setter> accessors[] = {
+        {&ZMDatabaseSettings::DNS_Driver, &ZMDatabaseSettings::setDNS_Driver},
+        {&ZMDatabaseSettings::DatabaseName, &ZMDatabaseSettings::setDatabaseName},
+        {&ZMDatabaseSettings::Login, &ZMDatabaseSettings::setLogin},
+        {&ZMDatabaseSettings::Password, &ZMDatabaseSettings::setPassword},
+        {&ZMDatabaseSettings::Server, &ZMDatabaseSettings::setServer},
+        {&ZMDatabaseSettings::Port, &ZMDatabaseSettings::setPort}};
+    for (int i = 0; i < 6; ++i) {
+        const auto [get, set] = accessors[i];
+        connect(field(kFields[i].edit), &QLineEdit::textChanged, this,
+                [this, &s, get = get, set = set](const QString& text) {
+                    if (text == (s.*get)())
+                        return;
+                    (s.*set)(text);
+                    UpdateAll();
+                });
+    }
+    connect(findChild<QToolButton*>(QStringLiteral("tbDatabaseConnect")), &QToolButton::clicked,
+            this, &ZMDatabaseEditorWidget::on_tbDatabaseConnect_clicked);
+    connect(findChild<QToolButton*>(QStringLiteral("tbEye")), &QToolButton::clicked, this,
+            &ZMDatabaseEditorWidget::on_tbEye_clicked);
+    connect(findChild<QToolButton*>(QStringLiteral("tbClearProtocol")), &QToolButton::clicked, this,
+            &ZMDatabaseEditorWidget::on_tbClearProtocol_clicked);
+    closeTestConnection();
+}
+
+ZMDatabaseEditorWidget::~ZMDatabaseEditorWidget()
+{
+    delete m_pStructure;
+}
+
+QLineEdit* ZMDatabaseEditorWidget::field(const char* name) const
+{
+    return findChild<QLineEdit*>(QLatin1String(name));
+}
+
+QSqlDatabase ZMDatabaseEditorWidget::GetDatabase()
+{
+    return m_Database;
+}
+
+void ZMDatabaseEditorWidget::closeTestConnection()
+{
+    m_Database.close();
+    m_Database = QSqlDatabase();
+    if (QSqlDatabase::contains(QLatin1String(kConnectionName)))
+        QSqlDatabase::removeDatabase(QLatin1String(kConnectionName));
+}
+
+void ZMDatabaseEditorWidget::UpdateProperties()
+{
+    BlockSignals(true);
+    FillNameAndComment();
+    BlockSignals(false);
+    const auto& s = m_pElement->GetSettings();
+    const QString values[] = {s.DNS_Driver(), s.DatabaseName(), s.Login(),
+                              s.Password(),   s.Server(),       s.Port()};
+    for (int i = 0; i < 6; ++i)
+        field(kFields[i].edit)->setText(values[i]);
+}
+
+void ZMDatabaseEditorWidget::protocol(const QString& line)
+{
+    m_pProtocol->append(line);
+}
+
+void ZMDatabaseEditorWidget::on_tbDatabaseConnect_clicked(bool checked)
+{
+    if (checked) {
+        connectTest();
+        return;
+    }
+    if (!m_Database.isOpen())
+        return;
+    protocol(tr("Database is disconnected ") + zm_driver_pages::ProtocolTime());
+    if (m_pStructure)
+        m_pStructure->clear();
+    closeTestConnection();
+}
+
+void ZMDatabaseEditorWidget::connectTest()
+{
+    closeTestConnection();
+    m_Database =
+        QSqlDatabase::addDatabase(field("leDNS_Driver")->text(), QLatin1String(kConnectionName));
+    m_Database.setDatabaseName(field("leDBName")->text());
+    m_Database.setUserName(field("leUsername")->text());
+    m_Database.setPassword(field("lePassword")->text());
+    m_Database.setHostName(field("leServer")->text());
+    m_Database.setPort(field("lePort")->text().toInt());
+    if (!m_Database.open()) {
+        protocol(tr("CONNECTION ERROR ") + m_Database.lastError().text() + QLatin1Char(' ') +
+                 zm_driver_pages::ProtocolTime());
+        auto* button = findChild<QToolButton*>(QStringLiteral("tbDatabaseConnect"));
+        const bool blocked = button->blockSignals(true);
+        button->setChecked(false);
+        button->blockSignals(blocked);
+        closeTestConnection();
+        return;
+    }
+    protocol(tr("Database is connected ") + zm_driver_pages::ProtocolTime());
+    listStructure();
+}
+
+void ZMDatabaseEditorWidget::listStructure()
+{
+    QSqlQuery tables(m_Database);
+    if (!tables.exec(QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE "
+                                    "TABLE_SCHEMA = 'public';"))) {
+        protocol(tr("CONNECTION ERROR ") + tables.lastError().text() + QLatin1Char(' ') +
+                 zm_driver_pages::ProtocolTime());
+        return;
+    }
+    auto* model = new QStandardItemModel(0, 1);
+    model->setHorizontalHeaderLabels({field("leDBName")->text()});
+    while (tables.next()) {
+        const QString table = tables.value(0).toString();
+        auto* item = new QStandardItem(table);
+        QSqlQuery columns(m_Database);
+        columns.prepare(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM "
+                                       "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = ?"));
+        columns.addBindValue(table);
+        if (columns.exec()) {
+            while (columns.next())
+                item->appendRow(
+                    new QStandardItem(columns.value(0).toString() + QStringLiteral(" (") +
+                                      columns.value(1).toString() + QStringLiteral(")")));
+        }
+        model->appendRow(item);
+    }
+    tables.finish();
+    findChild<QTreeView*>(QStringLiteral("tvStruct"))->setModel(model);
+    delete m_pStructure;
+    m_pStructure = model;
+}
+
+void ZMDatabaseEditorWidget::on_tbEye_clicked(bool checked)
+{
+    field("lePassword")->setEchoMode(checked ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void ZMDatabaseEditorWidget::on_tbClearProtocol_clicked()
+{
+    m_pProtocol->clear();
+}
+
+void ZMDatabaseEditorWidget::Retranslate()
+{
+    ApplyTexts(this, "ZMDatabaseEditorWidget",
+               {{"gbDatabaseGeneral", QT_TR_NOOP("General (Database)")},
+                {"lbName", QT_TR_NOOP("Name:")},
+                {"lbComment", QT_TR_NOOP("Comment:")},
+                {"gbSettings", QT_TR_NOOP("Settings")},
+                {"tbDatabaseConnect", QT_TR_NOOP("tip:Connect / Disconnect the database")},
+                {"gbStructure", QT_TR_NOOP("Structure")},
+                {"gbProtocol", QT_TR_NOOP("Protocol")},
+                {"tbClearProtocol", QT_TR_NOOP("tip:Clear the protocol")},
+                {"tbAuto", QT_TR_NOOP("tip:Autoscroll")}});
+    for (const Field& f : kFields)
+        findChild<QLabel*>(QLatin1String(f.label))->setText(tr(f.text));
+}

@@ -1,0 +1,334 @@
+#include "zm_ide/editors/drivers/zm_driver_editor_page.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_change_container.h"
+#include "core/settings/zm_processing_data_settings.h"
+#include "zm_common/zm_assert.h"
+#include "zm_ide/editors/base/izm_main_tab_view_widget.h"
+#include "zm_ide/property_editors/zm_text_editor_controls.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegExpValidator>
+#include <QTimer>
+#include <QToolButton>
+
+namespace zm_driver_pages {
+
+namespace {
+const char kOctet[] = "(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])";
+const char kPort[] = "(?:0|[1-9][0-9]{0,3}|[1-5][0-9]{4}|6[0-4][0-9]{3}|65[0-4][0-9]{2}|"
+                     "655[0-2][0-9]|6553[0-5])";
+
+QString address()
+{
+    const QString octet = QLatin1String(kOctet);
+    return octet + QStringLiteral("\\.") + octet + QStringLiteral("\\.") + octet +
+           QStringLiteral("\\.") + octet;
+}
+
+QRegExpValidator* validator(const QString& pattern, QObject* parent)
+{
+    return new QRegExpValidator(QRegExp(pattern, Qt::CaseSensitive, QRegExp::RegExp), parent);
+}
+} // namespace
+
+QString BindingPattern()
+{
+    return QStringLiteral("^") + address() + QStringLiteral(":") + QLatin1String(kPort) +
+           QStringLiteral("$");
+}
+
+QString AddressPattern()
+{
+    return QStringLiteral("^") + address() + QStringLiteral("$");
+}
+
+QString PortPattern()
+{
+    return QStringLiteral("^") + QLatin1String(kPort) + QStringLiteral("$");
+}
+
+} // namespace zm_driver_pages
+
+ZMDriverEditorPage::ZMDriverEditorPage(ZMCoreBaseElement* element, QWidget* parent)
+    : ZMAbstractEditor(element, parent)
+{
+}
+
+ZMDriverEditorPage::~ZMDriverEditorPage()
+{
+    for (QObject* child : findChildren<QObject*>())
+        child->blockSignals(true);
+}
+
+void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets, const FrameOptions& options)
+{
+    m_Options = options;
+    m_lFormWidgets = formWidgets;
+    m_pNameEdit = findChild<QLineEdit*>(QStringLiteral("leName"));
+    m_pCommentEdit = findChild<QLineEdit*>(QStringLiteral("leComment"));
+    m_pCommentButton = findChild<QToolButton*>(QStringLiteral("tbOpenCommentDialog"));
+    m_pExternalGroup = findChild<QGroupBox*>(QStringLiteral("gbExternalSourses"));
+    m_pBindingIP = findChild<QLineEdit*>(QStringLiteral("leBindingIP"));
+    m_pClientIP = findChild<QLineEdit*>(QStringLiteral("leClientIPAddress"));
+    m_pClientPort = findChild<QLineEdit*>(QStringLiteral("leClientPort"));
+    ZM_ASSERT(m_pNameEdit && m_pCommentEdit && m_pCommentButton);
+
+    if (m_pExternalGroup) {
+        using namespace zm_driver_pages;
+        m_pBindingIP->setValidator(validator(BindingPattern(), this));
+        m_pClientIP->setValidator(validator(AddressPattern(), this));
+        m_pClientPort->setValidator(validator(PortPattern(), this));
+        connect(m_pExternalGroup, &QGroupBox::clicked, this,
+                &ZMDriverEditorPage::on_gbExternalSourses_clicked);
+        connect(m_pBindingIP, &QLineEdit::textChanged, this,
+                &ZMDriverEditorPage::on_leBindingIP_textChanged);
+        connect(m_pClientIP, &QLineEdit::textChanged, this,
+                &ZMDriverEditorPage::on_leClientIPAddress_textChanged);
+        connect(m_pClientPort, &QLineEdit::textChanged, this,
+                &ZMDriverEditorPage::on_leClientPort_textChanged);
+    }
+    if (options.focusRule)
+        qApp->installEventFilter(this);
+    m_pCommentButton->setStyleSheet(zm_editors::DotsButtonStyleSheet(
+        zm_ide::Settings::instance()->m_ProgramSettings.GetThemeInTheProgram()));
+    connect(m_pNameEdit, &QLineEdit::editingFinished, this,
+            &ZMDriverEditorPage::on_leName_editingFinished);
+    connect(m_pCommentButton, &QToolButton::clicked, this,
+            &ZMDriverEditorPage::on_tbOpenCommentDialog_clicked);
+    // With the focus rule the filter sees Return in the form's line edits, also where the text
+    // is not acceptable yet (an emptied port), which returnPressed would not report.
+    if (!options.returnRefills || options.focusRule)
+        return;
+    for (QWidget* widget : m_lFormWidgets) {
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            connect(edit, &QLineEdit::returnPressed, this, &ZMDriverEditorPage::OnReturnPressed);
+    }
+}
+
+QList<QWidget*> ZMDriverEditorPage::NamedWidgets(std::initializer_list<const char*> names) const
+{
+    const QWidget* processing = findChild<QWidget*>(QStringLiteral("processingWidget"));
+    QList<QWidget*> widgets;
+    for (const char* name : names) {
+        QWidget* found = nullptr;
+        for (QWidget* widget : findChildren<QWidget*>(QLatin1String(name))) {
+            if (!processing || !processing->isAncestorOf(widget)) {
+                found = widget;
+                break;
+            }
+        }
+        ZM_ASSERT(found);
+        widgets << found;
+    }
+    return widgets;
+}
+
+void ZMDriverEditorPage::UpdateAll()
+{
+    ZMCoreBaseElement* element = GetEditorElement();
+    ZM_ASSERT(element);
+    ZM_ASSERT(m_pZMCore);
+    if (TabView())
+        TabView()->ChangeTabName(element);
+    element->ShowProperties({});
+    ZMCoreChangeContainer::instance()->AboutChanged();
+    ZMCoreChangeContainer::instance()->Changed(QVariant());
+    m_pZMCore->SetModified(true);
+}
+
+void ZMDriverEditorPage::MarkModified()
+{
+    ZM_ASSERT(m_pZMCore);
+    m_pZMCore->SetModified(true);
+}
+
+void ZMDriverEditorPage::BlockSignals(bool block)
+{
+    for (QWidget* widget : m_lFormWidgets)
+        widget->blockSignals(block);
+}
+
+void ZMDriverEditorPage::ReleaseAll()
+{
+    ZMAbstractEditor::ReleaseAll();
+    BlockSignals(true);
+}
+
+QString ZMDriverEditorPage::Translated(const char* text) const
+{
+    return QCoreApplication::translate(metaObject()->className(), text);
+}
+
+void ZMDriverEditorPage::FillNameAndComment()
+{
+    ZMCoreBaseElement* element = GetEditorElement();
+    m_pNameEdit->setText(element->GetName());
+    m_pCommentEdit->setReadOnly(true);
+    m_sComment = element->GetComment();
+    m_pCommentEdit->setText(zm_editors::ShortText(m_sComment));
+}
+
+void ZMDriverEditorPage::FillExternalSources()
+{
+    ZMExternalDataSettings* data = ExternalData();
+    if (!m_pExternalGroup || !data)
+        return;
+    m_pExternalGroup->setChecked(data->UseExternalData());
+    m_pBindingIP->setText(data->BindingIP());
+    m_pClientIP->setText(data->ClientIP());
+    m_pClientPort->setText(QString::number(data->ClientPort()));
+}
+
+void ZMDriverEditorPage::on_gbExternalSourses_clicked()
+{
+    if (ExternalData())
+        OnExternalSourcesClicked();
+}
+
+void ZMDriverEditorPage::OnExternalSourcesClicked()
+{
+    ZMExternalDataSettings* data = ExternalData();
+    const bool on = m_pExternalGroup->isChecked();
+    if (on == data->UseExternalData())
+        return;
+    data->setUseExternalData(on);
+    UpdateProperties();
+    UpdateAll();
+}
+
+void ZMDriverEditorPage::SelectExclusiveSource(QGroupBox* clicked, bool external)
+{
+    if (!clicked->isChecked()) {
+        clicked->setChecked(true);
+        return;
+    }
+    ZMExternalDataSettings* data = ExternalData();
+    if (data->UseExternalData() == external)
+        return;
+    data->setUseExternalData(external);
+    UpdateProperties();
+    UpdateAll();
+}
+
+void ZMDriverEditorPage::on_leBindingIP_textChanged(const QString&)
+{
+    ZMExternalDataSettings* data = ExternalData();
+    if (!data || m_pBindingIP->text() == data->BindingIP())
+        return;
+    data->setBindingIP(m_pBindingIP->text());
+    UpdateAll();
+}
+
+void ZMDriverEditorPage::on_leClientIPAddress_textChanged(const QString&)
+{
+    ZMExternalDataSettings* data = ExternalData();
+    if (!data || m_pClientIP->text() == data->ClientIP())
+        return;
+    data->setClientIP(m_pClientIP->text());
+    UpdateAll();
+}
+
+void ZMDriverEditorPage::on_leClientPort_textChanged(const QString& text)
+{
+    ZMExternalDataSettings* data = ExternalData();
+    bool ok = false;
+    const uint port = text.toUInt(&ok, 10);
+    if (!data || !ok || port == data->ClientPort())
+        return;
+    data->setClientPort(port);
+    UpdateAll();
+}
+
+bool ZMDriverEditorPage::nameTakenBySibling(const QString& name) const
+{
+    ZMCoreBaseElement* parent = GetEditorElement()->GetParent();
+    if (!parent)
+        return false;
+    for (const auto& child : parent->GetChildren()) {
+        if (child && child->GetName() == name)
+            return true;
+    }
+    return false;
+}
+
+void ZMDriverEditorPage::on_leName_editingFinished()
+{
+    ZMCoreBaseElement* element = GetEditorElement();
+    const QString typed = m_pNameEdit->text();
+    if (typed == element->GetName())
+        return;
+    if (m_Options.siblingCheck && nameTakenBySibling(typed)) {
+        QMessageBox::critical(
+            this, zm_ide::Settings::instance()->GetProgramTitle(),
+            Translated("Sorry, but item with that name \"%1\" already exists!").arg(typed),
+            QMessageBox::Ok);
+        m_pNameEdit->setText(element->GetName());
+        return;
+    }
+    const QString name = zm_editors::EditedName(typed);
+    if (name != typed)
+        m_pNameEdit->setText(name);
+    element->SetName(name);
+    UpdateAll();
+}
+
+void ZMDriverEditorPage::on_tbOpenCommentDialog_clicked()
+{
+    QPointer<ZMLongTextEditorControlDialog> dialog = new ZMLongTextEditorControlDialog(
+        QObject::tr("Property"), QObject::tr("Enter a Text"), this);
+    dialog->SetValue(m_sComment);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!dialog)
+        return;
+    const QString text = dialog->GetValue();
+    delete dialog;
+    ZMCoreBaseElement* element = GetEditorElement();
+    if (!accepted || text == element->GetComment())
+        return;
+    element->SetComment(text);
+    m_sComment = element->GetComment();
+    m_pCommentEdit->setText(zm_editors::ShortText(m_sComment));
+    UpdateAll();
+}
+
+void ZMDriverEditorPage::OnReturnPressed()
+{
+    setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(10, this, [this] { UpdateProperties(); });
+}
+
+bool ZMDriverEditorPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isVisible()) {
+        const QEvent::Type type = event->type();
+        const bool click =
+            (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+             type == QEvent::MouseButtonDblClick) &&
+            watched == this;
+        const bool enter =
+            type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return;
+        if (click || (enter && m_Options.focusOnReturn))
+            setFocus(Qt::OtherFocusReason);
+        if (enter && m_Options.returnRefills && qobject_cast<QLineEdit*>(watched) &&
+            m_lFormWidgets.contains(static_cast<QWidget*>(watched)))
+            OnReturnPressed();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ZMDriverEditorPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+// The frame of the data-source editor pages (drivers, their tags, generators, databases and
+// queries): the name and comment rows, the rule by which an accepted edit reaches the element and
+// the project, focus and Return handling, release, and the "External sources" group of the
+// drivers that can take their values from another runtime station.
+//
+// An edit is written straight into the element's settings, without undo: every handler compares
+// the converted value with the stored one and writes only a different value, then either makes
+// a full update (UpdateAll: tab caption, property sheet, change notification, project modified)
+// or only marks the project modified. A text that does not convert writes nothing; Return in a
+// line edit of the form refills the form, so the stored value shows again.
+//
+// A page builds its form, then calls SetUpFrame with its data-entry controls (the form-widget
+// list, whose signals are blocked while the form is filled and after ReleaseAll).
+//
+// Ownership: the page owns its form; it keeps plain pointers to its element (which outlives it)
+// and to the project. It asks the element for its settings anew at every fill and edit.
+// Thread: GUI thread only.
+// Errors: none reported; the only message is the duplicate-name box of the pages that check
+// their siblings' names.
+
+#include "zm_ide/editors/base/zm_abstract_editor.h"
+
+#include <QList>
+#include <initializer_list>
+#include <QString>
+
+class QGroupBox;
+class QLineEdit;
+class QToolButton;
+class ZMExternalDataSettings;
+
+class ZMDriverEditorPage : public ZMAbstractEditor
+{
+    Q_OBJECT
+
+public:
+    // Announces an accepted edit: the tab takes the element's name, the property sheet is
+    // rebuilt, the change notifier fires and the project is marked modified.
+    void UpdateAll();
+    void BlockSignals(bool block);
+
+    void ReleaseAll() override;
+    void Init(const QVariant&) override { UpdateProperties(); }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    void OnReturnPressed();
+    void on_leName_editingFinished();
+    void on_tbOpenCommentDialog_clicked();
+    void on_gbExternalSourses_clicked();
+    void on_leBindingIP_textChanged(const QString& text);
+    void on_leClientIPAddress_textChanged(const QString& text);
+    void on_leClientPort_textChanged(const QString& text);
+
+protected:
+    struct FrameOptions
+    {
+        // A name another child of the element's parent bears is refused with a message box.
+        bool siblingCheck = false;
+        // Return in the form's line edits refills the form.
+        bool returnRefills = true;
+        // The page watches the program's events: a click on the page or Return anywhere gives
+        // it the focus (which ends an edit in progress).
+        bool focusRule = true;
+        // Return counts in the focus rule (a multi-line text edit keeps its Return).
+        bool focusOnReturn = true;
+    };
+
+    ZMDriverEditorPage(ZMCoreBaseElement* element, QWidget* parent);
+    // The form's controls say nothing more: the widget base still moves the focus out of them
+    // while it closes, which would run handlers of a page that is gone.
+    ~ZMDriverEditorPage() override;
+
+    // Finds the common controls by object name, gives the external-source edits their
+    // validators, styles the comment button, installs the focus rule and connects the common
+    // handlers and Return. Call once the form is built.
+    void SetUpFrame(const QList<QWidget*>& formWidgets, const FrameOptions& options);
+
+    // The page's controls of those object names, in that order; a name the processing form
+    // shares with the page's own form means the page's own control.
+    QList<QWidget*> NamedWidgets(std::initializer_list<const char*> names) const;
+
+    // The name, and the comment summary in the read-only field.
+    void FillNameAndComment();
+    // The external-source group's box and fields from the settings.
+    void FillExternalSources();
+    // The external-source part of the settings; null on pages without the group.
+    virtual ZMExternalDataSettings* ExternalData() { return nullptr; }
+    // The user clicked the external-source box: the frame takes its state when it differs.
+    virtual void OnExternalSourcesClicked();
+    // Pages whose own connection group and the external-source group exclude each other: a click
+    // that cleared the clicked group's box checks it again; otherwise the settings take the source
+    // the group stands for (external or the page's own) when it differs.
+    void SelectExclusiveSource(QGroupBox* clicked, bool external);
+
+    // Marks the project modified and nothing else.
+    void MarkModified();
+    // The text in the translation context of the page's class.
+    QString Translated(const char* text) const;
+
+    void changeEvent(QEvent* event) override;
+    // Sets the form's translatable texts again.
+    virtual void Retranslate() {}
+
+    QList<QWidget*> m_lFormWidgets;
+    QString m_sComment;
+    QLineEdit* m_pNameEdit = nullptr;
+    QLineEdit* m_pCommentEdit = nullptr;
+    QToolButton* m_pCommentButton = nullptr;
+    QGroupBox* m_pExternalGroup = nullptr;
+    QLineEdit* m_pBindingIP = nullptr;
+    QLineEdit* m_pClientIP = nullptr;
+    QLineEdit* m_pClientPort = nullptr;
+
+private:
+    bool nameTakenBySibling(const QString& name) const;
+
+    FrameOptions m_Options;
+};
+
+namespace zm_driver_pages {
+
+// The validator patterns of the external-source edits: an address with ":port", an address, a
+// port (0 to 65535, no leading zero).
+QString BindingPattern();
+QString AddressPattern();
+QString PortPattern();
+
+} // namespace zm_driver_pages

@@ -1,0 +1,136 @@
+#include "zm_ide/editors/drivers/zm_driver_rw_tag_editor_widget.h"
+
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "zm_common/zm_assert.h"
+#include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+using namespace zm_driver_forms;
+
+namespace {
+
+using Tag = ZMCoreDriverRWTagElement;
+
+QGroupBox* generalGroup(QWidget* page)
+{
+    QGroupBox* group = Group(page, "gbRWGeneral");
+    auto* outer = new QVBoxLayout(group);
+    auto* grid = new QGridLayout;
+    outer->addLayout(grid);
+    const char* const words[][2] = {
+        {"lbW0", "leW0"}, {"lbW1", "leW1"}, {"lbW2", "leW2"}, {"lbW3", "leW3"}};
+    for (int i = 0; i < 4; ++i) {
+        QLabel* label = Label(group, words[i][0]);
+        label->setText(QStringLiteral("W%1:").arg(i));
+        label->setFixedWidth(180);
+        ZMLineEdit* edit = Line(group, words[i][1]);
+        edit->setFixedWidth(180);
+        AddAbove(grid, label, edit, (i / 2) * 2, i % 2);
+    }
+    AddAbove(grid, Label(group, "lbName"), Line(group, "leName"), 0, 3);
+    AddAbove(grid, Label(group, "lbComment"), CommentRow(group), 2, 3);
+    QComboBox* direction = DirectionCombo(group);
+    direction->setFixedWidth(180);
+    AddAbove(grid, Label(group, "lbDirection"), direction, 0, 5);
+    AddAbove(grid, Label(group, "lbFormat"), FormatCombo(group), 2, 5);
+    grid->setColumnStretch(3, 1);
+    outer->addWidget(OutputRow(group));
+    return group;
+}
+
+} // namespace
+
+ZMDriverRWTagEditorWidget::ZMDriverRWTagEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
+    : ZMDriverTagEditorPage(element, parent), m_pElement(dynamic_cast<Tag*>(element))
+{
+    ZM_ASSERT(m_pElement);
+    setObjectName(QStringLiteral("ZMDriverRWTagEditorWidget"));
+    QBoxLayout* body = ScrollBody(this, "RWDeviceWidget");
+    body->addWidget(generalGroup(this));
+    body->addWidget(ParametersGroup(this));
+    body->addWidget(ProcessingGroup(this));
+    body->addStretch(1);
+    Retranslate();
+    SetUpFrame(NamedWidgets({"leW0", "leW1", "leW2", "leW3", "leName", "leComment", "cbDirection",
+                             "cbFormat", "cbExecute", "cbWorkAtStart", "leValue", "cbDimension",
+                             "cbToArchive"}),
+               {});
+    SetUpTag(std::make_unique<ZMTagValueFieldsOf<Tag>>(m_pElement), {});
+    const char* const words[] = {"leW0", "leW1", "leW2", "leW3"};
+    void (ZMDriverRWTagEditorWidget::*handlers[])(const QString&) = {
+        &ZMDriverRWTagEditorWidget::on_leW0_textChanged,
+        &ZMDriverRWTagEditorWidget::on_leW1_textChanged,
+        &ZMDriverRWTagEditorWidget::on_leW2_textChanged,
+        &ZMDriverRWTagEditorWidget::on_leW3_textChanged};
+    for (int i = 0; i < 4; ++i)
+        connect(findChild<QLineEdit*>(QLatin1String(words[i])), &QLineEdit::textChanged, this,
+                handlers[i]);
+}
+
+void ZMDriverRWTagEditorWidget::UpdateProperties()
+{
+    FillNameAndComment();
+    BlockSignals(true);
+    auto& settings = m_pElement->GetSettings();
+    const int words[] = {settings.W0(), settings.W1(), settings.W2(), settings.W3()};
+    for (int i = 0; i < 4; ++i)
+        findChild<QLineEdit*>(QStringLiteral("leW%1").arg(i))->setText(QString::number(words[i]));
+    FillTagControls();
+    BlockSignals(false);
+}
+
+void ZMDriverRWTagEditorWidget::setWord(const QString& text, int (*get)(Tag*),
+                                        void (*set)(Tag*, int))
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (text.isEmpty() || !ok || value == get(m_pElement))
+        return;
+    set(m_pElement, value);
+    MarkModified();
+}
+
+void ZMDriverRWTagEditorWidget::on_leW0_textChanged(const QString& text)
+{
+    setWord(
+        text, [](Tag* t) { return t->GetSettings().W0(); },
+        [](Tag* t, int v) { t->GetSettings().setW0(v); });
+}
+
+void ZMDriverRWTagEditorWidget::on_leW1_textChanged(const QString& text)
+{
+    setWord(
+        text, [](Tag* t) { return t->GetSettings().W1(); },
+        [](Tag* t, int v) { t->GetSettings().setW1(v); });
+}
+
+void ZMDriverRWTagEditorWidget::on_leW2_textChanged(const QString& text)
+{
+    setWord(
+        text, [](Tag* t) { return t->GetSettings().W2(); },
+        [](Tag* t, int v) { t->GetSettings().setW2(v); });
+}
+
+void ZMDriverRWTagEditorWidget::on_leW3_textChanged(const QString& text)
+{
+    setWord(
+        text, [](Tag* t) { return t->GetSettings().W3(); },
+        [](Tag* t, int v) { t->GetSettings().setW3(v); });
+}
+
+void ZMDriverRWTagEditorWidget::Retranslate()
+{
+    ApplyTexts(this, "ZMDriverRWTagEditorWidget",
+               {{"gbRWGeneral", QT_TR_NOOP("General (Read/Write тег)")},
+                {"lbName", QT_TR_NOOP("Name:")},
+                {"lbComment", QT_TR_NOOP("Comment:")},
+                {"lbDirection", QT_TR_NOOP("Direction:")}});
+    ApplyTexts(this, "ZMDriverTagEditorPage", TagItemsTexts());
+    ApplyTexts(this, "ZMDriverTagEditorPage", TagGroupsTexts());
+}

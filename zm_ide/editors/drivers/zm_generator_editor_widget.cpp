@@ -1,0 +1,194 @@
+#include "zm_ide/editors/drivers/zm_generator_editor_widget.h"
+
+#include "core/elements/zm_core_generator_elements.h"
+#include "zm_common/zm_assert.h"
+#include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
+#include "kit/zm_spin_boxes.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+#include <cmath>
+
+using namespace zm_driver_forms;
+
+namespace {
+
+using Generator = ZMCoreGeneratorElement;
+
+// The generator's settings have the processing part and the format only.
+class GeneratorFields final : public IZMTagValueFields
+{
+public:
+    explicit GeneratorFields(Generator* element) : m_pElement(element) {}
+    ZMProcessingDataSettings& Processing() override { return m_pElement->GetSettings(); }
+    void setDirection(int) override {}
+    void setFormat(int format) override { m_pElement->GetSettings().setFormat(format); }
+    void setExecute(int) override {}
+    bool WorkAtStart() override { return false; }
+    void setWorkAtStart(bool) override {}
+    QString DefaultValue() override { return QString(); }
+    void setDefaultValue(const QString&) override {}
+    int MessageLogIndex() override { return -1; }
+    void setMessageLogIndex(int) override {}
+
+private:
+    Generator* m_pElement;
+};
+
+// 1000 / period in four decimals, as the frequency field shows it.
+double frequencyOf(int period)
+{
+    return QString::number(1000.0 / period, 'f', 4).toDouble();
+}
+
+} // namespace
+
+ZMGeneratorEditorWidget::ZMGeneratorEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
+    : ZMDriverTagEditorPage(element, parent), m_pElement(dynamic_cast<Generator*>(element))
+{
+    ZM_ASSERT(m_pElement);
+    setObjectName(QStringLiteral("ZMGeneratorEditorWidget"));
+    QBoxLayout* body = ScrollBody(this);
+    QGroupBox* general = Group(this, "gbGeneratorGeneral");
+    auto* grid = new QGridLayout(general);
+    QComboBox* kind = Combo(general, "cbGeneratorType", 5);
+    kind->setEnabled(false);
+    m_pPeriod = new ZMSpinBox(general);
+    m_pPeriod->setObjectName(QStringLiteral("sbPeriodMs"));
+    m_pPeriod->setRange(1, 10000000);
+    m_pPhase = new ZMSpinBox(general);
+    m_pPhase->setObjectName(QStringLiteral("sbPhase"));
+    m_pPhase->setRange(0, 16777215);
+    m_pAmplitude = new ZMDoubleSpinBox(general);
+    m_pAmplitude->setObjectName(QStringLiteral("dsbAmplitude"));
+    m_pAmplitude->setRange(0, 65535);
+    m_pAmplitude->setDecimals(2);
+    m_pFrequency = new ZMDoubleSpinBox(general);
+    m_pFrequency->setObjectName(QStringLiteral("dsbFrequency"));
+    m_pFrequency->setDecimals(4);
+    m_pFrequency->setRange(0.0001, 16777215);
+    m_pFrequency->setStepType(QAbstractSpinBox::AdaptiveDecimalStepType);
+    QComboBox* format = FormatCombo(general);
+    format->setMinimumWidth(120);
+    AddAbove(grid, Label(general, "lbType"), kind, 0, 0);
+    AddAbove(grid, Label(general, "lbAmplitude"), m_pAmplitude, 2, 0);
+    AddAbove(grid, Label(general, "lbPeriod"), m_pPeriod, 0, 1);
+    AddAbove(grid, Label(general, "lbPhase"), m_pPhase, 2, 1);
+    AddAbove(grid, Label(general, "lbFrequency"), m_pFrequency, 0, 2);
+    AddAbove(grid, Label(general, "lbName"), Line(general, "leName"), 0, 3);
+    AddAbove(grid, Label(general, "lbComment"), CommentRow(general), 2, 3);
+    AddAbove(grid, Label(general, "lbFormat"), format, 0, 4);
+    for (int column = 0; column < 4; ++column)
+        grid->setColumnStretch(column, QList<int>{3, 1, 1, 7}[column]);
+    body->addWidget(general);
+    body->addWidget(ProcessingGroup(this));
+    body->addStretch(1);
+    Retranslate();
+    FrameOptions frame;
+    frame.siblingCheck = true;
+    frame.returnRefills = false;
+    SetUpFrame(NamedWidgets({"leName", "leComment", "cbFormat", "sbPeriodMs", "sbPhase",
+                             "dsbAmplitude", "cbGeneratorType", "dsbFrequency"}),
+               frame);
+    TagOptions options;
+    options.directionTimer = false;
+    SetUpTag(std::make_unique<GeneratorFields>(m_pElement), options);
+    using Page = ZMGeneratorEditorWidget;
+    connect(m_pAmplitude, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+            &Page::on_dsbAmplitude_valueChanged);
+    connect(m_pPhase, qOverload<int>(&QSpinBox::valueChanged), this,
+            &Page::on_sbPhase_valueChanged);
+    connect(m_pPeriod, &QSpinBox::editingFinished, this, &Page::on_sbPeriodMs_editingFinished);
+    connect(m_pFrequency, &QDoubleSpinBox::editingFinished, this,
+            &Page::on_dsbFrequency_editingFinished);
+}
+
+int ZMGeneratorEditorWidget::GeneratorTypeToInt(const QString& kind)
+{
+    const QStringList named = {QStringLiteral("Saw signal"), QStringLiteral("Triangle"),
+                               QStringLiteral("Sine"), QStringLiteral("Meander")};
+    const int index = named.indexOf(kind);
+    return index >= 0 ? index : 4;
+}
+
+void ZMGeneratorEditorWidget::UpdateProperties()
+{
+    auto& settings = m_pElement->GetSettings();
+    BlockSignals(true);
+    FillNameAndComment();
+    findChild<QComboBox*>(QStringLiteral("cbGeneratorType"))
+        ->setCurrentIndex(GeneratorTypeToInt(settings.GeneratorType()));
+    m_pAmplitude->setValue(settings.Amplitude());
+    m_pFrequency->setValue(settings.Frequency());
+    m_pPeriod->setValue(settings.PeriodMS());
+    m_pPhase->setValue(settings.Phase());
+    FillTagControls();
+    BlockSignals(false);
+}
+
+void ZMGeneratorEditorWidget::on_dsbAmplitude_valueChanged(double value)
+{
+    auto& settings = m_pElement->GetSettings();
+    if (value == settings.Amplitude())
+        return;
+    settings.setAmplitude(value);
+    UpdateAll();
+}
+
+void ZMGeneratorEditorWidget::on_sbPhase_valueChanged(int value)
+{
+    auto& settings = m_pElement->GetSettings();
+    if (value == settings.Phase())
+        return;
+    settings.SetPhase(value);
+    UpdateAll();
+}
+
+void ZMGeneratorEditorWidget::on_sbPeriodMs_editingFinished()
+{
+    const int period = m_pPeriod->value();
+    m_pFrequency->setValue(frequencyOf(period));
+    m_pPeriod->setValue(period);
+    auto& settings = m_pElement->GetSettings();
+    if (period == settings.PeriodMS())
+        return;
+    settings.SetPeriodMS(period);
+    UpdateAll();
+}
+
+void ZMGeneratorEditorWidget::on_dsbFrequency_editingFinished()
+{
+    QString text = m_pFrequency->cleanText();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    const double frequency = text.toDouble();
+    if (frequency > 0)
+        m_pPeriod->setValue(static_cast<int>(std::floor(1000.0 / frequency + 0.5)));
+    auto& settings = m_pElement->GetSettings();
+    const float narrowed = static_cast<float>(frequency);
+    // The stored period must stay one the period field can show (1 ms and more).
+    if (frequency <= 0 || narrowed == settings.Frequency())
+        return;
+    settings.SetPeriodMS(m_pPeriod->value());
+    UpdateAll();
+}
+
+void ZMGeneratorEditorWidget::Retranslate()
+{
+    ApplyTexts(
+        this, "ZMGeneratorEditorWidget",
+        {{"gbGeneratorGeneral", QT_TR_NOOP("Generator")},
+         {"lbType", QT_TR_NOOP("Type:")},
+         {"cbGeneratorType", QT_TR_NOOP("Saw Signal\nTriangle\nSine\nMeander\nRandom Number")},
+         {"lbAmplitude", QT_TR_NOOP("Amplitude:")},
+         {"lbPeriod", QT_TR_NOOP("Period (ms):")},
+         {"lbPhase", QT_TR_NOOP("Phase:")},
+         {"lbFrequency", QT_TR_NOOP("Frequency (Hz):")},
+         {"lbName", QT_TR_NOOP("Name:")},
+         {"lbComment", QT_TR_NOOP("Comment:")}});
+    ApplyTexts(this, "ZMDriverTagEditorPage", TagItemsTexts());
+    ApplyTexts(this, "ZMDriverTagEditorPage", TagGroupsTexts());
+}

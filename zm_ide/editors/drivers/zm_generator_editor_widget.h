@@ -1,0 +1,42 @@
+#pragma once
+
+// The editor page of a signal generator: its kind (shown, fixed by the element class), amplitude,
+// period and frequency (two views of the one stored period), phase, format and value
+// processing. Names another generator of the same group bears are refused.
+//
+// Ownership, thread and errors as the frame (zm_driver_editor_page.h).
+
+#include "zm_ide/editors/drivers/zm_driver_tag_editor_page.h"
+
+class ZMCoreGeneratorElement;
+class ZMDoubleSpinBox;
+class ZMSpinBox;
+
+class ZMGeneratorEditorWidget : public ZMDriverTagEditorPage
+{
+    Q_OBJECT
+
+public:
+    ZMGeneratorEditorWidget(ZMCoreBaseElement* element, QWidget* parent);
+
+    void UpdateProperties() override;
+
+    // The combo index of a stored kind text: the four named kinds, anything else random.
+    static int GeneratorTypeToInt(const QString& kind);
+
+public slots:
+    void on_dsbAmplitude_valueChanged(double value);
+    void on_sbPhase_valueChanged(int value);
+    void on_sbPeriodMs_editingFinished();
+    void on_dsbFrequency_editingFinished();
+
+protected:
+    void Retranslate() override;
+
+private:
+    ZMCoreGeneratorElement* m_pElement;
+    ZMSpinBox* m_pPeriod;
+    ZMSpinBox* m_pPhase;
+    ZMDoubleSpinBox* m_pAmplitude;
+    ZMDoubleSpinBox* m_pFrequency;
+};

@@ -1,0 +1,227 @@
+#include "zm_ide/editors/drivers/zm_sql_database_editor_widget.h"
+
+#include "core/elements/zm_core_database_elements.h"
+#include "zm_common/zm_assert.h"
+#include "zm_ide/editors/drivers/zm_database_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
+
+#include <QBoxLayout>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextEdit>
+#include <QToolButton>
+
+using namespace zm_driver_forms;
+
+ZMSQLSyntaxHighlighter::ZMSQLSyntaxHighlighter(QTextDocument* document)
+    : QSyntaxHighlighter(document),
+      m_lKeywords({"Select", "Insert", "Update",   "Delete", "Create", "Drop",  "Alter", "Modify",
+                   "Values", "From",   "To",       "Where",  "Into",   "Order", "Group", "Table",
+                   "By",     "Having", "Distinct", "Count",  "Sum",    "Min",   "Max",   "Avg"})
+{
+}
+
+void ZMSQLSyntaxHighlighter::highlightBlock(const QString& text)
+{
+    QTextCharFormat format;
+    format.setForeground(QColor(93, 30, 167, 255));
+    for (const QString& keyword : m_lKeywords) {
+        const QRegularExpression pattern(
+            QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(keyword)),
+            QRegularExpression::CaseInsensitiveOption);
+        auto matches = pattern.globalMatch(text);
+        while (matches.hasNext())
+            setFormat(matches.next().capturedStart(), keyword.size(), format);
+    }
+}
+
+namespace {
+
+QToolButton* toolButton(QWidget* parent, const char* name, const char* icon, bool checkable)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(QIcon(QLatin1String(icon)));
+    button->setCheckable(checkable);
+    return button;
+}
+
+QGroupBox* generalGroup(QWidget* page)
+{
+    QGroupBox* group = Group(page, "gbSQLQueryGeneral");
+    auto* outer = new QVBoxLayout(group);
+    auto* grid = new QGridLayout;
+    outer->addLayout(grid);
+    AddAbove(grid, Label(group, "lbName"), Line(group, "leName"), 0, 0);
+    AddAbove(grid, Label(group, "lblIOType"), DirectionCombo(group), 0, 1);
+    AddAbove(grid, Label(group, "lbComment"), CommentRow(group), 2, 0);
+    AddAbove(grid, Label(group, "lbFormat"), FormatCombo(group), 2, 1);
+    grid->setColumnStretch(0, 1);
+    outer->addWidget(OutputRow(group, true));
+    return group;
+}
+
+} // namespace
+
+ZMSQLDatabaseEditorWidget::ZMSQLDatabaseEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
+    : ZMDriverTagEditorPage(element, parent),
+      m_pElement(dynamic_cast<ZMCoreSQLDatabaseElement*>(element))
+{
+    ZM_ASSERT(m_pElement);
+    setObjectName(QStringLiteral("ZMSQLDatabaseEditorWidget"));
+    auto* body = new QVBoxLayout(this);
+    body->addWidget(generalGroup(this));
+    body->addWidget(ParametersGroup(this));
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setChildrenCollapsible(false);
+    QGroupBox* text = Group(splitter, "gbSQLText");
+    auto* textLayout = new QGridLayout(text);
+    textLayout->addWidget(toolButton(text, "tbRun", ":/Icons/Run.svg", false), 0, 0);
+    textLayout->addWidget(toolButton(text, "tbStopRun", ":/Icons/ExcludeRun.svg", false), 1, 0);
+    m_pText = new QTextEdit(text);
+    m_pText->setObjectName(QStringLiteral("teSQLText"));
+    m_pText->setAcceptRichText(false);
+    m_pText->setWordWrapMode(QTextOption::WrapAnywhere);
+    textLayout->addWidget(m_pText, 0, 1, 3, 1);
+    QGroupBox* log = Group(splitter, "gbProtocol");
+    auto* logLayout = new QGridLayout(log);
+    logLayout->addWidget(
+        toolButton(log, "tbClearProtocol", ":/Icons/ClearWindowContent.svg", false), 0, 0);
+    logLayout->addWidget(toolButton(log, "tbAuto", ":/Icons/Accordian.svg", true), 1, 0);
+    m_pProtocol = new QTextEdit(log);
+    m_pProtocol->setObjectName(QStringLiteral("teProtocol"));
+    m_pProtocol->setReadOnly(true);
+    logLayout->addWidget(m_pProtocol, 0, 1, 3, 1);
+    splitter->addWidget(text);
+    splitter->addWidget(log);
+    body->addWidget(splitter, 1);
+    body->addWidget(ProcessingGroup(this));
+    Retranslate();
+    FrameOptions frame;
+    frame.focusOnReturn = false;
+    SetUpFrame(
+        NamedWidgets({"leName", "leComment", "cbDirection", "cbFormat", "cbExecute",
+                      "cbWorkAtStart", "leValue", "cbMessageLog", "cbDimension", "cbToArchive"}),
+        frame);
+    TagOptions options;
+    options.formatFullUpdate = false;
+    options.storesValue = false;
+    SetUpTag(std::make_unique<ZMTagValueFieldsOf<ZMCoreSQLDatabaseElement>>(m_pElement), options);
+    m_pHighlighter = new ZMSQLSyntaxHighlighter(m_pText->document());
+    connect(m_pText, &QTextEdit::textChanged, this,
+            &ZMSQLDatabaseEditorWidget::on_teSQLText_textChanged);
+    connect(findChild<QToolButton*>(QStringLiteral("tbRun")), &QToolButton::clicked, this,
+            &ZMSQLDatabaseEditorWidget::on_tbRun_clicked);
+    connect(findChild<QToolButton*>(QStringLiteral("tbClearProtocol")), &QToolButton::clicked, this,
+            &ZMSQLDatabaseEditorWidget::on_tbClearProtocol_clicked);
+}
+
+void ZMSQLDatabaseEditorWidget::UpdateProperties()
+{
+    BlockSignals(true);
+    FillNameAndComment();
+    if (m_pText->toPlainText() != m_pElement->GetSettings().SQLText())
+        m_pText->setPlainText(m_pElement->GetSettings().SQLText());
+    FillTagControls();
+    BlockSignals(false);
+}
+
+void ZMSQLDatabaseEditorWidget::on_teSQLText_textChanged()
+{
+    const QString text = m_pText->toPlainText();
+    auto& settings = m_pElement->GetSettings();
+    if (text == settings.SQLText())
+        return;
+    settings.setSQLText(text);
+    UpdateAll();
+}
+
+void ZMSQLDatabaseEditorWidget::protocol(const QString& line)
+{
+    m_pProtocol->append(line);
+}
+
+void ZMSQLDatabaseEditorWidget::on_tbRun_clicked()
+{
+    QSqlDatabase database = ZMDatabaseEditorWidget::GetDatabase();
+    if (!database.open()) {
+        protocol(database.lastError().text() + QLatin1Char(' ') +
+                 QDateTime::currentDateTimeUtc().toString(Qt::TextDate));
+        return;
+    }
+    QString statement = m_pText->toPlainText();
+    statement.remove(QLatin1Char('#') + m_pNameEdit->text() + QLatin1Char('#'), Qt::CaseSensitive);
+    const bool selection = statement.contains(QLatin1String("Select"), Qt::CaseInsensitive);
+    const bool insertion =
+        !selection && statement.contains(QLatin1String("Insert"), Qt::CaseInsensitive);
+    QSqlQuery query(database);
+    if (!query.exec(statement)) {
+        QString message;
+        switch (query.lastError().type()) {
+        case QSqlError::ConnectionError:
+            message = tr("Database connection error");
+            break;
+        case QSqlError::StatementError:
+            message = tr("SQL-statement error");
+            break;
+        case QSqlError::TransactionError:
+            message = tr("Transaction error");
+            break;
+        default:
+            message = tr("Error");
+        }
+        protocol(message + QLatin1Char(' ') + zm_driver_pages::ProtocolTime());
+        return;
+    }
+    if (selection) {
+        QString rows;
+        int count = 0;
+        const int columns = query.record().count();
+        while (query.next()) {
+            for (int c = 0; c < columns; ++c)
+                rows += query.value(c).toString() + QStringLiteral(" | ");
+            rows += QLatin1Char('\n');
+            ++count;
+        }
+        protocol(rows);
+        protocol(tr("Selected %1 row(s)").arg(count));
+    } else if (insertion) {
+        protocol(tr("Inserted %1 row(s)").arg(query.numRowsAffected()));
+    } else {
+        protocol(tr("%1 row(s) affected").arg(query.numRowsAffected()));
+    }
+}
+
+void ZMSQLDatabaseEditorWidget::on_tbClearProtocol_clicked()
+{
+    m_pProtocol->clear();
+}
+
+QMap<QString, QVariant> ZMSQLDatabaseEditorWidget::GetQueryResult(QString)
+{
+    return m_QueryResult;
+}
+
+void ZMSQLDatabaseEditorWidget::Retranslate()
+{
+    ApplyTexts(this, "ZMSQLDatabaseEditorWidget",
+               {{"gbSQLQueryGeneral", QT_TR_NOOP("General (SQL query)")},
+                {"lbName", QT_TR_NOOP("Name:")},
+                {"lbComment", QT_TR_NOOP("Comment:")},
+                {"lblIOType", QT_TR_NOOP("IO Type:")},
+                {"gbSQLText", QT_TR_NOOP("SQL text")},
+                {"tbRun", QT_TR_NOOP("tip:Execute an SQL query")},
+                {"tbStopRun", QT_TR_NOOP("tip:Abort SQL query")},
+                {"gbProtocol", QT_TR_NOOP("Protocol")},
+                {"tbClearProtocol", QT_TR_NOOP("tip:Clear the protocol")},
+                {"tbAuto", QT_TR_NOOP("tip:Autoscroll")}});
+    ApplyTexts(this, "ZMDriverTagEditorPage", TagItemsTexts());
+    ApplyTexts(this, "ZMDriverTagEditorPage", TagGroupsTexts());
+}

@@ -1,0 +1,360 @@
+#include "zm_ide/editors/elements/zm_user_editor_widget.h"
+
+#include "core/base/zm_core_config_container.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_users_elements.h"
+#include "zm_common/zm_assert.h"
+#include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class Element> ZMUserSettingsBase* accountOf(ZMCoreBaseElement* element)
+{
+    auto* user = dynamic_cast<Element*>(element);
+    ZM_ASSERT(user && "m_pElement");
+    return user ? user->GetSettings() : nullptr;
+}
+
+template <class W> W* make(QWidget* parent, const char* name)
+{
+    auto* widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+struct Caption
+{
+    const char* object;
+    const char* text;
+};
+
+const Caption kCaptions[] = {{"gbGeneral", "General"},
+                             {"lbName", "Name:"},
+                             {"lbComment", "Comment:"},
+                             {"gbParameters", "Parameters"},
+                             {"lbLogin", "Login*"},
+                             {"lbPassword", "Password*"},
+                             {"lbName_2", "Name*"},
+                             {"lbPatronymic", "Patronymic"},
+                             {"lbWarningFields", "* Required fields"},
+                             {"cbUnavailable", "Temporarily unavailable"},
+                             {"cbResetPass", "Change Password"}};
+
+} // namespace
+
+ZMUserEditorWidgetBase::ZMUserEditorWidgetBase(ZMCoreBaseElement* element,
+                                               ZMUserSettingsBase* settings, const Layout& layout,
+                                               QWidget* parent)
+    : ZMElementFormEditor(element, parent), m_pSettings(settings), m_Layout(layout)
+{
+    ZM_ASSERT(element && m_pSettings && "m_pElement");
+    if (objectName().isEmpty())
+        setObjectName(QString::fromLatin1(layout.context));
+    setWindowTitle(QStringLiteral("Form"));
+    buildForm();
+    retranslateUi();
+    zm_element_editors::StyleDotsButton(Control<QToolButton>("tbOpenCommentDialog"));
+    QList<QWidget*> controls;
+    for (const char* name :
+         {"leName", "leComment", "lePassword", "leLogin", "lePhone", layout.mailField, "leName_2",
+          "leSurname", "lePatronymic", "cbUnavailable", "cbResetPass"})
+        controls << Control<QWidget>(name);
+    SetControls(controls);
+    UseUpdateTimer();
+}
+
+void ZMUserEditorWidgetBase::buildForm()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = make<QScrollArea>(this, "scrollArea");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    outer->addWidget(scroll);
+    auto* central = make<QWidget>(nullptr, "centralWidget");
+    scroll->setWidget(central);
+    auto* column = new QVBoxLayout(central);
+    auto* general = make<QGroupBox>(central, "gbGeneral");
+    auto* generalColumn = new QVBoxLayout(general);
+    generalColumn->addWidget(make<QLabel>(general, "lbName"));
+    generalColumn->addWidget(make<ZMLineEdit>(general, "leName"));
+    generalColumn->addWidget(make<QLabel>(general, "lbComment"));
+    auto* commentRow = make<QWidget>(general, "wComment");
+    commentRow->setMinimumHeight(25);
+    auto* row = new QHBoxLayout(commentRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(7);
+    row->addWidget(make<ZMLineEdit>(commentRow, "leComment"));
+    auto* dots = make<QToolButton>(commentRow, "tbOpenCommentDialog");
+    dots->setText(QStringLiteral("..."));
+    row->addWidget(dots);
+    generalColumn->addWidget(commentRow);
+    column->addWidget(general);
+    buildParameters(central);
+    column->addStretch(1);
+}
+
+void ZMUserEditorWidgetBase::buildParameters(QWidget* central)
+{
+    auto* parameters = make<QGroupBox>(central, "gbParameters");
+    central->layout()->addWidget(parameters);
+    auto* column = new QVBoxLayout(parameters);
+    auto* boxes = new QHBoxLayout;
+    column->addLayout(boxes);
+    auto* authorization = make<QGroupBox>(parameters, m_Layout.authorizationBox);
+    auto* authorizationColumn = new QVBoxLayout(authorization);
+    authorizationColumn->addWidget(make<QLabel>(authorization, "lbLogin"));
+    authorizationColumn->addWidget(make<ZMLineEdit>(authorization, "leLogin"));
+    authorizationColumn->addWidget(make<QLabel>(authorization, "lbPassword"));
+    auto* password = make<ZMLineEdit>(authorization, "lePassword");
+    password->setEchoMode(QLineEdit::Password);
+    authorizationColumn->addWidget(password);
+    authorizationColumn->addStretch(1);
+    auto* personal = make<QGroupBox>(parameters, m_Layout.personalBox);
+    auto* personalColumn = new QVBoxLayout(personal);
+    auto* surnameRow = new QHBoxLayout;
+    surnameRow->addWidget(make<QLabel>(personal, "lbSurname"));
+    if (m_Layout.surnameStarApart) {
+        auto* star = make<QLabel>(personal, "label");
+        star->setText(QStringLiteral("*"));
+        surnameRow->addWidget(star);
+    }
+    surnameRow->addStretch(1);
+    personalColumn->addLayout(surnameRow);
+    personalColumn->addWidget(make<ZMLineEdit>(personal, "leSurname"));
+    personalColumn->addWidget(make<QLabel>(personal, "lbName_2"));
+    personalColumn->addWidget(make<ZMLineEdit>(personal, "leName_2"));
+    personalColumn->addWidget(make<QLabel>(personal, "lbPatronymic"));
+    personalColumn->addWidget(make<ZMLineEdit>(personal, "lePatronymic"));
+    personalColumn->addWidget(make<QLabel>(personal, m_Layout.telephoneLabel));
+    personalColumn->addWidget(make<ZMLineEdit>(personal, "lePhone"));
+    auto* mail = make<QLabel>(personal, "lbEMail");
+    mail->setText(QStringLiteral("E-mail"));
+    personalColumn->addWidget(mail);
+    personalColumn->addWidget(make<ZMLineEdit>(personal, m_Layout.mailField));
+    boxes->addWidget(authorization);
+    boxes->addWidget(personal);
+    column->addWidget(make<QLabel>(parameters, "lbWarningFields"));
+    auto* rights = make<QGroupBox>(parameters, m_Layout.rightsBox);
+    auto* rightsColumn = new QVBoxLayout(rights);
+    rightsColumn->addWidget(make<QCheckBox>(rights, "cbUnavailable"));
+    rightsColumn->addWidget(make<QCheckBox>(rights, "cbResetPass"));
+    column->addWidget(rights);
+    column->addStretch(1);
+}
+
+void ZMUserEditorWidgetBase::retranslateUi()
+{
+    const auto tr_ = [this](const char* text) {
+        return QCoreApplication::translate(m_Layout.context, text);
+    };
+    for (const Caption& caption : kCaptions) {
+        QObject* object = findChild<QObject*>(QString::fromLatin1(caption.object));
+        if (auto* label = qobject_cast<QLabel*>(object))
+            label->setText(tr_(caption.text));
+        else if (auto* box = qobject_cast<QGroupBox*>(object))
+            box->setTitle(tr_(caption.text));
+        else if (auto* check = qobject_cast<QCheckBox*>(object))
+            check->setText(tr_(caption.text));
+    }
+    Control<QGroupBox>(m_Layout.authorizationBox)->setTitle(tr_("Authorization"));
+    Control<QGroupBox>(m_Layout.personalBox)->setTitle(tr_("Personal"));
+    Control<QGroupBox>(m_Layout.rightsBox)->setTitle(tr_("Rights"));
+    Control<QLabel>(m_Layout.telephoneLabel)->setText(tr_("Telephone"));
+    Control<QLabel>("lbSurname")
+        ->setText(m_Layout.surnameStarApart ? tr_("Surname") : tr_("Surname*"));
+}
+
+void ZMUserEditorWidgetBase::changeEvent(QEvent* event)
+{
+    ZMElementFormEditor::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+}
+
+void ZMUserEditorWidgetBase::Init(const QVariant&)
+{
+    UpdateProperties();
+    OnUpdateTimer();
+}
+
+void ZMUserEditorWidgetBase::UpdateProperties()
+{
+    if (!GetElement())
+        return;
+    BlockSignals(true);
+    Control<QLineEdit>("leName")->setText(GetElement()->GetName());
+    ShowComment(Control<QLineEdit>("leComment"));
+    Control<QLineEdit>("leLogin")->setText(m_pSettings->Login());
+    // The account keeps a verifier only: the field starts empty and shows nothing stored.
+    Control<QLineEdit>("lePassword")->clear();
+    Control<QLineEdit>("lePhone")->setText(m_pSettings->Phone());
+    Control<QLineEdit>(m_Layout.mailField)->setText(m_pSettings->Mail());
+    Control<QLineEdit>("leName_2")->setText(m_pSettings->Name());
+    Control<QLineEdit>("leSurname")->setText(m_pSettings->Surname());
+    Control<QLineEdit>("lePatronymic")->setText(m_pSettings->Patronymic());
+    Control<QCheckBox>("cbUnavailable")->setChecked(m_pSettings->Unavailable());
+    Control<QCheckBox>("cbResetPass")->setChecked(m_pSettings->ResetPass());
+    BlockSignals(false);
+}
+
+bool ZMUserEditorWidgetBase::passwordAllowed(const ZMARMSettings& policy) const
+{
+    const QString typed = Control<QLineEdit>("lePassword")->text();
+    if (!typed.isEmpty())
+        return policy.IsPasswordAllowed(typed);
+    if (m_bPasswordSetHere)
+        return m_bLastPasswordAllowed;
+    return m_pSettings->HasPassword() || policy.IsPasswordAllowed(QString());
+}
+
+void ZMUserEditorWidgetBase::OnUpdateTimer()
+{
+    if (m_Layout.unavailableNeedsSibling) {
+        const ZMCoreBaseElement* parent = GetElement()->GetParent();
+        Control<QCheckBox>("cbUnavailable")
+            ->setEnabled(!(parent && parent->GetChildren().size() == 1));
+    }
+    const ZMARMSettings* policy = nullptr;
+    if (auto* arm = dynamic_cast<ZMCoreARMElement*>(ZMCoreConfigContainer::instance()->m_pARM))
+        policy = &arm->GetSettings();
+    if (!policy)
+        policy = ZMCoreARMElement::SettingsOf(GetElement());
+    if (!policy || policy->DisablePasswordSystem())
+        return;
+    const bool dark = zm_ide::Settings::instance()->m_ProgramSettings.GetThemeInTheProgram() == 0;
+    const QString normal = dark ? QStringLiteral("QLabel { color: white; } ")
+                                : QStringLiteral("QLabel { color: black; } ");
+    const QString error = QStringLiteral("QLabel { color: red; }");
+    const auto colour = [&](const char* label, bool ok) {
+        Control<QLabel>(label)->setStyleSheet(ok ? normal : error);
+    };
+    const auto filled = [this](const char* field) {
+        return !Control<QLineEdit>(field)->text().trimmed().isEmpty();
+    };
+    colour("lbSurname", filled("leSurname"));
+    colour("lbName_2", filled("leName_2"));
+    colour("lbLogin", filled("leLogin"));
+    colour("lbPassword", passwordAllowed(*policy));
+}
+
+void ZMUserEditorWidgetBase::storeText(QString (ZMUserSettingsBase::*get)() const,
+                                       void (ZMUserSettingsBase::*set)(const QString&),
+                                       const QString& text)
+{
+    ZM_ASSERT(GetElement() && "m_pElement");
+    if ((m_pSettings->*get)() == text)
+        return;
+    (m_pSettings->*set)(text);
+    UpdateAll();
+}
+
+void ZMUserEditorWidgetBase::storeFlag(bool (ZMUserSettingsBase::*get)() const,
+                                       void (ZMUserSettingsBase::*set)(bool), bool on)
+{
+    if ((m_pSettings->*get)() == on)
+        return;
+    (m_pSettings->*set)(on);
+    UpdateAll();
+}
+
+void ZMUserEditorWidgetBase::on_leName_editingFinished()
+{
+    CommitName(Control<QLineEdit>("leName"), true);
+}
+
+void ZMUserEditorWidgetBase::on_tbOpenCommentDialog_clicked()
+{
+    EditComment(Control<QLineEdit>("leComment"));
+}
+
+void ZMUserEditorWidgetBase::on_leLogin_textChanged(const QString& text)
+{
+    storeText(&ZMUserSettingsBase::Login, &ZMUserSettingsBase::setLogin, text);
+}
+
+void ZMUserEditorWidgetBase::on_lePassword_editingFinished()
+{
+    ZM_ASSERT(GetElement() && "m_pElement");
+    auto* field = Control<QLineEdit>("lePassword");
+    const QString typed = field->text();
+    if (typed.isEmpty())
+        return;
+    const ZMARMSettings* policy = ZMCoreARMElement::SettingsOf(GetElement());
+    if (auto* arm = dynamic_cast<ZMCoreARMElement*>(ZMCoreConfigContainer::instance()->m_pARM))
+        policy = &arm->GetSettings();
+    m_bLastPasswordAllowed = !policy || policy->IsPasswordAllowed(typed);
+    m_bPasswordSetHere = true;
+    m_pSettings->setPassword(typed);
+    field->blockSignals(true);
+    field->clear();
+    field->blockSignals(false);
+    UpdateAll();
+}
+
+void ZMUserEditorWidgetBase::on_lePhone_textChanged(const QString& text)
+{
+    storeText(&ZMUserSettingsBase::Phone, &ZMUserSettingsBase::setPhone, text);
+}
+
+void ZMUserEditorWidgetBase::mailChanged(const QString& text)
+{
+    storeText(&ZMUserSettingsBase::Mail, &ZMUserSettingsBase::setMail, text);
+}
+
+void ZMUserEditorWidgetBase::on_leName_2_textChanged(const QString& text)
+{
+    storeText(&ZMUserSettingsBase::Name, &ZMUserSettingsBase::setName, text);
+}
+
+void ZMUserEditorWidgetBase::on_leSurname_textChanged(const QString& text)
+{
+    storeText(&ZMUserSettingsBase::Surname, &ZMUserSettingsBase::setSurname, text);
+}
+
+void ZMUserEditorWidgetBase::on_lePatronymic_textChanged(const QString& text)
+{
+    storeText(&ZMUserSettingsBase::Patronymic, &ZMUserSettingsBase::setPatronymic, text);
+}
+
+void ZMUserEditorWidgetBase::on_cbUnavailable_toggled(bool checked)
+{
+    storeFlag(&ZMUserSettingsBase::Unavailable, &ZMUserSettingsBase::setUnavailable, checked);
+}
+
+void ZMUserEditorWidgetBase::on_cbResetPass_toggled(bool checked)
+{
+    storeFlag(&ZMUserSettingsBase::ResetPass, &ZMUserSettingsBase::setResetPass, checked);
+}
+
+ZMUserDefaultEditorWidget::ZMUserDefaultEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
+    : ZMUserEditorWidgetBase(element, accountOf<ZMCoreUserDefaultElement>(element),
+                             {"ZMUserDefaultEditorWidget", "lbTelephone", "leEmail",
+                              "verticalGroupBox_2", "verticalGroupBox", "verticalGroupBox_3", true,
+                              true},
+                             parent)
+{
+    QMetaObject::connectSlotsByName(this);
+}
+
+ZMUserStandardEditorWidget::ZMUserStandardEditorWidget(ZMCoreBaseElement* element, QWidget* parent)
+    : ZMUserEditorWidgetBase(element, accountOf<ZMCoreUserStandardElement>(element),
+                             {"ZMUserStandardEditorWidget", "lbTelphone", "leMail",
+                              "gbAuthorization", "gbPersonal", "verticalGroupBox5", false, false},
+                             parent)
+{
+    QMetaObject::connectSlotsByName(this);
+}

@@ -1,0 +1,233 @@
+#include "zm_ide/editors/program_st/zm_program_st_compile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace zm_st_compile {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ZMProgramSTEditorWidget", text);
+}
+
+QString quoted(const char* text, const QString& path)
+{
+    return tr(text).arg(QDir::toNativeSeparators(path));
+}
+
+// Puts ";" after every keyword followed by ending (ASCII letters compared without case): the
+// byte after the keyword becomes ";" + that byte. A keyword already followed by ";" does not
+// match, so one pass from the start finds what repeated searches from the start would.
+bool addSemicolons(QByteArray& bytes, const QByteArray& keyword, char ending)
+{
+    const QByteArray pattern = keyword + ending;
+    QByteArray lower = bytes.toLower();
+    bool changed = false;
+    int from = 0;
+    for (;;) {
+        const int at = lower.indexOf(pattern, from);
+        if (at < 0)
+            break;
+        const int after = at + keyword.size();
+        bytes.insert(after, ';');
+        lower.insert(after, ';');
+        from = after + 2;
+        changed = true;
+    }
+    return changed;
+}
+
+QString readText(const QString& path, QString& message)
+{
+    if (!QFileInfo::exists(path)) {
+        message = quoted("File \"%1\" not found!", path);
+        return QString();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        message = quoted("Error opening file \"%1\"!", path);
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+void readErrorFile(const QString& path, CompileResult& result)
+{
+    if (!QFileInfo::exists(path)) {
+        result.message = quoted("File \"%1\" not found!", path);
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        result.message = quoted("Error opening file \"%1\"!", path);
+        return;
+    }
+    result.hasErrorPosition =
+        ParseErrorPosition(file.readAll(), result.errorLine, result.errorColumn);
+}
+
+// Starts the compiler and waits for its end; false with the message set when it did not start,
+// did not end in time (it is killed) or crashed.
+bool runCompiler(const CompileRequest& request, const QString& compiler, const QString& in,
+                 const QString& out, int& exitCode, QString& message)
+{
+    QProcess process;
+    process.start(compiler, {in, out, "-r", "-l", "-m", "-i", "-e"}, QIODevice::ReadWrite);
+    const QString failed = quoted("Error when starting process \"%1\"!", compiler);
+    if (!process.waitForStarted(request.startTimeoutMs)) {
+        message = failed;
+        return false;
+    }
+    if (!process.waitForFinished(request.finishTimeoutMs)) {
+        // A compiler left running would go on writing into the work folder after it is gone.
+        process.kill();
+        process.waitForFinished(request.finishTimeoutMs);
+        message = failed;
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit) {
+        // The exit code of a crashed process means nothing; its files may be half written.
+        message = quoted("Process \"%1\" crashed!", compiler);
+        return false;
+    }
+    exitCode = process.exitCode();
+    return true;
+}
+
+} // namespace
+
+QList<int> ParseReadOnlyList(const QString& text)
+{
+    QList<int> lines;
+    for (const QString& part : text.split(QLatin1Char(',')))
+        lines.append(part.trimmed().toInt());
+    return lines;
+}
+
+QString JoinReadOnlyList(const QList<int>& lines)
+{
+    QStringList parts;
+    for (int line : lines)
+        parts.append(QString::number(line));
+    return parts.join(QLatin1Char(','));
+}
+
+QString DeclarationName(const QString& declaration)
+{
+    for (const QLatin1String keyword :
+         {QLatin1String("var_input "), QLatin1String("var_output ")}) {
+        const int at = declaration.indexOf(keyword);
+        if (at < 0)
+            continue;
+        const int start = at + keyword.size();
+        const int colon = declaration.indexOf(QLatin1Char(':'), start);
+        return colon < 0 ? QString() : declaration.mid(start, colon - start);
+    }
+    return QString();
+}
+
+QString CompilerSource(const QString& editorText)
+{
+    QString source = editorText;
+    source.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const char* keyword : {"end_if", "end_case", "end_while", "end_repeat", "end_for"}) {
+        QByteArray bytes = source.toUtf8();
+        const bool lineEnds = addSemicolons(bytes, keyword, '\n');
+        const bool blanks = addSemicolons(bytes, keyword, ' ');
+        if (lineEnds || blanks)
+            source = QString::fromUtf8(bytes);
+    }
+    return source;
+}
+
+QString NormalisedFolder(const QString& folder)
+{
+    QString path = folder;
+    if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
+        path += QLatin1Char('/');
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+bool ParseErrorPosition(const QByteArray& content, int& line, int& column)
+{
+    const int nul = content.indexOf('\0');
+    const QString text = QString::fromUtf8(nul < 0 ? content : content.left(nul));
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() > 2) {
+        // Warnings before the error leave their entries in front of it, with nothing between:
+        // the error, which ends the run, is the last one.
+        static const QRegularExpression kEntries(
+            QStringLiteral("^(?:e:\\s*(\\d+)\\s*,\\s*(\\d+)\\s*)+$"));
+        const QRegularExpressionMatch match = kEntries.match(text);
+        if (!match.hasMatch())
+            return false;
+        line = match.captured(1).toInt();
+        column = match.captured(2).toInt();
+        return true;
+    }
+    if (parts.size() != 2 || parts[0] != QLatin1String("e"))
+        return false;
+    const QStringList position = parts[1].split(QLatin1Char(','));
+    if (position.size() != 2)
+        return false;
+    line = position[0].trimmed().toInt();
+    column = position[1].trimmed().toInt();
+    return true;
+}
+
+CompileResult Compile(const CompileRequest& request)
+{
+    CompileResult result;
+    const QString compiler = NormalisedFolder(request.programDir) + QStringLiteral("qzmstcmp");
+    if (!QFileInfo::exists(compiler)) {
+        result.message = quoted("Program \"%1\" not found!", compiler);
+        return result;
+    }
+    const QString temp = NormalisedFolder(request.tempDir);
+    if (!QFileInfo::exists(temp) && !QDir().mkdir(temp)) {
+        result.message = quoted("Error creating directory \"%1\"!", request.tempDir);
+        return result;
+    }
+    QTemporaryDir work(temp + QStringLiteral("st_XXXXXX"));
+    if (!work.isValid()) {
+        result.message = quoted("Error creating directory \"%1\"!", request.tempDir);
+        return result;
+    }
+    const QString folder = NormalisedFolder(work.path());
+    const QString in = folder + QStringLiteral("st_in");
+    const QString out = folder + QStringLiteral("st_out");
+    QFile input(in);
+    if (!input.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        result.message = quoted("Error creating file \"%1\"!", in);
+        return result;
+    }
+    if (request.started)
+        request.started();
+    input.write(CompilerSource(request.source).toUtf8());
+    input.close();
+    if (!runCompiler(request, compiler, in, out, result.exitCode, result.message))
+        return result;
+    QString message;
+    result.resultText = readText(out + QStringLiteral(".res"), message);
+    if (!message.isEmpty()) {
+        result.message = message;
+        return result;
+    }
+    result.finished = true;
+    if (result.exitCode == 0)
+        result.code = readText(out, result.message);
+    else
+        readErrorFile(out + QStringLiteral(".err"), result);
+    return result;
+}
+
+} // namespace zm_st_compile

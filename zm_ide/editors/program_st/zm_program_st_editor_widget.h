@@ -1,0 +1,149 @@
+#pragma once
+
+// The editor tab of an ST program: the source editor between the input and the output variables
+// panels, the bottom panel with the build log, and the tool bar (clipboard, undo, compile, go to,
+// search, replace, zoom, bookmarks).
+//
+// While the engineer types, the text and its read-only lines go into the program's settings and
+// the compiled code is dropped. Compile runs the program's own qzmstcmp (zm_program_st_compile.h)
+// in a private work folder, shows the compiler's result file in the build log, stores the code or
+// marks the line the compiler names. The variables panels' requests change the read-only
+// declaration lines first and are then handed back to the requesting panel, which changes the
+// project tree (zm_program_st_editor_widget_variables.cpp). Go to, search and replace are asked of
+// the main window ("program_st_go", "program_st_search", "program_st_replace"), whose dialogs
+// reach this editor back through the program element.
+//
+// Ownership: the main tab view owns the editor; the form's widgets, the actions and the timer
+// are its Qt children; element and project are borrowed.
+// Thread: GUI thread only; compiling blocks it until the compiler ends (at most twice 30 s).
+// Errors: critical message boxes with the program title.
+
+#include "core/elements/izm_program_st_editor.h"
+#include "zm_ide/editors/base/zm_abstract_editor.h"
+
+#include <QList>
+#include <QString>
+
+class QAction;
+class QSplitter;
+class QToolButton;
+class ZMCoreProgramSTElement;
+class ZMProgramSTEditorTabPanelWidget;
+class ZMProgramSTEditorVariablesWidget;
+class ZMProgramSTVariableSettings;
+class ZMScreenDelimeterControlWidget;
+class ZMSTEditorWidget;
+template <class Settings> class ZMCoreProgramVariableElement;
+using ZMCoreProgramSTElement_Variable = ZMCoreProgramVariableElement<ZMProgramSTVariableSettings>;
+
+class ZMProgramSTEditorWidget : public ZMAbstractEditor, public IZMProgramSTEditor
+{
+    Q_OBJECT
+
+public:
+    enum EFindWhat
+    {
+        Find = 0,
+        Replace = 1
+    };
+
+    ZMProgramSTEditorWidget(ZMCoreBaseElement* element, QWidget* parent);
+    ~ZMProgramSTEditorWidget() override;
+
+    void SetCore(ZMCore* core) override;
+    ZMCoreBaseElement* GetEditorElement() const override;
+    void ReleaseAll() override;
+    void UpdateProperties() override;
+    void Init(const QVariant& arg) override;
+    void Update(const QVariant& arg) override;
+
+    // --- The program element's commands (IZMProgramSTEditor).
+    void DoGoTo(int line, int column, unsigned short flags) override;
+    QString DoGetSelectedText() override;
+    void DoSearch(const QString& text, unsigned short flags) override;
+    void DoSearchAndBookmark(const QString& text, unsigned short flags) override;
+    void DoReplace(const QString& text, const QString& replacement, unsigned short flags) override;
+    void DoReplaceAll(const QString& text, const QString& replacement,
+                      unsigned short flags) override;
+    void DoReplaceAndFindNext(const QString& text, const QString& replacement,
+                              unsigned short flags) override;
+    void DoReplaceReadOnly(const QString& text, const QString& replacement,
+                           unsigned short flags) override;
+    void DoChangeProgramName(const QString& name) override;
+
+    // The status text for a search or replace result (see ShowFindResult).
+    static QString FindResultText(int result, EFindWhat what);
+
+    ZMSTEditorWidget* SourceEditor() const { return m_pEditor; }
+    ZMProgramSTEditorTabPanelWidget* BottomPanel() const { return m_pPanel; }
+    QWidget* MessagesWidget() const { return m_pMessages; }
+    ZMProgramSTEditorVariablesWidget* InputPanel() const { return m_pInputPanel; }
+    ZMProgramSTEditorVariablesWidget* OutputPanel() const { return m_pOutputPanel; }
+    QList<QAction*> ToolBarActions() const { return m_lActions; }
+
+public slots:
+    void OnSetVisibleVariablesPanel(Zm::bool_t show, ZMCoreProgramSTElement_Variable* variable);
+    void OnSetVisibleInputVariablesPanel(Zm::bool_t show,
+                                         ZMCoreProgramSTElement_Variable* variable = nullptr);
+    void OnSetVisibleOutputVariablesPanel(Zm::bool_t show,
+                                          ZMCoreProgramSTElement_Variable* variable = nullptr);
+    void OnEditorTextChanged();
+    void OnCompile();
+    void OnDebug(bool on);
+    void OnDoGoTo(Zm::int32_t line, Zm::int32_t column);
+    void on_tbCloseMessageWidget_clicked();
+    void OnGo();
+    void OnSearch();
+    void OnReplace();
+    void OnFontPlus();
+    void OnFontMinus();
+    void OnBookmark();
+    void OnBookmarkNext();
+    void OnBookmarkPrev();
+    void OnBookmarkDel();
+    // --- The variables panels' requests (zm_program_st_editor_widget_variables.cpp).
+    void OnAddVariable(QString declaration);
+    void OnInputAddTemlateVariable(ZMProgramSTVariableSettings& settings);
+    void OnOutputAddTemlateVariable(ZMProgramSTVariableSettings& settings);
+    void OnEditVariable(ZMCoreProgramSTElement_Variable* variable, QString oldDeclaration,
+                        QString newDeclaration);
+    void OnDeleteVariables(QList<ZMCoreProgramSTElement_Variable*> variables);
+    void OnInputDeleteLink(ZMCoreProgramSTElement_Variable* variable, Zm::int32_t index);
+    void OnOutputDeleteLink(ZMCoreProgramSTElement_Variable* variable, Zm::int32_t index);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void OnUpdateTimer() override;
+
+private:
+    void buildForm();
+    // The source editor above the message panel.
+    void buildCenter(QWidget* center);
+    void buildToolBar(QWidget* holder);
+    void connectPanel(ZMProgramSTEditorVariablesWidget* panel, bool input);
+    void UpdateWidgetEditorST();
+    void SetDebugMode();
+    void ResetDebugMode();
+    void ShowFindResult(int result, EFindWhat what);
+    void showError(const QString& text);
+    void setPanelVisible(bool input, bool show, ZMCoreProgramSTElement_Variable* variable);
+    void changeFontSize(int step);
+    // The panel that sent the request being served (asserted to be one of the two).
+    ZMProgramSTEditorVariablesWidget* requestingPanel() const;
+    bool isDeclared(const QString& name) const;
+    void showDuplicate(const QString& name);
+    void deleteLink(ZMCoreProgramSTElement_Variable* variable, Zm::int32_t index);
+
+    ZMCoreProgramSTElement* m_pElement = nullptr;
+    ZMSTEditorWidget* m_pEditor = nullptr;
+    ZMProgramSTEditorTabPanelWidget* m_pPanel = nullptr;
+    QWidget* m_pMessages = nullptr;
+    QToolButton* m_ptbCloseMessageWidget = nullptr;
+    QSplitter* m_pSplitter = nullptr;
+    ZMProgramSTEditorVariablesWidget* m_pInputPanel = nullptr;
+    ZMProgramSTEditorVariablesWidget* m_pOutputPanel = nullptr;
+    ZMScreenDelimeterControlWidget* m_pInputControl = nullptr;
+    ZMScreenDelimeterControlWidget* m_pOutputControl = nullptr;
+    QList<QAction*> m_lActions;
+    bool m_bMessagesWereVisible = false;
+};

@@ -1,0 +1,508 @@
+#include "zm_ide/editors/program_variables/zm_program_variables_widget_item.h"
+
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/izm_element_properties_widget.h"
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_ide_services.h"
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "zm_common/zm_converters_helper.h"
+#include "zm_ide/widgets/zm_element_properties_row_link.h"
+#include "zm_ide/widgets/zm_element_properties_widget.h"
+#include "zm_common/zm_assert.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QFontMetrics>
+#include <QGraphicsScene>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QDrag>
+#include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsView>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+
+#include <initializer_list>
+#include <iterator>
+
+namespace {
+
+// A drawn stand-in for a picture the program's resources lack: an arrow pointing right (into
+// the program) or left, on a rounded square for the direction icons.
+QPixmap drawnPicture(int index)
+{
+    const int size = index < 3 ? 28 : 24;
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QColor colour = index == 0 || index == 3 ? QColor(4, 185, 127) : QColor(230, 160, 40);
+    if (index < 3) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour.darker(160));
+        painter.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), 5, 5);
+    }
+    painter.setPen(QPen(index < 3 ? Qt::white : colour, 3, Qt::SolidLine, Qt::RoundCap));
+    const double mid = size / 2.0;
+    const bool right = index == 0 || index == 3;
+    const double tip = right ? size - 6 : 6;
+    painter.drawLine(QPointF(6, mid), QPointF(size - 6, mid));
+    if (index == 2) {
+        painter.drawLine(QPointF(6, mid), QPointF(11, mid - 5));
+        painter.drawLine(QPointF(size - 6, mid), QPointF(size - 11, mid + 5));
+    } else {
+        const double back = right ? tip - 6 : tip + 6;
+        painter.drawLine(QPointF(tip, mid), QPointF(back, mid - 6));
+        painter.drawLine(QPointF(tip, mid), QPointF(back, mid + 6));
+    }
+    return pixmap;
+}
+
+// The row pictures, loaded (or drawn) once per process.
+const QPixmap& picture(int index)
+{
+    static const char* const kNames[] = {":/Tree/st_input.png", ":/Tree/st_output.png",
+                                         ":/Tree/st_input_output.png", ":/Tree/link_in_24.png",
+                                         ":/Tree/link_out_24.png"};
+    static QPixmap pictures[5];
+    if (pictures[index].isNull()) {
+        pictures[index] = QPixmap(QLatin1String(kNames[index]));
+        if (pictures[index].isNull())
+            pictures[index] = drawnPicture(index);
+    }
+    return pictures[index];
+}
+
+// Draws an icon at the left edge of rest, centred in the row, and moves rest past it; the
+// icon's rectangle, or an empty one when there is no room.
+QRectF placeIcon(QPainter* painter, const QPixmap& icon, QRectF& rest)
+{
+    if (rest.width() <= 0)
+        return QRectF();
+    const QRectF place(rest.left(), rest.top() + (rest.height() - icon.height()) / 2.0,
+                       icon.width(), icon.height());
+    painter->drawPixmap(place.topLeft(), icon);
+    rest.translate(icon.width() + 5, 0);
+    return place;
+}
+
+// The formats a row takes, in the order they are looked for.
+constexpr const char* kRowFormats[] = {
+    zm_mime::kScreenElementProperty, zm_mime::kScreenElementItem, zm_mime::kScreenProperty,
+    zm_mime::kScreenElementEvent,    zm_mime::kDriverTag,         zm_mime::kScreen,
+    zm_mime::kScreenVariable,        zm_mime::kProgramStVariable, zm_mime::kProgramFbdVariable,
+    zm_mime::kProgramVariable};
+
+bool offersAny(const QMimeData* data, std::initializer_list<const char*> formats)
+{
+    for (const char* format : formats)
+        if (data->hasFormat(QLatin1String(format)))
+            return true;
+    return false;
+}
+
+// The property sheet the record names, when it is this program's own one.
+ZMElementPropertiesWidget* propertySheetOf(const ZMMimeData& record)
+{
+    IZMElementPropertiesWidget* sheet = ZMCoreIDEServices::PropertiesWidget();
+    auto* widget = dynamic_cast<ZMElementPropertiesWidget*>(sheet);
+    return widget && static_cast<QWidget*>(widget) == record.Widget ? widget : nullptr;
+}
+
+QString dimensionName(CZMDataDimension dimension)
+{
+    static const char* const kNames[] = {"BIT",  "BOOL",  "SINT",   "USINT", "INT",
+                                         "UINT", "DINT",  "UDINT",  "LINT",  "ULINT",
+                                         "REAL", "LREAL", "STRING", "COLOR"};
+    const int n = int(dimension);
+    return n >= 0 && n < int(std::size(kNames)) ? QLatin1String(kNames[n]) : QString::number(n);
+}
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("ZMProgramVariablesWidgetItem", text);
+}
+
+// The variable's link to a value of another dimension: converted number by number at run time,
+// which a reader of the link should know of.
+QString conversionText(const QString& from, CZMDataDimension fromDimension, const QString& to,
+                       CZMDataDimension toDimension)
+{
+    return translated("\"%1\" (%2) to \"%3\" (%4): the value is converted at run time.")
+        .arg(from, dimensionName(fromDimension), to, dimensionName(toDimension));
+}
+
+// Shows text on the status line of the main window the item is shown in, when there is one.
+void showOnStatusLine(const QGraphicsScene* scene, const QString& text)
+{
+    const QList<QGraphicsView*> views = scene ? scene->views() : QList<QGraphicsView*>();
+    auto* window = views.isEmpty() ? nullptr : qobject_cast<QMainWindow*>(views.first()->window());
+    if (window)
+        window->statusBar()->showMessage(text, 10000);
+}
+
+// The proposed action alone does not accept a scene's drag event: the view and the scene read
+// its accepted flag, so a refusal has to say so too.
+void takeOrRefuse(QGraphicsSceneDragDropEvent* event, bool take)
+{
+    if (take)
+        event->acceptProposedAction();
+    event->setAccepted(take);
+}
+
+} // namespace
+
+namespace zm_program_links {
+
+LinkHalves DirectionsFor(std::int32_t recordDirection, CZMDirection row)
+{
+    // A far end that goes either way follows the row it is dropped on: an input row takes the
+    // far value, an output row gives its own.
+    if (recordDirection == tdBOTH && (row == tdIN || row == tdOUT))
+        return {true, row, row == tdIN ? tdOUT : tdIN};
+    // 1 or 3: the far end gives values; 0: it takes them; anything else names no direction.
+    if (recordDirection == tdOUT || recordDirection == tdBOTH)
+        return {true, tdIN, tdOUT};
+    if (recordDirection == tdIN)
+        return {true, tdOUT, tdIN};
+    return {};
+}
+
+DimensionFit FitOf(CZMDataDimension own, CZMDataDimension far)
+{
+    if (own == far)
+        return DimensionFit::Same;
+    // The runtime carries numbers only: a text or a colour never reaches another kind.
+    if (isNumericDimension(own) && isNumericDimension(far))
+        return DimensionFit::Converted;
+    return DimensionFit::Impossible;
+}
+
+} // namespace zm_program_links
+
+template <class Settings>
+ZMProgramVariablesWidgetItem<Settings>::ZMProgramVariablesWidgetItem(const QString& name,
+                                                                     CZMDirection direction,
+                                                                     const char* dragFormat)
+    : m_sName(name), m_eDirection(direction), m_pDragFormat(dragFormat)
+{
+    setFlag(QGraphicsItem::ItemIsSelectable, true);
+    setFlag(QGraphicsItem::ItemIsMovable, false);
+    setAcceptHoverEvents(true);
+    setAcceptDrops(true);
+}
+
+template <class Settings> QRectF ZMProgramVariablesWidgetItem<Settings>::boundingRect() const
+{
+    return QRectF(0, 0, scene() ? scene()->sceneRect().width() : 0, 32);
+}
+
+template <class Settings> QPainterPath ZMProgramVariablesWidgetItem<Settings>::shape() const
+{
+    QPainterPath path;
+    path.addRect(boundingRect());
+    return path;
+}
+
+template <class Settings>
+void ZMProgramVariablesWidgetItem<Settings>::paint(QPainter* painter,
+                                                   const QStyleOptionGraphicsItem*, QWidget*)
+{
+    ZM_ASSERT(m_pHolder);
+    const zm_ide::ProgramSettings& o = zm_ide::Settings::instance()->m_ProgramSettings;
+    const bool selected = isSelected();
+    const QColor fill = o.color(selected ? 119 : 103);
+    const QColor text = o.color(selected ? 151 : 135);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    const QRectF box = boundingRect();
+    painter->setPen(
+        QPen(o.GetVariablesPanelBackground(), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setBrush(fill);
+    painter->drawRect(box);
+    const int icon = m_eDirection == tdIN ? 0 : m_eDirection == tdOUT ? 1 : 2;
+    painter->drawPixmap(QPointF(box.left() + 2, box.top() + 2), picture(icon));
+    QRectF rest = box.adjusted(40, 0, 0, 0);
+    painter->setPen(text);
+    painter->drawText(rest, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_sName);
+    const Settings& settings = m_pHolder->GetSettings();
+    m_LinkIn = QRectF();
+    m_LinkOut = QRectF();
+    if (settings.IsLinks()) {
+        rest.setLeft(rest.left() + QFontMetrics(QApplication::font()).horizontalAdvance(m_sName) +
+                     5);
+        if (settings.IsLinks_IN())
+            m_LinkIn = placeIcon(painter, picture(3), rest);
+        if (settings.IsLinks_OUT())
+            m_LinkOut = placeIcon(painter, picture(4), rest);
+    }
+    painter->restore();
+}
+
+template <class Settings>
+QString ZMProgramVariablesWidgetItem<Settings>::ToolTipAt(const QPointF& pos) const
+{
+    ZM_ASSERT(m_pHolder);
+    Settings& settings = m_pHolder->GetSettings();
+    if (!settings.IsLinks())
+        return QString();
+    if (m_LinkIn.width() > 0 && m_LinkIn.contains(pos))
+        return settings.GetLinksToolTip(true, tdIN) + ConversionNotes(tdIN);
+    if (m_LinkOut.width() > 0 && m_LinkOut.contains(pos))
+        return settings.GetLinksToolTip(true, tdOUT) + ConversionNotes(tdOUT);
+    return QString();
+}
+
+template <class Settings>
+QString ZMProgramVariablesWidgetItem<Settings>::ConversionNotes(CZMDirection direction) const
+{
+    ZM_ASSERT(m_pHolder);
+    if (!ZMCoreIDContainer::isInstance())
+        return QString();
+    const CZMDataDimension own = m_pHolder->GetSettings().Dimension();
+    QString notes;
+    for (const LinkRecord& record : m_pHolder->GetSettings().GetLinks().GetLinkRecords()) {
+        if (record.direction != direction || record.is_event ||
+            record.link_type != ZMLinkType::element_link)
+            continue;
+        ZMCoreBaseElement* far = ZMCoreIDContainer::instance()->Find(record.external_id);
+        auto* farLinks = dynamic_cast<IZMCoreElementLinksInterface*>(far);
+        if (!farLinks || far->GetType() == ZMElementType::Screen)
+            continue;
+        const CZMDataDimension farDimension = farLinks->GetDimension();
+        if (zm_program_links::FitOf(own, farDimension) == zm_program_links::DimensionFit::Same)
+            continue;
+        const QString text =
+            direction == tdIN
+                ? conversionText(far->GetName(), farDimension, m_pHolder->GetName(), own)
+                : conversionText(m_pHolder->GetName(), own, far->GetName(), farDimension);
+        notes += ZMLinkBase::GetColorArgStr(QStringLiteral("#b00000"), text);
+    }
+    return notes;
+}
+
+template <class Settings>
+void ZMProgramVariablesWidgetItem<Settings>::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    QGraphicsItem::hoverEnterEvent(event);
+    setToolTip(QString());
+}
+
+template <class Settings>
+void ZMProgramVariablesWidgetItem<Settings>::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    const QString tip = ToolTipAt(event->pos());
+    if (tip != toolTip())
+        setToolTip(tip);
+}
+
+template <class Settings>
+void ZMProgramVariablesWidgetItem<Settings>::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
+{
+    QGraphicsItem::hoverLeaveEvent(event);
+    setToolTip(QString());
+}
+
+template <class Settings>
+void ZMProgramVariablesWidgetItem<Settings>::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    // A right press on a selected row keeps a multiple selection for the context menu.
+    if (event->button() == Qt::RightButton && isSelected()) {
+        event->accept();
+        return;
+    }
+    QGraphicsItem::mousePressEvent(event);
+}
+
+template <class Settings>
+void ZMProgramVariablesWidgetItem<Settings>::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    if (!isSelected()) {
+        if (scene())
+            scene()->clearSelection();
+        setSelected(true);
+    }
+    event->ignore();
+}
+
+template <class Settings> QByteArray ZMProgramVariablesWidgetItem<Settings>::DragRecord() const
+{
+    ZM_ASSERT(m_pHolder);
+    ZMMimeData record(nullptr, nullptr, m_pHolder->GetParentID(), m_pHolder->GetID(),
+                      m_pHolder->GetName(), ZMLinkType::undefined, tdBOTH,
+                      m_pHolder->GetSettings().Dimension(), QString(), ZMEventAction(0), nullptr);
+    record.Element = m_pHolder;
+    return record.ToBytes();
+}
+
+template <class Settings>
+void ZMProgramVariablesWidgetItem<Settings>::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    ZM_ASSERT(m_pHolder);
+    ZM_ASSERT(event);
+    if (m_bDisabled) {
+        QGraphicsItem::mouseMoveEvent(event);
+        return;
+    }
+    const QPointF moved = event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton);
+    if (moved.manhattanLength() < QApplication::startDragDistance())
+        return;
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(m_pDragFormat), DragRecord());
+    auto* drag = new QDrag(event->widget());
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction);
+}
+
+template <class Settings>
+Zm::bool_t ZMProgramVariablesWidgetItem<Settings>::enableDragEnterEvent(const QMimeData* data,
+                                                                        bool fromThisProcess)
+{
+    ZM_ASSERT(m_pHolder);
+    // The record holds addresses of the process that wrote it.
+    if (m_bDisabled || !data || !fromThisProcess)
+        return false;
+    bool known = false;
+    for (const char* format : kRowFormats)
+        known = known || data->hasFormat(QLatin1String(format));
+    if (!known)
+        return false;
+    m_sDragFormat = data->formats().value(0);
+    const std::optional<ZMMimeData> record = ZMMimeData::FromBytes(data->data(m_sDragFormat));
+    // A record of another size was never filled: nothing to link.
+    if (!record || record->Id == m_pHolder->GetID())
+        return false;
+    m_Record = *record;
+    m_bRecord = true;
+    return true;
+}
+
+template <class Settings>
+void ZMProgramVariablesWidgetItem<Settings>::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
+{
+    ZM_ASSERT(m_pHolder);
+    takeOrRefuse(event, enableDragEnterEvent(event->mimeData(), event->source() != nullptr));
+}
+
+template <class Settings>
+void ZMProgramVariablesWidgetItem<Settings>::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    takeOrRefuse(event, enableDragEnterEvent(event->mimeData(), event->source() != nullptr) &&
+                            LinkKeptRecord(event->mimeData()));
+}
+
+template <class Settings>
+void ZMProgramVariablesWidgetItem<Settings>::linkSheetRow(ZMElementPropertiesWidget* sheet,
+                                                          const QMimeData* data, ZMLinkType type,
+                                                          CZMDirection direction,
+                                                          CZMDataDimension dimension, bool isEvent,
+                                                          const QString& subname)
+{
+    QString params;
+    if (m_sDragFormat == QLatin1String(zm_mime::kScreenElementProperty) ||
+        m_sDragFormat == QLatin1String(zm_mime::kScreenElementItem) ||
+        m_sDragFormat == QLatin1String(zm_mime::kScreenProperty))
+        params = ZMConvertersHelper::GetDefaultParams(dimension, m_pHolder->GetDimension(),
+                                                      ZMProcessing(0), QStringLiteral("0"),
+                                                      m_Record.TextText(), QStringLiteral("0=0"));
+    m_Record.ModelItem->AddLink(long(m_Record.Id), m_pHolder->GetID(), type, direction, dimension,
+                                isEvent, subname, params);
+    if (offersAny(data, {zm_mime::kScreenElementProperty, zm_mime::kScreenProperty}))
+        sheet->CommitProperties(false, false, false, false, false);
+    else if (data->hasFormat(QLatin1String(zm_mime::kScreenElementItem)))
+        sheet->CommitItems(false, false, false, false, ZMModifiedOp(0));
+    else
+        sheet->CommitEvents(false, false, false, false, ZMModifiedOp(0));
+    sheet->update();
+}
+
+template <class Settings>
+bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* data)
+{
+    ZM_ASSERT(m_pHolder);
+    ZM_ASSERT(m_pZMCore);
+    if (!m_bRecord || !data)
+        return false;
+    const zm_program_links::LinkHalves halves =
+        zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection);
+    QString note;
+    if (!halves.valid || !dimensionsAllowLink(data, note))
+        return false;
+    const CZMDirection own = halves.own;
+    const CZMDirection far = halves.far;
+    const ZMLinkType type =
+        m_Record.LinkType == 0 ? ZMLinkType::element_link : ZMLinkType(m_Record.LinkType);
+    const auto dimension = CZMDataDimension(m_Record.Dimension);
+    const bool isEvent = m_sDragFormat == QLatin1String(zm_mime::kScreenElementEvent);
+    const QString subname = m_Record.NameText();
+    ZMElementPropertiesWidget* sheet = m_Record.Widget ? propertySheetOf(m_Record) : nullptr;
+    ZMCoreBaseElement* farElement = sheet ? nullptr : m_Record.ResolveElement();
+    auto* farLinks = dynamic_cast<IZMCoreElementLinksInterface*>(farElement);
+    if ((!sheet || !m_Record.ModelItem) && !farLinks)
+        return false;
+    const long farId = long(m_Record.Id);
+    if (!m_pHolder->AddLink(farId, type, own, dimension, isEvent, subname, QString(), false))
+        return false;
+    if (sheet) {
+        linkSheetRow(sheet, data, type, far, dimension, isEvent, subname);
+    } else {
+        farLinks->AddLink(m_pHolder->GetID(), type, far, dimension, false, subname, QString(),
+                          false);
+        farLinks->Repaint();
+    }
+    update();
+    ZMCoreChangeContainer::instance()->Repaint(QVariant());
+    m_pZMCore->SetModified(true);
+    if (!note.isEmpty())
+        showOnStatusLine(scene(), note);
+    return true;
+}
+
+template <class Settings>
+bool ZMProgramVariablesWidgetItem<Settings>::dimensionsAllowLink(const QMimeData* data,
+                                                                 QString& note)
+{
+    // Only far ends holding a value of their own take it as a number; property-sheet rows and
+    // screens take values through their converters.
+    if (m_Record.Widget ||
+        !offersAny(data,
+                   {zm_mime::kDriverTag, zm_mime::kScreenVariable, zm_mime::kProgramStVariable,
+                    zm_mime::kProgramFbdVariable, zm_mime::kProgramVariable}))
+        return true;
+    using zm_program_links::DimensionFit;
+    const CZMDataDimension own = m_pHolder->GetSettings().Dimension();
+    const auto farDimension = CZMDataDimension(m_Record.Dimension);
+    const QString farName = m_Record.NameText();
+    switch (zm_program_links::FitOf(own, farDimension)) {
+    case DimensionFit::Same:
+        return true;
+    case DimensionFit::Converted: {
+        const bool farGives =
+            zm_program_links::DirectionsFor(m_Record.Direction, m_eDirection).own == tdIN;
+        const QString text = farGives
+                                 ? conversionText(farName, farDimension, m_pHolder->GetName(), own)
+                                 : conversionText(m_pHolder->GetName(), own, farName, farDimension);
+        note = translated("Linked with a conversion: %1").arg(text);
+        return true;
+    }
+    case DimensionFit::Impossible:
+        break;
+    }
+    const QString text =
+        translated("\"%1\" (%2) and \"%3\" (%4) are not linked: a link carries numbers only.")
+            .arg(m_pHolder->GetName(), dimensionName(own), farName, dimensionName(farDimension));
+    showOnStatusLine(scene(), text);
+    ZMCoreIDEServices::ShowMessage(ZMCoreMessageKind::Warning, text);
+    return false;
+}
+
+template class ZMProgramVariablesWidgetItem<ZMProgramSTVariableSettings>;
+template class ZMProgramVariablesWidgetItem<ZMProgramFBDVariableSettings>;
