@@ -3,6 +3,7 @@
 #include "drivers/tcp_servers_clients/zm_client/zm_r5_client_frames.h"
 #include "drivers/tcp_servers_clients/zm_client/zm_r5_client_pipeline.h"
 #include "drivers/tcp_servers_clients/zm_client/zm_r5_client_request.h"
+#include "drivers/tcp_servers_clients/zm_r5_config.h"
 #include "drivers/tcp_servers_clients/zm_r5_wire.h"
 #include "zm_common/zm_file_logger.h"
 
@@ -11,16 +12,12 @@
 #include <boost/algorithm/string.hpp>
 #include <boost/bind/bind.hpp>
 #include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
 
 #include <chrono>
-#include <filesystem>
-#include <optional>
 
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <sstream>
 
 using zm_file_logger::Log;
 
@@ -28,43 +25,8 @@ namespace zm_r5_client {
 
 namespace {
 
-// An attribute read as an integer: absent or not a number gives nothing.
-boost::optional<long long> integerAttribute(const boost::property_tree::ptree& node,
-                                            const std::string& name)
-{
-    const auto text = node.get_optional<std::string>("<xmlattr>." + name);
-    if (!text)
-        return boost::none;
-    try {
-        std::size_t used = 0;
-        const std::string trimmed = boost::algorithm::trim_copy(*text);
-        const long long value = std::stoll(trimmed, &used);
-        if (used != trimmed.size())
-            return boost::none;
-        return value;
-    } catch (const std::exception&) {
-        return boost::none;
-    }
-}
-
-// A std::optional: GCC's sanitizer build takes boost::optional<double> here for uninitialised.
-std::optional<double> decimalAttribute(const boost::property_tree::ptree& node,
-                                       const std::string& name)
-{
-    const auto text = node.get_optional<std::string>("<xmlattr>." + name);
-    if (!text)
-        return std::nullopt;
-    try {
-        std::size_t used = 0;
-        const std::string trimmed = boost::algorithm::trim_copy(*text);
-        const double value = std::stod(trimmed, &used);
-        if (used != trimmed.size())
-            return std::nullopt;
-        return value;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
+using zm_r5_config::decimalAttribute;
+using zm_r5_config::integerAttribute;
 
 // client_port and bind_port: absent or unreadable gives 0, a negative number keeps the old one.
 void readPort(const boost::property_tree::ptree& node, const std::string& name,
@@ -94,19 +56,9 @@ Client::Client(const std::string& projectDir)
     : m_reconnectTimer(m_io), m_connectTimer(m_io), m_aliveTimer(m_aliveIo), m_socket(m_io)
 {
     m_io.stop();
-    if (projectDir.empty())
-        return;
-    std::string folder = projectDir;
-    if (folder.back() != '\\' && folder.back() != '/')
-        folder += '/';
-    folder += "LOG/";
-    boost::algorithm::replace_all(folder, "\\", "/");
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    folder += "CLIENT_TCP/";
-    std::filesystem::create_directories(folder, ignored);
-    m_logFolder = folder;
-    m_logFile = folder + "libzm_r5_clnt_so.log";
+    m_logFolder = zm_r5_config::makeLogFolder(projectDir, "CLIENT_TCP");
+    if (!m_logFolder.empty())
+        m_logFile = m_logFolder + "libzm_r5_clnt_so.log";
 }
 
 Client::~Client()
@@ -134,17 +86,11 @@ bool Client::Create(std::string params)
             << "Error: Client must be create before network service started!";
         return false;
     }
-    boost::property_tree::ptree tree;
-    try {
-        std::istringstream stream(params);
-        boost::property_tree::read_xml(stream, tree);
-    } catch (const std::exception& error) {
-        // A parser exception must not cross into the host.
-        Log(zm_file_logger::ERROR, m_logFile) << "Error: parameters are no XML: " << error.what();
-        return false;
-    }
-    const auto node = tree.get_child_optional("Parameters");
-    if (!node || node->empty())
+    std::string parseError;
+    const auto node = zm_r5_config::readParameters(params, parseError);
+    if (!parseError.empty())
+        Log(zm_file_logger::ERROR, m_logFile) << "Error: parameters are no XML: " << parseError;
+    if (!node)
         return false;
 
     const std::string address = node->get<std::string>("<xmlattr>.client_ip", "");

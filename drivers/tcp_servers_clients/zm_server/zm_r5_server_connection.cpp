@@ -41,6 +41,11 @@ Connection::Connection(boost::asio::io_context& io, std::string& logFile,
     if (!error && endpoint.address().is_v4())
         m_remoteIP = endpoint.address().to_v4().to_string();
     m_pending.reserve(kServerReceiveSize + kWriteRequestSize);
+    // The replies of each receive go out as one write at once. Left to Nagle's rule, a write
+    // made while the one before is not yet acknowledged waits for that acknowledgement, which a
+    // client that has sent its last request delays (40 ms on Linux): the end of every list of
+    // reads would wait that long.
+    m_socket->set_option(boost::asio::ip::tcp::no_delay(true), error);
 }
 
 Connection::~Connection()

@@ -4,7 +4,8 @@
 // a read, 475 for a write) from as many receives as it takes, so a request split over two
 // receives is joined and two requests in one receive are both answered, in order; no byte of an
 // earlier request is ever reused. It asks the host for the value or hands it the written value
-// and sends the replies of all whole requests received so far in one write, in their order; it
+// and sends the replies of all whole requests received so far in one write, in their order and at
+// once (no delay for the acknowledgement of the write before, see the constructor); it
 // reads on only once that write has gone out, so a client with many requests in flight is held
 // back by its own replies.
 //

@@ -1,12 +1,9 @@
 #include "drivers/tcp_servers_clients/zm_server/zm_r5_server_core.h"
 
+#include "drivers/tcp_servers_clients/zm_r5_config.h"
 #include "zm_common/zm_file_logger.h"
 
 #include <boost/algorithm/string.hpp>
-#include <boost/property_tree/xml_parser.hpp>
-
-#include <filesystem>
-#include <sstream>
 
 using zm_file_logger::Log;
 
@@ -59,19 +56,9 @@ bool readAllowList(const std::string& text, std::vector<boost::asio::ip::address
 ZMServerCore::ZMServerCore(const std::string& directory)
 {
     m_servers.reserve(16);
-    if (directory.empty())
-        return;
-    std::string folder = directory;
-    if (folder.back() != '\\' && folder.back() != '/')
-        folder += '/';
-    folder += "LOG/";
-    boost::algorithm::replace_all(folder, "\\", "/");
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    folder += "SERVER_TCP/";
-    std::filesystem::create_directories(folder, ignored);
-    m_logFolder = folder;
-    m_logFile = folder + "libzm_r5_srv_so.log";
+    m_logFolder = zm_r5_config::makeLogFolder(directory, "SERVER_TCP");
+    if (!m_logFolder.empty())
+        m_logFile = m_logFolder + "libzm_r5_srv_so.log";
 }
 
 ZMServerCore::~ZMServerCore()
@@ -102,25 +89,12 @@ void ZMServerCore::release()
     delete this;
 }
 
-boost::property_tree::ptree ZMServerCore::paramsToPtree(const std::string& parameters)
-{
-    boost::property_tree::ptree tree;
-    std::istringstream stream(parameters);
-    boost::property_tree::read_xml(stream, tree);
-    return tree;
-}
-
 Zm::bool_t ZMServerCore::init(std::string parameters)
 {
     m_initFailed = false;
-    boost::property_tree::ptree tree;
-    try {
-        tree = paramsToPtree(parameters);
-    } catch (const std::exception&) {
-        tree.clear();
-    }
-    const auto node = tree.get_child_optional("Parameters");
-    if (!node || node->empty()) {
+    std::string parseError;
+    const auto node = zm_r5_config::readParameters(parameters, parseError);
+    if (!node) {
         m_initFailed = true;
         Log(zm_file_logger::ERROR, m_logFile)
             << "Init TCP server: Error parse parameters. Error 1.";

@@ -14,7 +14,6 @@
 #include "zm_common/plugins/zm_r5_server_interface.h"
 
 #include <boost/asio.hpp>
-#include <boost/property_tree/ptree.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <memory>
@@ -35,7 +34,6 @@ public:
     void stop() override;
 
     bool addServer(const zm_r5_server::ServerOptions& options);
-    static boost::property_tree::ptree paramsToPtree(const std::string& parameters);
     std::string getLogFile() const { return m_logFile; }
 
     static ZMServerCore* m_instance;

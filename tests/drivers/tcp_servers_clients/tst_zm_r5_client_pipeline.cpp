@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 
@@ -425,6 +427,38 @@ TEST_F(R5ClientListTest, TheServerPlugInAnswersListsWithRefusalsInBetween)
     for (long id = 2; id <= kCount; ++id)
         if (asked[id] != 3 && id % 1000 != 1)
             ADD_FAILURE() << "id " << id << " asked " << asked[id] << " times";
+    m_client->Stop();
+}
+
+// A station reads its list at the start of every cycle, and its tags take the answers only once
+// the last one is in: a list that waits for the end of the server's replies holds up the tags'
+// values and the whole cycle. The delayed acknowledgement of the client's last request takes
+// 40 ms on Linux, which a server that delays its small writes until the last one is acknowledged
+// adds to every list; a list of a thousand reads on 127.0.0.1 takes a few milliseconds.
+TEST_F(R5ClientListTest, TheServerPlugInAnswersAListWithoutWaitingForAnAcknowledgement)
+{
+    PlugInStation station(m_folder.path().toStdString());
+    ASSERT_NE(station.server, nullptr) << ZMPluginLibrary::lastError();
+    constexpr long kCount = 1003;
+    for (long id = 1; id <= kCount; ++id)
+        station.host.set(id, valueOf(id));
+    connect(station.port, "1");
+    std::vector<ZM_Read> first = listOf(kCount);
+    ASSERT_TRUE(m_client->readMany(first, "Оператор")); // learns the reply length
+    std::vector<std::chrono::microseconds> times;
+    for (int call = 0; call < 15; ++call) {
+        std::vector<ZM_Read> reads = listOf(kCount);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(m_client->readMany(reads, "Оператор"));
+        times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - start));
+        ASSERT_EQ(reads.back().answer, Answer::Value);
+        ASSERT_DOUBLE_EQ(reads.back().value, valueOf(kCount));
+    }
+    // The median, so that a moment of a loaded machine does not decide.
+    std::sort(times.begin(), times.end());
+    EXPECT_LT(times[times.size() / 2], std::chrono::milliseconds(25))
+        << "fastest " << times.front().count() << " us, slowest " << times.back().count() << " us";
     m_client->Stop();
 }
 
