@@ -1,17 +1,31 @@
-// The diagram widget's mouse modes: the view's mouse signals are dispatched by the current mode
-// to the gesture that owns it (placing, moving, linking, pasting), and every gesture ends
-// through doPressEscape, whose last step here drops the gesture's ghosts, rubber band, mouse
-// grab and cursors. The gestures themselves live in qzm_diagramwidget_mouse_*.cpp.
+// The diagram widget's mouse modes: the view's mouse signals go to the current mouse tool
+// (placing, moving, linking) or, while pasting, to the paste's own handlers, and every gesture
+// ends through doPressEscape, whose last step here cancels the tool and drops the mouse grab and
+// cursors. The tools live in qzm_diagramwidget_tool_*.cpp; the widget is their site.
 
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 
+#include "core/elements/izm_screen_editor.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_basegraphicsitem.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagramfbditem.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_link.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
+#include "fbd/model/qzm_fs_fbds.h"
 
 #include <QApplication>
-#include <QGraphicsLineItem>
+#include <QFont>
+
+template <class Call> void ZMDiagramWidget::callTool(Call call)
+{
+    if (!m_pTool)
+        return;
+    ++m_ToolCalls;
+    call(*m_pTool);
+    if (--m_ToolCalls == 0)
+        m_EndedTools.clear();
+}
 
 void ZMDiagramWidget::doMouseWheelEvent(QPointF, QRectF, bool)
 {
@@ -35,57 +49,60 @@ void ZMDiagramWidget::doMouseMoveEvent(Qt::MouseButtons buttons, QPointF mpos, Q
         m_pView->viewport()->grabMouse();
         m_bFirstMove = false;
     }
-    switch (m_EditMode) {
-    case AddingElement:
-        doAddingElement(buttons, mpos, mrect);
-        break;
-    case MovingElements:
-        if (Control)
-            doMovingElements(buttons, mpos, mrect);
-        else
-            doPressEscape();
-        break;
-    case CreatingLink:
-        if (Control)
-            doCreatingLink(buttons, mrect);
-        else
-            doPressEscape();
-        break;
-    case PastingElements:
+    if (m_EditMode == PastingElements)
         doPastingElements(buttons, mpos, mrect);
-        break;
-    default:
-        break;
-    }
+    else if (m_EditMode == AddingElement)
+        doAddingElement(buttons, mpos, mrect);
+    else if (m_EditMode == MovingElements && Control)
+        doMovingElements(buttons, mpos, mrect);
+    else if (m_EditMode == MovingElements)
+        doPressEscape();
+    else
+        callTool([&](IZMDiagramTool& tool) { tool.Move(buttons, mpos, mrect, Control); });
 }
 
 void ZMDiagramWidget::doMouseReleaseEvent(Qt::MouseButton button, QPointF mpos, QRectF mrect,
                                           bool Control)
 {
-    switch (m_EditMode) {
-    case AddingElement:
-        EndAddElement(button, mpos, mrect);
-        break;
-    case MovingElements:
-        if (Control)
-            endMovingElements(button, mpos, mrect);
-        else
-            doPressEscape();
-        break;
-    case CreatingLink:
-        if (Control && endCreateLink(button, mrect)) {
-            doPressEscape();
-            RecalcDiagram(qzm::rfNone, true);
-        } else {
-            doPressEscape();
-        }
-        break;
-    case PastingElements:
+    if (m_EditMode == PastingElements)
         endPastingElements(button, mpos, mrect);
-        break;
-    default:
-        break;
-    }
+    else if (m_EditMode == AddingElement)
+        EndAddElement(button, mpos, mrect);
+    else if (m_EditMode == MovingElements && Control)
+        endMovingElements(button, mpos, mrect);
+    else if (m_EditMode == MovingElements)
+        doPressEscape();
+    else if (m_EditMode != None)
+        callTool([&](IZMDiagramTool& tool) { tool.Release(button, mpos, mrect, Control); });
+}
+
+int ZMDiagramWidget::GetCreatingLinkError(CZMDataType a, CZMDataType b)
+{
+    return ZMDiagramLinkTool::DataTypeError(a, b);
+}
+
+void ZMDiagramWidget::doBeginFBDLinkMoveEvent(QGraphicsItem*, Qt::MouseButtons buttons,
+                                              QPointF mpos, QRectF mrect, CZMDirection Direction,
+                                              long FBDIndex, long EntryIndex)
+{
+    if (!mrect.contains(mpos))
+        return;
+    doPressEscape();
+    if (buttons != Qt::LeftButton)
+        return;
+    CZMFBDsList* blocks = m_pDiagram->GetFBDsList();
+    CZMFBD* block = blocks ? blocks->Get(FBDIndex) : nullptr;
+    if (auto tool = ZMDiagramLinkTool::Begin(*this, block, Direction, EntryIndex, mpos))
+        startTool(std::move(tool), true);
+}
+
+void ZMDiagramWidget::startTool(std::unique_ptr<IZMDiagramTool> tool, bool firstMoveGrabs)
+{
+    m_pTool = std::move(tool);
+    m_pView->setInteractive(false);
+    m_bFirstMove = firstMoveGrabs;
+    m_pView->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    m_EditMode = m_pTool->Mode();
 }
 
 void ZMDiagramWidget::cancelMouseGestures()
@@ -102,7 +119,12 @@ void ZMDiagramWidget::cancelMouseGestures()
     m_AddSettings.offsetX = m_AddSettings.offsetY = 0;
     m_AddSettings.outside = true;
     clearMoveSettings();
-    clearLinkSettings();
+    if (m_pTool) {
+        m_pTool->Cancel();
+        m_EndedTools.push_back(std::move(m_pTool));
+        if (m_ToolCalls == 0)
+            m_EndedTools.clear();
+    }
     // Escape leaves the ordering of recalculation, never a simulation: the program editor ends
     // that, and editing must stay locked while it runs.
     if (m_pDiagram->GetDiagramMode() != zmfdmDebug)
@@ -139,12 +161,6 @@ void ZMDiagramWidget::clearMoveSettings()
     for (QGraphicsItem* ghost : m_MoveSettings.clones)
         drop(ghost);
     m_MoveSettings = moveSettings();
-}
-
-void ZMDiagramWidget::clearLinkSettings()
-{
-    delete m_LinkSettings.lineItem;
-    m_LinkSettings = linkSettings();
 }
 
 void ZMDiagramWidget::SetOverrideCursor(const QCursor& cursor)
@@ -190,4 +206,81 @@ QRectF ZMDiagramWidget::visibleSceneRect() const
 QPointF ZMDiagramWidget::cursorScenePos() const
 {
     return m_pView->mapToScene(m_pView->viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+QGraphicsScene* ZMDiagramWidget::ToolScene() const
+{
+    return m_pScene;
+}
+
+IZMDiagramGraphicsView* ZMDiagramWidget::ToolItemView() const
+{
+    return m_pView;
+}
+
+QFont ZMDiagramWidget::ToolBlockFont() const
+{
+    QFont font(m_pDiagram->GetFBDDataFontFamily());
+    font.setPointSize(std::max(1, m_pDiagram->GetFBDFontHeight()));
+    return font;
+}
+
+IZMDiagramElement* ZMDiagramWidget::BlockInCell(Zm::int32_t column, Zm::int32_t row) const
+{
+    return FBDAt(column, row);
+}
+
+IZMDiagramElement* ZMDiagramWidget::RegisterInCell(Zm::int32_t column, Zm::int32_t row) const
+{
+    return RegisterAt(column, row);
+}
+
+IZMDiagramElement* ZMDiagramWidget::HeaderInCell(Zm::int32_t column, Zm::int32_t row) const
+{
+    return HeaderAt(column, row);
+}
+
+int ZMDiagramWidget::BookmarksInCell(Zm::int32_t column, Zm::int32_t row) const
+{
+    return m_BookmarksMap.value(ZMCellKey(column, row)).size();
+}
+
+int ZMDiagramWidget::BreakpointsInCell(Zm::int32_t column, Zm::int32_t row) const
+{
+    return m_BreakpointsMap.value(ZMCellKey(column, row)).size();
+}
+
+bool ZMDiagramWidget::PinUnder(CZMFBD* block, QPointF p, CZMDirection& side, long& index) const
+{
+    auto* item = dynamic_cast<ZMDiagramFBDItem*>(block->GetGraphicsItem(m_DiagramGUID));
+    if (!item || p.x() < item->pos().x() || p.y() < item->pos().y())
+        return false;
+    const auto [at, onSide, found] = item->GetEntryAt(p - item->pos());
+    index = long(at);
+    side = onSide;
+    return found;
+}
+
+void ZMDiagramWidget::SetToolCursor(const QCursor& cursor, bool grabMouse)
+{
+    if (!grabMouse) {
+        setViewportCursor(cursor);
+        return;
+    }
+    QWidget* viewport = m_pView->viewport();
+    if (viewport->cursor().pixmap().cacheKey() != cursor.pixmap().cacheKey()) {
+        viewport->setCursor(cursor);
+        viewport->grabMouse(cursor);
+    }
+}
+
+void ZMDiagramWidget::RecordChangeWithProject(const QString& action,
+                                              std::unique_ptr<IZMScreenUndoStep> added)
+{
+    recordFireAlarmChange(action, std::move(added));
+}
+
+bool ZMDiagramWidget::RunDeviceDialog(CZMFBD* block, zm_ide::FireAlarmBlockData& data)
+{
+    return runFireAlarmDialog(block, data);
 }
