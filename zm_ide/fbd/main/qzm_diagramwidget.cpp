@@ -418,8 +418,7 @@ void ZMDiagramWidget::keyPressEvent(QKeyEvent* event)
 void ZMDiagramWidget::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Control) {
-        if (m_EditMode == 2)
-            doPressEscape();
+        callTool([](IZMDiagramTool& tool) { tool.ControlReleased(); });
         m_pView->setDragMode(QGraphicsView::ScrollHandDrag);
     }
     QWidget::keyReleaseEvent(event);

@@ -281,25 +281,13 @@ private:
         double offsetX = 0, offsetY = 0;
         bool outside = true;
     };
-    struct moveSettings
-    {
-        QGraphicsItem* base = nullptr;
-        QGraphicsItem* cloneBase = nullptr;
-        QList<QGraphicsItem*> items;
-        QList<QGraphicsItem*> clones;
-        QPointF offset;
-        double cloneWidth = 0, cloneHeight = 0;
-        QPointF lastPos;
-        bool outside = true;
-    };
     // Ends every gesture's state; the last step of doPressEscape's cancel.
     void cancelMouseGestures();
-    void clearMoveSettings();
     // Makes tool the current one; the view gives up its own mouse handling meanwhile.
     void startTool(std::unique_ptr<IZMDiagramTool> tool, bool firstMoveGrabs);
     // Calls the current tool; a tool that ended meanwhile is deleted once the outermost call
     // into a tool returns (its method may still be running).
-    template <class Call> void callTool(Call call);
+    void callTool(const std::function<void(IZMDiagramTool&)>& call);
     // Placing (qzm_diagramwidget_mouse_place.cpp).
     bool beginPlacing(IZMDiagramElement* list, IZMDiagramElement* element, QGraphicsItem* ghost,
                       QSizeF margins, QPointF offset, bool paletteDrag);
@@ -318,13 +306,8 @@ private:
     bool breakpointFits(Zm::int32_t column, Zm::int32_t row) const;
     QRectF visibleSceneRect() const;
     void setViewportCursor(const QCursor& cursor);
-    // Moving (qzm_diagramwidget_mouse_move.cpp).
-    void doMovingElements(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect);
-    void endMovingElements(Qt::MouseButton button, QPointF mpos, QRectF mrect);
-    QGraphicsItem* makeMoveGhost(QGraphicsItem* item, QPointF at);
-    // Whether every ghost may land in the cell of its reference point moved by shift.
-    bool checkLanding(QPointF shift = QPointF()) const;
-    bool recellMoved(QGraphicsItem* item, QGraphicsItem* ghost, bool main);
+    // The breakpoints in the cell of a moved or unbound block or register go; the caller holds
+    // the breakpoint lock.
     void deleteBreakpointsUnder(QGraphicsItem* item);
     // Pin editing (qzm_diagramwidget_mouse_edit.cpp): a variable's register and its links go.
     void removeBoundRegister(CZMRegister* reg);
@@ -339,6 +322,7 @@ private:
     QGraphicsScene* ToolScene() const override;
     IZMDiagramGraphicsView* ToolItemView() const override;
     QFont ToolBlockFont() const override;
+    QSizeF ToolRegisterSize(CZMRegister* reg) const override { return CalcRegisterSize(reg); }
     IZMDiagramElement* BlockInCell(Zm::int32_t column, Zm::int32_t row) const override;
     IZMDiagramElement* RegisterInCell(Zm::int32_t column, Zm::int32_t row) const override;
     IZMDiagramElement* HeaderInCell(Zm::int32_t column, Zm::int32_t row) const override;
@@ -359,7 +343,6 @@ private:
     void DeleteBreakpointsUnder(QGraphicsItem* item) override { deleteBreakpointsUnder(item); }
 
     addSettings m_AddSettings;
-    moveSettings m_MoveSettings;
     std::unique_ptr<IZMDiagramTool> m_pTool;
     std::vector<std::unique_ptr<IZMDiagramTool>> m_EndedTools;
     int m_ToolCalls = 0;

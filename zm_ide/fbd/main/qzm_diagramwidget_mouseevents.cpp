@@ -8,16 +8,31 @@
 #include "core/elements/izm_screen_editor.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_basegraphicsitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramfbditem.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagrambreakpointitem.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_link.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_move.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
+#include "fbd/model/qzm_fs_breakpoints.h"
 #include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_registers.h"
+#include "fbd/model/qzm_stop_breakpoint_settings.h"
 
 #include <QApplication>
 #include <QFont>
 
-template <class Call> void ZMDiagramWidget::callTool(Call call)
+namespace {
+
+template <class Element> Element* elementOf(QGraphicsItem* item)
+{
+    auto* diagramItem = dynamic_cast<ZMDiagramBaseGraphicsItem*>(item);
+    return diagramItem ? dynamic_cast<Element*>(diagramItem->getDiagramElement()) : nullptr;
+}
+
+} // namespace
+
+void ZMDiagramWidget::callTool(const std::function<void(IZMDiagramTool&)>& call)
 {
     if (!m_pTool)
         return;
@@ -53,10 +68,6 @@ void ZMDiagramWidget::doMouseMoveEvent(Qt::MouseButtons buttons, QPointF mpos, Q
         doPastingElements(buttons, mpos, mrect);
     else if (m_EditMode == AddingElement)
         doAddingElement(buttons, mpos, mrect);
-    else if (m_EditMode == MovingElements && Control)
-        doMovingElements(buttons, mpos, mrect);
-    else if (m_EditMode == MovingElements)
-        doPressEscape();
     else
         callTool([&](IZMDiagramTool& tool) { tool.Move(buttons, mpos, mrect, Control); });
 }
@@ -68,10 +79,6 @@ void ZMDiagramWidget::doMouseReleaseEvent(Qt::MouseButton button, QPointF mpos, 
         endPastingElements(button, mpos, mrect);
     else if (m_EditMode == AddingElement)
         EndAddElement(button, mpos, mrect);
-    else if (m_EditMode == MovingElements && Control)
-        endMovingElements(button, mpos, mrect);
-    else if (m_EditMode == MovingElements)
-        doPressEscape();
     else if (m_EditMode != None)
         callTool([&](IZMDiagramTool& tool) { tool.Release(button, mpos, mrect, Control); });
 }
@@ -93,6 +100,25 @@ void ZMDiagramWidget::doBeginFBDLinkMoveEvent(QGraphicsItem*, Qt::MouseButtons b
     CZMFBDsList* blocks = m_pDiagram->GetFBDsList();
     CZMFBD* block = blocks ? blocks->Get(FBDIndex) : nullptr;
     if (auto tool = ZMDiagramLinkTool::Begin(*this, block, Direction, EntryIndex, mpos))
+        startTool(std::move(tool), true);
+}
+
+void ZMDiagramWidget::doBeginElementMoveEvent(QGraphicsItem* sender, Qt::MouseButtons buttons,
+                                              QPointF mpos, QRectF mrect, QPointF offset)
+{
+    if (!mrect.contains(mpos))
+        return;
+    doPressEscape();
+    if (buttons != Qt::LeftButton || !sender)
+        return;
+    // Breakpoints stay with their block or register.
+    QList<QGraphicsItem*> rest = m_pScene->SelectedItems(true);
+    rest.removeAll(sender);
+    for (int i = rest.size() - 1; i >= 0; --i)
+        if (!dynamic_cast<ZMDiagramBaseGraphicsItem*>(rest[i]) ||
+            dynamic_cast<ZMDiagramBreakpointItem*>(rest[i]))
+            rest.removeAt(i);
+    if (auto tool = ZMDiagramMoveTool::Begin(*this, sender, rest, offset))
         startTool(std::move(tool), true);
 }
 
@@ -118,7 +144,6 @@ void ZMDiagramWidget::cancelMouseGestures()
     m_AddSettings.marginX = m_AddSettings.marginY = 0;
     m_AddSettings.offsetX = m_AddSettings.offsetY = 0;
     m_AddSettings.outside = true;
-    clearMoveSettings();
     if (m_pTool) {
         m_pTool->Cancel();
         m_EndedTools.push_back(std::move(m_pTool));
@@ -140,27 +165,6 @@ void ZMDiagramWidget::cancelMouseGestures()
         viewport->releaseKeyboard();
     RestoreOverrideCursor();
     viewport->setCursor(zm_diagram_mouse::HandCursor());
-}
-
-void ZMDiagramWidget::clearMoveSettings()
-{
-    const auto drop = [this](QGraphicsItem* ghost) {
-        if (!ghost)
-            return;
-        if (auto* item = dynamic_cast<ZMDiagramBaseGraphicsItem*>(ghost)) {
-            IZMDiagramElement* element = item->getDiagramElement();
-            m_pScene->removeItem(ghost);
-            delete ghost;
-            if (element)
-                element->Release();
-        } else {
-            delete ghost;
-        }
-    };
-    drop(m_MoveSettings.cloneBase);
-    for (QGraphicsItem* ghost : m_MoveSettings.clones)
-        drop(ghost);
-    m_MoveSettings = moveSettings();
 }
 
 void ZMDiagramWidget::SetOverrideCursor(const QCursor& cursor)
@@ -283,4 +287,44 @@ void ZMDiagramWidget::RecordChangeWithProject(const QString& action,
 bool ZMDiagramWidget::RunDeviceDialog(CZMFBD* block, zm_ide::FireAlarmBlockData& data)
 {
     return runFireAlarmDialog(block, data);
+}
+
+void ZMDiagramWidget::deleteBreakpointsUnder(QGraphicsItem* item)
+{
+    Zm::int32_t c = 0, r = 0;
+    if (auto* block = elementOf<CZMFBD>(item)) {
+        Zm::CZMFBDSettings b;
+        block->GetFBDSettings(b);
+        c = b.index_x;
+        r = b.index_y;
+    } else if (auto* reg = elementOf<CZMRegister>(item)) {
+        Zm::CZMRegisterSettings g;
+        reg->GetRegisterSettings(g);
+        c = g.index_x;
+        r = g.index_y;
+    } else {
+        return;
+    }
+    CZMBreakpointsList* list = m_pDiagram->GetBreakpointsList();
+    const QList<IZMDiagramElement*> here = m_BreakpointsMap.take(ZMCellKey(c, r));
+    for (IZMDiagramElement* element : here) {
+        auto* breakpoint = dynamic_cast<CZMBreakpoint*>(element);
+        if (!breakpoint || list->_IndexOf(breakpoint) < 0)
+            continue;
+        if (qzm::breakpoint_lock::StopByBreakpointSettings.breakpoint == breakpoint)
+            qzm::breakpoint_lock::StopByBreakpointSettings.breakpoint = nullptr;
+        if (auto* block = elementOf<CZMFBD>(item))
+            block->RemoveBreakpoint(breakpoint);
+        if (auto* reg = elementOf<CZMRegister>(item))
+            reg->RemoveBreakpoint(breakpoint);
+        {
+            std::unique_lock lock(m_Lock);
+            m_BreakpointItems.remove(breakpoint);
+        }
+        QGraphicsItem* drawn = breakpoint->GetGraphicsItem(m_DiagramGUID);
+        // The project tree loses the breakpoint's element as well, so that the two agree.
+        m_pDiagram->RemoveElement(list, breakpoint);
+        list->DeleteOne(m_DiagramGUID, breakpoint, m_pScene, true);
+        delete drawn;
+    }
 }

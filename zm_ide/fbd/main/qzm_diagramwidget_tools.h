@@ -15,11 +15,13 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
 
 class CZMFBD;
+class CZMRegister;
 class IZMDiagramElement;
 class IZMDiagramGraphicsView;
 class IZMDiagramHost;
@@ -57,6 +59,8 @@ public:
     virtual IZMDiagramGraphicsView* ToolItemView() const = 0;
     // The font the blocks are measured with.
     virtual QFont ToolBlockFont() const = 0;
+    // The body size a register is drawn with.
+    virtual QSizeF ToolRegisterSize(CZMRegister* reg) const = 0;
 
     // What stands in a cell, as the last layout pass found it.
     virtual IZMDiagramElement* BlockInCell(Zm::int32_t column, Zm::int32_t row) const = 0;

@@ -3,12 +3,19 @@
 // as it was.
 
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_link.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_move.h"
 
 #include "tests/zm_singleton_reset.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagramheaderitem.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagramregisteritem.h"
 #include "zm_ide/fbd/grid/qzm_diagramgrid.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_undo_history.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_headers.h"
+#include "fbd/model/qzm_fs_registers.h"
+#include "fbd/model/qzm_fs_registers_list.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +48,7 @@ public:
     QGraphicsScene* ToolScene() const override { return &scene; }
     IZMDiagramGraphicsView* ToolItemView() const override { return nullptr; }
     QFont ToolBlockFont() const override { return QFont(); }
+    QSizeF ToolRegisterSize(CZMRegister*) const override { return {150, 40}; }
     IZMDiagramElement* BlockInCell(Zm::int32_t c, Zm::int32_t r) const override
     {
         return blocks.value({c, r});
@@ -81,7 +89,12 @@ public:
         if (tool)
             tool->Cancel();
     }
-    void RecordChange(const QString& action) override { log << "record " + action; }
+    void RecordChange(const QString& action) override
+    {
+        log << "record " + action;
+        if (onRecord)
+            onRecord(action);
+    }
     void RecordChangeWithProject(const QString& action, std::unique_ptr<IZMScreenUndoStep>) override
     {
         log << "record " + action;
@@ -109,6 +122,7 @@ public:
     const QCursor* shownCursor = nullptr;
     QStringList log;
     IZMDiagramTool* tool = nullptr;
+    std::function<void(const QString&)> onRecord;
 };
 
 class DiagramTools : public ::testing::Test
@@ -307,4 +321,223 @@ TEST_F(LinkTool, LettingGoOfCtrlOrTheButtonEndsTheDrawWithoutALink)
         EXPECT_FALSE(diagram->log.contains("record Add link")) << c.what;
         EXPECT_TRUE(diagram->scene.items().isEmpty()) << c.what;
     }
+}
+
+// --- Moving the selection.
+
+namespace {
+
+struct ModelDiagram : IZMDiagram
+{
+    bool IsModified(bool) override { return false; }
+    void SetModified() override {}
+    bool ResetModified() override { return false; }
+};
+
+// Headers and registers drawn in their cells, whose records the stand-in's undo history keeps.
+class MoveTool : public DiagramTools, public IZMDiagramRecordsKeeper
+{
+protected:
+    void SetUp() override
+    {
+        // The cases of a table start afresh: the drawn items go before their elements.
+        tool.reset();
+        diagram.reset();
+        headers.clear();
+        registers.clear();
+        DiagramTools::SetUp();
+        history = std::make_unique<ZMDiagramUndoHistory>(this, nullptr);
+    }
+    void TearDown() override
+    {
+        tool.reset();
+        diagram.reset();
+    }
+
+    QGraphicsItem* addHeader(const char* text, int column, int row)
+    {
+        headers.push_back(std::make_unique<CZMHeader>(nullptr, &headerList,
+                                                      Zm::CZMHeaderSettings(text, column, row)));
+        CZMHeader* header = headers.back().get();
+        auto* item = new ZMDiagramHeaderItem(nullptr, &diagram->grid, header, {kItemOnDiagram});
+        return draw(item, header, column, row, &diagram->headers);
+    }
+
+    QGraphicsItem* addRegister(const char* title, int column, int row)
+    {
+        Zm::CZMRegisterSettings record(CZMLinkType::RWDriver);
+        record.title = title;
+        record.index_x = column;
+        record.index_y = row;
+        registers.push_back(std::make_unique<CZMRegister>(nullptr, &registerList, record));
+        CZMRegister* reg = registers.back().get();
+        auto* item = new ZMDiagramRegisterItem(nullptr, &diagram->grid, reg, 0, 0, 150, 40, 150, 40,
+                                               {kItemOnDiagram});
+        return draw(item, reg, column, row, &diagram->registers);
+    }
+
+    QGraphicsItem* draw(QGraphicsItem* item, IZMDiagramElement* element, int column, int row,
+                        QHash<Cell, IZMDiagramElement*>* table)
+    {
+        item->setPos(insideCell(column, row, {10, 10}));
+        diagram->scene.addItem(item);
+        table->insert({column, row}, element);
+        return item;
+    }
+
+    Cell cellOf(const CZMHeader* header) const
+    {
+        Zm::CZMHeaderSettings record;
+        header->GetHeaderSettings(record);
+        return {record.index_x, record.index_y};
+    }
+    Cell cellOf(const CZMRegister* reg) const
+    {
+        Zm::CZMRegisterSettings record;
+        reg->GetRegisterSettings(record);
+        return {record.index_x, record.index_y};
+    }
+
+    // Picks up base (and others) at the cursor's place in base and drags it to p.
+    void drag(QGraphicsItem* base, QList<QGraphicsItem*> others, QPointF p)
+    {
+        const QPointF offset(12, 8);
+        tool = ZMDiagramMoveTool::Begin(*diagram, base, others, offset);
+        ASSERT_TRUE(tool);
+        diagram->tool = tool.get();
+        tool->Move(Qt::LeftButton, p, diagram->grid.GetDiagramRect(), true);
+    }
+    void release(QPointF p, Qt::MouseButton button = Qt::LeftButton, bool control = true)
+    {
+        tool->Release(button, p, diagram->grid.GetDiagramRect(), control);
+    }
+
+    // The records the history keeps: the headers' and registers' cells.
+    ZMDiagramUndoRecords TakeRecords() override
+    {
+        ZMDiagramUndoRecords records;
+        for (const auto& header : headers) {
+            ZMDiagramUndoRecords::Entry<Zm::CZMHeaderSettings> entry;
+            header->GetHeaderSettings(entry.record);
+            records.headers.append(entry);
+        }
+        for (const auto& reg : registers) {
+            ZMDiagramUndoRecords::Entry<Zm::CZMRegisterSettings> entry;
+            reg->GetRegisterSettings(entry.record);
+            records.registers.append(entry);
+        }
+        return records;
+    }
+    void ApplyRecords(const ZMDiagramUndoRecords& records) override
+    {
+        for (std::size_t i = 0; i < headers.size(); ++i)
+            headers[i]->SetHeaderSettings(records.headers[int(i)].record);
+        for (std::size_t i = 0; i < registers.size(); ++i)
+            registers[i]->SetRegisterSettings(records.registers[int(i)].record);
+    }
+
+    // The elements name their lists, which do not hold them: the tests own them.
+    ModelDiagram model;
+    CZMHeadersList headerList{&model};
+    CZMRegistersList registerList{&model};
+    std::vector<std::unique_ptr<CZMHeader>> headers;
+    std::vector<std::unique_ptr<CZMRegister>> registers;
+    std::unique_ptr<ZMDiagramUndoHistory> history;
+    std::unique_ptr<ZMDiagramMoveTool> tool;
+};
+
+} // namespace
+
+TEST_F(MoveTool, AnElementLandsInTheCellOneUnitRightOfAndBelowTheCursor)
+{
+    struct Case
+    {
+        const char* what;
+        QPointF cursor;
+        Cell cell;
+    } cases[] = {
+        {"inside a cell", insideCell(4, 3, {17, 31}), {4, 3}},
+        {"on a cell's left and top edge", QPointF(5 + 50 * 4, 5 + 50 * 3), {4, 3}},
+        {"just before the edge", QPointF(5 + 50 * 4 - 2, 5 + 50 * 3 - 2), {3, 2}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        QGraphicsItem* item = addHeader("Pump", 1, 1);
+        const QPointF itemPos = item->pos();
+        drag(item, {}, c.cursor);
+        EXPECT_EQ(diagram->shownCursor, &zm_diagram_mouse::ArrowCursor()) << c.what;
+        EXPECT_EQ(tool->Ghosts().size(), 1) << c.what;
+        EXPECT_EQ(tool->Ghosts().first()->pos(), c.cursor - QPointF(12, 8)) << c.what;
+        release(c.cursor);
+        EXPECT_EQ(cellOf(headers[0].get()), c.cell) << c.what;
+        EXPECT_EQ(diagram->log, QStringList({"record Move", "breakpoints", "end", "redraw"}))
+            << c.what;
+        // The drawn item waits for the redraw; the ghost is gone.
+        EXPECT_EQ(item->pos(), itemPos) << c.what;
+        EXPECT_EQ(diagram->scene.items().size(), 1) << c.what;
+    }
+}
+
+TEST_F(MoveTool, RefusedOrCancelledMovesLeaveEveryElementWhereItWas)
+{
+    struct Case
+    {
+        const char* what;
+        QPointF cursor;
+        Qt::MouseButton button;
+        bool control;
+        const QCursor* shown;
+    } cases[] = {
+        {"onto another header", insideCell(3, 3), Qt::LeftButton, true,
+         &zm_diagram_mouse::ForbiddenCursor()},
+        // The cursor's cell is free, the one a unit right and below it is not.
+        {"onto the edge of a taken cell", QPointF(5 + 50 * 3, 5 + 50 * 3), Qt::LeftButton, true,
+         &zm_diagram_mouse::ArrowCursor()},
+        {"the register onto a register", insideCell(6, 6), Qt::LeftButton, true,
+         &zm_diagram_mouse::ForbiddenCursor()},
+        {"off the diagram", QPointF(-40, -40), Qt::LeftButton, true,
+         &zm_diagram_mouse::ForbiddenCursor()},
+        {"the right button", insideCell(4, 4), Qt::RightButton, true,
+         &zm_diagram_mouse::ArrowCursor()},
+        {"Ctrl let go of", insideCell(4, 4), Qt::LeftButton, false,
+         &zm_diagram_mouse::ArrowCursor()},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        QGraphicsItem* pump = addHeader("Pump", 1, 1);
+        addHeader("Valve", 3, 3);
+        QGraphicsItem* speed = addRegister("Speed", 1, 2);
+        addRegister("Level", 6, 7);
+        const QList<QGraphicsItem*> drawn = diagram->scene.items();
+        // Pump and Speed move together, Speed one row below Pump.
+        drag(pump, {speed}, c.cursor);
+        EXPECT_EQ(diagram->shownCursor, c.shown) << c.what;
+        EXPECT_EQ(diagram->scene.items().size(), drawn.size() + 2) << c.what;
+        release(c.cursor, c.button, c.control);
+        EXPECT_EQ(diagram->log, QStringList({"end"})) << c.what;
+        EXPECT_EQ(cellOf(headers[0].get()), Cell(1, 1)) << c.what;
+        EXPECT_EQ(cellOf(registers[0].get()), Cell(1, 2)) << c.what;
+        EXPECT_EQ(diagram->scene.items().size(), drawn.size()) << c.what;
+    }
+}
+
+TEST_F(MoveTool, SelectedElementsMoveTogetherAndUndoPutsThemBackExactly)
+{
+    QGraphicsItem* pump = addHeader("Pump", 1, 1);
+    QGraphicsItem* speed = addRegister("Speed", 1, 2);
+    addRegister("Level", 5, 5);
+    diagram->onRecord = [this](const QString& action) { history->Open(action); };
+    const ZMDiagramUndoRecords before = TakeRecords();
+    drag(pump, {speed}, insideCell(4, 3));
+    release(insideCell(4, 3));
+    EXPECT_EQ(cellOf(headers[0].get()), Cell(4, 3));
+    EXPECT_EQ(cellOf(registers[0].get()), Cell(4, 4));
+    EXPECT_EQ(cellOf(registers[1].get()), Cell(5, 5));
+    const ZMDiagramUndoRecords after = TakeRecords();
+
+    ASSERT_TRUE(history->CanUndo());
+    history->Undo();
+    EXPECT_TRUE(TakeRecords() == before);
+    history->Redo();
+    EXPECT_TRUE(TakeRecords() == after);
 }
