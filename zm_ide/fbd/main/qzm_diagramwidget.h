@@ -272,15 +272,6 @@ private:
     void warnOnce(const void* element, const QString& text);
 
     // --- Mouse editing (qzm_diagramwidget_mouse*.cpp).
-    struct addSettings
-    {
-        IZMDiagramElement* target = nullptr;
-        IZMDiagramElement* element = nullptr;  // owned while placing
-        QGraphicsItem* graphicsItem = nullptr; // owned while placing
-        double marginX = 0, marginY = 0;
-        double offsetX = 0, offsetY = 0;
-        bool outside = true;
-    };
     // Ends every gesture's state; the last step of doPressEscape's cancel.
     void cancelMouseGestures();
     // Makes tool the current one; the view gives up its own mouse handling meanwhile.
@@ -288,22 +279,8 @@ private:
     // Calls the current tool; a tool that ended meanwhile is deleted once the outermost call
     // into a tool returns (its method may still be running).
     void callTool(const std::function<void(IZMDiagramTool&)>& call);
-    // Placing (qzm_diagramwidget_mouse_place.cpp).
-    bool beginPlacing(IZMDiagramElement* list, IZMDiagramElement* element, QGraphicsItem* ghost,
-                      QSizeF margins, QPointF offset, bool paletteDrag);
-    void BeginAddHeader(IZMDiagramElement* list, QString text);
-    void BeginAddBookmark(IZMDiagramElement* list, int number);
-    void BeginAddComment(IZMDiagramElement* list, QString text);
-    void BeginAddBreakpoint(IZMDiagramElement* list);
-    void BeginAddFBD(IZMDiagramElement* list, QVariant& value, bool paletteDrag);
-    void doAddingElement(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect);
-    void EndAddElement(Qt::MouseButton button, QPointF mpos, QRectF mrect);
-    void AddHeader(Qt::MouseButton button, QPointF mpos, QRectF mrect);
-    void AddBookmark(Qt::MouseButton button, QPointF mpos, QRectF mrect);
-    void AddComment(Qt::MouseButton button, QPointF mpos, QRectF mrect);
-    void AddBreakpoint(Qt::MouseButton button, QPointF mpos, QRectF mrect);
-    void AddFBD(Qt::MouseButton button, QPointF mpos, QRectF mrect);
-    bool breakpointFits(Zm::int32_t column, Zm::int32_t row) const;
+    // Starts the placing tool; a palette's drag keeps the mouse grabbed from the start.
+    void beginPlacing(IZMDiagramElement* list, const QVariant& value, bool paletteDrag);
     QRectF visibleSceneRect() const;
     void setViewportCursor(const QCursor& cursor);
     // The breakpoints in the cell of a moved or unbound block or register go; the caller holds
@@ -316,7 +293,6 @@ private:
     QPointF cursorScenePos() const;
 
     // The mouse tools' site (qzm_diagramwidget_mouseevents.cpp).
-    IZMDiagramHost* ToolDiagram() const override { return m_pDiagram; }
     QString ToolDiagramGUID() const override { return m_DiagramGUID; }
     ZMDiagramGrid* ToolGrid() const override { return GetGrid(); }
     QGraphicsScene* ToolScene() const override;
@@ -338,11 +314,12 @@ private:
     void RecordChangeWithProject(const QString& action,
                                  std::unique_ptr<IZMScreenUndoStep> added) override;
     bool RunDeviceDialog(CZMFBD* block, zm_ide::FireAlarmBlockData& data) override;
+    void ElementAdded(IZMDiagramElement* list, IZMDiagramElement* element) override;
+    void ElementRemoved(IZMDiagramElement* list, IZMDiagramElement* element) override;
     void UnselectElements() override { UnselectAll(false); }
     void Redraw() override { RecalcDiagram(qzm::rfNone, true); }
     void DeleteBreakpointsUnder(QGraphicsItem* item) override { deleteBreakpointsUnder(item); }
 
-    addSettings m_AddSettings;
     std::unique_ptr<IZMDiagramTool> m_pTool;
     std::vector<std::unique_ptr<IZMDiagramTool>> m_EndedTools;
     int m_ToolCalls = 0;

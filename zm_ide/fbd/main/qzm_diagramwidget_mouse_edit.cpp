@@ -1,7 +1,7 @@
 // Editing pins and elements by double click: an input pin is offered a constant or a variable,
 // an output pin a variable, each in its pop-up beside the pin; a variable dropped on a pin binds
-// it at once through a register beside the block; a double click on a block's body writes its
-// record back and redraws the diagram, a fire-alarm block's after its device dialog.
+// it at once through a register beside the block (AddRegister); a double click on a block's body
+// writes its record back and redraws the diagram, a fire-alarm block's after its device dialog.
 
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 
@@ -294,5 +294,66 @@ void ZMDiagramWidget::removeBoundRegister(CZMRegister* reg)
     m_pDiagram->RemoveElement(registers, reg);
     registers->DeleteOne(m_DiagramGUID, reg, nullptr, true);
     UpdateLinks();
+    RecalcDiagram(qzm::rfNone, true);
+}
+
+void ZMDiagramWidget::AddRegister(CZMDirection dir, CZMDataDimension dim,
+                                  const QString& initialValue, long FBDIndex, long EntryIndex,
+                                  QString name)
+{
+    CZMFBDsList* blocks = m_pDiagram->GetFBDsList();
+    CZMRegistersList* registers = m_pDiagram->GetRegistersList();
+    CZMFBD* block = blocks ? blocks->Get(FBDIndex) : nullptr;
+    CZMEntry* pin = block ? block->GetEntry(dir, EntryIndex) : nullptr;
+    if (!pin || !registers)
+        return;
+    const CZMLinkType link = pin->GetEntryLinkType();
+    if ((link == CZMLinkType::RegisterIn || link == CZMLinkType::RegisterOut) &&
+        pin->GetLinkToRegister()) {
+        RecordDiagramChange(tr("Rename variable"));
+        CZMRegister* reg = pin->GetLinkToRegister();
+        Zm::CZMRegisterSettings settings;
+        reg->GetRegisterSettings(settings);
+        settings.title = name.toStdString();
+        reg->SetRegisterSettings(settings);
+        reg->SetModified();
+        RecalcDiagram(qzm::rfNone, true);
+        return;
+    }
+    Zm::CZMFBDSettings b;
+    block->GetFBDSettings(b);
+    const Zm::int32_t column = dir == tdIN ? b.index_x - 1 : b.index_x + 1;
+    if (column < 0 || column > 199)
+        return;
+    Zm::int32_t row = -1;
+    const auto freeCell = [&](Zm::int32_t y) {
+        return !FBDAt(column, y) && !RegisterAt(column, y);
+    };
+    if (freeCell(b.index_y))
+        row = b.index_y;
+    for (Zm::int32_t y = b.index_y + 1; row < 0 && y <= 199; ++y)
+        if (freeCell(y))
+            row = y;
+    for (Zm::int32_t y = b.index_y - 1; row < 0 && y >= 0; --y)
+        if (freeCell(y))
+            row = y;
+    if (row < 0)
+        return;
+    RecordDiagramChange(tr("Bind variable"));
+    Zm::CZMRegisterSettings settings(CZMLinkType::RWDriver);
+    settings.title = name.toStdString();
+    settings.index_x = column;
+    settings.index_y = row;
+    settings.direction = dir;
+    settings.RegisterConstant = CZMData(dim, zmdtValue, initialValue.toDouble());
+    UnselectAll(false);
+    auto* reg = new CZMRegister(registers->GetQParent(), registers, settings);
+    *reg->Data() = CZMData(dim, zmdtValue, 0);
+    reg->SetRegisterDirection(dir);
+    registers->Add(m_DiagramGUID, reg, true, true);
+    m_pDiagram->AddElement(registers, reg);
+    pin->SetLink(reg, dir == tdIN ? CZMLinkType::RegisterIn : CZMLinkType::RegisterOut,
+                 int(registers->_IndexOf(reg)), 0);
+    reg->SetModified();
     RecalcDiagram(qzm::rfNone, true);
 }

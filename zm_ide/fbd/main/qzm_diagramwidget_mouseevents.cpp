@@ -11,6 +11,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagrambreakpointitem.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_link.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_move.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_place.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
@@ -66,8 +67,6 @@ void ZMDiagramWidget::doMouseMoveEvent(Qt::MouseButtons buttons, QPointF mpos, Q
     }
     if (m_EditMode == PastingElements)
         doPastingElements(buttons, mpos, mrect);
-    else if (m_EditMode == AddingElement)
-        doAddingElement(buttons, mpos, mrect);
     else
         callTool([&](IZMDiagramTool& tool) { tool.Move(buttons, mpos, mrect, Control); });
 }
@@ -75,12 +74,14 @@ void ZMDiagramWidget::doMouseMoveEvent(Qt::MouseButtons buttons, QPointF mpos, Q
 void ZMDiagramWidget::doMouseReleaseEvent(Qt::MouseButton button, QPointF mpos, QRectF mrect,
                                           bool Control)
 {
+    const bool placing = m_EditMode == AddingElement;
     if (m_EditMode == PastingElements)
         endPastingElements(button, mpos, mrect);
-    else if (m_EditMode == AddingElement)
-        EndAddElement(button, mpos, mrect);
     else if (m_EditMode != None)
         callTool([&](IZMDiagramTool& tool) { tool.Release(button, mpos, mrect, Control); });
+    // A placing's end, dropped or not, gives the keyboard back to the diagram.
+    if (placing)
+        setFocus();
 }
 
 int ZMDiagramWidget::GetCreatingLinkError(CZMDataType a, CZMDataType b)
@@ -101,6 +102,43 @@ void ZMDiagramWidget::doBeginFBDLinkMoveEvent(QGraphicsItem*, Qt::MouseButtons b
     CZMFBD* block = blocks ? blocks->Get(FBDIndex) : nullptr;
     if (auto tool = ZMDiagramLinkTool::Begin(*this, block, Direction, EntryIndex, mpos))
         startTool(std::move(tool), true);
+}
+
+void ZMDiagramWidget::AddElement(IZMDiagramElement* list, QVariant value, QVariant)
+{
+    doPressEscape();
+    setFocus();
+    if (m_pDiagram->IsOff())
+        return;
+    beginPlacing(list, value, false);
+}
+
+void ZMDiagramWidget::AddDragElement(IZMDiagramElement* list, QVariant value, QVariant)
+{
+    doPressEscape();
+    if (m_pDiagram->IsOff())
+        return;
+    if (dynamic_cast<CZMFBDsList*>(list))
+        beginPlacing(list, value, true);
+    else
+        doPressEscape();
+}
+
+void ZMDiagramWidget::beginPlacing(IZMDiagramElement* list, const QVariant& value, bool paletteDrag)
+{
+    auto tool = ZMDiagramPlaceTool::Begin(*this, list, value);
+    if (!tool) {
+        doPressEscape();
+        return;
+    }
+    startTool(std::move(tool), !paletteDrag);
+    if (paletteDrag) {
+        m_pView->viewport()->setCursor(zm_diagram_mouse::PlusCursor());
+        m_pView->viewport()->grabMouse(zm_diagram_mouse::PlusCursor());
+    } else {
+        SetOverrideCursor(zm_diagram_mouse::ForbiddenCursor());
+        m_pView->viewport()->setCursor(zm_diagram_mouse::ForbiddenCursor());
+    }
 }
 
 void ZMDiagramWidget::doBeginElementMoveEvent(QGraphicsItem* sender, Qt::MouseButtons buttons,
@@ -133,17 +171,6 @@ void ZMDiagramWidget::startTool(std::unique_ptr<IZMDiagramTool> tool, bool first
 
 void ZMDiagramWidget::cancelMouseGestures()
 {
-    if (m_AddSettings.graphicsItem) {
-        m_pScene->removeItem(m_AddSettings.graphicsItem);
-        delete m_AddSettings.graphicsItem;
-    }
-    if (m_AddSettings.element)
-        m_AddSettings.element->Release();
-    m_AddSettings.graphicsItem = nullptr;
-    m_AddSettings.element = nullptr;
-    m_AddSettings.marginX = m_AddSettings.marginY = 0;
-    m_AddSettings.offsetX = m_AddSettings.offsetY = 0;
-    m_AddSettings.outside = true;
     if (m_pTool) {
         m_pTool->Cancel();
         m_EndedTools.push_back(std::move(m_pTool));
@@ -282,6 +309,16 @@ void ZMDiagramWidget::RecordChangeWithProject(const QString& action,
                                               std::unique_ptr<IZMScreenUndoStep> added)
 {
     recordFireAlarmChange(action, std::move(added));
+}
+
+void ZMDiagramWidget::ElementAdded(IZMDiagramElement* list, IZMDiagramElement* element)
+{
+    m_pDiagram->AddElement(list, element);
+}
+
+void ZMDiagramWidget::ElementRemoved(IZMDiagramElement* list, IZMDiagramElement* element)
+{
+    m_pDiagram->RemoveElement(list, element);
 }
 
 bool ZMDiagramWidget::RunDeviceDialog(CZMFBD* block, zm_ide::FireAlarmBlockData& data)

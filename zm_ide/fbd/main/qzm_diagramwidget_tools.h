@@ -24,7 +24,6 @@ class CZMFBD;
 class CZMRegister;
 class IZMDiagramElement;
 class IZMDiagramGraphicsView;
-class IZMDiagramHost;
 class IZMScreenUndoStep;
 class QCursor;
 class QFont;
@@ -51,7 +50,6 @@ class IZMDiagramToolSite
 public:
     virtual ~IZMDiagramToolSite() = default;
 
-    virtual IZMDiagramHost* ToolDiagram() const = 0;
     virtual QString ToolDiagramGUID() const = 0;
     virtual ZMDiagramGrid* ToolGrid() const = 0;
     virtual QGraphicsScene* ToolScene() const = 0;
@@ -90,6 +88,9 @@ public:
                                          std::unique_ptr<IZMScreenUndoStep> added) = 0;
     // Runs a fire-alarm block's device dialog; true when accepted.
     virtual bool RunDeviceDialog(CZMFBD* block, zm_ide::FireAlarmBlockData& data) = 0;
+    // A dropped element joined its list, or one left it: the project tree follows.
+    virtual void ElementAdded(IZMDiagramElement* list, IZMDiagramElement* element) = 0;
+    virtual void ElementRemoved(IZMDiagramElement* list, IZMDiagramElement* element) = 0;
     // Unselects every element, and draws the diagram anew from its model.
     virtual void UnselectElements() = 0;
     virtual void Redraw() = 0;

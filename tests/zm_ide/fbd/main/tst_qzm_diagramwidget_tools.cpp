@@ -4,6 +4,7 @@
 
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_link.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_move.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_place.h"
 
 #include "tests/zm_singleton_reset.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramheaderitem.h"
@@ -12,6 +13,9 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_undo_history.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "fbd/model/qzm_fs_bookmarks.h"
+#include "fbd/model/qzm_fs_breakpoints.h"
+#include "fbd/model/qzm_fs_comments.h"
 #include "fbd/model/qzm_fs_fbds.h"
 #include "fbd/model/qzm_fs_headers.h"
 #include "fbd/model/qzm_fs_registers.h"
@@ -42,7 +46,6 @@ QPointF insideCell(int column, int row, QPointF at = {25, 25})
 class StandInDiagram : public IZMDiagramToolSite
 {
 public:
-    IZMDiagramHost* ToolDiagram() const override { return nullptr; }
     QString ToolDiagramGUID() const override { return QStringLiteral("stand-in"); }
     ZMDiagramGrid* ToolGrid() const override { return &grid; }
     QGraphicsScene* ToolScene() const override { return &scene; }
@@ -100,7 +103,9 @@ public:
         log << "record " + action;
     }
     bool RunDeviceDialog(CZMFBD*, zm_ide::FireAlarmBlockData&) override { return false; }
-    void UnselectElements() override {}
+    void ElementAdded(IZMDiagramElement*, IZMDiagramElement*) override { log << "tree add"; }
+    void ElementRemoved(IZMDiagramElement*, IZMDiagramElement*) override { log << "tree remove"; }
+    void UnselectElements() override { log << "unselect"; }
     void Redraw() override { log << "redraw"; }
     void DeleteBreakpointsUnder(QGraphicsItem*) override { log << "breakpoints"; }
 
@@ -470,7 +475,8 @@ TEST_F(MoveTool, AnElementLandsInTheCellOneUnitRightOfAndBelowTheCursor)
         EXPECT_EQ(tool->Ghosts().first()->pos(), c.cursor - QPointF(12, 8)) << c.what;
         release(c.cursor);
         EXPECT_EQ(cellOf(headers[0].get()), c.cell) << c.what;
-        EXPECT_EQ(diagram->log, QStringList({"record Move", "breakpoints", "end", "redraw"}))
+        EXPECT_EQ(diagram->log,
+                  QStringList({"record Move", "breakpoints", "unselect", "end", "redraw"}))
             << c.what;
         // The drawn item waits for the redraw; the ghost is gone.
         EXPECT_EQ(item->pos(), itemPos) << c.what;
@@ -540,4 +546,167 @@ TEST_F(MoveTool, SelectedElementsMoveTogetherAndUndoPutsThemBackExactly)
     EXPECT_TRUE(TakeRecords() == before);
     history->Redo();
     EXPECT_TRUE(TakeRecords() == after);
+}
+
+// --- Placing a new element.
+
+namespace {
+
+// Real element lists, a block in cell (2, 2) with two breakpoints and one in (4, 2) with three,
+// a register of values in (2, 4) and a typed slot in (4, 4), a header in (1, 1) and bookmark 4
+// in (3, 1).
+class PlaceTool : public DiagramTools
+{
+protected:
+    void SetUp() override
+    {
+        DiagramTools::SetUp();
+        for (int column : {2, 4}) {
+            blocks.push_back(std::make_unique<CZMFBD>(nullptr, nullptr, Zm::CZMFBDSettings(), false,
+                                                      (IZMExecuteFBD*)nullptr));
+            diagram->blocks.insert({column, 2}, blocks.back().get());
+        }
+        diagram->breakpoints.insert({2, 2}, 2);
+        diagram->breakpoints.insert({4, 2}, 3);
+        for (auto [column, type] : {std::pair(2, zmdtValue), std::pair(4, zmdtDimension)}) {
+            Zm::CZMRegisterSettings record(CZMLinkType::RWDriver);
+            record.RegisterConstant = CZMData(dtREAL, type, 0.0);
+            registers.push_back(std::make_unique<CZMRegister>(record));
+            diagram->registers.insert({column, 4}, registers.back().get());
+        }
+        auto* header = new CZMHeader(nullptr, &headers, Zm::CZMHeaderSettings("Pump", 1, 1));
+        headers.Add(diagram->ToolDiagramGUID(), header, false, false);
+        diagram->headers.insert({1, 1}, header);
+        auto* bookmark = new CZMBookmark(nullptr, &bookmarks, Zm::CZMBookmarkSettings(4, 3, 1));
+        bookmarks.Add(diagram->ToolDiagramGUID(), bookmark, false, false);
+        diagram->bookmarks.insert({3, 1}, 1);
+    }
+    void TearDown() override
+    {
+        tool.reset();
+        headers.Clear();
+        bookmarks.Clear();
+        comments.Clear();
+        breakpoints.Clear();
+        diagram.reset();
+    }
+    QList<IZMDiagramElementListInfo*> lists()
+    {
+        return {&headers, &bookmarks, &comments, &breakpoints};
+    }
+
+    // Begins placing away from p, moves the cursor to p and releases the button there.
+    void place(IZMDiagramElement* list, const QVariant& value, QPointF p,
+               Qt::MouseButton button = Qt::LeftButton)
+    {
+        diagram->cursor = p - QPointF(60, 60);
+        tool = ZMDiagramPlaceTool::Begin(*diagram, list, value);
+        ASSERT_TRUE(tool);
+        diagram->tool = tool.get();
+        ASSERT_EQ(diagram->scene.items().size(), 1);
+        tool->Move(Qt::LeftButton, p, diagram->grid.GetDiagramRect(), false);
+        shownOnMove = diagram->shownCursor;
+        diagram->log.clear();
+        tool->Release(button, p, diagram->grid.GetDiagramRect(), false);
+    }
+
+    template <class Element, class Settings, class List>
+    Cell lastCell(List& list, void (Element::*get)(Settings&) const)
+    {
+        Settings record;
+        (list.Get(list.GetCount() - 1)->*get)(record);
+        return {record.index_x, record.index_y};
+    }
+
+    ModelDiagram model;
+    CZMHeadersList headers{&model};
+    CZMBookmarksList bookmarks{&model};
+    CZMCommentsList comments{&model};
+    CZMBreakpointsList breakpoints{&model};
+    std::vector<std::unique_ptr<CZMFBD>> blocks;
+    std::vector<std::unique_ptr<CZMRegister>> registers;
+    std::unique_ptr<ZMDiagramPlaceTool> tool;
+    const QCursor* shownOnMove = nullptr;
+};
+
+} // namespace
+
+TEST_F(PlaceTool, EachKindDropsWhereItsCellTakesItAndNowhereElse)
+{
+    struct Case
+    {
+        const char* what;
+        int kind; // 0 header, 1 bookmark, 2 comment, 3 breakpoint
+        QPointF cursor;
+        bool dropped;
+    } cases[] = {
+        {"a header into a free cell", 0, insideCell(5, 6), true},
+        {"a header onto a header", 0, insideCell(1, 1), false},
+        {"a header with the right button", 0, insideCell(5, 6), false},
+        {"a bookmark into a free cell", 1, insideCell(5, 6), true},
+        {"a bookmark onto a bookmark", 1, insideCell(3, 1), false},
+        {"a comment onto a header", 2, insideCell(1, 1), true},
+        {"a comment off the diagram", 2, QPointF(-30, -30), false},
+        {"a breakpoint onto a block", 3, insideCell(2, 2), true},
+        {"a breakpoint onto a block with three", 3, insideCell(4, 2), false},
+        {"a breakpoint onto a register of values", 3, insideCell(2, 4), true},
+        {"a breakpoint onto a register of no plain value", 3, insideCell(4, 4), false},
+        {"a breakpoint into an empty cell", 3, insideCell(6, 6), false},
+    };
+    const char* actions[] = {"record Add header", "record Add bookmark", "record Add comment",
+                             "record Add breakpoint"};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        IZMDiagramElement* list[] = {&headers, &bookmarks, &comments, &breakpoints};
+        const QVariant value[] = {QStringLiteral("Stage"), 7, QStringLiteral("Note"), QVariant()};
+        const long before = lists()[c.kind]->GetCount();
+        const Qt::MouseButton button =
+            QString(c.what).contains("right") ? Qt::RightButton : Qt::LeftButton;
+        place(list[c.kind], value[c.kind], c.cursor, button);
+        if (button == Qt::LeftButton) {
+            EXPECT_EQ(shownOnMove, c.dropped ? &zm_diagram_mouse::PlusCursor()
+                                             : &zm_diagram_mouse::ForbiddenCursor())
+                << c.what;
+        }
+        EXPECT_EQ(lists()[c.kind]->GetCount(), before + (c.dropped ? 1 : 0)) << c.what;
+        if (c.dropped) {
+            EXPECT_EQ(diagram->log, QStringList({actions[c.kind], "end", "unselect", "tree add",
+                                                 "redraw", "end"}))
+                << c.what;
+        } else {
+            EXPECT_EQ(diagram->log, QStringList({"end"})) << c.what;
+        }
+        // The ghost and the element it showed are gone either way.
+        EXPECT_TRUE(diagram->scene.items().isEmpty()) << c.what;
+        EXPECT_EQ(tool->Element(), nullptr) << c.what;
+    }
+}
+
+TEST_F(PlaceTool, TheDropTakesTheCellOneUnitRightOfAndBelowTheCursor)
+{
+    // The cursor on the left and top edge of cell (5, 6): the edge is cell (4, 5)'s, the point
+    // a unit right and below it cell (5, 6)'s.
+    place(&headers, QStringLiteral("Stage"), QPointF(5 + 50 * 5, 5 + 50 * 6));
+    EXPECT_EQ(lastCell(headers, &CZMHeader::GetHeaderSettings), Cell(5, 6));
+    place(&breakpoints, QVariant(), insideCell(2, 4, {3, 47}));
+    EXPECT_EQ(lastCell(breakpoints, &CZMBreakpoint::GetBreakpointSettings), Cell(2, 4));
+}
+
+TEST_F(PlaceTool, ABookmarkNumberPlacedAgainLeavesItsFormerCell)
+{
+    place(&bookmarks, 4, insideCell(6, 2));
+    ASSERT_EQ(bookmarks.GetCount(), 1);
+    EXPECT_EQ(lastCell(bookmarks, &CZMBookmark::GetBookmarkSettings), Cell(6, 2));
+    EXPECT_TRUE(diagram->log.contains("tree remove"));
+    place(&bookmarks, 5, insideCell(6, 3));
+    EXPECT_EQ(bookmarks.GetCount(), 2);
+}
+
+TEST_F(PlaceTool, OnlyTheKindsOfListThatPlaceStartATool)
+{
+    CZMRegistersList registerList(&model);
+    EXPECT_FALSE(ZMDiagramPlaceTool::Begin(*diagram, &registerList, QVariant()));
+    EXPECT_FALSE(ZMDiagramPlaceTool::Begin(*diagram, nullptr, QVariant()));
+    EXPECT_TRUE(diagram->scene.items().isEmpty());
 }
