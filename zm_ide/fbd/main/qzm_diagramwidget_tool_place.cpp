@@ -8,6 +8,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagramfbditem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramheaderitem.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_edit.h"
 #include "fbd/model/qzm_fs_bookmarks.h"
 #include "fbd/model/qzm_fs_breakpoints.h"
 #include "fbd/model/qzm_fs_comments.h"
@@ -373,10 +374,8 @@ void ZMDiagramPlaceTool::dropBlock(Qt::MouseButton button, QPointF mpos, QRectF 
     clone->GetFBDSettings(settings);
     settings.index_x = c;
     settings.index_y = r;
-    if (fireAlarm) {
-        settings.special_id = device.ids;
-        settings.notifier_number = device.notifierNumber;
-    }
+    if (fireAlarm)
+        zm_diagram_edit::ApplyDeviceChoice(settings, device.ids, device.notifierNumber, false);
     clone->SetFBDSettings(settings);
     list->SetModified();
     appendDropped(list, clone);

@@ -2,6 +2,7 @@
 // accepts, what it writes into the model, and that a refused or cancelled one leaves the model
 // as it was.
 
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_edit.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_link.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_move.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_place.h"
@@ -709,4 +710,115 @@ TEST_F(PlaceTool, OnlyTheKindsOfListThatPlaceStartATool)
     EXPECT_FALSE(ZMDiagramPlaceTool::Begin(*diagram, &registerList, QVariant()));
     EXPECT_FALSE(ZMDiagramPlaceTool::Begin(*diagram, nullptr, QVariant()));
     EXPECT_TRUE(diagram->scene.items().isEmpty());
+}
+
+// --- Editing by double click and drop.
+
+TEST(DiagramEditClicks, APinsDoubleClickOpensTheEditorOfWhatItHolds)
+{
+    using zm_diagram_edit::PinEditor;
+    struct Case
+    {
+        CZMDirection side;
+        CZMLinkType link;
+        PinEditor editor;
+        bool takesVariable;
+    } cases[] = {
+        {tdIN, CZMLinkType::NoLink, PinEditor::Choice, true},
+        {tdIN, CZMLinkType::RegisterIn, PinEditor::Variable, true},
+        {tdIN, CZMLinkType::Constant, PinEditor::Constant, true},
+        {tdIN, CZMLinkType::FBDOut, PinEditor::None, false},
+        {tdOUT, CZMLinkType::NoLink, PinEditor::Variable, true},
+        {tdOUT, CZMLinkType::RegisterOut, PinEditor::Variable, true},
+        {tdOUT, CZMLinkType::FBDIn, PinEditor::Variable, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zm_diagram_edit::EditorFor(c.side, c.link), c.editor)
+            << c.side << " " << int(c.link);
+        EXPECT_EQ(zm_diagram_edit::TakesDroppedVariable(c.link), c.takesVariable) << int(c.link);
+    }
+}
+
+TEST_F(DiagramTools, ABoundVariablesRegisterTakesTheNearestFreeCellBesideItsBlock)
+{
+    // What stands in a taken cell does not matter, only that something does.
+    CZMHeader marker(nullptr, nullptr, Zm::CZMHeaderSettings("taken", 0, 0));
+    IZMDiagramElement* taken = &marker;
+    struct Case
+    {
+        const char* what;
+        CZMDirection side;
+        int blockColumn;
+        std::vector<int> takenRows; // of the column beside the block, from row 5 on
+        bool found;
+        Cell cell;
+    } cases[] = {
+        {"an input's in the block's row, left of it", tdIN, 3, {}, true, {2, 5}},
+        {"an output's right of it", tdOUT, 3, {}, true, {4, 5}},
+        {"the nearest free row below", tdIN, 3, {5, 6}, true, {2, 7}},
+        {"above when none below is free", tdOUT, 3, {}, true, {4, 4}},
+        {"none left of the first column", tdIN, 0, {}, false, {}},
+        {"none right of the last column", tdOUT, 199, {}, false, {}},
+        {"none in a full column", tdIN, 3, {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const int beside = c.side == tdIN ? c.blockColumn - 1 : c.blockColumn + 1;
+        for (int row : c.takenRows)
+            (row % 2 ? diagram->blocks : diagram->registers).insert({beside, row}, taken);
+        if (QString(c.what).contains("above"))
+            for (int row = 5; row <= 199; ++row)
+                diagram->registers.insert({beside, row}, taken);
+        if (QString(c.what).contains("full"))
+            for (int row = 0; row <= 199; ++row)
+                diagram->blocks.insert({beside, row}, taken);
+        Zm::int32_t column = -1, row = -1;
+        EXPECT_EQ(zm_diagram_edit::RegisterCell(*diagram, c.side, c.blockColumn, 5, column, row),
+                  c.found)
+            << c.what;
+        if (c.found) {
+            EXPECT_EQ(Cell(column, row), c.cell) << c.what;
+        }
+    }
+}
+
+TEST(DiagramEditClicks, APinsPopUpTakesTheFirstCornerThatFitsTheView)
+{
+    const QRect view(0, 0, 400, 300);
+    const QSize size(100, 50);
+    struct Case
+    {
+        const char* what;
+        QPoint pin;
+        int corner; // with an input's order: up-left, down-left, up-right, down-right
+    } cases[] = {
+        {"room everywhere", {200, 150}, 0},     {"at the top", {200, 20}, 2},
+        {"at the left", {20, 150}, 1},          {"at the top left", {20, 20}, 3},
+        {"at the bottom right", {390, 290}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zm_diagram_edit::PopupCorner(view, c.pin, size, {0, 2, 1, 3}), c.corner)
+            << c.what;
+    EXPECT_EQ(zm_diagram_edit::PopupCorner(view, {200, 150}, {500, 50}, {0, 2, 1, 3}), -1);
+    // The pop-up's corner lies on the pin.
+    EXPECT_EQ(zm_diagram_edit::PopupRect(0, {200, 150}, size), QRect(100, 100, 100, 50));
+    EXPECT_EQ(zm_diagram_edit::PopupRect(3, {200, 150}, size), QRect(200, 150, 100, 50));
+}
+
+TEST(DiagramEditClicks, AFireAlarmBlockKeepsItsNotifierWhenItsDialogGivesNone)
+{
+    struct Case
+    {
+        bool rebinding;
+        int dialogNotifier;
+        int kept;
+    } cases[] = {{false, 0, 0}, {false, 2, 2}, {true, 0, 3}, {true, 4, 4}};
+    for (const Case& c : cases) {
+        Zm::CZMFBDSettings record;
+        record.special_id = QStringList{"old"};
+        record.notifier_number = 3;
+        zm_diagram_edit::ApplyDeviceChoice(record, {"7", "9"}, c.dialogNotifier, c.rebinding);
+        EXPECT_EQ(record.special_id, QStringList({"7", "9"}));
+        EXPECT_EQ(record.notifier_number, c.kept) << c.rebinding << " " << c.dialogNotifier;
+    }
 }
