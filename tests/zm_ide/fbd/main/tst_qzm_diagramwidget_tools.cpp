@@ -352,7 +352,7 @@ protected:
         headers.clear();
         registers.clear();
         DiagramTools::SetUp();
-        history = std::make_unique<ZMDiagramUndoHistory>(this, nullptr);
+        history = std::make_unique<ZMDiagramUndoHistory>(this, &stackOwner);
     }
     void TearDown() override
     {
@@ -448,6 +448,7 @@ protected:
     CZMRegistersList registerList{&model};
     std::vector<std::unique_ptr<CZMHeader>> headers;
     std::vector<std::unique_ptr<CZMRegister>> registers;
+    QObject stackOwner; // the undo stack's parent
     std::unique_ptr<ZMDiagramUndoHistory> history;
     std::unique_ptr<ZMDiagramMoveTool> tool;
 };
