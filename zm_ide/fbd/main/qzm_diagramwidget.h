@@ -160,8 +160,8 @@ public:
     // The register body's width and height.
     static QSizeF CalcRegisterSize(CZMRegister* reg);
 
-    // --- Mouse editing: placing, moving, linking and the pin editors
-    // (qzm_diagramwidget_mouse*.cpp).
+    // --- Mouse editing: the gestures are the mouse tools (qzm_diagramwidget_tool_*.h), the pin
+    // editors live in qzm_diagramwidget_mouse_edit.cpp.
     enum DiagramMouseMode : int
     {
         None = ztmNone,
@@ -271,8 +271,8 @@ private:
     // Tells the user once per element about a repair of the stored program.
     void warnOnce(const void* element, const QString& text);
 
-    // --- Mouse editing (qzm_diagramwidget_mouse*.cpp).
-    // Ends every gesture's state; the last step of doPressEscape's cancel.
+    // --- Mouse editing (qzm_diagramwidget_mouseevents.cpp, qzm_diagramwidget_mouse_*.cpp).
+    // Cancels the current tool and drops grabs and cursors; the last step of doPressEscape.
     void cancelMouseGestures();
     // Makes tool the current one; the view gives up its own mouse handling meanwhile.
     void startTool(std::unique_ptr<IZMDiagramTool> tool, bool firstMoveGrabs);
