@@ -75,6 +75,9 @@ ZMDiagramWidget::~ZMDiagramWidget()
 {
     // The scene goes with the widget: no element may keep pointing at its items.
     m_PasteSettings.clear();
+    // A gesture's ghosts and rubber band are the tool's to drop, before the scene goes.
+    m_pTool.reset();
+    m_EndedTools.clear();
     forgetItems();
     ReleaseEntryConstantDialog();
     ReleaseEntryVariableDialog();
@@ -415,8 +418,7 @@ void ZMDiagramWidget::keyPressEvent(QKeyEvent* event)
 void ZMDiagramWidget::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Control) {
-        if (m_EditMode == 2)
-            doPressEscape();
+        callTool([](IZMDiagramTool& tool) { tool.ControlReleased(); });
         m_pView->setDragMode(QGraphicsView::ScrollHandDrag);
     }
     QWidget::keyReleaseEvent(event);

@@ -5,10 +5,11 @@
 // with the program (zoom and centre). Every change of the diagram ends with RecalcDiagram, which
 // clears the scene and builds every item anew from the live model held by the diagram host
 // (qzm_diagramwidget_recalc.cpp). The interactive editing works through the view's signals,
-// connected here to the mouse handlers (qzm_diagramwidget_mouseevents.cpp). The classes that
-// need no widget live apart: the link routing (ZMDiagramLinkRouter), the undo history
-// (ZMDiagramUndoHistory, which the widget answers as its records keeper) and the clipboard
-// record (ZMDiagramClipboardRecord).
+// connected here to the mouse handlers (qzm_diagramwidget_mouseevents.cpp), which hand a gesture
+// to the current mouse tool. The classes that need no widget live apart: the link routing
+// (ZMDiagramLinkRouter), the undo history (ZMDiagramUndoHistory, which the widget answers as its
+// records keeper), the clipboard record (ZMDiagramClipboardRecord) and the mouse tools
+// (qzm_diagramwidget_tools.h, which the widget answers as their site).
 //
 // Ownership: the host owns the widget; the widget owns scene and view; the elements belong to
 // the host's lists. Thread: GUI thread; the two readers-writer locks guard the tables that the
@@ -19,10 +20,10 @@
 
 #include "core/settings/zm_program_fbd_settings.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tools.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_undo_history.h"
 
 #include <QHash>
-#include <QLineF>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -33,6 +34,7 @@
 #include <memory>
 #include <shared_mutex>
 #include <tuple>
+#include <vector>
 
 class CZMBreakpoint;
 class CZMEntry;
@@ -44,7 +46,6 @@ class ZMDiagramBreakpointItem;
 class ZMDiagramGraphicsScene;
 class ZMDiagramGraphicsView;
 class ZMDiagramGrid;
-class QGraphicsLineItem;
 class ZMEntryConstantDialog;
 class ZMEntryVariableDialog;
 class QUndoStack;
@@ -101,7 +102,10 @@ inline unsigned long ZMCellKey(Zm::int32_t column, Zm::int32_t row)
            static_cast<Zm::uint32_t>(row);
 }
 
-class ZMDiagramWidget : public QWidget, public IZMDiagramWidget, private IZMDiagramRecordsKeeper
+class ZMDiagramWidget : public QWidget,
+                        public IZMDiagramWidget,
+                        private IZMDiagramRecordsKeeper,
+                        private IZMDiagramToolSite
 {
     Q_OBJECT
 
@@ -156,15 +160,15 @@ public:
     // The register body's width and height.
     static QSizeF CalcRegisterSize(CZMRegister* reg);
 
-    // --- Mouse editing: placing, moving, linking and the pin editors
-    // (qzm_diagramwidget_mouse*.cpp).
+    // --- Mouse editing: the gestures are the mouse tools (qzm_diagramwidget_tool_*.h), the pin
+    // editors live in qzm_diagramwidget_mouse_edit.cpp.
     enum DiagramMouseMode : int
     {
-        None = 0,
-        AddingElement = 1,
-        MovingElements = 2,
-        CreatingLink = 3,
-        PastingElements = 4
+        None = ztmNone,
+        AddingElement = ztmAddingElement,
+        MovingElements = ztmMovingElements,
+        CreatingLink = ztmCreatingLink,
+        PastingElements = ztmPastingElements
     };
     // Begins placing a header, bookmark, comment, breakpoint or block (by the kind of list);
     // the palette's drag of a block goes through AddDragElement.
@@ -267,83 +271,58 @@ private:
     // Tells the user once per element about a repair of the stored program.
     void warnOnce(const void* element, const QString& text);
 
-    // --- Mouse editing (qzm_diagramwidget_mouse*.cpp).
-    struct addSettings
-    {
-        IZMDiagramElement* target = nullptr;
-        IZMDiagramElement* element = nullptr;  // owned while placing
-        QGraphicsItem* graphicsItem = nullptr; // owned while placing
-        double marginX = 0, marginY = 0;
-        double offsetX = 0, offsetY = 0;
-        bool outside = true;
-    };
-    struct moveSettings
-    {
-        QGraphicsItem* base = nullptr;
-        QGraphicsItem* cloneBase = nullptr;
-        QList<QGraphicsItem*> items;
-        QList<QGraphicsItem*> clones;
-        QPointF offset;
-        double cloneWidth = 0, cloneHeight = 0;
-        QPointF lastPos;
-        bool outside = true;
-    };
-    struct linkSettings
-    {
-        CZMFBD* pSrcFBD = nullptr;
-        CZMEntry* pSrcEntry = nullptr;
-        CZMDirection SrcDirection = tdIN;
-        int DstState = 0;
-        CZMFBD* pDstFBD = nullptr;
-        CZMEntry* pDstEntry = nullptr;
-        CZMDirection DstDirection = tdIN;
-        QLineF line;
-        QGraphicsLineItem* lineItem = nullptr; // owned
-    };
-    // Ends every gesture's state; the last step of doPressEscape's cancel.
+    // --- Mouse editing (qzm_diagramwidget_mouseevents.cpp, qzm_diagramwidget_mouse_*.cpp).
+    // Cancels the current tool and drops grabs and cursors; the last step of doPressEscape.
     void cancelMouseGestures();
-    void clearMoveSettings();
-    void clearLinkSettings();
-    // Placing (qzm_diagramwidget_mouse_place.cpp).
-    bool beginPlacing(IZMDiagramElement* list, IZMDiagramElement* element, QGraphicsItem* ghost,
-                      QSizeF margins, QPointF offset, bool paletteDrag);
-    void BeginAddHeader(IZMDiagramElement* list, QString text);
-    void BeginAddBookmark(IZMDiagramElement* list, int number);
-    void BeginAddComment(IZMDiagramElement* list, QString text);
-    void BeginAddBreakpoint(IZMDiagramElement* list);
-    void BeginAddFBD(IZMDiagramElement* list, QVariant& value, bool paletteDrag);
-    void doAddingElement(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect);
-    void EndAddElement(Qt::MouseButton button, QPointF mpos, QRectF mrect);
-    void AddHeader(Qt::MouseButton button, QPointF mpos, QRectF mrect);
-    void AddBookmark(Qt::MouseButton button, QPointF mpos, QRectF mrect);
-    void AddComment(Qt::MouseButton button, QPointF mpos, QRectF mrect);
-    void AddBreakpoint(Qt::MouseButton button, QPointF mpos, QRectF mrect);
-    void AddFBD(Qt::MouseButton button, QPointF mpos, QRectF mrect);
-    bool breakpointFits(Zm::int32_t column, Zm::int32_t row) const;
+    // Makes tool the current one; the view gives up its own mouse handling meanwhile.
+    void startTool(std::unique_ptr<IZMDiagramTool> tool, bool firstMoveGrabs);
+    // Calls the current tool; a tool that ended meanwhile is deleted once the outermost call
+    // into a tool returns (its method may still be running).
+    void callTool(const std::function<void(IZMDiagramTool&)>& call);
+    // Starts the placing tool; a palette's drag keeps the mouse grabbed from the start.
+    void beginPlacing(IZMDiagramElement* list, const QVariant& value, bool paletteDrag);
     QRectF visibleSceneRect() const;
     void setViewportCursor(const QCursor& cursor);
-    // Moving (qzm_diagramwidget_mouse_move.cpp).
-    void doMovingElements(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect);
-    void endMovingElements(Qt::MouseButton button, QPointF mpos, QRectF mrect);
-    QGraphicsItem* makeMoveGhost(QGraphicsItem* item, QPointF at);
-    // Whether every ghost may land in the cell of its reference point moved by shift.
-    bool checkLanding(QPointF shift = QPointF()) const;
-    bool recellMoved(QGraphicsItem* item, QGraphicsItem* ghost, bool main);
+    // The breakpoints in the cell of a moved or unbound block or register go; the caller holds
+    // the breakpoint lock.
     void deleteBreakpointsUnder(QGraphicsItem* item);
     // Pin editing (qzm_diagramwidget_mouse_edit.cpp): a variable's register and its links go.
     void removeBoundRegister(CZMRegister* reg);
     // A rectangle of the view's viewport in this widget's coordinates.
     QRect toWidget(const QRect& viewportRect) const;
-    // Linking (qzm_diagramwidget_mouse_link.cpp).
-    void doCreatingLink(Qt::MouseButtons buttons, QRectF mrect);
-    bool endCreateLink(Qt::MouseButton button, QRectF mrect);
-    void classifyLinkTarget(QPointF p, QRectF mrect);
-    bool linkAccepted() const;
     QPointF cursorScenePos() const;
 
-    addSettings m_AddSettings;
-    moveSettings m_MoveSettings;
-    linkSettings m_LinkSettings;
+    // The mouse tools' site (qzm_diagramwidget_mouseevents.cpp).
+    QString ToolDiagramGUID() const override { return m_DiagramGUID; }
+    ZMDiagramGrid* ToolGrid() const override { return GetGrid(); }
+    QGraphicsScene* ToolScene() const override;
+    IZMDiagramGraphicsView* ToolItemView() const override;
+    QFont ToolBlockFont() const override;
+    QSizeF ToolRegisterSize(CZMRegister* reg) const override { return CalcRegisterSize(reg); }
+    IZMDiagramElement* BlockInCell(Zm::int32_t column, Zm::int32_t row) const override;
+    IZMDiagramElement* RegisterInCell(Zm::int32_t column, Zm::int32_t row) const override;
+    IZMDiagramElement* HeaderInCell(Zm::int32_t column, Zm::int32_t row) const override;
+    int BookmarksInCell(Zm::int32_t column, Zm::int32_t row) const override;
+    int BreakpointsInCell(Zm::int32_t column, Zm::int32_t row) const override;
+    bool PinUnder(CZMFBD* block, QPointF scenePos, CZMDirection& side, long& index) const override;
+    QRectF VisibleSceneRect() const override { return visibleSceneRect(); }
+    QPointF CursorScenePos() const override { return cursorScenePos(); }
+    void SetToolCursor(const QCursor& cursor, bool grabMouse) override;
+    void ScrollToShow(const QRectF& rect) override { EnsureVisible(rect, 1, 1); }
+    void EndGesture() override { doPressEscape(); }
+    void RecordChange(const QString& action) override { RecordDiagramChange(action); }
+    void RecordChangeWithProject(const QString& action,
+                                 std::unique_ptr<IZMScreenUndoStep> added) override;
+    bool RunDeviceDialog(CZMFBD* block, zm_ide::FireAlarmBlockData& data) override;
+    void ElementAdded(IZMDiagramElement* list, IZMDiagramElement* element) override;
+    void ElementRemoved(IZMDiagramElement* list, IZMDiagramElement* element) override;
+    void UnselectElements() override { UnselectAll(false); }
+    void Redraw() override { RecalcDiagram(qzm::rfNone, true); }
+    void DeleteBreakpointsUnder(QGraphicsItem* item) override { deleteBreakpointsUnder(item); }
+
+    std::unique_ptr<IZMDiagramTool> m_pTool;
+    std::vector<std::unique_ptr<IZMDiagramTool>> m_EndedTools;
+    int m_ToolCalls = 0;
     bool m_bFirstMove = false;
     int m_OverrideCursorCount = 0;
 

@@ -1,7 +1,7 @@
 // Editing pins and elements by double click: an input pin is offered a constant or a variable,
 // an output pin a variable, each in its pop-up beside the pin; a variable dropped on a pin binds
-// it at once through a register beside the block; a double click on a block's body writes its
-// record back and redraws the diagram, a fire-alarm block's after its device dialog.
+// it at once through a register beside the block (AddRegister); a double click on a block's body
+// writes its record back and redraws the diagram, a fire-alarm block's after its device dialog.
 
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 
@@ -10,6 +10,7 @@
 #include "zm_ide/dialogs/zm_fbd_pin_dialogs.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_edit.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
 #include "fbd/model/qzm_fs_fbds.h"
 #include "fbd/model/qzm_fs_registers.h"
@@ -38,14 +39,6 @@ bool linkedToRegister(CZMEntry* pin)
     const CZMLinkType link = pin->GetEntryLinkType();
     return (link == CZMLinkType::RegisterIn || link == CZMLinkType::RegisterOut) &&
            pin->GetLinkToRegister();
-}
-
-// The rectangle of a pop-up of size s at corner code c of the pin point p (viewport pixels).
-QRect cornerRect(int c, QPoint p, QSize s)
-{
-    const int x = (c == 0 || c == 2) ? p.x() - s.width() : p.x();
-    const int y = (c == 0 || c == 1) ? p.y() - s.height() : p.y();
-    return {x, y, s.width(), s.height()};
 }
 
 // The corner codes of the editor's placing map to the dialog's tail corners: a dialog up-left of
@@ -80,12 +73,9 @@ void ZMDiagramWidget::doEntryFBDDoubleClick(QGraphicsItem* sender, QPointF posF,
     CZMEntry* pin = pinOf(m_pDiagram, FBDIndex, Direction, EntryIndex, nullptr);
     if (!pin)
         return;
-    if (Direction == tdOUT) {
-        doEntrySetVariable(sender, posF, rectF, Direction, FBDIndex, EntryIndex);
-        return;
-    }
-    const CZMLinkType link = pin->GetEntryLinkType();
-    if (link == CZMLinkType::NoLink) {
+    using zm_diagram_edit::PinEditor;
+    switch (zm_diagram_edit::EditorFor(Direction, pin->GetEntryLinkType())) {
+    case PinEditor::Choice: {
         QMenu menu(this);
         QAction* variable = menu.addAction(tr("Set Variable"));
         QAction* constant = menu.addAction(tr("Set Constant"));
@@ -94,10 +84,16 @@ void ZMDiagramWidget::doEntryFBDDoubleClick(QGraphicsItem* sender, QPointF posF,
             doEntrySetVariable(sender, posF, rectF, Direction, FBDIndex, EntryIndex);
         else if (chosen == constant)
             doEntrySetConstant(sender, posF, rectF, Direction, FBDIndex, EntryIndex);
-    } else if (link == CZMLinkType::RegisterIn || link == CZMLinkType::RegisterOut) {
+        break;
+    }
+    case PinEditor::Variable:
         doEntrySetVariable(sender, posF, rectF, Direction, FBDIndex, EntryIndex);
-    } else if (link == CZMLinkType::Constant) {
+        break;
+    case PinEditor::Constant:
         doEntrySetConstant(sender, posF, rectF, Direction, FBDIndex, EntryIndex);
+        break;
+    case PinEditor::None:
+        break;
     }
 }
 
@@ -114,17 +110,12 @@ void ZMDiagramWidget::doEntrySetConstant(QGraphicsItem* sender, QPointF posF, QR
     const QSize size = dialog->Geometry().size();
     const QPoint p = m_pView->mapFromScene(posF);
     const QRect area(QPoint(0, 0), m_pView->viewport()->size());
-    int corner = -1;
-    for (int c : {0, 2, 1, 3})
-        if (area.contains(cornerRect(c, p, size))) {
-            corner = c;
-            break;
-        }
+    const int corner = zm_diagram_edit::PopupCorner(area, p, size, {0, 2, 1, 3});
     if (corner < 0) {
         ReleaseEntryConstantDialog();
         return;
     }
-    dialog->setGeometry(toWidget(cornerRect(corner, p, size)));
+    dialog->setGeometry(toWidget(zm_diagram_edit::PopupRect(corner, p, size)));
     dialog->setDialogPos(tailOf(corner));
     connect(dialog, &ZMFBDPinPopup::wantRecalcDiagram, this, &ZMDiagramWidget::doRecalcDiagram);
     connect(dialog, &ZMFBDPinPopup::destroy, this, [this, dialog] {
@@ -168,16 +159,14 @@ void ZMDiagramWidget::doEntrySetVariable(QGraphicsItem* sender, QPointF posF, QR
     const QSize size = dialog->Geometry().size();
     const QPoint p = m_pView->mapFromScene(posF);
     const QRect area(QPoint(0, 0), m_pView->viewport()->size());
-    // An input's pop-up goes left of the pin first, an output's right of it.
-    static const int kInputOrder[] = {0, 2, 1, 3}, kOutputOrder[] = {1, 3, 0, 2};
-    const int* order = Direction == tdIN ? kInputOrder : kOutputOrder;
-    int corner = order[0];
-    for (int i = 0; i < 4; ++i)
-        if (area.contains(cornerRect(order[i], p, size))) {
-            corner = order[i];
-            break;
-        }
-    dialog->setGeometry(toWidget(cornerRect(corner, p, size)));
+    // An input's pop-up goes left of the pin first, an output's right of it; where none fits,
+    // the first one is taken all the same.
+    const bool input = Direction == tdIN;
+    int corner = input ? zm_diagram_edit::PopupCorner(area, p, size, {0, 2, 1, 3})
+                       : zm_diagram_edit::PopupCorner(area, p, size, {1, 3, 0, 2});
+    if (corner < 0)
+        corner = input ? 0 : 1;
+    dialog->setGeometry(toWidget(zm_diagram_edit::PopupRect(corner, p, size)));
     dialog->setDialogPos(tailOf(corner));
     connect(dialog, &ZMFBDPinPopup::wantRecalcDiagram, this, &ZMDiagramWidget::doRecalcDiagram);
     connect(dialog, &ZMFBDPinPopup::destroy, this, [this, dialog] {
@@ -216,8 +205,7 @@ void ZMDiagramWidget::doEntryFBDDragClick(QGraphicsItem*, QPointF, QRectF, CZMDi
     CZMEntry* pin = pinOf(m_pDiagram, FBDIndex, Direction, EntryIndex, nullptr);
     if (!pin)
         return;
-    const CZMLinkType link = pin->GetEntryLinkType();
-    if (link == CZMLinkType::FBDIn || link == CZMLinkType::FBDOut)
+    if (!zm_diagram_edit::TakesDroppedVariable(pin->GetEntryLinkType()))
         return;
     const CZMDataDimension dimension = m_pDiagram->GetVariableDimension(Direction, Name);
     const QString initial = m_pDiagram->GetVariableInitialValue(Direction, Name);
@@ -254,9 +242,7 @@ void ZMDiagramWidget::doElementDoubleClick(QGraphicsItem* sender, QPointF mpos)
                 return;
             }
             recordFireAlarmChange(tr("Edit block"), std::move(device.added));
-            settings.special_id = device.ids;
-            if (device.notifierNumber > 0)
-                settings.notifier_number = device.notifierNumber;
+            zm_diagram_edit::ApplyDeviceChoice(settings, device.ids, device.notifierNumber, true);
         }
         block->SetFBDSettings(settings);
         doPressEscape();
@@ -294,5 +280,52 @@ void ZMDiagramWidget::removeBoundRegister(CZMRegister* reg)
     m_pDiagram->RemoveElement(registers, reg);
     registers->DeleteOne(m_DiagramGUID, reg, nullptr, true);
     UpdateLinks();
+    RecalcDiagram(qzm::rfNone, true);
+}
+
+void ZMDiagramWidget::AddRegister(CZMDirection dir, CZMDataDimension dim,
+                                  const QString& initialValue, long FBDIndex, long EntryIndex,
+                                  QString name)
+{
+    CZMFBDsList* blocks = m_pDiagram->GetFBDsList();
+    CZMRegistersList* registers = m_pDiagram->GetRegistersList();
+    CZMFBD* block = blocks ? blocks->Get(FBDIndex) : nullptr;
+    CZMEntry* pin = block ? block->GetEntry(dir, EntryIndex) : nullptr;
+    if (!pin || !registers)
+        return;
+    const CZMLinkType link = pin->GetEntryLinkType();
+    if ((link == CZMLinkType::RegisterIn || link == CZMLinkType::RegisterOut) &&
+        pin->GetLinkToRegister()) {
+        RecordDiagramChange(tr("Rename variable"));
+        CZMRegister* reg = pin->GetLinkToRegister();
+        Zm::CZMRegisterSettings settings;
+        reg->GetRegisterSettings(settings);
+        settings.title = name.toStdString();
+        reg->SetRegisterSettings(settings);
+        reg->SetModified();
+        RecalcDiagram(qzm::rfNone, true);
+        return;
+    }
+    Zm::CZMFBDSettings b;
+    block->GetFBDSettings(b);
+    Zm::int32_t column = 0, row = 0;
+    if (!zm_diagram_edit::RegisterCell(*this, dir, b.index_x, b.index_y, column, row))
+        return;
+    RecordDiagramChange(tr("Bind variable"));
+    Zm::CZMRegisterSettings settings(CZMLinkType::RWDriver);
+    settings.title = name.toStdString();
+    settings.index_x = column;
+    settings.index_y = row;
+    settings.direction = dir;
+    settings.RegisterConstant = CZMData(dim, zmdtValue, initialValue.toDouble());
+    UnselectAll(false);
+    auto* reg = new CZMRegister(registers->GetQParent(), registers, settings);
+    *reg->Data() = CZMData(dim, zmdtValue, 0);
+    reg->SetRegisterDirection(dir);
+    registers->Add(m_DiagramGUID, reg, true, true);
+    m_pDiagram->AddElement(registers, reg);
+    pin->SetLink(reg, dir == tdIN ? CZMLinkType::RegisterIn : CZMLinkType::RegisterOut,
+                 int(registers->_IndexOf(reg)), 0);
+    reg->SetModified();
     RecalcDiagram(qzm::rfNone, true);
 }

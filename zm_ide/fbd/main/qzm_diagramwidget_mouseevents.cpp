@@ -1,17 +1,47 @@
-// The diagram widget's mouse modes: the view's mouse signals are dispatched by the current mode
-// to the gesture that owns it (placing, moving, linking, pasting), and every gesture ends
-// through doPressEscape, whose last step here drops the gesture's ghosts, rubber band, mouse
-// grab and cursors. The gestures themselves live in qzm_diagramwidget_mouse_*.cpp.
+// The diagram widget's mouse modes: the view's mouse signals go to the current mouse tool
+// (placing, moving, linking) or, while pasting, to the paste's own handlers, and every gesture
+// ends through doPressEscape, whose last step here cancels the tool and drops the mouse grab and
+// cursors. The tools live in qzm_diagramwidget_tool_*.cpp; the widget is their site.
 
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 
+#include "core/elements/izm_screen_editor.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_basegraphicsitem.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagramfbditem.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagrambreakpointitem.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_link.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_move.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_place.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
+#include "fbd/model/qzm_fs_breakpoints.h"
+#include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_registers.h"
+#include "fbd/model/qzm_stop_breakpoint_settings.h"
 
 #include <QApplication>
-#include <QGraphicsLineItem>
+#include <QFont>
+
+namespace {
+
+template <class Element> Element* elementOf(QGraphicsItem* item)
+{
+    auto* diagramItem = dynamic_cast<ZMDiagramBaseGraphicsItem*>(item);
+    return diagramItem ? dynamic_cast<Element*>(diagramItem->getDiagramElement()) : nullptr;
+}
+
+} // namespace
+
+void ZMDiagramWidget::callTool(const std::function<void(IZMDiagramTool&)>& call)
+{
+    if (!m_pTool)
+        return;
+    ++m_ToolCalls;
+    call(*m_pTool);
+    if (--m_ToolCalls == 0)
+        m_EndedTools.clear();
+}
 
 void ZMDiagramWidget::doMouseWheelEvent(QPointF, QRectF, bool)
 {
@@ -35,74 +65,118 @@ void ZMDiagramWidget::doMouseMoveEvent(Qt::MouseButtons buttons, QPointF mpos, Q
         m_pView->viewport()->grabMouse();
         m_bFirstMove = false;
     }
-    switch (m_EditMode) {
-    case AddingElement:
-        doAddingElement(buttons, mpos, mrect);
-        break;
-    case MovingElements:
-        if (Control)
-            doMovingElements(buttons, mpos, mrect);
-        else
-            doPressEscape();
-        break;
-    case CreatingLink:
-        if (Control)
-            doCreatingLink(buttons, mrect);
-        else
-            doPressEscape();
-        break;
-    case PastingElements:
+    if (m_EditMode == PastingElements)
         doPastingElements(buttons, mpos, mrect);
-        break;
-    default:
-        break;
-    }
+    else
+        callTool([&](IZMDiagramTool& tool) { tool.Move(buttons, mpos, mrect, Control); });
 }
 
 void ZMDiagramWidget::doMouseReleaseEvent(Qt::MouseButton button, QPointF mpos, QRectF mrect,
                                           bool Control)
 {
-    switch (m_EditMode) {
-    case AddingElement:
-        EndAddElement(button, mpos, mrect);
-        break;
-    case MovingElements:
-        if (Control)
-            endMovingElements(button, mpos, mrect);
-        else
-            doPressEscape();
-        break;
-    case CreatingLink:
-        if (Control && endCreateLink(button, mrect)) {
-            doPressEscape();
-            RecalcDiagram(qzm::rfNone, true);
-        } else {
-            doPressEscape();
-        }
-        break;
-    case PastingElements:
+    const bool placing = m_EditMode == AddingElement;
+    if (m_EditMode == PastingElements)
         endPastingElements(button, mpos, mrect);
-        break;
-    default:
-        break;
+    else if (m_EditMode != None)
+        callTool([&](IZMDiagramTool& tool) { tool.Release(button, mpos, mrect, Control); });
+    // A placing's end, dropped or not, gives the keyboard back to the diagram.
+    if (placing)
+        setFocus();
+}
+
+int ZMDiagramWidget::GetCreatingLinkError(CZMDataType a, CZMDataType b)
+{
+    return ZMDiagramLinkTool::DataTypeError(a, b);
+}
+
+void ZMDiagramWidget::doBeginFBDLinkMoveEvent(QGraphicsItem*, Qt::MouseButtons buttons,
+                                              QPointF mpos, QRectF mrect, CZMDirection Direction,
+                                              long FBDIndex, long EntryIndex)
+{
+    if (!mrect.contains(mpos))
+        return;
+    doPressEscape();
+    if (buttons != Qt::LeftButton)
+        return;
+    CZMFBDsList* blocks = m_pDiagram->GetFBDsList();
+    CZMFBD* block = blocks ? blocks->Get(FBDIndex) : nullptr;
+    if (auto tool = ZMDiagramLinkTool::Begin(*this, block, Direction, EntryIndex, mpos))
+        startTool(std::move(tool), true);
+}
+
+void ZMDiagramWidget::AddElement(IZMDiagramElement* list, QVariant value, QVariant)
+{
+    doPressEscape();
+    setFocus();
+    if (m_pDiagram->IsOff())
+        return;
+    beginPlacing(list, value, false);
+}
+
+void ZMDiagramWidget::AddDragElement(IZMDiagramElement* list, QVariant value, QVariant)
+{
+    doPressEscape();
+    if (m_pDiagram->IsOff())
+        return;
+    if (dynamic_cast<CZMFBDsList*>(list))
+        beginPlacing(list, value, true);
+    else
+        doPressEscape();
+}
+
+void ZMDiagramWidget::beginPlacing(IZMDiagramElement* list, const QVariant& value, bool paletteDrag)
+{
+    auto tool = ZMDiagramPlaceTool::Begin(*this, list, value);
+    if (!tool) {
+        doPressEscape();
+        return;
     }
+    startTool(std::move(tool), !paletteDrag);
+    if (paletteDrag) {
+        m_pView->viewport()->setCursor(zm_diagram_mouse::PlusCursor());
+        m_pView->viewport()->grabMouse(zm_diagram_mouse::PlusCursor());
+    } else {
+        SetOverrideCursor(zm_diagram_mouse::ForbiddenCursor());
+        m_pView->viewport()->setCursor(zm_diagram_mouse::ForbiddenCursor());
+    }
+}
+
+void ZMDiagramWidget::doBeginElementMoveEvent(QGraphicsItem* sender, Qt::MouseButtons buttons,
+                                              QPointF mpos, QRectF mrect, QPointF offset)
+{
+    if (!mrect.contains(mpos))
+        return;
+    doPressEscape();
+    if (buttons != Qt::LeftButton || !sender)
+        return;
+    // Breakpoints stay with their block or register.
+    QList<QGraphicsItem*> rest = m_pScene->SelectedItems(true);
+    rest.removeAll(sender);
+    for (int i = rest.size() - 1; i >= 0; --i)
+        if (!dynamic_cast<ZMDiagramBaseGraphicsItem*>(rest[i]) ||
+            dynamic_cast<ZMDiagramBreakpointItem*>(rest[i]))
+            rest.removeAt(i);
+    if (auto tool = ZMDiagramMoveTool::Begin(*this, sender, rest, offset))
+        startTool(std::move(tool), true);
+}
+
+void ZMDiagramWidget::startTool(std::unique_ptr<IZMDiagramTool> tool, bool firstMoveGrabs)
+{
+    m_pTool = std::move(tool);
+    m_pView->setInteractive(false);
+    m_bFirstMove = firstMoveGrabs;
+    m_pView->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    m_EditMode = m_pTool->Mode();
 }
 
 void ZMDiagramWidget::cancelMouseGestures()
 {
-    if (m_AddSettings.graphicsItem) {
-        m_pScene->removeItem(m_AddSettings.graphicsItem);
-        delete m_AddSettings.graphicsItem;
+    if (m_pTool) {
+        m_pTool->Cancel();
+        m_EndedTools.push_back(std::move(m_pTool));
+        if (m_ToolCalls == 0)
+            m_EndedTools.clear();
     }
-    if (m_AddSettings.element)
-        m_AddSettings.element->Release();
-    m_AddSettings.graphicsItem = nullptr;
-    m_AddSettings.element = nullptr;
-    m_AddSettings.marginX = m_AddSettings.marginY = 0;
-    m_AddSettings.offsetX = m_AddSettings.offsetY = 0;
-    m_AddSettings.outside = true;
-    clearMoveSettings();
-    clearLinkSettings();
     // Escape leaves the ordering of recalculation, never a simulation: the program editor ends
     // that, and editing must stay locked while it runs.
     if (m_pDiagram->GetDiagramMode() != zmfdmDebug)
@@ -118,33 +192,6 @@ void ZMDiagramWidget::cancelMouseGestures()
         viewport->releaseKeyboard();
     RestoreOverrideCursor();
     viewport->setCursor(zm_diagram_mouse::HandCursor());
-}
-
-void ZMDiagramWidget::clearMoveSettings()
-{
-    const auto drop = [this](QGraphicsItem* ghost) {
-        if (!ghost)
-            return;
-        if (auto* item = dynamic_cast<ZMDiagramBaseGraphicsItem*>(ghost)) {
-            IZMDiagramElement* element = item->getDiagramElement();
-            m_pScene->removeItem(ghost);
-            delete ghost;
-            if (element)
-                element->Release();
-        } else {
-            delete ghost;
-        }
-    };
-    drop(m_MoveSettings.cloneBase);
-    for (QGraphicsItem* ghost : m_MoveSettings.clones)
-        drop(ghost);
-    m_MoveSettings = moveSettings();
-}
-
-void ZMDiagramWidget::clearLinkSettings()
-{
-    delete m_LinkSettings.lineItem;
-    m_LinkSettings = linkSettings();
 }
 
 void ZMDiagramWidget::SetOverrideCursor(const QCursor& cursor)
@@ -190,4 +237,131 @@ QRectF ZMDiagramWidget::visibleSceneRect() const
 QPointF ZMDiagramWidget::cursorScenePos() const
 {
     return m_pView->mapToScene(m_pView->viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+QGraphicsScene* ZMDiagramWidget::ToolScene() const
+{
+    return m_pScene;
+}
+
+IZMDiagramGraphicsView* ZMDiagramWidget::ToolItemView() const
+{
+    return m_pView;
+}
+
+QFont ZMDiagramWidget::ToolBlockFont() const
+{
+    QFont font(m_pDiagram->GetFBDDataFontFamily());
+    font.setPointSize(std::max(1, m_pDiagram->GetFBDFontHeight()));
+    return font;
+}
+
+IZMDiagramElement* ZMDiagramWidget::BlockInCell(Zm::int32_t column, Zm::int32_t row) const
+{
+    return FBDAt(column, row);
+}
+
+IZMDiagramElement* ZMDiagramWidget::RegisterInCell(Zm::int32_t column, Zm::int32_t row) const
+{
+    return RegisterAt(column, row);
+}
+
+IZMDiagramElement* ZMDiagramWidget::HeaderInCell(Zm::int32_t column, Zm::int32_t row) const
+{
+    return HeaderAt(column, row);
+}
+
+int ZMDiagramWidget::BookmarksInCell(Zm::int32_t column, Zm::int32_t row) const
+{
+    return m_BookmarksMap.value(ZMCellKey(column, row)).size();
+}
+
+int ZMDiagramWidget::BreakpointsInCell(Zm::int32_t column, Zm::int32_t row) const
+{
+    return m_BreakpointsMap.value(ZMCellKey(column, row)).size();
+}
+
+bool ZMDiagramWidget::PinUnder(CZMFBD* block, QPointF p, CZMDirection& side, long& index) const
+{
+    auto* item = dynamic_cast<ZMDiagramFBDItem*>(block->GetGraphicsItem(m_DiagramGUID));
+    if (!item || p.x() < item->pos().x() || p.y() < item->pos().y())
+        return false;
+    const auto [at, onSide, found] = item->GetEntryAt(p - item->pos());
+    index = long(at);
+    side = onSide;
+    return found;
+}
+
+void ZMDiagramWidget::SetToolCursor(const QCursor& cursor, bool grabMouse)
+{
+    if (!grabMouse) {
+        setViewportCursor(cursor);
+        return;
+    }
+    QWidget* viewport = m_pView->viewport();
+    if (viewport->cursor().pixmap().cacheKey() != cursor.pixmap().cacheKey()) {
+        viewport->setCursor(cursor);
+        viewport->grabMouse(cursor);
+    }
+}
+
+void ZMDiagramWidget::RecordChangeWithProject(const QString& action,
+                                              std::unique_ptr<IZMScreenUndoStep> added)
+{
+    recordFireAlarmChange(action, std::move(added));
+}
+
+void ZMDiagramWidget::ElementAdded(IZMDiagramElement* list, IZMDiagramElement* element)
+{
+    m_pDiagram->AddElement(list, element);
+}
+
+void ZMDiagramWidget::ElementRemoved(IZMDiagramElement* list, IZMDiagramElement* element)
+{
+    m_pDiagram->RemoveElement(list, element);
+}
+
+bool ZMDiagramWidget::RunDeviceDialog(CZMFBD* block, zm_ide::FireAlarmBlockData& data)
+{
+    return runFireAlarmDialog(block, data);
+}
+
+void ZMDiagramWidget::deleteBreakpointsUnder(QGraphicsItem* item)
+{
+    Zm::int32_t c = 0, r = 0;
+    if (auto* block = elementOf<CZMFBD>(item)) {
+        Zm::CZMFBDSettings b;
+        block->GetFBDSettings(b);
+        c = b.index_x;
+        r = b.index_y;
+    } else if (auto* reg = elementOf<CZMRegister>(item)) {
+        Zm::CZMRegisterSettings g;
+        reg->GetRegisterSettings(g);
+        c = g.index_x;
+        r = g.index_y;
+    } else {
+        return;
+    }
+    CZMBreakpointsList* list = m_pDiagram->GetBreakpointsList();
+    const QList<IZMDiagramElement*> here = m_BreakpointsMap.take(ZMCellKey(c, r));
+    for (IZMDiagramElement* element : here) {
+        auto* breakpoint = dynamic_cast<CZMBreakpoint*>(element);
+        if (!breakpoint || list->_IndexOf(breakpoint) < 0)
+            continue;
+        if (qzm::breakpoint_lock::StopByBreakpointSettings.breakpoint == breakpoint)
+            qzm::breakpoint_lock::StopByBreakpointSettings.breakpoint = nullptr;
+        if (auto* block = elementOf<CZMFBD>(item))
+            block->RemoveBreakpoint(breakpoint);
+        if (auto* reg = elementOf<CZMRegister>(item))
+            reg->RemoveBreakpoint(breakpoint);
+        {
+            std::unique_lock lock(m_Lock);
+            m_BreakpointItems.remove(breakpoint);
+        }
+        QGraphicsItem* drawn = breakpoint->GetGraphicsItem(m_DiagramGUID);
+        // The project tree loses the breakpoint's element as well, so that the two agree.
+        m_pDiagram->RemoveElement(list, breakpoint);
+        list->DeleteOne(m_DiagramGUID, breakpoint, m_pScene, true);
+        delete drawn;
+    }
 }
