@@ -9,15 +9,22 @@
 // stage call; once per stage it is noise. A change of time zone or daylight saving time is seen
 // at the next stage.
 //
+// The time comes from the system clock, or from a clock a test sets (SetClock), so that a test
+// steps the stamps (and what is computed from them, such as the generators' values) instead of
+// waiting for them.
+//
 // Ownership: a process-wide singleton; instance() creates it with the present local time,
 // releaseInstance() deletes it.
-// Thread: written and read by the runtime's worker thread only; no lock.
+// Thread: written and read by the runtime's worker thread only; no lock. SetClock while no cycle
+// runs.
 // Errors: none.
 
 #include "zm_common/zm_lazy_singleton.h"
 
 #include <QDateTime>
 #include <QObject>
+
+#include <functional>
 
 class ZMCoreDateTimeKeeper : public QObject, public ZMLazySingleton<ZMCoreDateTimeKeeper>
 {
@@ -31,17 +38,17 @@ public:
                                                 m_iOffsetFromUtc);
     }
     // The stage's stamp: the one reading of the local time for the whole stage.
-    void BeginStage() { setTime(QDateTime::currentDateTime()); }
+    void BeginStage();
     // The stage's stamp as a local time with a fixed offset from UTC: the same date, time of day
     // and instant as the local time, but arithmetic and conversions on it need no time zone
     // look-up (each one on a Qt::LocalTime value does one).
     const QDateTime& Time() const { return m_Time; }
     // The present time, local at the stage's offset from UTC, from the UTC clock alone.
-    QDateTime Now() const
-    {
-        return QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch(),
-                                              Qt::OffsetFromUTC, m_iOffsetFromUtc);
-    }
+    QDateTime Now() const;
+
+    // Milliseconds since the epoch; a test replaces the clock (null restores the system's).
+    using Clock = std::function<qint64()>;
+    static void SetClock(Clock clock);
 
 private:
     friend class ZMLazySingleton<ZMCoreDateTimeKeeper>;

@@ -27,6 +27,12 @@ ZMMainThread::ZMMainThread(QObject* owner) : QThread(nullptr), m_pOwner(owner) {
 
 ZMMainThread::~ZMMainThread() = default;
 
+void ZMMainThread::RequestStop()
+{
+    m_bStop.store(true);
+    wakeFromPause();
+}
+
 void ZMMainThread::RequestAbort(const QString& reason)
 {
     {
@@ -35,6 +41,22 @@ void ZMMainThread::RequestAbort(const QString& reason)
             m_sAbortReason = reason;
     }
     m_bAbort.store(true);
+    wakeFromPause();
+}
+
+void ZMMainThread::wakeFromPause()
+{
+    // Taking the lock makes sure the worker either saw the flag or already waits to be woken.
+    {
+        std::lock_guard<std::mutex> lock(m_PauseMutex);
+    }
+    m_PauseEnd.notify_all();
+}
+
+void ZMMainThread::sleepUntil(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> lock(m_PauseMutex);
+    m_PauseEnd.wait_until(lock, deadline, [this] { return m_bStop.load() || m_bAbort.load(); });
 }
 
 bool ZMMainThread::StopAndWait(int timeoutMs)
@@ -59,14 +81,8 @@ QString ZMMainThread::LastError() const
 
 void ZMMainThread::run()
 {
-    m_bStop.store(false);
-    m_bAbort.store(false);
-    {
-        std::lock_guard<std::mutex> lock(m_ErrorMutex);
-        m_sAbortReason.clear();
-        m_sLastError.clear();
-    }
-
+    // The flags are not cleared here: a stop asked for between start() and this point is kept
+    // (one thread object per run).
     m_eStage = ZMStageInit;
     emit send(ZMStageInit, this);
     QCoreApplication::processEvents();
@@ -121,7 +137,7 @@ void ZMMainThread::pause()
 {
     if (m_iPeriod <= 0) {
         if (m_iSleep > 0)
-            QThread::usleep(static_cast<unsigned long>(m_iSleep));
+            sleepUntil(std::chrono::steady_clock::now() + std::chrono::microseconds(m_iSleep));
         return;
     }
     const std::chrono::microseconds period(m_iPeriod);
@@ -131,7 +147,7 @@ void ZMMainThread::pause()
     if (now - m_NextStart >= period)
         m_NextStart += ((now - m_NextStart) / period) * period;
     if (m_NextStart > now) {
-        std::this_thread::sleep_until(m_NextStart);
+        sleepUntil(m_NextStart);
         return;
     }
     // Late: the shortest pause still lets the GUI thread take the project between two cycles.

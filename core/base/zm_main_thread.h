@@ -13,7 +13,8 @@
 //   are given up, so the grid keeps its phase and no burst of cycles follows. Without a
 //   period the pause is the length the workstation settings container computed (setSleep).
 // The stop flag is looked at after every stage, so a stop takes effect after the stage in
-// progress and the rest of that cycle is skipped.
+// progress and the rest of that cycle is skipped; a stop or an abort asked for during the pause
+// ends the pause at once, so a stop never waits out a long recalculation period.
 //
 // How a run ends, and what the owner (the main window) learns of it:
 //   stop requested   ZMCoreArmSettingsContainer::Finish, stage 11, stopped();
@@ -41,6 +42,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 class ZMMainThread : public QThread
@@ -55,7 +57,7 @@ public:
     ZMMainThreadStage Stage() const { return m_eStage.load(); }
 
     // Ends the run after the stage in progress, with stage 11.
-    void RequestStop() { m_bStop.store(true); }
+    void RequestStop();
     // RequestStop, then waits up to timeoutMs for the thread to end while the calling (GUI)
     // thread goes on serving its posted events except operator input: the worker may be waiting
     // for the GUI thread to open or close a screen, and leaves at the next stage boundary once
@@ -90,12 +92,17 @@ protected:
 private:
     void nextStage();
     void pause();
+    // Sleeps until deadline, or until a stop or an abort is asked for.
+    void sleepUntil(std::chrono::steady_clock::time_point deadline);
+    void wakeFromPause();
     void endWithError();
 
     QObject* m_pOwner;
     std::atomic<ZMMainThreadStage> m_eStage{ZMStageInit};
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bAbort{false};
+    std::mutex m_PauseMutex; // orders a stop or abort with the pause's look at the flags
+    std::condition_variable m_PauseEnd;
     QElapsedTimer m_CycleTimer;
     Zm::int64_t m_iSleep = 0;
     Zm::int64_t m_iPeriod = 0;

@@ -8,7 +8,8 @@
 // How a run ends: stop requested: a last send, then stopped(); abort: error(text), stopped(),
 // no last send ("The thread ended abnormally. Cancel.").
 //
-// A thread object runs once: a stop or abort requested stays requested.
+// A thread object runs once: a stop or abort requested stays requested. Either ends the pause in
+// progress at once, so the runtime's stop does not wait for the pacing.
 //
 // Ownership: no Qt parent; the owner object is only stored.
 // Thread: the flags are atomic and set from any thread.
@@ -18,6 +19,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 class ZMSaveProtocolThread : public QThread
 {
@@ -25,14 +29,14 @@ class ZMSaveProtocolThread : public QThread
 
 public:
     // The pause between two sends while running.
-    static constexpr unsigned long kPeriodMicroseconds = 100'000;
+    static constexpr std::chrono::microseconds kPeriod{100'000};
 
     explicit ZMSaveProtocolThread(QObject* owner = nullptr);
     ~ZMSaveProtocolThread() override;
 
     QObject* Owner() const { return m_pOwner; }
-    void RequestStop() { m_bStop.store(true); }
-    void RequestAbort() { m_bAbort.store(true); }
+    void RequestStop();
+    void RequestAbort();
 
 signals:
     void send();
@@ -45,8 +49,13 @@ protected:
 private:
     void sendGuarded();
     void endWithError(const QString& text);
+    // Sleeps for duration, or until a stop or an abort is asked for.
+    void pause(std::chrono::microseconds duration);
+    void wakeFromPause();
 
     QObject* m_pOwner;
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bAbort{false};
+    std::mutex m_PauseMutex; // orders a stop or abort with the pause's look at the flags
+    std::condition_variable m_PauseEnd;
 };

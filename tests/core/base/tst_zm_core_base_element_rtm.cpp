@@ -156,6 +156,30 @@ TEST_F(CoreStageTest, EveryElementOfAStageSeesTheLocalTimeOfTheStagesStart)
     EXPECT_GT(elements[0]->m_SeenTime, seen);
 }
 
+// A clock a test sets gives the stamps and the present time, local at the stage's offset; without
+// it the system clock does again.
+TEST_F(CoreStageTest, AClockSetInPlaceOfTheSystemsGivesTheStampsUntilItIsTakenAway)
+{
+    const qint64 stepped =
+        QDateTime(QDate(2030, 6, 7), QTime(8, 9, 10), Qt::UTC).toMSecsSinceEpoch();
+    qint64 clock = stepped;
+    ZMCoreDateTimeKeeper::SetClock([&clock] { return clock; });
+    runStage();
+    EXPECT_EQ(elements[0]->m_SeenTime.toMSecsSinceEpoch(), stepped);
+    EXPECT_EQ(elements[0]->m_SeenTime.offsetFromUtc(),
+              QDateTime::fromMSecsSinceEpoch(stepped).offsetFromUtc());
+    clock += 1500;
+    EXPECT_EQ(ZMCoreDateTimeKeeper::instance()->Now().toMSecsSinceEpoch(), stepped + 1500);
+    runStage();
+    EXPECT_EQ(elements[1]->m_SeenTime.toMSecsSinceEpoch(), stepped + 1500);
+
+    ZMCoreDateTimeKeeper::SetClock({});
+    const QDateTime before = QDateTime::currentDateTime();
+    runStage();
+    EXPECT_GE(elements[0]->m_SeenTime, before);
+    EXPECT_LE(elements[0]->m_SeenTime, QDateTime::currentDateTime());
+}
+
 // A time zone's change (as daylight saving time's start is one) reaches the stamp and the present
 // time at the next stage.
 TEST_F(CoreStageTest, ATimeZoneChangeIsSeenAtTheNextStage)

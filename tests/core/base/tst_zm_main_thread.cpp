@@ -288,6 +288,54 @@ TEST_F(MainThreadTest, AStopDuringStageFourSkipsTheRestOfTheCycleAndRunsStageEle
                            QStringLiteral("program stop")}));
 }
 
+// A period longer than the main window's five seconds of waiting for a stop: a stop that waited
+// out the pause would end in the thread's termination, without stage 11.
+TEST_F(MainThreadTest, AStopDuringThePauseEndsItAtOnceAndRunsStageEleven)
+{
+    m_Harness.AddWorkstation(10000);
+    ASSERT_TRUE(m_Harness.Open());
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> firstCycleEndMs{-1};
+    QStringList stages;
+    std::mutex stagesMutex;
+    const auto outcome = m_Harness.Run(
+        // The stop comes well into the pause after the first cycle.
+        [&] { return firstCycleEndMs >= 0 && clock.elapsed() > firstCycleEndMs + 100; },
+        [&](ZMMainThreadStage stage, ZMMainThread*) {
+            std::lock_guard<std::mutex> lock(stagesMutex);
+            stages << QString::number(int(stage));
+            if (stage == ZMStageStatistics)
+                firstCycleEndMs = clock.elapsed();
+        });
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_LT(clock.elapsed() - firstCycleEndMs, 2000);
+    EXPECT_EQ(stages.join(QLatin1Char(' ')), QStringLiteral("0 1 2 3 4 5 6 7 8 9 10 11"));
+    EXPECT_EQ(outcome.stopped, 1);
+    EXPECT_TRUE(outcome.errors.isEmpty());
+}
+
+// The stop comes right after start(), as a quick start and stop does, most often before the
+// thread runs: the run goes through stage 11 at once instead of running on until terminated.
+TEST_F(MainThreadTest, AStopAskedForRightAfterTheStartIsNotLost)
+{
+    m_Harness.AddWorkstation(200);
+    ASSERT_TRUE(m_Harness.Open());
+    QStringList stages;
+    std::mutex stagesMutex;
+    QElapsedTimer clock;
+    clock.start();
+    const auto outcome = m_Harness.Run([] { return true; },
+                                       [&](ZMMainThreadStage stage, ZMMainThread*) {
+                                           std::lock_guard<std::mutex> lock(stagesMutex);
+                                           stages << QString::number(int(stage));
+                                       });
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(outcome.stopped, 1);
+    EXPECT_TRUE(stages.endsWith(QStringLiteral("11"))) << stages.join(' ').toStdString();
+}
+
 TEST_F(MainThreadTest, AnElementThatThrowsEndsTheRunWithErrorAndStoppedButNoStageEleven)
 {
     m_Harness.AddWorkstation(200);

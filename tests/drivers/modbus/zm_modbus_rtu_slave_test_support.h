@@ -206,6 +206,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_refused.insert({device, function, address});
     }
+    // ...and served again.
+    void stopRefusing(int device, int function, int address)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_refused.erase({device, function, address});
+    }
 
     // Every answer leaves this long after its request, as a slow line or device makes it.
     void setDelay(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }

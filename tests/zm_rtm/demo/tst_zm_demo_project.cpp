@@ -3,11 +3,15 @@
 // after some cycles the value texts follow the generators and the rectangle's colour follows the
 // sine (grabbed from the screen widget); stop and close are clean, and 100 start and stop cycles
 // neither hang nor leave objects behind.
+//
+// The stage stamps run fast (kTimeLapse), so the generators' periods of 10 and 20 seconds pass
+// in a few cycles; a start waits for the run's first whole cycle, not for a fixed time.
 
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/mainwindow.h"
 
 #include "core/base/zm_core.h"
+#include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_library_loader.h"
 #include "core/base/zm_core_program_files.h"
@@ -38,14 +42,35 @@
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGraphicsView>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
+
+namespace {
+
+// How much faster than the wall clock the stage stamps run: each 200 ms cycle steps the
+// generators 1.6 s on, so the sine's period takes about six cycles and the saw's twelve, and the
+// sampled phases drift from period to period (a whole number of cycles per period would show the
+// same few values for ever).
+constexpr qint64 kTimeLapse = 8;
+
+// From now on, kTimeLapse times as fast as the wall clock. It never falls behind the wall clock,
+// from which the generators take the time of their start.
+void runTheClockFast()
+{
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    ZMCoreDateTimeKeeper::SetClock(
+        [start] { return start + kTimeLapse * (QDateTime::currentMSecsSinceEpoch() - start); });
+}
+
+} // namespace
 
 class DemoProjectTest : public QObject
 {
@@ -87,6 +112,7 @@ private:
 
 void DemoProjectTest::init()
 {
+    runTheClockFast();
     m_pStore = std::make_unique<zm_test::TemporarySettingsStore>();
     m_pDir = std::make_unique<QTemporaryDir>();
     m_pBoxes = std::make_unique<zm_test::MessageBoxRecorder>();
@@ -106,6 +132,7 @@ void DemoProjectTest::cleanup()
     m_pBoxes.reset();
     m_pDir.reset();
     m_pStore.reset();
+    ZMCoreDateTimeKeeper::SetClock({});
 }
 
 void DemoProjectTest::openDemo()
@@ -122,8 +149,19 @@ void DemoProjectTest::startAndWaitForCycles()
 {
     m_pWindow->DoStartStop();
     QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
-    QVERIFY(m_pWindow->MainThread());
-    QTRY_VERIFY(m_pWindow->MainThread()->Stage() >= ZMStageDriversRead);
+    ZMMainThread* thread = m_pWindow->MainThread();
+    QVERIFY(thread);
+    // A whole cycle of this run: its last stage, after the drivers, variables and screens. The
+    // workstation's count of cycles would still show the run before until this one's cycles begin.
+    auto cycles = std::make_shared<std::atomic<int>>(0);
+    connect(
+        thread, &ZMMainThread::send, thread,
+        [cycles](ZMMainThreadStage stage) {
+            if (stage == ZMStageStatistics)
+                ++*cycles;
+        },
+        Qt::DirectConnection);
+    QVERIFY(QTest::qWaitFor([&] { return *cycles >= 1; }, 5000));
 }
 
 void DemoProjectTest::stop()
@@ -255,7 +293,8 @@ void DemoProjectTest::runningTheValueTextsAndTheRectangleFollowTheGenerators()
 
     // The rectangle is green while the sine is above 5, red otherwise, and turns with it.
     const QColor green(0, 192, 0), red(224, 0, 0);
-    QTRY_VERIFY(rectangleColour() == green || rectangleColour() == red);
+    QTRY_VERIFY2(rectangleColour() == green || rectangleColour() == red,
+                 qPrintable(rectangleColour().name()));
     const QColor first = rectangleColour();
     QTRY_VERIFY_WITH_TIMEOUT(rectangleColour() != first && rectangleColour().isValid(), 12000);
     QVERIFY(rectangleColour() == green || rectangleColour() == red);
@@ -345,7 +384,8 @@ void DemoProjectTest::runningThePumpAndTheTankFollowTheGenerators()
     // The pump's left half is green while the sine is above 5, red otherwise, and turns with it.
     const QColor green(0, 192, 0), red(224, 0, 0);
     const QPointF pumpLeft(20 + 20, 560 + 50);
-    QTRY_VERIFY(grabbedAt(pumpLeft) == green || grabbedAt(pumpLeft) == red);
+    QTRY_VERIFY2(grabbedAt(pumpLeft) == green || grabbedAt(pumpLeft) == red,
+                 qPrintable(grabbedAt(pumpLeft).name()));
     const QColor first = grabbedAt(pumpLeft);
     QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(pumpLeft) != first && grabbedAt(pumpLeft).isValid(), 12000);
 
@@ -393,7 +433,8 @@ void DemoProjectTest::runningThePipesAndTheBuildingFollowTheGenerators()
     screenWidget()->getView()->centerOn(QPointF(320, 780));
     const QColor green(0, 192, 0), red(224, 0, 0);
     const QPointF wallMiddle(20 + 110, 700 + 20);
-    QTRY_VERIFY(grabbedAt(wallMiddle) == green || grabbedAt(wallMiddle) == red);
+    QTRY_VERIFY2(grabbedAt(wallMiddle) == green || grabbedAt(wallMiddle) == red,
+                 qPrintable(grabbedAt(wallMiddle).name()));
     const QColor first = grabbedAt(wallMiddle);
     QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(wallMiddle) != first && grabbedAt(wallMiddle).isValid(),
                              12000);
@@ -486,7 +527,8 @@ void DemoProjectTest::runningTheElectricalSymbolsFollowTheSine()
     const QPointF square(20 + 30, 1120 + 30);
     screenWidget()->getView()->ensureVisible(QRectF(20, 1120, 600, 140));
     const QColor green(0, 192, 0), red(224, 0, 0);
-    QTRY_VERIFY(grabbedAt(square) == green || grabbedAt(square) == red);
+    QTRY_VERIFY2(grabbedAt(square) == green || grabbedAt(square) == red,
+                 qPrintable(grabbedAt(square).name()));
     const QColor first = grabbedAt(square);
     QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(square) != first && grabbedAt(square).isValid(), 12000);
 
@@ -562,7 +604,8 @@ void DemoProjectTest::runningTheVentilationElementsFollowTheSine()
     const QPointF face(20 + 72 * 7 + 50, 1285 + 70 + 30);
     screenWidget()->getView()->ensureVisible(QRectF(20, 1280, 600, 140));
     const QColor green(0, 192, 0), red(224, 0, 0);
-    QTRY_VERIFY(grabbedAt(face) == green || grabbedAt(face) == red);
+    QTRY_VERIFY2(grabbedAt(face) == green || grabbedAt(face) == red,
+                 qPrintable(grabbedAt(face).name()));
     const QColor first = grabbedAt(face);
     QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(face) != first && grabbedAt(face).isValid(), 12000);
 

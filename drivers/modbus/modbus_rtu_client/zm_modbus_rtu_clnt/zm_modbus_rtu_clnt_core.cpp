@@ -225,5 +225,12 @@ extern "C" ZM_PLUGIN_EXPORT zmmodbusrtuclnt::IZMModbusRTUClnt* Create(const std:
 
 extern "C" ZM_PLUGIN_EXPORT void Destroy() {}
 
+// Not bound by the runtime: tests shorten the retries of the register store made afterwards.
+extern "C" ZM_PLUGIN_EXPORT void SetIntervals(int deviceRetryMs, int reopenMs,
+                                              int refusedWriteRetryMs)
+{
+    ZMModbusRTUIntervals::SetCurrent({deviceRetryMs, reopenMs, refusedWriteRetryMs});
+}
+
 static_assert(std::is_same_v<decltype(Create), ZMModbusRTUClntCreate>,
               "Create must have the type the host binds it with");

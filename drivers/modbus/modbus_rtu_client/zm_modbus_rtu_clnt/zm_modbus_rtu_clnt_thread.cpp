@@ -61,8 +61,9 @@ std::string unitText(quint16 device, const QModbusDataUnit& unit)
 } // namespace
 
 ZMModbusRTUClntThread::ZMModbusRTUClntThread(ZMModbusRTUPort& port, ZMModbusRTUSingleton& store,
-                                             int timeout, QObject* parent)
-    : QThread(parent), m_port(port), m_store(store), m_timeout(timeout)
+                                             int timeout, const ZMModbusRTUIntervals& intervals,
+                                             QObject* parent)
+    : QThread(parent), m_port(port), m_store(store), m_timeout(timeout), m_intervals(intervals)
 {
     for (const auto& device : m_port.requests)
         m_deviceIds.push_back(device.first);
@@ -164,7 +165,7 @@ void ZMModbusRTUClntThread::openPort()
         log("Not connected");
     m_openLogged = true;
     markAllFailed("the port does not open");
-    m_pReopenTimer->start(kReopenInterval);
+    m_pReopenTimer->start(m_intervals.reopen);
 }
 
 void ZMModbusRTUClntThread::portLost()
@@ -188,7 +189,7 @@ void ZMModbusRTUClntThread::portLost()
         m_store.OnCommandFailed(m_port.config.name, command, false);
     markAllFailed("port lost");
     m_master->disconnectDevice();
-    m_pReopenTimer->start(kReopenInterval);
+    m_pReopenTimer->start(m_intervals.reopen);
 }
 
 void ZMModbusRTUClntThread::OnErrorOccurred(QModbusDevice::Error error)
@@ -420,7 +421,7 @@ void ZMModbusRTUClntThread::deviceAnswered(quint16 device)
 
 void ZMModbusRTUClntThread::deviceFailed(quint16 device, const std::string& why)
 {
-    m_retryAt[device] = m_clock.elapsed() + kDeviceRetryInterval;
+    m_retryAt[device] = m_clock.elapsed() + m_intervals.deviceRetry;
     // Its turn is over; the next read starts with the next device.
     if (m_deviceIndex < m_deviceIds.size() && m_deviceIds[m_deviceIndex] == device) {
         ++m_deviceIndex;

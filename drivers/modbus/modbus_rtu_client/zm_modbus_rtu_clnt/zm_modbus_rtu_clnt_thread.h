@@ -6,11 +6,11 @@
 //
 // A read that gets no answer within the response time-out marks the device failed (all its
 // registers on this port get status "read failed"), gives the turn to the next device, and the
-// device is asked again only every kDeviceRetryInterval, so a silent device never starves the
-// others. An exception answer marks only that request's registers failed.
+// device is asked again only every intervals.deviceRetry (two seconds), so a silent device never
+// starves the others. An exception answer marks only that request's registers failed.
 //
 // A port that does not open, or is lost while running, marks all its registers failed and is
-// opened again every kReopenInterval until it works.
+// opened again every intervals.reopen (two seconds) until it works.
 //
 // The store hears once when a device stops answering on this port (no reply, port lost, port
 // not open) and once when it answers again (any reply, an exception answer included).
@@ -39,12 +39,10 @@ class ZMModbusRTUClntThread : public QThread
     Q_OBJECT
 
 public:
-    static constexpr int kDeviceRetryInterval = 2000; // ms
-    static constexpr int kReopenInterval = 2000;      // ms
     static constexpr int kIdleTick = 20; // ms between looks for writes while no device is due
 
     ZMModbusRTUClntThread(ZMModbusRTUPort& port, ZMModbusRTUSingleton& store, int timeout,
-                          QObject* parent);
+                          const ZMModbusRTUIntervals& intervals, QObject* parent);
     ~ZMModbusRTUClntThread() override;
 
 protected:
@@ -77,6 +75,7 @@ private:
     ZMModbusRTUPort& m_port;
     ZMModbusRTUSingleton& m_store;
     const int m_timeout;
+    const ZMModbusRTUIntervals m_intervals;
     QModbusRtuSerialMaster* m_master = nullptr;
     QTimer* m_pRunTimer = nullptr;
     QTimer* m_pReopenTimer = nullptr;

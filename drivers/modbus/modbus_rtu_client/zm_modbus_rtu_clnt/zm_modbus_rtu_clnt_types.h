@@ -21,6 +21,24 @@ struct ZMDataRegister
     int status = 0;
 };
 
+// The pace of the retries, in milliseconds.
+struct ZMModbusRTUIntervals
+{
+    // How long a device that gave no (valid) answer waits before it is asked again.
+    int deviceRetry = 2000;
+    // Between attempts to open a port that does not open or was lost.
+    int reopen = 2000;
+    // How long a write the device refused waits before it is sent again, however often the host
+    // asks meanwhile.
+    int refusedWriteRetry = 10000;
+
+    // What the register store made from now on takes (it is made with the first driver object).
+    // Only tests change it (through the plug-in's entry point SetIntervals), so that they step
+    // through the retries without waiting seconds.
+    static ZMModbusRTUIntervals Current();
+    static void SetCurrent(const ZMModbusRTUIntervals& intervals);
+};
+
 // The parsed configuration of one driver. An empty port name: that port is not used.
 struct ZMConnectionParameters
 {

@@ -14,6 +14,10 @@ int ZMModbusRTUSingleton::m_users = 0;
 
 namespace {
 
+std::atomic<int> s_deviceRetryMs{ZMModbusRTUIntervals().deviceRetry};
+std::atomic<int> s_reopenMs{ZMModbusRTUIntervals().reopen};
+std::atomic<int> s_refusedWriteRetryMs{ZMModbusRTUIntervals().refusedWriteRetry};
+
 // The bytes of a request frame and of its answer, address and CRC included.
 std::pair<int, int> frameBytes(const QModbusDataUnit& unit)
 {
@@ -28,6 +32,18 @@ std::pair<int, int> frameBytes(const QModbusDataUnit& unit)
 }
 
 } // namespace
+
+ZMModbusRTUIntervals ZMModbusRTUIntervals::Current()
+{
+    return {s_deviceRetryMs, s_reopenMs, s_refusedWriteRetryMs};
+}
+
+void ZMModbusRTUIntervals::SetCurrent(const ZMModbusRTUIntervals& intervals)
+{
+    s_deviceRetryMs = intervals.deviceRetry;
+    s_reopenMs = intervals.reopen;
+    s_refusedWriteRetryMs = intervals.refusedWriteRetry;
+}
 
 ZMModbusRTUSingleton* ZMModbusRTUSingleton::attach()
 {
@@ -142,7 +158,7 @@ bool ZMModbusRTUSingleton::start()
         const int timeout = ResponseTimeout(p.config, p.requests);
         zm_file_logger::Log(zm_file_logger::INFO, p.logFile)
             << p.config.name << ": response time-out " << timeout << " ms";
-        m_threads[entry.first] = new ZMModbusRTUClntThread(p, *this, timeout, this);
+        m_threads[entry.first] = new ZMModbusRTUClntThread(p, *this, timeout, m_intervals, this);
     }
     for (auto& entry : m_threads)
         entry.second->start(QThread::InheritPriority);
@@ -245,7 +261,8 @@ ZMWriteOutcome ZMModbusRTUSingleton::requestWrite(const std::string& comPort1,
         }
         if (course.outcome == ZMWriteOutcome::InFlight)
             return ZMWriteOutcome::InFlight;
-        if (course.refused && now - course.givenUpAt < kRefusedWriteRetry)
+        if (course.refused &&
+            now - course.givenUpAt < std::chrono::milliseconds(m_intervals.refusedWriteRetry))
             return ZMWriteOutcome::Refused;
     }
     // A new value, or one given up: it goes out (again), behind any older value of the key.

@@ -11,7 +11,7 @@
 // given up; a write the device refuses is logged and given up. The store follows every write
 // until the device confirmed it (requestWrite): the host, which asks again while its value is
 // pending, hears "taken" only then, and a value given up is queued again when asked for, at once
-// or, after a refusal, when kRefusedWriteRetry has passed.
+// or, after a refusal, when intervals.refusedWriteRetry (ten seconds) has passed.
 //
 // The port threads report when a device stops answering on their port and when it answers
 // again; the store passes that on to the driver objects of that port and device (listeners).
@@ -104,9 +104,6 @@ public:
     // queued on the first working port of the two unless it already travels or no port works.
     ZMWriteOutcome requestWrite(const std::string& comPort1, const std::string& comPort2,
                                 quint64 key, const QModbusDataUnit& unit, quint16 deviceId);
-    // A device that refused a write is asked again only this long after, however often the host
-    // asks meanwhile.
-    static constexpr std::chrono::seconds kRefusedWriteRetry{10};
 
     // From a port thread: the device confirmed command.
     void OnCommandDone(const ZMWriteCommand& command);
@@ -132,6 +129,8 @@ public:
 private:
     ZMModbusRTUSingleton() = default;
     ~ZMModbusRTUSingleton() override;
+
+    const ZMModbusRTUIntervals m_intervals = ZMModbusRTUIntervals::Current();
 
     ZMModbusRTUPort* port(const std::string& comPort) const;
     bool isWorking(const std::string& comPort, quint16 deviceId) const;

@@ -87,14 +87,31 @@ public:
     RtuLibrary() : m_library("libzm_modbus_rtu_clnt.so")
     {
         m_create = m_library.symbol<ZMModbusRTUClntCreate*>("Create");
+        m_setIntervals = m_library.symbol<SetIntervals*>("SetIntervals");
     }
-    bool isLoaded() const { return m_create != nullptr; }
+    bool isLoaded() const { return m_create != nullptr && m_setIntervals != nullptr; }
     IZMModbusRTUClnt* create(const std::string& directory) const { return m_create(directory); }
+    // The retries of the register store made afterwards: of a device that did not answer, of a
+    // port that did not open or was lost, and of a write the device refused.
+    void setIntervals(int deviceRetryMs, int reopenMs, int refusedWriteRetryMs) const
+    {
+        m_setIntervals(deviceRetryMs, reopenMs, refusedWriteRetryMs);
+    }
 
 private:
+    using SetIntervals = void(int deviceRetryMs, int reopenMs, int refusedWriteRetryMs);
+
     ZMPluginLibrary m_library;
     ZMModbusRTUClntCreate* m_create = nullptr;
+    SetIntervals* m_setIntervals = nullptr;
 };
+
+// The retries the tests run with, unless a test sets its own: a device or port that comes back
+// is heard within a fraction of a second instead of the runtime's two; a refused write rests as
+// long as in the runtime.
+constexpr int kDeviceRetryMs = 300;
+constexpr int kReopenMs = 300;
+constexpr int kRefusedWriteRetryMs = 10000;
 
 // The host's side of a driver's callback: every message, in order.
 class MessageRecorder final : public zmmodbusrtuclnt::CallbackData
@@ -143,6 +160,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(library.isLoaded()) << ZMPluginLibrary::lastError();
+        library.setIntervals(kDeviceRetryMs, kReopenMs, kRefusedWriteRetryMs);
         ASSERT_TRUE(folder.isValid());
         programDir = folder.path().toStdString();
     }
@@ -407,6 +425,8 @@ TEST_F(ModbusRtuTest, SilentDeviceIsMarkedFailedWhileTheOthersKeepBeingPolled)
     slave.setHolding(3, 1, 33);
     slave.setHolding(7, 1, 77);
     const std::string port = line.master();
+    // A second of counting frames below holds one retry of the silent device at most.
+    library.setIntervals(1200, kReopenMs, kRefusedWriteRetryMs);
     // Device 3 has two requests, device 7 one.
     IZMModbusRTUClnt* three = make(Configuration(
         port, "Not used", 3, Unit("HoldingRegisters", 1) + Unit("HoldingRegisters", 50)));
@@ -525,7 +545,9 @@ TEST_F(ModbusRtuTest, FaultModesTable)
                 devices[7] = kSlaveValues;
             slave = std::make_unique<PymodbusRtuSlave>(line.slave(), devices);
         }
-        const std::string shortTimeout = kPymodbusTimeout;
+        // With no slave at all there is no slow answer to wait for.
+        const std::string shortTimeout =
+            c.fault == Fault::NoSlave ? "timeout=\"100\"" : kPymodbusTimeout;
         IZMModbusRTUClnt* three =
             make(Configuration(port, "Not used", 3, TagKindUnits(), shortTimeout));
         IZMModbusRTUClnt* seven =
@@ -609,7 +631,8 @@ TEST_F(ModbusRtuTest, OperatorHearsOnceWhenTheDeviceStopsAndOnceWhenItAnswersAga
 
     slave.kill();
     ASSERT_TRUE(waitFor([&] { return heardSeven.count("malfunction") == 1; }));
-    // Both devices are asked again every two seconds and keep failing: no second message.
+    // Both devices are asked again (each time four tries of half a second) and keep failing: no
+    // second message.
     std::this_thread::sleep_for(milliseconds(2600));
     slave.start();
     ASSERT_TRUE(waitFor([&] { return heardThree.count("normal") == 1; }, milliseconds(8000)));
@@ -677,6 +700,34 @@ TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
     EXPECT_EQ(heard.messages(),
               (std::vector<MessageRecorder::Message>{
                   {"malfunction", "Device 1 register 7: write refused by the device"}}));
+}
+
+// A write the device refused rests (shortened here) however often the host asks, and goes out
+// again at the first ask after its rest; the device takes it this time.
+TEST_F(ModbusRtuTest, ARefusedWriteGoesOutAgainOnlyOnceItsRestIsOver)
+{
+    constexpr int kRestMs = 1500;
+    library.setIntervals(kDeviceRetryMs, kReopenMs, kRestMs);
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {1});
+    slave.setHolding(1, 0, 10);
+    slave.refuse(1, 6, 7);
+    const std::string port = line.master();
+    IZMModbusRTUClnt* client =
+        make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 0)));
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitForValue(client, io(3, 0, 1, port), 10.0));
+    const auto writesSent = [&] {
+        return slave.countFrames([](const RtuSlave::Frame& f) { return f.function() == 6; });
+    };
+
+    const ZM_IO at = io(3, 7, 1, port);
+    EXPECT_FALSE(writeTaken(client, at, 5.0, 0, milliseconds(kRestMs / 3)));
+    EXPECT_EQ(writesSent(), 1u);
+    slave.stopRefusing(1, 6, 7);
+    EXPECT_TRUE(writeTaken(client, at, 5.0, 0, milliseconds(kRestMs * 3)));
+    EXPECT_EQ(writesSent(), 2u);
+    EXPECT_EQ(slave.holding(1, 7), 5);
 }
 
 // A write the device does not answer is never done: the host keeps asking, and the value goes
