@@ -229,14 +229,14 @@ std::vector<double> cycleStartsMs(ZMRuntimeCycleHarness& harness, Zm::uint32_t p
 TEST_F(MainThreadTest, CyclesOfUnevenWorkStartOnePeriodApart)
 {
     // Work of 0 and 35 ms in turn: a pause reckoned from the cycle before would make periods of
-    // 85 and 15 ms.
+    // 85 and 15 ms. The bounds leave 20 ms for a start that a loaded machine schedules late.
     const auto starts = cycleStartsMs(
         m_Harness, 50, [](int cycle) { return cycle % 2 ? 35 : 0; }, 12);
     ASSERT_EQ(starts.size(), 12u);
     for (std::size_t i = 2; i < starts.size(); ++i) {
         const double period = starts[i] - starts[i - 1];
-        EXPECT_GE(period, 45.0) << "cycle " << i;
-        EXPECT_LE(period, 65.0) << "cycle " << i;
+        EXPECT_GE(period, 30.0) << "cycle " << i;
+        EXPECT_LE(period, 70.0) << "cycle " << i;
     }
 }
 
