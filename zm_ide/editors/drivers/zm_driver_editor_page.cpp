@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <utility>
+
 namespace zm_driver_pages {
 
 namespace {
@@ -115,22 +117,46 @@ void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets, const Fr
     }
 }
 
-QList<QWidget*> ZMDriverEditorPage::NamedWidgets(std::initializer_list<const char*> names) const
+QWidget* ZMDriverEditorPage::namedWidget(const char* name) const
 {
     const QWidget* processing = findChild<QWidget*>(QStringLiteral("processingWidget"));
-    QList<QWidget*> widgets;
-    for (const char* name : names) {
-        QWidget* found = nullptr;
-        for (QWidget* widget : findChildren<QWidget*>(QLatin1String(name))) {
-            if (!processing || !processing->isAncestorOf(widget)) {
-                found = widget;
-                break;
-            }
-        }
-        ZM_ASSERT(found);
-        widgets << found;
+    for (QWidget* widget : findChildren<QWidget*>(QLatin1String(name))) {
+        if (!processing || !processing->isAncestorOf(widget))
+            return widget;
     }
+    ZM_ASSERT(false);
+    return nullptr;
+}
+
+QList<QWidget*> ZMDriverEditorPage::NamedWidgets(std::initializer_list<const char*> names) const
+{
+    QList<QWidget*> widgets;
+    for (const char* name : names)
+        widgets << namedWidget(name);
     return widgets;
+}
+
+void ZMDriverEditorPage::BindFields(zm_driver_pages::BoundFields fields,
+                                    std::vector<zm_driver_pages::FieldBinding> bindings)
+{
+    ZM_ASSERT(!m_pBinder);
+    std::vector<QWidget*> controls;
+    for (const auto& binding : bindings)
+        controls.push_back(namedWidget(binding.control));
+    m_pBinder = std::make_unique<zm_driver_pages::FieldBinder>(
+        std::move(controls), this, std::move(fields), std::move(bindings),
+        [this](zm_driver_pages::Announce announce) {
+            if (announce == zm_driver_pages::Announce::Everything)
+                UpdateAll();
+            else
+                MarkModified();
+        });
+}
+
+void ZMDriverEditorPage::FillBoundFields()
+{
+    if (m_pBinder)
+        m_pBinder->Fill();
 }
 
 void ZMDriverEditorPage::UpdateAll()

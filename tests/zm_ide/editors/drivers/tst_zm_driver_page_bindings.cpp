@@ -1,0 +1,214 @@
+// The binding tables of the data-source editor pages, every binding of every page: the field key
+// is one the page's settings table has (a renamed key fails here, not in the user's hands), an
+// edit made as the user makes it (typing into a line edit, stepping a combo box with the arrow
+// keys) stores a value other than the default and announces it as the binding says, and a page
+// opened on settings that hold that value shows the control as the edited one was.
+
+#include "zm_ide/editors/drivers/zm_driver_editor_page.h"
+#include "zm_ide/editors/drivers/zm_driver_modbus_rtu_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_driver_modbus_tcp_editor_widget.h"
+
+#include "core/base/zm_core_property_tree.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/settings/zm_settings_field_table.h"
+#include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
+
+#include <QComboBox>
+#include <QSet>
+#include <QLineEdit>
+#include <QValidator>
+#include <QtTest>
+
+#include <functional>
+#include <string>
+
+using namespace zm_driver_pages_test;
+
+namespace {
+
+// A page kind: how its element is made, how its page opens, and how a field of its settings is
+// read and stored by key through the settings class's own table (not through the page).
+struct PageKind
+{
+    const char* name;
+    std::function<ZMCoreBaseElement*(Project&)> make;
+    std::function<std::unique_ptr<QWidget>(Project&, ZMCoreBaseElement*, TabView&)> open;
+    std::function<bool(ZMCoreBaseElement*, const char* key, QString* text)> read;
+    std::function<bool(ZMCoreBaseElement*, const char* key, const QString& text)> store;
+};
+
+template <class Element, class Page>
+PageKind kind(const char* name, std::function<ZMCoreBaseElement*(Project&)> make)
+{
+    using Settings = std::remove_reference_t<decltype(std::declval<Element&>().GetSettings())>;
+    PageKind k;
+    k.name = name;
+    k.make = std::move(make);
+    k.open = [](Project& project, ZMCoreBaseElement* element, TabView& tabs) {
+        return std::unique_ptr<QWidget>(openPage<Page>(project, element, tabs));
+    };
+    k.read = [](ZMCoreBaseElement* element, const char* key, QString* text) {
+        std::string stored;
+        if (!Settings::Fields().Text(static_cast<Element*>(element)->GetSettings(), key, stored))
+            return false;
+        *text = zm_ptree::FromText(stored);
+        return true;
+    };
+    k.store = [](ZMCoreBaseElement* element, const char* key, const QString& text) {
+        return Settings::Fields().TakeText(static_cast<Element*>(element)->GetSettings(), key,
+                                           zm_ptree::Text(text));
+    };
+    return k;
+}
+
+ZMCoreBaseElement* modbusDriver(Project& project, ZMElementType type)
+{
+    ZMCoreBaseElement* folder = project.add(project.m_pSources, ZMElementType::Net_RS_Protocols);
+    return AddModbusDriver(folder, type);
+}
+
+const std::vector<PageKind>& pageKinds()
+{
+    static const std::vector<PageKind> kinds{
+        kind<ZMCoreDriverModbusTCPElement, ZMDriverModbusTCPEditorWidget>(
+            "Modbus TCP", [](Project& p) { return modbusDriver(p, ZMElementType::Modbus); }),
+        kind<ZMCoreDriverModbusRTUElement, ZMDriverModbusRTUEditorWidget>(
+            "Modbus RTU", [](Project& p) { return modbusDriver(p, ZMElementType::Modbus_RTU); }),
+    };
+    return kinds;
+}
+
+// What the user sees of a bound control.
+QString shown(QWidget* control)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+        return line->text();
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->currentText();
+    return QStringLiteral("<control of class %1>").arg(control->metaObject()->className());
+}
+
+// Typed as the user types: the first of a few texts the line's validator takes whole that differs
+// from what it shows.
+bool typeOther(QLineEdit* line)
+{
+    for (const char* candidate : {"4321", "10.9.8.7", "10.9.8.7:15", "Pump 2"}) {
+        QString text = QString::fromLatin1(candidate);
+        int position = 0;
+        if (text == line->text() ||
+            (line->validator() &&
+             line->validator()->validate(text, position) != QValidator::Acceptable))
+            continue;
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, text);
+        return line->text() == text;
+    }
+    return false;
+}
+
+// Stepped with the arrow keys to the neighbouring item. A list of one item gets a second one
+// first, as a serial port that appears on the machine.
+bool selectOther(QComboBox* combo)
+{
+    if (combo->count() < 2)
+        combo->addItem(QStringLiteral("/dev/ttyZM-bound"));
+    const int before = combo->currentIndex();
+    combo->setFocus();
+    QTest::keyClick(combo, before + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+    return combo->currentIndex() != before;
+}
+
+const zm_driver_pages::FieldBinder* binderOf(const std::unique_ptr<QWidget>& page)
+{
+    auto* frame = qobject_cast<ZMDriverEditorPage*>(page.get());
+    return frame ? frame->Binder() : nullptr;
+}
+
+bool editAsTheUser(QWidget* control)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+        return typeOther(line);
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return selectOther(combo);
+    return false;
+}
+
+} // namespace
+
+class DriverPageBindingsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A binding copied from its neighbour and not quite adapted would show one field twice and
+    // leave another unedited.
+    void everyPageBindsEachControlAndEachFieldOnce()
+    {
+        for (const PageKind& pageKind : pageKinds()) {
+            Project project;
+            TabView tabs;
+            auto page = pageKind.open(project, pageKind.make(project), tabs);
+            QSet<QByteArray> controls;
+            QSet<QByteArray> keys;
+            for (const auto& b : binderOf(page)->Bindings()) {
+                QVERIFY2(!controls.contains(b.control), b.control);
+                QVERIFY2(!keys.contains(b.key), b.key);
+                controls << b.control;
+                keys << b.key;
+            }
+        }
+    }
+
+    void everyBindingStoresWhatTheUserEntersAndShowsWhatIsStored_data()
+    {
+        QTest::addColumn<int>("kindIndex");
+        QTest::addColumn<int>("binding");
+        // The bindings are counted on a page of each kind, so a new binding gets its row here.
+        for (int k = 0; k < int(pageKinds().size()); ++k) {
+            Project project;
+            TabView tabs;
+            const PageKind& pageKind = pageKinds()[k];
+            auto page = pageKind.open(project, pageKind.make(project), tabs);
+            QVERIFY2(binderOf(page), pageKind.name);
+            const auto& bindings = binderOf(page)->Bindings();
+            for (int i = 0; i < int(bindings.size()); ++i)
+                QTest::addRow("%s %s", pageKind.name, bindings[i].control) << k << i;
+        }
+    }
+    void everyBindingStoresWhatTheUserEntersAndShowsWhatIsStored()
+    {
+        QFETCH(int, kindIndex);
+        QFETCH(int, binding);
+        const PageKind& pageKind = pageKinds()[kindIndex];
+        Project project;
+        TabView tabs;
+        ZMCoreBaseElement* edited = pageKind.make(project);
+        auto page = pageKind.open(project, edited, tabs);
+        const zm_driver_pages::FieldBinding& b = binderOf(page)->Bindings()[binding];
+        QWidget* control = binderOf(page)->Control(binding);
+
+        QString before;
+        QVERIFY2(pageKind.read(edited, b.key, &before), b.key);
+        QVERIFY2(control->isEnabled(), b.control);
+        QVERIFY2(editAsTheUser(control), b.control);
+        QString after;
+        QVERIFY(pageKind.read(edited, b.key, &after));
+        QVERIFY2(after != before, qPrintable(QStringLiteral("%1 still %2").arg(b.key, before)));
+        if (qobject_cast<QLineEdit*>(control))
+            QCOMPARE(after, shown(control));
+        QVERIFY(project.m_Core.IsModified());
+        const bool fullUpdate = b.announce == zm_driver_pages::Announce::Everything;
+        QCOMPARE(!tabs.m_lNames.isEmpty(), fullUpdate);
+
+        // Another element holding the value, stored by key: its page shows it.
+        ZMCoreBaseElement* loaded = pageKind.make(project);
+        QVERIFY(pageKind.store(loaded, b.key, after));
+        auto other = pageKind.open(project, loaded, tabs);
+        QCOMPARE(shown(binderOf(other)->Control(binding)), shown(control));
+    }
+};
+
+QTEST_MAIN(DriverPageBindingsTest)
+#include "tst_zm_driver_page_bindings.moc"

@@ -1,0 +1,161 @@
+#include "zm_ide/editors/drivers/zm_driver_field_binder.h"
+
+#include "zm_common/zm_assert.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QLineEdit>
+
+#include <utility>
+
+namespace zm_driver_pages {
+
+bool ReadNumber(const QString& text, int* value)
+{
+    if (text.isEmpty())
+        return false;
+    bool ok = false;
+    *value = text.toInt(&ok, 10);
+    return ok;
+}
+
+namespace {
+
+QLineEdit* line(QWidget* control)
+{
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    ZM_ASSERT(edit);
+    return edit;
+}
+
+QComboBox* combo(QWidget* control)
+{
+    auto* box = qobject_cast<QComboBox*>(control);
+    ZM_ASSERT(box);
+    return box;
+}
+
+void showLine(QWidget* control, const QString& text)
+{
+    line(control)->setText(text);
+}
+
+bool takeLine(QWidget* control, QString* text)
+{
+    *text = line(control)->text();
+    return true;
+}
+
+bool takeLineNumber(QWidget* control, QString* text)
+{
+    int value = 0;
+    if (!ReadNumber(line(control)->text(), &value))
+        return false;
+    *text = QString::number(value);
+    return true;
+}
+
+void showComboIndex(QWidget* control, const QString& text)
+{
+    combo(control)->setCurrentIndex(text.toInt());
+}
+
+bool takeComboIndex(QWidget* control, QString* text)
+{
+    *text = QString::number(combo(control)->currentIndex());
+    return true;
+}
+
+void showComboText(QWidget* control, const QString& text)
+{
+    SelectItemText(combo(control), text);
+}
+
+bool takeComboText(QWidget* control, QString* text)
+{
+    *text = combo(control)->currentText();
+    return true;
+}
+
+void showComboNumber(QWidget* control, const QString& text)
+{
+    QComboBox* box = combo(control);
+    const int index = box->findText(text);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+}
+
+bool takeComboNumber(QWidget* control, QString* text)
+{
+    *text = QString::number(combo(control)->currentText().toInt());
+    return true;
+}
+
+} // namespace
+
+void ConnectLineEdit(QWidget* control, QObject* context, std::function<void()> edited)
+{
+    QObject::connect(line(control), &QLineEdit::textChanged, context,
+                     [edited = std::move(edited)](const QString&) { edited(); });
+}
+
+void ConnectCombo(QWidget* control, QObject* context, std::function<void()> edited)
+{
+    QObject::connect(combo(control), qOverload<int>(&QComboBox::currentIndexChanged), context,
+                     [edited = std::move(edited)](int) { edited(); });
+}
+
+void SelectItemText(QComboBox* box, const QString& text)
+{
+    const int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+    if (box->currentIndex() < 0 && box->count() > 0)
+        box->setCurrentIndex(0);
+}
+
+const ControlConversion kLineText{&ConnectLineEdit, &showLine, &takeLine};
+const ControlConversion kLineNumber{&ConnectLineEdit, &showLine, &takeLineNumber};
+const ControlConversion kComboIndex{&ConnectCombo, &showComboIndex, &takeComboIndex};
+const ControlConversion kComboText{&ConnectCombo, &showComboText, &takeComboText};
+const ControlConversion kComboNumber{&ConnectCombo, &showComboNumber, &takeComboNumber};
+
+FieldBinder::FieldBinder(std::vector<QWidget*> controls, QObject* context, BoundFields fields,
+                         std::vector<FieldBinding> bindings, std::function<void(Announce)> announce)
+    : m_Fields(std::move(fields)), m_lBindings(std::move(bindings)),
+      m_lControls(std::move(controls)), m_Announce(std::move(announce))
+{
+    ZM_ASSERT(m_lControls.size() == m_lBindings.size());
+    for (std::size_t i = 0; i < m_lBindings.size(); ++i) {
+        QString present;
+        const bool keyInTable = m_Fields.text(m_lBindings[i].key, &present);
+        if (!keyInTable)
+            qCritical("The settings have no field \"%s\" for the control %s", m_lBindings[i].key,
+                      m_lBindings[i].control);
+        ZM_ASSERT(keyInTable);
+        m_lBindings[i].conversion->connect(m_lControls[i], context, [this, i] { edited(i); });
+    }
+}
+
+void FieldBinder::Fill() const
+{
+    for (std::size_t i = 0; i < m_lBindings.size(); ++i) {
+        QString text;
+        if (m_Fields.text(m_lBindings[i].key, &text))
+            m_lBindings[i].conversion->show(m_lControls[i], text);
+    }
+}
+
+void FieldBinder::edited(std::size_t i) const
+{
+    const FieldBinding& binding = m_lBindings[i];
+    QString typed;
+    QString present;
+    if (!binding.conversion->take(m_lControls[i], &typed) ||
+        !m_Fields.text(binding.key, &present) || typed == present)
+        return;
+    if (m_Fields.take(binding.key, typed))
+        m_Announce(binding.announce);
+}
+
+} // namespace zm_driver_pages
