@@ -92,12 +92,6 @@ void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets, const Fr
         m_pClientPort->setValidator(validator(PortPattern(), this));
         connect(m_pExternalGroup, &QGroupBox::clicked, this,
                 &ZMDriverEditorPage::on_gbExternalSourses_clicked);
-        connect(m_pBindingIP, &QLineEdit::textChanged, this,
-                &ZMDriverEditorPage::on_leBindingIP_textChanged);
-        connect(m_pClientIP, &QLineEdit::textChanged, this,
-                &ZMDriverEditorPage::on_leClientIPAddress_textChanged);
-        connect(m_pClientPort, &QLineEdit::textChanged, this,
-                &ZMDriverEditorPage::on_leClientPort_textChanged);
     }
     if (options.focusRule)
         qApp->installEventFilter(this);
@@ -210,9 +204,6 @@ void ZMDriverEditorPage::FillExternalSources()
     if (!m_pExternalGroup || !data)
         return;
     m_pExternalGroup->setChecked(data->UseExternalData());
-    m_pBindingIP->setText(data->BindingIP());
-    m_pClientIP->setText(data->ClientIP());
-    m_pClientPort->setText(QString::number(data->ClientPort()));
 }
 
 void ZMDriverEditorPage::on_gbExternalSourses_clicked()
@@ -243,35 +234,6 @@ void ZMDriverEditorPage::SelectExclusiveSource(QGroupBox* clicked, bool external
         return;
     data->setUseExternalData(external);
     UpdateProperties();
-    UpdateAll();
-}
-
-void ZMDriverEditorPage::on_leBindingIP_textChanged(const QString&)
-{
-    ZMExternalDataSettings* data = ExternalData();
-    if (!data || m_pBindingIP->text() == data->BindingIP())
-        return;
-    data->setBindingIP(m_pBindingIP->text());
-    UpdateAll();
-}
-
-void ZMDriverEditorPage::on_leClientIPAddress_textChanged(const QString&)
-{
-    ZMExternalDataSettings* data = ExternalData();
-    if (!data || m_pClientIP->text() == data->ClientIP())
-        return;
-    data->setClientIP(m_pClientIP->text());
-    UpdateAll();
-}
-
-void ZMDriverEditorPage::on_leClientPort_textChanged(const QString& text)
-{
-    ZMExternalDataSettings* data = ExternalData();
-    bool ok = false;
-    const uint port = text.toUInt(&ok, 10);
-    if (!data || !ok || port == data->ClientPort())
-        return;
-    data->setClientPort(port);
     UpdateAll();
 }
 

@@ -58,9 +58,6 @@ public slots:
     void on_leName_editingFinished();
     void on_tbOpenCommentDialog_clicked();
     void on_gbExternalSourses_clicked();
-    void on_leBindingIP_textChanged(const QString& text);
-    void on_leClientIPAddress_textChanged(const QString& text);
-    void on_leClientPort_textChanged(const QString& text);
 
 protected:
     struct FrameOptions
@@ -100,7 +97,8 @@ protected:
 
     // The name, and the comment summary in the read-only field.
     void FillNameAndComment();
-    // The external-source group's box and fields from the settings.
+    // The external-source group's box from the settings (its fields are bound: the pages add
+    // zm_driver_forms::ExternalSourcesBindings to their binding tables).
     void FillExternalSources();
     // The external-source part of the settings; null on pages without the group.
     virtual ZMExternalDataSettings* ExternalData() { return nullptr; }

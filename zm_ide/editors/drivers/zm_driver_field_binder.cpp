@@ -4,7 +4,9 @@
 
 #include <QComboBox>
 #include <QDebug>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QSpinBox>
 
 #include <utility>
 
@@ -91,6 +93,54 @@ bool takeComboNumber(QWidget* control, QString* text)
     return true;
 }
 
+QSpinBox* spin(QWidget* control)
+{
+    auto* box = qobject_cast<QSpinBox*>(control);
+    ZM_ASSERT(box);
+    return box;
+}
+
+QDoubleSpinBox* doubleSpin(QWidget* control)
+{
+    auto* box = qobject_cast<QDoubleSpinBox*>(control);
+    ZM_ASSERT(box);
+    return box;
+}
+
+void connectSpin(QWidget* control, QObject* context, std::function<void()> edited)
+{
+    QObject::connect(spin(control), qOverload<int>(&QSpinBox::valueChanged), context,
+                     [edited = std::move(edited)](int) { edited(); });
+}
+
+void connectDoubleSpin(QWidget* control, QObject* context, std::function<void()> edited)
+{
+    QObject::connect(doubleSpin(control), qOverload<double>(&QDoubleSpinBox::valueChanged), context,
+                     [edited = std::move(edited)](double) { edited(); });
+}
+
+void showSpin(QWidget* control, const QString& text)
+{
+    spin(control)->setValue(text.toInt());
+}
+
+bool takeSpin(QWidget* control, QString* text)
+{
+    *text = QString::number(spin(control)->value());
+    return true;
+}
+
+void showDoubleSpin(QWidget* control, const QString& text)
+{
+    doubleSpin(control)->setValue(text.toDouble());
+}
+
+bool takeDoubleSpin(QWidget* control, QString* text)
+{
+    *text = QString::number(doubleSpin(control)->value(), 'g', 17);
+    return true;
+}
+
 } // namespace
 
 void ConnectLineEdit(QWidget* control, QObject* context, std::function<void()> edited)
@@ -119,6 +169,8 @@ const ControlConversion kLineNumber{&ConnectLineEdit, &showLine, &takeLineNumber
 const ControlConversion kComboIndex{&ConnectCombo, &showComboIndex, &takeComboIndex};
 const ControlConversion kComboText{&ConnectCombo, &showComboText, &takeComboText};
 const ControlConversion kComboNumber{&ConnectCombo, &showComboNumber, &takeComboNumber};
+const ControlConversion kSpinValue{&connectSpin, &showSpin, &takeSpin};
+const ControlConversion kDoubleSpinValue{&connectDoubleSpin, &showDoubleSpin, &takeDoubleSpin};
 
 FieldBinder::FieldBinder(std::vector<QWidget*> controls, QObject* context, BoundFields fields,
                          std::vector<FieldBinding> bindings, std::function<void(Announce)> announce)
@@ -154,7 +206,10 @@ void FieldBinder::edited(std::size_t i) const
     if (!binding.conversion->take(m_lControls[i], &typed) ||
         !m_Fields.text(binding.key, &present) || typed == present)
         return;
-    if (m_Fields.take(binding.key, typed))
+    // Only a value that changed is announced: a refused text leaves the field, and a number
+    // spelt otherwise ("1.50" for "1.5") reads as the value it had.
+    QString now;
+    if (m_Fields.take(binding.key, typed) && m_Fields.text(binding.key, &now) && now != present)
         m_Announce(binding.announce);
 }
 

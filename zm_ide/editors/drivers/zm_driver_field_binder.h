@@ -5,9 +5,10 @@
 // the binder fills every bound control from the settings through the settings class's field
 // table and writes an edit back through the table under the frame's rule
 // (zm_driver_editor_page.h): an edit whose text equals the field's present text writes nothing, a
-// text the field refuses (a port outside 1 to 65535) writes nothing and announces nothing, an
-// accepted one is announced as the binding says. What no binding can say (a control that enables
-// others, a group that chooses the source, validators, items a page adds) stays on the page.
+// text the field refuses (a port outside 1 to 65535) writes nothing and announces nothing, and
+// an edit that changes the field's value is announced as the binding says. What no binding can say
+// (a control that enables others, a group that chooses the source, validators, items a page adds)
+// stays on the page.
 //
 // A new field on a page is then a binding entry and its control; the settings are reached by key,
 // so a key the table does not have is a programming error (an assertion when the page binds).
@@ -61,6 +62,9 @@ extern const ControlConversion kComboText;
 // A combo box whose items are numbers: the current item's number; a number no item has leaves
 // the current item.
 extern const ControlConversion kComboNumber;
+// A spin box's value, a double spin box's value (each change of the value is an edit).
+extern const ControlConversion kSpinValue;
+extern const ControlConversion kDoubleSpinValue;
 
 // For conversions of a page's own: the stock conversions' connections (a line edit's text
 // changed, a combo box's current index changed) and kComboText's selection.

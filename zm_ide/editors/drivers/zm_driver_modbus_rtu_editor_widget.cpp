@@ -146,6 +146,8 @@ ZMDriverModbusRTUEditorWidget::ZMDriverModbusRTUEditorWidget(ZMCoreBaseElement* 
                                         {"cbCountStopBit1", "count_stop_bit1", &kComboNumber},
                                         {"cbCountStopBit2", "count_stop_bit2", &kComboNumber},
                                     });
+    const std::vector<FieldBinding> external = ExternalSourcesBindings();
+    bindings.insert(bindings.end(), external.begin(), external.end());
     using Settings = ZMDriverModbusRTUSettings;
     BindFields(BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
                std::move(bindings));

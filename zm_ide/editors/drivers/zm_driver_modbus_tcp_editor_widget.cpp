@@ -89,6 +89,8 @@ ZMDriverModbusTCPEditorWidget::ZMDriverModbusTCPEditorWidget(ZMCoreBaseElement* 
                                         {"leIPAddress2", "ip_address2", &kLineText},
                                         {"lePort2", "port2", &kLineNumber},
                                     });
+    const std::vector<FieldBinding> external = ExternalSourcesBindings();
+    bindings.insert(bindings.end(), external.begin(), external.end());
     using Settings = ZMDriverModbusTCPSettings;
     BindFields(BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
                std::move(bindings));
