@@ -2,6 +2,7 @@
 
 #include "core/elements/zm_core_generator_elements.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "kit/zm_spin_boxes.h"
 
@@ -97,11 +98,14 @@ ZMGeneratorEditorWidget::ZMGeneratorEditorWidget(ZMCoreBaseElement* element, QWi
     TagOptions options;
     options.directionTimer = false;
     SetUpTag(std::make_unique<GeneratorFields>(m_pElement), options);
+    using namespace zm_driver_pages;
+    using Settings = ZMGeneratorSettings;
+    BindFields(BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
+               {
+                   {"dsbAmplitude", "amplitude", &kDoubleSpinValue},
+                   {"sbPhase", "phase", &kSpinValue},
+               });
     using Page = ZMGeneratorEditorWidget;
-    connect(m_pAmplitude, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-            &Page::on_dsbAmplitude_valueChanged);
-    connect(m_pPhase, qOverload<int>(&QSpinBox::valueChanged), this,
-            &Page::on_sbPhase_valueChanged);
     connect(m_pPeriod, &QSpinBox::editingFinished, this, &Page::on_sbPeriodMs_editingFinished);
     connect(m_pFrequency, &QDoubleSpinBox::editingFinished, this,
             &Page::on_dsbFrequency_editingFinished);
@@ -122,30 +126,11 @@ void ZMGeneratorEditorWidget::UpdateProperties()
     FillNameAndComment();
     findChild<QComboBox*>(QStringLiteral("cbGeneratorType"))
         ->setCurrentIndex(GeneratorTypeToInt(settings.GeneratorType()));
-    m_pAmplitude->setValue(settings.Amplitude());
+    FillBoundFields();
     m_pFrequency->setValue(settings.Frequency());
     m_pPeriod->setValue(settings.PeriodMS());
-    m_pPhase->setValue(settings.Phase());
     FillTagControls();
     BlockSignals(false);
-}
-
-void ZMGeneratorEditorWidget::on_dsbAmplitude_valueChanged(double value)
-{
-    auto& settings = m_pElement->GetSettings();
-    if (value == settings.Amplitude())
-        return;
-    settings.setAmplitude(value);
-    UpdateAll();
-}
-
-void ZMGeneratorEditorWidget::on_sbPhase_valueChanged(int value)
-{
-    auto& settings = m_pElement->GetSettings();
-    if (value == settings.Phase())
-        return;
-    settings.SetPhase(value);
-    UpdateAll();
 }
 
 void ZMGeneratorEditorWidget::on_sbPeriodMs_editingFinished()

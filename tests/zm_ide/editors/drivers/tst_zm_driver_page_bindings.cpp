@@ -1,27 +1,30 @@
-// The binding tables of the data-source editor pages, every binding of every
-// page: the field key is one the page's settings table has (a renamed key fails
-// here, not in the user's hands), an edit made as the user makes it (typing
-// into a line edit, stepping a combo box with the arrow keys, after enabling it
-// as the user does) stores a value other than the default and announces it as
-// the binding says, and a page opened on settings that hold that value shows
-// the control as the edited one was.
+// The binding tables of the data-source editor pages, every binding of every page: the field key
+// is one the page's settings table has (a renamed key fails here, not in the user's hands), an
+// edit made as the user makes it (typing into a line edit, stepping a combo box with the arrow
+// keys, after enabling it as the user does) stores a value other than the default and announces it
+// as the binding says, and a page opened on settings that hold that value shows the control as
+// the edited one was.
 
 #include "zm_ide/editors/drivers/zm_driver_editor_page.h"
+#include "zm_ide/editors/drivers/zm_driver_modbus_register_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_driver_modbus_rtu_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_driver_modbus_tcp_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_driver_rw_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_driver_rw_tag_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_generator_editor_widget.h"
 
 #include "core/base/zm_core_property_tree.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_generator_elements.h"
 #include "core/settings/zm_settings_field_table.h"
 #include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QSet>
+#include <QLineEdit>
 #include <QValidator>
 #include <QtTest>
 
@@ -32,9 +35,8 @@ using namespace zm_driver_pages_test;
 
 namespace {
 
-// A page kind: how its element is made, how its page opens, and how a field of
-// its settings is read and stored by key through the settings class's own table
-// (not through the page).
+// A page kind: how its element is made, how its page opens, and how a field of its settings is
+// read and stored by key through the settings class's own table (not through the page).
 struct PageKind
 {
     const char* name;
@@ -74,8 +76,7 @@ ZMCoreBaseElement* modbusDriver(Project& project, ZMElementType type)
     return AddModbusDriver(folder, type);
 }
 
-// A new element of each type in turn, each below the one before, the first in
-// the data sources.
+// A new element of each type in turn, each below the one before, the first in the data sources.
 ZMCoreBaseElement* chain(Project& project, std::initializer_list<ZMElementType> types)
 {
     ZMCoreBaseElement* element = project.m_pSources;
@@ -92,10 +93,27 @@ const std::vector<PageKind>& pageKinds()
             "Modbus TCP", [](Project& p) { return modbusDriver(p, T::Modbus); }),
         kind<ZMCoreDriverModbusRTUElement, ZMDriverModbusRTUEditorWidget>(
             "Modbus RTU", [](Project& p) { return modbusDriver(p, T::Modbus_RTU); }),
+        kind<ZMCoreDriverModbusRegisterElement, ZMDriverModbusRegisterEditorWidget>(
+            "Modbus register",
+            [](Project& p) {
+                ZMCoreBaseElement* group = p.add(modbusDriver(p, T::Modbus), T::Group_Modbus);
+                return p.add(group, T::Modbus_Register);
+            }),
         kind<ZMCoreDriverRWElement, ZMDriverRWEditorWidget>(
             "RW driver",
             [](Project& p) {
                 return chain(p, {T::Custom_Drivers, T::Read_Write_Driver});
+            }),
+        kind<ZMCoreDriverRWTagElement, ZMDriverRWTagEditorWidget>(
+            "RW tag",
+            [](Project& p) {
+                return chain(p, {T::Custom_Drivers, T::Read_Write_Driver,
+                                 T::Group_Read_Write_Driver, T::Read_Write_Driver_Tag});
+            }),
+        kind<ZMCoreGeneratorElement, ZMGeneratorEditorWidget>(
+            "generator",
+            [](Project& p) {
+                return chain(p, {T::Generator_Source, T::Group_Generators, T::Generator});
             }),
     };
     return kinds;
@@ -113,8 +131,8 @@ QString shown(QWidget* control)
     return QStringLiteral("<control of class %1>").arg(control->metaObject()->className());
 }
 
-// Typed as the user types: the first of a few texts the line's validator takes
-// whole that differs from what it shows.
+// Typed as the user types: the first of a few texts the line's validator takes whole that differs
+// from what it shows.
 bool typeOther(QLineEdit* line)
 {
     for (const char* candidate : {"4321", "10.9.8.7", "10.9.8.7:15", "Pump 2"}) {
@@ -133,8 +151,8 @@ bool typeOther(QLineEdit* line)
     return false;
 }
 
-// Stepped with the arrow keys to the neighbouring item. A list of one item gets
-// a second one first, as a serial port that appears on the machine.
+// Stepped with the arrow keys to the neighbouring item. A list of one item gets a second one
+// first, as a serial port that appears on the machine.
 bool selectOther(QComboBox* combo)
 {
     if (combo->count() < 2)
@@ -151,8 +169,8 @@ const zm_driver_pages::FieldBinder* binderOf(const std::unique_ptr<QWidget>& pag
     return frame ? frame->Binder() : nullptr;
 }
 
-// A control in a checkable group that is off is enabled as the user enables it:
-// by clicking the group's box.
+// A control in a checkable group that is off is enabled as the user enables it: by clicking the
+// group's box.
 void enableAsTheUser(QWidget* control)
 {
     for (QWidget* w = control->parentWidget(); w && !control->isEnabled(); w = w->parentWidget()) {
@@ -187,8 +205,8 @@ class DriverPageBindingsTest : public QObject
     Q_OBJECT
 
 private slots:
-    // A binding copied from its neighbour and not quite adapted would show one
-    // field twice and leave another unedited.
+    // A binding copied from its neighbour and not quite adapted would show one field twice and
+    // leave another unedited.
     void everyPageBindsEachControlAndEachFieldOnce()
     {
         for (const PageKind& pageKind : pageKinds()) {
@@ -210,8 +228,7 @@ private slots:
     {
         QTest::addColumn<int>("kindIndex");
         QTest::addColumn<int>("binding");
-        // The bindings are counted on a page of each kind, so a new binding gets
-        // its row here.
+        // The bindings are counted on a page of each kind, so a new binding gets its row here.
         for (int k = 0; k < int(pageKinds().size()); ++k) {
             Project project;
             TabView tabs;
