@@ -5,6 +5,7 @@
 // as the binding says, and a page opened on settings that hold that value shows the control as
 // the edited one was.
 
+#include "zm_ide/editors/drivers/zm_database_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_page.h"
 #include "zm_ide/editors/drivers/zm_driver_modbus_register_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_driver_modbus_rtu_editor_widget.h"
@@ -14,6 +15,7 @@
 #include "zm_ide/editors/drivers/zm_generator_editor_widget.h"
 
 #include "core/base/zm_core_property_tree.h"
+#include "core/elements/zm_core_database_elements.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
@@ -114,6 +116,11 @@ const std::vector<PageKind>& pageKinds()
             "generator",
             [](Project& p) {
                 return chain(p, {T::Generator_Source, T::Group_Generators, T::Generator});
+            }),
+        kind<ZMCoreDatabaseElement, ZMDatabaseEditorWidget>(
+            "database",
+            [](Project& p) {
+                return chain(p, {T::Databases, T::Database});
             }),
     };
     return kinds;
