@@ -168,8 +168,6 @@ void ZMDatabaseEditorWidget::UpdateProperties()
     BlockSignals(true);
     FillNameAndComment();
     BlockSignals(false);
-    // The connection's fields are not among the blocked form widgets: the binder finds each
-    // filled text equal to its field and writes nothing.
     FillBoundFields();
 }
 

@@ -92,7 +92,7 @@ protected:
     // says. Call once, after SetUpFrame.
     void BindFields(zm_driver_pages::BoundFields fields,
                     std::vector<zm_driver_pages::FieldBinding> bindings);
-    // Every bound control from its field; call with the form's signals blocked.
+    // Every bound control from its field (its signals blocked meanwhile).
     void FillBoundFields();
 
     // The name, and the comment summary in the read-only field.

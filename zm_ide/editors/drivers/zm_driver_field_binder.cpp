@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTextEdit>
 
 #include <utility>
 
@@ -141,6 +142,31 @@ bool takeDoubleSpin(QWidget* control, QString* text)
     return true;
 }
 
+QTextEdit* textEdit(QWidget* control)
+{
+    auto* edit = qobject_cast<QTextEdit*>(control);
+    ZM_ASSERT(edit);
+    return edit;
+}
+
+void connectTextEdit(QWidget* control, QObject* context, std::function<void()> edited)
+{
+    QObject::connect(textEdit(control), &QTextEdit::textChanged, context, std::move(edited));
+}
+
+// Set only when it differs: setting the same text again would move the cursor to the start.
+void showPlainText(QWidget* control, const QString& text)
+{
+    if (textEdit(control)->toPlainText() != text)
+        textEdit(control)->setPlainText(text);
+}
+
+bool takePlainText(QWidget* control, QString* text)
+{
+    *text = textEdit(control)->toPlainText();
+    return true;
+}
+
 } // namespace
 
 void ConnectLineEdit(QWidget* control, QObject* context, std::function<void()> edited)
@@ -171,6 +197,7 @@ const ControlConversion kComboText{&ConnectCombo, &showComboText, &takeComboText
 const ControlConversion kComboNumber{&ConnectCombo, &showComboNumber, &takeComboNumber};
 const ControlConversion kSpinValue{&connectSpin, &showSpin, &takeSpin};
 const ControlConversion kDoubleSpinValue{&connectDoubleSpin, &showDoubleSpin, &takeDoubleSpin};
+const ControlConversion kPlainText{&connectTextEdit, &showPlainText, &takePlainText};
 
 FieldBinder::FieldBinder(std::vector<QWidget*> controls, QObject* context, BoundFields fields,
                          std::vector<FieldBinding> bindings, std::function<void(Announce)> announce)
@@ -193,8 +220,13 @@ void FieldBinder::Fill() const
 {
     for (std::size_t i = 0; i < m_lBindings.size(); ++i) {
         QString text;
-        if (m_Fields.text(m_lBindings[i].key, &text))
-            m_lBindings[i].conversion->show(m_lControls[i], text);
+        if (!m_Fields.text(m_lBindings[i].key, &text))
+            continue;
+        // What the control shows may be rounded (a limit in six digits): it must not come back
+        // as an edit.
+        const bool blocked = m_lControls[i]->blockSignals(true);
+        m_lBindings[i].conversion->show(m_lControls[i], text);
+        m_lControls[i]->blockSignals(blocked);
     }
 }
 

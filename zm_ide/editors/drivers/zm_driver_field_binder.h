@@ -65,6 +65,8 @@ extern const ControlConversion kComboNumber;
 // A spin box's value, a double spin box's value (each change of the value is an edit).
 extern const ControlConversion kSpinValue;
 extern const ControlConversion kDoubleSpinValue;
+// A text edit's plain text.
+extern const ControlConversion kPlainText;
 
 // For conversions of a page's own: the stock conversions' connections (a line edit's text
 // changed, a combo box's current index changed) and kComboText's selection.
@@ -97,7 +99,7 @@ public:
     FieldBinder(std::vector<QWidget*> controls, QObject* context, BoundFields fields,
                 std::vector<FieldBinding> bindings, std::function<void(Announce)> announce);
 
-    // Every bound control from its field; call with the form's signals blocked.
+    // Every bound control from its field, with the control's signals blocked meanwhile.
     void Fill() const;
     const std::vector<FieldBinding>& Bindings() const { return m_lBindings; }
     const BoundFields& Fields() const { return m_Fields; }

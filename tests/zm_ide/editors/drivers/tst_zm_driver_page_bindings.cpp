@@ -13,6 +13,7 @@
 #include "zm_ide/editors/drivers/zm_driver_rw_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_driver_rw_tag_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_generator_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_sql_database_editor_widget.h"
 
 #include "core/base/zm_core_property_tree.h"
 #include "core/elements/zm_core_database_elements.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QSet>
+#include <QTextEdit>
 #include <QLineEdit>
 #include <QValidator>
 #include <QtTest>
@@ -122,6 +124,11 @@ const std::vector<PageKind>& pageKinds()
             [](Project& p) {
                 return chain(p, {T::Databases, T::Database});
             }),
+        kind<ZMCoreSQLDatabaseElement, ZMSQLDatabaseEditorWidget>(
+            "SQL query",
+            [](Project& p) {
+                return chain(p, {T::Databases, T::Database, T::SQL_Database});
+            }),
     };
     return kinds;
 }
@@ -135,6 +142,8 @@ QString shown(QWidget* control)
         return combo->currentText();
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
         return spin->text();
+    if (auto* text = qobject_cast<QTextEdit*>(control))
+        return text->toPlainText();
     return QStringLiteral("<control of class %1>").arg(control->metaObject()->className());
 }
 
@@ -195,6 +204,11 @@ bool editAsTheUser(QWidget* control)
         return typeOther(line);
     if (auto* combo = qobject_cast<QComboBox*>(control))
         return selectOther(combo);
+    if (auto* text = qobject_cast<QTextEdit*>(control)) {
+        text->setFocus();
+        QTest::keyClicks(text, "SELECT 1");
+        return text->toPlainText() == QLatin1String("SELECT 1");
+    }
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
         // One step up with the arrow key.
         const QString before = spin->text();
@@ -269,7 +283,7 @@ private slots:
         QString after;
         QVERIFY(pageKind.read(edited, b.key, &after));
         QVERIFY2(after != before, qPrintable(QStringLiteral("%1 still %2").arg(b.key, before)));
-        if (qobject_cast<QLineEdit*>(control))
+        if (qobject_cast<QLineEdit*>(control) || qobject_cast<QTextEdit*>(control))
             QCOMPARE(after, shown(control));
         QVERIFY(project.m_Core.IsModified());
         const bool fullUpdate = b.announce == zm_driver_pages::Announce::Everything;
