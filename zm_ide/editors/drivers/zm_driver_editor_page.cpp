@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstring>
 #include <utility>
 
 namespace zm_driver_pages {
@@ -113,6 +114,15 @@ void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets, const Fr
 
 QWidget* ZMDriverEditorPage::namedWidget(const char* name) const
 {
+    // "container/control": the control of that name inside the container of that name.
+    if (const char* slash = std::strchr(name, '/')) {
+        const auto* container =
+            findChild<QWidget*>(QString::fromLatin1(name, static_cast<int>(slash - name)));
+        QWidget* found =
+            container ? container->findChild<QWidget*>(QLatin1String(slash + 1)) : nullptr;
+        ZM_ASSERT(found);
+        return found;
+    }
     const QWidget* processing = findChild<QWidget*>(QStringLiteral("processingWidget"));
     for (QWidget* widget : findChildren<QWidget*>(QLatin1String(name))) {
         if (!processing || !processing->isAncestorOf(widget))

@@ -87,9 +87,10 @@ protected:
     // shares with the page's own form means the page's own control.
     QList<QWidget*> NamedWidgets(std::initializer_list<const char*> names) const;
 
-    // Binds the page's controls of the bindings' names (as NamedWidgets finds them) to the fields
-    // (zm_driver_field_binder.h); an accepted edit makes UpdateAll or MarkModified, as the binding
-    // says. Call once, after SetUpFrame.
+    // Binds the page's controls of the bindings' names (as NamedWidgets finds them; a name
+    // "container/control" names the control inside that container, such as a control of the
+    // processing form) to the fields (zm_driver_field_binder.h); an accepted edit makes UpdateAll
+    // or MarkModified, as the binding says. Call once, after SetUpFrame.
     void BindFields(zm_driver_pages::BoundFields fields,
                     std::vector<zm_driver_pages::FieldBinding> bindings);
     // Every bound control from its field (its signals blocked meanwhile).

@@ -71,9 +71,9 @@ ZMDriverModbusRegisterEditorWidget::ZMDriverModbusRegisterEditorWidget(ZMCoreBas
     connect(findChild<QComboBox*>(QStringLiteral("cbRegisterType")), &QComboBox::currentTextChanged,
             this, &ZMDriverModbusRegisterEditorWidget::on_cbRegisterType_currentTextChanged);
     using Settings = ZMDriverModbusRegisterSettings;
-    BindFields(zm_driver_pages::BoundFieldsOf<Settings>(
-                   [this]() -> Settings& { return m_pElement->GetSettings(); }),
-               {{"leRegisterAddress", "address", &zm_driver_pages::kLineNumber}});
+    BindTagFields(zm_driver_pages::BoundFieldsOf<Settings>(
+                      [this]() -> Settings& { return m_pElement->GetSettings(); }),
+                  {{"leRegisterAddress", "address", &zm_driver_pages::kLineNumber}});
 }
 
 void ZMDriverModbusRegisterEditorWidget::UpdateProperties()
@@ -86,7 +86,6 @@ void ZMDriverModbusRegisterEditorWidget::UpdateProperties()
         type->findText(settings.RegisterType(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
         type->setCurrentIndex(index);
-    FillBoundFields();
     FillTagControls();
     applyTypeRules(settings.RegisterType(), false);
     BlockSignals(false);

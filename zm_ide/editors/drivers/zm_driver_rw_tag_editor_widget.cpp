@@ -66,20 +66,20 @@ ZMDriverRWTagEditorWidget::ZMDriverRWTagEditorWidget(ZMCoreBaseElement* element,
     // The address words only mark the project modified.
     using namespace zm_driver_pages;
     using Settings = ZMDriverRWTagSettings;
-    BindFields(BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
-               {
-                   {"leW0", "w0", &kLineNumber, Announce::ModifiedOnly},
-                   {"leW1", "w1", &kLineNumber, Announce::ModifiedOnly},
-                   {"leW2", "w2", &kLineNumber, Announce::ModifiedOnly},
-                   {"leW3", "w3", &kLineNumber, Announce::ModifiedOnly},
-               });
+    BindTagFields(
+        BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
+        {
+            {"leW0", "w0", &kLineNumber, Announce::ModifiedOnly},
+            {"leW1", "w1", &kLineNumber, Announce::ModifiedOnly},
+            {"leW2", "w2", &kLineNumber, Announce::ModifiedOnly},
+            {"leW3", "w3", &kLineNumber, Announce::ModifiedOnly},
+        });
 }
 
 void ZMDriverRWTagEditorWidget::UpdateProperties()
 {
     FillNameAndComment();
     BlockSignals(true);
-    FillBoundFields();
     FillTagControls();
     BlockSignals(false);
 }

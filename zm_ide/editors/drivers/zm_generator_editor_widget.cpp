@@ -20,21 +20,15 @@ namespace {
 
 using Generator = ZMCoreGeneratorElement;
 
-// The generator's settings have the processing part and the format only.
+// The generator's settings have the processing part and the format only: no initial value, no
+// dictionary of its own.
 class GeneratorFields final : public IZMTagValueFields
 {
 public:
     explicit GeneratorFields(Generator* element) : m_pElement(element) {}
     ZMProcessingDataSettings& Processing() override { return m_pElement->GetSettings(); }
-    void setDirection(int) override {}
-    void setFormat(int format) override { m_pElement->GetSettings().setFormat(format); }
-    void setExecute(int) override {}
-    bool WorkAtStart() override { return false; }
-    void setWorkAtStart(bool) override {}
     QString DefaultValue() override { return QString(); }
-    void setDefaultValue(const QString&) override {}
     int MessageLogIndex() override { return -1; }
-    void setMessageLogIndex(int) override {}
 
 private:
     Generator* m_pElement;
@@ -97,14 +91,16 @@ ZMGeneratorEditorWidget::ZMGeneratorEditorWidget(ZMCoreBaseElement* element, QWi
                frame);
     TagOptions options;
     options.directionTimer = false;
+    options.storesDictionary = false;
     SetUpTag(std::make_unique<GeneratorFields>(m_pElement), options);
     using namespace zm_driver_pages;
     using Settings = ZMGeneratorSettings;
-    BindFields(BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
-               {
-                   {"dsbAmplitude", "amplitude", &kDoubleSpinValue},
-                   {"sbPhase", "phase", &kSpinValue},
-               });
+    BindTagFields(
+        BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
+        {
+            {"dsbAmplitude", "amplitude", &kDoubleSpinValue},
+            {"sbPhase", "phase", &kSpinValue},
+        });
     using Page = ZMGeneratorEditorWidget;
     connect(m_pPeriod, &QSpinBox::editingFinished, this, &Page::on_sbPeriodMs_editingFinished);
     connect(m_pFrequency, &QDoubleSpinBox::editingFinished, this,
@@ -126,7 +122,6 @@ void ZMGeneratorEditorWidget::UpdateProperties()
     FillNameAndComment();
     findChild<QComboBox*>(QStringLiteral("cbGeneratorType"))
         ->setCurrentIndex(GeneratorTypeToInt(settings.GeneratorType()));
-    FillBoundFields();
     m_pFrequency->setValue(settings.Frequency());
     m_pPeriod->setValue(settings.PeriodMS());
     FillTagControls();

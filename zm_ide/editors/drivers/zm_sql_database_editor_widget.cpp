@@ -117,9 +117,9 @@ ZMSQLDatabaseEditorWidget::ZMSQLDatabaseEditorWidget(ZMCoreBaseElement* element,
     SetUpTag(std::make_unique<ZMTagValueFieldsOf<ZMCoreSQLDatabaseElement>>(m_pElement), options);
     m_pHighlighter = new ZMSQLSyntaxHighlighter(m_pText->document());
     using Settings = ZMSQLDatabaseSettings;
-    BindFields(zm_driver_pages::BoundFieldsOf<Settings>(
-                   [this]() -> Settings& { return m_pElement->GetSettings(); }),
-               {{"teSQLText", "sql_text", &zm_driver_pages::kPlainText}});
+    BindTagFields(zm_driver_pages::BoundFieldsOf<Settings>(
+                      [this]() -> Settings& { return m_pElement->GetSettings(); }),
+                  {{"teSQLText", "sql_text", &zm_driver_pages::kPlainText}});
     connect(findChild<QToolButton*>(QStringLiteral("tbRun")), &QToolButton::clicked, this,
             &ZMSQLDatabaseEditorWidget::on_tbRun_clicked);
     connect(findChild<QToolButton*>(QStringLiteral("tbClearProtocol")), &QToolButton::clicked, this,
@@ -130,7 +130,6 @@ void ZMSQLDatabaseEditorWidget::UpdateProperties()
 {
     BlockSignals(true);
     FillNameAndComment();
-    FillBoundFields();
     FillTagControls();
     BlockSignals(false);
 }

@@ -1,9 +1,9 @@
 // The binding tables of the data-source editor pages, every binding of every page: the field key
 // is one the page's settings table has (a renamed key fails here, not in the user's hands), an
 // edit made as the user makes it (typing into a line edit, stepping a combo box with the arrow
-// keys, after enabling it as the user does) stores a value other than the default and announces it
-// as the binding says, and a page opened on settings that hold that value shows the control as
-// the edited one was.
+// keys, clicking a check box, after enabling it as the user does) stores a value other than the
+// default and announces it as the binding says, and a page opened on settings that hold that value
+// shows the control as the edited one was.
 
 #include "zm_ide/editors/drivers/zm_database_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_page.h"
@@ -23,6 +23,7 @@
 #include "core/settings/zm_settings_field_table.h"
 #include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -78,6 +79,17 @@ ZMCoreBaseElement* modbusDriver(Project& project, ZMElementType type)
 {
     ZMCoreBaseElement* folder = project.add(project.m_pSources, ZMElementType::Net_RS_Protocols);
     return AddModbusDriver(folder, type);
+}
+
+// A project with a dictionary for the tags' own lists and one for the limit crossings, so that
+// both lists offer a dictionary besides "None".
+std::unique_ptr<Project> projectWithDictionaries()
+{
+    auto project = std::make_unique<Project>();
+    project->add(project->m_pDictionaries, ZMElementType::Message_Dictionary, "Alarms");
+    project->add(project->m_pDictionaries, ZMElementType::Message_Dictionary_Border_Crossings,
+                 "Limits");
+    return project;
 }
 
 // A new element of each type in turn, each below the one before, the first in the data sources.
@@ -142,6 +154,10 @@ QString shown(QWidget* control)
         return combo->currentText();
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
         return spin->text();
+    if (auto* box = qobject_cast<QAbstractButton*>(control))
+        return box->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+    if (auto* group = qobject_cast<QGroupBox*>(control))
+        return group->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
     if (auto* text = qobject_cast<QTextEdit*>(control))
         return text->toPlainText();
     return QStringLiteral("<control of class %1>").arg(control->metaObject()->className());
@@ -200,6 +216,16 @@ void enableAsTheUser(QWidget* control)
 
 bool editAsTheUser(QWidget* control)
 {
+    if (auto* box = qobject_cast<QAbstractButton*>(control)) {
+        const bool before = box->isChecked();
+        box->click();
+        return box->isChecked() != before;
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        group->setChecked(!group->isChecked());
+        emit group->clicked(group->isChecked());
+        return true;
+    }
     if (auto* line = qobject_cast<QLineEdit*>(control))
         return typeOther(line);
     if (auto* combo = qobject_cast<QComboBox*>(control))
@@ -231,9 +257,9 @@ private slots:
     void everyPageBindsEachControlAndEachFieldOnce()
     {
         for (const PageKind& pageKind : pageKinds()) {
-            Project project;
+            auto project = projectWithDictionaries();
             TabView tabs;
-            auto page = pageKind.open(project, pageKind.make(project), tabs);
+            auto page = pageKind.open(*project, pageKind.make(*project), tabs);
             QSet<QByteArray> controls;
             QSet<QByteArray> keys;
             for (const auto& b : binderOf(page)->Bindings()) {
@@ -251,10 +277,10 @@ private slots:
         QTest::addColumn<int>("binding");
         // The bindings are counted on a page of each kind, so a new binding gets its row here.
         for (int k = 0; k < int(pageKinds().size()); ++k) {
-            Project project;
+            auto project = projectWithDictionaries();
             TabView tabs;
             const PageKind& pageKind = pageKinds()[k];
-            auto page = pageKind.open(project, pageKind.make(project), tabs);
+            auto page = pageKind.open(*project, pageKind.make(*project), tabs);
             QVERIFY2(binderOf(page), pageKind.name);
             const auto& bindings = binderOf(page)->Bindings();
             for (int i = 0; i < int(bindings.size()); ++i)
@@ -266,7 +292,8 @@ private slots:
         QFETCH(int, kindIndex);
         QFETCH(int, binding);
         const PageKind& pageKind = pageKinds()[kindIndex];
-        Project project;
+        auto owner = projectWithDictionaries();
+        Project& project = *owner;
         TabView tabs;
         ZMCoreBaseElement* edited = pageKind.make(project);
         auto page = pageKind.open(project, edited, tabs);
