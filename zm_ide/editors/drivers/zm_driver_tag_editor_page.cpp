@@ -62,6 +62,34 @@ int DictionaryIdAt(const QComboBox* combo, int index)
     return static_cast<int>(combo->itemData(index).toLongLong());
 }
 
+namespace {
+
+// A dictionary list: the item of the stored dictionary id ("None" when none has it); the list
+// itself is filled by the page (FillDictionaryCombo).
+void showDictionary(QWidget* control, const QString& text)
+{
+    auto* box = static_cast<QComboBox*>(control);
+    const int stored = text.toInt();
+    box->setCurrentIndex(0);
+    for (int i = 1; i < box->count(); ++i) {
+        if (DictionaryIdAt(box, i) == stored) {
+            box->setCurrentIndex(i);
+            break;
+        }
+    }
+}
+
+bool takeDictionary(QWidget* control, QString* text)
+{
+    auto* box = static_cast<QComboBox*>(control);
+    *text = QString::number(DictionaryIdAt(box, box->currentIndex()));
+    return true;
+}
+
+} // namespace
+
+const ControlConversion kDictionaryItem{&ConnectCombo, &showDictionary, &takeDictionary};
+
 QList<ZMElementType> TagDictionaryTypes()
 {
     return {ZMElementType::Message_Dictionary, ZMElementType::Message_Dictionary_Bit8,
@@ -87,11 +115,6 @@ const char* const kLimits[][2] = {
 QLineEdit* line(QWidget* control)
 {
     return static_cast<QLineEdit*>(control);
-}
-
-QComboBox* combo(QWidget* control)
-{
-    return static_cast<QComboBox*>(control);
 }
 
 QAbstractButton* button(QWidget* control)
@@ -159,35 +182,11 @@ bool takeSwitch(QWidget* control, QString* text)
     return true;
 }
 
-// A dictionary list: the item of the stored dictionary id ("None" when none has it); the list
-// itself is filled by the page (FillDictionaryCombo).
-void showDictionary(QWidget* control, const QString& text)
-{
-    QComboBox* box = combo(control);
-    const int stored = text.toInt();
-    box->setCurrentIndex(0);
-    for (int i = 1; i < box->count(); ++i) {
-        if (zm_driver_pages::DictionaryIdAt(box, i) == stored) {
-            box->setCurrentIndex(i);
-            break;
-        }
-    }
-}
-
-bool takeDictionary(QWidget* control, QString* text)
-{
-    QComboBox* box = combo(control);
-    *text = QString::number(zm_driver_pages::DictionaryIdAt(box, box->currentIndex()));
-    return true;
-}
-
-using zm_driver_pages::ConnectCombo;
 using zm_driver_pages::ConnectLineEdit;
 using zm_driver_pages::ControlConversion;
 const ControlConversion kLimit{&ConnectLineEdit, &showLimit, &takeLimit};
 const ControlConversion kValue{&ConnectLineEdit, &showValue, &takeValue};
 const ControlConversion kSwitch{&connectSwitch, &showSwitch, &takeSwitch};
-const ControlConversion kDictionary{&ConnectCombo, &showDictionary, &takeDictionary};
 
 } // namespace
 
@@ -266,7 +265,8 @@ std::vector<zm_driver_pages::FieldBinding> ZMDriverTagEditorPage::tagBindings() 
     if (m_pValue && m_TagOptions.storesValue)
         bindings.push_back({"leValue", "default_value", &kValue, marked});
     if (m_pMessageLog && m_TagOptions.storesDictionary)
-        bindings.push_back({"cbMessageLog", "message_log_index", &kDictionary, marked});
+        bindings.push_back(
+            {"cbMessageLog", "message_log_index", &zm_driver_pages::kDictionaryItem, marked});
     if (m_pDimension)
         bindings.push_back({"cbDimension", "dimension", &kComboText, full});
     if (m_pToArchive)
@@ -274,8 +274,8 @@ std::vector<zm_driver_pages::FieldBinding> ZMDriverTagEditorPage::tagBindings() 
     for (const auto& limit : kLimits)
         bindings.push_back({limit[0], limit[1], &kLimit, full});
     bindings.push_back({"processingWidget/gbBorders", "borders_used", &kSwitch, full});
-    bindings.push_back(
-        {"processingWidget/cbMessageLog", "borders_message_log", &kDictionary, marked});
+    bindings.push_back({"processingWidget/cbMessageLog", "borders_message_log",
+                        &zm_driver_pages::kDictionaryItem, marked});
     bindings.push_back({"processingWidget/cbTracking", "tracking", &kSwitch, full});
     return bindings;
 }

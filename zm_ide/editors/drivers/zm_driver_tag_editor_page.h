@@ -127,6 +127,9 @@ void FillDictionaryCombo(QComboBox* combo, int stored, const QList<ZMElementType
                          const QString& noneText);
 // The id an item of a dictionary combo stands for, as a 32-bit number (0 when none converts).
 int DictionaryIdAt(const QComboBox* combo, int index);
+// A dictionary combo as a bound control: the item of the stored id ("None" when no item has it),
+// and the id of the item chosen. The list itself is the page's (FillDictionaryCombo).
+extern const ControlConversion kDictionaryItem;
 // The four message dictionary kinds a tag's own dictionary may be.
 QList<ZMElementType> TagDictionaryTypes();
 

@@ -7,6 +7,7 @@
 
 #include "zm_ide/editors/drivers/zm_database_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_page.h"
+#include "zm_ide/editors/drivers/zm_driver_modbus_error_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_driver_modbus_register_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_driver_modbus_rtu_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_driver_modbus_tcp_editor_widget.h"
@@ -115,6 +116,9 @@ const std::vector<PageKind>& pageKinds()
                 ZMCoreBaseElement* group = p.add(modbusDriver(p, T::Modbus), T::Group_Modbus);
                 return p.add(group, T::Modbus_Register);
             }),
+        kind<ZMCoreDriverModbusErrorElement, ZMDriverModbusErrorEditorWidget>(
+            "Modbus status variable",
+            [](Project& p) { return modbusDriver(p, T::Modbus)->GetChildren().at(0).data(); }),
         kind<ZMCoreDriverRWElement, ZMDriverRWEditorWidget>(
             "RW driver",
             [](Project& p) {
