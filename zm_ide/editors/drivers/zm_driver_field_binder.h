@@ -102,7 +102,6 @@ public:
     // Every bound control from its field, with the control's signals blocked meanwhile.
     void Fill() const;
     const std::vector<FieldBinding>& Bindings() const { return m_lBindings; }
-    const BoundFields& Fields() const { return m_Fields; }
     // The bound control of binding i.
     QWidget* Control(std::size_t i) const { return m_lControls[i]; }
 

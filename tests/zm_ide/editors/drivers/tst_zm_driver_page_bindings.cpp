@@ -28,14 +28,17 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QSet>
 #include <QTextEdit>
-#include <QLineEdit>
 #include <QValidator>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 using namespace zm_driver_pages_test;
 
