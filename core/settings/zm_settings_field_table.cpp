@@ -376,6 +376,21 @@ void FieldTable::pluginParameters(const void* s, ptree& parameters) const
     }
 }
 
+bool FieldTable::text(const void* s, std::string_view key, std::string& text) const
+{
+    const FieldRow* row = Find(key);
+    if (row == nullptr)
+        return false;
+    text = row->Access().show(s);
+    return true;
+}
+
+bool FieldTable::takeText(void* s, std::string_view key, const std::string& text) const
+{
+    const FieldRow* row = Find(key);
+    return row != nullptr && row->Access().take(s, text);
+}
+
 void FieldTable::describe(const void* s, const FieldRow& row, ptree& parent) const
 {
     const QString title = Translated(row.Title());

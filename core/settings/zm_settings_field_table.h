@@ -62,6 +62,9 @@
 // driver opens, as the attribute name of the configuration's "Parameters" node with its stored
 // text (or the text its conversion makes of it), in table order. Rows of parts keep their mark.
 //
+// One field by key: Text and TakeText read and write the plain row under a stored key as the
+// sheet does, for the driver editor pages that bind their controls to keys.
+//
 // The sheet: rows shown with Sheet(group, title) go into "group" nodes in sheet order (table order
 // unless rows give positions), a new group node whenever the group title changes; rows shown with
 // SheetRoot(title) stand directly under the root. Titles and group titles are English source
@@ -222,6 +225,8 @@ protected:
     std::vector<ZMLinkBase*> linkFields(void* s) const;
     std::vector<std::string> differences(const void* a, const void* b) const;
     void pluginParameters(const void* s, ptree& parameters) const;
+    bool text(const void* s, std::string_view key, std::string& text) const;
+    bool takeText(void* s, std::string_view key, const std::string& text) const;
 
 private:
     void describe(const void* s, const FieldRow& row, ptree& parent) const;
@@ -507,6 +512,20 @@ public:
     }
     // Puts the rows handed to the plug-in as attributes of parameters, in table order.
     void PluginParameters(const S& s, ptree& parameters) const { pluginParameters(&s, parameters); }
+    // One field by its stored key, for editors that show fields in controls of their own: the
+    // text of the plain row under key as the sheet shows it (the stored text; a password's clear
+    // text). False, text untouched, when the table has no plain row under key.
+    bool Text(const S& s, std::string_view key, std::string& text) const
+    {
+        return this->text(&s, key, text);
+    }
+    // Takes text into the plain row under key as an edited sheet row is taken. False when the
+    // table has no plain row under key or the row refuses the text (it does not convert, its
+    // reader refuses it, or it has no reader): the value stays.
+    bool TakeText(S& s, std::string_view key, const std::string& text) const
+    {
+        return takeText(&s, key, text);
+    }
 
 private:
     static std::vector<zm_settings::FieldRow> joined(std::initializer_list<Entry> entries)

@@ -507,6 +507,62 @@ TEST_F(FieldTableTest, ALinkEndMemberIsStoredAsLinkChildrenWhereItsRowStands)
     EXPECT_FALSE(loaded.m_Links.IsLinks());
 }
 
+// The editors' access by key: every plain codec as the sheet shows it, a part's row through the
+// owner's table, refusals that keep the value, and keys no plain row has.
+TEST_F(FieldTableTest, OneFieldIsReadAndTakenByItsKeyAsTheSheetDoes)
+{
+    const auto& table = ValveSettings::Fields();
+    ValveSettings valve;
+    std::string text = "untouched";
+    EXPECT_TRUE(table.Text(valve, "cl_ip", text)) << "a member part's row";
+    EXPECT_EQ(text, "127.0.0.1");
+    EXPECT_TRUE(table.TakeText(valve, "cl_p", "8080"));
+    EXPECT_EQ(valve.m_External.ClientPort(), 8080u);
+    EXPECT_TRUE(table.TakeText(valve, "opening", "12")) << "a base part's row";
+    EXPECT_EQ(valve.m_iOpening, 12);
+    for (const char* missing : {"position", "alarm", "link", "no_such_key", ""}) {
+        text = "untouched";
+        EXPECT_FALSE(table.Text(valve, missing, text)) << missing;
+        EXPECT_EQ(text, "untouched") << missing;
+        EXPECT_FALSE(table.TakeText(valve, missing, "1")) << missing;
+    }
+    EXPECT_EQ(ValveSettings::Fields().Differences(ValveSettings(), valve),
+              (Keys{"opening", "cl_p"}))
+        << "a link row's key is no plain row and takes nothing";
+
+    const struct
+    {
+        const char* key;
+        const char* taken;
+        bool accepted;
+        const char* shown; // after the take
+    } cases[] = {
+        {"speed", "55", true, "55"},
+        {"speed", "fast", false, "10"},
+        {"trim", "200", false, "0"}, // beyond a signed char
+        {"serial", "-1", false, "7"},
+        {"serial", "4000000000", true, "4000000000"},
+        {"running", "1", true, "true"},
+        {"ratio", "0.25", true, "0.25"},
+        {"body_color", "#ff102030", true, "#FF102030"},
+        {"note", "kept", true, "kept"}, // not stored, still an editable field
+        {"pin", "1234", true, "1234"},  // the clear text, as the sheet shows it
+        {"version", "v9", false, "v3"}, // written, never read
+        {"layer", "4", true, "4"},
+    };
+    for (const auto& c : cases) {
+        PumpSettings pump;
+        EXPECT_EQ(PumpSettings::Fields().TakeText(pump, c.key, c.taken), c.accepted) << c.key;
+        EXPECT_TRUE(PumpSettings::Fields().Text(pump, c.key, text)) << c.key;
+        EXPECT_EQ(text, c.shown) << c.key;
+    }
+    PumpSettings pump;
+    PumpSettings::Fields().TakeText(pump, "pin", "1234");
+    ptree saved;
+    PumpSettings::Fields().Save(pump, saved);
+    EXPECT_EQ(body(saved).find("1234"), std::string::npos) << "the password is stored protected";
+}
+
 class TwinKeys
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/elements/zm_core_database_elements.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 
 #include <QBoxLayout>
@@ -17,25 +18,33 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <utility>
+#include <vector>
+
 using namespace zm_driver_forms;
 
 namespace {
 
 const char kConnectionName[] = "default_conn";
 
+// The connection's fields: the line edit, its label and label text, and the field it is bound to.
 struct Field
 {
     const char* edit;
     const char* label;
     const char* text;
+    const char* key;
 };
 const Field kFields[] = {
-    {"leDNS_Driver", "lbDNS_Driver", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "DNS/Driver:")},
-    {"leDBName", "lbDBName", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Database name:")},
-    {"leUsername", "lbUsername", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Username:")},
-    {"lePassword", "lbPassword", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Password:")},
-    {"leServer", "lbServer", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Server:")},
-    {"lePort", "lbPort", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Port:")},
+    {"leDNS_Driver", "lbDNS_Driver", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "DNS/Driver:"),
+     "dns_driver"},
+    {"leDBName", "lbDBName", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Database name:"),
+     "dbname"},
+    {"leUsername", "lbUsername", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Username:"), "login"},
+    {"lePassword", "lbPassword", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Password:"),
+     "password"},
+    {"leServer", "lbServer", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Server:"), "server"},
+    {"lePort", "lbPort", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Port:"), "port"},
 };
 
 QToolButton* toolButton(QWidget* parent, const char* name, const char* icon, bool checkable)
@@ -115,26 +124,13 @@ ZMDatabaseEditorWidget::ZMDatabaseEditorWidget(ZMCoreBaseElement* element, QWidg
     Retranslate();
     SetUpFrame(NamedWidgets({"leName", "leComment"}), {});
 
-    auto& s = m_pElement->GetSettings();
-    using Setter = void (ZMDatabaseSettings::*)(const QString&);
-    using Getter = const QString& (ZMDatabaseSettings::*)() const;
-    const std::pair<Getter, Setter> accessors[] = {
-        {&ZMDatabaseSettings::DNS_Driver, &ZMDatabaseSettings::setDNS_Driver},
-        {&ZMDatabaseSettings::DatabaseName, &ZMDatabaseSettings::setDatabaseName},
-        {&ZMDatabaseSettings::Login, &ZMDatabaseSettings::setLogin},
-        {&ZMDatabaseSettings::Password, &ZMDatabaseSettings::setPassword},
-        {&ZMDatabaseSettings::Server, &ZMDatabaseSettings::setServer},
-        {&ZMDatabaseSettings::Port, &ZMDatabaseSettings::setPort}};
-    for (int i = 0; i < 6; ++i) {
-        const auto [get, set] = accessors[i];
-        connect(field(kFields[i].edit), &QLineEdit::textChanged, this,
-                [this, &s, get = get, set = set](const QString& text) {
-                    if (text == (s.*get)())
-                        return;
-                    (s.*set)(text);
-                    UpdateAll();
-                });
-    }
+    std::vector<zm_driver_pages::FieldBinding> bindings;
+    for (const Field& f : kFields)
+        bindings.push_back({f.edit, f.key, &zm_driver_pages::kLineText});
+    using Settings = ZMDatabaseSettings;
+    BindFields(zm_driver_pages::BoundFieldsOf<Settings>(
+                   [this]() -> Settings& { return m_pElement->GetSettings(); }),
+               std::move(bindings));
     connect(findChild<QToolButton*>(QStringLiteral("tbDatabaseConnect")), &QToolButton::clicked,
             this, &ZMDatabaseEditorWidget::on_tbDatabaseConnect_clicked);
     connect(findChild<QToolButton*>(QStringLiteral("tbEye")), &QToolButton::clicked, this,
@@ -172,11 +168,7 @@ void ZMDatabaseEditorWidget::UpdateProperties()
     BlockSignals(true);
     FillNameAndComment();
     BlockSignals(false);
-    const auto& s = m_pElement->GetSettings();
-    const QString values[] = {s.DNS_Driver(), s.DatabaseName(), s.Login(),
-                              s.Password(),   s.Server(),       s.Port()};
-    for (int i = 0; i < 6; ++i)
-        field(kFields[i].edit)->setText(values[i]);
+    FillBoundFields();
 }
 
 void ZMDatabaseEditorWidget::protocol(const QString& line)

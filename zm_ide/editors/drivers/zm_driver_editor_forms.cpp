@@ -152,6 +152,16 @@ std::initializer_list<FormText> ExternalSourcesTexts()
     return texts;
 }
 
+std::vector<zm_driver_pages::FieldBinding> ExternalSourcesBindings()
+{
+    using namespace zm_driver_pages;
+    return {
+        {"leBindingIP", "b_ip", &kLineText},
+        {"leClientIPAddress", "cl_ip", &kLineText},
+        {"leClientPort", "cl_p", &kLineNumber},
+    };
+}
+
 QGroupBox* ParametersGroup(QWidget* parent)
 {
     QGroupBox* group = Group(parent, "gbParameters");

@@ -7,11 +7,13 @@
 // Ownership: every widget made here belongs to the given parent.
 // Thread: GUI thread only.
 
+#include "zm_ide/editors/drivers/zm_driver_field_binder.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QString>
 
 #include <initializer_list>
+#include <vector>
 
 class QBoxLayout;
 class QComboBox;
@@ -53,6 +55,9 @@ void AddAbove(QGridLayout* grid, QWidget* label, QWidget* field, int row, int co
 QGroupBox* ExternalSourcesGroup(QWidget* parent);
 // Its texts (title given by the caller: one page spells it differently).
 std::initializer_list<FormText> ExternalSourcesTexts();
+// Its fields bound to the external-data part's keys (zm_processing_data_settings.h); the box,
+// which chooses the source, stays with the frame.
+std::vector<zm_driver_pages::FieldBinding> ExternalSourcesBindings();
 
 // The tag pages' "Parameters" group (message dictionary, unit, hidden physical quantity, archive)
 // and "Processing Data" group around the processing form.

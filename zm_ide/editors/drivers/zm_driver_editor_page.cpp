@@ -21,6 +21,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstring>
+#include <utility>
+
 namespace zm_driver_pages {
 
 namespace {
@@ -90,12 +93,6 @@ void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets, const Fr
         m_pClientPort->setValidator(validator(PortPattern(), this));
         connect(m_pExternalGroup, &QGroupBox::clicked, this,
                 &ZMDriverEditorPage::on_gbExternalSourses_clicked);
-        connect(m_pBindingIP, &QLineEdit::textChanged, this,
-                &ZMDriverEditorPage::on_leBindingIP_textChanged);
-        connect(m_pClientIP, &QLineEdit::textChanged, this,
-                &ZMDriverEditorPage::on_leClientIPAddress_textChanged);
-        connect(m_pClientPort, &QLineEdit::textChanged, this,
-                &ZMDriverEditorPage::on_leClientPort_textChanged);
     }
     if (options.focusRule)
         qApp->installEventFilter(this);
@@ -115,22 +112,55 @@ void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets, const Fr
     }
 }
 
+QWidget* ZMDriverEditorPage::namedWidget(const char* name) const
+{
+    // "container/control": the control of that name inside the container of that name.
+    if (const char* slash = std::strchr(name, '/')) {
+        const auto* container =
+            findChild<QWidget*>(QString::fromLatin1(name, static_cast<int>(slash - name)));
+        QWidget* found =
+            container ? container->findChild<QWidget*>(QLatin1String(slash + 1)) : nullptr;
+        ZM_ASSERT(found);
+        return found;
+    }
+    const QWidget* processing = findChild<QWidget*>(QStringLiteral("processingWidget"));
+    for (QWidget* widget : findChildren<QWidget*>(QLatin1String(name))) {
+        if (!processing || !processing->isAncestorOf(widget))
+            return widget;
+    }
+    ZM_ASSERT(false);
+    return nullptr;
+}
+
 QList<QWidget*> ZMDriverEditorPage::NamedWidgets(std::initializer_list<const char*> names) const
 {
-    const QWidget* processing = findChild<QWidget*>(QStringLiteral("processingWidget"));
     QList<QWidget*> widgets;
-    for (const char* name : names) {
-        QWidget* found = nullptr;
-        for (QWidget* widget : findChildren<QWidget*>(QLatin1String(name))) {
-            if (!processing || !processing->isAncestorOf(widget)) {
-                found = widget;
-                break;
-            }
-        }
-        ZM_ASSERT(found);
-        widgets << found;
-    }
+    for (const char* name : names)
+        widgets << namedWidget(name);
     return widgets;
+}
+
+void ZMDriverEditorPage::BindFields(zm_driver_pages::BoundFields fields,
+                                    std::vector<zm_driver_pages::FieldBinding> bindings)
+{
+    ZM_ASSERT(!m_pBinder);
+    std::vector<QWidget*> controls;
+    for (const auto& binding : bindings)
+        controls.push_back(namedWidget(binding.control));
+    m_pBinder = std::make_unique<zm_driver_pages::FieldBinder>(
+        std::move(controls), this, std::move(fields), std::move(bindings),
+        [this](zm_driver_pages::Announce announce) {
+            if (announce == zm_driver_pages::Announce::Everything)
+                UpdateAll();
+            else
+                MarkModified();
+        });
+}
+
+void ZMDriverEditorPage::FillBoundFields()
+{
+    if (m_pBinder)
+        m_pBinder->Fill();
 }
 
 void ZMDriverEditorPage::UpdateAll()
@@ -184,9 +214,6 @@ void ZMDriverEditorPage::FillExternalSources()
     if (!m_pExternalGroup || !data)
         return;
     m_pExternalGroup->setChecked(data->UseExternalData());
-    m_pBindingIP->setText(data->BindingIP());
-    m_pClientIP->setText(data->ClientIP());
-    m_pClientPort->setText(QString::number(data->ClientPort()));
 }
 
 void ZMDriverEditorPage::on_gbExternalSourses_clicked()
@@ -217,35 +244,6 @@ void ZMDriverEditorPage::SelectExclusiveSource(QGroupBox* clicked, bool external
         return;
     data->setUseExternalData(external);
     UpdateProperties();
-    UpdateAll();
-}
-
-void ZMDriverEditorPage::on_leBindingIP_textChanged(const QString&)
-{
-    ZMExternalDataSettings* data = ExternalData();
-    if (!data || m_pBindingIP->text() == data->BindingIP())
-        return;
-    data->setBindingIP(m_pBindingIP->text());
-    UpdateAll();
-}
-
-void ZMDriverEditorPage::on_leClientIPAddress_textChanged(const QString&)
-{
-    ZMExternalDataSettings* data = ExternalData();
-    if (!data || m_pClientIP->text() == data->ClientIP())
-        return;
-    data->setClientIP(m_pClientIP->text());
-    UpdateAll();
-}
-
-void ZMDriverEditorPage::on_leClientPort_textChanged(const QString& text)
-{
-    ZMExternalDataSettings* data = ExternalData();
-    bool ok = false;
-    const uint port = text.toUInt(&ok, 10);
-    if (!data || !ok || port == data->ClientPort())
-        return;
-    data->setClientPort(port);
     UpdateAll();
 }
 

@@ -5,7 +5,9 @@
 // the project, focus and Return handling, release, and the "External sources" group of the
 // drivers that can take their values from another runtime station.
 //
-// An edit is written straight into the element's settings, without undo: every handler compares
+// An edit is written straight into the element's settings, without undo. Most controls are bound
+// to their fields by key (BindFields, zm_driver_field_binder.h); the page's own handlers and the
+// binder follow one rule: every handler compares
 // the converted value with the stored one and writes only a different value, then either makes
 // a full update (UpdateAll: tab caption, property sheet, change notification, project modified)
 // or only marks the project modified. A text that does not convert writes nothing; Return in a
@@ -21,9 +23,12 @@
 // their siblings' names.
 
 #include "zm_ide/editors/base/zm_abstract_editor.h"
+#include "zm_ide/editors/drivers/zm_driver_field_binder.h"
 
 #include <QList>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 #include <QString>
 
 class QGroupBox;
@@ -45,14 +50,14 @@ public:
     void Init(const QVariant&) override { UpdateProperties(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The binder of the page's bound controls; null on pages that bind none.
+    const zm_driver_pages::FieldBinder* Binder() const { return m_pBinder.get(); }
+
 public slots:
     void OnReturnPressed();
     void on_leName_editingFinished();
     void on_tbOpenCommentDialog_clicked();
     void on_gbExternalSourses_clicked();
-    void on_leBindingIP_textChanged(const QString& text);
-    void on_leClientIPAddress_textChanged(const QString& text);
-    void on_leClientPort_textChanged(const QString& text);
 
 protected:
     struct FrameOptions
@@ -82,9 +87,19 @@ protected:
     // shares with the page's own form means the page's own control.
     QList<QWidget*> NamedWidgets(std::initializer_list<const char*> names) const;
 
+    // Binds the page's controls of the bindings' names (as NamedWidgets finds them; a name
+    // "container/control" names the control inside that container, such as a control of the
+    // processing form) to the fields (zm_driver_field_binder.h); an accepted edit makes UpdateAll
+    // or MarkModified, as the binding says. Call once, after SetUpFrame.
+    void BindFields(zm_driver_pages::BoundFields fields,
+                    std::vector<zm_driver_pages::FieldBinding> bindings);
+    // Every bound control from its field (its signals blocked meanwhile).
+    void FillBoundFields();
+
     // The name, and the comment summary in the read-only field.
     void FillNameAndComment();
-    // The external-source group's box and fields from the settings.
+    // The external-source group's box from the settings (its fields are bound: the pages add
+    // zm_driver_forms::ExternalSourcesBindings to their binding tables).
     void FillExternalSources();
     // The external-source part of the settings; null on pages without the group.
     virtual ZMExternalDataSettings* ExternalData() { return nullptr; }
@@ -116,8 +131,10 @@ protected:
 
 private:
     bool nameTakenBySibling(const QString& name) const;
+    QWidget* namedWidget(const char* name) const;
 
     FrameOptions m_Options;
+    std::unique_ptr<zm_driver_pages::FieldBinder> m_pBinder;
 };
 
 namespace zm_driver_pages {

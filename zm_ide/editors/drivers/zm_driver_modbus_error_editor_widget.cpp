@@ -2,6 +2,7 @@
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/editors/drivers/zm_driver_tag_editor_page.h"
 
@@ -42,8 +43,10 @@ ZMDriverModbusErrorEditorWidget::ZMDriverModbusErrorEditorWidget(ZMCoreBaseEleme
     options.siblingCheck = true;
     options.focusRule = false;
     SetUpFrame(NamedWidgets({"leName", "leComment", "cbMessageLog"}), options);
-    connect(m_pMessageLog, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &ZMDriverModbusErrorEditorWidget::on_cbMessageLog_currentIndexChanged);
+    using namespace zm_driver_pages;
+    using Settings = ZMDriverModbusErrorSettings;
+    BindFields(BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
+               {{"cbMessageLog", "message_log_index", &kDictionaryItem, Announce::ModifiedOnly}});
     connect(m_pMessageLog, &ZMComboBox1::onAboutToShowPopup, this,
             &ZMDriverModbusErrorEditorWidget::OnAboutToShowMessageLogComboBoxs);
 }
@@ -52,6 +55,7 @@ void ZMDriverModbusErrorEditorWidget::UpdateProperties()
 {
     BlockSignals(true);
     FillNameAndComment();
+    FillBoundFields();
     BlockSignals(false);
 }
 
@@ -70,16 +74,6 @@ void ZMDriverModbusErrorEditorWidget::OnAboutToShowMessageLogComboBoxs()
     types << ZMElementType::Message_Dictionary_Border_Crossings;
     zm_driver_pages::FillDictionaryCombo(m_pMessageLog, m_pElement->GetSettings().MessageLogIndex(),
                                          types, tr("None"));
-}
-
-void ZMDriverModbusErrorEditorWidget::on_cbMessageLog_currentIndexChanged(int index)
-{
-    const int id = zm_driver_pages::DictionaryIdAt(m_pMessageLog, index);
-    auto& settings = m_pElement->GetSettings();
-    if (id == settings.MessageLogIndex())
-        return;
-    settings.setMessageLogIndex(id);
-    MarkModified();
 }
 
 void ZMDriverModbusErrorEditorWidget::Retranslate()

@@ -3,7 +3,8 @@
 // The editor page of a Modbus driver's status variable (failure or error): its name, refused
 // when another child of the driver bears it, its comment, and the message dictionary that
 // receives its messages (any dictionary kind, border-crossing ones included). The page does not
-// take the focus from the rest of the window.
+// take the focus from the rest of the window. The dictionary list is bound to its field by key;
+// the page fills the list.
 //
 // Ownership, thread and errors as the frame (zm_driver_editor_page.h).
 
@@ -23,7 +24,6 @@ public:
 
 public slots:
     void OnAboutToShowMessageLogComboBoxs();
-    void on_cbMessageLog_currentIndexChanged(int index);
 
 protected:
     void showEvent(QShowEvent* event) override;

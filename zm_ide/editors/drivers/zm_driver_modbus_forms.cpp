@@ -30,6 +30,20 @@ QGroupBox* ModbusGeneralGroup(QWidget* page, ModbusKind kind)
     return group;
 }
 
+std::vector<zm_driver_pages::FieldBinding> ModbusGeneralBindings(ModbusKind kind)
+{
+    using namespace zm_driver_pages;
+    std::vector<FieldBinding> bindings{
+        {"leDeviceID", "device_id", &kLineNumber},
+        {"cbPermutation", "permutation", &kComboIndex},
+        {"cbPermutationOfFLOAT", "permutation_float", &kComboIndex},
+        {"cbTimeout", "timeout", &kComboIndex},
+    };
+    if (kind == ModbusKind::TCP)
+        bindings.push_back({"cbPollCycle", "poll_cycle", &kComboIndex});
+    return bindings;
+}
+
 void ApplyModbusGeneralTexts(QWidget* page, const char* context)
 {
     const char* const orders =

@@ -2,9 +2,13 @@
 
 // The "General (Modbus)" group that the Modbus TCP and RTU driver pages share: device id, name,
 // byte orders, Modbus type (disabled: only the stored type sets it), comment, time-out, and the
-// poll cycle on the TCP page.
+// poll cycle on the TCP page, with the bindings of its controls to the driver values.
 //
 // Ownership: the widgets belong to the given parent. Thread: GUI thread only.
+
+#include "zm_ide/editors/drivers/zm_driver_field_binder.h"
+
+#include <vector>
 
 class QGroupBox;
 class QWidget;
@@ -18,6 +22,9 @@ enum class ModbusKind
 };
 
 QGroupBox* ModbusGeneralGroup(QWidget* page, ModbusKind kind);
+// The group's controls bound to the Modbus driver values (zm_driver_modbus_settings_p.h); the
+// Modbus type only shows the stored type and stays with the page.
+std::vector<zm_driver_pages::FieldBinding> ModbusGeneralBindings(ModbusKind kind);
 // The group's texts, translated in context.
 void ApplyModbusGeneralTexts(QWidget* page, const char* context);
 

@@ -3,7 +3,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
-#include "zm_ide/editors/drivers/zm_driver_modbus_tcp_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/base/zm_value_validators.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
@@ -70,8 +70,10 @@ ZMDriverModbusRegisterEditorWidget::ZMDriverModbusRegisterEditorWidget(ZMCoreBas
     SetUpTag(std::make_unique<ZMTagValueFieldsOf<Register>>(m_pElement), options);
     connect(findChild<QComboBox*>(QStringLiteral("cbRegisterType")), &QComboBox::currentTextChanged,
             this, &ZMDriverModbusRegisterEditorWidget::on_cbRegisterType_currentTextChanged);
-    connect(findChild<QLineEdit*>(QStringLiteral("leRegisterAddress")), &QLineEdit::textChanged,
-            this, &ZMDriverModbusRegisterEditorWidget::on_leRegisterAddress_textChanged);
+    using Settings = ZMDriverModbusRegisterSettings;
+    BindTagFields(zm_driver_pages::BoundFieldsOf<Settings>(
+                      [this]() -> Settings& { return m_pElement->GetSettings(); }),
+                  {{"leRegisterAddress", "address", &zm_driver_pages::kLineNumber}});
 }
 
 void ZMDriverModbusRegisterEditorWidget::UpdateProperties()
@@ -84,8 +86,6 @@ void ZMDriverModbusRegisterEditorWidget::UpdateProperties()
         type->findText(settings.RegisterType(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
         type->setCurrentIndex(index);
-    findChild<QLineEdit*>(QStringLiteral("leRegisterAddress"))
-        ->setText(QString::number(settings.RegisterAddress()));
     FillTagControls();
     applyTypeRules(settings.RegisterType(), false);
     BlockSignals(false);
@@ -126,16 +126,6 @@ void ZMDriverModbusRegisterEditorWidget::on_cbRegisterType_currentTextChanged(co
     if (settings.RegisterType() == text)
         return;
     settings.setRegisterType(text);
-    UpdateAll();
-}
-
-void ZMDriverModbusRegisterEditorWidget::on_leRegisterAddress_textChanged(const QString& text)
-{
-    int value = 0;
-    auto& settings = m_pElement->GetSettings();
-    if (!zm_driver_pages::ReadNumber(text, &value) || value == settings.RegisterAddress())
-        return;
-    settings.setRegisterAddress(value);
     UpdateAll();
 }
 

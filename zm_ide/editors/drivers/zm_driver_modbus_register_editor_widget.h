@@ -23,7 +23,6 @@ public:
 
 public slots:
     void on_cbRegisterType_currentTextChanged(const QString& text);
-    void on_leRegisterAddress_textChanged(const QString& text);
 
 protected:
     void Retranslate() override;

@@ -2,9 +2,9 @@
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/editors/drivers/zm_driver_modbus_forms.h"
-#include "zm_ide/editors/drivers/zm_driver_modbus_tcp_editor_widget.h"
 #include "zm_ide/editors/base/zm_value_validators.h"
 
 #include <QBoxLayout>
@@ -66,15 +66,45 @@ QGroupBox* rtuGroup(QWidget* page)
     return group;
 }
 
-// Selects the item of that text; none: as it was, and the first item when nothing is current.
-void selectText(QComboBox* combo, const QString& text)
+// The port lists: the first item stands for "Not used".
+void showPort(QWidget* control, const QString& text)
 {
-    const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-    if (combo->currentIndex() < 0 && combo->count() > 0)
-        combo->setCurrentIndex(0);
+    auto* port = static_cast<QComboBox*>(control);
+    if (text == QLatin1String(kNotUsed))
+        port->setCurrentIndex(0);
+    else
+        zm_driver_pages::SelectItemText(port, text);
 }
+
+bool takePort(QWidget* control, QString* text)
+{
+    auto* port = static_cast<QComboBox*>(control);
+    *text = port->currentIndex() == 0 ? QString::fromLatin1(kNotUsed) : port->currentText();
+    return true;
+}
+
+// The parity lists: the first item shows the stored "None" and stores the older "No", which the
+// settings read as "None".
+void showParity(QWidget* control, const QString& text)
+{
+    auto* parity = static_cast<QComboBox*>(control);
+    if (text == QLatin1String("None"))
+        parity->setCurrentIndex(0);
+    else
+        zm_driver_pages::SelectItemText(parity, text);
+}
+
+bool takeParity(QWidget* control, QString* text)
+{
+    auto* parity = static_cast<QComboBox*>(control);
+    *text = parity->currentIndex() == 0 ? QString::fromLatin1(kNoParity) : parity->currentText();
+    return true;
+}
+
+const zm_driver_pages::ControlConversion kPort{&zm_driver_pages::ConnectCombo, &showPort,
+                                               &takePort};
+const zm_driver_pages::ControlConversion kParity{&zm_driver_pages::ConnectCombo, &showParity,
+                                                 &takeParity};
 
 } // namespace
 
@@ -100,30 +130,27 @@ ZMDriverModbusRTUEditorWidget::ZMDriverModbusRTUEditorWidget(ZMCoreBaseElement* 
              "cbParityBit2",    "cbCountBitFrame1", "cbCountBitFrame2",  "cbCountStopBit1",
              "cbCountStopBit2", "leBindingIP",      "leClientIPAddress", "leClientPort"}),
         {});
-    connect(findChild<QLineEdit*>(QStringLiteral("leDeviceID")), &QLineEdit::textChanged, this,
-            &ZMDriverModbusRTUEditorWidget::on_leDeviceID_textChanged);
     connect(findChild<QGroupBox*>(QStringLiteral("gbRTU")), &QGroupBox::clicked, this,
             &ZMDriverModbusRTUEditorWidget::on_gbRTU_clicked);
-    const auto index = qOverload<int>(&QComboBox::currentIndexChanged);
-    auto& s = m_pElement->GetSettings();
-    auto changed = [this](auto same, auto store) {
-        return [this, same, store](int i) {
-            if (same(i))
-                return;
-            store(i);
-            UpdateAll();
-        };
-    };
-    connect(findChild<QComboBox*>(QStringLiteral("cbPermutation")), index, this,
-            changed([&s](int i) { return i == s.Permutation(); },
-                    [&s](int i) { s.setPermutation(i); }));
-    connect(findChild<QComboBox*>(QStringLiteral("cbPermutationOfFLOAT")), index, this,
-            changed([&s](int i) { return i == s.PermutationOfFLOAT(); },
-                    [&s](int i) { s.setPermutationOfFLOAT(i); }));
-    connect(findChild<QComboBox*>(QStringLiteral("cbTimeout")), index, this,
-            changed([&s](int i) { return i == s.TimeOut(); }, [&s](int i) { s.setTimeOut(i); }));
-    connectPort(1);
-    connectPort(2);
+    using namespace zm_driver_pages;
+    std::vector<FieldBinding> bindings = ModbusGeneralBindings(ModbusKind::RTU);
+    bindings.insert(bindings.end(), {
+                                        {"cbComPort1", "com_port1", &kPort},
+                                        {"cbComPort2", "com_port2", &kPort},
+                                        {"cbSpeed1", "speed1", &kComboText},
+                                        {"cbSpeed2", "speed2", &kComboText},
+                                        {"cbParityBit1", "parity_bit1", &kParity},
+                                        {"cbParityBit2", "parity_bit2", &kParity},
+                                        {"cbCountBitFrame1", "count_bit_frame1", &kComboNumber},
+                                        {"cbCountBitFrame2", "count_bit_frame2", &kComboNumber},
+                                        {"cbCountStopBit1", "count_stop_bit1", &kComboNumber},
+                                        {"cbCountStopBit2", "count_stop_bit2", &kComboNumber},
+                                    });
+    const std::vector<FieldBinding> external = ExternalSourcesBindings();
+    bindings.insert(bindings.end(), external.begin(), external.end());
+    using Settings = ZMDriverModbusRTUSettings;
+    BindFields(BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
+               std::move(bindings));
 }
 
 QComboBox* ZMDriverModbusRTUEditorWidget::combo(const char* name, int n) const
@@ -131,125 +158,47 @@ QComboBox* ZMDriverModbusRTUEditorWidget::combo(const char* name, int n) const
     return findChild<QComboBox*>(QLatin1String(numbered(name, n)));
 }
 
-void ZMDriverModbusRTUEditorWidget::connectPort(int n)
-{
-    auto& s = m_pElement->GetSettings();
-    const bool first = n == 1;
-    // Each line setting as its stored text or number; a different value is stored.
-    auto text = [this](const char* name, int port, std::function<QString(int)> value,
-                       std::function<QString()> get, std::function<void(const QString&)> set) {
-        connect(combo(name, port), qOverload<int>(&QComboBox::currentIndexChanged), this,
-                [this, value, get, set](int i) {
-                    const QString v = value(i);
-                    if (v == get())
-                        return;
-                    set(v);
-                    UpdateAll();
-                });
-    };
-    QComboBox* port = combo("cbComPort", n);
-    text(
-        "cbComPort", n,
-        [port](int i) { return i == 0 ? QString::fromLatin1(kNotUsed) : port->itemText(i); },
-        [&s, first] { return first ? s.ComPort1() : s.ComPort2(); },
-        [&s, first](const QString& v) { first ? s.setComPort1(v) : s.setComPort2(v); });
-    QComboBox* speed = combo("cbSpeed", n);
-    text(
-        "cbSpeed", n, [speed](int i) { return speed->itemText(i); },
-        [&s, first] { return first ? s.Speed1() : s.Speed2(); },
-        [&s, first](const QString& v) { first ? s.setSpeed1(v) : s.setSpeed2(v); });
-    QComboBox* parity = combo("cbParityBit", n);
-    text(
-        "cbParityBit", n,
-        [parity](int i) { return i == 0 ? QString::fromLatin1(kNoParity) : parity->itemText(i); },
-        [&s, first] { return first ? s.ParityBit1() : s.ParityBit2(); },
-        [&s, first](const QString& v) { first ? s.setParityBit1(v) : s.setParityBit2(v); });
-    auto number = [this](QComboBox* box, std::function<int()> get, std::function<void(int)> set) {
-        connect(box, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                [this, box, get, set](int) {
-                    const int v = box->currentText().toInt();
-                    if (v == get())
-                        return;
-                    set(v);
-                    UpdateAll();
-                });
-    };
-    number(
-        combo("cbCountBitFrame", n),
-        [&s, first] { return first ? s.CountBitFrame1() : s.CountBitFrame2(); },
-        [&s, first](int v) { first ? s.setCountBitFrame1(v) : s.setCountBitFrame2(v); });
-    number(
-        combo("cbCountStopBit", n),
-        [&s, first] { return first ? s.CountStopBit1() : s.CountStopBit2(); },
-        [&s, first](int v) { first ? s.setCountStopBit1(v) : s.setCountStopBit2(v); });
-}
-
 ZMExternalDataSettings* ZMDriverModbusRTUEditorWidget::ExternalData()
 {
     return &m_pElement->GetSettings().m_ExternalData;
 }
 
-void ZMDriverModbusRTUEditorWidget::fillPort(int n)
+void ZMDriverModbusRTUEditorWidget::offerStoredPorts()
 {
     auto& s = m_pElement->GetSettings();
-    const bool first = n == 1;
-    QComboBox* port = combo("cbComPort", n);
-    const QString stored = first ? s.ComPort1() : s.ComPort2();
-    // A port missing on this machine is offered right after "Not used".
-    if (!stored.isEmpty() && stored != QLatin1String(kNotUsed) &&
-        port->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-        port->insertItem(1, stored);
-    if (stored == QLatin1String(kNotUsed))
-        port->setCurrentIndex(0);
-    else
-        selectText(port, stored);
-    selectText(combo("cbSpeed", n), first ? s.Speed1() : s.Speed2());
-    // The stored "No" reads as "None", the first item's untranslated text.
-    const QString parity = first ? s.ParityBit1() : s.ParityBit2();
-    if (parity == QLatin1String("None"))
-        combo("cbParityBit", n)->setCurrentIndex(0);
-    else
-        selectText(combo("cbParityBit", n), parity);
-    for (const char* name : {"cbCountBitFrame", "cbCountStopBit"}) {
-        const bool frame = name[7] == 'B';
-        const int value = frame ? (first ? s.CountBitFrame1() : s.CountBitFrame2())
-                                : (first ? s.CountStopBit1() : s.CountStopBit2());
-        const int index = combo(name, n)->findText(QString::number(value));
-        if (index >= 0)
-            combo(name, n)->setCurrentIndex(index);
+    for (int n = 1; n <= 2; ++n) {
+        QComboBox* port = combo("cbComPort", n);
+        const QString stored = n == 1 ? s.ComPort1() : s.ComPort2();
+        // A port missing on this machine is offered right after "Not used".
+        if (!stored.isEmpty() && stored != QLatin1String(kNotUsed) &&
+            port->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+            port->insertItem(1, stored);
     }
+    // The settings repair odd line settings as they are read; the page shows them repaired.
+    s.ParityBit1();
+    s.ParityBit2();
+    s.CountBitFrame1();
+    s.CountBitFrame2();
+    s.CountStopBit1();
+    s.CountStopBit2();
 }
 
 void ZMDriverModbusRTUEditorWidget::UpdateProperties()
 {
     auto& s = m_pElement->GetSettings();
-    auto box = [this](const char* name) { return findChild<QComboBox*>(QLatin1String(name)); };
+    auto* type = findChild<QComboBox*>(QStringLiteral("cbModbusType"));
     BlockSignals(true);
     FillNameAndComment();
-    findChild<QLineEdit*>(QStringLiteral("leDeviceID"))->setText(QString::number(s.DeviceID()));
-    box("cbPermutationOfFLOAT")->setCurrentIndex(s.PermutationOfFLOAT());
-    box("cbPermutation")->setCurrentIndex(s.Permutation());
-    box("cbTimeout")->setCurrentIndex(s.TimeOut());
-    fillPort(1);
-    fillPort(2);
-    box("cbModbusType")->setCurrentIndex(s.ModbusType());
+    offerStoredPorts();
+    FillBoundFields();
+    type->setCurrentIndex(s.ModbusType());
     auto* rtu = findChild<QGroupBox*>(QStringLiteral("gbRTU"));
-    const int type = box("cbModbusType")->currentIndex();
-    if (type == 0 || type == 1)
-        rtu->setVisible(type == 1);
+    // The type shown decides whether the page offers the serial lines at all.
+    if (type->currentIndex() == 0 || type->currentIndex() == 1)
+        rtu->setVisible(type->currentIndex() == 1);
     rtu->setChecked(!s.m_ExternalData.UseExternalData());
     FillExternalSources();
     BlockSignals(false);
-}
-
-void ZMDriverModbusRTUEditorWidget::on_leDeviceID_textChanged(const QString& text)
-{
-    int value = 0;
-    auto& s = m_pElement->GetSettings();
-    if (!zm_driver_pages::ReadNumber(text, &value) || value == s.DeviceID())
-        return;
-    s.setDeviceID(value);
-    UpdateAll();
 }
 
 void ZMDriverModbusRTUEditorWidget::on_gbRTU_clicked()

@@ -2,6 +2,7 @@
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/editors/drivers/zm_driver_modbus_forms.h"
 #include "zm_ide/editors/base/zm_value_validators.h"
@@ -15,19 +16,6 @@
 #include <QPushButton>
 
 using namespace zm_driver_forms;
-
-namespace zm_driver_pages {
-
-bool ReadNumber(const QString& text, int* value)
-{
-    if (text.isEmpty())
-        return false;
-    bool ok = false;
-    *value = text.toInt(&ok, 10);
-    return ok;
-}
-
-} // namespace zm_driver_pages
 
 namespace {
 
@@ -93,22 +81,20 @@ ZMDriverModbusTCPEditorWidget::ZMDriverModbusTCPEditorWidget(ZMCoreBaseElement* 
                              "cbRTU_OVER_TCP", "pbResetSettings"})
         findChild<QWidget*>(QLatin1String(name))->hide();
 
+    using namespace zm_driver_pages;
+    std::vector<FieldBinding> bindings = ModbusGeneralBindings(ModbusKind::TCP);
+    bindings.insert(bindings.end(), {
+                                        {"leIPAddress1", "ip_address1", &kLineText},
+                                        {"lePort1", "port1", &kLineNumber},
+                                        {"leIPAddress2", "ip_address2", &kLineText},
+                                        {"lePort2", "port2", &kLineNumber},
+                                    });
+    const std::vector<FieldBinding> external = ExternalSourcesBindings();
+    bindings.insert(bindings.end(), external.begin(), external.end());
+    using Settings = ZMDriverModbusTCPSettings;
+    BindFields(BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
+               std::move(bindings));
     using Page = ZMDriverModbusTCPEditorWidget;
-    const auto index = qOverload<int>(&QComboBox::currentIndexChanged);
-    auto line = [this](const char* name) { return findChild<QLineEdit*>(QLatin1String(name)); };
-    auto combo = [this](const char* name) { return findChild<QComboBox*>(QLatin1String(name)); };
-    connect(line("leDeviceID"), &QLineEdit::textChanged, this, &Page::on_leDeviceID_textChanged);
-    connect(line("leIPAddress1"), &QLineEdit::textChanged, this,
-            &Page::on_leIPAddress1_textChanged);
-    connect(line("lePort1"), &QLineEdit::textChanged, this, &Page::on_lePort1_textChanged);
-    connect(line("leIPAddress2"), &QLineEdit::textChanged, this,
-            &Page::on_leIPAddress2_textChanged);
-    connect(line("lePort2"), &QLineEdit::textChanged, this, &Page::on_lePort2_textChanged);
-    connect(combo("cbPermutationOfFLOAT"), index, this,
-            &Page::on_cbPermutationOfFLOAT_currentIndexChanged);
-    connect(combo("cbPermutation"), index, this, &Page::on_cbPermutation_currentIndexChanged);
-    connect(combo("cbPollCycle"), index, this, &Page::on_cbPollCycle_currentIndexChanged);
-    connect(combo("cbTimeout"), index, this, &Page::on_cbTimeout_currentIndexChanged);
     auto* network = findChild<QGroupBox*>(QStringLiteral("gbNetwork"));
     connect(network, &QGroupBox::toggled, this, &Page::on_gbNetwork_toggled);
     connect(network, &QGroupBox::clicked, this, &Page::on_gbNetwork_clicked);
@@ -122,64 +108,29 @@ ZMExternalDataSettings* ZMDriverModbusTCPEditorWidget::ExternalData()
 void ZMDriverModbusTCPEditorWidget::UpdateProperties()
 {
     auto& settings = m_pElement->GetSettings();
-    auto line = [this](const char* name) { return findChild<QLineEdit*>(QLatin1String(name)); };
-    auto combo = [this](const char* name) { return findChild<QComboBox*>(QLatin1String(name)); };
+    auto* type = findChild<QComboBox*>(QStringLiteral("cbModbusType"));
     BlockSignals(true);
     FillNameAndComment();
-    line("leDeviceID")->setText(QString::number(settings.DeviceID()));
-    combo("cbPermutationOfFLOAT")->setCurrentIndex(settings.PermutationOfFLOAT());
-    combo("cbPermutation")->setCurrentIndex(settings.Permutation());
-    line("leIPAddress1")->setText(settings.IPAddress1());
-    line("lePort1")->setText(QString::number(settings.Port1()));
-    line("leIPAddress2")->setText(settings.IPAddress2());
-    line("lePort2")->setText(QString::number(settings.Port2()));
-    combo("cbPollCycle")->setCurrentIndex(settings.PollSycle());
-    combo("cbTimeout")->setCurrentIndex(settings.TimeOut());
-    combo("cbModbusType")->setCurrentIndex(settings.ModbusType());
+    FillBoundFields();
+    type->setCurrentIndex(settings.ModbusType());
     auto* network = findChild<QGroupBox*>(QStringLiteral("gbNetwork"));
-    const int type = combo("cbModbusType")->currentIndex();
-    if (type == 0 || type == 1)
-        network->setVisible(type == 0);
+    // The type shown decides whether the page offers the network at all.
+    if (type->currentIndex() == 0 || type->currentIndex() == 1)
+        network->setVisible(type->currentIndex() == 0);
     const bool external = settings.m_ExternalData.UseExternalData();
     network->setChecked(!external);
     FillExternalSources();
     BlockSignals(false);
 }
 
-#define ZM_MODBUS_NUMBER_SLOT(Slot, Get, Set)                                                      \
-    void ZMDriverModbusTCPEditorWidget::Slot(const QString& text)                                  \
-    {                                                                                              \
-        int value = 0;                                                                             \
-        auto& settings = m_pElement->GetSettings();                                                \
-        if (!zm_driver_pages::ReadNumber(text, &value) || value == settings.Get())                 \
-            return;                                                                                \
-        settings.Set(value);                                                                       \
-        if (settings.Get() == value) /* the ports' setters refuse what is no port */               \
-            UpdateAll();                                                                           \
-    }
-ZM_MODBUS_NUMBER_SLOT(on_leDeviceID_textChanged, DeviceID, setDeviceID)
-ZM_MODBUS_NUMBER_SLOT(on_lePort1_textChanged, Port1, setPort1)
-ZM_MODBUS_NUMBER_SLOT(on_lePort2_textChanged, Port2, setPort2)
-#undef ZM_MODBUS_NUMBER_SLOT
-
-#define ZM_MODBUS_VALUE_SLOT(Slot, Type, Get, Set)                                                 \
-    void ZMDriverModbusTCPEditorWidget::Slot(Type value)                                           \
-    {                                                                                              \
-        auto& settings = m_pElement->GetSettings();                                                \
-        if (value == settings.Get())                                                               \
-            return;                                                                                \
-        settings.Set(value);                                                                       \
-        UpdateAll();                                                                               \
-    }
-ZM_MODBUS_VALUE_SLOT(on_cbPermutationOfFLOAT_currentIndexChanged, int, PermutationOfFLOAT,
-                     setPermutationOfFLOAT)
-ZM_MODBUS_VALUE_SLOT(on_cbPermutation_currentIndexChanged, int, Permutation, setPermutation)
-ZM_MODBUS_VALUE_SLOT(on_cbPollCycle_currentIndexChanged, int, PollSycle, setPollSycle)
-ZM_MODBUS_VALUE_SLOT(on_cbTimeout_currentIndexChanged, int, TimeOut, setTimeOut)
-ZM_MODBUS_VALUE_SLOT(on_leIPAddress1_textChanged, const QString&, IPAddress1, setIPAddress1)
-ZM_MODBUS_VALUE_SLOT(on_leIPAddress2_textChanged, const QString&, IPAddress2, setIPAddress2)
-ZM_MODBUS_VALUE_SLOT(on_gbNetwork_toggled, bool, Network, setNetwork)
-#undef ZM_MODBUS_VALUE_SLOT
+void ZMDriverModbusTCPEditorWidget::on_gbNetwork_toggled(bool checked)
+{
+    auto& settings = m_pElement->GetSettings();
+    if (checked == settings.Network())
+        return;
+    settings.setNetwork(checked);
+    UpdateAll();
+}
 
 void ZMDriverModbusTCPEditorWidget::on_gbNetwork_clicked()
 {

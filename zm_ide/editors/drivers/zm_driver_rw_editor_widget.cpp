@@ -2,6 +2,7 @@
 
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 
 #include <QBoxLayout>
@@ -30,6 +31,10 @@ ZMDriverRWEditorWidget::ZMDriverRWEditorWidget(ZMCoreBaseElement* element, QWidg
     SetUpFrame(
         NamedWidgets({"leName", "leComment", "leBindingIP", "leClientIPAddress", "leClientPort"}),
         {});
+    using Settings = ZMExternalDataSettings;
+    BindFields(zm_driver_pages::BoundFieldsOf<Settings>(
+                   [this]() -> Settings& { return m_pElement->GetSettings(); }),
+               ExternalSourcesBindings());
 }
 
 ZMExternalDataSettings* ZMDriverRWEditorWidget::ExternalData()
@@ -41,6 +46,7 @@ void ZMDriverRWEditorWidget::UpdateProperties()
 {
     BlockSignals(true);
     FillNameAndComment();
+    FillBoundFields();
     FillExternalSources();
     BlockSignals(false);
 }

@@ -2,6 +2,7 @@
 
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
@@ -62,66 +63,25 @@ ZMDriverRWTagEditorWidget::ZMDriverRWTagEditorWidget(ZMCoreBaseElement* element,
                              "cbToArchive"}),
                {});
     SetUpTag(std::make_unique<ZMTagValueFieldsOf<Tag>>(m_pElement), {});
-    const char* const words[] = {"leW0", "leW1", "leW2", "leW3"};
-    void (ZMDriverRWTagEditorWidget::*handlers[])(const QString&) = {
-        &ZMDriverRWTagEditorWidget::on_leW0_textChanged,
-        &ZMDriverRWTagEditorWidget::on_leW1_textChanged,
-        &ZMDriverRWTagEditorWidget::on_leW2_textChanged,
-        &ZMDriverRWTagEditorWidget::on_leW3_textChanged};
-    for (int i = 0; i < 4; ++i)
-        connect(findChild<QLineEdit*>(QLatin1String(words[i])), &QLineEdit::textChanged, this,
-                handlers[i]);
+    // The address words only mark the project modified.
+    using namespace zm_driver_pages;
+    using Settings = ZMDriverRWTagSettings;
+    BindTagFields(
+        BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
+        {
+            {"leW0", "w0", &kLineNumber, Announce::ModifiedOnly},
+            {"leW1", "w1", &kLineNumber, Announce::ModifiedOnly},
+            {"leW2", "w2", &kLineNumber, Announce::ModifiedOnly},
+            {"leW3", "w3", &kLineNumber, Announce::ModifiedOnly},
+        });
 }
 
 void ZMDriverRWTagEditorWidget::UpdateProperties()
 {
     FillNameAndComment();
     BlockSignals(true);
-    auto& settings = m_pElement->GetSettings();
-    const int words[] = {settings.W0(), settings.W1(), settings.W2(), settings.W3()};
-    for (int i = 0; i < 4; ++i)
-        findChild<QLineEdit*>(QStringLiteral("leW%1").arg(i))->setText(QString::number(words[i]));
     FillTagControls();
     BlockSignals(false);
-}
-
-void ZMDriverRWTagEditorWidget::setWord(const QString& text, int (*get)(Tag*),
-                                        void (*set)(Tag*, int))
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (text.isEmpty() || !ok || value == get(m_pElement))
-        return;
-    set(m_pElement, value);
-    MarkModified();
-}
-
-void ZMDriverRWTagEditorWidget::on_leW0_textChanged(const QString& text)
-{
-    setWord(
-        text, [](Tag* t) { return t->GetSettings().W0(); },
-        [](Tag* t, int v) { t->GetSettings().setW0(v); });
-}
-
-void ZMDriverRWTagEditorWidget::on_leW1_textChanged(const QString& text)
-{
-    setWord(
-        text, [](Tag* t) { return t->GetSettings().W1(); },
-        [](Tag* t, int v) { t->GetSettings().setW1(v); });
-}
-
-void ZMDriverRWTagEditorWidget::on_leW2_textChanged(const QString& text)
-{
-    setWord(
-        text, [](Tag* t) { return t->GetSettings().W2(); },
-        [](Tag* t, int v) { t->GetSettings().setW2(v); });
-}
-
-void ZMDriverRWTagEditorWidget::on_leW3_textChanged(const QString& text)
-{
-    setWord(
-        text, [](Tag* t) { return t->GetSettings().W3(); },
-        [](Tag* t, int v) { t->GetSettings().setW3(v); });
 }
 
 void ZMDriverRWTagEditorWidget::Retranslate()

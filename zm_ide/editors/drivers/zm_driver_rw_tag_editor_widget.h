@@ -1,6 +1,7 @@
 #pragma once
 
-// The editor page of a read/write driver tag: its four address words and the tag controls.
+// The editor page of a read/write driver tag: its four address words (bound to their fields by
+// key) and the tag controls.
 //
 // Ownership, thread and errors as the frame (zm_driver_editor_page.h).
 
@@ -17,18 +18,9 @@ public:
 
     void UpdateProperties() override;
 
-public slots:
-    void on_leW0_textChanged(const QString& text);
-    void on_leW1_textChanged(const QString& text);
-    void on_leW2_textChanged(const QString& text);
-    void on_leW3_textChanged(const QString& text);
-
 protected:
     void Retranslate() override;
 
 private:
-    void setWord(const QString& text, int (*get)(ZMCoreDriverRWTagElement*),
-                 void (*set)(ZMCoreDriverRWTagElement*, int));
-
     ZMCoreDriverRWTagElement* m_pElement;
 };

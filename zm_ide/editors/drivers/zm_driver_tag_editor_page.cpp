@@ -7,11 +7,16 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace zm_driver_pages {
 
@@ -57,6 +62,34 @@ int DictionaryIdAt(const QComboBox* combo, int index)
     return static_cast<int>(combo->itemData(index).toLongLong());
 }
 
+namespace {
+
+// A dictionary list: the item of the stored dictionary id ("None" when none has it); the list
+// itself is filled by the page (FillDictionaryCombo).
+void showDictionary(QWidget* control, const QString& text)
+{
+    auto* box = static_cast<QComboBox*>(control);
+    const int stored = text.toInt();
+    box->setCurrentIndex(0);
+    for (int i = 1; i < box->count(); ++i) {
+        if (DictionaryIdAt(box, i) == stored) {
+            box->setCurrentIndex(i);
+            break;
+        }
+    }
+}
+
+bool takeDictionary(QWidget* control, QString* text)
+{
+    auto* box = static_cast<QComboBox*>(control);
+    *text = QString::number(DictionaryIdAt(box, box->currentIndex()));
+    return true;
+}
+
+} // namespace
+
+const ControlConversion kDictionaryItem{&ConnectCombo, &showDictionary, &takeDictionary};
+
 QList<ZMElementType> TagDictionaryTypes()
 {
     return {ZMElementType::Message_Dictionary, ZMElementType::Message_Dictionary_Bit8,
@@ -72,9 +105,88 @@ template <class T> T* child(QObject* root, const char* name)
     return root->findChild<T*>(QLatin1String(name));
 }
 
-// The limit edits in the order of the processing form's handlers.
-const char* const kLimitEdits[] = {"leHL", "leHA", "leHW",   "leLL",
-                                   "leLA", "leLW", "leHyst", "leDeadZone"};
+// The processing form's limit edits and their fields.
+const char* const kLimits[][2] = {
+    {"processingWidget/leHL", "hl"},     {"processingWidget/leHA", "ha"},
+    {"processingWidget/leHW", "hw"},     {"processingWidget/leLL", "ll"},
+    {"processingWidget/leLA", "la"},     {"processingWidget/leLW", "lw"},
+    {"processingWidget/leHyst", "hyst"}, {"processingWidget/leDeadZone", "deadzone"}};
+
+QLineEdit* line(QWidget* control)
+{
+    return static_cast<QLineEdit*>(control);
+}
+
+QAbstractButton* button(QWidget* control)
+{
+    return qobject_cast<QAbstractButton*>(control);
+}
+
+// A limit in six significant digits; a text that is no number yet (emptied, a lone sign) keeps
+// the stored limit, and Return or the next fill shows it again.
+void showLimit(QWidget* control, const QString& text)
+{
+    line(control)->setText(QString::number(text.toDouble(), 'g', 6));
+}
+
+bool takeLimit(QWidget* control, QString* text)
+{
+    bool ok = false;
+    const double value = line(control)->text().toDouble(&ok);
+    if (ok)
+        *text = QString::number(value, 'g', 17);
+    return ok;
+}
+
+// The initial value as typed, once it reads as a number.
+void showValue(QWidget* control, const QString& text)
+{
+    line(control)->setText(text);
+}
+
+bool takeValue(QWidget* control, QString* text)
+{
+    const QString typed = line(control)->text();
+    bool ok = false;
+    typed.toDouble(&ok);
+    if (typed.trimmed().isEmpty() || !ok)
+        return false;
+    *text = typed;
+    return true;
+}
+
+// A check box or a checkable group: "true" or "false".
+void connectSwitch(QWidget* control, QObject* context, std::function<void()> edited)
+{
+    auto toggled = [edited = std::move(edited)](bool) { edited(); };
+    if (QAbstractButton* box = button(control))
+        QObject::connect(box, &QAbstractButton::toggled, context, toggled);
+    else
+        QObject::connect(static_cast<QGroupBox*>(control), &QGroupBox::toggled, context, toggled);
+}
+
+void showSwitch(QWidget* control, const QString& text)
+{
+    const bool on = text == QLatin1String("true");
+    if (QAbstractButton* box = button(control))
+        box->setChecked(on);
+    else
+        static_cast<QGroupBox*>(control)->setChecked(on);
+}
+
+bool takeSwitch(QWidget* control, QString* text)
+{
+    const QAbstractButton* box = button(control);
+    const bool on = box ? box->isChecked() : static_cast<QGroupBox*>(control)->isChecked();
+    *text = on ? QStringLiteral("true") : QStringLiteral("false");
+    return true;
+}
+
+using zm_driver_pages::ConnectLineEdit;
+using zm_driver_pages::ControlConversion;
+const ControlConversion kLimit{&ConnectLineEdit, &showLimit, &takeLimit};
+const ControlConversion kValue{&ConnectLineEdit, &showValue, &takeValue};
+const ControlConversion kSwitch{&connectSwitch, &showSwitch, &takeSwitch};
 
 } // namespace
 
@@ -105,11 +217,7 @@ void ZMDriverTagEditorPage::SetUpTag(std::unique_ptr<IZMTagValueFields> fields,
         if (!m_pProcessingWidget->isAncestorOf(combo))
             m_pMessageLog = combo;
     }
-    for (const char* name : kLimitEdits)
-        m_lLimits << child<QLineEdit>(m_pProcessingWidget, name);
-    m_pBorders = child<QGroupBox>(m_pProcessingWidget, "gbBorders");
     m_pBordersMessageLog = child<ZMComboBox1>(m_pProcessingWidget, "cbMessageLog");
-    m_pTracking = child<QCheckBox>(m_pProcessingWidget, "cbTracking");
 
     if (m_pDimension) {
         const bool blocked = m_pDimension->blockSignals(true);
@@ -124,81 +232,72 @@ void ZMDriverTagEditorPage::SetUpTag(std::unique_ptr<IZMTagValueFields> fields,
         combo->hide();
 
     using Page = ZMDriverTagEditorPage;
-    void (Page::*limitSlots[])(const QString&) = {
-        &Page::onHLEditingFinished,   &Page::onHAEditingFinished,      &Page::onHWEditingFinished,
-        &Page::onLLEditingFinished,   &Page::onLAEditingFinished,      &Page::onLWEditingFinished,
-        &Page::onHystEditingFinished, &Page::onDeadZoneEditingFinished};
-    for (int i = 0; i < m_lLimits.size(); ++i)
-        connect(m_lLimits[i], &QLineEdit::textChanged, this, limitSlots[i]);
-    connect(m_pBorders, &QGroupBox::toggled, this, &Page::onBordersClick);
     connect(m_pBordersMessageLog, &ZMComboBox1::onAboutToShowPopup, this,
             &Page::OnAboutToShowMessageLogBordersComboBoxs);
-    connect(m_pBordersMessageLog, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &Page::OnMessageLogBordersIndexChanged);
-    connect(m_pTracking, &QCheckBox::toggled, this, &Page::onTrackingClick);
-
-    const auto indexChanged = qOverload<int>(&QComboBox::currentIndexChanged);
-    if (m_pDirection)
-        connect(m_pDirection, indexChanged, this, &Page::on_cbDirection_currentIndexChanged);
+    // The processing form is offered for analog values only.
     if (m_pFormat)
-        connect(m_pFormat, indexChanged, this, &Page::on_cbFormat_currentIndexChanged);
-    if (m_pExecute)
-        connect(m_pExecute, indexChanged, this, &Page::on_cbExecute_currentIndexChanged);
-    if (m_pWorkAtStart)
-        connect(m_pWorkAtStart, &QCheckBox::toggled, this, &Page::on_cbWorkAtStart_toggled);
-    if (m_pValue && options.storesValue)
-        connect(m_pValue, &QLineEdit::textChanged, this, &Page::on_leValue_textChanged);
-    if (m_pMessageLog) {
-        connect(m_pMessageLog, indexChanged, this, &Page::on_cbMessageLog_currentIndexChanged);
+        connect(m_pFormat, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                [this](int) { updateProcessingVisibility(); });
+    if (m_pMessageLog)
         connect(m_pMessageLog, &ZMComboBox1::onAboutToShowPopup, this,
                 &Page::OnAboutToShowMessageLogComboBoxs);
-    }
     if (m_pProcessingGroup)
         connect(m_pProcessingGroup, &QGroupBox::toggled, this, &Page::on_gbProcessing_toggled);
-    if (m_pDimension)
-        connect(m_pDimension, &QComboBox::currentTextChanged, this,
-                &Page::on_cbDimension_currentTextChanged);
-    if (m_pToArchive)
-        connect(m_pToArchive, &QCheckBox::clicked, this, &Page::on_cbToArchive_clicked);
     if (options.directionTimer)
         UseUpdateTimer();
 }
 
+std::vector<zm_driver_pages::FieldBinding> ZMDriverTagEditorPage::tagBindings() const
+{
+    using namespace zm_driver_pages;
+    const Announce full = Announce::Everything;
+    const Announce marked = Announce::ModifiedOnly;
+    std::vector<FieldBinding> bindings;
+    if (m_pDirection)
+        bindings.push_back({"cbDirection", "direction", &kComboIndex, full});
+    if (m_pFormat)
+        bindings.push_back(
+            {"cbFormat", "format", &kComboIndex, m_TagOptions.formatFullUpdate ? full : marked});
+    if (m_pExecute)
+        bindings.push_back({"cbExecute", "execute", &kComboIndex, marked});
+    if (m_pWorkAtStart)
+        bindings.push_back({"cbWorkAtStart", "work_at_start", &kSwitch, marked});
+    if (m_pValue && m_TagOptions.storesValue)
+        bindings.push_back({"leValue", "default_value", &kValue, marked});
+    if (m_pMessageLog && m_TagOptions.storesDictionary)
+        bindings.push_back(
+            {"cbMessageLog", "message_log_index", &zm_driver_pages::kDictionaryItem, marked});
+    if (m_pDimension)
+        bindings.push_back({"cbDimension", "dimension", &kComboText, full});
+    if (m_pToArchive)
+        bindings.push_back({"cbToArchive", "to_archive", &kSwitch, full});
+    for (const auto& limit : kLimits)
+        bindings.push_back({limit[0], limit[1], &kLimit, full});
+    bindings.push_back({"processingWidget/gbBorders", "borders_used", &kSwitch, full});
+    bindings.push_back({"processingWidget/cbMessageLog", "borders_message_log",
+                        &zm_driver_pages::kDictionaryItem, marked});
+    bindings.push_back({"processingWidget/cbTracking", "tracking", &kSwitch, full});
+    return bindings;
+}
+
+void ZMDriverTagEditorPage::BindTagFields(zm_driver_pages::BoundFields fields,
+                                          std::vector<zm_driver_pages::FieldBinding> bindings)
+{
+    const std::vector<zm_driver_pages::FieldBinding> tag = tagBindings();
+    bindings.insert(bindings.end(), tag.begin(), tag.end());
+    BindFields(std::move(fields), std::move(bindings));
+}
+
 void ZMDriverTagEditorPage::FillTagControls()
 {
+    FillBoundFields();
     ZMProcessingDataSettings& settings = m_pFields->Processing();
-    if (m_pDirection)
-        m_pDirection->setCurrentIndex(settings.Direction());
-    if (m_pFormat)
-        m_pFormat->setCurrentIndex(settings.Format());
-    if (m_pExecute)
-        m_pExecute->setCurrentIndex(settings.Execute());
-    if (m_pWorkAtStart)
-        m_pWorkAtStart->setChecked(m_pFields->WorkAtStart());
-    if (m_pValue)
+    if (m_pValue && !m_TagOptions.storesValue)
         m_pValue->setText(m_pFields->DefaultValue());
-    const double limits[] = {settings.GetHL(),   settings.GetHA(),      settings.GetHW(),
-                             settings.GetLL(),   settings.GetLA(),      settings.GetLW(),
-                             settings.GetHyst(), settings.GetDeadZone()};
-    for (int i = 0; i < m_lLimits.size(); ++i) {
-        const bool blocked = m_lLimits[i]->blockSignals(true);
-        m_lLimits[i]->setText(QString::number(limits[i], 'g', 6));
-        m_lLimits[i]->blockSignals(blocked);
-    }
-    const bool blocked = m_pBorders->blockSignals(true);
-    m_pBorders->setChecked(settings.IsBordersUsed());
-    m_pBorders->blockSignals(blocked);
     // Not blocked: its handler brings the processing form's visibility in line and finds the
     // stored switch equal.
     if (m_pProcessingGroup)
         m_pProcessingGroup->setChecked(settings.IsProcessingUsed());
-    if (m_pDimension) {
-        const int unit = m_pDimension->findText(settings.getDimension());
-        if (unit >= 0)
-            m_pDimension->setCurrentIndex(unit);
-    }
-    if (m_pToArchive)
-        m_pToArchive->setChecked(settings.ToArchive());
     updateProcessingVisibility();
 }
 
@@ -242,139 +341,9 @@ void ZMDriverTagEditorPage::OnAboutToShowMessageLogBordersComboBoxs()
         {ZMElementType::Message_Dictionary_Border_Crossings}, Translated("None"));
 }
 
-void ZMDriverTagEditorPage::on_cbMessageLog_currentIndexChanged(int index)
-{
-    const int id = zm_driver_pages::DictionaryIdAt(m_pMessageLog, index);
-    if (id == m_pFields->MessageLogIndex())
-        return;
-    m_pFields->setMessageLogIndex(id);
-    MarkModified();
-}
-
-void ZMDriverTagEditorPage::OnMessageLogBordersIndexChanged(int index)
-{
-    const long id = zm_driver_pages::DictionaryIdAt(m_pBordersMessageLog, index);
-    if (id == m_pFields->Processing().GetBordersMessageLog())
-        return;
-    m_pFields->Processing().setBordersMessageLog(id);
-    MarkModified();
-}
-
-void ZMDriverTagEditorPage::setLimit(const QString& text,
-                                     double (ZMProcessingDataSettings::*get)() const,
-                                     void (ZMProcessingDataSettings::*set)(double))
-{
-    // A text that is no number yet (emptied, a lone sign) keeps the stored limit; Return or the
-    // next fill shows it again.
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    ZMProcessingDataSettings& settings = m_pFields->Processing();
-    const double stored = (settings.*get)();
-    if (!ok || value == stored)
-        return;
-    (settings.*set)(value);
-    UpdateAll();
-}
-
-using PDS = ZMProcessingDataSettings;
-void ZMDriverTagEditorPage::onHLEditingFinished(const QString& t)
-{
-    setLimit(t, &PDS::GetHL, &PDS::setHL);
-}
-void ZMDriverTagEditorPage::onHAEditingFinished(const QString& t)
-{
-    setLimit(t, &PDS::GetHA, &PDS::setHA);
-}
-void ZMDriverTagEditorPage::onHWEditingFinished(const QString& t)
-{
-    setLimit(t, &PDS::GetHW, &PDS::setHW);
-}
-void ZMDriverTagEditorPage::onLLEditingFinished(const QString& t)
-{
-    setLimit(t, &PDS::GetLL, &PDS::setLL);
-}
-void ZMDriverTagEditorPage::onLAEditingFinished(const QString& t)
-{
-    setLimit(t, &PDS::GetLA, &PDS::setLA);
-}
-void ZMDriverTagEditorPage::onLWEditingFinished(const QString& t)
-{
-    setLimit(t, &PDS::GetLW, &PDS::setLW);
-}
-void ZMDriverTagEditorPage::onHystEditingFinished(const QString& t)
-{
-    setLimit(t, &PDS::GetHyst, &PDS::setHyst);
-}
-void ZMDriverTagEditorPage::onDeadZoneEditingFinished(const QString& t)
-{
-    setLimit(t, &PDS::GetDeadZone, &PDS::setDeadZone);
-}
-
-void ZMDriverTagEditorPage::onBordersClick(bool on)
-{
-    if (on == m_pFields->Processing().IsBordersUsed())
-        return;
-    m_pFields->Processing().setBordersUsed(on);
-    UpdateAll();
-}
-
-void ZMDriverTagEditorPage::onTrackingClick(bool on)
-{
-    if (on == m_pFields->Processing().IsTracking())
-        return;
-    m_pFields->Processing().setTracking(on);
-    UpdateAll();
-}
-
-void ZMDriverTagEditorPage::on_cbDirection_currentIndexChanged(int index)
-{
-    if (index == m_pFields->Processing().Direction())
-        return;
-    m_pFields->setDirection(index);
-    UpdateAll();
-}
-
-void ZMDriverTagEditorPage::on_cbFormat_currentIndexChanged(int index)
-{
-    if (index != m_pFields->Processing().Format()) {
-        m_pFields->setFormat(index);
-        if (m_TagOptions.formatFullUpdate)
-            UpdateAll();
-        else
-            MarkModified();
-    }
-    updateProcessingVisibility();
-}
-
 void ZMDriverTagEditorPage::updateProcessingVisibility()
 {
     m_pProcessingWidget->setVisible(m_bProcessing && m_pFormat && m_pFormat->currentIndex() == 2);
-}
-
-void ZMDriverTagEditorPage::on_cbExecute_currentIndexChanged(int index)
-{
-    if (index == m_pFields->Processing().Execute())
-        return;
-    m_pFields->setExecute(index);
-    MarkModified();
-}
-
-void ZMDriverTagEditorPage::on_cbWorkAtStart_toggled(bool on)
-{
-    if (on == m_pFields->WorkAtStart())
-        return;
-    m_pFields->setWorkAtStart(on);
-    MarkModified();
-}
-
-void ZMDriverTagEditorPage::on_leValue_textChanged(const QString& text)
-{
-    bool ok = false;
-    text.toDouble(&ok);
-    if (text.trimmed().isEmpty() || !ok || text == m_pFields->DefaultValue())
-        return;
-    m_pFields->setDefaultValue(text);
-    MarkModified();
 }
 
 void ZMDriverTagEditorPage::on_gbProcessing_toggled(bool on)
@@ -385,22 +354,5 @@ void ZMDriverTagEditorPage::on_gbProcessing_toggled(bool on)
     if (on == m_pFields->Processing().IsProcessingUsed())
         return;
     m_pFields->Processing().setProcessingUsed(on);
-    UpdateAll();
-}
-
-void ZMDriverTagEditorPage::on_cbDimension_currentTextChanged(const QString& text)
-{
-    if (text == m_pFields->Processing().getDimension())
-        return;
-    m_pFields->Processing().setDimension(text);
-    UpdateAll();
-}
-
-void ZMDriverTagEditorPage::on_cbToArchive_clicked()
-{
-    const bool on = m_pToArchive->isChecked();
-    if (on == m_pFields->Processing().ToArchive())
-        return;
-    m_pFields->Processing().setToArchive(on);
     UpdateAll();
 }

@@ -6,8 +6,12 @@
 // Read/write tags, Modbus registers, SQL queries and generators use it; a page has the controls
 // it needs, found by object name when SetUpTag runs, and the others are left out.
 //
-// The settings are reached through IZMTagValueFields, which each page makes over its element
-// (ZMTagValueFieldsOf for the settings classes that have the whole value part).
+// The tag controls are bound to their fields by key (BindTagFields adds their bindings to the
+// page's own); what no binding says stays here: the processing switch, which shows the processing
+// form, the form's visibility by format, the dictionary and unit lists, and the controls that
+// follow the direction. The rest of the settings is reached through IZMTagValueFields, which each
+// page makes over its element (ZMTagValueFieldsOf for the settings classes that have the whole
+// value part).
 //
 // The dictionary lists are rebuilt from the project whenever the page is shown and whenever
 // their list is about to open. While the page is shown a 200 ms timer lets the controls of
@@ -27,22 +31,15 @@ class QLabel;
 class ZMComboBox1;
 class ZMProcessingDataSettings;
 
-// The value part of one tag's settings. The pages read direction, format and execute mode
-// through the processing part's own getters.
+// What the tag page reads of one tag's settings beside its bound fields: the processing part,
+// the initial value (shown by a page that does not store it) and the dictionary (to fill its list).
 class IZMTagValueFields
 {
 public:
     virtual ~IZMTagValueFields() = default;
     virtual ZMProcessingDataSettings& Processing() = 0;
-    virtual void setDirection(int direction) = 0;
-    virtual void setFormat(int format) = 0;
-    virtual void setExecute(int mode) = 0;
-    virtual bool WorkAtStart() = 0;
-    virtual void setWorkAtStart(bool work) = 0;
     virtual QString DefaultValue() = 0;
-    virtual void setDefaultValue(const QString& value) = 0;
     virtual int MessageLogIndex() = 0;
-    virtual void setMessageLogIndex(int id) = 0;
 };
 
 // The value part of Element's settings (Element::GetSettings() gives a reference).
@@ -51,15 +48,8 @@ template <class Element> class ZMTagValueFieldsOf final : public IZMTagValueFiel
 public:
     explicit ZMTagValueFieldsOf(Element* element) : m_pElement(element) {}
     ZMProcessingDataSettings& Processing() override { return s(); }
-    void setDirection(int direction) override { s().setDirection(direction); }
-    void setFormat(int format) override { s().setFormat(format); }
-    void setExecute(int mode) override { s().setExecute(mode); }
-    bool WorkAtStart() override { return s().WorkAtStart(); }
-    void setWorkAtStart(bool work) override { s().setWorkAtStart(work); }
     QString DefaultValue() override { return s().DefaultValue(); }
-    void setDefaultValue(const QString& value) override { s().setDefaultValue(value); }
     int MessageLogIndex() override { return s().MessageLogIndex(); }
-    void setMessageLogIndex(int id) override { s().setMessageLogIndex(id); }
 
 private:
     auto& s() { return m_pElement->GetSettings(); }
@@ -73,26 +63,7 @@ class ZMDriverTagEditorPage : public ZMDriverEditorPage
 public slots:
     void OnAboutToShowMessageLogComboBoxs();
     void OnAboutToShowMessageLogBordersComboBoxs();
-    void OnMessageLogBordersIndexChanged(int index);
-    void onHLEditingFinished(const QString& text);
-    void onHAEditingFinished(const QString& text);
-    void onHWEditingFinished(const QString& text);
-    void onLLEditingFinished(const QString& text);
-    void onLAEditingFinished(const QString& text);
-    void onLWEditingFinished(const QString& text);
-    void onHystEditingFinished(const QString& text);
-    void onDeadZoneEditingFinished(const QString& text);
-    void onBordersClick(bool on);
-    void onTrackingClick(bool on);
-    void on_cbDirection_currentIndexChanged(int index);
-    void on_cbFormat_currentIndexChanged(int index);
-    void on_cbExecute_currentIndexChanged(int index);
-    void on_cbWorkAtStart_toggled(bool on);
-    void on_leValue_textChanged(const QString& text);
-    void on_cbMessageLog_currentIndexChanged(int index);
     void on_gbProcessing_toggled(bool on);
-    void on_cbDimension_currentTextChanged(const QString& text);
-    void on_cbToArchive_clicked();
 
 protected:
     struct TagOptions
@@ -101,24 +72,31 @@ protected:
         bool formatFullUpdate = true;
         // The controls of written values follow the direction while the page is shown.
         bool directionTimer = true;
-        // An edit of the initial value is stored.
+        // An edit of the initial value is stored (otherwise the value is only shown).
         bool storesValue = true;
+        // The tag's own dictionary is stored (otherwise its list is shown and stores nothing).
+        bool storesDictionary = true;
     };
 
     ZMDriverTagEditorPage(ZMCoreBaseElement* element, QWidget* parent);
 
     // After SetUpFrame: fills the unit list, hides the processing form and the physical
-    // quantity, finds the processing form's controls and connects every tag control present.
+    // quantity, finds the tag controls present and connects what no binding says.
     void SetUpTag(std::unique_ptr<IZMTagValueFields> fields, const TagOptions& options);
-    // The tag controls from the settings; the caller has blocked the form-widget list.
+    // After SetUpTag: binds the page's own bindings and those of the tag controls present, as
+    // BindFields does.
+    void BindTagFields(zm_driver_pages::BoundFields fields,
+                       std::vector<zm_driver_pages::FieldBinding> bindings);
+    // Every bound control (the page's own too), then the rest of the tag controls; the caller
+    // has blocked the form-widget list.
     void FillTagControls();
 
     void showEvent(QShowEvent* event) override;
     void OnUpdateTimer() override;
 
 private:
-    void setLimit(const QString& text, double (ZMProcessingDataSettings::*get)() const,
-                  void (ZMProcessingDataSettings::*set)(double));
+    // The bindings of the tag controls the page has.
+    std::vector<zm_driver_pages::FieldBinding> tagBindings() const;
     void updateProcessingVisibility();
 
     std::unique_ptr<IZMTagValueFields> m_pFields;
@@ -137,10 +115,7 @@ private:
     QCheckBox* m_pToArchive = nullptr;
     QGroupBox* m_pProcessingGroup = nullptr;
     QWidget* m_pProcessingWidget = nullptr;
-    QList<QLineEdit*> m_lLimits; // HL, HA, HW, LL, LA, LW, Hyst, DeadZone
-    QGroupBox* m_pBorders = nullptr;
     ZMComboBox1* m_pBordersMessageLog = nullptr;
-    QCheckBox* m_pTracking = nullptr;
 };
 
 namespace zm_driver_pages {
@@ -152,6 +127,9 @@ void FillDictionaryCombo(QComboBox* combo, int stored, const QList<ZMElementType
                          const QString& noneText);
 // The id an item of a dictionary combo stands for, as a 32-bit number (0 when none converts).
 int DictionaryIdAt(const QComboBox* combo, int index);
+// A dictionary combo as a bound control: the item of the stored id ("None" when no item has it),
+// and the id of the item chosen. The list itself is the page's (FillDictionaryCombo).
+extern const ControlConversion kDictionaryItem;
 // The four message dictionary kinds a tag's own dictionary may be.
 QList<ZMElementType> TagDictionaryTypes();
 

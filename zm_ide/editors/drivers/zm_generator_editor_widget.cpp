@@ -2,6 +2,7 @@
 
 #include "core/elements/zm_core_generator_elements.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "kit/zm_spin_boxes.h"
 
@@ -19,21 +20,15 @@ namespace {
 
 using Generator = ZMCoreGeneratorElement;
 
-// The generator's settings have the processing part and the format only.
+// The generator's settings have the processing part and the format only: no initial value, no
+// dictionary of its own.
 class GeneratorFields final : public IZMTagValueFields
 {
 public:
     explicit GeneratorFields(Generator* element) : m_pElement(element) {}
     ZMProcessingDataSettings& Processing() override { return m_pElement->GetSettings(); }
-    void setDirection(int) override {}
-    void setFormat(int format) override { m_pElement->GetSettings().setFormat(format); }
-    void setExecute(int) override {}
-    bool WorkAtStart() override { return false; }
-    void setWorkAtStart(bool) override {}
     QString DefaultValue() override { return QString(); }
-    void setDefaultValue(const QString&) override {}
     int MessageLogIndex() override { return -1; }
-    void setMessageLogIndex(int) override {}
 
 private:
     Generator* m_pElement;
@@ -96,12 +91,17 @@ ZMGeneratorEditorWidget::ZMGeneratorEditorWidget(ZMCoreBaseElement* element, QWi
                frame);
     TagOptions options;
     options.directionTimer = false;
+    options.storesDictionary = false;
     SetUpTag(std::make_unique<GeneratorFields>(m_pElement), options);
+    using namespace zm_driver_pages;
+    using Settings = ZMGeneratorSettings;
+    BindTagFields(
+        BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
+        {
+            {"dsbAmplitude", "amplitude", &kDoubleSpinValue},
+            {"sbPhase", "phase", &kSpinValue},
+        });
     using Page = ZMGeneratorEditorWidget;
-    connect(m_pAmplitude, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
-            &Page::on_dsbAmplitude_valueChanged);
-    connect(m_pPhase, qOverload<int>(&QSpinBox::valueChanged), this,
-            &Page::on_sbPhase_valueChanged);
     connect(m_pPeriod, &QSpinBox::editingFinished, this, &Page::on_sbPeriodMs_editingFinished);
     connect(m_pFrequency, &QDoubleSpinBox::editingFinished, this,
             &Page::on_dsbFrequency_editingFinished);
@@ -122,30 +122,10 @@ void ZMGeneratorEditorWidget::UpdateProperties()
     FillNameAndComment();
     findChild<QComboBox*>(QStringLiteral("cbGeneratorType"))
         ->setCurrentIndex(GeneratorTypeToInt(settings.GeneratorType()));
-    m_pAmplitude->setValue(settings.Amplitude());
     m_pFrequency->setValue(settings.Frequency());
     m_pPeriod->setValue(settings.PeriodMS());
-    m_pPhase->setValue(settings.Phase());
     FillTagControls();
     BlockSignals(false);
-}
-
-void ZMGeneratorEditorWidget::on_dsbAmplitude_valueChanged(double value)
-{
-    auto& settings = m_pElement->GetSettings();
-    if (value == settings.Amplitude())
-        return;
-    settings.setAmplitude(value);
-    UpdateAll();
-}
-
-void ZMGeneratorEditorWidget::on_sbPhase_valueChanged(int value)
-{
-    auto& settings = m_pElement->GetSettings();
-    if (value == settings.Phase())
-        return;
-    settings.SetPhase(value);
-    UpdateAll();
 }
 
 void ZMGeneratorEditorWidget::on_sbPeriodMs_editingFinished()

@@ -2,7 +2,8 @@
 
 // The editor page of a signal generator: its kind (shown, fixed by the element class), amplitude,
 // period and frequency (two views of the one stored period), phase, format and value
-// processing. Names another generator of the same group bears are refused.
+// processing. Names another generator of the same group bears are refused. Amplitude and phase
+// are bound to their fields by key; the page keeps the period and frequency, which set each other.
 //
 // Ownership, thread and errors as the frame (zm_driver_editor_page.h).
 
@@ -25,8 +26,6 @@ public:
     static int GeneratorTypeToInt(const QString& kind);
 
 public slots:
-    void on_dsbAmplitude_valueChanged(double value);
-    void on_sbPhase_valueChanged(int value);
     void on_sbPeriodMs_editingFinished();
     void on_dsbFrequency_editingFinished();
 

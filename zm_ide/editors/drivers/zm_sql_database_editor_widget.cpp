@@ -3,6 +3,7 @@
 #include "core/elements/zm_core_database_elements.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/drivers/zm_database_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 
 #include <QBoxLayout>
@@ -115,8 +116,10 @@ ZMSQLDatabaseEditorWidget::ZMSQLDatabaseEditorWidget(ZMCoreBaseElement* element,
     options.storesValue = false;
     SetUpTag(std::make_unique<ZMTagValueFieldsOf<ZMCoreSQLDatabaseElement>>(m_pElement), options);
     m_pHighlighter = new ZMSQLSyntaxHighlighter(m_pText->document());
-    connect(m_pText, &QTextEdit::textChanged, this,
-            &ZMSQLDatabaseEditorWidget::on_teSQLText_textChanged);
+    using Settings = ZMSQLDatabaseSettings;
+    BindTagFields(zm_driver_pages::BoundFieldsOf<Settings>(
+                      [this]() -> Settings& { return m_pElement->GetSettings(); }),
+                  {{"teSQLText", "sql_text", &zm_driver_pages::kPlainText}});
     connect(findChild<QToolButton*>(QStringLiteral("tbRun")), &QToolButton::clicked, this,
             &ZMSQLDatabaseEditorWidget::on_tbRun_clicked);
     connect(findChild<QToolButton*>(QStringLiteral("tbClearProtocol")), &QToolButton::clicked, this,
@@ -127,20 +130,8 @@ void ZMSQLDatabaseEditorWidget::UpdateProperties()
 {
     BlockSignals(true);
     FillNameAndComment();
-    if (m_pText->toPlainText() != m_pElement->GetSettings().SQLText())
-        m_pText->setPlainText(m_pElement->GetSettings().SQLText());
     FillTagControls();
     BlockSignals(false);
-}
-
-void ZMSQLDatabaseEditorWidget::on_teSQLText_textChanged()
-{
-    const QString text = m_pText->toPlainText();
-    auto& settings = m_pElement->GetSettings();
-    if (text == settings.SQLText())
-        return;
-    settings.setSQLText(text);
-    UpdateAll();
 }
 
 void ZMSQLDatabaseEditorWidget::protocol(const QString& line)

@@ -46,7 +46,6 @@ public:
     void UpdateProperties() override;
 
 public slots:
-    void on_teSQLText_textChanged();
     void on_tbRun_clicked();
     void on_tbClearProtocol_clicked();
     QMap<QString, QVariant> GetQueryResult(QString queryName);

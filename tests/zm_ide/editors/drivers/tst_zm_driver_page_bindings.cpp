@@ -1,0 +1,335 @@
+// The binding tables of the data-source editor pages, every binding of every page: the field key
+// is one the page's settings table has (a renamed key fails here, not in the user's hands), an
+// edit made as the user makes it (typing into a line edit, stepping a combo box with the arrow
+// keys, clicking a check box, after enabling it as the user does) stores a value other than the
+// default and announces it as the binding says, and a page opened on settings that hold that value
+// shows the control as the edited one was.
+
+#include "zm_ide/editors/drivers/zm_database_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_driver_editor_page.h"
+#include "zm_ide/editors/drivers/zm_driver_modbus_error_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_driver_modbus_register_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_driver_modbus_rtu_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_driver_modbus_tcp_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_driver_rw_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_driver_rw_tag_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_generator_editor_widget.h"
+#include "zm_ide/editors/drivers/zm_sql_database_editor_widget.h"
+
+#include "core/base/zm_core_property_tree.h"
+#include "core/elements/zm_core_database_elements.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_generator_elements.h"
+#include "core/settings/zm_settings_field_table.h"
+#include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSet>
+#include <QTextEdit>
+#include <QValidator>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+using namespace zm_driver_pages_test;
+
+namespace {
+
+// A page kind: how its element is made, how its page opens, and how a field of its settings is
+// read and stored by key through the settings class's own table (not through the page).
+struct PageKind
+{
+    const char* name;
+    std::function<ZMCoreBaseElement*(Project&)> make;
+    std::function<std::unique_ptr<QWidget>(Project&, ZMCoreBaseElement*, TabView&)> open;
+    std::function<bool(ZMCoreBaseElement*, const char* key, QString* text)> read;
+    std::function<bool(ZMCoreBaseElement*, const char* key, const QString& text)> store;
+};
+
+template <class Element, class Page>
+PageKind kind(const char* name, std::function<ZMCoreBaseElement*(Project&)> make)
+{
+    using Settings = std::remove_reference_t<decltype(std::declval<Element&>().GetSettings())>;
+    PageKind k;
+    k.name = name;
+    k.make = std::move(make);
+    k.open = [](Project& project, ZMCoreBaseElement* element, TabView& tabs) {
+        return std::unique_ptr<QWidget>(openPage<Page>(project, element, tabs));
+    };
+    k.read = [](ZMCoreBaseElement* element, const char* key, QString* text) {
+        std::string stored;
+        if (!Settings::Fields().Text(static_cast<Element*>(element)->GetSettings(), key, stored))
+            return false;
+        *text = zm_ptree::FromText(stored);
+        return true;
+    };
+    k.store = [](ZMCoreBaseElement* element, const char* key, const QString& text) {
+        return Settings::Fields().TakeText(static_cast<Element*>(element)->GetSettings(), key,
+                                           zm_ptree::Text(text));
+    };
+    return k;
+}
+
+ZMCoreBaseElement* modbusDriver(Project& project, ZMElementType type)
+{
+    ZMCoreBaseElement* folder = project.add(project.m_pSources, ZMElementType::Net_RS_Protocols);
+    return AddModbusDriver(folder, type);
+}
+
+// A project with a dictionary for the tags' own lists and one for the limit crossings, so that
+// both lists offer a dictionary besides "None".
+std::unique_ptr<Project> projectWithDictionaries()
+{
+    auto project = std::make_unique<Project>();
+    project->add(project->m_pDictionaries, ZMElementType::Message_Dictionary, "Alarms");
+    project->add(project->m_pDictionaries, ZMElementType::Message_Dictionary_Border_Crossings,
+                 "Limits");
+    return project;
+}
+
+// A new element of each type in turn, each below the one before, the first in the data sources.
+ZMCoreBaseElement* chain(Project& project, std::initializer_list<ZMElementType> types)
+{
+    ZMCoreBaseElement* element = project.m_pSources;
+    for (const ZMElementType type : types)
+        element = project.add(element, type);
+    return element;
+}
+
+const std::vector<PageKind>& pageKinds()
+{
+    using T = ZMElementType;
+    static const std::vector<PageKind> kinds{
+        kind<ZMCoreDriverModbusTCPElement, ZMDriverModbusTCPEditorWidget>(
+            "Modbus TCP", [](Project& p) { return modbusDriver(p, T::Modbus); }),
+        kind<ZMCoreDriverModbusRTUElement, ZMDriverModbusRTUEditorWidget>(
+            "Modbus RTU", [](Project& p) { return modbusDriver(p, T::Modbus_RTU); }),
+        kind<ZMCoreDriverModbusRegisterElement, ZMDriverModbusRegisterEditorWidget>(
+            "Modbus register",
+            [](Project& p) {
+                ZMCoreBaseElement* group = p.add(modbusDriver(p, T::Modbus), T::Group_Modbus);
+                return p.add(group, T::Modbus_Register);
+            }),
+        kind<ZMCoreDriverModbusErrorElement, ZMDriverModbusErrorEditorWidget>(
+            "Modbus status variable",
+            [](Project& p) { return modbusDriver(p, T::Modbus)->GetChildren().at(0).data(); }),
+        kind<ZMCoreDriverRWElement, ZMDriverRWEditorWidget>(
+            "RW driver",
+            [](Project& p) {
+                return chain(p, {T::Custom_Drivers, T::Read_Write_Driver});
+            }),
+        kind<ZMCoreDriverRWTagElement, ZMDriverRWTagEditorWidget>(
+            "RW tag",
+            [](Project& p) {
+                return chain(p, {T::Custom_Drivers, T::Read_Write_Driver,
+                                 T::Group_Read_Write_Driver, T::Read_Write_Driver_Tag});
+            }),
+        kind<ZMCoreGeneratorElement, ZMGeneratorEditorWidget>(
+            "generator",
+            [](Project& p) {
+                return chain(p, {T::Generator_Source, T::Group_Generators, T::Generator});
+            }),
+        kind<ZMCoreDatabaseElement, ZMDatabaseEditorWidget>(
+            "database",
+            [](Project& p) {
+                return chain(p, {T::Databases, T::Database});
+            }),
+        kind<ZMCoreSQLDatabaseElement, ZMSQLDatabaseEditorWidget>(
+            "SQL query",
+            [](Project& p) {
+                return chain(p, {T::Databases, T::Database, T::SQL_Database});
+            }),
+    };
+    return kinds;
+}
+
+// What the user sees of a bound control.
+QString shown(QWidget* control)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+        return line->text();
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->currentText();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
+        return spin->text();
+    if (auto* box = qobject_cast<QAbstractButton*>(control))
+        return box->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+    if (auto* group = qobject_cast<QGroupBox*>(control))
+        return group->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+    if (auto* text = qobject_cast<QTextEdit*>(control))
+        return text->toPlainText();
+    return QStringLiteral("<control of class %1>").arg(control->metaObject()->className());
+}
+
+// Typed as the user types: the first of a few texts the line's validator takes whole that differs
+// from what it shows.
+bool typeOther(QLineEdit* line)
+{
+    for (const char* candidate : {"4321", "10.9.8.7", "10.9.8.7:15", "Pump 2"}) {
+        QString text = QString::fromLatin1(candidate);
+        int position = 0;
+        if (text == line->text() ||
+            (line->validator() &&
+             line->validator()->validate(text, position) != QValidator::Acceptable))
+            continue;
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, text);
+        return line->text() == text;
+    }
+    return false;
+}
+
+// Stepped with the arrow keys to the neighbouring item. A list of one item gets a second one
+// first, as a serial port that appears on the machine.
+bool selectOther(QComboBox* combo)
+{
+    if (combo->count() < 2)
+        combo->addItem(QStringLiteral("/dev/ttyZM-bound"));
+    const int before = combo->currentIndex();
+    combo->setFocus();
+    QTest::keyClick(combo, before + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+    return combo->currentIndex() != before;
+}
+
+const zm_driver_pages::FieldBinder* binderOf(const std::unique_ptr<QWidget>& page)
+{
+    auto* frame = qobject_cast<ZMDriverEditorPage*>(page.get());
+    return frame ? frame->Binder() : nullptr;
+}
+
+// A control in a checkable group that is off is enabled as the user enables it: by clicking the
+// group's box.
+void enableAsTheUser(QWidget* control)
+{
+    for (QWidget* w = control->parentWidget(); w && !control->isEnabled(); w = w->parentWidget()) {
+        auto* group = qobject_cast<QGroupBox*>(w);
+        if (group && group->isCheckable() && !group->isChecked()) {
+            group->setChecked(true);
+            emit group->clicked(true);
+        }
+    }
+}
+
+bool editAsTheUser(QWidget* control)
+{
+    if (auto* box = qobject_cast<QAbstractButton*>(control)) {
+        const bool before = box->isChecked();
+        box->click();
+        return box->isChecked() != before;
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        group->setChecked(!group->isChecked());
+        emit group->clicked(group->isChecked());
+        return true;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+        return typeOther(line);
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return selectOther(combo);
+    if (auto* text = qobject_cast<QTextEdit*>(control)) {
+        text->setFocus();
+        QTest::keyClicks(text, "SELECT 1");
+        return text->toPlainText() == QLatin1String("SELECT 1");
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
+        // One step up with the arrow key.
+        const QString before = spin->text();
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+        return spin->text() != before;
+    }
+    return false;
+}
+
+} // namespace
+
+class DriverPageBindingsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A binding copied from its neighbour and not quite adapted would show one field twice and
+    // leave another unedited.
+    void everyPageBindsEachControlAndEachFieldOnce()
+    {
+        for (const PageKind& pageKind : pageKinds()) {
+            auto project = projectWithDictionaries();
+            TabView tabs;
+            auto page = pageKind.open(*project, pageKind.make(*project), tabs);
+            QSet<QByteArray> controls;
+            QSet<QByteArray> keys;
+            for (const auto& b : binderOf(page)->Bindings()) {
+                QVERIFY2(!controls.contains(b.control), b.control);
+                QVERIFY2(!keys.contains(b.key), b.key);
+                controls << b.control;
+                keys << b.key;
+            }
+        }
+    }
+
+    void everyBindingStoresWhatTheUserEntersAndShowsWhatIsStored_data()
+    {
+        QTest::addColumn<int>("kindIndex");
+        QTest::addColumn<int>("binding");
+        // The bindings are counted on a page of each kind, so a new binding gets its row here.
+        for (int k = 0; k < int(pageKinds().size()); ++k) {
+            auto project = projectWithDictionaries();
+            TabView tabs;
+            const PageKind& pageKind = pageKinds()[k];
+            auto page = pageKind.open(*project, pageKind.make(*project), tabs);
+            QVERIFY2(binderOf(page), pageKind.name);
+            const auto& bindings = binderOf(page)->Bindings();
+            for (int i = 0; i < int(bindings.size()); ++i)
+                QTest::addRow("%s %s", pageKind.name, bindings[i].control) << k << i;
+        }
+    }
+    void everyBindingStoresWhatTheUserEntersAndShowsWhatIsStored()
+    {
+        QFETCH(int, kindIndex);
+        QFETCH(int, binding);
+        const PageKind& pageKind = pageKinds()[kindIndex];
+        auto owner = projectWithDictionaries();
+        Project& project = *owner;
+        TabView tabs;
+        ZMCoreBaseElement* edited = pageKind.make(project);
+        auto page = pageKind.open(project, edited, tabs);
+        const zm_driver_pages::FieldBinding& b = binderOf(page)->Bindings()[binding];
+        QWidget* control = binderOf(page)->Control(binding);
+
+        enableAsTheUser(control);
+        QVERIFY2(control->isEnabled(), b.control);
+        project.m_Core.SetModified(false);
+        tabs.m_lNames.clear();
+        QString before;
+        QVERIFY2(pageKind.read(edited, b.key, &before), b.key);
+        QVERIFY2(editAsTheUser(control), b.control);
+        QString after;
+        QVERIFY(pageKind.read(edited, b.key, &after));
+        QVERIFY2(after != before, qPrintable(QStringLiteral("%1 still %2").arg(b.key, before)));
+        if (qobject_cast<QLineEdit*>(control) || qobject_cast<QTextEdit*>(control))
+            QCOMPARE(after, shown(control));
+        QVERIFY(project.m_Core.IsModified());
+        const bool fullUpdate = b.announce == zm_driver_pages::Announce::Everything;
+        QCOMPARE(!tabs.m_lNames.isEmpty(), fullUpdate);
+
+        // Another element holding the value, stored by key: its page shows it.
+        ZMCoreBaseElement* loaded = pageKind.make(project);
+        QVERIFY(pageKind.store(loaded, b.key, after));
+        auto other = pageKind.open(project, loaded, tabs);
+        QCOMPARE(shown(binderOf(other)->Control(binding)), shown(control));
+    }
+};
+
+QTEST_MAIN(DriverPageBindingsTest)
+#include "tst_zm_driver_page_bindings.moc"

@@ -1,0 +1,248 @@
+#include "zm_ide/editors/drivers/zm_driver_field_binder.h"
+
+#include "zm_common/zm_assert.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+
+#include <utility>
+
+namespace zm_driver_pages {
+
+bool ReadNumber(const QString& text, int* value)
+{
+    if (text.isEmpty())
+        return false;
+    bool ok = false;
+    *value = text.toInt(&ok, 10);
+    return ok;
+}
+
+namespace {
+
+QLineEdit* line(QWidget* control)
+{
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    ZM_ASSERT(edit);
+    return edit;
+}
+
+QComboBox* combo(QWidget* control)
+{
+    auto* box = qobject_cast<QComboBox*>(control);
+    ZM_ASSERT(box);
+    return box;
+}
+
+void showLine(QWidget* control, const QString& text)
+{
+    line(control)->setText(text);
+}
+
+bool takeLine(QWidget* control, QString* text)
+{
+    *text = line(control)->text();
+    return true;
+}
+
+bool takeLineNumber(QWidget* control, QString* text)
+{
+    int value = 0;
+    if (!ReadNumber(line(control)->text(), &value))
+        return false;
+    *text = QString::number(value);
+    return true;
+}
+
+void showComboIndex(QWidget* control, const QString& text)
+{
+    combo(control)->setCurrentIndex(text.toInt());
+}
+
+bool takeComboIndex(QWidget* control, QString* text)
+{
+    *text = QString::number(combo(control)->currentIndex());
+    return true;
+}
+
+void showComboText(QWidget* control, const QString& text)
+{
+    SelectItemText(combo(control), text);
+}
+
+bool takeComboText(QWidget* control, QString* text)
+{
+    *text = combo(control)->currentText();
+    return true;
+}
+
+void showComboNumber(QWidget* control, const QString& text)
+{
+    QComboBox* box = combo(control);
+    const int index = box->findText(text);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+}
+
+bool takeComboNumber(QWidget* control, QString* text)
+{
+    *text = QString::number(combo(control)->currentText().toInt());
+    return true;
+}
+
+QSpinBox* spin(QWidget* control)
+{
+    auto* box = qobject_cast<QSpinBox*>(control);
+    ZM_ASSERT(box);
+    return box;
+}
+
+QDoubleSpinBox* doubleSpin(QWidget* control)
+{
+    auto* box = qobject_cast<QDoubleSpinBox*>(control);
+    ZM_ASSERT(box);
+    return box;
+}
+
+void connectSpin(QWidget* control, QObject* context, std::function<void()> edited)
+{
+    QObject::connect(spin(control), qOverload<int>(&QSpinBox::valueChanged), context,
+                     [edited = std::move(edited)](int) { edited(); });
+}
+
+void connectDoubleSpin(QWidget* control, QObject* context, std::function<void()> edited)
+{
+    QObject::connect(doubleSpin(control), qOverload<double>(&QDoubleSpinBox::valueChanged), context,
+                     [edited = std::move(edited)](double) { edited(); });
+}
+
+void showSpin(QWidget* control, const QString& text)
+{
+    spin(control)->setValue(text.toInt());
+}
+
+bool takeSpin(QWidget* control, QString* text)
+{
+    *text = QString::number(spin(control)->value());
+    return true;
+}
+
+void showDoubleSpin(QWidget* control, const QString& text)
+{
+    doubleSpin(control)->setValue(text.toDouble());
+}
+
+bool takeDoubleSpin(QWidget* control, QString* text)
+{
+    *text = QString::number(doubleSpin(control)->value(), 'g', 17);
+    return true;
+}
+
+QTextEdit* textEdit(QWidget* control)
+{
+    auto* edit = qobject_cast<QTextEdit*>(control);
+    ZM_ASSERT(edit);
+    return edit;
+}
+
+void connectTextEdit(QWidget* control, QObject* context, std::function<void()> edited)
+{
+    QObject::connect(textEdit(control), &QTextEdit::textChanged, context, std::move(edited));
+}
+
+// Set only when it differs: setting the same text again would move the cursor to the start.
+void showPlainText(QWidget* control, const QString& text)
+{
+    if (textEdit(control)->toPlainText() != text)
+        textEdit(control)->setPlainText(text);
+}
+
+bool takePlainText(QWidget* control, QString* text)
+{
+    *text = textEdit(control)->toPlainText();
+    return true;
+}
+
+} // namespace
+
+void ConnectLineEdit(QWidget* control, QObject* context, std::function<void()> edited)
+{
+    QObject::connect(line(control), &QLineEdit::textChanged, context,
+                     [edited = std::move(edited)](const QString&) { edited(); });
+}
+
+void ConnectCombo(QWidget* control, QObject* context, std::function<void()> edited)
+{
+    QObject::connect(combo(control), qOverload<int>(&QComboBox::currentIndexChanged), context,
+                     [edited = std::move(edited)](int) { edited(); });
+}
+
+void SelectItemText(QComboBox* box, const QString& text)
+{
+    const int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+    if (box->currentIndex() < 0 && box->count() > 0)
+        box->setCurrentIndex(0);
+}
+
+const ControlConversion kLineText{&ConnectLineEdit, &showLine, &takeLine};
+const ControlConversion kLineNumber{&ConnectLineEdit, &showLine, &takeLineNumber};
+const ControlConversion kComboIndex{&ConnectCombo, &showComboIndex, &takeComboIndex};
+const ControlConversion kComboText{&ConnectCombo, &showComboText, &takeComboText};
+const ControlConversion kComboNumber{&ConnectCombo, &showComboNumber, &takeComboNumber};
+const ControlConversion kSpinValue{&connectSpin, &showSpin, &takeSpin};
+const ControlConversion kDoubleSpinValue{&connectDoubleSpin, &showDoubleSpin, &takeDoubleSpin};
+const ControlConversion kPlainText{&connectTextEdit, &showPlainText, &takePlainText};
+
+FieldBinder::FieldBinder(std::vector<QWidget*> controls, QObject* context, BoundFields fields,
+                         std::vector<FieldBinding> bindings, std::function<void(Announce)> announce)
+    : m_Fields(std::move(fields)), m_lBindings(std::move(bindings)),
+      m_lControls(std::move(controls)), m_Announce(std::move(announce))
+{
+    ZM_ASSERT(m_lControls.size() == m_lBindings.size());
+    for (std::size_t i = 0; i < m_lBindings.size(); ++i) {
+        QString present;
+        const bool keyInTable = m_Fields.text(m_lBindings[i].key, &present);
+        if (!keyInTable)
+            qCritical("The settings have no field \"%s\" for the control %s", m_lBindings[i].key,
+                      m_lBindings[i].control);
+        ZM_ASSERT(keyInTable);
+        m_lBindings[i].conversion->connect(m_lControls[i], context, [this, i] { edited(i); });
+    }
+}
+
+void FieldBinder::Fill() const
+{
+    for (std::size_t i = 0; i < m_lBindings.size(); ++i) {
+        QString text;
+        if (!m_Fields.text(m_lBindings[i].key, &text))
+            continue;
+        // What the control shows may be rounded (a limit in six digits): it must not come back
+        // as an edit.
+        const bool blocked = m_lControls[i]->blockSignals(true);
+        m_lBindings[i].conversion->show(m_lControls[i], text);
+        m_lControls[i]->blockSignals(blocked);
+    }
+}
+
+void FieldBinder::edited(std::size_t i) const
+{
+    const FieldBinding& binding = m_lBindings[i];
+    QString typed;
+    QString present;
+    if (!binding.conversion->take(m_lControls[i], &typed) ||
+        !m_Fields.text(binding.key, &present) || typed == present)
+        return;
+    // Only a value that changed is announced: a refused text leaves the field, and a number
+    // spelt otherwise ("1.50" for "1.5") reads as the value it had.
+    QString now;
+    if (m_Fields.take(binding.key, typed) && m_Fields.text(binding.key, &now) && now != present)
+        m_Announce(binding.announce);
+}
+
+} // namespace zm_driver_pages
