@@ -428,14 +428,18 @@ void DemoProjectTest::runningTheSwitchesAndSlidersFollowTheGenerators()
     QVERIFY(dynamic_cast<ZMProgressBarGraphicsItem*>(item(zm_demo::kProgressBarItem)));
     QVERIFY(dynamic_cast<ZMSliderGraphicsItem*>(item(zm_demo::kSliderItem)));
     QVERIFY(dynamic_cast<ZMRoundSliderGraphicsItem*>(item(zm_demo::kRoundSliderItem)));
-    QVERIFY(dynamic_cast<ZMTimerGraphicsItem*>(item(zm_demo::kTimerItem)));
+    auto* timer = dynamic_cast<ZMTimerGraphicsItem*>(item(zm_demo::kTimerItem));
+    QVERIFY(timer);
     startAndWaitForCycles();
 
-    // The switch and the check box are on while the sine is above 5, and turn with it.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        sw->IsDown() && box->IsDown() && variable(zm_demo::kSineVariable) > 5.5, 12000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !sw->IsDown() && !box->IsDown() && variable(zm_demo::kSineVariable) < 4.5, 12000);
+    // The switch and the check box are on while the sine is above 5, and turn with it; the
+    // timer's period runs just as long.
+    QTRY_VERIFY_WITH_TIMEOUT(sw->IsDown() && box->IsDown() && timer->periodRunning() &&
+                                 variable(zm_demo::kSineVariable) > 5.5,
+                             12000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sw->IsDown() && !box->IsDown() && !timer->periodRunning() &&
+                                 variable(zm_demo::kSineVariable) < 4.5,
+                             12000);
 
     // The slider's value is the saw's, cycle by cycle, and so is the progress bar's.
     auto* slider = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>*>(
@@ -460,6 +464,7 @@ void DemoProjectTest::runningTheSwitchesAndSlidersFollowTheGenerators()
                                  grabbedAt(fifth).isValid(),
                              25000);
     stop();
+    QTRY_VERIFY(!timer->periodRunning());
 }
 
 // The row of electrical symbols, one of each kind: the switch's square is green while the sine
