@@ -1,8 +1,8 @@
 // The demo project of the main job, headless: written by the demo program's library, opened in
 // the runtime's real main window, started, its screen's items made by the runtime's item factory;
 // after some cycles the value texts follow the generators and the rectangle's colour follows the
-// sine (grabbed from the screen widget); stop and close are clean, and 100 start and stop cycles
-// neither hang nor leave objects behind.
+// sine (grabbed from the screen widget); a run repaints an item only when what it shows changed;
+// stop and close are clean, and 100 start and stop cycles neither hang nor leave objects behind.
 
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/mainwindow.h"
@@ -16,6 +16,7 @@
 #include "core/base/zm_main_thread.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/graphics_items/zm_building_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_devices_graphics_items_rtm.h"
@@ -40,12 +41,38 @@
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QGraphicsEffect>
 #include <QGraphicsView>
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
+
+// Set on an item, counts its paints and those that drew exactly what its paint before drew.
+class PaintAudit : public QGraphicsEffect
+{
+public:
+    int paints = 0;
+    int unchanged = 0;
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint offset;
+        const QPixmap drawn = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
+        const QImage image = drawn.toImage();
+        ++paints;
+        unchanged += image == m_Last;
+        m_Last = image;
+        painter->drawPixmap(offset, drawn);
+    }
+
+private:
+    QImage m_Last;
+};
 
 class DemoProjectTest : public QObject
 {
@@ -65,6 +92,7 @@ private slots:
     void runningTheSymbolAndResourcesFollowTheGenerators();
     void runningTheVentilationElementsFollowTheSine();
     void theStopPutsTheResourcesSettingsBack();
+    void aRunRepaintsAnItemOnlyWhenWhatItShowsChanged();
     void itsPictureValuesAndLabelsShowWhole();
     void stopAndCloseAreClean();
     void aHundredStartsAndStopsNeitherHangNorLeaveObjects();
@@ -590,6 +618,41 @@ void DemoProjectTest::runningTheVentilationElementsFollowTheSine()
         return std::pair(colour, colour);
     };
     QTRY_VERIFY(colours() == expected());
+    stop();
+}
+
+// Every item of the demo's screen shown at once, for ten seconds of cycles (50): the items linked
+// to the saw repaint in nearly every cycle, the others only when their linked value crosses its
+// limit, and none draws what it drew before (a few such paints are the view's: it repaints a
+// two-pixel margin around what changed). An item with children (the video clip's player) is left
+// out: its picture includes theirs.
+void DemoProjectTest::aRunRepaintsAnItemOnlyWhenWhatItShowsChanged()
+{
+    m_pWindow->resize(900, 1750);
+    openDemo();
+    startAndWaitForCycles();
+    QTest::qWait(1000); // past the first paints of the run
+    std::map<QString, PaintAudit*> audits;
+    for (QGraphicsItem* item : screenWidget()->getScene()->items()) {
+        auto* rect = dynamic_cast<ZMScreenBaseGraphicsRectItem*>(item);
+        if (!rect || !rect->getHolder() || item->parentItem() || !item->childItems().isEmpty())
+            continue;
+        auto* audit = new PaintAudit;
+        item->setGraphicsEffect(audit);
+        audits[rect->getHolder()->GetName()] = audit;
+    }
+    QVERIFY(audits.size() > 60);
+    QTest::qWait(10000);
+    for (const auto& [name, audit] : audits)
+        QVERIFY2(audit->unchanged <= 3, qPrintable(QStringLiteral("%1: %2 of %3 paints unchanged")
+                                                       .arg(name)
+                                                       .arg(audit->unchanged)
+                                                       .arg(audit->paints)));
+    // Setting the audit repaints each item once; the heading and the timer (which shows nothing
+    // while its start follows the sine) are not repainted after that.
+    QVERIFY(audits.at(QLatin1String(zm_demo::kSawValueItem))->paints >= 25);
+    QVERIFY(audits.at(QLatin1String("Heading"))->paints <= 1);
+    QVERIFY(audits.at(QLatin1String(zm_demo::kTimerItem))->paints <= 1);
     stop();
 }
 
