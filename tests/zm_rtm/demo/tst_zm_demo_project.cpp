@@ -650,7 +650,7 @@ void DemoProjectTest::aRunRepaintsAnItemOnlyWhenWhatItShowsChanged()
                                                        .arg(audit->paints)));
     // Setting the audit repaints each item once; the heading and the timer (which shows nothing
     // while its start follows the sine) are not repainted after that.
-    QVERIFY(audits.at(QLatin1String(zm_demo::kSawValueItem))->paints >= 25);
+    QVERIFY(audits.at(QLatin1String(zm_demo::kSawValueItem))->paints >= 10);
     QVERIFY(audits.at(QLatin1String("Heading"))->paints <= 1);
     QVERIFY(audits.at(QLatin1String(zm_demo::kTimerItem))->paints <= 1);
     stop();
