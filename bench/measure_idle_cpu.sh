@@ -148,6 +148,13 @@ for phase in $phases; do
     running)
         start "$build/bin/zm_rtm" /project "$project" /full_screen /run /hide_menu
         sleep "$settle_seconds"
+        # A demo that did not start (its generators' plug-in not built, say) would be measured
+        # as an opened project under this phase's name.
+        if ! thread_ticks "$program_pid" | grep -q '^ZMMainThread '; then
+            echo "running: the demo does not run (no ZMMainThread thread); is zm_generators built?" >&2
+            cat "$dir/out" >&2
+            exit 1
+        fi
         measure_window "$phase" "$window_seconds"
         stop
         ;;

@@ -43,8 +43,6 @@ template <class Element> void storeShown(Element* element, const QRectF& rect)
 
 // How long the state announced at the start of a run holds against the binding.
 constexpr int kStartHoldMs = 100;
-// How often a timer looks at the load state and its settings while the project runs.
-constexpr int kTimerPollMs = 5;
 
 } // namespace
 
@@ -369,33 +367,32 @@ ZMTimerGraphicsItem::ZMTimerGraphicsItem(int type, QGraphicsItem* parent)
 {
     m_dOpacity = 0;
     m_Period.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_Poll, &QTimer::timeout, this, &ZMTimerGraphicsItem::poll);
     QObject::connect(&m_Period, &QTimer::timeout, this, &ZMTimerGraphicsItem::expire);
-    m_Poll.setInterval(kTimerPollMs);
+    // Made during a run (a screen opened meanwhile): the screen gives the element next, and the
+    // start stage reaches the item only at the next cycle.
     if (ZMScreenItemServices::ProjectRunning())
-        m_Poll.start();
+        QMetaObject::invokeMethod(this, &ZMTimerGraphicsItem::follow, Qt::QueuedConnection);
 }
 
 void ZMTimerGraphicsItem::OnThreadStart(ZMMainThread*, int, int)
 {
-    // The worker thread starts the run; the poll belongs to the GUI thread.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_Poll.isActive())
-                m_Poll.start();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ZMTimerGraphicsItem::follow, Qt::QueuedConnection);
 }
 
-void ZMTimerGraphicsItem::poll()
+void ZMTimerGraphicsItem::OnThreadStop(ZMMainThread*, int, int)
 {
-    if (!ZMScreenItemServices::ProjectRunning()) {
-        // Nothing to time until the next run starts (OnThreadStart).
-        m_Period.stop();
-        m_Poll.stop();
-        return;
-    }
+    QMetaObject::invokeMethod(
+        this, [this] { m_Period.stop(); }, Qt::QueuedConnection);
+}
+
+bool ZMTimerGraphicsItem::ShownStateChanged()
+{
+    follow();
+    return false;
+}
+
+void ZMTimerGraphicsItem::follow()
+{
     Element* element = settingsElement();
     int interval = 0;
     bool started = false;
@@ -404,7 +401,7 @@ void ZMTimerGraphicsItem::poll()
         interval = element->GetSettings().Interval();
         started = element->GetSettings().Start();
     }
-    if (!started || interval <= 0) {
+    if (!ZMScreenItemServices::ProjectRunning() || !started || interval <= 0) {
         m_Period.stop();
         return;
     }
@@ -416,6 +413,12 @@ void ZMTimerGraphicsItem::poll()
 
 void ZMTimerGraphicsItem::expire()
 {
+    // A run that ended without its stop stage (its thread ended it, or was ended) leaves at most
+    // this one tick.
+    if (!ZMScreenItemServices::ProjectRunning()) {
+        m_Period.stop();
+        return;
+    }
     if (ZMEventsContainer* events = GetEventsContainer())
         ZMScreenRuntimeItemServices::RunEvent(*events, {ZMEventID::Timeout, Qt::NoButton, {}});
 }

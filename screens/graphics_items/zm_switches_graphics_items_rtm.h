@@ -28,9 +28,11 @@
 // operator's (with the item's element as origin), so the command paths can refuse a user who
 // may not operate the screen; the state announced at the start or reset at the stop is not.
 //
-// Timer: raises "Timeout" every interval while the project runs and "start" is set, looking at
-// the load state and its settings every 5 ms; an interval of 0 or less raises nothing (it would
-// fire without pause). It draws nothing at run time.
+// Timer: raises "Timeout" every interval while the project runs and "start" is set; an interval of
+// 0 or less raises nothing (it would fire without pause). It draws nothing at run time and wakes
+// only for its own periods and for what can change them: the run's start and stop stages, and
+// the binding's repaint request when it wrote "interval" or "start" (the only writer of the two
+// during a run). An item made during a run looks at its settings as soon as its element is given.
 //
 // Ownership, thread, errors: as the clickable item template.
 
@@ -127,21 +129,24 @@ public:
     ZMTimerGraphicsItem(int type, QGraphicsItem* parent);
     void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { m_dOpacity = 0; }
 
-    // One poll: runs the period timer while the project runs and "start" is set, at the
-    // settings' interval (stopped for an interval of 0 or less). The poll itself runs only while
-    // the project runs: from the item's making during a run or the run's start, until it finds
-    // the project stopped.
-    void poll();
-    // One period: raises "Timeout".
+    // Sets the period timer from the settings: running at their interval while the project runs
+    // and "start" is set, stopped otherwise (and for an interval of 0 or less). A period already
+    // running at that interval goes on undisturbed; a new interval starts it again.
+    void follow();
+    // One period: raises "Timeout", unless the project no longer runs (the period then stops).
     void expire();
     bool periodRunning() const { return m_Period.isActive(); }
-    bool polling() const { return m_Poll.isActive(); }
+    int periodInterval() const { return m_Period.interval(); }
 
 protected:
+    // Worker thread, the run's start and stop stages: the period follows on the GUI thread.
     void OnThreadStart(ZMMainThread* thread, int count, int index) override;
+    void OnThreadStop(ZMMainThread* thread, int count, int index) override;
+    // The binding wrote "interval" or "start": the period follows them. The timer shows
+    // nothing, so nothing is repainted.
+    bool ShownStateChanged() override;
 
 private:
-    QTimer m_Poll;
     QTimer m_Period;
 };
 

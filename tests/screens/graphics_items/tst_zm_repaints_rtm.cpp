@@ -2,13 +2,16 @@
 // that repaints only what changed, as the runtime's screen does, on the offscreen platform, with
 // every item counting its paints. The binding's repaint requests come from a worker thread as in
 // the read stage; a request repaints a value text only when what it shows changed, and an item
-// turned by its rotation timer goes on repainting at every step.
+// turned by its rotation timer goes on repainting at every step. The timer, which shows nothing,
+// follows the binding's writes of its start and interval without being repainted.
 
 #include "screens/graphics_items/zm_text_graphics_items_rtm.h"
 
 #include "core/elements/zm_rotation_settings.h"
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/base/zm_screen_item_services.h"
+#include "screens/base/zm_screen_runtime_item_services.h"
+#include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,21 @@ public:
     {
         ++paints;
         ZMTextsHeadingAndValueGraphicsItem::paint(painter, option, widget);
+    }
+    int paints = 0;
+};
+
+constexpr int kTimerId = 600;
+
+// The runtime's timer, counting its paints.
+class CountedTimer : public ZMTimerGraphicsItem
+{
+public:
+    CountedTimer() : ZMTimerGraphicsItem(kTimerId, nullptr) {}
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override
+    {
+        ++paints;
+        ZMTimerGraphicsItem::paint(painter, option, widget);
     }
     int paints = 0;
 };
@@ -81,19 +99,21 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& text : m_lTexts)
-            text.element->SetGraphicsElement(nullptr);
+        for (auto& element : m_lElements)
+            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get())
+                ->SetGraphicsElement(nullptr);
         m_pView.reset();
         m_pScene.reset();
         m_lTexts.clear();
+        m_lElements.clear();
         ZMScreenItemServices::SetRunningQuery({});
+        ZMScreenRuntimeItemServices::SetEventRunner({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CoreTest::TearDown();
     }
 
     struct Text
     {
-        std::unique_ptr<ZMCoreBaseElement> element_owner;
         ZMScreenBaseGraphicsItemElement* element = nullptr;
         CountedValueText* item = nullptr;
         ZMTextSettings_HeadingAndValue& settings()
@@ -105,37 +125,59 @@ protected:
         }
     };
 
-    // A heading-and-value element of the real element factory with its counted item in the scene.
-    Text& addText(const QRectF& rect, double value)
+    // An element of typeId of the real element factory with item in the scene at rect.
+    ZMScreenBaseGraphicsItemElement* place(int typeId, ZMScreenBaseGraphicsRectItem* item,
+                                           const QRectF& rect)
     {
         static long id = 900;
+        m_lElements.emplace_back(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Screen_Graphics_Item, ++id, QStringLiteral("T"), typeId,
+            QString(), false));
+        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_lElements.back().get());
+        item->setHolder(element);
+        item->setRect(rect);
+        element->SetGraphicsElement(item);
+        m_pScene->addItem(item);
+        return element;
+    }
+    // A heading-and-value element with its counted item in the scene.
+    Text& addText(const QRectF& rect, double value)
+    {
         Text text;
-        text.element_owner.reset(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, ++id, QStringLiteral("T"),
-            kHeadingAndValueId, QString(), false));
-        text.element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(text.element_owner.get());
         text.item = new CountedValueText;
-        text.item->setHolder(text.element);
-        text.item->setRect(rect);
-        text.element->SetGraphicsElement(text.item);
+        text.element = place(kHeadingAndValueId, text.item, rect);
         text.settings().setFormat(1); // the whole part only
         text.settings().setValue(value);
-        m_pScene->addItem(text.item);
-        m_lTexts.push_back(std::move(text));
+        m_lTexts.push_back(text);
         return m_lTexts.back();
     }
+    // One field write of the binding: under the write lock, then the item's repaint request.
+    struct Write
+    {
+        Write(Text* text, std::function<void()> change)
+            : element(text->element), item(text->item), write(std::move(change))
+        {
+        }
+        Write(ZMScreenBaseGraphicsItemElement* holder, ZMScreenBaseGraphicsRectItem* graphics,
+              std::function<void()> change)
+            : element(holder), item(graphics), write(std::move(change))
+        {
+        }
+        ZMScreenBaseGraphicsItemElement* element;
+        ZMScreenBaseGraphicsRectItem* item;
+        std::function<void()> write;
+    };
     // One read stage: the binding writes the fields under the write lock, then asks the items
     // whose fields it wrote for a repaint, from the worker thread.
-    using Write = std::pair<Text*, std::function<void()>>;
     void cycle(const std::vector<Write>& writes)
     {
         std::thread worker([&] {
             for (const Write& write : writes) {
                 {
-                    const auto lock = write.first->element->SettingsWriteLock();
-                    write.second();
+                    const auto lock = write.element->SettingsWriteLock();
+                    write.write();
                 }
-                write.first->item->SafeUpdate(std::any());
+                write.item->SafeUpdate(std::any());
             }
         });
         worker.join();
@@ -154,6 +196,7 @@ protected:
 
     std::unique_ptr<QGraphicsScene> m_pScene; // made once the application exists
     std::unique_ptr<QGraphicsView> m_pView;
+    std::vector<std::unique_ptr<ZMCoreBaseElement>> m_lElements;
     std::deque<Text> m_lTexts; // a deque: the tests keep references
 };
 
@@ -205,6 +248,37 @@ TEST_F(RepaintsRtmTest, AnItemTurnedByItsRotationTimerRepaintsAtEveryStepBesideA
 
     turning->ReleaseAll();
     delete turning;
+}
+
+TEST_F(RepaintsRtmTest, ATimerWhoseStartAndIntervalTheCycleWritesIsNotRepaintedAndGoesOnTiming)
+{
+    int timeouts = 0;
+    ZMScreenRuntimeItemServices::SetEventRunner(
+        [&timeouts](ZMEventsContainer&, const ZMScreenItemEvent& event) {
+            timeouts += event.trigger == ZMEventID::Timeout;
+            return false;
+        });
+    auto* timer = new CountedTimer;
+    ZMScreenBaseGraphicsItemElement* element = place(kTimerId, timer, QRectF(200, 200, 50, 50));
+    ZMTimerSettings& s =
+        dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMTimerSettings>*>(element)->GetSettings();
+    showAndSettle();
+    timer->paints = 0;
+
+    // Started and stopped, its interval changed: each a repaint request of the binding.
+    for (int i = 0; i < 6; ++i) {
+        cycle({{element, timer, [&s, i] {
+                    s.setStart(i % 2 == 0);
+                    s.setInterval(10 + i);
+                }}});
+    }
+    EXPECT_GT(timeouts, 0);
+    const int before = timeouts;
+    cycle({{element, timer, [&s] { s.setStart(true); }}});
+    spin(100);
+    EXPECT_GE(timeouts - before, 3);
+    // It shows nothing at run time: none of the requests repainted it.
+    EXPECT_EQ(timer->paints, 0);
 }
 
 } // namespace

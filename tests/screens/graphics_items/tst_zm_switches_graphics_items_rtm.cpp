@@ -2,8 +2,9 @@
 // factory for elements of the real element factory and driven through a real scene under
 // synthesised mouse input: the start state announced and written, the operator's switch on the
 // hit area only, groups, prohibition, the stop's reset, a slider dragged writing its value and
-// raising "Change Position" (never a variable directly), a zero range, the timer's period, and
-// which raises are the operator's (they name the item's element as origin).
+// raising "Change Position" (never a variable directly), a zero range, and which raises are the
+// operator's (they name the item's element as origin). The timer's period follows what the
+// binding writes and the run's stages, and nothing else wakes the GUI thread for it.
 
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 
@@ -23,6 +24,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <any>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <typeindex>
@@ -374,65 +377,167 @@ TEST_F(SwitchesRtmTest, RoundSliderFollowsTheAngleFromTheTop)
     EXPECT_EQ(s.CurrentValue(), 75);
 }
 
-TEST_F(SwitchesRtmTest, TimerRaisesTimeoutEveryIntervalWhileStarted)
+// Turns the event loop for ms milliseconds.
+void spin(int ms)
 {
-    auto* timer = add<ZMTimerGraphicsItem>(600, QRectF(0, 0, 50, 50));
-    auto& s = settingsOf<ZMTimerSettings>(timer);
-    s.setInterval(20);
-    const auto wait = [](int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
-    wait(250);
-    EXPECT_TRUE(raisedBy(timer).empty());
-    s.setStart(true);
-    wait(400);
-    const std::size_t ticks = raisedBy(timer).size();
-    EXPECT_GE(ticks, 5u);
-    // An interval of 0 raises nothing and does not spin.
-    s.setInterval(0);
-    wait(50);
-    EXPECT_FALSE(timer->periodRunning());
-    const std::size_t after = raisedBy(timer).size();
-    wait(250);
-    EXPECT_EQ(raisedBy(timer).size(), after);
-    EXPECT_EQ(timer->paintedOpacity(), 0.0);
-    // A stop of the project stops the period.
-    s.setInterval(20);
-    wait(50);
-    EXPECT_TRUE(timer->periodRunning());
-    m_bRunning = false;
-    wait(50);
-    EXPECT_FALSE(timer->periodRunning());
-    // Nor does it poll while the project is stopped: the GUI thread sleeps.
-    EXPECT_FALSE(timer->polling());
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-TEST_F(SwitchesRtmTest, TimerMadeWhileStoppedSleepsUntilTheRunStartsThenTimes)
+// The timer events the GUI thread handles while it lives: how often something woke it by a timer.
+class TimerEventCounter : public QObject
 {
+public:
+    TimerEventCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TimerEventCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+class TimerRtmTest : public SwitchesRtmTest
+{
+protected:
+    void SetUp() override
+    {
+        SwitchesRtmTest::SetUp();
+        m_pTimer = add<ZMTimerGraphicsItem>(600, QRectF(0, 0, 50, 50));
+    }
+    ZMTimerSettings& settings() { return settingsOf<ZMTimerSettings>(m_pTimer); }
+    // What the read stage does when the link of "interval" or "start" wrote: the write under the
+    // settings lock and the item's repaint request, on a worker thread; then the GUI thread
+    // serves the request.
+    void bind(const std::function<void(ZMTimerSettings&)>& write)
+    {
+        auto* element =
+            dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMTimerSettings>*>(holder());
+        std::thread worker([&] {
+            {
+                const auto lock = element->SettingsWriteLock();
+                write(element->GetSettings());
+            }
+            m_pTimer->SafeUpdate(std::any());
+        });
+        worker.join();
+        spin(10);
+    }
+    // The run's start and stop stages, as the worker thread runs them for the item.
+    void startStage()
+    {
+        onWorker([this] { m_pTimer->ExecuteThreadStart(nullptr, 1, 0); });
+    }
+    void stopStage()
+    {
+        onWorker([this] { m_pTimer->ExecuteThreadStop(nullptr, 1, 0); });
+    }
+    void onWorker(const std::function<void()>& work)
+    {
+        std::thread worker(work);
+        worker.join();
+        spin(10);
+    }
+    ZMScreenBaseGraphicsItemElement* holder()
+    {
+        return dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pTimer->getHolder());
+    }
+    std::size_t timeouts() { return raisedBy(m_pTimer).size(); }
+
+    ZMTimerGraphicsItem* m_pTimer = nullptr;
+};
+
+TEST_F(TimerRtmTest, MadeDuringARunItTimesAtOnceAndFollowsWhatTheBindingWrites)
+{
+    // Made while the project runs, with a stored start: timing without waiting for a stage.
+    settings().setInterval(20);
+    settings().setStart(true);
+    spin(300);
+    EXPECT_TRUE(m_pTimer->periodRunning());
+    EXPECT_GE(timeouts(), 6u);
+    EXPECT_LE(timeouts(), 16u);
+    ASSERT_FALSE(raisedBy(m_pTimer).empty());
+    EXPECT_EQ(raisedBy(m_pTimer).front().first, ZMEventID::Timeout);
+
+    // "start" linked off: nothing more.
+    bind([](ZMTimerSettings& s) { s.setStart(false); });
+    EXPECT_FALSE(m_pTimer->periodRunning());
+    std::size_t before = timeouts();
+    spin(100);
+    EXPECT_EQ(timeouts(), before);
+
+    // On again with an interval of 0: it would fire without pause, so it raises nothing.
+    bind([](ZMTimerSettings& s) {
+        s.setStart(true);
+        s.setInterval(0);
+    });
+    EXPECT_FALSE(m_pTimer->periodRunning());
+    spin(100);
+    EXPECT_EQ(timeouts(), before);
+
+    // A new interval takes effect; requests that leave it as it was (another field written, or
+    // the same value again) keep the period going rather than starting it anew each time.
+    bind([](ZMTimerSettings& s) { s.setInterval(100); });
+    EXPECT_TRUE(m_pTimer->periodRunning());
+    EXPECT_EQ(m_pTimer->periodInterval(), 100);
+    before = timeouts();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 450)
+        bind([](ZMTimerSettings& s) { s.setInterval(100); });
+    EXPECT_GE(timeouts() - before, 3u);
+    EXPECT_EQ(m_pTimer->paintedOpacity(), 0.0);
+}
+
+TEST_F(TimerRtmTest, ItWakesTheGuiThreadOnlyAtItsPeriodsAndTheRunsStartAndStop)
+{
+    // A stored start while the project is stopped: the item sleeps, the GUI thread too.
     m_bRunning = false;
-    auto* timer = add<ZMTimerGraphicsItem>(600, QRectF(0, 0, 50, 50));
-    auto& s = settingsOf<ZMTimerSettings>(timer);
-    s.setInterval(20);
-    s.setStart(true);
-    const auto wait = [](int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
-    wait(100);
-    EXPECT_FALSE(timer->polling());
-    EXPECT_TRUE(raisedBy(timer).empty());
-    // The run's start stage, as the worker thread runs it for the item.
+    settings().setInterval(50);
+    settings().setStart(true);
+    bind([](ZMTimerSettings&) {});
+    {
+        TimerEventCounter woken;
+        spin(300);
+        EXPECT_LE(woken.count, 1);
+    }
+    EXPECT_FALSE(m_pTimer->periodRunning());
+    EXPECT_EQ(timeouts(), 0u);
+
+    // The run's start stage: the period runs, and it is all that wakes the GUI thread (a poll of
+    // the settings every few milliseconds would wake it a hundred times meanwhile).
     m_bRunning = true;
-    std::thread worker([timer] { timer->ExecuteThreadStart(nullptr, 1, 0); });
-    worker.join();
-    wait(200);
-    EXPECT_TRUE(timer->polling());
-    EXPECT_GE(raisedBy(timer).size(), 3u);
+    startStage();
+    EXPECT_TRUE(m_pTimer->periodRunning());
+    {
+        TimerEventCounter woken;
+        spin(500);
+        EXPECT_GE(timeouts(), 5u);
+        EXPECT_LE(timeouts(), 11u);
+        EXPECT_LE(woken.count, static_cast<int>(timeouts()) + 3);
+    }
+
+    // The stop stage ends the period while the load state still says running (the window
+    // changes it once the worker has gone).
+    stopStage();
+    EXPECT_FALSE(m_pTimer->periodRunning());
+    std::size_t before = timeouts();
+    spin(150);
+    EXPECT_EQ(timeouts(), before);
+
+    // A run that ends without its stop stage (the worker was ended): its next tick raises
+    // nothing and the period stops.
+    startStage();
+    EXPECT_TRUE(m_pTimer->periodRunning());
+    m_bRunning = false;
+    before = timeouts();
+    spin(150);
+    EXPECT_EQ(timeouts(), before);
+    EXPECT_FALSE(m_pTimer->periodRunning());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The demo project of the main job, headless: written by the demo program's library, opened in
 // the runtime's real main window, started, its screen's items made by the runtime's item factory;
 // after some cycles the value texts follow the generators and the rectangle's colour follows the
-// sine (grabbed from the screen widget); stop and close are clean, and 100 start and stop cycles
-// neither hang nor leave objects behind.
+// sine (grabbed from the screen widget); a run repaints an item only when what it shows changed;
+// stop and close are clean, and 100 start and stop cycles neither hang nor leave objects behind.
 //
 // The stage stamps run fast (kTimeLapse), so the generators' periods of 10 and 20 seconds pass
 // in a few cycles; a start waits for the run's first whole cycle, not for a fixed time.
@@ -20,6 +20,7 @@
 #include "core/base/zm_main_thread.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/graphics_items/zm_building_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_devices_graphics_items_rtm.h"
@@ -45,12 +46,15 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QGraphicsEffect>
 #include <QGraphicsView>
+#include <QPainter>
 #include <QTest>
 
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -72,6 +76,29 @@ void runTheClockFast()
 
 } // namespace
 
+// Set on an item, counts its paints and those that drew exactly what its paint before drew.
+class PaintAudit : public QGraphicsEffect
+{
+public:
+    int paints = 0;
+    int unchanged = 0;
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint offset;
+        const QPixmap drawn = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad);
+        const QImage image = drawn.toImage();
+        ++paints;
+        unchanged += image == m_Last;
+        m_Last = image;
+        painter->drawPixmap(offset, drawn);
+    }
+
+private:
+    QImage m_Last;
+};
+
 class DemoProjectTest : public QObject
 {
     Q_OBJECT
@@ -90,6 +117,7 @@ private slots:
     void runningTheSymbolAndResourcesFollowTheGenerators();
     void runningTheVentilationElementsFollowTheSine();
     void theStopPutsTheResourcesSettingsBack();
+    void aRunRepaintsAnItemOnlyWhenWhatItShowsChanged();
     void itsPictureValuesAndLabelsShowWhole();
     void stopAndCloseAreClean();
     void aHundredStartsAndStopsNeitherHangNorLeaveObjects();
@@ -469,14 +497,18 @@ void DemoProjectTest::runningTheSwitchesAndSlidersFollowTheGenerators()
     QVERIFY(dynamic_cast<ZMProgressBarGraphicsItem*>(item(zm_demo::kProgressBarItem)));
     QVERIFY(dynamic_cast<ZMSliderGraphicsItem*>(item(zm_demo::kSliderItem)));
     QVERIFY(dynamic_cast<ZMRoundSliderGraphicsItem*>(item(zm_demo::kRoundSliderItem)));
-    QVERIFY(dynamic_cast<ZMTimerGraphicsItem*>(item(zm_demo::kTimerItem)));
+    auto* timer = dynamic_cast<ZMTimerGraphicsItem*>(item(zm_demo::kTimerItem));
+    QVERIFY(timer);
     startAndWaitForCycles();
 
-    // The switch and the check box are on while the sine is above 5, and turn with it.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        sw->IsDown() && box->IsDown() && variable(zm_demo::kSineVariable) > 5.5, 12000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !sw->IsDown() && !box->IsDown() && variable(zm_demo::kSineVariable) < 4.5, 12000);
+    // The switch and the check box are on while the sine is above 5, and turn with it; the
+    // timer's period runs just as long.
+    QTRY_VERIFY_WITH_TIMEOUT(sw->IsDown() && box->IsDown() && timer->periodRunning() &&
+                                 variable(zm_demo::kSineVariable) > 5.5,
+                             12000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sw->IsDown() && !box->IsDown() && !timer->periodRunning() &&
+                                 variable(zm_demo::kSineVariable) < 4.5,
+                             12000);
 
     // The slider's value is the saw's, cycle by cycle, and so is the progress bar's.
     auto* slider = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>*>(
@@ -501,6 +533,7 @@ void DemoProjectTest::runningTheSwitchesAndSlidersFollowTheGenerators()
                                  grabbedAt(fifth).isValid(),
                              25000);
     stop();
+    QTRY_VERIFY(!timer->periodRunning());
 }
 
 // The row of electrical symbols, one of each kind: the switch's square is green while the sine
@@ -628,6 +661,41 @@ void DemoProjectTest::runningTheVentilationElementsFollowTheSine()
         return std::pair(colour, colour);
     };
     QTRY_VERIFY(colours() == expected());
+    stop();
+}
+
+// Every item of the demo's screen shown at once, for ten seconds of cycles (50): the items linked
+// to the saw repaint in nearly every cycle, the others only when their linked value crosses its
+// limit, and none draws what it drew before (a few such paints are the view's: it repaints a
+// two-pixel margin around what changed). An item with children (the video clip's player) is left
+// out: its picture includes theirs.
+void DemoProjectTest::aRunRepaintsAnItemOnlyWhenWhatItShowsChanged()
+{
+    m_pWindow->resize(900, 1750);
+    openDemo();
+    startAndWaitForCycles();
+    QTest::qWait(1000); // past the first paints of the run
+    std::map<QString, PaintAudit*> audits;
+    for (QGraphicsItem* item : screenWidget()->getScene()->items()) {
+        auto* rect = dynamic_cast<ZMScreenBaseGraphicsRectItem*>(item);
+        if (!rect || !rect->getHolder() || item->parentItem() || !item->childItems().isEmpty())
+            continue;
+        auto* audit = new PaintAudit;
+        item->setGraphicsEffect(audit);
+        audits[rect->getHolder()->GetName()] = audit;
+    }
+    QVERIFY(audits.size() > 60);
+    QTest::qWait(4000); // twenty cycles: with the fast clock the sine crosses 5 about six times
+    for (const auto& [name, audit] : audits)
+        QVERIFY2(audit->unchanged <= 3, qPrintable(QStringLiteral("%1: %2 of %3 paints unchanged")
+                                                       .arg(name)
+                                                       .arg(audit->unchanged)
+                                                       .arg(audit->paints)));
+    // Setting the audit repaints each item once; the heading and the timer (which shows nothing
+    // while its start follows the sine) are not repainted after that.
+    QVERIFY(audits.at(QLatin1String(zm_demo::kSawValueItem))->paints >= 10);
+    QVERIFY(audits.at(QLatin1String("Heading"))->paints <= 1);
+    QVERIFY(audits.at(QLatin1String(zm_demo::kTimerItem))->paints <= 1);
     stop();
 }
 
