@@ -283,13 +283,11 @@ struct TierFunction
     const CZM_Vars* prototype = nullptr;
 };
 
-// A call being run: where it returns to, and the slots of its frame.
+// A call being run: the operation that made it (its function, where its return goes on and
+// whether it pushes A0 first, the text position behind it), and the slots of its frame.
 struct TierFrame
 {
-    Zm::int32_t function = 0;
-    const TierOp* back = nullptr; // where the return goes on
-    bool push = false;            // the return pushes A0 first
-    Zm::int32_t returnPos = 0;    // the text position behind it, as the call stack holds it
+    const TierOp* call = nullptr;
     std::size_t offset = 0;
     Zm::int32_t callerSize = 0; // the frame below, which ends where this one starts
     Zm::uint64_t serial = 0;    // the serial its local set would have had

@@ -635,8 +635,8 @@ void CZM_STInterpretator_Code::TierHandOver()
     const Zm::uint64_t serial = nextSerial_;
     for (std::size_t d = 0; d < tier.depth; ++d) {
         const TierFrame& frame = tier.frames[d];
-        const TierFunction& f = tier.functions[frame.function];
-        callStack_.push_back(static_cast<Zm::uint32_t>(frame.returnPos));
+        const TierFunction& f = tier.functions[frame.call->target];
+        callStack_.push_back(static_cast<Zm::uint32_t>(frame.call->after));
         PushLocalSet(*f.prototype);
         ++activeCalls_;
         top_->setSerial(frame.serial);

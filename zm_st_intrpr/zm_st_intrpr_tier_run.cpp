@@ -310,13 +310,14 @@ returnSlot:
     ZM_ST_COUNT_INSTRUCTION();
 back : {
     const TierFrame& frame = frames[--depth];
-    cursor_ = frame.returnPos;
-    t = frame.back;
+    const TierOp& callOp = *frame.call;
+    cursor_ = callOp.after;
+    t = callOp.returnOp;
     frameSize = frame.callerSize;
     offset = frame.offset - static_cast<std::size_t>(frameSize);
     base = slots + offset;
     dirty = written + offset;
-    if (frame.push) {
+    if (callOp.pushReturn) {
         PushValue(registers_[0], registerTypes_[0]);
         ZM_ST_COUNT_INSTRUCTION();
     }
@@ -360,17 +361,38 @@ call : {
         for (Zm::int32_t i = 0; i < vars; ++i)
             changed[kTierVarBase + i] = 0;
     TierFrame& called = frames[depth++];
-    called.function = t->target;
-    called.back = t->returnOp;
-    called.push = t->pushReturn;
-    called.returnPos = t->after;
+    called.call = t;
     called.offset = at;
     called.callerSize = frameSize;
     called.serial = nextSerial_++;
     ZM_ST_COUNT_INSTRUCTION();
     const std::size_t count = static_cast<std::size_t>(f.argumentCount);
-    const std::size_t stacked = stack_.size();
     const std::size_t given = pending;
+    if (given == count && count != 0) {
+        // Every argument handed over as a whole number (the common case of calls with
+        // variables and integer expressions): the stack stays as it is.
+        const TierLocal* const locals = f.localData + f.localCount;
+        for (const TierLocal* local = f.localData; local != locals; ++local)
+            frame[local->slot] = local->initial;
+        for (std::size_t i = 0; i < given; ++i) {
+            const Zm::int32_t place = f.argumentData[i];
+            frame[place] = TierArgument(pendingValues[given - 1 - i], f.argumentTypeData[i]);
+            changed[place] = 1;
+        }
+        if (given > 1) {
+            registers_[0] = static_cast<double>(pendingValues[0]);
+            registerTypes_[0] = pendingTypes[0];
+        }
+        pending = 0;
+        ZM_ST_COUNT_INSTRUCTIONS(2 * count);
+        offset = at;
+        frameSize = f.size;
+        base = frame;
+        dirty = changed;
+        t = f.entryOp;
+        ZM_ST_NEXT();
+    }
+    const std::size_t stacked = stack_.size();
     if (count == 0 || stacked + given < count) {
         // The body's own argument stores take what there is.
         for (std::size_t i = 0; i < pending; ++i)

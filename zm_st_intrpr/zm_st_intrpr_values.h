@@ -32,23 +32,24 @@ ZM_ST_INLINE Zm::int64_t TruncateTo64(double value)
 #endif
 }
 
-// The low bits of value that an integer type holds, read in its signedness (SINT to UDINT).
+// The low bits of value that an integer type holds, read in its signedness (SINT to UDINT; any
+// other type as UDINT). Without a switch: its jump table was an indirect jump in every integer
+// step of a type other than DINT.
 ZM_ST_INLINE Zm::int64_t WrapWhole(Zm::int64_t value, Zm::uint8_t type)
 {
-    switch (type) {
-    case kTypSInt:
-        return static_cast<Zm::int8_t>(value);
-    case kTypUSInt:
-        return static_cast<Zm::uint8_t>(value);
-    case kTypInt:
-        return static_cast<Zm::int16_t>(value);
-    case kTypUInt:
-        return static_cast<Zm::uint16_t>(value);
-    case kTypDInt:
-        return static_cast<Zm::int32_t>(value);
-    default:
+    static_assert(kTypUSInt == kTypSInt + 1 && kTypInt == kTypSInt + 2 &&
+                      kTypUInt == kTypSInt + 3 && kTypDInt == kTypSInt + 4,
+                  "SINT to DINT in this order, the signed ones at even distances");
+    const auto index = static_cast<Zm::uint8_t>(type - kTypSInt);
+    if (index > 4)
         return static_cast<Zm::uint32_t>(value);
-    }
+    // The bits above the type's width shifted out, then back in with the sign or with zeros.
+    static constexpr unsigned char kSpareBits[] = {56, 56, 48, 48, 32};
+    const unsigned spare = kSpareBits[index];
+    const Zm::uint64_t high = static_cast<Zm::uint64_t>(value) << spare;
+    const auto asSigned = static_cast<Zm::int64_t>(high) >> spare;
+    const auto asUnsigned = static_cast<Zm::int64_t>(high >> spare);
+    return (index & 1) ? asUnsigned : asSigned;
 }
 
 ZM_ST_INLINE double WrapInteger(Zm::int64_t value, Zm::uint8_t type)

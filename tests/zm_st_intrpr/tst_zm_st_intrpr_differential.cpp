@@ -1,12 +1,13 @@
 // The compiler and the interpreter against an evaluator of their own: random typed programs
 // (every integer width signed and unsigned, REAL, LREAL, BOOL, the operators in their
-// precedence, IF, bounded FOR and WHILE loops) are compiled, run once in each of the
+// precedence, IF, CASE, bounded FOR and WHILE loops, calls of functions and function blocks
+// with values and references, recursion of bounded depth) are compiled, run once in each of the
 // interpreter's three forms and must end with the values, or the failure, the evaluator gives.
 // The seed is fixed, so a failure repeats; ZM_ST_DIFFERENTIAL_PROGRAMS and
 // ZM_ST_DIFFERENTIAL_SEED choose another count or seed (bench_zm_st_differential runs many more).
 
 #include "tests/zm_st_intrpr/zm_st_intrpr_forms_test_support.h"
-#include "tests/zm_st_intrpr/zm_st_program_generator_test_support.h"
+#include "tests/zm_st_intrpr/zm_st_program_evaluator_test_support.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -7,8 +7,11 @@
 // operand's width), the stores converting into the variable's type, and the documented
 // precedence, from the tightest: "**", the shifts, "*" "/" MOD, "+" "-", comparisons, "=" "<>",
 // AND, XOR, OR, all grouping from the left; the built-ins giving their argument's type (CEIL and
-// FLOOR a DINT); CASE choosing the first label list that holds the selector's value. The
-// evaluator shares no code with either side.
+// FLOOR a DINT); CASE choosing the first label list that holds the selector's value. Functions
+// and function blocks come before the program, each calling the ones before it (a recursive one
+// itself too, with a depth that ends it); their calls stand in expressions and, for blocks with
+// references to the main body's variables, as statements. The evaluator
+// (zm_st_program_evaluator_test_support.h) shares no code with either side.
 
 #include <QByteArray>
 
@@ -68,46 +71,7 @@ struct Value
 
 constexpr std::uint32_t kDivisionByZero = 15;
 
-// ---- The operators' meaning -----------------------------------------------------------------
-
-inline std::int64_t Truncated(double value)
-{
-    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0))
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(value);
-}
-
-// The low bits of a whole number that the integer type holds, in its signedness.
-inline std::int64_t Wrapped(std::int64_t value, Type type)
-{
-    const int width = WidthOf(type);
-    const std::uint64_t mask = width == 32 ? 0xFFFFFFFFu : (1u << width) - 1;
-    const std::uint64_t low = static_cast<std::uint64_t>(value) & mask;
-    if (IsUnsignedType(type) || low < (std::uint64_t(1) << (width - 1)))
-        return static_cast<std::int64_t>(low);
-    return static_cast<std::int64_t>(low) - (std::int64_t(1) << width);
-}
-
-// A value stored into a variable of the type.
-inline double Converted(double value, Type type)
-{
-    switch (type) {
-    case kBool:
-        return value == 0.0 ? 0.0 : 1.0;
-    case kReal: {
-        const double bound = 3.402823466e+38;
-        if (value < -bound)
-            return -bound;
-        if (value > bound)
-            return bound;
-        return static_cast<double>(static_cast<float>(value));
-    }
-    case kLReal:
-        return value;
-    default:
-        return static_cast<double>(Wrapped(Truncated(value), type));
-    }
-}
+// ---- Operators and built-ins ----------------------------------------------------------------
 
 enum class Op
 {
@@ -134,124 +98,6 @@ enum class Op
     kOr,
     kXor
 };
-
-// The result of an operator, or the failure of the run it stops.
-struct Outcome
-{
-    Value value;
-    std::uint32_t failure = 0;
-};
-
-inline Outcome Arithmetic(Op op, Value a, Value b)
-{
-    if ((op == Op::kDiv || op == Op::kMod) && b.value == 0.0)
-        return {{}, kDivisionByZero};
-    if (IsRealType(a.type) || IsRealType(b.type)) {
-        const double r = op == Op::kAdd   ? a.value + b.value
-                         : op == Op::kSub ? a.value - b.value
-                         : op == Op::kMul ? a.value * b.value
-                                          : a.value / b.value;
-        return {{r, kLReal}};
-    }
-    const auto x = static_cast<std::uint32_t>(Truncated(a.value));
-    const auto y = static_cast<std::uint32_t>(Truncated(b.value));
-    const bool asUnsigned =
-        a.type == kUDInt || b.type == kUDInt || (IsUnsignedType(a.type) && IsUnsignedType(b.type));
-    if (asUnsigned) {
-        if ((op == Op::kDiv || op == Op::kMod) && y == 0)
-            return {{}, kDivisionByZero};
-        const std::uint32_t r = op == Op::kAdd   ? x + y
-                                : op == Op::kSub ? x - y
-                                : op == Op::kMul ? x * y
-                                : op == Op::kDiv ? x / y
-                                                 : x % y;
-        return {{static_cast<double>(r), kUDInt}};
-    }
-    const auto sx = static_cast<std::int32_t>(x);
-    const auto sy = static_cast<std::int32_t>(y);
-    std::int64_t r = 0;
-    switch (op) {
-    case Op::kAdd:
-        r = static_cast<std::int32_t>(x + y);
-        break;
-    case Op::kSub:
-        r = static_cast<std::int32_t>(x - y);
-        break;
-    case Op::kMul:
-        r = static_cast<std::int32_t>(x * y);
-        break;
-    default:
-        if (sy == 0)
-            return {{}, kDivisionByZero};
-        // The one quotient that does not fit: the smallest value again, no remainder.
-        if (sx == std::numeric_limits<std::int32_t>::min() && sy == -1)
-            r = op == Op::kDiv ? sx : 0;
-        else
-            r = op == Op::kDiv ? sx / sy : sx % sy;
-    }
-    return {{static_cast<double>(r), kDInt}};
-}
-
-inline Outcome Shift(Op op, Value a, Value b)
-{
-    const Type type = a.type;
-    const int width = WidthOf(type);
-    const std::int64_t x = Wrapped(Truncated(a.value), type);
-    const std::int32_t count = (b.value > -2147483649.0 && b.value < 2147483648.0)
-                                   ? static_cast<std::int32_t>(b.value)
-                                   : std::numeric_limits<std::int32_t>::min();
-    const unsigned n = static_cast<std::uint32_t>(count) & 31u;
-    const unsigned back = static_cast<std::uint32_t>(width - static_cast<int>(n)) & 31u;
-    double result = 0.0;
-    if (type == kUDInt) {
-        const auto u = static_cast<std::uint32_t>(x);
-        const std::uint32_t r = op == Op::kShl   ? u << n
-                                : op == Op::kShr ? u >> n
-                                : op == Op::kRol ? (u << n) | (u >> back)
-                                                 : (u >> n) | (u << back);
-        result = r;
-    } else {
-        // On the 32-bit signed value, right shifts copying the sign.
-        const auto s = static_cast<std::int32_t>(x);
-        const auto u = static_cast<std::uint32_t>(s);
-        auto sar = [](std::int32_t v, unsigned k) {
-            return static_cast<std::uint32_t>(v < 0 ? ~(~static_cast<std::uint32_t>(v) >> k)
-                                                    : static_cast<std::uint32_t>(v) >> k);
-        };
-        const std::uint32_t r = op == Op::kShl   ? u << n
-                                : op == Op::kShr ? sar(s, n)
-                                : op == Op::kRol ? (u << n) | sar(s, back)
-                                                 : sar(s, n) | (u << back);
-        result = static_cast<std::int32_t>(r);
-    }
-    return {{result, std::max(type, b.type)}};
-}
-
-inline Outcome Bits(Op op, Value a, Value b)
-{
-    const Type type = std::max(a.type, b.type);
-    const std::int64_t x = Truncated(a.value);
-    const std::int64_t y = Truncated(b.value);
-    const std::int64_t r = op == Op::kBitAnd ? (x & y) : op == Op::kBitOr ? (x | y) : (x ^ y);
-    return {{static_cast<double>(Wrapped(r, type)), type}};
-}
-
-inline Value Compared(Op op, double a, double b)
-{
-    const bool holds = op == Op::kLt   ? a < b
-                       : op == Op::kGt ? a > b
-                       : op == Op::kLe ? a <= b
-                       : op == Op::kGe ? a >= b
-                       : op == Op::kEq ? a == b
-                                       : a != b;
-    return {holds ? 1.0 : 0.0, kBool};
-}
-
-inline Value Complemented(Value a)
-{
-    const std::int64_t x = Wrapped(Truncated(a.value), a.type);
-    return {static_cast<double>(Wrapped(~x, a.type)), a.type};
-}
 
 // The built-ins a program calls: on a real argument, the result of its type; CEIL and FLOOR
 // give a DINT, the smallest one when out of range.
@@ -294,6 +140,7 @@ struct Variable
     Type type;
     double initial;
     std::string initialText;
+    bool reference = false; // a function block's VAR_REF parameter
 };
 
 // What a compiled expression is as the compiler types it: BOOL, an integer or a real.
@@ -313,7 +160,8 @@ struct Expr
         kNegate,
         kNot,
         kBinary,
-        kCall // a built-in of BuiltIns() on a
+        kCall, // a built-in of BuiltIns() on a
+        kUser  // a call of the program's function of that index with the arguments
     } form = kLiteral;
     Kind kind = Kind::kInteger;
     int variable = -1;
@@ -323,6 +171,7 @@ struct Expr
     Op op = Op::kAdd;
     std::unique_ptr<Expr> a;
     std::unique_ptr<Expr> b;
+    std::vector<std::unique_ptr<Expr>> arguments;
 };
 
 struct Stmt
@@ -333,9 +182,11 @@ struct Stmt
         kIf,
         kFor,
         kWhile,
-        kCase
+        kCase,
+        kBlockCall // of the function block of index function
     } form = kAssign;
     int variable = -1; // assigned, or the loop's counter
+    int function = -1;
     std::unique_ptr<Expr> value;
     std::vector<std::unique_ptr<Expr>> conditions; // IF and ELSIF; of WHILE, its own
     std::vector<std::vector<Stmt>> branches;       // one per condition, then ELSE (maybe empty)
@@ -345,12 +196,30 @@ struct Stmt
     // Of CASE: each branch's label list, each label a range (low = high for a single value);
     // value is the selector and the last branch the ELSE (maybe empty).
     std::vector<std::vector<std::pair<int, int>>> labels;
+    // Of a block's call, for each parameter: the argument, or the variable a reference names.
+    std::vector<std::unique_ptr<Expr>> arguments;
+    std::vector<int> references;
+};
+
+// A FUNCTION (its RESULT the last variable) or a FUNCTION_BLOCK: the parameters first, the
+// references of a block behind its value parameters, then the locals. A recursive function's
+// first parameter is the depth left: it calls itself with one less while that is above zero.
+struct Function
+{
+    std::string name;
+    bool block = false;
+    bool recursive = false;
+    Type result = kDInt;
+    int parameters = 0;
+    std::vector<Variable> variables;
+    std::vector<Stmt> body;
 };
 
 struct StProgram
 {
     std::vector<Variable> variables;
     std::vector<Stmt> body;
+    std::vector<Function> functions; // each calls only the ones before it, and itself
 };
 
 // The values of the variables after one run, or the failure that stopped it.
@@ -369,18 +238,24 @@ public:
     {
         StProgram program;
         program_ = &program;
-        counters_.clear();
+        EnterUnit(&program.variables, -1);
         const int count = Pick(3, 8);
-        const Type types[] = {kBool, kSInt, kUSInt, kInt, kUInt, kDInt, kUDInt, kReal, kLReal};
         for (int i = 0; i < count; ++i)
-            AddVariable("v" + std::to_string(i), types[Pick(0, 8)]);
+            AddVariable("v" + std::to_string(i), AnyType());
         // Every type at least once among a few more.
         AddVariable("b", kBool);
         AddVariable("u", kUDInt);
         AddVariable("r", kReal);
-        for (int i = 0; i < 3; ++i) {
-            const Type counterTypes[] = {kInt, kDInt, kUSInt, kUInt, kSInt, kUDInt};
-            counters_.push_back(AddVariable("k" + std::to_string(i), counterTypes[Pick(0, 5)]));
+        for (int i = 0; i < 3; ++i)
+            counters_.push_back(AddVariable("k" + std::to_string(i), CounterType()));
+        // Functions and function blocks, each of them written before the main body.
+        const int functions = Chance(55) ? Pick(1, 3) : 0;
+        const int blocks = Chance(40) ? Pick(1, 2) : 0;
+        for (int i = 0; i <= functions + blocks; ++i) {
+            EnterUnit(&program.variables, -1);
+            counters_ = fixed_ = MainCounters();
+            if (i < functions + blocks)
+                program.functions.push_back(MakeFunction(i >= functions));
         }
         const int statements = Pick(3, 9);
         for (int i = 0; i < statements; ++i)
@@ -391,6 +266,225 @@ public:
 private:
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
     bool Chance(int percent) { return Pick(1, 100) <= percent; }
+
+    Type AnyType()
+    {
+        const Type types[] = {kBool, kSInt, kUSInt, kInt, kUInt, kDInt, kUDInt, kReal, kLReal};
+        return types[Pick(0, 8)];
+    }
+    Type CounterType()
+    {
+        const Type types[] = {kInt, kDInt, kUSInt, kUInt, kSInt, kUDInt};
+        return types[Pick(0, 5)];
+    }
+
+    // The variables the statements from here on name, and the function they are the body of.
+    void EnterUnit(std::vector<Variable>* scope, int unit)
+    {
+        scope_ = scope;
+        unit_ = unit;
+        counters_.clear();
+        fixed_.clear();
+    }
+
+    std::vector<int> MainCounters() const
+    {
+        std::vector<int> counters;
+        for (std::size_t i = 0; i < program_->variables.size(); ++i)
+            if (program_->variables[i].name[0] == 'k')
+                counters.push_back(static_cast<int>(i));
+        return counters;
+    }
+
+    // A function: parameters of any type (a recursive one's first its depth), locals with and
+    // without their initial values, a loop counter of its own; a function block's parameters
+    // are references now and then, to a variable of the main body's types.
+    Function MakeFunction(bool block)
+    {
+        const int index = static_cast<int>(program_->functions.size());
+        Function f;
+        f.block = block;
+        f.name = (block ? "B" : "F") + std::to_string(index);
+        f.recursive = !block && Chance(40);
+        const Type types[] = {kBool, kSInt, kUSInt, kInt, kUInt, kDInt, kUDInt, kReal, kLReal};
+        f.result = types[Pick(f.recursive ? 1 : 0, 8)];
+        std::vector<Type> referable;
+        for (std::size_t i = 0; i < program_->variables.size(); ++i)
+            if (!IsFixed(static_cast<int>(i)))
+                referable.push_back(program_->variables[i].type);
+        EnterUnit(&f.variables, index);
+        f.parameters = Pick(f.recursive ? 1 : 0, 3);
+        int references = 0;
+        for (int i = 0; i < f.parameters; ++i) {
+            if (f.recursive && i == 0) {
+                const Type depthTypes[] = {kSInt, kInt, kDInt};
+                fixed_.push_back(AddVariable("d", depthTypes[Pick(0, 2)]));
+                f.variables.back().initialText.clear();
+                f.variables.back().initial = 0.0;
+                continue;
+            }
+            references += block && Chance(50);
+            AddVariable("a" + std::to_string(i), AnyType());
+            f.variables.back().initialText.clear();
+            f.variables.back().initial = 0.0;
+        }
+        // The references last, as their section follows the values'.
+        for (int i = f.parameters - references; i < f.parameters; ++i) {
+            Variable& v = f.variables[i];
+            v.reference = true;
+            v.type = referable[Pick(0, static_cast<int>(referable.size()) - 1)];
+        }
+        // At least one local that assignments may write.
+        for (int i = Pick(1, 2); i > 0; --i)
+            AddVariable("t" + std::to_string(i), AnyType());
+        counters_.push_back(AddVariable("k", CounterType()));
+        fixed_.push_back(counters_.back());
+        if (!block) {
+            AddVariable("RESULT", f.result);
+            f.variables.back().initialText.clear();
+            f.variables.back().initial = 0.0;
+        }
+        function_ = &f;
+        for (int i = Pick(f.recursive ? 0 : 1, 3); i > 0; --i)
+            f.body.push_back(Statement(0));
+        if (f.recursive)
+            f.body.push_back(Recursion(f));
+        else if (!block && Chance(85))
+            f.body.push_back(Assignment(static_cast<int>(f.variables.size()) - 1));
+        function_ = nullptr;
+        return f;
+    }
+
+    // IF d > 0 THEN RESULT := <a call with d - 1> <op> <an expression>; ELSE RESULT := ...; now
+    // and then with two calls, at most 2^5 of them from one outside.
+    Stmt Recursion(const Function& f)
+    {
+        const int result = static_cast<int>(f.variables.size()) - 1;
+        Stmt s;
+        s.form = Stmt::kIf;
+        s.conditions.push_back(Binary(Op::kGt, Kind::kBool, VariableExpr(0), Number(0)));
+        const Kind kind = IsRealType(f.result) ? Kind::kReal : Kind::kInteger;
+        std::unique_ptr<Expr> value = CallOf(unit_, true);
+        const Op ops[] = {Op::kAdd, Op::kSub, Op::kMul, Op::kBitXor};
+        const Op op = ops[Pick(0, kind == Kind::kReal ? 2 : 3)];
+        auto other = Chance(25) ? CallOf(unit_, true) : Numeric(2, kind == Kind::kInteger);
+        const Kind k =
+            value->kind == Kind::kReal || other->kind == Kind::kReal ? Kind::kReal : Kind::kInteger;
+        if (op == Op::kBitXor && k == Kind::kReal)
+            other = Numeric(1, true);
+        value =
+            Binary(op, op == Op::kBitXor ? Kind::kInteger : k, std::move(value), std::move(other));
+        Stmt store;
+        store.variable = result;
+        store.value = std::move(value);
+        s.branches.emplace_back();
+        for (int i = Pick(0, 1); i > 0; --i)
+            s.branches.back().push_back(Statement(1));
+        s.branches.back().push_back(std::move(store));
+        s.branches.emplace_back();
+        s.branches.back().push_back(Assignment(result));
+        return s;
+    }
+
+    std::unique_ptr<Expr> VariableExpr(int variable)
+    {
+        auto e = std::make_unique<Expr>();
+        e->form = Expr::kVariable;
+        const Type t = (*scope_)[variable].type;
+        e->kind = t == kBool ? Kind::kBool : IsRealType(t) ? Kind::kReal : Kind::kInteger;
+        e->variable = variable;
+        return e;
+    }
+
+    std::unique_ptr<Expr> Number(int value)
+    {
+        auto e = std::make_unique<Expr>();
+        e->text = std::to_string(value);
+        e->literal = {double(value), kSInt};
+        return e;
+    }
+
+    // A call of function f (itself, from its recursion, with the depth one less), each
+    // argument an expression of its parameter's kind.
+    std::unique_ptr<Expr> CallOf(int f, bool self)
+    {
+        const Function& called = self ? *function_ : program_->functions[f];
+        auto e = std::make_unique<Expr>();
+        e->form = Expr::kUser;
+        e->function = f;
+        e->kind = called.result == kBool      ? Kind::kBool
+                  : IsRealType(called.result) ? Kind::kReal
+                                              : Kind::kInteger;
+        ++calls_;
+        for (int i = 0; i < called.parameters; ++i) {
+            const Type t = called.variables[i].type;
+            if (called.recursive && i == 0)
+                e->arguments.push_back(
+                    self ? Binary(Op::kSub, Kind::kInteger, VariableExpr(0), Number(1))
+                         : Number(Pick(-1, 5)));
+            else
+                e->arguments.push_back(t == kBool      ? Condition(1)
+                                       : IsRealType(t) ? Numeric(1, false)
+                                                       : Numeric(1, Chance(60)));
+        }
+        --calls_;
+        return e;
+    }
+
+    // A call of a function that gives a value of the kind (any number for a real), or null:
+    // the main body and a block call any function, a function the ones before it that do not
+    // recurse; calls nest two deep at most.
+    std::unique_ptr<Expr> Call(Kind kind)
+    {
+        if (calls_ >= 2 || !Chance(10))
+            return nullptr;
+        std::vector<int> fitting;
+        const int last = unit_ < 0 ? static_cast<int>(program_->functions.size()) : unit_;
+        for (int i = 0; i < last; ++i) {
+            const Function& f = program_->functions[i];
+            const bool fits = f.result == kBool      ? kind == Kind::kBool
+                              : IsRealType(f.result) ? kind == Kind::kReal
+                                                     : kind != Kind::kBool;
+            if (!f.block && fits && (unit_ < 0 || function_->block || !f.recursive))
+                fitting.push_back(i);
+        }
+        if (fitting.empty())
+            return nullptr;
+        return CallOf(fitting[Pick(0, static_cast<int>(fitting.size()) - 1)], false);
+    }
+
+    // A function block called from the main body: references to its variables of the
+    // parameters' types (the same one twice now and then), values for the others.
+    Stmt BlockCall()
+    {
+        std::vector<int> blocks;
+        for (std::size_t i = 0; i < program_->functions.size(); ++i)
+            if (program_->functions[i].block)
+                blocks.push_back(static_cast<int>(i));
+        if (blocks.empty() || unit_ >= 0)
+            return Assignment();
+        Stmt s;
+        s.form = Stmt::kBlockCall;
+        s.function = blocks[Pick(0, static_cast<int>(blocks.size()) - 1)];
+        const Function& f = program_->functions[s.function];
+        for (int i = 0; i < f.parameters; ++i) {
+            const Variable& p = f.variables[i];
+            if (p.reference) {
+                std::vector<int> fitting;
+                for (std::size_t v = 0; v < scope_->size(); ++v)
+                    if ((*scope_)[v].type == p.type && !IsFixed(static_cast<int>(v)))
+                        fitting.push_back(static_cast<int>(v));
+                s.references.push_back(fitting[Pick(0, static_cast<int>(fitting.size()) - 1)]);
+                s.arguments.push_back(nullptr);
+                continue;
+            }
+            s.references.push_back(-1);
+            s.arguments.push_back(p.type == kBool      ? Condition(2)
+                                  : IsRealType(p.type) ? Numeric(2, false)
+                                                       : Numeric(2, Chance(60)));
+        }
+        return s;
+    }
 
     int AddVariable(const std::string& name, Type type)
     {
@@ -412,13 +506,14 @@ private:
                 v.initialText = QByteArray::number(v.initial, 'f', 0).toStdString();
             }
         }
-        program_->variables.push_back(v);
-        return static_cast<int>(program_->variables.size()) - 1;
+        scope_->push_back(v);
+        return static_cast<int>(scope_->size()) - 1;
     }
 
-    bool IsCounter(int variable) const
+    // A loop's counter or a recursion's depth, which no assignment writes.
+    bool IsFixed(int variable) const
     {
-        for (int c : counters_)
+        for (int c : fixed_)
             if (c == variable)
                 return true;
         return false;
@@ -427,8 +522,11 @@ private:
     int VariableOf(Kind kind)
     {
         std::vector<int> fitting;
-        for (std::size_t i = 0; i < program_->variables.size(); ++i) {
-            const Type t = program_->variables[i].type;
+        for (std::size_t i = 0; i < scope_->size(); ++i) {
+            // A function's RESULT is only written.
+            if ((*scope_)[i].name == "RESULT")
+                continue;
+            const Type t = (*scope_)[i].type;
             const Kind k = t == kBool ? Kind::kBool : IsRealType(t) ? Kind::kReal : Kind::kInteger;
             if (k == kind)
                 fitting.push_back(static_cast<int>(i));
@@ -492,6 +590,8 @@ private:
     std::unique_ptr<Expr> Numeric(int depth, bool integer)
     {
         const Kind kind = integer || Chance(70) ? Kind::kInteger : Kind::kReal;
+        if (auto call = Call(kind))
+            return call;
         if (depth <= 0 || Chance(25))
             return Leaf(kind);
         const int choice = Pick(0, 15);
@@ -571,6 +671,8 @@ private:
 
     std::unique_ptr<Expr> Condition(int depth)
     {
+        if (auto call = Call(Kind::kBool))
+            return call;
         if (depth <= 0 || Chance(20))
             return Leaf(Kind::kBool);
         const int choice = Pick(0, 9);
@@ -593,15 +695,16 @@ private:
         return Binary(ops[Pick(0, 2)], Kind::kBool, Condition(depth - 1), Condition(depth - 1));
     }
 
-    Stmt Assignment()
+    Stmt Assignment(int target = -1)
     {
         Stmt s;
         std::vector<int> targets;
-        for (std::size_t i = 0; i < program_->variables.size(); ++i)
-            if (!IsCounter(static_cast<int>(i)))
+        // RESULT is written by the function's last statement (a CASE would take it for a label).
+        for (std::size_t i = 0; i < scope_->size(); ++i)
+            if (!IsFixed(static_cast<int>(i)) && (*scope_)[i].name != "RESULT")
                 targets.push_back(static_cast<int>(i));
-        s.variable = targets[Pick(0, static_cast<int>(targets.size()) - 1)];
-        const Type t = program_->variables[s.variable].type;
+        s.variable = target >= 0 ? target : targets[Pick(0, static_cast<int>(targets.size()) - 1)];
+        const Type t = (*scope_)[s.variable].type;
         s.value = t == kBool ? Condition(3) : Numeric(Pick(1, 4), !IsRealType(t) && Chance(60));
         return s;
     }
@@ -642,9 +745,12 @@ private:
 
     Stmt Statement(int nesting)
     {
-        const int choice = nesting >= 2 ? 0 : Pick(0, 10);
+        int choice = nesting >= 2 ? 0 : Pick(0, 10);
+        // A function has the counter of one loop.
+        if ((choice == 8 || choice == 9) && nesting >= static_cast<int>(counters_.size()))
+            choice = 0;
         if (choice < 6)
-            return Assignment();
+            return Chance(12) ? BlockCall() : Assignment();
         Stmt s;
         if (choice == 10) {
             s.form = Stmt::kCase;
@@ -682,7 +788,7 @@ private:
             s.to = Pick(0, 12);
             if (s.down)
                 std::swap(s.from, s.to);
-            if (program_->variables[s.variable].type == kSInt && Chance(30)) {
+            if ((*scope_)[s.variable].type == kSInt && Chance(30)) {
                 // Up to the type's end: the loop ends on reaching it.
                 s.down = false;
                 s.from = 120;
@@ -707,7 +813,12 @@ private:
 
     std::mt19937 random_;
     StProgram* program_ = nullptr;
-    std::vector<int> counters_;
+    std::vector<Variable>* scope_ = nullptr;
+    int unit_ = -1;                      // the function being written, -1 for the main body
+    const Function* function_ = nullptr; // and its record
+    int calls_ = 0;                      // calls around the expression being written
+    std::vector<int> counters_;          // by the nesting of the loop they count
+    std::vector<int> fixed_;
 };
 
 // ---- Writing the source ---------------------------------------------------------------------
@@ -759,20 +870,28 @@ inline const char* OperatorText(Op op)
 }
 
 // Parentheses only where the precedence needs them: around a looser operand, and around a
-// right operand of the same level, since all operators group from the left.
-inline std::string Source(const Expr& e, const StProgram& program)
+// right operand of the same level, since all operators group from the left. The names are
+// those of the unit's variables, scope.
+inline std::string Source(const Expr& e, const StProgram& program,
+                          const std::vector<Variable>& scope)
 {
     switch (e.form) {
     case Expr::kVariable:
-        return program.variables[e.variable].name;
+        return scope[e.variable].name;
     case Expr::kLiteral:
         return e.text;
     case Expr::kCall:
-        return std::string(BuiltIns()[e.function].name) + "(" + Source(*e.a, program) + ")";
+        return std::string(BuiltIns()[e.function].name) + "(" + Source(*e.a, program, scope) + ")";
+    case Expr::kUser: {
+        std::string call = program.functions[e.function].name + "(";
+        for (std::size_t i = 0; i < e.arguments.size(); ++i)
+            call += (i ? ", " : "") + Source(*e.arguments[i], program, scope);
+        return call + ")";
+    }
     case Expr::kNegate:
     case Expr::kNot: {
         // A prefix operator takes one operand: anything more goes in parentheses.
-        std::string operand = Source(*e.a, program);
+        std::string operand = Source(*e.a, program, scope);
         if (Precedence(*e.a) < 10)
             operand = "(" + operand + ")";
         return (e.form == Expr::kNegate ? "(-" : "(NOT ") + operand + ")";
@@ -781,8 +900,8 @@ inline std::string Source(const Expr& e, const StProgram& program)
         break;
     }
     const int level = Precedence(e);
-    std::string left = Source(*e.a, program);
-    std::string right = Source(*e.b, program);
+    std::string left = Source(*e.a, program, scope);
+    std::string right = Source(*e.b, program, scope);
     if (Precedence(*e.a) < level)
         left = "(" + left + ")";
     if (Precedence(*e.b) <= level)
@@ -790,41 +909,54 @@ inline std::string Source(const Expr& e, const StProgram& program)
     return left + " " + OperatorText(e.op) + " " + right;
 }
 
-inline void WriteStatements(const std::vector<Stmt>& list, const StProgram& program,
-                            std::string& out);
-
-inline void WriteStatement(const Stmt& s, const StProgram& program, std::string& out)
+struct Unit
 {
-    const std::string& name = s.variable >= 0 ? program.variables[s.variable].name : "";
+    const StProgram& program;
+    const std::vector<Variable>& scope;
+    std::string Of(const Expr& e) const { return Source(e, program, scope); }
+};
+
+inline void WriteStatements(const std::vector<Stmt>& list, const Unit& unit, std::string& out);
+
+inline void WriteStatement(const Stmt& s, const Unit& unit, std::string& out)
+{
+    const std::string& name = s.variable >= 0 ? unit.scope[s.variable].name : "";
     switch (s.form) {
     case Stmt::kAssign:
-        out += name + " := " + Source(*s.value, program) + ";\n";
+        out += name + " := " + unit.Of(*s.value) + ";\n";
+        return;
+    case Stmt::kBlockCall:
+        out += unit.program.functions[s.function].name + "(";
+        for (std::size_t i = 0; i < s.arguments.size(); ++i)
+            out += (i ? ", " : "") +
+                   (s.arguments[i] ? unit.Of(*s.arguments[i]) : unit.scope[s.references[i]].name);
+        out += ");\n";
         return;
     case Stmt::kIf:
         for (std::size_t i = 0; i < s.conditions.size(); ++i) {
-            out += (i == 0 ? "IF " : "ELSIF ") + Source(*s.conditions[i], program) + " THEN\n";
-            WriteStatements(s.branches[i], program, out);
+            out += (i == 0 ? "IF " : "ELSIF ") + unit.Of(*s.conditions[i]) + " THEN\n";
+            WriteStatements(s.branches[i], unit, out);
         }
         if (!s.branches.back().empty()) {
             out += "ELSE\n";
-            WriteStatements(s.branches.back(), program, out);
+            WriteStatements(s.branches.back(), unit, out);
         }
         out += "END_IF;\n";
         return;
     case Stmt::kFor:
         out += "FOR " + name + " := " + std::to_string(s.from) + (s.down ? " DOWNTO " : " TO ") +
                std::to_string(s.to) + " DO\n";
-        WriteStatements(s.branches[0], program, out);
+        WriteStatements(s.branches[0], unit, out);
         out += "END_FOR;\n";
         return;
     case Stmt::kWhile:
         out += name + " := 0;\nWHILE " + name + " < " + std::to_string(s.to) + " AND (" +
-               Source(*s.conditions[0], program) + ") DO\n";
-        WriteStatements(s.branches[0], program, out);
+               unit.Of(*s.conditions[0]) + ") DO\n";
+        WriteStatements(s.branches[0], unit, out);
         out += name + " := " + name + " + 1;\nEND_WHILE;\n";
         return;
     case Stmt::kCase:
-        out += "CASE " + Source(*s.value, program) + " OF\n";
+        out += "CASE " + unit.Of(*s.value) + " OF\n";
         for (std::size_t i = 0; i < s.labels.size(); ++i) {
             for (std::size_t j = 0; j < s.labels[i].size(); ++j) {
                 const auto [low, high] = s.labels[i][j];
@@ -832,224 +964,71 @@ inline void WriteStatement(const Stmt& s, const StProgram& program, std::string&
                        (high != low ? ".." + std::to_string(high) : "");
             }
             out += ":\n";
-            WriteStatements(s.branches[i], program, out);
+            WriteStatements(s.branches[i], unit, out);
         }
         if (!s.branches.back().empty()) {
             out += "ELSE\n";
-            WriteStatements(s.branches.back(), program, out);
+            WriteStatements(s.branches.back(), unit, out);
         }
         out += "END_CASE;\n";
         return;
     }
 }
 
-inline void WriteStatements(const std::vector<Stmt>& list, const StProgram& program,
-                            std::string& out)
+inline void WriteStatements(const std::vector<Stmt>& list, const Unit& unit, std::string& out)
 {
     for (const Stmt& s : list)
-        WriteStatement(s, program, out);
+        WriteStatement(s, unit, out);
+}
+
+// A section of declarations: the variables from first up to end that fit.
+template <typename Fits>
+inline void WriteSection(const char* section, const std::vector<Variable>& variables, int first,
+                         int end, Fits fits, std::string& out)
+{
+    std::string declared;
+    for (int i = first; i < end; ++i) {
+        const Variable& v = variables[i];
+        if (!fits(v))
+            continue;
+        declared += "  " + v.name + " : " + TypeName(v.type);
+        if (!v.initialText.empty())
+            declared += " := " + v.initialText;
+        declared += ";\n";
+    }
+    if (!declared.empty())
+        out += std::string(section) + "\n" + declared + "END_VAR\n";
+}
+
+inline void WriteFunction(const Function& f, const StProgram& program, std::string& out)
+{
+    const auto all = [](const Variable&) { return true; };
+    out += (f.block ? "FUNCTION_BLOCK " : "FUNCTION ") + f.name +
+           (f.block ? std::string() : std::string(" : ") + TypeName(f.result)) + "\n";
+    WriteSection(
+        "VAR_ARG", f.variables, 0, f.parameters, [](const Variable& v) { return !v.reference; },
+        out);
+    WriteSection(
+        "VAR_REF", f.variables, 0, f.parameters, [](const Variable& v) { return v.reference; },
+        out);
+    const int locals = static_cast<int>(f.variables.size()) - (f.block ? 0 : 1);
+    WriteSection("VAR", f.variables, f.parameters, locals, all, out);
+    WriteStatements(f.body, Unit{program, f.variables}, out);
+    out += f.block ? "END_FUNCTION_BLOCK\n" : "END_FUNCTION\n";
 }
 
 inline QByteArray SourceOf(const StProgram& program)
 {
-    std::string out = "PROGRAM P\nVAR\n";
-    for (const Variable& v : program.variables) {
-        out += "  " + v.name + " : " + TypeName(v.type);
-        if (!v.initialText.empty())
-            out += " := " + v.initialText;
-        out += ";\n";
-    }
-    out += "END_VAR\n";
-    WriteStatements(program.body, program, out);
+    std::string out;
+    for (const Function& f : program.functions)
+        WriteFunction(f, program, out);
+    out += "PROGRAM P\n";
+    WriteSection(
+        "VAR", program.variables, 0, static_cast<int>(program.variables.size()),
+        [](const Variable&) { return true; }, out);
+    WriteStatements(program.body, Unit{program, program.variables}, out);
     out += "END_PROGRAM\n";
     return QByteArray::fromStdString(out);
 }
-
-// ---- Running it -----------------------------------------------------------------------------
-
-class Evaluator
-{
-public:
-    explicit Evaluator(const StProgram& program) : program_(program)
-    {
-        for (const Variable& v : program.variables)
-            values_.push_back(Converted(v.initial, v.type));
-    }
-
-    Result Run()
-    {
-        Result result;
-        result.failure = RunList(program_.body);
-        result.values = values_;
-        return result;
-    }
-
-private:
-    // A variable is read through the conversion into its type, like every store: a REAL held
-    // at the bound 3.402823466e+38 reads as the nearest single-precision number.
-    Value Read(int variable) const
-    {
-        const Type type = program_.variables[variable].type;
-        return {Converted(values_[variable], type), type};
-    }
-    void Store(int variable, double value)
-    {
-        values_[variable] = Converted(value, program_.variables[variable].type);
-    }
-
-    Outcome Evaluate(const Expr& e)
-    {
-        switch (e.form) {
-        case Expr::kVariable:
-            return {Read(e.variable)};
-        case Expr::kLiteral:
-            return {e.literal};
-        case Expr::kCall: {
-            const Outcome x = Evaluate(*e.a);
-            if (x.failure)
-                return x;
-            const BuiltIn& builtIn = BuiltIns()[e.function];
-            return {{builtIn.function(x.value.value), builtIn.whole ? kDInt : x.value.type}};
-        }
-        case Expr::kNegate: {
-            // Compiled as 0 - x.
-            const Outcome x = Evaluate(*e.a);
-            return x.failure ? x : Arithmetic(Op::kSub, {0.0, kSInt}, x.value);
-        }
-        case Expr::kNot: {
-            const Outcome x = Evaluate(*e.a);
-            if (x.failure)
-                return x;
-            if (e.kind == Kind::kBool)
-                return {{x.value.value == 0.0 ? 1.0 : 0.0, kBool}};
-            return {Complemented(x.value)};
-        }
-        case Expr::kBinary:
-            break;
-        }
-        const Outcome a = Evaluate(*e.a);
-        if (a.failure)
-            return a;
-        // OR leaves its right operand out once the left one is true.
-        if (e.op == Op::kOr && e.kind == Kind::kBool && a.value.value != 0.0)
-            return {{1.0, kBool}};
-        const Outcome b = Evaluate(*e.b);
-        if (b.failure)
-            return b;
-        return Combine(e, a.value, b.value);
-    }
-
-    static Outcome Combine(const Expr& e, Value a, Value b)
-    {
-        switch (e.op) {
-        case Op::kAdd:
-        case Op::kSub:
-        case Op::kMul:
-        case Op::kDiv:
-        case Op::kMod:
-            return Arithmetic(e.op, a, b);
-        case Op::kPow:
-            return {{std::pow(a.value, b.value), kLReal}};
-        case Op::kShl:
-        case Op::kShr:
-        case Op::kRol:
-        case Op::kRor:
-            return Shift(e.op, a, b);
-        case Op::kBitAnd:
-        case Op::kBitOr:
-        case Op::kBitXor:
-            return Bits(e.op, a, b);
-        case Op::kAnd:
-            return {{a.value != 0.0 && b.value != 0.0 ? 1.0 : 0.0, kBool}};
-        case Op::kOr:
-            return {{a.value != 0.0 || b.value != 0.0 ? 1.0 : 0.0, kBool}};
-        case Op::kXor:
-            return {{(a.value != 0.0) != (b.value != 0.0) ? 1.0 : 0.0, kBool}};
-        default:
-            return {Compared(e.op, a.value, b.value)};
-        }
-    }
-
-    std::uint32_t RunList(const std::vector<Stmt>& list)
-    {
-        for (const Stmt& s : list)
-            if (const std::uint32_t failure = RunStatement(s))
-                return failure;
-        return 0;
-    }
-
-    std::uint32_t RunStatement(const Stmt& s)
-    {
-        switch (s.form) {
-        case Stmt::kAssign: {
-            const Outcome v = Evaluate(*s.value);
-            if (v.failure)
-                return v.failure;
-            Store(s.variable, v.value.value);
-            return 0;
-        }
-        case Stmt::kIf:
-            for (std::size_t i = 0; i < s.conditions.size(); ++i) {
-                const Outcome c = Evaluate(*s.conditions[i]);
-                if (c.failure)
-                    return c.failure;
-                if (c.value.value != 0.0)
-                    return RunList(s.branches[i]);
-            }
-            return RunList(s.branches.back());
-        case Stmt::kFor:
-            return RunFor(s);
-        case Stmt::kCase: {
-            const Outcome selector = Evaluate(*s.value);
-            if (selector.failure)
-                return selector.failure;
-            const double v = selector.value.value;
-            for (std::size_t i = 0; i < s.labels.size(); ++i)
-                for (const auto& [low, high] : s.labels[i])
-                    if (low <= v && v <= high)
-                        return RunList(s.branches[i]);
-            return RunList(s.branches.back());
-        }
-        case Stmt::kWhile:
-            Store(s.variable, 0);
-            for (;;) {
-                // AND evaluates both of its operands.
-                const bool below = Read(s.variable).value < s.to;
-                const Outcome c = Evaluate(*s.conditions[0]);
-                if (c.failure)
-                    return c.failure;
-                if (!below || c.value.value == 0.0)
-                    return 0;
-                if (const std::uint32_t failure = RunList(s.branches[0]))
-                    return failure;
-                Store(s.variable, Arithmetic(Op::kAdd, Read(s.variable), {1.0, kSInt}).value.value);
-            }
-        }
-        return 0;
-    }
-
-    // The end is tested before each pass and, once reached, before the step.
-    std::uint32_t RunFor(const Stmt& s)
-    {
-        const double end = s.to;
-        Store(s.variable, s.from);
-        if (s.down ? !(end <= Read(s.variable).value) : !(end >= Read(s.variable).value))
-            return 0;
-        for (;;) {
-            if (const std::uint32_t failure = RunList(s.branches[0]))
-                return failure;
-            if (s.down ? end >= Read(s.variable).value : end <= Read(s.variable).value)
-                return 0;
-            const Outcome next = s.down ? Arithmetic(Op::kSub, Read(s.variable), {1.0, kSInt})
-                                        : Arithmetic(Op::kAdd, {1.0, kSInt}, Read(s.variable));
-            Store(s.variable, next.value.value);
-            if (s.down ? !(end <= Read(s.variable).value) : !(end >= Read(s.variable).value))
-                return 0;
-        }
-    }
-
-    const StProgram& program_;
-    std::vector<double> values_;
-};
 
 } // namespace zm_st_generator
