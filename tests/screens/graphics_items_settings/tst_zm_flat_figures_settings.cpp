@@ -105,32 +105,19 @@ TEST_F(FlatFiguresTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 
 TEST_F(FlatFiguresTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    const std::pair<int, const std::type_info*> kinds[] = {
-        {200, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>)},
-        {201, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_Radius>)},
-        {202, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>)},
-        {203, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>)},
-        {204, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_Panel>)},
-        {205, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_Contour>)},
-        {206, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_Ellipse>)},
-        {207, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_Container>)},
-        {208, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_Polygon>)},
-        {209, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_ClosedLine>)},
-        {210, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_Arrow>)},
-    };
-    long id = 500;
-    for (const auto& [typeId, kind] : kinds) {
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind) << typeId;
-        EXPECT_EQ(typeid(*loaded), *kind) << typeId;
-        EXPECT_EQ(placed->GetSubtype(), typeId);
-    }
+    expectBothFactoriesBuild({
+        {200, elementOf<ZMFlatFiguresSettings>()},
+        {201, elementOf<ZMFlatFiguresSettings_Radius>()},
+        {202, elementOf<ZMFlatFiguresSettings>()},
+        {203, elementOf<ZMFlatFiguresSettings>()},
+        {204, elementOf<ZMFlatFiguresSettings_Panel>()},
+        {205, elementOf<ZMFlatFiguresSettings_Contour>()},
+        {206, elementOf<ZMFlatFiguresSettings_Ellipse>()},
+        {207, elementOf<ZMFlatFiguresSettings_Container>()},
+        {208, elementOf<ZMFlatFiguresSettings_Polygon>()},
+        {209, elementOf<ZMFlatFiguresSettings_ClosedLine>()},
+        {210, elementOf<ZMFlatFiguresSettings_Arrow>()},
+    });
 }
 
 // The sheet's groups in order, and what an edit, its undo and its redo store.
@@ -363,27 +350,19 @@ TEST_F(FlatFiguresTest, LinkGuidsTravelOnlyInTheSnapshotModes)
 
 TEST_F(FlatFiguresTest, LinksByDisplayNameGoThroughEachClasssOwnRegistry)
 {
-    const QStringList common{"Rotation | Rotation Start:ZMLinkBool",
-                             "Rotation | Rotation Angle:ZMLinkDouble", "Transparency:ZMLinkInt",
-                             "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
-    const std::vector<std::string> commonKeys{"rotation_start", "rotation_angle", "transparency",
-                                              "visibility", "tooltip"};
-    const auto keys = [&](std::vector<std::string> first) {
-        first.insert(first.end(), commonKeys.begin(), commonKeys.end());
-        return first;
+    const QStringList common = rotationRegistry() + commonRegistry();
+    const auto keys = [](const std::vector<std::string>& first) {
+        return joinedKeys({first, rotationKeys(), commonKeys()});
     };
     LinkEnd end(nullptr, 4000, QStringLiteral("V"));
     ItemProject project;
     const auto check = [&](auto* settingsTag, int typeId, const QStringList& names,
                            const std::vector<std::string>& stored) {
         using S = std::remove_pointer_t<decltype(settingsTag)>;
-        SCOPED_TRACE(typeId);
-        auto* element = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
-        ASSERT_NE(element, nullptr);
-        project.Add(typeId); // a second object registers nothing more
-        EXPECT_EQ(registryOf<S>(), names + common);
+        auto* element = expectRegistryLinks<S>(project, typeId, names + common, stored, end);
+        if (element == nullptr)
+            return;
         EXPECT_EQ(element->GetSettings().LinkFields().size(), stored.size());
-        linkEveryRegisteredField(*element, stored, end);
     };
     const QStringList border{"Border | Color:ZMLinkColor"};
     const QStringList filled = border + QStringList{"Filling | Color:ZMLinkColor"};

@@ -141,24 +141,11 @@ TEST_F(InstrumentationSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDef
 
 TEST_F(InstrumentationSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    const std::pair<int, const std::type_info*> kinds[] = {
-        {1000, &typeid(ZMScreenSettingsGraphicsItemElement<ZMInstrumentationSettings_RingScale>)},
-        {1001, &typeid(ZMScreenSettingsGraphicsItemElement<ZMInstrumentationSettings_AnalogGauge>)},
-        {1002,
-         &typeid(ZMScreenSettingsGraphicsItemElement<ZMInstrumentationSettings_LinearAnalogGauge>)},
-    };
-    long id = 950;
-    for (const auto& [typeId, kind] : kinds) {
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind) << typeId;
-        EXPECT_EQ(typeid(*loaded), *kind) << typeId;
-    }
+    expectBothFactoriesBuild({
+        {1000, elementOf<ZMInstrumentationSettings_RingScale>()},
+        {1001, elementOf<ZMInstrumentationSettings_AnalogGauge>()},
+        {1002, elementOf<ZMInstrumentationSettings_LinearAnalogGauge>()},
+    });
 }
 
 // The groups in sheet order with their row counts.
@@ -255,9 +242,7 @@ TEST_F(InstrumentationSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegist
     const QStringList range{"Progress bar | Minimum value:ZMLinkDouble",
                             "Progress bar | Maximum value:ZMLinkDouble",
                             "Progress bar | Current value:ZMLinkDouble"};
-    const QStringList block{"Rotation | Rotation Start:ZMLinkBool",
-                            "Rotation | Rotation Angle:ZMLinkDouble", "Transparency:ZMLinkInt",
-                            "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
+    const QStringList block = rotationRegistry() + commonRegistry();
     std::vector<std::string> keys{"min_value",      "max_value",      "current_value",
                                   "rotation_start", "rotation_angle", "transparency",
                                   "visibility",     "tooltip"};
@@ -266,12 +251,7 @@ TEST_F(InstrumentationSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegist
     const auto check = [&](auto* tag, int typeId, const QStringList& names,
                            const std::vector<std::string>& registered) {
         using S = std::remove_pointer_t<decltype(tag)>;
-        SCOPED_TRACE(typeId);
-        auto* element = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
-        ASSERT_NE(element, nullptr);
-        project.Add(typeId);
-        EXPECT_EQ(registryOf<S>(), names);
-        linkEveryRegisteredField(*element, registered, end);
+        expectRegistryLinks<S>(project, typeId, names, registered, end);
     };
     check(static_cast<ZMInstrumentationSettings_AnalogGauge*>(nullptr), 1001, range + block, keys);
     check(static_cast<ZMInstrumentationSettings_LinearAnalogGauge*>(nullptr), 1002, range + block,

@@ -83,23 +83,11 @@ TEST_F(PipesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 
 TEST_F(PipesSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    const std::pair<int, const std::type_info*> kinds[] = {
-        {700, &typeid(ZMScreenSettingsGraphicsItemElement<ZMPipesSettings_VerticalPipe>)},
-        {701, &typeid(ZMScreenSettingsGraphicsItemElement<ZMPipesSettings_HorizontalPipe>)},
-        {702, &typeid(ZMScreenSettingsGraphicsItemElement<ZMPipesSettings_CornerPipe>)},
-    };
-    long id = 700;
-    for (const auto& [typeId, kind] : kinds) {
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind) << typeId;
-        EXPECT_EQ(typeid(*loaded), *kind) << typeId;
-    }
+    expectBothFactoriesBuild({
+        {700, elementOf<ZMPipesSettings_VerticalPipe>()},
+        {701, elementOf<ZMPipesSettings_HorizontalPipe>()},
+        {702, elementOf<ZMPipesSettings_CornerPipe>()},
+    });
 }
 
 TEST_F(PipesSettingsTest, SheetShowsTheGroupsInOrderAndEditsAreOneUndoStepEach)
@@ -290,11 +278,8 @@ TEST_F(PipesSettingsTest, StoredValuesFollowTheTextRulesAndEachClassReadsOnlyIts
 
 TEST_F(PipesSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
 {
-    const QStringList registry{"Rotation | Rotation Start:ZMLinkBool",
-                               "Rotation | Rotation Angle:ZMLinkDouble", "Transparency:ZMLinkInt",
-                               "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
-    const std::vector<std::string> keys{"rotation_start", "rotation_angle", "transparency",
-                                        "visibility", "tooltip"};
+    const QStringList registry = rotationRegistry() + commonRegistry();
+    const std::vector<std::string> keys = joinedKeys({rotationKeys(), commonKeys()});
     LinkEnd end(nullptr, 4300, QStringLiteral("V"));
     ItemProject project;
     const auto check = [&](auto* tag, int typeId) {
