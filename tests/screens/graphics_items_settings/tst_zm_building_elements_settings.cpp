@@ -142,15 +142,7 @@ TEST_F(BuildingSettingsTest, SheetsShowTheGroupsInTheirOwnOrderAndEditsAreOneUnd
         SCOPED_TRACE(c.typeId);
         ZMScreenBaseGraphicsItemElement* item = project.Add(c.typeId);
         EXPECT_EQ(buildingSheet(item->GetProperties(QFlags<GetPropertiesFlag>())), c.rows);
-        const QString key = QString::fromLatin1(c.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(c.key, c.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
+        expectEditUndoable(*item, c.key, c.value);
     }
 
     ZMBuildingElementsSettings_Door_6 door;

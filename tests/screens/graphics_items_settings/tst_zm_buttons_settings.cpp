@@ -172,15 +172,7 @@ TEST_F(ButtonsSettingsTest, SheetShowsTheButtonGroupAndEditsAreOneUndoStepEach)
         ZMScreenBaseGraphicsItemElement* item = project.Add(c.typeId);
         const QStringList rows = sheetRows(item->GetProperties(QFlags<GetPropertiesFlag>()));
         EXPECT_EQ(rows.mid(rows.size() - c.rows.size()), c.rows);
-        const QString key = QString::fromLatin1(c.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(c.key, c.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
+        expectEditUndoable(*item, c.key, c.value);
     }
     ZMImagesButtonSettings images;
     ptree sheet;

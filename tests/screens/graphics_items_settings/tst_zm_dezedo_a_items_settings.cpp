@@ -177,24 +177,6 @@ TEST_F(FireAlarmSettingsTest, EachLibraryIdBuildsTheElementOfItsSettingsClassThr
                              kLibrary);
 }
 
-// The groups and root rows of a description in order, as "group(rows)" or "/key".
-template <class S> QStringList sheetLayout(const S& settings = S())
-{
-    ptree sheet;
-    settings.GetProperties(sheet);
-    QStringList layout;
-    for (const auto& child : sheet) {
-        if (child.first == "group")
-            layout << QString::fromStdString(child.second.get("<xmlattr>.title", "")) +
-                          QStringLiteral("(%1)").arg(child.second.count("property"));
-        else if (child.first == "property")
-            layout << QString::fromStdString("/" + child.second.get("<xmlattr>.name", ""));
-        else
-            layout << QString::fromStdString(child.first);
-    }
-    return layout;
-}
-
 TEST_F(FireAlarmSettingsTest, SheetGroupsAndRowsOfEachClass)
 {
     const QStringList tail{"/transparency", "/visibility", "/tooltip", "/layer", "events"};

@@ -175,17 +175,7 @@ TEST_F(FlatFiguresTest, SheetEditsAreOneUndoStepEach)
         const QStringList rows = sheetRows(sheet);
         EXPECT_EQ(rows.mid(rows.size() - 5), (QStringList{"/transparency=0", "/visibility=true",
                                                           "/tooltip=", "/layer=0", "events"}));
-
-        const QString key = QString::fromLatin1(e.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(e.key, e.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(e.stored));
-        ASSERT_EQ(edited.Stack().undoCount(), 1);
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(e.stored));
+        expectEditUndoable(*item, e.key, e.value, e.stored);
     }
 }
 

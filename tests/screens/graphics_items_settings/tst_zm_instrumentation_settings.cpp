@@ -205,16 +205,7 @@ TEST_F(InstrumentationSettingsTest, SheetShowsTheGroupsInTheirOrderAndEditsAreOn
             if (row.startsWith(QLatin1String("Progress bar/")))
                 progress << row.mid(13).section(QLatin1Char('='), 0, 0);
         EXPECT_EQ(progress, c.progressBar);
-        const QString key = QString::fromLatin1(c.key);
-        const QString value = QString::fromUtf8(c.value);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(c.key, c.value);
-        EXPECT_EQ(storedValue(*item, key), value);
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), value);
+        expectEditUndoable(*item, c.key, c.value);
     }
     ZMInstrumentationSettings_RingScale ring;
     ptree ringSheet;

@@ -116,15 +116,7 @@ TEST_F(LinesSettingsTest, SheetShowsTheLineAndLabelGroupsAndEditsAreOneUndoStepE
         const ptree sheet = item->GetProperties(QFlags<GetPropertiesFlag>());
         EXPECT_EQ(lineRows(sheet), c.rows.join(QLatin1Char(' ')).toStdString());
         EXPECT_EQ(toXml(sheet).find("\"polygon\""), std::string::npos);
-        const QString key = QString::fromLatin1(c.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(c.key, c.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
+        expectEditUndoable(*item, c.key, c.value);
     }
     // The titles are the sheet's own, not the registry's names.
     ZMLinesSettings_BrokenLineWC contour;

@@ -129,15 +129,7 @@ TEST_F(PipesSettingsTest, SheetShowsTheGroupsInOrderAndEditsAreOneUndoStepEach)
         EXPECT_EQ(shown.mid(shown.indexOf(QStringLiteral("General properties"))), c.groups);
         // Every stored row once, then the events.
         EXPECT_EQ(pipeRows(sheet), (c.typeId == 702 ? 17 : 36) + 1);
-        const QString key = QString::fromLatin1(c.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(c.key, c.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
+        expectEditUndoable(*item, c.key, c.value);
     }
 
     ZMPipesSettings_VerticalPipe pipe;

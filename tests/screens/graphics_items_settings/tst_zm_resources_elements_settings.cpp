@@ -96,22 +96,6 @@ std::string storedOf(const ptree& node, const std::string& key)
     return "<missing>";
 }
 
-// The groups and root rows of a description in order, as "group(rows)" or "/key".
-QStringList layoutOf(const ptree& sheet)
-{
-    QStringList layout;
-    for (const auto& child : sheet) {
-        if (child.first == "group")
-            layout << QString::fromStdString(child.second.get("<xmlattr>.title", "")) +
-                          QStringLiteral("(%1)").arg(child.second.count("property"));
-        else if (child.first == "property")
-            layout << QString::fromStdString("/" + child.second.get("<xmlattr>.name", ""));
-        else
-            layout << QString::fromStdString(child.first);
-    }
-    return layout;
-}
-
 class ResourcesSettingsTest : public FactoryTest
 {
 protected:

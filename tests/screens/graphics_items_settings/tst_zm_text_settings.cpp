@@ -201,15 +201,7 @@ TEST_F(TextSettingsTest, SheetShowsTheGroupsInOrderAndEditsAreOneUndoStepEach)
         ZMScreenBaseGraphicsItemElement* item = project.Add(c.typeId);
         EXPECT_EQ(keysOf(item->GetProperties(QFlags<GetPropertiesFlag>())),
                   c.keys.join(QLatin1Char(' ')).toStdString());
-        const QString key = QString::fromLatin1(c.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(c.key, c.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
+        expectEditUndoable(*item, c.key, c.value);
     }
 }
 

@@ -387,12 +387,12 @@ template <class S> ptree described(const S& settings = S())
     return sheet;
 }
 
-// The groups and root rows of S's description in order, as "group(rows)" or "/key"; other nodes
+// The groups and root rows of a description in order, as "group(rows)" or "/key"; other nodes
 // (the events) by their name.
-template <class S> QStringList sheetLayout()
+inline QStringList layoutOf(const ptree& sheet)
 {
     QStringList layout;
-    for (const auto& child : described<S>()) {
+    for (const auto& child : sheet) {
         if (child.first == "group")
             layout << QString::fromStdString(child.second.get("<xmlattr>.title", "")) +
                           QStringLiteral("(%1)").arg(child.second.count("property"));
@@ -402,6 +402,12 @@ template <class S> QStringList sheetLayout()
             layout << QString::fromStdString(child.first);
     }
     return layout;
+}
+
+// The layout of a settings object's description.
+template <class S> QStringList sheetLayout(const S& settings = S())
+{
+    return layoutOf(described(settings));
 }
 
 // The keys of one group of a description, in order.
@@ -432,24 +438,33 @@ struct SheetEdit
     const char* value;
 };
 
-// Each edit on a new item of the project (of the element library when not empty), shown in an
-// editor: the stored value is the edited one, one undo brings the old one back and one redo the
+// The sheet's row key of the item, shown in an editor, given value: the item stores stored (the
+// value itself when null) in one undo step, one undo brings the old value back and one redo the
 // edited one again.
+inline void expectEditUndoable(ZMScreenBaseGraphicsItemElement& item, const char* key,
+                               const char* value, const char* stored = nullptr)
+{
+    const QString storedKey = QString::fromLatin1(key);
+    const QString edited = QString::fromUtf8(stored != nullptr ? stored : value);
+    const QString before = storedValue(item, storedKey);
+    EditedItem editor(item);
+    editor.Edit(key, value);
+    EXPECT_EQ(storedValue(item, storedKey), edited);
+    ASSERT_EQ(editor.Stack().undoCount(), 1);
+    ASSERT_TRUE(editor.Stack().undo());
+    EXPECT_EQ(storedValue(item, storedKey), before);
+    ASSERT_TRUE(editor.Stack().redo());
+    EXPECT_EQ(storedValue(item, storedKey), edited);
+}
+
+// Each edit on a new item of the project (of the element library when not empty), as
+// expectEditUndoable.
 inline void expectEditsUndoable(ItemProject& project, const std::vector<SheetEdit>& edits,
                                 const QString& library = QString())
 {
     for (const SheetEdit& e : edits) {
         SCOPED_TRACE(std::to_string(e.typeId) + " " + e.key);
-        ZMScreenBaseGraphicsItemElement* item = project.Add(e.typeId, library);
-        const QString key = QString::fromLatin1(e.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(e.key, e.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromUtf8(e.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromUtf8(e.value));
+        expectEditUndoable(*project.Add(e.typeId, library), e.key, e.value);
     }
 }
 
