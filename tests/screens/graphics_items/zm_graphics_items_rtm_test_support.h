@@ -163,7 +163,8 @@ public:
 // Several runtime items of elements of the real element factory in one real scene, driven by
 // synthesised mouse input as the runtime's view hands it over, for tests of the operator's
 // input: the runtime is running unless m_bRunning says otherwise, and the events the items raise
-// with one of the recorded triggers are kept in order (the runner itself performs nothing).
+// with one of the recorded triggers are kept in order. The runner performs no action; it answers
+// that the actions ask for a release at once for the triggers of m_lReleasingAtOnce.
 class RuntimeSceneTest : public CoreTest
 {
 protected:
@@ -183,14 +184,16 @@ protected:
         CoreTest::SetUp();
         m_pScene = std::make_unique<QGraphicsScene>();
         ZMScreenItemServices::SetRunningQuery([this] { return m_bRunning; });
-        ZMScreenRuntimeItemServices::SetEventRunner(
-            [this](ZMEventsContainer& container, const ZMScreenItemEvent& event) {
-                if (std::find(m_lRecorded.begin(), m_lRecorded.end(), event.trigger) !=
-                    m_lRecorded.end())
-                    m_lRaised.push_back(
-                        {&container, event.trigger, event.button, event.value, event.origin});
-                return false;
-            });
+        ZMScreenRuntimeItemServices::SetEventRunner([this](ZMEventsContainer& container,
+                                                           const ZMScreenItemEvent& event) {
+            const auto among = [&](const std::vector<ZMEventID>& triggers) {
+                return std::find(triggers.begin(), triggers.end(), event.trigger) != triggers.end();
+            };
+            if (among(m_lRecorded))
+                m_lRaised.push_back(
+                    {&container, event.trigger, event.button, event.value, event.origin});
+            return among(m_lReleasingAtOnce);
+        });
     }
     void TearDown() override
     {
@@ -210,22 +213,36 @@ protected:
         CoreTest::TearDown();
     }
 
-    // An element of typeId with its runtime item at rect in the scene, as Item (null, a failure,
-    // when the item is not one).
-    template <class Item> Item* add(int typeId, const QRectF& rect)
+    // An element of typeId (of the element library when not empty), kept by the test.
+    ZMScreenBaseGraphicsItemElement* addElement(int typeId, const QString& library = QString())
     {
         static long id = 500;
         m_lElements.emplace_back(ZMTreeNodeElementsFactory::GetTreeNodeElement(
             nullptr, ZMElementType::Screen_Graphics_Item, ++id, QStringLiteral("I"), typeId,
-            QString(), false));
+            library, false));
         auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_lElements.back().get());
+        EXPECT_NE(holder, nullptr);
+        return holder;
+    }
+    // The runtime item of typeId (of the element library when not empty), given its element and
+    // placed at rect in the scene.
+    IZMScreenBaseGraphicsItemInterface* addItem(ZMScreenBaseGraphicsItemElement* holder, int typeId,
+                                                const QRectF& rect,
+                                                const QString& library = QString())
+    {
         IZMScreenBaseGraphicsItemInterface* item =
-            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr);
+            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, library, {}, nullptr);
         item->setHolder(holder);
         item->setRect(rect);
         holder->SetGraphicsElement(item);
         m_pScene->addItem(item->GetGraphicsItem());
-        auto* typed = dynamic_cast<Item*>(item);
+        return item;
+    }
+    // An element of typeId with its runtime item at rect in the scene, as Item (null, a failure,
+    // when the item is not one).
+    template <class Item> Item* add(int typeId, const QRectF& rect)
+    {
+        auto* typed = dynamic_cast<Item*>(addItem(addElement(typeId), typeId, rect));
         EXPECT_NE(typed, nullptr);
         return typed;
     }
@@ -278,6 +295,7 @@ protected:
     }
 
     bool m_bRunning = true;
+    std::vector<ZMEventID> m_lReleasingAtOnce;
     std::unique_ptr<QGraphicsScene> m_pScene;
     std::vector<std::unique_ptr<ZMCoreBaseElement>> m_lElements;
     std::vector<Raised> m_lRaised;
