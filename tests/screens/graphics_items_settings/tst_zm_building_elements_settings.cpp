@@ -51,15 +51,8 @@ const std::vector<StoredDefaults>& buildings()
     return table;
 }
 
-class BuildingSettingsTest : public FactoryTest
+class BuildingSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(BuildingSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)

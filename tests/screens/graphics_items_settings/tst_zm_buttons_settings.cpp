@@ -95,15 +95,8 @@ private:
     QStringList m_lTexts;
 };
 
-class ButtonsSettingsTest : public FactoryTest
+class ButtonsSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(ButtonsSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)

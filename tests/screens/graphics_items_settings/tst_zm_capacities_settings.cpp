@@ -103,41 +103,15 @@ const std::vector<StoredDefaults>& vessels()
     return table;
 }
 
-class CapacitiesSettingsTest : public FactoryTest
+class CapacitiesSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(CapacitiesSettingsTest, EveryIdStoresTheVesselKeysInOrderWithItsOwnDefaults)
 {
-    const QString file = m_Dir.filePath(QStringLiteral("vessels.zm_scada_prj"));
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& vessel : vessels())
-            for (int typeId : vessel.typeIds)
-                placed.emplace_back(project.Add(typeId)->GetID(), &vessel);
-        ASSERT_TRUE(project.Save(file));
-    }
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, vessel] : placed) {
-        EXPECT_EQ(vessel->rows.size(), 48);
-        EXPECT_EQ(settingsRows(storedElement(document, id)), vessel->rows) << vessel->name;
-    }
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, vessel] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), vessel->rows) << vessel->name;
-    }
+    for (const StoredDefaults& vessel : vessels())
+        EXPECT_EQ(vessel.rows.size(), 48) << vessel.name;
+    expectStoredDefaults(vessels(), m_Dir.filePath(QStringLiteral("vessels.zm_scada_prj")));
 }
 
 TEST_F(CapacitiesSettingsTest, EachIdBuildsTheElementOfItsOwnClassThroughBothFactories)

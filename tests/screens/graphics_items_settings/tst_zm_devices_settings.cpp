@@ -60,40 +60,18 @@ const std::vector<StoredDefaults>& devices()
     return table;
 }
 
-class DevicesSettingsTest : public FactoryTest
+class DevicesSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(DevicesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
     const QString file = m_Dir.filePath(QStringLiteral("devices.zm_scada_prj"));
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& device : devices())
-            for (int typeId : device.typeIds)
-                placed.emplace_back(project.Add(typeId)->GetID(), &device);
-        ASSERT_TRUE(project.Save(file));
-    }
-    ASSERT_EQ(placed.size(), 11u);
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, device] : placed)
-        EXPECT_EQ(settingsRows(storedElement(document, id)), device->rows) << device->name;
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, device] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), device->rows) << device->name;
-    }
+    std::size_t placed = 0;
+    for (const StoredDefaults& device : devices())
+        placed += device.typeIds.size();
+    ASSERT_EQ(placed, 11u);
+    expectStoredDefaults(devices(), file);
 }
 
 TEST_F(DevicesSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)

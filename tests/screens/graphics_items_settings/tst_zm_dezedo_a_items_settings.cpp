@@ -144,15 +144,8 @@ std::vector<StoredDefaults> fireAlarm()
     };
 }
 
-class FireAlarmSettingsTest : public FactoryTest
+class FireAlarmSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(FireAlarmSettingsTest, EveryLibraryIdStoresItsClassKeysInOrderWithTheirDefaults)

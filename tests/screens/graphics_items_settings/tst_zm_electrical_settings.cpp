@@ -81,15 +81,8 @@ std::vector<StoredDefaults> electrical()
     };
 }
 
-class ElectricalSettingsTest : public FactoryTest
+class ElectricalSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(ElectricalSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)

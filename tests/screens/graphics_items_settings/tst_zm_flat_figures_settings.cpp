@@ -62,16 +62,10 @@ const std::vector<StoredDefaults>& figures()
     return table;
 }
 
-class FlatFiguresTest : public FactoryTest
+class FlatFiguresTest : public ItemSettingsTest
 {
 protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
     QString path(const char* name) const { return m_Dir.filePath(QString::fromLatin1(name)); }
-    QTemporaryDir m_Dir;
 };
 
 // Every id of the family, saved in a project by the real core: each stores its class's keys in
@@ -80,27 +74,7 @@ protected:
 TEST_F(FlatFiguresTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
     const QString file = path("figures.zm_scada_prj");
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& figure : figures())
-            for (int typeId : figure.typeIds)
-                placed.emplace_back(project.Add(typeId)->GetID(), &figure);
-        ASSERT_TRUE(project.Save(file));
-    }
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, figure] : placed) {
-        SCOPED_TRACE(figure->name);
-        EXPECT_EQ(settingsRows(storedElement(document, id)), figure->rows);
-    }
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, figure] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), figure->rows) << figure->name;
-    }
+    expectStoredDefaults(figures(), file);
 }
 
 TEST_F(FlatFiguresTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)

@@ -103,40 +103,15 @@ std::vector<StoredDefaults> gauges()
     };
 }
 
-class InstrumentationSettingsTest : public FactoryTest
+class InstrumentationSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(InstrumentationSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
     const QString file = m_Dir.filePath(QStringLiteral("gauges.zm_scada_prj"));
     const std::vector<StoredDefaults> table = gauges();
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& gauge : table)
-            for (int typeId : gauge.typeIds)
-                placed.emplace_back(project.Add(typeId)->GetID(), &gauge);
-        ASSERT_TRUE(project.Save(file));
-    }
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, gauge] : placed)
-        EXPECT_EQ(settingsRows(storedElement(document, id)), gauge->rows) << gauge->name;
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, gauge] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), gauge->rows) << gauge->name;
-    }
+    expectStoredDefaults(table, file);
 }
 
 TEST_F(InstrumentationSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)

@@ -41,15 +41,8 @@ const std::vector<StoredDefaults>& lines()
     return table;
 }
 
-class LinesSettingsTest : public FactoryTest
+class LinesSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(LinesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)

@@ -43,42 +43,17 @@ const std::vector<StoredDefaults>& pipes()
     return table;
 }
 
-class PipesSettingsTest : public FactoryTest
+class PipesSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(PipesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
-    const QString file = m_Dir.filePath(QStringLiteral("pipes.zm_scada_prj"));
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& pipe : pipes())
-            for (int typeId : pipe.typeIds)
-                placed.emplace_back(project.Add(typeId)->GetID(), &pipe);
-        ASSERT_TRUE(project.Save(file));
-    }
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, pipe] : placed) {
-        EXPECT_EQ(settingsRows(storedElement(document, id)), pipe->rows) << pipe->name;
-        EXPECT_EQ(pipe->rows.size(), pipe->typeIds.front() == 702 ? 17 : 36);
-    }
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, pipe] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), pipe->rows) << pipe->name;
-        EXPECT_EQ(int(item->PropertiesFlags()), 0);
-    }
+    for (const StoredDefaults& pipe : pipes())
+        EXPECT_EQ(pipe.rows.size(), pipe.typeIds.front() == 702 ? 17 : 36) << pipe.name;
+    expectStoredDefaults(
+        pipes(), m_Dir.filePath(QStringLiteral("pipes.zm_scada_prj")),
+        [](ZMScreenBaseGraphicsItemElement& item) { EXPECT_EQ(int(item.PropertiesFlags()), 0); });
 }
 
 TEST_F(PipesSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)

@@ -96,15 +96,8 @@ std::string storedOf(const ptree& node, const std::string& key)
     return "<missing>";
 }
 
-class ResourcesSettingsTest : public FactoryTest
+class ResourcesSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(ResourcesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)

@@ -74,15 +74,8 @@ std::vector<StoredDefaults> controls()
     };
 }
 
-class SwitchesSettingsTest : public FactoryTest
+class SwitchesSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(SwitchesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)

@@ -77,39 +77,15 @@ std::vector<StoredDefaults> texts()
     };
 }
 
-class TextSettingsTest : public FactoryTest
+class TextSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(TextSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
     const QString file = m_Dir.filePath(QStringLiteral("texts.zm_scada_prj"));
     const std::vector<StoredDefaults> table = texts();
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& text : table)
-            placed.emplace_back(project.Add(text.typeIds.front())->GetID(), &text);
-        ASSERT_TRUE(project.Save(file));
-    }
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, text] : placed)
-        EXPECT_EQ(settingsRows(storedElement(document, id)), text->rows) << text->name;
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, text] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), text->rows) << text->name;
-    }
+    expectStoredDefaults(table, file);
 }
 
 TEST_F(TextSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)

@@ -125,15 +125,8 @@ std::vector<StoredDefaults> ventilation()
     };
 }
 
-class VentilationSettingsTest : public FactoryTest
+class VentilationSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(VentilationSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)

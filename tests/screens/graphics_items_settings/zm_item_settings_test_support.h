@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <any>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -63,6 +64,19 @@ inline QString withoutDates(QString xml)
                 QStringLiteral("\\1*"));
     return xml;
 }
+
+// The fixture of the settings families' tests: the real factories, and a folder for the project
+// files a test saves.
+class ItemSettingsTest : public FactoryTest
+{
+protected:
+    void SetUp() override
+    {
+        FactoryTest::SetUp();
+        ASSERT_TRUE(m_Dir.isValid());
+    }
+    QTemporaryDir m_Dir;
+};
 
 // One project with a workstation and one screen, built with the real model.
 class ItemProject
@@ -130,8 +144,10 @@ struct StoredDefaults
 
 // Every type id of table placed in one project saved to file: the stored rows of each, read from
 // the file and again from the reopened project, are its class's rows in order with their
-// defaults.
-inline void expectStoredDefaults(const std::vector<StoredDefaults>& table, const QString& file)
+// defaults; reopened, when given, checks each reopened item further.
+inline void
+expectStoredDefaults(const std::vector<StoredDefaults>& table, const QString& file,
+                     const std::function<void(ZMScreenBaseGraphicsItemElement&)>& reopened = {})
 {
     std::vector<std::pair<long, const StoredDefaults*>> placed;
     {
@@ -151,6 +167,8 @@ inline void expectStoredDefaults(const std::vector<StoredDefaults>& table, const
             dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(settingsRows(*item), kind->rows) << kind->name;
+        if (reopened)
+            reopened(*item);
     }
 }
 
