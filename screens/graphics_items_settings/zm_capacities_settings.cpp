@@ -74,6 +74,23 @@ template <class S> Rows<S> GeneralRows()
     };
 }
 
+// Every piece of a vessel is shaded from its colour (grey) to the gradient's light colour (white);
+// options disable both rows while the piece is not drawn.
+template <class S>
+Rows<S> ShadingRows(const char* group, const char* colourKey, QColor P::*colour,
+                    const char* gradientKey, QColor P::*gradient, const char* options)
+{
+    using F = ZMSettingsField<S>;
+    return {
+        F::Colour(colourKey, Of<S>(colour), QColor(Qt::gray))
+            .Sheet(group, kColour, "color")
+            .Options(options),
+        F::Colour(gradientKey, Of<S>(gradient), QColor(Qt::white))
+            .Sheet(group, kGradientColour, "color")
+            .Options(options),
+    };
+}
+
 // The members of one end part, top or bottom.
 struct PartMembers
 {
@@ -115,7 +132,7 @@ const PartMembers kBottomPart{"bottom_part_type",
 template <class S> Rows<S> PartRows(const char* group, const PartMembers& m, const End& end)
 {
     using F = ZMSettingsField<S>;
-    return {
+    Rows<S> rows{
         F::Int(m.type, Of<S>(m.typeMember), end.partType)
             .Sheet(group, kType, "container_part_type"),
         F::Int(m.height, Of<S>(m.heightMember), end.partHeight)
@@ -127,13 +144,10 @@ template <class S> Rows<S> PartRows(const char* group, const PartMembers& m, con
         F::Int(m.top, Of<S>(m.topMember), end.partTop)
             .Sheet(group, QT_TRANSLATE_NOOP("QObject", "Top"), "percent")
             .Options(m.ifShaped),
-        F::Colour(m.colour, Of<S>(m.colourMember), QColor(Qt::gray))
-            .Sheet(group, kColour, "color")
-            .Options(m.ifPart),
-        F::Colour(m.gradient, Of<S>(m.gradientMember), QColor(Qt::white))
-            .Sheet(group, kGradientColour, "color")
-            .Options(m.ifPart),
     };
+    append(rows,
+           ShadingRows<S>(group, m.colour, m.colourMember, m.gradient, m.gradientMember, m.ifPart));
+    return rows;
 }
 
 // The members of one ring, top or bottom.
@@ -179,7 +193,7 @@ const RingMembers kBottomRing{"bottom_ring_type",
 template <class S> Rows<S> RingRows(const char* group, const RingMembers& m, const End& end)
 {
     using F = ZMSettingsField<S>;
-    return {
+    Rows<S> rows{
         F::Int(m.type, Of<S>(m.typeMember), end.ringType)
             .Sheet(group, kType, "container_ring_type"),
         F::Int(m.thickness, Of<S>(m.thicknessMember), end.ringThickness)
@@ -191,16 +205,13 @@ template <class S> Rows<S> RingRows(const char* group, const RingMembers& m, con
         F::Int(m.position, Of<S>(m.positionMember), end.ringPosition)
             .Sheet(group, QT_TRANSLATE_NOOP("QObject", "Position"), "int_-100_100")
             .Options(m.ifRing),
-        F::Colour(m.colour, Of<S>(m.colourMember), QColor(Qt::gray))
-            .Sheet(group, kColour, "color")
-            .Options(m.ifRing),
-        F::Colour(m.gradient, Of<S>(m.gradientMember), QColor(Qt::white))
-            .Sheet(group, kGradientColour, "color")
-            .Options(m.ifRing),
-        F::Colour(m.border, Of<S>(m.borderMember), QColor(Qt::black))
-            .Sheet(group, kBorderColour, "color")
-            .Options(m.ifRing),
     };
+    append(rows,
+           ShadingRows<S>(group, m.colour, m.colourMember, m.gradient, m.gradientMember, m.ifRing));
+    rows.push_back(F::Colour(m.border, Of<S>(m.borderMember), QColor(Qt::black))
+                       .Sheet(group, kBorderColour, "color")
+                       .Options(m.ifRing));
+    return rows;
 }
 
 template <class S> Rows<S> CenterRows(const Shape& shape)
@@ -208,27 +219,28 @@ template <class S> Rows<S> CenterRows(const Shape& shape)
     using F = ZMSettingsField<S>;
     const char* const g = QT_TRANSLATE_NOOP("QObject", "Center part");
     const char* const ifFilling = "disable_if_false:is_center_filling";
-    return {
-        F::Colour("center_color", Of<S>(&P::m_CenterColor), QColor(Qt::gray))
-            .Sheet(g, kColour, "color"),
-        F::Colour("center_gradient_color", Of<S>(&P::m_CenterGradientColor), QColor(Qt::white))
-            .Sheet(g, kGradientColour, "color"),
-        F::Bool("is_center_filling", Of<S>(&P::m_bIsCenterFilling), shape.centerFilling)
-            .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Filling"), "bool"),
-        F::Int("center_filling_style", Of<S>(&P::m_iCenterFillingStyle), shape.fillingStyle)
-            .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Filling style"), "filling_style")
-            .Options(ifFilling),
-        F::Colour("center_filling_color", Of<S>(&P::m_CenterFillingColor), QColor(Qt::black))
-            .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Filling color"), "color")
-            .Options(ifFilling),
-        F::Int("center_filling_transparency", Of<S>(&P::m_iCenterFillingTransparency),
-               shape.fillingTransparency)
-            .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Filling transparency"), "percent")
-            .Options(ifFilling),
-        F::Int("center_filling_height", Of<S>(&P::m_iCenterFillingHeight), shape.fillingHeight)
-            .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Filling height"), "percent")
-            .Options(ifFilling),
-    };
+    Rows<S> rows = ShadingRows<S>(g, "center_color", &P::m_CenterColor, "center_gradient_color",
+                                  &P::m_CenterGradientColor, nullptr);
+    append(
+        rows,
+        {
+            F::Bool("is_center_filling", Of<S>(&P::m_bIsCenterFilling), shape.centerFilling)
+                .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Filling"), "bool"),
+            F::Int("center_filling_style", Of<S>(&P::m_iCenterFillingStyle), shape.fillingStyle)
+                .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Filling style"), "filling_style")
+                .Options(ifFilling),
+            F::Colour("center_filling_color", Of<S>(&P::m_CenterFillingColor), QColor(Qt::black))
+                .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Filling color"), "color")
+                .Options(ifFilling),
+            F::Int("center_filling_transparency", Of<S>(&P::m_iCenterFillingTransparency),
+                   shape.fillingTransparency)
+                .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Filling transparency"), "percent")
+                .Options(ifFilling),
+            F::Int("center_filling_height", Of<S>(&P::m_iCenterFillingHeight), shape.fillingHeight)
+                .Sheet(g, QT_TRANSLATE_NOOP("QObject", "Filling height"), "percent")
+                .Options(ifFilling),
+        });
+    return rows;
 }
 
 // The stored order is the sheet's: the pieces from top to bottom, the rotation, the common rows.

@@ -89,15 +89,15 @@ struct FanFilling
 
 } // namespace zm_device_parts
 
+// A device: the figures' border, then its own parts.
+template <class S, class... Parts>
+using ZMDeviceSettings = ZMRotatingItemSettings<S, zm_item_parts::Border, Parts...>;
+
 // Pump (402) and device 6 (408).
-class ZMDevicesSettings_Pump : public ZMScreenItemSettings<ZMDevicesSettings_Pump>,
-                               public zm_item_parts::Border,
-                               public zm_device_parts::TwoFillings,
-                               public zm_device_parts::AxisOrientation,
-                               public zm_device_parts::Actuator,
-                               public zm_device_parts::StatusIndicator<bool>,
-                               public zm_item_parts::Rotation,
-                               public zm_item_parts::Common
+class ZMDevicesSettings_Pump
+    : public ZMDeviceSettings<ZMDevicesSettings_Pump, zm_device_parts::TwoFillings,
+                              zm_device_parts::AxisOrientation, zm_device_parts::Actuator,
+                              zm_device_parts::StatusIndicator<bool>>
 {
 public:
     ZMDevicesSettings_Pump() { ToDefault(); }
@@ -106,14 +106,10 @@ public:
 
 // Gate valve (403), corner gate valve (404) and bypass device (405): the pump with an outlined
 // actuator in place of the status indicator.
-class ZMDevicesSettings_GateValve : public ZMScreenItemSettings<ZMDevicesSettings_GateValve>,
-                                    public zm_item_parts::Border,
-                                    public zm_device_parts::TwoFillings,
-                                    public zm_device_parts::AxisOrientation,
-                                    public zm_device_parts::Actuator,
-                                    public zm_device_parts::ActuatorBorder,
-                                    public zm_item_parts::Rotation,
-                                    public zm_item_parts::Common
+class ZMDevicesSettings_GateValve
+    : public ZMDeviceSettings<ZMDevicesSettings_GateValve, zm_device_parts::TwoFillings,
+                              zm_device_parts::AxisOrientation, zm_device_parts::Actuator,
+                              zm_device_parts::ActuatorBorder>
 {
 public:
     ZMDevicesSettings_GateValve() { ToDefault(); }
@@ -121,13 +117,10 @@ public:
 };
 
 // Flap (401) and device 5 (407): no actuator, a status indicator chosen among three pictures.
-class ZMDevicesSettings_Flap : public ZMScreenItemSettings<ZMDevicesSettings_Flap>,
-                               public zm_item_parts::Border,
-                               public zm_device_parts::TwoFillings,
-                               public zm_device_parts::AxisOrientation,
-                               public zm_device_parts::StatusIndicator<int>,
-                               public zm_item_parts::Rotation,
-                               public zm_item_parts::Common
+class ZMDevicesSettings_Flap
+    : public ZMDeviceSettings<ZMDevicesSettings_Flap, zm_device_parts::TwoFillings,
+                              zm_device_parts::AxisOrientation,
+                              zm_device_parts::StatusIndicator<int>>
 {
 public:
     ZMDevicesSettings_Flap() { ToDefault(); }
@@ -136,13 +129,9 @@ public:
 
 // Channelled device (400): the flap's fields, its status indicator chosen among four pictures.
 class ZMDevicesSettings_DeviceIsChanneled
-    : public ZMScreenItemSettings<ZMDevicesSettings_DeviceIsChanneled>,
-      public zm_item_parts::Border,
-      public zm_device_parts::TwoFillings,
-      public zm_device_parts::AxisOrientation,
-      public zm_device_parts::StatusIndicator<int>,
-      public zm_item_parts::Rotation,
-      public zm_item_parts::Common
+    : public ZMDeviceSettings<ZMDevicesSettings_DeviceIsChanneled, zm_device_parts::TwoFillings,
+                              zm_device_parts::AxisOrientation,
+                              zm_device_parts::StatusIndicator<int>>
 {
 public:
     ZMDevicesSettings_DeviceIsChanneled() { ToDefault(); }
@@ -150,13 +139,9 @@ public:
 };
 
 // Ventilator (406): a patterned fan with a hub colour, no actuator and no status indicator.
-class ZMDevicesSettings_Ventilator : public ZMScreenItemSettings<ZMDevicesSettings_Ventilator>,
-                                     public zm_item_parts::Border,
-                                     public zm_device_parts::TwoFillings,
-                                     public zm_device_parts::FanFilling,
-                                     public zm_device_parts::AxisOrientation,
-                                     public zm_item_parts::Rotation,
-                                     public zm_item_parts::Common
+class ZMDevicesSettings_Ventilator
+    : public ZMDeviceSettings<ZMDevicesSettings_Ventilator, zm_device_parts::TwoFillings,
+                              zm_device_parts::FanFilling, zm_device_parts::AxisOrientation>
 {
 public:
     ZMDevicesSettings_Ventilator() { ToDefault(); }
@@ -165,14 +150,9 @@ public:
 
 // Customizable valve (409): one filling colour and an outlined actuator.
 class ZMDevicesSettings_ValveIsCustomizable
-    : public ZMScreenItemSettings<ZMDevicesSettings_ValveIsCustomizable>,
-      public zm_item_parts::Border,
-      public zm_item_parts::FillingColour,
-      public zm_device_parts::AxisOrientation,
-      public zm_device_parts::Actuator,
-      public zm_device_parts::ActuatorBorder,
-      public zm_item_parts::Rotation,
-      public zm_item_parts::Common
+    : public ZMDeviceSettings<ZMDevicesSettings_ValveIsCustomizable, zm_item_parts::FillingColour,
+                              zm_device_parts::AxisOrientation, zm_device_parts::Actuator,
+                              zm_device_parts::ActuatorBorder>
 {
 public:
     ZMDevicesSettings_ValveIsCustomizable() { ToDefault(); }
@@ -181,14 +161,9 @@ public:
 
 // Customizable device (410): one filling colour, the pump's actuator and status indicator.
 class ZMDevicesSettings_DeviceIsCustomizable
-    : public ZMScreenItemSettings<ZMDevicesSettings_DeviceIsCustomizable>,
-      public zm_item_parts::Border,
-      public zm_item_parts::FillingColour,
-      public zm_device_parts::AxisOrientation,
-      public zm_device_parts::Actuator,
-      public zm_device_parts::StatusIndicator<bool>,
-      public zm_item_parts::Rotation,
-      public zm_item_parts::Common
+    : public ZMDeviceSettings<ZMDevicesSettings_DeviceIsCustomizable, zm_item_parts::FillingColour,
+                              zm_device_parts::AxisOrientation, zm_device_parts::Actuator,
+                              zm_device_parts::StatusIndicator<bool>>
 {
 public:
     ZMDevicesSettings_DeviceIsCustomizable() { ToDefault(); }

@@ -61,6 +61,29 @@ template <class S> Rows<S> FillPatternRows(const char* options)
     };
 }
 
+// The rows of a figure that can be filled (ZMFilledFigureSettings): border, fill switch, colour
+// and pattern, the filling rows disabled while the switch is off.
+template <class S> Rows<S> FilledFigureRows()
+{
+    Rows<S> rows = FigureBorderRows<S>(1.0);
+    rows.push_back(FillSwitchRow<S>());
+    rows.push_back(FillingColourRow<S>(kIfFilling));
+    append(rows, FillPatternRows<S>(kIfFilling));
+    return rows;
+}
+
+// The polygon's and the closed curve's table: they store the same fields and differ in painting.
+template <class S> const ZMSettingsFieldTable<S>& PointFigureFields()
+{
+    static const ZMSettingsFieldTable<S> table{
+        FilledFigureRows<S>(),
+        PointListRow<S>(),
+        RotationRows<S>(),
+        CommonRows<S>(),
+    };
+    return table;
+}
+
 template <class S> Rows<S> ClippingRows()
 {
     using F = ZMSettingsField<S>;
@@ -88,10 +111,7 @@ const ZMSettingsFieldTable<ZMFlatFiguresSettings>& ZMFlatFiguresSettings::Fields
 {
     using S = ZMFlatFiguresSettings;
     static const ZMSettingsFieldTable<S> table{
-        FigureBorderRows<S>(1.0),
-        FillSwitchRow<S>(),
-        FillingColourRow<S>(kIfFilling),
-        FillPatternRows<S>(kIfFilling),
+        FilledFigureRows<S>(),
         ClippingRows<S>(),
         RotationRows<S>(),
         CommonRows<S>(),
@@ -103,10 +123,7 @@ const ZMSettingsFieldTable<ZMFlatFiguresSettings_Radius>& ZMFlatFiguresSettings_
 {
     using S = ZMFlatFiguresSettings_Radius;
     static const ZMSettingsFieldTable<S> table{
-        FigureBorderRows<S>(1.0),
-        FillSwitchRow<S>(),
-        FillingColourRow<S>(kIfFilling),
-        FillPatternRows<S>(kIfFilling),
+        FilledFigureRows<S>(),
         ZMSettingsField<S>::Int("radius", &S::m_iRadius, 10)
             .Sheet(QT_TRANSLATE_NOOP("QObject", "Radius"),
                    QT_TRANSLATE_NOOP("QObject", "Radius (px)"), "percent"),
@@ -151,10 +168,7 @@ const ZMSettingsFieldTable<ZMFlatFiguresSettings_Ellipse>& ZMFlatFiguresSettings
     using F = ZMSettingsField<S>;
     const char* const sector = QT_TRANSLATE_NOOP("QObject", "Sector");
     static const ZMSettingsFieldTable<S> table{
-        FigureBorderRows<S>(1.0),
-        FillSwitchRow<S>(),
-        FillingColourRow<S>(kIfFilling),
-        FillPatternRows<S>(kIfFilling),
+        FilledFigureRows<S>(),
         F::Int("start_angle", &S::m_iStartArc, 0)
             .Sheet(sector, QT_TRANSLATE_NOOP("QObject", "Initial angle"), "angle_360"),
         F::Link("sector", &S::m_LengthArc, 360, QT_TRANSLATE_NOOP("QObject", "Sector | Sector"))
@@ -173,10 +187,7 @@ ZMFlatFiguresSettings_Container::Fields()
     using F = ZMSettingsField<S>;
     const char* const edges = QT_TRANSLATE_NOOP("QObject", "Edges");
     static const ZMSettingsFieldTable<S> table{
-        FigureBorderRows<S>(1.0),
-        FillSwitchRow<S>(),
-        FillingColourRow<S>(kIfFilling),
-        FillPatternRows<S>(kIfFilling),
+        FilledFigureRows<S>(),
         F::Int("edge_height", &S::m_iEdgeHeight, 30)
             .Sheet(edges, QT_TRANSLATE_NOOP("QObject", "Edge height (%)"), "percent"),
         F::Bool("top_edge", &S::m_bTopEdge, true)
@@ -192,33 +203,13 @@ ZMFlatFiguresSettings_Container::Fields()
 
 const ZMSettingsFieldTable<ZMFlatFiguresSettings_Polygon>& ZMFlatFiguresSettings_Polygon::Fields()
 {
-    using S = ZMFlatFiguresSettings_Polygon;
-    static const ZMSettingsFieldTable<S> table{
-        FigureBorderRows<S>(1.0),
-        FillSwitchRow<S>(),
-        FillingColourRow<S>(kIfFilling),
-        FillPatternRows<S>(kIfFilling),
-        PointListRow<S>(),
-        RotationRows<S>(),
-        CommonRows<S>(),
-    };
-    return table;
+    return PointFigureFields<ZMFlatFiguresSettings_Polygon>();
 }
 
 const ZMSettingsFieldTable<ZMFlatFiguresSettings_ClosedLine>&
 ZMFlatFiguresSettings_ClosedLine::Fields()
 {
-    using S = ZMFlatFiguresSettings_ClosedLine;
-    static const ZMSettingsFieldTable<S> table{
-        FigureBorderRows<S>(1.0),
-        FillSwitchRow<S>(),
-        FillingColourRow<S>(kIfFilling),
-        FillPatternRows<S>(kIfFilling),
-        PointListRow<S>(),
-        RotationRows<S>(),
-        CommonRows<S>(),
-    };
-    return table;
+    return PointFigureFields<ZMFlatFiguresSettings_ClosedLine>();
 }
 
 const ZMSettingsFieldTable<ZMFlatFiguresSettings_Arrow>& ZMFlatFiguresSettings_Arrow::Fields()

@@ -87,15 +87,16 @@ struct PointList : Points
 
 } // namespace zm_item_parts
 
+// A figure that can be filled: the border, the fill switch, colour and pattern, then its own
+// parts.
+template <class S, class... Parts>
+using ZMFilledFigureSettings =
+    ZMRotatingItemSettings<S, zm_item_parts::Border, zm_item_parts::FillSwitch,
+                           zm_item_parts::FillingColour, zm_item_parts::FillPattern, Parts...>;
+
 // Rectangle (200), triangle (202) and rhombus (203).
-class ZMFlatFiguresSettings : public ZMScreenItemSettings<ZMFlatFiguresSettings>,
-                              public zm_item_parts::Border,
-                              public zm_item_parts::FillSwitch,
-                              public zm_item_parts::FillingColour,
-                              public zm_item_parts::FillPattern,
-                              public zm_item_parts::Clipping,
-                              public zm_item_parts::Rotation,
-                              public zm_item_parts::Common
+class ZMFlatFiguresSettings
+    : public ZMFilledFigureSettings<ZMFlatFiguresSettings, zm_item_parts::Clipping>
 {
 public:
     ZMFlatFiguresSettings() { ToDefault(); }
@@ -103,14 +104,8 @@ public:
 };
 
 // Rounded rectangle (201): the rectangle with a corner radius in pixels.
-class ZMFlatFiguresSettings_Radius : public ZMScreenItemSettings<ZMFlatFiguresSettings_Radius>,
-                                     public zm_item_parts::Border,
-                                     public zm_item_parts::FillSwitch,
-                                     public zm_item_parts::FillingColour,
-                                     public zm_item_parts::FillPattern,
-                                     public zm_item_parts::Clipping,
-                                     public zm_item_parts::Rotation,
-                                     public zm_item_parts::Common
+class ZMFlatFiguresSettings_Radius
+    : public ZMFilledFigureSettings<ZMFlatFiguresSettings_Radius, zm_item_parts::Clipping>
 {
 public:
     ZMFlatFiguresSettings_Radius() { ToDefault(); }
@@ -123,11 +118,9 @@ public:
 };
 
 // Panel (204): an always filled plate with bevelled edges, raised or sunken.
-class ZMFlatFiguresSettings_Panel : public ZMScreenItemSettings<ZMFlatFiguresSettings_Panel>,
-                                    public zm_item_parts::Border,
-                                    public zm_item_parts::FillingColour,
-                                    public zm_item_parts::Rotation,
-                                    public zm_item_parts::Common
+class ZMFlatFiguresSettings_Panel
+    : public ZMRotatingItemSettings<ZMFlatFiguresSettings_Panel, zm_item_parts::Border,
+                                    zm_item_parts::FillingColour>
 {
 public:
     ZMFlatFiguresSettings_Panel() { ToDefault(); }
@@ -147,10 +140,8 @@ public:
 };
 
 // Contour (205): an unfilled frame.
-class ZMFlatFiguresSettings_Contour : public ZMScreenItemSettings<ZMFlatFiguresSettings_Contour>,
-                                      public zm_item_parts::Border,
-                                      public zm_item_parts::Rotation,
-                                      public zm_item_parts::Common
+class ZMFlatFiguresSettings_Contour
+    : public ZMRotatingItemSettings<ZMFlatFiguresSettings_Contour, zm_item_parts::Border>
 {
 public:
     ZMFlatFiguresSettings_Contour() { ToDefault(); }
@@ -158,14 +149,8 @@ public:
 };
 
 // Ellipse (206): the whole ellipse at a sweep of exactly 360 degrees, a sector otherwise.
-class ZMFlatFiguresSettings_Ellipse : public ZMScreenItemSettings<ZMFlatFiguresSettings_Ellipse>,
-                                      public zm_item_parts::Border,
-                                      public zm_item_parts::FillSwitch,
-                                      public zm_item_parts::FillingColour,
-                                      public zm_item_parts::FillPattern,
-                                      public zm_item_parts::Clipping,
-                                      public zm_item_parts::Rotation,
-                                      public zm_item_parts::Common
+class ZMFlatFiguresSettings_Ellipse
+    : public ZMFilledFigureSettings<ZMFlatFiguresSettings_Ellipse, zm_item_parts::Clipping>
 {
 public:
     ZMFlatFiguresSettings_Ellipse() { ToDefault(); }
@@ -183,14 +168,7 @@ public:
 
 // Container (207, "Capacity"): a vessel outline whose ends can be rounded.
 class ZMFlatFiguresSettings_Container
-    : public ZMScreenItemSettings<ZMFlatFiguresSettings_Container>,
-      public zm_item_parts::Border,
-      public zm_item_parts::FillSwitch,
-      public zm_item_parts::FillingColour,
-      public zm_item_parts::FillPattern,
-      public zm_item_parts::Clipping,
-      public zm_item_parts::Rotation,
-      public zm_item_parts::Common
+    : public ZMFilledFigureSettings<ZMFlatFiguresSettings_Container, zm_item_parts::Clipping>
 {
 public:
     ZMFlatFiguresSettings_Container() { ToDefault(); }
@@ -210,14 +188,8 @@ public:
 };
 
 // Polygon (208): straight segments through the points, closed.
-class ZMFlatFiguresSettings_Polygon : public ZMScreenItemSettings<ZMFlatFiguresSettings_Polygon>,
-                                      public zm_item_parts::PointList,
-                                      public zm_item_parts::Border,
-                                      public zm_item_parts::FillSwitch,
-                                      public zm_item_parts::FillingColour,
-                                      public zm_item_parts::FillPattern,
-                                      public zm_item_parts::Rotation,
-                                      public zm_item_parts::Common
+class ZMFlatFiguresSettings_Polygon
+    : public ZMFilledFigureSettings<ZMFlatFiguresSettings_Polygon, zm_item_parts::PointList>
 {
 public:
     ZMFlatFiguresSettings_Polygon() { ToDefault(); }
@@ -226,14 +198,7 @@ public:
 
 // Closed curve (209): a smooth closed curve through the points.
 class ZMFlatFiguresSettings_ClosedLine
-    : public ZMScreenItemSettings<ZMFlatFiguresSettings_ClosedLine>,
-      public zm_item_parts::PointList,
-      public zm_item_parts::Border,
-      public zm_item_parts::FillSwitch,
-      public zm_item_parts::FillingColour,
-      public zm_item_parts::FillPattern,
-      public zm_item_parts::Rotation,
-      public zm_item_parts::Common
+    : public ZMFilledFigureSettings<ZMFlatFiguresSettings_ClosedLine, zm_item_parts::PointList>
 {
 public:
     ZMFlatFiguresSettings_ClosedLine() { ToDefault(); }
@@ -241,13 +206,10 @@ public:
 };
 
 // Arrow (210): always filled; its point list is only carried through the file.
-class ZMFlatFiguresSettings_Arrow : public ZMScreenItemSettings<ZMFlatFiguresSettings_Arrow>,
-                                    public zm_item_parts::PointList,
-                                    public zm_item_parts::Border,
-                                    public zm_item_parts::FillingColour,
-                                    public zm_item_parts::FillPattern,
-                                    public zm_item_parts::Rotation,
-                                    public zm_item_parts::Common
+class ZMFlatFiguresSettings_Arrow
+    : public ZMRotatingItemSettings<ZMFlatFiguresSettings_Arrow, zm_item_parts::PointList,
+                                    zm_item_parts::Border, zm_item_parts::FillingColour,
+                                    zm_item_parts::FillPattern>
 {
 public:
     ZMFlatFiguresSettings_Arrow() { ToDefault(); }

@@ -147,3 +147,16 @@ struct Common
 };
 
 } // namespace zm_item_parts
+
+// The bases of a settings class S that ends with the Rotation group and the common rows, as most
+// screen items do: the shared base, then S's own parts in the order the class lists them. The
+// field table, not this order, decides what is stored.
+template <class S, class... Parts>
+class ZMRotatingItemSettings : public ZMScreenItemSettings<S>,
+                               public Parts...,
+                               public zm_item_parts::Rotation,
+                               public zm_item_parts::Common
+{
+protected:
+    ZMRotatingItemSettings() = default;
+};

@@ -165,103 +165,76 @@ QString DefaultFontText(int points);
 
 } // namespace zm_text_parts
 
-// The text classes' defaults: the table's, then the fonts from the application font.
-template <class S> class ZMTextItemSettings : public ZMScreenItemSettings<S>
+// A text class: the frame, filling and text style every text element stores, then its own parts.
+// Its defaults are the table's, then the fonts from the application font at kFontPoints (the
+// heading's at 12 points).
+template <class S, int kFontPoints, class... Parts>
+class ZMTextItemSettings
+    : public ZMRotatingItemSettings<S, zm_text_parts::Border, zm_text_parts::Filling,
+                                    zm_text_parts::TextStyle, Parts...>
 {
 public:
     void ToDefault()
     {
         ZMScreenItemSettings<S>::ToDefault();
         S& s = static_cast<S&>(*this);
-        s.m_sTextFont = zm_text_parts::DefaultFontText(S::kTextFontPoints);
+        s.m_sTextFont = zm_text_parts::DefaultFontText(kTextFontPoints);
         if constexpr (std::is_base_of_v<zm_text_parts::Heading, S>)
             s.m_sHeadingFont = zm_text_parts::DefaultFontText(12);
     }
+
+    static constexpr int kTextFontPoints = kFontPoints;
 
 protected:
     ZMTextItemSettings() = default;
 };
 
 // Heading (10): one text.
-class ZMTextSettings_Heading1 : public ZMTextItemSettings<ZMTextSettings_Heading1>,
-                                public zm_text_parts::Border,
-                                public zm_text_parts::Rounding,
-                                public zm_text_parts::Filling,
-                                public zm_text_parts::Text,
-                                public zm_text_parts::TextStyle,
-                                public zm_text_parts::Alignment,
-                                public zm_item_parts::Rotation,
-                                public zm_item_parts::Common
+class ZMTextSettings_Heading1
+    : public ZMTextItemSettings<ZMTextSettings_Heading1, 16, zm_text_parts::Rounding,
+                                zm_text_parts::Text, zm_text_parts::Alignment>
 {
 public:
-    static constexpr int kTextFontPoints = 16;
     ZMTextSettings_Heading1() { ToDefault(); }
     static const ZMSettingsFieldTable<ZMTextSettings_Heading1>& Fields();
 };
 
 // Value (11): one number.
-class ZMTextSettings_Heading2 : public ZMTextItemSettings<ZMTextSettings_Heading2>,
-                                public zm_text_parts::Border,
-                                public zm_text_parts::Rounding,
-                                public zm_text_parts::Filling,
-                                public zm_text_parts::Number,
-                                public zm_text_parts::TextStyle,
-                                public zm_text_parts::Alignment,
-                                public zm_item_parts::Rotation,
-                                public zm_item_parts::Common
+class ZMTextSettings_Heading2
+    : public ZMTextItemSettings<ZMTextSettings_Heading2, 14, zm_text_parts::Rounding,
+                                zm_text_parts::Number, zm_text_parts::Alignment>
 {
 public:
-    static constexpr int kTextFontPoints = 14;
     ZMTextSettings_Heading2() { ToDefault(); }
     static const ZMSettingsFieldTable<ZMTextSettings_Heading2>& Fields();
 };
 
 // Current user (15): the name of the operator logged in.
-class ZMTextSettings_CurrentUser : public ZMTextItemSettings<ZMTextSettings_CurrentUser>,
-                                   public zm_text_parts::Border,
-                                   public zm_text_parts::Rounding,
-                                   public zm_text_parts::Filling,
-                                   public zm_text_parts::TextStyle,
-                                   public zm_text_parts::Alignment,
-                                   public zm_item_parts::Rotation,
-                                   public zm_item_parts::Common
+class ZMTextSettings_CurrentUser
+    : public ZMTextItemSettings<ZMTextSettings_CurrentUser, 16, zm_text_parts::Rounding,
+                                zm_text_parts::Alignment>
 {
 public:
-    static constexpr int kTextFontPoints = 16;
     ZMTextSettings_CurrentUser() { ToDefault(); }
     static const ZMSettingsFieldTable<ZMTextSettings_CurrentUser>& Fields();
 };
 
 // Date and time (17): without rounding.
-class ZMTextSettings_DateAndTime : public ZMTextItemSettings<ZMTextSettings_DateAndTime>,
-                                   public zm_text_parts::Border,
-                                   public zm_text_parts::Filling,
-                                   public zm_text_parts::DateType,
-                                   public zm_text_parts::TextStyle,
-                                   public zm_text_parts::Alignment,
-                                   public zm_item_parts::Rotation,
-                                   public zm_item_parts::Common
+class ZMTextSettings_DateAndTime
+    : public ZMTextItemSettings<ZMTextSettings_DateAndTime, 16, zm_text_parts::DateType,
+                                zm_text_parts::Alignment>
 {
 public:
-    static constexpr int kTextFontPoints = 16;
     ZMTextSettings_DateAndTime() { ToDefault(); }
     static const ZMSettingsFieldTable<ZMTextSettings_DateAndTime>& Fields();
 };
 
 // Heading and text (16).
-class ZMTextSettings_HeadingAndText : public ZMTextItemSettings<ZMTextSettings_HeadingAndText>,
-                                      public zm_text_parts::Border,
-                                      public zm_text_parts::Filling,
-                                      public zm_text_parts::Heading,
-                                      public zm_text_parts::Text,
-                                      public zm_text_parts::TextStyle,
-                                      public zm_text_parts::Body,
-                                      public zm_text_parts::Rounding,
-                                      public zm_item_parts::Rotation,
-                                      public zm_item_parts::Common
+class ZMTextSettings_HeadingAndText
+    : public ZMTextItemSettings<ZMTextSettings_HeadingAndText, 10, zm_text_parts::Heading,
+                                zm_text_parts::Text, zm_text_parts::Body, zm_text_parts::Rounding>
 {
 public:
-    static constexpr int kTextFontPoints = 10;
     ZMTextSettings_HeadingAndText() { ToDefault(); }
     static const ZMSettingsFieldTable<ZMTextSettings_HeadingAndText>& Fields();
 
@@ -271,19 +244,11 @@ public:
 };
 
 // Heading and value (18).
-class ZMTextSettings_HeadingAndValue : public ZMTextItemSettings<ZMTextSettings_HeadingAndValue>,
-                                       public zm_text_parts::Border,
-                                       public zm_text_parts::Filling,
-                                       public zm_text_parts::Heading,
-                                       public zm_text_parts::Number,
-                                       public zm_text_parts::TextStyle,
-                                       public zm_text_parts::Body,
-                                       public zm_text_parts::Rounding,
-                                       public zm_item_parts::Rotation,
-                                       public zm_item_parts::Common
+class ZMTextSettings_HeadingAndValue
+    : public ZMTextItemSettings<ZMTextSettings_HeadingAndValue, 10, zm_text_parts::Heading,
+                                zm_text_parts::Number, zm_text_parts::Body, zm_text_parts::Rounding>
 {
 public:
-    static constexpr int kTextFontPoints = 10;
     ZMTextSettings_HeadingAndValue() { ToDefault(); }
     static const ZMSettingsFieldTable<ZMTextSettings_HeadingAndValue>& Fields();
 };

@@ -19,11 +19,8 @@
 namespace zm_test {
 namespace {
 
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 200, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
+// Not quite pure, so a check cannot pass on a default green.
+const QColor kMidGreen(0, 200, 0);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 10)
 {
@@ -60,13 +57,7 @@ protected:
 
 TEST_F(ButtonsAndGaugesTest, FactoryMakesEachItemForItsElement)
 {
-    struct Row
-    {
-        int id;
-        std::type_index type;
-        QSizeF size;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<ItemKindRow> rows = {
         {300, typeid(ZMPushButtonGraphicsItem), {200, 50}},
         {301, typeid(ZMImagesButtonGraphicsItem), {100, 100}},
         {302, typeid(ZMSVGsButtonGraphicsItem), {100, 100}},
@@ -76,13 +67,9 @@ TEST_F(ButtonsAndGaugesTest, FactoryMakesEachItemForItsElement)
         {1001, typeid(ZMAnalogGaugeGraphicsItem), {200, 200}},
         {1002, typeid(ZMLinearAnalogGaugeGraphicsItem), {150, 500}},
     };
-    for (const Row& row : rows) {
-        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
-        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
-        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops()) << row.id;
-    }
+    expectPlacedKinds(rows, [&](const ItemKindRow&, IZMScreenBaseGraphicsItemInterface* item) {
+        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops());
+    });
 }
 
 TEST_F(ButtonsAndGaugesTest, ImageButtonShowsTheLookItsSettingsGiveAtStart)
@@ -90,7 +77,7 @@ TEST_F(ButtonsAndGaugesTest, ImageButtonShowsTheLookItsSettingsGiveAtStart)
     auto* item = m_pScreen->Place<ZMImagesButtonGraphicsItem>(301);
     auto& s = m_pScreen->SettingsOf<ZMImagesButtonSettings>(item);
     s.m_ReleasePicture = {QStringLiteral("r.png"), filled(kRed), {}};
-    s.m_PressPicture = {QStringLiteral("p.png"), filled(kGreen), {}};
+    s.m_PressPicture = {QStringLiteral("p.png"), filled(kMidGreen), {}};
     s.m_DisablePicture = {QStringLiteral("d.png"), filled(kBlue), {}};
     s.m_bKeepSize = false;
 
@@ -98,10 +85,10 @@ TEST_F(ButtonsAndGaugesTest, ImageButtonShowsTheLookItsSettingsGiveAtStart)
     s.m_bTwoState = true;
     EXPECT_COLOUR(at(paintedItem(item), 50, 50), kRed); // not down on start
     s.m_bDownOnStart = true;
-    EXPECT_COLOUR(at(paintedItem(item), 50, 50), kGreen);
+    EXPECT_COLOUR(at(paintedItem(item), 50, 50), kMidGreen);
     EXPECT_TRUE(item->shownDown());
     s.m_bTrackMouse = true; // never hovered in the editor
-    EXPECT_COLOUR(at(paintedItem(item), 50, 50), kGreen);
+    EXPECT_COLOUR(at(paintedItem(item), 50, 50), kMidGreen);
     s.m_Disable.m_Value = true;
     EXPECT_COLOUR(at(paintedItem(item), 50, 50), kBlue);
     s.m_bTwoState = false;
@@ -141,7 +128,7 @@ TEST_F(ButtonsAndGaugesTest, SvgButtonDrawsTheChosenDocument)
     s.m_PressPicture = {QStringLiteral("p.svg"), svgRect("#00c800")};
     EXPECT_COLOUR(at(paintedItem(item), 50, 50), kRed);
     s.m_bTwoState = s.m_bDownOnStart = true;
-    EXPECT_COLOUR(at(paintedItem(item), 50, 50), kGreen);
+    EXPECT_COLOUR(at(paintedItem(item), 50, 50), kMidGreen);
 
     // A document that does not load draws nothing.
     s.m_PressPicture = {QStringLiteral("p.svg"), QByteArray("<svg broken")};
@@ -191,7 +178,7 @@ protected:
         s.m_dBorderThickness = 4;
         s.m_BorderColorRelease = s.m_BorderColorPress = s.m_BorderColorDisable = kRed;
         s.m_FillColorRelease = kGrey;
-        s.m_FillColorPress = kGreen;
+        s.m_FillColorPress = kMidGreen;
         s.m_FillColorHover = kWhite;
         s.m_FillColorDisable = kBlue;
         s.m_bIsText = false;
@@ -217,7 +204,7 @@ TEST_F(CustomizableButtonTest, LookChoosesTheStateSetAndTheBodyFollowsFillBorder
     s->m_bTrackMouse = true;                     // never hovered in the editor
     EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kGrey);
     s->m_bTwoState = s->m_bDownOnStart = true;
-    EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kGreen);
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kMidGreen);
     EXPECT_TRUE(item->shownDown());
     s->m_Disable.m_Value = true;
     EXPECT_COLOUR(sceneAt(paintedItem(item), 100, 25), kBlue);
@@ -257,8 +244,8 @@ TEST_F(CustomizableButtonTest, ThreeDLookShadesTheEdgesAndSwapsThemWhenPressed)
         EXPECT_LT(lightness(sceneAt(image, 100, 49)), lightness(kGrey)) << radius;
         s->m_bTwoState = s->m_bDownOnStart = true;
         image = paintedItem(item);
-        EXPECT_LT(lightness(sceneAt(image, 100, 1)), lightness(kGreen)) << radius;
-        EXPECT_GT(lightness(sceneAt(image, 100, 49)), lightness(kGreen)) << radius;
+        EXPECT_LT(lightness(sceneAt(image, 100, 1)), lightness(kMidGreen)) << radius;
+        EXPECT_GT(lightness(sceneAt(image, 100, 49)), lightness(kMidGreen)) << radius;
     }
     EXPECT_EQ(zm_buttons_paint::CornerGlow(QPointF(5, 5), 10, 0.5, kRed).gradient()->stops(),
               (QGradientStops{{0, Qt::transparent}, {0.5, Qt::transparent}, {1, kRed}}));
@@ -306,9 +293,9 @@ TEST_F(CustomizableButtonTest, CaptionAndPictureShareTheBodyByLocationAndBoundar
     EXPECT_COLOUR(sceneAt(image, 50, 16), kRed);
     EXPECT_COLOUR(sceneAt(image, 50, 36), kGrey);
     // Without a key the default picture is drawn, not the stored one.
-    s->m_DefaultImage = filled(kGreen);
+    s->m_DefaultImage = filled(kMidGreen);
     s->m_ReleasePicture.m_sKey.clear();
-    EXPECT_COLOUR(sceneAt(paintedItem(item), 50, 25), kGreen);
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 50, 25), kMidGreen);
 }
 
 TEST_F(CustomizableButtonTest, SvgVariantDrawsTheChosenDocument)
@@ -390,9 +377,9 @@ TEST_F(RingScaleTest, BackgroundTransparencyAndTinyItems)
     ZMInstrumentationSettings_RingScale* s = nullptr;
     auto* item = ring(&s);
     s->SetIsFon(true);
-    s->SetFonColor(kGreen);
+    s->SetFonColor(kMidGreen);
     s->SetBorderThickness(0);
-    EXPECT_COLOUR(at(paintedItem(item), 3, 3), kGreen);
+    EXPECT_COLOUR(at(paintedItem(item), 3, 3), kMidGreen);
     s->m_Transparency.m_Value = 100;
     EXPECT_TRUE(allWhite(paintedItem(item)));
     s->m_Transparency.m_Value = 0;
@@ -423,7 +410,7 @@ protected:
         s.m_bZone1 = s.m_bZone2 = s.m_bZone3 = s.m_bZone4 = s.m_bZone5 = s.m_bZone6 = false;
         s.m_bZone7 = false;
         s.m_NeedleColor = kRed;
-        s.m_NeedleCenterColor = kGreen;
+        s.m_NeedleCenterColor = kMidGreen;
         s.SetMinValue(0);
         s.SetMaxValue(100);
         s.SetCurrentValue(50);
@@ -449,7 +436,7 @@ TEST_F(AnalogGaugeTest, BandNeedleAndZonesFollowTheSettings)
     // Half the scale points the needle at twelve; the hub is in the centre.
     EXPECT_COLOUR(at(image, polar(0, 70).x(), polar(0, 70).y()), kRed);
     EXPECT_COLOUR(at(image, polar(90, 70).x(), polar(90, 70).y()), kWhite);
-    EXPECT_COLOUR(at(image, polar(45, 40).x(), polar(45, 40).y()), kGreen);
+    EXPECT_COLOUR(at(image, polar(45, 40).x(), polar(45, 40).y()), kMidGreen);
 
     // The maximum points at the scale's end, seven and a half o'clock mirrored: 135 degrees.
     s->SetCurrentValue(1000);
@@ -460,9 +447,9 @@ TEST_F(AnalogGaugeTest, BandNeedleAndZonesFollowTheSettings)
     // Zone 1 over the first third of the scale from its start (225 degrees, clockwise).
     s->m_bZone1 = true;
     s->m_iZone1Size = 33;
-    s->m_Zone1Color = kGreen;
+    s->m_Zone1Color = kMidGreen;
     image = paintedItem(item);
-    EXPECT_COLOUR(at(image, polar(270, 88).x(), polar(270, 88).y()), kGreen);
+    EXPECT_COLOUR(at(image, polar(270, 88).x(), polar(270, 88).y()), kMidGreen);
     EXPECT_COLOUR(at(image, polar(90, 88).x(), polar(90, 88).y()), kBlue);
 }
 
@@ -554,7 +541,7 @@ protected:
         s.m_iScaleBorderThickness = 2;
         s.m_ScaleColor = kBlue;
         s.m_iSliderSize = 10;
-        s.m_SliderColor = kGreen;
+        s.m_SliderColor = kMidGreen;
         s.m_sTextFont = withPoints(10);
         s.m_iDigitsAfterDecimal = 0;
         s.m_bZone1 = s.m_bZone2 = s.m_bZone3 = s.m_bZone4 = s.m_bZone5 = s.m_bZone6 = false;
@@ -582,9 +569,9 @@ TEST_F(LinearGaugeTest, BarTicksLabelsAndPointerStandWhereTheGeometrySays)
     EXPECT_COLOUR(sceneAt(image, 82, 450), kBlue);  // the bar below the pointer
     EXPECT_COLOUR(sceneAt(image, 82, 200), kBlue);  // and above it
     EXPECT_COLOUR(sceneAt(image, 71, 200), kBlack); // its frame (scale border colour default)
-    EXPECT_COLOUR(sceneAt(image, 94, levelY(40)), kGreen); // the pointer's tip
-    EXPECT_COLOUR(sceneAt(image, 82, levelY(40)), kBlack); // the level line across the bar
-    EXPECT_COLOUR(sceneAt(image, 100, 200), kWhite);       // nothing right of the bar away from it
+    EXPECT_COLOUR(sceneAt(image, 94, levelY(40)), kMidGreen); // the pointer's tip
+    EXPECT_COLOUR(sceneAt(image, 82, levelY(40)), kBlack);    // the level line across the bar
+    EXPECT_COLOUR(sceneAt(image, 100, 200), kWhite); // nothing right of the bar away from it
     // The major ticks end at the bar's frame: the sixth one at the middle of the bar.
     EXPECT_COLOUR(sceneAt(image, 65, 28.333 + 5 * 46.467), kRed);
     EXPECT_COLOUR(sceneAt(image, 65, 28.333 + 5.5 * 46.467), kWhite);
@@ -597,11 +584,11 @@ TEST_F(LinearGaugeTest, BarTicksLabelsAndPointerStandWhereTheGeometrySays)
 
     // A value beyond the maximum puts the pointer at the bar's top; min >= max counts 0 to 100.
     s->SetCurrentValue(150);
-    EXPECT_COLOUR(sceneAt(paintedItem(item), 94, levelY(100) + 1), kGreen);
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 94, levelY(100) + 1), kMidGreen);
     s->SetMinValue(50);
     s->SetMaxValue(50);
     s->SetCurrentValue(20);
-    EXPECT_COLOUR(sceneAt(paintedItem(item), 94, levelY(20)), kGreen);
+    EXPECT_COLOUR(sceneAt(paintedItem(item), 94, levelY(20)), kMidGreen);
 }
 
 TEST_F(LinearGaugeTest, ZonesStackFromTheBottomWithZoneOneOnTop)
@@ -610,7 +597,7 @@ TEST_F(LinearGaugeTest, ZonesStackFromTheBottomWithZoneOneOnTop)
     auto* item = gauge(&s);
     s->SetCurrentValue(100);
     s->m_bZone7 = true;
-    s->m_Zone7Color = kGreen;
+    s->m_Zone7Color = kMidGreen;
     s->m_bZone3 = true;
     s->m_iZone3Size = 50;
     s->m_Zone3Color = kWhite;
@@ -618,9 +605,9 @@ TEST_F(LinearGaugeTest, ZonesStackFromTheBottomWithZoneOneOnTop)
     s->m_iZone1Size = 25;
     s->m_Zone1Color = kRed;
     const QImage image = paintedItem(item);
-    EXPECT_COLOUR(sceneAt(image, 82, levelY(10)), kRed);   // zone 1 over zone 3
-    EXPECT_COLOUR(sceneAt(image, 82, levelY(40)), kWhite); // zone 3 alone
-    EXPECT_COLOUR(sceneAt(image, 82, levelY(80)), kGreen); // zone 7 everywhere else
+    EXPECT_COLOUR(sceneAt(image, 82, levelY(10)), kRed);      // zone 1 over zone 3
+    EXPECT_COLOUR(sceneAt(image, 82, levelY(40)), kWhite);    // zone 3 alone
+    EXPECT_COLOUR(sceneAt(image, 82, levelY(80)), kMidGreen); // zone 7 everywhere else
 }
 
 TEST_F(LinearGaugeTest, LabelsAndDegenerateFrames)

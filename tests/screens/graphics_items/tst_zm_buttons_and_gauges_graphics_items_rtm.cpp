@@ -13,7 +13,7 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_screen_runtime_item_services.h"
-#include "tests/core/zm_core_test_support.h"
+#include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -31,113 +31,18 @@ namespace {
 
 using namespace zm_test;
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "tst_zm_buttons_and_gauges_graphics_items_rtm";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
-
-struct Raised
-{
-    const ZMEventsContainer* by;
-    ZMEventID trigger;
-};
-
-class ButtonsRtmTest : public CoreTest
+class ButtonsRtmTest : public RuntimeSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        ensureApplication();
-        CoreTest::SetUp();
-        m_pScene = std::make_unique<QGraphicsScene>();
-        ZMScreenItemServices::SetRunningQuery([] { return true; });
-        ZMScreenRuntimeItemServices::SetEventRunner(
-            [this](ZMEventsContainer& container, const ZMScreenItemEvent& event) {
-                if (event.trigger == ZMEventID::SwitchOn || event.trigger == ZMEventID::SwitchOff)
-                    m_lRaised.push_back({&container, event.trigger});
-                return false;
-            });
-    }
-    void TearDown() override
-    {
-        for (QGraphicsItem* item : m_pScene->items())
-            m_pScene->removeItem(item);
-        for (auto& element : m_lElements) {
-            auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get());
-            QGraphicsItem* graphics = holder->GetGraphicsItem();
-            holder->SetGraphicsElement(nullptr);
-            delete graphics;
-        }
-        m_lElements.clear();
-        m_pScene.reset();
-        ZMScreenItemServices::SetRunningQuery({});
-        ZMScreenRuntimeItemServices::SetEventRunner({});
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CoreTest::TearDown();
-    }
+    ButtonsRtmTest() : RuntimeSceneTest({ZMEventID::SwitchOn, ZMEventID::SwitchOff}) {}
 
-    template <class Item> Item* add(int typeId, const QRectF& rect)
-    {
-        static long id = 500;
-        m_lElements.emplace_back(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, ++id, QStringLiteral("B"), typeId,
-            QString(), false));
-        auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_lElements.back().get());
-        IZMScreenBaseGraphicsItemInterface* item =
-            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(typeId, QString(), {}, nullptr);
-        item->setHolder(holder);
-        item->setRect(rect);
-        holder->SetGraphicsElement(item);
-        m_pScene->addItem(item->GetGraphicsItem());
-        auto* typed = dynamic_cast<Item*>(item);
-        EXPECT_NE(typed, nullptr);
-        return typed;
-    }
-    template <class S> static S& settingsOf(IZMScreenBaseGraphicsItemInterface* item)
-    {
-        return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(item->getHolder())
-            ->GetSettings();
-    }
-    void mouse(QEvent::Type type, QPointF at)
-    {
-        QGraphicsSceneMouseEvent event(type);
-        event.setScenePos(at);
-        event.setScreenPos(at.toPoint());
-        event.setButton(Qt::LeftButton);
-        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
-        QApplication::sendEvent(m_pScene.get(), &event);
-    }
-    void press(QPointF at) { mouse(QEvent::GraphicsSceneMousePress, at); }
-    void release(QPointF at) { mouse(QEvent::GraphicsSceneMouseRelease, at); }
-    void click(QPointF at)
-    {
-        press(at);
-        release(at);
-    }
-    static QImage painted(QGraphicsItem* item)
-    {
-        QImage image(220, 220, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        item->paint(&painter, nullptr, nullptr);
-        return image;
-    }
     std::vector<ZMEventID> raisedBy(IZMScreenBaseGraphicsItemInterface* item) const
     {
         std::vector<ZMEventID> ids;
-        for (const Raised& r : m_lRaised)
-            if (r.by == item->GetEventsContainer())
-                ids.push_back(r.trigger);
+        for (const Raised& r : raisedOf(item))
+            ids.push_back(r.trigger);
         return ids;
     }
-
-    std::unique_ptr<QGraphicsScene> m_pScene;
-    std::vector<std::unique_ptr<ZMCoreBaseElement>> m_lElements;
-    std::vector<Raised> m_lRaised;
 };
 
 using Ids = std::vector<ZMEventID>;

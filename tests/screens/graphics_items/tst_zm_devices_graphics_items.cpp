@@ -12,13 +12,6 @@
 namespace zm_test {
 namespace {
 
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kGreen(0, 255, 0);
-const QColor kYellow(255, 255, 0);
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
-
 bool near(const QColor& a, const QColor& b, int tolerance = 10)
 {
     return ColoursNear(a, b, tolerance);
@@ -31,13 +24,7 @@ protected:
 
 TEST_F(DevicesTest, FactoryMakesEachItemForItsElement)
 {
-    struct Row
-    {
-        int id;
-        std::type_index type;
-        QSizeF size;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<ItemKindRow> rows = {
         {400, typeid(ZMDeviceIsChanneledGraphicsItem), {100, 100}},
         {401, typeid(ZMFlapGraphicsItem), {100, 100}},
         {402, typeid(ZMPumpGraphicsItem), {100, 100}},
@@ -57,15 +44,11 @@ TEST_F(DevicesTest, FactoryMakesEachItemForItsElement)
         {505, typeid(ZMCapacitiesTankGraphicsItem), {100, 100}},
         {506, typeid(ZMCapacitiesBarrelGraphicsItem), {100, 100}},
     };
-    for (const Row& row : rows) {
-        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
-        ASSERT_NE(item, nullptr) << row.id;
-        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
-        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
-        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops()) << row.id;
+    expectPlacedKinds(rows, [&](const ItemKindRow&, IZMScreenBaseGraphicsItemInterface* item) {
+        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops());
         // Every item paints without a fault, with its settings' defaults.
         paintedItem(item);
-    }
+    });
 }
 
 TEST_F(DevicesTest, PumpHalvesFollowOrientationAndMirrors)

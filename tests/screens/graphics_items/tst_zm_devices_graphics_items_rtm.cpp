@@ -29,13 +29,7 @@ class DevicesRtmTest : public RuntimeItemTest
 
 TEST_F(DevicesRtmTest, FactoryMakesClickableItemsOfTheirDefaultSizes)
 {
-    struct Row
-    {
-        int id;
-        std::type_index type;
-        QSizeF size;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<ItemKindRow> rows = {
         {400, typeid(ZMDeviceIsChanneledGraphicsItem), {100, 100}},
         {401, typeid(ZMFlapGraphicsItem), {100, 100}},
         {402, typeid(ZMPumpGraphicsItem), {100, 100}},
@@ -55,13 +49,8 @@ TEST_F(DevicesRtmTest, FactoryMakesClickableItemsOfTheirDefaultSizes)
         {505, typeid(ZMCapacitiesTankGraphicsItem), {100, 100}},
         {506, typeid(ZMCapacitiesBarrelGraphicsItem), {100, 100}},
     };
-    for (const Row& row : rows) {
-        IZMScreenBaseGraphicsItemInterface* item = place(row.id, QRectF(10, 10, 100, 100));
-        ASSERT_NE(item, nullptr) << row.id;
-        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
-        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
-        paint();
-    }
+    expectPlacedKinds(rows,
+                      [&](const ItemKindRow&, IZMScreenBaseGraphicsItemInterface*) { paint(); });
 }
 
 TEST_F(DevicesRtmTest, PumpAndVesselPaintTheirSettingsAndHiddenDrawsNothing)

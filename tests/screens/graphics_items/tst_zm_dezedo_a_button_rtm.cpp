@@ -25,47 +25,16 @@ const QString kLibrary = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmL
 const QColor kReleased(10, 200, 10), kPressed(200, 10, 10), kHovered(10, 10, 200),
     kDisabled(120, 120, 120);
 
-class FireAlarmButtonRtmTest : public CoreTest
+class FireAlarmButtonRtmTest : public RuntimeSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        ensureApplication();
-        CoreTest::SetUp();
-        scene = std::make_unique<QGraphicsScene>();
-        ZMScreenItemServices::SetRunningQuery([this] { return running; });
-        ZMScreenRuntimeItemServices::SetEventRunner(
-            [this](ZMEventsContainer& container, const ZMScreenItemEvent& event) {
-                if (event.trigger == kPress || event.trigger == kRelease)
-                    raised.push_back({&container, event.trigger});
-                return event.trigger == kPress && releaseAtOnce;
-            });
-    }
-    void TearDown() override
-    {
-        for (auto& element : elements) {
-            auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get());
-            QGraphicsItem* graphics = holder->GetGraphicsItem();
-            scene->removeItem(graphics);
-            holder->SetGraphicsElement(nullptr);
-            delete graphics;
-        }
-        elements.clear();
-        scene.reset();
-        ZMScreenItemServices::SetRunningQuery({});
-        ZMScreenRuntimeItemServices::SetEventRunner({});
-        CoreTest::TearDown();
-    }
+    FireAlarmButtonRtmTest() : RuntimeSceneTest({kPress, kRelease}) {}
 
     // A button at (x, 0), 100 x 40, painted once, its looks told apart by their fill colours.
     ZMCustomizableButtonGraphicsItemDezedo* add(double x,
                                                 const std::function<void(Settings&)>& setUp = {})
     {
-        static long id = 700;
-        elements.emplace_back(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, ++id, QStringLiteral("B"), 23, kLibrary,
-            false));
-        auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(elements.back().get());
+        ZMScreenBaseGraphicsItemElement* holder = addElement(23, kLibrary);
         Settings& s = settingsOf(holder);
         s.SetIs3D(false);
         s.SetFillGradient(0);
@@ -75,14 +44,9 @@ protected:
         s.SetFillColorDisable(kDisabled);
         if (setUp)
             setUp(s);
-        IZMScreenBaseGraphicsItemInterface* item =
-            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(23, kLibrary, {}, nullptr);
-        auto* button = dynamic_cast<ZMCustomizableButtonGraphicsItemDezedo*>(item);
+        auto* button = dynamic_cast<ZMCustomizableButtonGraphicsItemDezedo*>(
+            addItem(holder, 23, QRectF(x, 0, 100, 40), kLibrary));
         EXPECT_NE(button, nullptr);
-        item->setHolder(holder);
-        item->setRect(QRectF(x, 0, 100, 40));
-        holder->SetGraphicsElement(item);
-        scene->addItem(button);
         look(button);
         return button;
     }
@@ -104,34 +68,11 @@ protected:
         button->paint(&painter, nullptr, nullptr);
         return image.pixelColor(int(r.center().x()), int(r.top() + 3));
     }
-    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button)
-    {
-        QGraphicsSceneMouseEvent event(type);
-        event.setScenePos(at);
-        event.setScreenPos(at.toPoint());
-        event.setButton(button);
-        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : button);
-        QApplication::sendEvent(scene.get(), &event);
-    }
-    void press(QPointF at, Qt::MouseButton button = Qt::LeftButton)
-    {
-        mouse(QEvent::GraphicsSceneMousePress, at, button);
-    }
-    void release(QPointF at, Qt::MouseButton button = Qt::LeftButton)
-    {
-        mouse(QEvent::GraphicsSceneMouseRelease, at, button);
-    }
-    void click(QPointF at, Qt::MouseButton button = Qt::LeftButton)
-    {
-        press(at, button);
-        release(at, button);
-    }
     Ids raisedBy(ZMCustomizableButtonGraphicsItemDezedo* button) const
     {
         Ids ids;
-        for (const auto& [by, trigger] : raised)
-            if (by == button->GetEventsContainer())
-                ids.push_back(trigger);
+        for (const Raised& r : raisedOf(button))
+            ids.push_back(r.trigger);
         return ids;
     }
     static void selectRightButton(Settings& s, ZMEventID trigger)
@@ -143,12 +84,6 @@ protected:
             ->GetEvents()
             .prepend(selector);
     }
-
-    bool running = true;
-    bool releaseAtOnce = false;
-    std::unique_ptr<QGraphicsScene> scene;
-    std::vector<std::unique_ptr<ZMCoreBaseElement>> elements;
-    std::vector<std::pair<const ZMEventsContainer*, ZMEventID>> raised;
 };
 
 TEST_F(FireAlarmButtonRtmTest, AMomentaryButtonIsDownWhilePressedAndSaysSoToThePrograms)
@@ -167,8 +102,8 @@ TEST_F(FireAlarmButtonRtmTest, AMomentaryButtonIsDownWhilePressedAndSaysSoToTheP
     EXPECT_EQ(raisedBy(button), (Ids{kPress, kRelease}));
 
     // Not running, a press goes to the events as a release and the button stays up.
-    running = false;
-    raised.clear();
+    m_bRunning = false;
+    m_lRaised.clear();
     press({20, 20});
     EXPECT_FALSE(button->IsDown());
     EXPECT_FALSE(settingsOf(button).IsDown());
@@ -235,7 +170,7 @@ TEST_F(FireAlarmButtonRtmTest, LatchingButtonsOfAGroupReleaseOneAnother)
 // latching button again.
 TEST_F(FireAlarmButtonRtmTest, AReleaseAskedForWhileLatchingDoesNotToggleAgain)
 {
-    releaseAtOnce = true;
+    m_lReleasingAtOnce = {kPress};
     auto* button = add(0, [](Settings& s) {
         s.m_bTwoState = true;
         s.m_iUpGroup = 2;
@@ -258,8 +193,8 @@ TEST_F(FireAlarmButtonRtmTest, DisabledAndTrackedLooks)
 
     auto* tracked = add(200, [](Settings& s) { s.m_bTrackMouse = true; });
     QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
-    scene->sendEvent(tracked, &enter);
-    scene->sendEvent(disabled, &enter);
+    m_pScene->sendEvent(tracked, &enter);
+    m_pScene->sendEvent(disabled, &enter);
     EXPECT_TRUE(tracked->IsHovered());
     EXPECT_FALSE(disabled->IsHovered());
     EXPECT_EQ(look(tracked), kHovered);
@@ -267,12 +202,12 @@ TEST_F(FireAlarmButtonRtmTest, DisabledAndTrackedLooks)
     EXPECT_EQ(look(tracked), kPressed) << "down under the pointer shows pressed";
     release({220, 20});
     QGraphicsSceneHoverEvent leave(QEvent::GraphicsSceneHoverLeave);
-    scene->sendEvent(tracked, &leave);
+    m_pScene->sendEvent(tracked, &leave);
     EXPECT_FALSE(tracked->IsHovered());
     EXPECT_EQ(look(tracked), kReleased);
 
     auto* untracked = add(400, [](Settings& s) { s.m_bTrackMouse = false; });
-    scene->sendEvent(untracked, &enter);
+    m_pScene->sendEvent(untracked, &enter);
     EXPECT_FALSE(untracked->IsHovered());
 }
 

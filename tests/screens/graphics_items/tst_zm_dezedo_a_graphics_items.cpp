@@ -22,7 +22,6 @@ namespace {
 const QString kLibrary = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
 const QColor kFace(0x00, 0xff, 0x00);
 const QColor kDark(0x00, 0x55, 0x00);
-const QColor kWhite(255, 255, 255);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 12)
 {

@@ -5,6 +5,7 @@
 // transparency and visibility; a dropped variable bound to a field in one undo step.
 
 #include "screens/graphics_items/zm_electrical_graphics_items.h"
+#include "tests/screens/graphics_items/zm_electrical_items_test_rows.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 
 #include <typeindex>
@@ -12,10 +13,6 @@
 namespace zm_test {
 namespace {
 
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
 const QColor kOrange(255, 153, 0);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 40)
@@ -45,38 +42,15 @@ protected:
 
 TEST_F(ElectricalTest, FactoryMakesEachItemForItsElement)
 {
-    const std::vector<std::pair<int, std::type_index>> rows = {
-        {1600, typeid(ZMSwitchGraphicsItem)},
-        {1601, typeid(ZMRolleyGraphicsItem)},
-        {1602, typeid(ZMDisconnectorGraphicsItem)},
-        {1603, typeid(ZMSeparatorGraphicsItem)},
-        {1604, typeid(ZMGroundingGraphicsItem)},
-        {1605, typeid(ZMGroundingKnifeGraphicsItem)},
-        {1606, typeid(ZMBreakerGraphicsItem)},
-        {1607, typeid(ZMKnifeTwoGraphicsItem)},
-        {1608, typeid(ZMBreakerTwoGraphicsItem)},
-        {1609, typeid(ZMTransformatorGraphicsItem)},
-        {1610, typeid(ZMTransformatorTwoGraphicsItem)},
-        {1611, typeid(ZMTransformatorThreeGraphicsItem)},
-        {1612, typeid(ZMReactorGraphicsItem)},
-        {1613, typeid(ZMDoubleReactorGraphicsItem)},
-        {1614, typeid(ZMReactorShGraphicsItem)},
-        {1615, typeid(ZMArmatureGraphicsItem)},
-        {1616, typeid(ZMAgregatGraphicsItem)},
-        {1617, typeid(ZMConditionGraphicsItem)},
-        {1618, typeid(ZMBusGraphicsItem)},
-    };
-    for (const auto& row : rows) {
-        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.first);
-        ASSERT_NE(item, nullptr) << row.first;
-        EXPECT_EQ(std::type_index(typeid(*item)), row.second) << row.first;
-        EXPECT_EQ(item->getDefaultSize(), QSizeF(100, 100)) << row.first;
-        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops()) << row.first;
-        // Every item paints its settings' defaults without a fault, inside its rectangle.
-        const QImage image = paintedItem(item);
-        EXPECT_COLOUR(at(image, 50, -5), kWhite) << row.first;
-        EXPECT_COLOUR(at(image, 50, 105), kWhite) << row.first;
-    }
+    expectPlacedKinds(ElectricalItemRows(),
+                      [&](const ItemKindRow&, IZMScreenBaseGraphicsItemInterface* item) {
+                          EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops());
+                          // Every item paints its settings' defaults without a fault, inside its
+                          // rectangle.
+                          const QImage image = paintedItem(item);
+                          EXPECT_COLOUR(at(image, 50, -5), kWhite);
+                          EXPECT_COLOUR(at(image, 50, 105), kWhite);
+                      });
 }
 
 // The default symbols on a 100 x 100 item (bounding rectangle -0.5 to 100.5, centre 50, 50).

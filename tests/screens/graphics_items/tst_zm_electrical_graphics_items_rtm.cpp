@@ -8,6 +8,7 @@
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "tests/screens/graphics_items/zm_electrical_items_test_rows.h"
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
 #include "zm_common/zm_converters_helper.h"
 
@@ -30,43 +31,19 @@ class ElectricalRtmTest : public RuntimeItemTest
 
 TEST_F(ElectricalRtmTest, FactoryMakesClickableItemsForEveryElectricalId)
 {
-    const std::vector<std::pair<int, std::type_index>> rows = {
-        {1600, typeid(ZMSwitchGraphicsItem)},
-        {1601, typeid(ZMRolleyGraphicsItem)},
-        {1602, typeid(ZMDisconnectorGraphicsItem)},
-        {1603, typeid(ZMSeparatorGraphicsItem)},
-        {1604, typeid(ZMGroundingGraphicsItem)},
-        {1605, typeid(ZMGroundingKnifeGraphicsItem)},
-        {1606, typeid(ZMBreakerGraphicsItem)},
-        {1607, typeid(ZMKnifeTwoGraphicsItem)},
-        {1608, typeid(ZMBreakerTwoGraphicsItem)},
-        {1609, typeid(ZMTransformatorGraphicsItem)},
-        {1610, typeid(ZMTransformatorTwoGraphicsItem)},
-        {1611, typeid(ZMTransformatorThreeGraphicsItem)},
-        {1612, typeid(ZMReactorGraphicsItem)},
-        {1613, typeid(ZMDoubleReactorGraphicsItem)},
-        {1614, typeid(ZMReactorShGraphicsItem)},
-        {1615, typeid(ZMArmatureGraphicsItem)},
-        {1616, typeid(ZMAgregatGraphicsItem)},
-        {1617, typeid(ZMConditionGraphicsItem)},
-        {1618, typeid(ZMBusGraphicsItem)},
-    };
-    for (const auto& row : rows) {
-        IZMScreenBaseGraphicsItemInterface* item = place(row.first, QRectF(10, 10, 100, 100));
-        ASSERT_NE(item, nullptr) << row.first;
-        EXPECT_EQ(std::type_index(typeid(*item)), row.second) << row.first;
-        EXPECT_EQ(item->getDefaultSize(), QSizeF(100, 100)) << row.first;
-        EXPECT_FALSE(item->GetGraphicsItem()->acceptDrops()) << row.first;
-        EXPECT_EQ(item->GetGraphicsItem()->acceptedMouseButtons(), Qt::LeftButton | Qt::RightButton)
-            << row.first;
-        // Every symbol draws something of its defaults.
-        const QImage image = paint();
-        int drawn = 0;
-        for (int y = 10; y < 110; ++y)
-            for (int x = 10; x < 110; ++x)
-                drawn += image.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
-        EXPECT_GT(drawn, 50) << row.first;
-    }
+    expectPlacedKinds(ElectricalItemRows(),
+                      [&](const ItemKindRow&, IZMScreenBaseGraphicsItemInterface* item) {
+                          EXPECT_FALSE(item->GetGraphicsItem()->acceptDrops());
+                          EXPECT_EQ(item->GetGraphicsItem()->acceptedMouseButtons(),
+                                    Qt::LeftButton | Qt::RightButton);
+                          // Every symbol draws something of its defaults.
+                          const QImage image = paint();
+                          int drawn = 0;
+                          for (int y = 10; y < 110; ++y)
+                              for (int x = 10; x < 110; ++x)
+                                  drawn += image.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+                          EXPECT_GT(drawn, 50);
+                      });
 }
 
 TEST_F(ElectricalRtmTest, SymbolsDrawAsInTheEditorAndHiddenDrawsNothing)

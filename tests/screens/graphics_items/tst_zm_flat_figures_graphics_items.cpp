@@ -12,10 +12,6 @@
 namespace zm_test {
 namespace {
 
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kWhite(255, 255, 255);
-
 // Close enough for antialiased and gradient pixels.
 bool near(const QColor& a, const QColor& b, int tolerance = 8)
 {
@@ -52,13 +48,7 @@ protected:
 
 TEST_F(FlatFiguresTest, FactoryMakesEachFigureForItsElement)
 {
-    struct Row
-    {
-        int id;
-        std::type_index type;
-        QSizeF size;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<ItemKindRow> rows = {
         {200, typeid(ZMRectangleGraphicsItem), {100, 100}},
         {201, typeid(ZMRoundedRectangleGraphicsItem), {100, 100}},
         {202, typeid(ZMTriangleGraphicsItem), {100, 100}},
@@ -71,13 +61,9 @@ TEST_F(FlatFiguresTest, FactoryMakesEachFigureForItsElement)
         {209, typeid(ZMClosedCurveGraphicsItem), {100, 100}},
         {210, typeid(ZMArrowGraphicsItem), {100, 100}},
     };
-    for (const Row& row : rows) {
-        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
-        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
-        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops()) << row.id;
-    }
+    expectPlacedKinds(rows, [&](const ItemKindRow&, IZMScreenBaseGraphicsItemInterface* item) {
+        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops());
+    });
 }
 
 TEST_F(FlatFiguresTest, RectangleFillAndOutline)

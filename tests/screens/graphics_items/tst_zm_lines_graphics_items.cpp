@@ -35,13 +35,7 @@ protected:
 
 TEST_F(LinesTest, FactoryMakesEachLineForItsElement)
 {
-    struct Row
-    {
-        int id;
-        std::type_index type;
-        QSizeF size;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<ItemKindRow> rows = {
         {100, typeid(ZMVerticalLineGraphicsItem), {10, 100}},
         {101, typeid(ZMHorizontalLineGraphicsItem), {100, 10}},
         {102, typeid(ZMDiagonalLineGraphicsItem), {100, 100}},
@@ -50,14 +44,9 @@ TEST_F(LinesTest, FactoryMakesEachLineForItsElement)
         {105, typeid(ZMBrokenLineWLGraphicsItem), {100, 100}},
         {106, typeid(ZMCurvedLineGraphicsItem), {100, 100}},
     };
-    for (const Row& row : rows) {
-        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
-        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
-        EXPECT_EQ(dynamic_cast<IZMNodeEditableGraphicsItem*>(item) != nullptr, row.id >= 103)
-            << row.id;
-    }
+    expectPlacedKinds(rows, [&](const ItemKindRow& row, IZMScreenBaseGraphicsItemInterface* item) {
+        EXPECT_EQ(dynamic_cast<IZMNodeEditableGraphicsItem*>(item) != nullptr, row.id >= 103);
+    });
 }
 
 TEST_F(LinesTest, StraightLinesRunThroughTheirRectangle)

@@ -14,11 +14,6 @@
 namespace zm_test {
 namespace {
 
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 255, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
 const QColor kLightGrey(192, 192, 192);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 10)
@@ -45,13 +40,7 @@ protected:
 
 TEST_F(PipesAndBuildingTest, FactoryMakesEachItemForItsElement)
 {
-    struct Row
-    {
-        int id;
-        std::type_index type;
-        QSizeF size;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<ItemKindRow> rows = {
         {700, typeid(ZMVerticalPipeGraphicsItem), {40, 200}},
         {701, typeid(ZMHorizontalPipeGraphicsItem), {200, 40}},
         {702, typeid(ZMCornerPipeGraphicsItem), {40, 40}},
@@ -74,14 +63,10 @@ TEST_F(PipesAndBuildingTest, FactoryMakesEachItemForItsElement)
         {1517, typeid(ZMStairs4GraphicsItem), {100, 100}},
         {1518, typeid(ZMCornersGraphicsItem), {100, 100}},
     };
-    for (const Row& row : rows) {
-        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
-        ASSERT_NE(item, nullptr) << row.id;
-        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
-        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
-        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops()) << row.id;
+    expectPlacedKinds(rows, [&](const ItemKindRow&, IZMScreenBaseGraphicsItemInterface* item) {
+        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops());
         paintedItem(item);
-    }
+    });
 }
 
 TEST_F(PipesAndBuildingTest, VerticalPipeRingsSitAtTheirEndsAndFollowPositionAndFlip)

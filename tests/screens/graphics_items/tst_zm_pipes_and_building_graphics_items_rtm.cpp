@@ -29,13 +29,7 @@ class PipesAndBuildingRtmTest : public RuntimeItemTest
 
 TEST_F(PipesAndBuildingRtmTest, FactoryMakesClickableItemsOfTheirDefaultSizes)
 {
-    struct Row
-    {
-        int id;
-        std::type_index type;
-        QSizeF size;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<ItemKindRow> rows = {
         {700, typeid(ZMVerticalPipeGraphicsItem), {100, 100}},
         {701, typeid(ZMHorizontalPipeGraphicsItem), {100, 100}},
         {702, typeid(ZMCornerPipeGraphicsItem), {100, 100}},
@@ -58,13 +52,8 @@ TEST_F(PipesAndBuildingRtmTest, FactoryMakesClickableItemsOfTheirDefaultSizes)
         {1517, typeid(ZMStairs4GraphicsItem), {100, 100}},
         {1518, typeid(ZMCornersGraphicsItem), {100, 100}},
     };
-    for (const Row& row : rows) {
-        IZMScreenBaseGraphicsItemInterface* item = place(row.id, QRectF(10, 10, 100, 100));
-        ASSERT_NE(item, nullptr) << row.id;
-        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
-        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
-        paint();
-    }
+    expectPlacedKinds(rows,
+                      [&](const ItemKindRow&, IZMScreenBaseGraphicsItemInterface*) { paint(); });
 }
 
 TEST_F(PipesAndBuildingRtmTest, PipeAndWallPaintTheirSettingsAndHiddenDrawsNothing)

@@ -16,11 +16,6 @@
 namespace zm_test {
 namespace {
 
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kGreen(0, 255, 0);
-const QColor kYellow(255, 255, 0);
-const QColor kWhite(255, 255, 255);
 const QColor kGray(Qt::gray);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 12)
@@ -80,13 +75,7 @@ protected:
 
 TEST_F(ResourcesTest, FactoryMakesEachItemForItsElement)
 {
-    struct Row
-    {
-        int id;
-        std::type_index type;
-        QSizeF size;
-    };
-    std::vector<Row> rows = {
+    std::vector<ItemKindRow> rows = {
         {2900, typeid(ZMImageFromFileGraphicsItem), {200, 150}},
         {3000, typeid(ZMImageGraphicsItem), {0, 0}},
         {3001, typeid(ZMSVGGraphicsItem), {100, 100}},
@@ -99,14 +88,10 @@ TEST_F(ResourcesTest, FactoryMakesEachItemForItsElement)
                         : id == 2511 ? QSizeF(70, 30)
                         : id >= 2512 ? QSizeF(30, 30)
                                      : QSizeF(32, 32)});
-    for (const Row& row : rows) {
-        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
-        ASSERT_NE(item, nullptr) << row.id;
-        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
-        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
-        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops()) << row.id;
+    expectPlacedKinds(rows, [&](const ItemKindRow&, IZMScreenBaseGraphicsItemInterface* item) {
+        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops());
         paintedItem(item);
-    }
+    });
 }
 
 TEST_F(ResourcesTest, EverySymbolIsRecolouredByItsState)

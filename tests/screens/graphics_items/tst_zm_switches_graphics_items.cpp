@@ -13,10 +13,6 @@
 namespace zm_test {
 namespace {
 
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 255, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kWhite(255, 255, 255);
 const QColor kGray(160, 160, 164);
 const QColor kLightGray(192, 192, 192);
 
@@ -32,13 +28,7 @@ protected:
 
 TEST_F(SwitchesItemsTest, FactoryMakesEachItemForItsElementAtItsDefaultSize)
 {
-    struct Row
-    {
-        int id;
-        std::type_index type;
-        QSizeF size;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<ItemKindRow> rows = {
         {600, typeid(ZMTimerGraphicsItem), {50, 50}},
         {2901, typeid(ZMSwitch1GraphicsItem), {200, 50}},
         {2903, typeid(ZMCheckBoxGraphicsItem), {200, 50}},
@@ -47,13 +37,9 @@ TEST_F(SwitchesItemsTest, FactoryMakesEachItemForItsElementAtItsDefaultSize)
         {2906, typeid(ZMSliderGraphicsItem), {200, 100}},
         {2907, typeid(ZMRoundSliderGraphicsItem), {100, 100}},
     };
-    for (const Row& row : rows) {
-        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
-        ASSERT_NE(item, nullptr) << row.id;
-        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
-        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
-        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops()) << row.id;
-    }
+    expectPlacedKinds(rows, [&](const ItemKindRow&, IZMScreenBaseGraphicsItemInterface* item) {
+        EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops());
+    });
 }
 
 TEST_F(SwitchesItemsTest, SwitchShowsItsStateByKnobAndTrackAndMirrorsWithTheFlip)

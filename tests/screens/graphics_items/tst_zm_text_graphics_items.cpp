@@ -49,13 +49,7 @@ protected:
 
 TEST_F(TextItemsTest, FactoryMakesEachTextForItsElement)
 {
-    struct Row
-    {
-        int id;
-        std::type_index type;
-        QSizeF size;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<ItemKindRow> rows = {
         {10, typeid(ZMHeading1GraphicsItem), {200, 50}},
         {11, typeid(ZMHeading2GraphicsItem), {200, 50}},
         {15, typeid(ZMTextCurrentUserGraphicsItem), {200, 50}},
@@ -63,14 +57,10 @@ TEST_F(TextItemsTest, FactoryMakesEachTextForItsElement)
         {17, typeid(ZMTextsDateAndTimeGraphicsItem), {150, 50}},
         {18, typeid(ZMTextsHeadingAndValueGraphicsItem), {200, 50}},
     };
-    for (const Row& row : rows) {
-        IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(row.id);
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
-        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
+    expectPlacedKinds(rows, [&](const ItemKindRow&, IZMScreenBaseGraphicsItemInterface* item) {
         // Every text item paints its default text on its panel.
-        EXPECT_GT(ink(paintedItem(item), QRectF(0, 0, 150, 50)), 20) << row.id;
-    }
+        EXPECT_GT(ink(paintedItem(item), QRectF(0, 0, 150, 50)), 20);
+    });
 }
 
 TEST_F(TextItemsTest, HeadingTextByAlignmentOnItsPanel)

@@ -25,12 +25,6 @@ namespace {
 
 using namespace zm_ventilation_paint;
 
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 255, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
-
 bool near(const QColor& a, const QColor& b, int tolerance = 10)
 {
     return ColoursNear(a, b, tolerance);
@@ -96,7 +90,7 @@ protected:
 
 TEST_F(VentilationTest, FactoryMakesEachItemForItsElement)
 {
-    for (const VentilationItemRow& row : VentilationItemRows()) {
+    for (const ItemKindRow& row : VentilationItemRows()) {
         std::unique_ptr<QGraphicsItem> made(
             ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(row.id, QString(), {}, nullptr)
                 ->GetGraphicsItem());

@@ -41,19 +41,17 @@ protected:
 
 TEST_F(VentilationRtmTest, FactoryMakesClickableItemsOfTheirDefaultSizes)
 {
-    for (const VentilationItemRow& row : VentilationItemRows()) {
-        IZMScreenBaseGraphicsItemInterface* item = place(row.id, QRectF(10, 10, 100, 100));
-        ASSERT_NE(item, nullptr) << row.id;
-        EXPECT_EQ(std::type_index(typeid(*item)), row.type) << row.id;
-        EXPECT_EQ(item->getDefaultSize(), row.size) << row.id;
-        // The default duct's black bottom or left face shows somewhere in its rectangle.
-        const QImage image = paint();
-        bool dark = false;
-        for (int y = 10; y < 110 && !dark; ++y)
-            for (int x = 10; x < 110 && !dark; ++x)
-                dark = image.pixelColor(x, y).red() < 60;
-        EXPECT_TRUE(dark) << row.id;
-    }
+    expectPlacedKinds(VentilationItemRows(),
+                      [&](const ItemKindRow&, IZMScreenBaseGraphicsItemInterface*) {
+                          // The default duct's black bottom or left face shows somewhere in its
+                          // rectangle.
+                          const QImage image = paint();
+                          bool dark = false;
+                          for (int y = 10; y < 110 && !dark; ++y)
+                              for (int x = 10; x < 110 && !dark; ++x)
+                                  dark = image.pixelColor(x, y).red() < 60;
+                          EXPECT_TRUE(dark);
+                      });
 }
 
 TEST_F(VentilationRtmTest, PaintsItsSettingsAndHiddenDrawsNothingAndTakesNoPress)

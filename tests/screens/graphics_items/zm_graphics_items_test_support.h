@@ -2,18 +2,23 @@
 
 // Shared by the tests of the editor's graphics items: a project with one screen shown in the
 // editor's real scene and undo stack, items made by the real factories and attached to their
-// elements the way the editor does, a screen variable to bind, and an item painted into an image.
+// elements the way the editor does, a screen variable to bind, an item painted into an image, and
+// each kind of a family placed with its item class and default size.
 
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
+#include "tests/screens/graphics_items/zm_item_kind_test_rows.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <typeindex>
+#include <vector>
 
 namespace zm_test {
 
@@ -137,6 +142,14 @@ inline QColor at(const QImage& image, double x, double y)
     return image.pixelColor(int(x + 10), int(y + 10));
 }
 
+// The pure colours the families' painting checks set and probe.
+inline const QColor kRed(255, 0, 0);
+inline const QColor kGreen(0, 255, 0);
+inline const QColor kBlue(0, 0, 255);
+inline const QColor kYellow(255, 255, 0);
+inline const QColor kBlack(0, 0, 0);
+inline const QColor kWhite(255, 255, 255);
+
 // Whether two colours agree within tolerance in each of red, green and blue.
 inline bool ColoursNear(const QColor& a, const QColor& b, int tolerance)
 {
@@ -167,6 +180,23 @@ protected:
     template <class S> S& settings(IZMScreenBaseGraphicsItemInterface* item)
     {
         return m_pScreen->SettingsOf<S>(item);
+    }
+    // Each kind placed on the screen: the item factory makes the kind's item class, at its
+    // default size; more, when given, checks each placed item further (traced by its type id).
+    void expectPlacedKinds(
+        const std::vector<ItemKindRow>& kinds,
+        const std::function<void(const ItemKindRow&, IZMScreenBaseGraphicsItemInterface*)>& more =
+            {})
+    {
+        for (const ItemKindRow& kind : kinds) {
+            SCOPED_TRACE(kind.id);
+            IZMScreenBaseGraphicsItemInterface* item = m_pScreen->Place(kind.id);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(std::type_index(typeid(*item)), kind.type);
+            EXPECT_EQ(item->getDefaultSize(), kind.size);
+            if (more)
+                more(kind, item);
+        }
     }
 
     std::unique_ptr<EditedScreen> m_pScreen;

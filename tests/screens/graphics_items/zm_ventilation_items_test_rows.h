@@ -3,19 +3,11 @@
 // The ventilation items each type id must make, at their default sizes: one table for the
 // editor's and the runtime's tests, each seeing its own program's classes of these names.
 
-#include <QSizeF>
+#include "tests/screens/graphics_items/zm_item_kind_test_rows.h"
 
-#include <typeindex>
 #include <vector>
 
-struct VentilationItemRow
-{
-    int id;
-    std::type_index type;
-    QSizeF size;
-};
-
-inline std::vector<VentilationItemRow> VentilationItemRows()
+inline std::vector<ItemKindRow> VentilationItemRows()
 {
     return {
         {1700, typeid(ZMxBoxGraphicsItem), {100, 100}},

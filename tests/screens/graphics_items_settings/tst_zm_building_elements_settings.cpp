@@ -51,15 +51,8 @@ const std::vector<StoredDefaults>& buildings()
     return table;
 }
 
-class BuildingSettingsTest : public FactoryTest
+class BuildingSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(BuildingSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
@@ -69,36 +62,16 @@ TEST_F(BuildingSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 
 TEST_F(BuildingSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    const auto kind = [](auto* tag) -> const std::type_info* {
-        using S = std::remove_pointer_t<decltype(tag)>;
-        return &typeid(ZMScreenSettingsGraphicsItemElement<S>);
-    };
-    const std::pair<std::vector<int>, const std::type_info*> kinds[] = {
-        {{1501}, kind(static_cast<ZMBuildingElementsSettings_Wall*>(nullptr))},
-        {{1502, 1503, 1504, 1505, 1518},
-         kind(static_cast<ZMBuildingElementsSettings_RectangularRoom*>(nullptr))},
-        {{1506}, kind(static_cast<ZMBuildingElementsSettings_Window_1*>(nullptr))},
-        {{1507}, kind(static_cast<ZMBuildingElementsSettings_Window_2*>(nullptr))},
-        {{1508, 1509, 1510}, kind(static_cast<ZMBuildingElementsSettings_Door_3*>(nullptr))},
-        {{1511, 1512, 1513}, kind(static_cast<ZMBuildingElementsSettings_Door_6*>(nullptr))},
-        {{1514, 1515, 1516}, kind(static_cast<ZMBuildingElementsSettings_Stairs_3*>(nullptr))},
-        {{1517}, kind(static_cast<ZMBuildingElementsSettings_Stairs_4*>(nullptr))},
-    };
-    long id = 900;
-    for (const auto& [typeIds, expected] : kinds) {
-        for (int typeId : typeIds) {
-            std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-                ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                    nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                    QString(), {}, false, nullptr));
-            std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-                QString(), false));
-            EXPECT_EQ(typeid(*placed), *expected) << typeId;
-            EXPECT_EQ(typeid(*loaded), *expected) << typeId;
-            EXPECT_EQ(placed->GetSubtype(), typeId);
-        }
-    }
+    expectBothFactoriesBuild(sharedKinds({
+        {{1501}, elementOf<ZMBuildingElementsSettings_Wall>()},
+        {{1502, 1503, 1504, 1505, 1518}, elementOf<ZMBuildingElementsSettings_RectangularRoom>()},
+        {{1506}, elementOf<ZMBuildingElementsSettings_Window_1>()},
+        {{1507}, elementOf<ZMBuildingElementsSettings_Window_2>()},
+        {{1508, 1509, 1510}, elementOf<ZMBuildingElementsSettings_Door_3>()},
+        {{1511, 1512, 1513}, elementOf<ZMBuildingElementsSettings_Door_6>()},
+        {{1514, 1515, 1516}, elementOf<ZMBuildingElementsSettings_Stairs_3>()},
+        {{1517}, elementOf<ZMBuildingElementsSettings_Stairs_4>()},
+    }));
 }
 
 // The settings' part of a description: from the first "Border" group on.
@@ -162,15 +135,7 @@ TEST_F(BuildingSettingsTest, SheetsShowTheGroupsInTheirOwnOrderAndEditsAreOneUnd
         SCOPED_TRACE(c.typeId);
         ZMScreenBaseGraphicsItemElement* item = project.Add(c.typeId);
         EXPECT_EQ(buildingSheet(item->GetProperties(QFlags<GetPropertiesFlag>())), c.rows);
-        const QString key = QString::fromLatin1(c.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(c.key, c.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
+        expectEditUndoable(*item, c.key, c.value);
     }
 
     ZMBuildingElementsSettings_Door_6 door;
@@ -294,11 +259,8 @@ TEST_F(BuildingSettingsTest, StoredValuesFollowTheTextRules)
 
 TEST_F(BuildingSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
 {
-    const QStringList tail{"Rotation | Rotation Start:ZMLinkBool",
-                           "Rotation | Rotation Angle:ZMLinkDouble", "Transparency:ZMLinkInt",
-                           "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
-    const std::vector<std::string> tailKeys{"rotation_start", "rotation_angle", "transparency",
-                                            "visibility", "tooltip"};
+    const QStringList tail = rotationRegistry() + commonRegistry();
+    const std::vector<std::string> tailKeys = joinedKeys({rotationKeys(), commonKeys()});
     const QString border = QStringLiteral("Border | Color:ZMLinkColor");
     const QString opening = QStringLiteral("Opening | Color:ZMLinkColor");
     const QString filling = QStringLiteral("Filling | Color:ZMLinkColor");
@@ -311,14 +273,11 @@ TEST_F(BuildingSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
     const auto check = [&](auto* tag, int typeId, const QStringList& names,
                            const std::vector<std::string>& registered) {
         using S = std::remove_pointer_t<decltype(tag)>;
-        SCOPED_TRACE(typeId);
-        auto* element = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
-        ASSERT_NE(element, nullptr);
-        project.Add(typeId);
-        EXPECT_EQ(registryOf<S>(), names + tail);
+        auto* element = expectRegistryLinks<S>(project, typeId, names + tail, registered, end);
+        if (element == nullptr)
+            return;
         EXPECT_EQ(element->GetSettings().m_BorderColor.getFieldName(),
                   QStringLiteral("Border | Color"));
-        linkEveryRegisteredField(*element, registered, end);
     };
     const QStringList walls{border, filling};
     const QStringList openable{border, opening, filling};

@@ -95,15 +95,8 @@ private:
     QStringList m_lTexts;
 };
 
-class ButtonsSettingsTest : public FactoryTest
+class ButtonsSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(ButtonsSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
@@ -113,27 +106,13 @@ TEST_F(ButtonsSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 
 TEST_F(ButtonsSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    const std::pair<int, const std::type_info*> kinds[] = {
-        {300, &typeid(ZMScreenSettingsGraphicsItemElement<ZMPushButtonSettings>)},
-        {301, &typeid(ZMScreenSettingsGraphicsItemElement<ZMImagesButtonSettings>)},
-        {302, &typeid(ZMScreenSettingsGraphicsItemElement<ZMSVGsButtonSettings>)},
-        {303,
-         &typeid(ZMScreenSettingsGraphicsItemElement<ZMPushButtonSettings_CustomizableButton>)},
-        {304,
-         &typeid(ZMScreenSettingsGraphicsItemElement<ZMPushButtonSettings_CustomizableButton_SVG>)},
-    };
-    long id = 900;
-    for (const auto& [typeId, kind] : kinds) {
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind) << typeId;
-        EXPECT_EQ(typeid(*loaded), *kind) << typeId;
-    }
+    expectBothFactoriesBuild({
+        {300, elementOf<ZMPushButtonSettings>()},
+        {301, elementOf<ZMImagesButtonSettings>()},
+        {302, elementOf<ZMSVGsButtonSettings>()},
+        {303, elementOf<ZMPushButtonSettings_CustomizableButton>()},
+        {304, elementOf<ZMPushButtonSettings_CustomizableButton_SVG>()},
+    });
 }
 
 TEST_F(ButtonsSettingsTest, SheetShowsTheButtonGroupAndEditsAreOneUndoStepEach)
@@ -186,15 +165,7 @@ TEST_F(ButtonsSettingsTest, SheetShowsTheButtonGroupAndEditsAreOneUndoStepEach)
         ZMScreenBaseGraphicsItemElement* item = project.Add(c.typeId);
         const QStringList rows = sheetRows(item->GetProperties(QFlags<GetPropertiesFlag>()));
         EXPECT_EQ(rows.mid(rows.size() - c.rows.size()), c.rows);
-        const QString key = QString::fromLatin1(c.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(c.key, c.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
+        expectEditUndoable(*item, c.key, c.value);
     }
     ZMImagesButtonSettings images;
     ptree sheet;
@@ -386,12 +357,9 @@ TEST_F(ButtonsSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
     const auto check = [&](auto* tag, int typeId, const QStringList& names,
                            const std::vector<std::string>& registered) {
         using S = std::remove_pointer_t<decltype(tag)>;
-        SCOPED_TRACE(typeId);
-        auto* element = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
-        ASSERT_NE(element, nullptr);
-        project.Add(typeId);
-        EXPECT_EQ(registryOf<S>(), names);
-        linkEveryRegisteredField(*element, registered, end);
+        auto* element = expectRegistryLinks<S>(project, typeId, names, registered, end);
+        if (element == nullptr)
+            return;
         // The link walk follows the registry.
         std::vector<ZMLinkBase*> walk = element->GetSettings().LinkFields();
         ASSERT_EQ(walk.size(), registered.size());

@@ -103,66 +103,28 @@ const std::vector<StoredDefaults>& vessels()
     return table;
 }
 
-class CapacitiesSettingsTest : public FactoryTest
+class CapacitiesSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(CapacitiesSettingsTest, EveryIdStoresTheVesselKeysInOrderWithItsOwnDefaults)
 {
-    const QString file = m_Dir.filePath(QStringLiteral("vessels.zm_scada_prj"));
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& vessel : vessels())
-            for (int typeId : vessel.typeIds)
-                placed.emplace_back(project.Add(typeId)->GetID(), &vessel);
-        ASSERT_TRUE(project.Save(file));
-    }
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, vessel] : placed) {
-        EXPECT_EQ(vessel->rows.size(), 48);
-        EXPECT_EQ(settingsRows(storedElement(document, id)), vessel->rows) << vessel->name;
-    }
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, vessel] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), vessel->rows) << vessel->name;
-    }
+    for (const StoredDefaults& vessel : vessels())
+        EXPECT_EQ(vessel.rows.size(), 48) << vessel.name;
+    expectStoredDefaults(vessels(), m_Dir.filePath(QStringLiteral("vessels.zm_scada_prj")));
 }
 
 TEST_F(CapacitiesSettingsTest, EachIdBuildsTheElementOfItsOwnClassThroughBothFactories)
 {
-    const std::pair<int, const std::type_info*> kinds[] = {
-        {500, &typeid(ZMScreenSettingsGraphicsItemElement<ZMCapacitiesSettings_YContainer>)},
-        {501, &typeid(ZMScreenSettingsGraphicsItemElement<ZMCapacitiesSettings_XContainer>)},
-        {502, &typeid(ZMScreenSettingsGraphicsItemElement<ZMCapacitiesSettings_Column>)},
-        {503, &typeid(ZMScreenSettingsGraphicsItemElement<ZMCapacitiesSettings_Bunker>)},
-        {504, &typeid(ZMScreenSettingsGraphicsItemElement<ZMCapacitiesSettings_Reactor>)},
-        {505, &typeid(ZMScreenSettingsGraphicsItemElement<ZMCapacitiesSettings_Tank>)},
-        {506, &typeid(ZMScreenSettingsGraphicsItemElement<ZMCapacitiesSettings_Barrel>)},
-    };
-    long id = 1100;
-    for (const auto& [typeId, kind] : kinds) {
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind) << typeId;
-        EXPECT_EQ(typeid(*loaded), *kind) << typeId;
-    }
+    expectBothFactoriesBuild({
+        {500, elementOf<ZMCapacitiesSettings_YContainer>()},
+        {501, elementOf<ZMCapacitiesSettings_XContainer>()},
+        {502, elementOf<ZMCapacitiesSettings_Column>()},
+        {503, elementOf<ZMCapacitiesSettings_Bunker>()},
+        {504, elementOf<ZMCapacitiesSettings_Reactor>()},
+        {505, elementOf<ZMCapacitiesSettings_Tank>()},
+        {506, elementOf<ZMCapacitiesSettings_Barrel>()},
+    });
 }
 
 TEST_F(CapacitiesSettingsTest, SheetShowsThePartsFromTopToBottomWithTheirConditions)
@@ -224,48 +186,24 @@ TEST_F(CapacitiesSettingsTest, SheetShowsThePartsFromTopToBottomWithTheirConditi
 
 TEST_F(CapacitiesSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel)
 {
-    struct Edit
-    {
-        int typeId;
-        const char* key;
-        const char* value;
-    };
-    const Edit edits[] = {
-        {500, "top_ring_position", "-35"},
-        {501, "is_gradient", "false"},
-        {502, "center_filling_color", "#80FF0000"},
-        {503, "bottom_part_type", "0"},
-        {504, "rotation_angle", "45.5"},
-        {505, "layer", "12"},
-        {506, "light_position", "120"},
-    };
     ItemProject project;
-    for (const Edit& e : edits) {
-        SCOPED_TRACE(e.key);
-        ZMScreenBaseGraphicsItemElement* item = project.Add(e.typeId);
-        const QString key = QString::fromLatin1(e.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(e.key, e.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(e.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(e.value));
-    }
+    expectEditsUndoable(project, {
+                                     {500, "top_ring_position", "-35"},
+                                     {501, "is_gradient", "false"},
+                                     {502, "center_filling_color", "#80FF0000"},
+                                     {503, "bottom_part_type", "0"},
+                                     {504, "rotation_angle", "45.5"},
+                                     {505, "layer", "12"},
+                                     {506, "light_position", "120"},
+                                 });
 
-    const auto row = [](ptree& parent, const char* key, const char* value) {
-        ptree& property = parent.add_child("property", ptree());
-        property.put("<xmlattr>.name", key);
-        property.put("<xmlattr>.value", value);
-    };
     ZMCapacitiesSettings_Column column;
     ptree tree;
     ptree& group = tree.add_child("group", ptree());
-    row(group, "layer", "4");
-    row(group, "top_part_height", "7");
-    row(group, "top_part_height", "x");
-    row(tree, "top_ring_width", "99");
+    addSheetRow(group, "layer", "4");
+    addSheetRow(group, "top_part_height", "7");
+    addSheetRow(group, "top_part_height", "x");
+    addSheetRow(tree, "top_ring_width", "99");
     column.UpdateProperties(tree);
     EXPECT_EQ(column.Layer(), 0);
     EXPECT_EQ(column.GetTopPartHeight(), 7);
@@ -274,11 +212,8 @@ TEST_F(CapacitiesSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLeve
 
 TEST_F(CapacitiesSettingsTest, TheFiveLinkFieldsAreLinkedByDisplayNameInEveryClass)
 {
-    const QStringList names{"Rotation | Rotation Start:ZMLinkBool",
-                            "Rotation | Rotation Angle:ZMLinkDouble", "Transparency:ZMLinkInt",
-                            "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
-    const std::vector<std::string> keys{"rotation_start", "rotation_angle", "transparency",
-                                        "visibility", "tooltip"};
+    const QStringList names = rotationRegistry() + commonRegistry();
+    const std::vector<std::string> keys = joinedKeys({rotationKeys(), commonKeys()});
     LinkEnd end(nullptr, 4600, QStringLiteral("V"));
     ItemProject project;
     const auto check = [&](auto* tag, int typeId) {

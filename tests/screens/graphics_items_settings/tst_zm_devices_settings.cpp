@@ -60,70 +60,35 @@ const std::vector<StoredDefaults>& devices()
     return table;
 }
 
-class DevicesSettingsTest : public FactoryTest
+class DevicesSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(DevicesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
     const QString file = m_Dir.filePath(QStringLiteral("devices.zm_scada_prj"));
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& device : devices())
-            for (int typeId : device.typeIds)
-                placed.emplace_back(project.Add(typeId)->GetID(), &device);
-        ASSERT_TRUE(project.Save(file));
-    }
-    ASSERT_EQ(placed.size(), 11u);
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, device] : placed)
-        EXPECT_EQ(settingsRows(storedElement(document, id)), device->rows) << device->name;
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, device] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), device->rows) << device->name;
-    }
+    std::size_t placed = 0;
+    for (const StoredDefaults& device : devices())
+        placed += device.typeIds.size();
+    ASSERT_EQ(placed, 11u);
+    expectStoredDefaults(devices(), file);
 }
 
 TEST_F(DevicesSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    const std::pair<int, const std::type_info*> kinds[] = {
-        {400, &typeid(ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_DeviceIsChanneled>)},
-        {401, &typeid(ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_Flap>)},
-        {402, &typeid(ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_Pump>)},
-        {403, &typeid(ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_GateValve>)},
-        {404, &typeid(ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_GateValve>)},
-        {405, &typeid(ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_GateValve>)},
-        {406, &typeid(ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_Ventilator>)},
-        {407, &typeid(ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_Flap>)},
-        {408, &typeid(ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_Pump>)},
-        {409, &typeid(ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_ValveIsCustomizable>)},
-        {410, &typeid(ZMScreenSettingsGraphicsItemElement<ZMDevicesSettings_DeviceIsCustomizable>)},
-    };
-    long id = 900;
-    for (const auto& [typeId, kind] : kinds) {
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind) << typeId;
-        EXPECT_EQ(typeid(*loaded), *kind) << typeId;
-        EXPECT_EQ(placed->GetSubtype(), typeId);
-    }
+    expectBothFactoriesBuild({
+        {400, elementOf<ZMDevicesSettings_DeviceIsChanneled>()},
+        {401, elementOf<ZMDevicesSettings_Flap>()},
+        {402, elementOf<ZMDevicesSettings_Pump>()},
+        {403, elementOf<ZMDevicesSettings_GateValve>()},
+        {404, elementOf<ZMDevicesSettings_GateValve>()},
+        {405, elementOf<ZMDevicesSettings_GateValve>()},
+        {406, elementOf<ZMDevicesSettings_Ventilator>()},
+        {407, elementOf<ZMDevicesSettings_Flap>()},
+        {408, elementOf<ZMDevicesSettings_Pump>()},
+        {409, elementOf<ZMDevicesSettings_ValveIsCustomizable>()},
+        {410, elementOf<ZMDevicesSettings_DeviceIsCustomizable>()},
+    });
 }
 
 // The groups and root rows of a description in order, as "group" or "/key".
@@ -139,14 +104,6 @@ QStringList sheetLayout(const ptree& sheet)
             layout << QString::fromStdString(child.first);
     }
     return layout;
-}
-
-template <class S> ptree described()
-{
-    S settings;
-    ptree sheet;
-    settings.GetProperties(sheet);
-    return sheet;
 }
 
 TEST_F(DevicesSettingsTest, SheetGroupsComeInTheirOrderWithOrientationBeforeTheRotation)
@@ -217,49 +174,25 @@ TEST_F(DevicesSettingsTest, SheetGroupsComeInTheirOrderWithOrientationBeforeTheR
 
 TEST_F(DevicesSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel)
 {
-    struct Edit
-    {
-        int typeId;
-        const char* key;
-        const char* value;
-    };
-    const Edit edits[] = {
-        {402, "status_indicator_style", "true"},
-        {404, "actuator_border_thickness", "3"},
-        {405, "actuator_border_color", "#FF112233"},
-        {407, "status_indicator_style", "3"},
-        {406, "filling_style", "13"},
-        {409, "filling_color", "#80FF0000"},
-        {400, "orientation", "1"},
-        {410, "actuator_style", "0"},
-    };
     ItemProject project;
-    for (const Edit& e : edits) {
-        SCOPED_TRACE(e.key);
-        ZMScreenBaseGraphicsItemElement* item = project.Add(e.typeId);
-        const QString key = QString::fromLatin1(e.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(e.key, e.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(e.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(e.value));
-    }
+    expectEditsUndoable(project, {
+                                     {402, "status_indicator_style", "true"},
+                                     {404, "actuator_border_thickness", "3"},
+                                     {405, "actuator_border_color", "#FF112233"},
+                                     {407, "status_indicator_style", "3"},
+                                     {406, "filling_style", "13"},
+                                     {409, "filling_color", "#80FF0000"},
+                                     {400, "orientation", "1"},
+                                     {410, "actuator_style", "0"},
+                                 });
 
     // A grouped row at the root and a root row inside a group are not the sheet's rows.
     ZMDevicesSettings_Flap flap;
-    const auto row = [](ptree& parent, const char* key, const char* value) {
-        ptree& property = parent.add_child("property", ptree());
-        property.put("<xmlattr>.name", key);
-        property.put("<xmlattr>.value", value);
-    };
     ptree edited;
     ptree& group = edited.add_child("group", ptree());
-    row(group, "orientation", "1");
-    row(group, "status_indicator_style", "2");
-    row(edited, "border_style", "4");
+    addSheetRow(group, "orientation", "1");
+    addSheetRow(group, "status_indicator_style", "2");
+    addSheetRow(edited, "border_style", "4");
     flap.UpdateProperties(edited);
     EXPECT_EQ(flap.Orientation(), 0);
     EXPECT_EQ(flap.StatusIndicatorStyle(), 2);
@@ -268,14 +201,9 @@ TEST_F(DevicesSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel)
 
 TEST_F(DevicesSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
 {
-    const QStringList common{"Rotation | Rotation Start:ZMLinkBool",
-                             "Rotation | Rotation Angle:ZMLinkDouble", "Transparency:ZMLinkInt",
-                             "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
-    const auto keys = [](std::vector<std::string> first) {
-        for (const char* key :
-             {"rotation_start", "rotation_angle", "transparency", "visibility", "tooltip"})
-            first.emplace_back(key);
-        return first;
+    const QStringList common = rotationRegistry() + commonRegistry();
+    const auto keys = [](const std::vector<std::string>& first) {
+        return joinedKeys({first, rotationKeys(), commonKeys()});
     };
     const auto colours = [](std::initializer_list<const char*> names) {
         QStringList out;
@@ -288,12 +216,7 @@ TEST_F(DevicesSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
     const auto check = [&](auto* tag, int typeId, const QStringList& names,
                            const std::vector<std::string>& registered) {
         using S = std::remove_pointer_t<decltype(tag)>;
-        SCOPED_TRACE(typeId);
-        auto* element = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
-        ASSERT_NE(element, nullptr);
-        project.Add(typeId);
-        EXPECT_EQ(registryOf<S>(), names + common);
-        linkEveryRegisteredField(*element, registered, end);
+        expectRegistryLinks<S>(project, typeId, names + common, registered, end);
     };
     check(static_cast<ZMDevicesSettings_Pump*>(nullptr), 408,
           colours({"Border | Color", "Filling | Color 1", "Filling | Color 2", "Actuator | Color",

@@ -144,15 +144,8 @@ std::vector<StoredDefaults> fireAlarm()
     };
 }
 
-class FireAlarmSettingsTest : public FactoryTest
+class FireAlarmSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(FireAlarmSettingsTest, EveryLibraryIdStoresItsClassKeysInOrderWithTheirDefaults)
@@ -160,68 +153,21 @@ TEST_F(FireAlarmSettingsTest, EveryLibraryIdStoresItsClassKeysInOrderWithTheirDe
     expectStoredDefaults(fireAlarm(), m_Dir.filePath(QStringLiteral("fire.zm_scada_prj")));
 }
 
-template <class S> const std::type_info* element()
-{
-    return &typeid(ZMScreenSettingsGraphicsItemElement<S>);
-}
-
 TEST_F(FireAlarmSettingsTest, EachLibraryIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    std::vector<const std::type_info*> kinds(24, nullptr);
-    for (int id : {1, 2, 3, 4, 5})
-        kinds[id] = element<ZMDezedoSettings>();
-    kinds[6] = element<ZMThermalDetectorSettings>();
-    kinds[7] = element<ZMFumeDetectorSettings>();
-    kinds[8] = element<ZMManualDetectorSettings>();
-    kinds[9] = element<ZMRemoteLaunchDetectorSettings>();
-    kinds[10] = element<ZMCombiSettings>();
-    for (int id = 11; id <= 17; ++id)
-        kinds[id] = element<ZMKDRNSettings>();
-    for (int id : {18, 19, 20, 22})
-        kinds[id] = element<ZMNotifierDetectorSettings>();
-    kinds[21] = element<ZMZoneSettings>();
-    kinds[23] = element<ZMPushButtonSettings_CustomizableButtonDezedo>();
-    long id = 900;
-    for (int typeId = 1; typeId <= 23; ++typeId) {
-        SCOPED_TRACE(typeId);
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                kLibrary, {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            kLibrary, false));
-        EXPECT_EQ(typeid(*placed), *kinds[typeId]);
-        EXPECT_EQ(typeid(*loaded), *kinds[typeId]);
-        EXPECT_EQ(placed->GetSubtype(), typeId);
-        EXPECT_EQ(placed->GetElementPosition(), kLibrary);
-    }
-}
-
-// The groups and root rows of a description in order, as "group(rows)" or "/key".
-template <class S> QStringList sheetLayout(const S& settings = S())
-{
-    ptree sheet;
-    settings.GetProperties(sheet);
-    QStringList layout;
-    for (const auto& child : sheet) {
-        if (child.first == "group")
-            layout << QString::fromStdString(child.second.get("<xmlattr>.title", "")) +
-                          QStringLiteral("(%1)").arg(child.second.count("property"));
-        else if (child.first == "property")
-            layout << QString::fromStdString("/" + child.second.get("<xmlattr>.name", ""));
-        else
-            layout << QString::fromStdString(child.first);
-    }
-    return layout;
-}
-
-template <class S> ptree described()
-{
-    S settings;
-    ptree sheet;
-    settings.GetProperties(sheet);
-    return sheet;
+    expectBothFactoriesBuild(sharedKinds({
+                                 {{1, 2, 3, 4, 5}, elementOf<ZMDezedoSettings>()},
+                                 {{6}, elementOf<ZMThermalDetectorSettings>()},
+                                 {{7}, elementOf<ZMFumeDetectorSettings>()},
+                                 {{8}, elementOf<ZMManualDetectorSettings>()},
+                                 {{9}, elementOf<ZMRemoteLaunchDetectorSettings>()},
+                                 {{10}, elementOf<ZMCombiSettings>()},
+                                 {idRange(11, 17), elementOf<ZMKDRNSettings>()},
+                                 {{18, 19, 20, 22}, elementOf<ZMNotifierDetectorSettings>()},
+                                 {{21}, elementOf<ZMZoneSettings>()},
+                                 {{23}, elementOf<ZMPushButtonSettings_CustomizableButtonDezedo>()},
+                             }),
+                             kLibrary);
 }
 
 TEST_F(FireAlarmSettingsTest, SheetGroupsAndRowsOfEachClass)
@@ -334,64 +280,42 @@ TEST_F(FireAlarmSettingsTest, SheetGroupsAndRowsOfEachClass)
 
 TEST_F(FireAlarmSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel)
 {
-    struct Edit
-    {
-        int typeId;
-        const char* key;
-        const char* value;
-    };
-    const Edit edits[] = {
-        {8, "device_name", "Извещатель 1"},
-        {6, "adress_IP", "12"},
-        {7, "register_adressIP", "-3"},
-        {9, "device_shleif", "2"},
-        {10, "initial_angle", "45.5"},
-        {11, "adressIPOffset400", "1400"},
-        {12, "input_value_offset_600", "5"},
-        {1, "ppkpu_port2", "502"},
-        {3, "ip_adress1_name", "10.0.0.7"},
-        {2, "line_control_value_RIP", "4"},
-        {18, "notifier_number", "5"},
-        {20, "KDRN_name", "КДРН 2"},
-        {21, "light_source_color", "#80FF0000"},
-        {21, "is_filling", "false"},
-        {21, "border_color", "#FF00FF00"},
-        {22, "layer", "3"},
-        {23, "text_release", "Пуск"},
-        {23, "two_state", "true"},
-        {23, "border_color_hover", "#FF00FF00"},
-    };
     ItemProject project;
-    for (const Edit& e : edits) {
-        SCOPED_TRACE(e.key);
-        ZMScreenBaseGraphicsItemElement* item = project.Add(e.typeId, kLibrary);
-        const QString key = QString::fromLatin1(e.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(e.key, e.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromUtf8(e.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromUtf8(e.value));
-    }
+    expectEditsUndoable(project,
+                        {
+                            {8, "device_name", "Извещатель 1"},
+                            {6, "adress_IP", "12"},
+                            {7, "register_adressIP", "-3"},
+                            {9, "device_shleif", "2"},
+                            {10, "initial_angle", "45.5"},
+                            {11, "adressIPOffset400", "1400"},
+                            {12, "input_value_offset_600", "5"},
+                            {1, "ppkpu_port2", "502"},
+                            {3, "ip_adress1_name", "10.0.0.7"},
+                            {2, "line_control_value_RIP", "4"},
+                            {18, "notifier_number", "5"},
+                            {20, "KDRN_name", "КДРН 2"},
+                            {21, "light_source_color", "#80FF0000"},
+                            {21, "is_filling", "false"},
+                            {21, "border_color", "#FF00FF00"},
+                            {22, "layer", "3"},
+                            {23, "text_release", "Пуск"},
+                            {23, "two_state", "true"},
+                            {23, "border_color_hover", "#FF00FF00"},
+                        },
+                        kLibrary);
 
     // A grouped row at the root and a root row inside a group are not the sheet's rows; no row
     // reaches the special id.
-    const auto row = [](ptree& parent, const char* key, const char* value) {
-        ptree& property = parent.add_child("property", ptree());
-        property.put("<xmlattr>.name", key);
-        property.put("<xmlattr>.value", value);
-    };
     ptree tree;
     ptree& group = tree.add_child("group", ptree());
     group.put("<xmlattr>.title", "Rotation");
-    row(group, "device_name", "In a group");
-    row(group, "layer", "4");
-    row(group, "special_id", "9");
-    row(tree, "device_ppkpu", "At the root");
-    row(tree, "special_id", "9");
-    row(tree, "visibility", "false");
+    addSheetRow(group, "device_name", "In a group");
+    addSheetRow(group, "layer", "4");
+    addSheetRow(group, "special_id", "9");
+    addSheetRow(tree, "device_ppkpu", "At the root");
+    addSheetRow(tree, "special_id", "9");
+    addSheetRow(tree, "visibility", "false");
     ZMFumeDetectorSettings fume;
     fume.UpdateProperties(tree);
     EXPECT_EQ(fume.NameDevice(), QStringLiteral("In a group"));
@@ -413,7 +337,7 @@ TEST_F(FireAlarmSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel
         manual.setAdressIP(7);
         ptree sheet;
         ptree& device = sheet.add_child("group", ptree());
-        row(device, "adress_IP", c.value);
+        addSheetRow(device, "adress_IP", c.value);
         manual.UpdateProperties(sheet);
         EXPECT_EQ(manual.AdressIP(), c.address) << c.value;
     }
@@ -432,31 +356,19 @@ TEST_F(FireAlarmSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel
 
 TEST_F(FireAlarmSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
 {
-    const QStringList rotation{"Rotation | Rotation Start:ZMLinkBool",
-                               "Rotation | Rotation Angle:ZMLinkDouble"};
-    const QStringList common{"Transparency:ZMLinkInt", "Visibility:ZMLinkBool",
-                             "Tooltip:ZMLinkString"};
+    const QStringList rotation = rotationRegistry();
+    const QStringList common = commonRegistry();
     const QStringList value{"Value:ZMLinkInt"};
     const QStringList ethernet{"Ethernet:ZMLinkInt"};
     using Keys = std::vector<std::string>;
-    const auto keys = [](Keys middle) {
-        Keys all{"rotation_start", "rotation_angle"};
-        all.insert(all.end(), middle.begin(), middle.end());
-        for (const char* key : {"transparency", "visibility", "tooltip"})
-            all.emplace_back(key);
-        return all;
+    const auto keys = [](const Keys& middle) {
+        return joinedKeys({rotationKeys(), middle, commonKeys()});
     };
     LinkEnd end(nullptr, 4600, QStringLiteral("V"));
     ItemProject project;
     const auto check = [&](auto* tag, int typeId, const QStringList& names, const Keys& stored) {
         using S = std::remove_pointer_t<decltype(tag)>;
-        SCOPED_TRACE(typeId);
-        auto* item =
-            dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId, kLibrary));
-        ASSERT_NE(item, nullptr);
-        project.Add(typeId, kLibrary);
-        EXPECT_EQ(registryOf<S>(), names);
-        linkEveryRegisteredField(*item, stored, end);
+        expectRegistryLinks<S>(project, typeId, names, stored, end, kLibrary);
     };
     const QStringList detectorNames = rotation + value + ethernet + common;
     const Keys detectorKeys = keys({"input_value", "ethernet"});

@@ -81,15 +81,8 @@ std::vector<StoredDefaults> electrical()
     };
 }
 
-class ElectricalSettingsTest : public FactoryTest
+class ElectricalSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(ElectricalSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
@@ -99,77 +92,30 @@ TEST_F(ElectricalSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults
     expectStoredDefaults(table, m_Dir.filePath(QStringLiteral("electrical.zm_scada_prj")));
 }
 
-template <class S> const std::type_info* element()
-{
-    return &typeid(ZMScreenSettingsGraphicsItemElement<S>);
-}
-
 TEST_F(ElectricalSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    const std::type_info* const kinds[] = {
-        element<ZMElectroSettings_Switch>(),
-        element<ZMElectroSettings_Rolley>(),
-        element<ZMElectroSettings_Disconnector>(),
-        element<ZMElectroSettings_Separator>(),
-        element<ZMElectroSettings_Grounding>(),
-        element<ZMElectroSettings_GroundingKnife>(),
-        element<ZMElectroSettings_Breaker>(),
-        element<ZMElectroSettings_KnifeTwo>(),
-        element<ZMElectroSettings_BreakerTwo>(),
-        element<ZMElectroSettings_Transformator>(),
-        element<ZMElectroSettings_TransformatorTwo>(),
-        element<ZMElectroSettings_TransformatorThree>(),
-        element<ZMElectroSettings_Reactor>(),
-        element<ZMElectroSettings_DoubleReactor>(),
-        element<ZMElectroSettings_ReactorSh>(),
-        element<ZMElectroSettings_Armature>(),
-        element<ZMElectroSettings_Agregat>(),
-        element<ZMElectroSettings_Condition>(),
-        element<ZMElectroSettings_Bus>(),
-    };
-    long id = 900;
-    int typeId = 1600;
-    for (const std::type_info* kind : kinds) {
-        SCOPED_TRACE(typeId);
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind);
-        EXPECT_EQ(typeid(*loaded), *kind);
-        EXPECT_EQ(placed->GetSubtype(), typeId);
-        ++typeId;
-    }
-}
-
-// The groups and root rows of a description in order, as "group(rows)" or "/key".
-template <class S> QStringList sheetLayout()
-{
-    S settings;
-    ptree sheet;
-    settings.GetProperties(sheet);
-    QStringList layout;
-    for (const auto& child : sheet) {
-        if (child.first == "group")
-            layout << QString::fromStdString(child.second.get("<xmlattr>.title", "")) +
-                          QStringLiteral("(%1)").arg(child.second.count("property"));
-        else if (child.first == "property")
-            layout << QString::fromStdString("/" + child.second.get("<xmlattr>.name", ""));
-        else
-            layout << QString::fromStdString(child.first);
-    }
-    return layout;
-}
-
-template <class S> ptree described()
-{
-    S settings;
-    ptree sheet;
-    settings.GetProperties(sheet);
-    return sheet;
+    expectBothFactoriesBuild(
+        consecutiveKinds(1600, {
+                                   elementOf<ZMElectroSettings_Switch>(),
+                                   elementOf<ZMElectroSettings_Rolley>(),
+                                   elementOf<ZMElectroSettings_Disconnector>(),
+                                   elementOf<ZMElectroSettings_Separator>(),
+                                   elementOf<ZMElectroSettings_Grounding>(),
+                                   elementOf<ZMElectroSettings_GroundingKnife>(),
+                                   elementOf<ZMElectroSettings_Breaker>(),
+                                   elementOf<ZMElectroSettings_KnifeTwo>(),
+                                   elementOf<ZMElectroSettings_BreakerTwo>(),
+                                   elementOf<ZMElectroSettings_Transformator>(),
+                                   elementOf<ZMElectroSettings_TransformatorTwo>(),
+                                   elementOf<ZMElectroSettings_TransformatorThree>(),
+                                   elementOf<ZMElectroSettings_Reactor>(),
+                                   elementOf<ZMElectroSettings_DoubleReactor>(),
+                                   elementOf<ZMElectroSettings_ReactorSh>(),
+                                   elementOf<ZMElectroSettings_Armature>(),
+                                   elementOf<ZMElectroSettings_Agregat>(),
+                                   elementOf<ZMElectroSettings_Condition>(),
+                                   elementOf<ZMElectroSettings_Bus>(),
+                               }));
 }
 
 TEST_F(ElectricalSettingsTest, SheetGroupsAndRowsOfEachKind)
@@ -260,56 +206,32 @@ TEST_F(ElectricalSettingsTest, SheetGroupsAndRowsOfEachKind)
 
 TEST_F(ElectricalSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel)
 {
-    struct Edit
-    {
-        int typeId;
-        const char* key;
-        const char* value;
-    };
-    const Edit edits[] = {
-        {1600, "switch_size", "75"},
-        {1604, "jtip", "true"},
-        {1606, "grounding_color", "1"},
-        {1610, "filling_color2", "#80112233"},
-        {1611, "coil_type3", "1"},
-        {1609, "arrow_color", "#FF00FF00"},
-        {1613, "arrow", "true"},
-        {1617, "text", "Ввод 1"},
-        {1617, "text_font", "Serif,12,Bold"},
-        {1617, "alignment", "2"},
-        {1618, "marks_step", "40"},
-        {1618, "mark_color", "#FFFF0000"},
-        {1616, "layer", "3"},
-    };
     ItemProject project;
-    for (const Edit& e : edits) {
-        SCOPED_TRACE(e.key);
-        ZMScreenBaseGraphicsItemElement* item = project.Add(e.typeId);
-        const QString key = QString::fromLatin1(e.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(e.key, e.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromUtf8(e.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromUtf8(e.value));
-    }
+    expectEditsUndoable(project, {
+                                     {1600, "switch_size", "75"},
+                                     {1604, "jtip", "true"},
+                                     {1606, "grounding_color", "1"},
+                                     {1610, "filling_color2", "#80112233"},
+                                     {1611, "coil_type3", "1"},
+                                     {1609, "arrow_color", "#FF00FF00"},
+                                     {1613, "arrow", "true"},
+                                     {1617, "text", "Ввод 1"},
+                                     {1617, "text_font", "Serif,12,Bold"},
+                                     {1617, "alignment", "2"},
+                                     {1618, "marks_step", "40"},
+                                     {1618, "mark_color", "#FFFF0000"},
+                                     {1616, "layer", "3"},
+                                 });
 
     // A grouped row at the root and a root row inside a group are not the sheet's rows.
-    const auto row = [](ptree& parent, const char* key, const char* value) {
-        ptree& property = parent.add_child("property", ptree());
-        property.put("<xmlattr>.name", key);
-        property.put("<xmlattr>.value", value);
-    };
     ptree tree;
     ptree& group = tree.add_child("group", ptree());
     group.put("<xmlattr>.title", "Anything");
-    row(group, "grounding_size", "80");
-    row(group, "layer", "4");
-    row(tree, "jtip", "true");
-    row(tree, "arrow_color", "#FFFF0000");
-    row(tree, "visibility", "false");
+    addSheetRow(group, "grounding_size", "80");
+    addSheetRow(group, "layer", "4");
+    addSheetRow(tree, "jtip", "true");
+    addSheetRow(tree, "arrow_color", "#FFFF0000");
+    addSheetRow(tree, "visibility", "false");
     ZMElectroSettings_Grounding grounding;
     grounding.UpdateProperties(tree);
     EXPECT_EQ(grounding.GetGroundingSize(), 80);
@@ -333,26 +255,16 @@ TEST_F(ElectricalSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLeve
 
 TEST_F(ElectricalSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
 {
-    const QStringList common{"Rotation | Rotation Start:ZMLinkBool",
-                             "Rotation | Rotation Angle:ZMLinkDouble", "Transparency:ZMLinkInt",
-                             "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
-    const auto keys = [](std::vector<std::string> first) {
-        for (const char* key :
-             {"rotation_start", "rotation_angle", "transparency", "visibility", "tooltip"})
-            first.emplace_back(key);
-        return first;
+    const QStringList common = rotationRegistry() + commonRegistry();
+    const auto keys = [](const std::vector<std::string>& first) {
+        return joinedKeys({first, rotationKeys(), commonKeys()});
     };
     LinkEnd end(nullptr, 4500, QStringLiteral("V"));
     ItemProject project;
     const auto check = [&](auto* tag, int typeId, const QStringList& names,
                            const std::vector<std::string>& registered) {
         using S = std::remove_pointer_t<decltype(tag)>;
-        SCOPED_TRACE(typeId);
-        auto* item = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
-        ASSERT_NE(item, nullptr);
-        project.Add(typeId);
-        EXPECT_EQ(registryOf<S>(), names + common);
-        linkEveryRegisteredField(*item, registered, end);
+        expectRegistryLinks<S>(project, typeId, names + common, registered, end);
     };
     const QStringList colour{"General properties | Color:ZMLinkColor"};
     const std::vector<std::string> colourKey = keys({"filling_color"});

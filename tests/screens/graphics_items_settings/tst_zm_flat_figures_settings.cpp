@@ -62,16 +62,10 @@ const std::vector<StoredDefaults>& figures()
     return table;
 }
 
-class FlatFiguresTest : public FactoryTest
+class FlatFiguresTest : public ItemSettingsTest
 {
 protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
     QString path(const char* name) const { return m_Dir.filePath(QString::fromLatin1(name)); }
-    QTemporaryDir m_Dir;
 };
 
 // Every id of the family, saved in a project by the real core: each stores its class's keys in
@@ -80,57 +74,24 @@ protected:
 TEST_F(FlatFiguresTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
     const QString file = path("figures.zm_scada_prj");
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& figure : figures())
-            for (int typeId : figure.typeIds)
-                placed.emplace_back(project.Add(typeId)->GetID(), &figure);
-        ASSERT_TRUE(project.Save(file));
-    }
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, figure] : placed) {
-        SCOPED_TRACE(figure->name);
-        EXPECT_EQ(settingsRows(storedElement(document, id)), figure->rows);
-    }
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, figure] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), figure->rows) << figure->name;
-    }
+    expectStoredDefaults(figures(), file);
 }
 
 TEST_F(FlatFiguresTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    const std::pair<int, const std::type_info*> kinds[] = {
-        {200, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>)},
-        {201, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_Radius>)},
-        {202, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>)},
-        {203, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>)},
-        {204, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_Panel>)},
-        {205, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_Contour>)},
-        {206, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_Ellipse>)},
-        {207, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_Container>)},
-        {208, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_Polygon>)},
-        {209, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_ClosedLine>)},
-        {210, &typeid(ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings_Arrow>)},
-    };
-    long id = 500;
-    for (const auto& [typeId, kind] : kinds) {
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind) << typeId;
-        EXPECT_EQ(typeid(*loaded), *kind) << typeId;
-        EXPECT_EQ(placed->GetSubtype(), typeId);
-    }
+    expectBothFactoriesBuild({
+        {200, elementOf<ZMFlatFiguresSettings>()},
+        {201, elementOf<ZMFlatFiguresSettings_Radius>()},
+        {202, elementOf<ZMFlatFiguresSettings>()},
+        {203, elementOf<ZMFlatFiguresSettings>()},
+        {204, elementOf<ZMFlatFiguresSettings_Panel>()},
+        {205, elementOf<ZMFlatFiguresSettings_Contour>()},
+        {206, elementOf<ZMFlatFiguresSettings_Ellipse>()},
+        {207, elementOf<ZMFlatFiguresSettings_Container>()},
+        {208, elementOf<ZMFlatFiguresSettings_Polygon>()},
+        {209, elementOf<ZMFlatFiguresSettings_ClosedLine>()},
+        {210, elementOf<ZMFlatFiguresSettings_Arrow>()},
+    });
 }
 
 // The sheet's groups in order, and what an edit, its undo and its redo store.
@@ -188,17 +149,7 @@ TEST_F(FlatFiguresTest, SheetEditsAreOneUndoStepEach)
         const QStringList rows = sheetRows(sheet);
         EXPECT_EQ(rows.mid(rows.size() - 5), (QStringList{"/transparency=0", "/visibility=true",
                                                           "/tooltip=", "/layer=0", "events"}));
-
-        const QString key = QString::fromLatin1(e.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(e.key, e.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(e.stored));
-        ASSERT_EQ(edited.Stack().undoCount(), 1);
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(e.stored));
+        expectEditUndoable(*item, e.key, e.value, e.stored);
     }
 }
 
@@ -363,27 +314,19 @@ TEST_F(FlatFiguresTest, LinkGuidsTravelOnlyInTheSnapshotModes)
 
 TEST_F(FlatFiguresTest, LinksByDisplayNameGoThroughEachClasssOwnRegistry)
 {
-    const QStringList common{"Rotation | Rotation Start:ZMLinkBool",
-                             "Rotation | Rotation Angle:ZMLinkDouble", "Transparency:ZMLinkInt",
-                             "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
-    const std::vector<std::string> commonKeys{"rotation_start", "rotation_angle", "transparency",
-                                              "visibility", "tooltip"};
-    const auto keys = [&](std::vector<std::string> first) {
-        first.insert(first.end(), commonKeys.begin(), commonKeys.end());
-        return first;
+    const QStringList common = rotationRegistry() + commonRegistry();
+    const auto keys = [](const std::vector<std::string>& first) {
+        return joinedKeys({first, rotationKeys(), commonKeys()});
     };
     LinkEnd end(nullptr, 4000, QStringLiteral("V"));
     ItemProject project;
     const auto check = [&](auto* settingsTag, int typeId, const QStringList& names,
                            const std::vector<std::string>& stored) {
         using S = std::remove_pointer_t<decltype(settingsTag)>;
-        SCOPED_TRACE(typeId);
-        auto* element = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
-        ASSERT_NE(element, nullptr);
-        project.Add(typeId); // a second object registers nothing more
-        EXPECT_EQ(registryOf<S>(), names + common);
+        auto* element = expectRegistryLinks<S>(project, typeId, names + common, stored, end);
+        if (element == nullptr)
+            return;
         EXPECT_EQ(element->GetSettings().LinkFields().size(), stored.size());
-        linkEveryRegisteredField(*element, stored, end);
     };
     const QStringList border{"Border | Color:ZMLinkColor"};
     const QStringList filled = border + QStringList{"Filling | Color:ZMLinkColor"};

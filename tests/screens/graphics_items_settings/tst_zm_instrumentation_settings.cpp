@@ -103,62 +103,24 @@ std::vector<StoredDefaults> gauges()
     };
 }
 
-class InstrumentationSettingsTest : public FactoryTest
+class InstrumentationSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(InstrumentationSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
     const QString file = m_Dir.filePath(QStringLiteral("gauges.zm_scada_prj"));
     const std::vector<StoredDefaults> table = gauges();
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& gauge : table)
-            for (int typeId : gauge.typeIds)
-                placed.emplace_back(project.Add(typeId)->GetID(), &gauge);
-        ASSERT_TRUE(project.Save(file));
-    }
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, gauge] : placed)
-        EXPECT_EQ(settingsRows(storedElement(document, id)), gauge->rows) << gauge->name;
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, gauge] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), gauge->rows) << gauge->name;
-    }
+    expectStoredDefaults(table, file);
 }
 
 TEST_F(InstrumentationSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    const std::pair<int, const std::type_info*> kinds[] = {
-        {1000, &typeid(ZMScreenSettingsGraphicsItemElement<ZMInstrumentationSettings_RingScale>)},
-        {1001, &typeid(ZMScreenSettingsGraphicsItemElement<ZMInstrumentationSettings_AnalogGauge>)},
-        {1002,
-         &typeid(ZMScreenSettingsGraphicsItemElement<ZMInstrumentationSettings_LinearAnalogGauge>)},
-    };
-    long id = 950;
-    for (const auto& [typeId, kind] : kinds) {
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind) << typeId;
-        EXPECT_EQ(typeid(*loaded), *kind) << typeId;
-    }
+    expectBothFactoriesBuild({
+        {1000, elementOf<ZMInstrumentationSettings_RingScale>()},
+        {1001, elementOf<ZMInstrumentationSettings_AnalogGauge>()},
+        {1002, elementOf<ZMInstrumentationSettings_LinearAnalogGauge>()},
+    });
 }
 
 // The groups in sheet order with their row counts.
@@ -218,16 +180,7 @@ TEST_F(InstrumentationSettingsTest, SheetShowsTheGroupsInTheirOrderAndEditsAreOn
             if (row.startsWith(QLatin1String("Progress bar/")))
                 progress << row.mid(13).section(QLatin1Char('='), 0, 0);
         EXPECT_EQ(progress, c.progressBar);
-        const QString key = QString::fromLatin1(c.key);
-        const QString value = QString::fromUtf8(c.value);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(c.key, c.value);
-        EXPECT_EQ(storedValue(*item, key), value);
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), value);
+        expectEditUndoable(*item, c.key, c.value);
     }
     ZMInstrumentationSettings_RingScale ring;
     ptree ringSheet;
@@ -255,9 +208,7 @@ TEST_F(InstrumentationSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegist
     const QStringList range{"Progress bar | Minimum value:ZMLinkDouble",
                             "Progress bar | Maximum value:ZMLinkDouble",
                             "Progress bar | Current value:ZMLinkDouble"};
-    const QStringList block{"Rotation | Rotation Start:ZMLinkBool",
-                            "Rotation | Rotation Angle:ZMLinkDouble", "Transparency:ZMLinkInt",
-                            "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
+    const QStringList block = rotationRegistry() + commonRegistry();
     std::vector<std::string> keys{"min_value",      "max_value",      "current_value",
                                   "rotation_start", "rotation_angle", "transparency",
                                   "visibility",     "tooltip"};
@@ -266,12 +217,7 @@ TEST_F(InstrumentationSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegist
     const auto check = [&](auto* tag, int typeId, const QStringList& names,
                            const std::vector<std::string>& registered) {
         using S = std::remove_pointer_t<decltype(tag)>;
-        SCOPED_TRACE(typeId);
-        auto* element = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
-        ASSERT_NE(element, nullptr);
-        project.Add(typeId);
-        EXPECT_EQ(registryOf<S>(), names);
-        linkEveryRegisteredField(*element, registered, end);
+        expectRegistryLinks<S>(project, typeId, names, registered, end);
     };
     check(static_cast<ZMInstrumentationSettings_AnalogGauge*>(nullptr), 1001, range + block, keys);
     check(static_cast<ZMInstrumentationSettings_LinearAnalogGauge*>(nullptr), 1002, range + block,

@@ -41,15 +41,8 @@ const std::vector<StoredDefaults>& lines()
     return table;
 }
 
-class LinesSettingsTest : public FactoryTest
+class LinesSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(LinesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
@@ -59,27 +52,15 @@ TEST_F(LinesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 
 TEST_F(LinesSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    const std::pair<int, const std::type_info*> kinds[] = {
-        {100, &typeid(ZMScreenSettingsGraphicsItemElement<ZMLinesSettings_VerticalLine>)},
-        {101, &typeid(ZMScreenSettingsGraphicsItemElement<ZMLinesSettings_HorizontallLine>)},
-        {102, &typeid(ZMScreenSettingsGraphicsItemElement<ZMLinesSettings_DiagonalLine>)},
-        {103, &typeid(ZMScreenSettingsGraphicsItemElement<ZMLinesSettings_BrokenLine>)},
-        {104, &typeid(ZMScreenSettingsGraphicsItemElement<ZMLinesSettings_BrokenLineWC>)},
-        {105, &typeid(ZMScreenSettingsGraphicsItemElement<ZMLinesSettings_BrokenLineWL>)},
-        {106, &typeid(ZMScreenSettingsGraphicsItemElement<ZMLinesSettings_CurvedLine>)},
-    };
-    long id = 700;
-    for (const auto& [typeId, kind] : kinds) {
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind) << typeId;
-        EXPECT_EQ(typeid(*loaded), *kind) << typeId;
-    }
+    expectBothFactoriesBuild({
+        {100, elementOf<ZMLinesSettings_VerticalLine>()},
+        {101, elementOf<ZMLinesSettings_HorizontallLine>()},
+        {102, elementOf<ZMLinesSettings_DiagonalLine>()},
+        {103, elementOf<ZMLinesSettings_BrokenLine>()},
+        {104, elementOf<ZMLinesSettings_BrokenLineWC>()},
+        {105, elementOf<ZMLinesSettings_BrokenLineWL>()},
+        {106, elementOf<ZMLinesSettings_CurvedLine>()},
+    });
 }
 
 TEST_F(LinesSettingsTest, SheetShowsTheLineAndLabelGroupsAndEditsAreOneUndoStepEach)
@@ -128,15 +109,7 @@ TEST_F(LinesSettingsTest, SheetShowsTheLineAndLabelGroupsAndEditsAreOneUndoStepE
         const ptree sheet = item->GetProperties(QFlags<GetPropertiesFlag>());
         EXPECT_EQ(lineRows(sheet), c.rows.join(QLatin1Char(' ')).toStdString());
         EXPECT_EQ(toXml(sheet).find("\"polygon\""), std::string::npos);
-        const QString key = QString::fromLatin1(c.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(c.key, c.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
+        expectEditUndoable(*item, c.key, c.value);
     }
     // The titles are the sheet's own, not the registry's names.
     ZMLinesSettings_BrokenLineWC contour;
@@ -160,26 +133,16 @@ TEST_F(LinesSettingsTest, SheetShowsTheLineAndLabelGroupsAndEditsAreOneUndoStepE
 
 TEST_F(LinesSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
 {
-    const QStringList block{"Rotation | Rotation Start:ZMLinkBool",
-                            "Rotation | Rotation Angle:ZMLinkDouble", "Transparency:ZMLinkInt",
-                            "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
-    const auto keys = [](std::vector<std::string> first) {
-        for (const char* key :
-             {"rotation_start", "rotation_angle", "transparency", "visibility", "tooltip"})
-            first.emplace_back(key);
-        return first;
+    const QStringList block = rotationRegistry() + commonRegistry();
+    const auto keys = [](const std::vector<std::string>& first) {
+        return joinedKeys({first, rotationKeys(), commonKeys()});
     };
     LinkEnd end(nullptr, 4300, QStringLiteral("V"));
     ItemProject project;
     const auto check = [&](auto* tag, int typeId, const QStringList& names,
                            const std::vector<std::string>& registered) {
         using S = std::remove_pointer_t<decltype(tag)>;
-        SCOPED_TRACE(typeId);
-        auto* element = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
-        ASSERT_NE(element, nullptr);
-        project.Add(typeId);
-        EXPECT_EQ(registryOf<S>(), names + block);
-        linkEveryRegisteredField(*element, registered, end);
+        expectRegistryLinks<S>(project, typeId, names + block, registered, end);
     };
     const QStringList line{"Line | Color:ZMLinkColor"};
     check(static_cast<ZMLinesSettings_VerticalLine*>(nullptr), 100, line, keys({"filling_color"}));

@@ -43,63 +43,26 @@ const std::vector<StoredDefaults>& pipes()
     return table;
 }
 
-class PipesSettingsTest : public FactoryTest
+class PipesSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(PipesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
-    const QString file = m_Dir.filePath(QStringLiteral("pipes.zm_scada_prj"));
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& pipe : pipes())
-            for (int typeId : pipe.typeIds)
-                placed.emplace_back(project.Add(typeId)->GetID(), &pipe);
-        ASSERT_TRUE(project.Save(file));
-    }
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, pipe] : placed) {
-        EXPECT_EQ(settingsRows(storedElement(document, id)), pipe->rows) << pipe->name;
-        EXPECT_EQ(pipe->rows.size(), pipe->typeIds.front() == 702 ? 17 : 36);
-    }
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, pipe] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), pipe->rows) << pipe->name;
-        EXPECT_EQ(int(item->PropertiesFlags()), 0);
-    }
+    for (const StoredDefaults& pipe : pipes())
+        EXPECT_EQ(pipe.rows.size(), pipe.typeIds.front() == 702 ? 17 : 36) << pipe.name;
+    expectStoredDefaults(
+        pipes(), m_Dir.filePath(QStringLiteral("pipes.zm_scada_prj")),
+        [](ZMScreenBaseGraphicsItemElement& item) { EXPECT_EQ(int(item.PropertiesFlags()), 0); });
 }
 
 TEST_F(PipesSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    const std::pair<int, const std::type_info*> kinds[] = {
-        {700, &typeid(ZMScreenSettingsGraphicsItemElement<ZMPipesSettings_VerticalPipe>)},
-        {701, &typeid(ZMScreenSettingsGraphicsItemElement<ZMPipesSettings_HorizontalPipe>)},
-        {702, &typeid(ZMScreenSettingsGraphicsItemElement<ZMPipesSettings_CornerPipe>)},
-    };
-    long id = 700;
-    for (const auto& [typeId, kind] : kinds) {
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind) << typeId;
-        EXPECT_EQ(typeid(*loaded), *kind) << typeId;
-    }
+    expectBothFactoriesBuild({
+        {700, elementOf<ZMPipesSettings_VerticalPipe>()},
+        {701, elementOf<ZMPipesSettings_HorizontalPipe>()},
+        {702, elementOf<ZMPipesSettings_CornerPipe>()},
+    });
 }
 
 TEST_F(PipesSettingsTest, SheetShowsTheGroupsInOrderAndEditsAreOneUndoStepEach)
@@ -141,15 +104,7 @@ TEST_F(PipesSettingsTest, SheetShowsTheGroupsInOrderAndEditsAreOneUndoStepEach)
         EXPECT_EQ(shown.mid(shown.indexOf(QStringLiteral("General properties"))), c.groups);
         // Every stored row once, then the events.
         EXPECT_EQ(pipeRows(sheet), (c.typeId == 702 ? 17 : 36) + 1);
-        const QString key = QString::fromLatin1(c.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(c.key, c.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
+        expectEditUndoable(*item, c.key, c.value);
     }
 
     ZMPipesSettings_VerticalPipe pipe;
@@ -290,11 +245,8 @@ TEST_F(PipesSettingsTest, StoredValuesFollowTheTextRulesAndEachClassReadsOnlyIts
 
 TEST_F(PipesSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
 {
-    const QStringList registry{"Rotation | Rotation Start:ZMLinkBool",
-                               "Rotation | Rotation Angle:ZMLinkDouble", "Transparency:ZMLinkInt",
-                               "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
-    const std::vector<std::string> keys{"rotation_start", "rotation_angle", "transparency",
-                                        "visibility", "tooltip"};
+    const QStringList registry = rotationRegistry() + commonRegistry();
+    const std::vector<std::string> keys = joinedKeys({rotationKeys(), commonKeys()});
     LinkEnd end(nullptr, 4300, QStringLiteral("V"));
     ItemProject project;
     const auto check = [&](auto* tag, int typeId) {

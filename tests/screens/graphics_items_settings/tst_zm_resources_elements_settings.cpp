@@ -96,45 +96,8 @@ std::string storedOf(const ptree& node, const std::string& key)
     return "<missing>";
 }
 
-// The groups and root rows of a description in order, as "group(rows)" or "/key".
-QStringList layoutOf(const ptree& sheet)
+class ResourcesSettingsTest : public ItemSettingsTest
 {
-    QStringList layout;
-    for (const auto& child : sheet) {
-        if (child.first == "group")
-            layout << QString::fromStdString(child.second.get("<xmlattr>.title", "")) +
-                          QStringLiteral("(%1)").arg(child.second.count("property"));
-        else if (child.first == "property")
-            layout << QString::fromStdString("/" + child.second.get("<xmlattr>.name", ""));
-        else
-            layout << QString::fromStdString(child.first);
-    }
-    return layout;
-}
-
-template <class S> ptree described(const S& settings)
-{
-    ptree sheet;
-    settings.GetProperties(sheet);
-    return sheet;
-}
-
-void addRow(ptree& parent, const char* key, const char* value)
-{
-    ptree& property = parent.add_child("property", ptree());
-    property.put("<xmlattr>.name", key);
-    property.put("<xmlattr>.value", value);
-}
-
-class ResourcesSettingsTest : public FactoryTest
-{
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(ResourcesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
@@ -142,34 +105,16 @@ TEST_F(ResourcesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
     expectStoredDefaults(resources(), m_Dir.filePath(QStringLiteral("resources.zm_scada_prj")));
 }
 
-template <class S> const std::type_info* element()
-{
-    return &typeid(ZMScreenSettingsGraphicsItemElement<S>);
-}
-
 TEST_F(ResourcesSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    std::vector<std::pair<int, const std::type_info*>> kinds;
-    for (int id = 2500; id <= 2516; ++id)
-        kinds.emplace_back(id, element<ZMDetectorSettings>());
-    kinds.emplace_back(2900, element<ZMResourcesFromFile_Image>());
-    kinds.emplace_back(3000, element<ZMResourcesImageSettings>());
-    kinds.emplace_back(3001, element<ZMResourcesSVGSettings>());
-    kinds.emplace_back(3002, element<ZMResourcesVideoSettings>());
-    kinds.emplace_back(3003, element<ZMResourcesTextSettings>());
-    long id = 900;
-    for (const auto& [typeId, kind] : kinds) {
-        SCOPED_TRACE(typeId);
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind);
-        EXPECT_EQ(typeid(*loaded), *kind);
-    }
+    expectBothFactoriesBuild(sharedKinds({
+        {idRange(2500, 2516), elementOf<ZMDetectorSettings>()},
+        {{2900}, elementOf<ZMResourcesFromFile_Image>()},
+        {{3000}, elementOf<ZMResourcesImageSettings>()},
+        {{3001}, elementOf<ZMResourcesSVGSettings>()},
+        {{3002}, elementOf<ZMResourcesVideoSettings>()},
+        {{3003}, elementOf<ZMResourcesTextSettings>()},
+    }));
 }
 
 TEST_F(ResourcesSettingsTest, ResourceElementsTakeTheirLibraryEntryAndRefuseAnyOther)
@@ -263,7 +208,7 @@ TEST_F(ResourcesSettingsTest, DetectorColoursLoadBySixteenKeysAndEditByStateGrou
                 title == "State 5")
                 row.second.put("<xmlattr>.value", "#FF123456");
     }
-    addRow(edited.add_child("group", ptree()), "color2", "#FF654321");
+    addSheetRow(edited.add_child("group", ptree()), "color2", "#FF654321");
     ZMDetectorSettings changed;
     changed.UpdateProperties(edited);
     const auto differences =
@@ -339,7 +284,7 @@ TEST_F(ResourcesSettingsTest, PicturesAndClipsReadBackAsStoredAndDamagedOnesAreK
     ptree noValues;
     noValues.add_child("property", ptree()).put("<xmlattr>.name", "image");
     noValues.add_child("property", ptree()).put("<xmlattr>.name", "file");
-    addRow(noValues, "frame", "AAAA");
+    addSheetRow(noValues, "frame", "AAAA");
     videoBack.Load(noValues, std::string());
     EXPECT_TRUE(videoBack.GetImage().isEmpty());
     EXPECT_EQ(videoBack.GetFileName(), QStringLiteral("клип.webm"));
@@ -426,15 +371,15 @@ TEST_F(ResourcesSettingsTest, TextAlignmentsAndPathsReadByTheirOwnNames)
     ptree sheet;
     ptree& group = sheet.add_child("group", ptree());
     group.put("<xmlattr>.title", "Anything");
-    addRow(group, "text_vert", "2");
-    addRow(group, "text_color", "#FF00FF00");
-    addRow(group, "text", "ignored");
+    addSheetRow(group, "text_vert", "2");
+    addSheetRow(group, "text_color", "#FF00FF00");
+    addSheetRow(group, "text", "ignored");
     ZMResourcesTextSettings edited;
     edited.UpdateProperties(sheet);
     EXPECT_EQ(edited.GetVertAlignment(), ZMResourcesTextSettings::AlignStart);
     EXPECT_EQ(edited.GetTextColor(), QColor(0, 255, 0));
     EXPECT_TRUE(edited.GetText().isEmpty());
-    addRow(group, "text_vert_alignment", "2");
+    addSheetRow(group, "text_vert_alignment", "2");
     edited.UpdateProperties(sheet);
     EXPECT_EQ(edited.GetVertAlignment(), ZMResourcesTextSettings::AlignEnd);
 
@@ -450,44 +395,25 @@ TEST_F(ResourcesSettingsTest, TextAlignmentsAndPathsReadByTheirOwnNames)
     }
     ZMResourcesFromFile_Image file;
     ptree root;
-    addRow(root, "image_name", "x.png");
+    addSheetRow(root, "image_name", "x.png");
     file.UpdateProperties(root);
     EXPECT_TRUE(file.GetImageFileName().isEmpty());
 }
 
 TEST_F(ResourcesSettingsTest, SheetEditsAreOneUndoStepEach)
 {
-    struct Edit
-    {
-        int typeId;
-        const char* key;
-        const char* value;
-    };
-    const Edit edits[] = {
-        {2503, "detector_state", "7"},
-        {3000, "clipping_enable", "true"},
-        {3001, "clipping_percent", "40"},
-        {3002, "play", "true"},
-        {3002, "volume", "80"},
-        {3003, "text_color", "#FF112233"},
-        {3003, "text_font", "Serif,12,Bold"},
-        {2900, "image_name", "./щит.png"},
-        {2516, "layer", "2"},
-    };
     ItemProject project;
-    for (const Edit& e : edits) {
-        SCOPED_TRACE(e.key);
-        ZMScreenBaseGraphicsItemElement* item = project.Add(e.typeId);
-        const QString key = QString::fromLatin1(e.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(e.key, e.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromUtf8(e.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromUtf8(e.value));
-    }
+    expectEditsUndoable(project, {
+                                     {2503, "detector_state", "7"},
+                                     {3000, "clipping_enable", "true"},
+                                     {3001, "clipping_percent", "40"},
+                                     {3002, "play", "true"},
+                                     {3002, "volume", "80"},
+                                     {3003, "text_color", "#FF112233"},
+                                     {3003, "text_font", "Serif,12,Bold"},
+                                     {2900, "image_name", "./щит.png"},
+                                     {2516, "layer", "2"},
+                                 });
     // The alignment row of the sheet changes the stored key of its own name.
     ZMScreenBaseGraphicsItemElement* text = project.Add(3003);
     EditedItem edited(*text);
@@ -499,26 +425,16 @@ TEST_F(ResourcesSettingsTest, SheetEditsAreOneUndoStepEach)
 
 TEST_F(ResourcesSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
 {
-    const QStringList common{"Rotation | Rotation Start:ZMLinkBool",
-                             "Rotation | Rotation Angle:ZMLinkDouble", "Transparency:ZMLinkInt",
-                             "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
-    const auto keys = [](std::vector<std::string> first) {
-        for (const char* key :
-             {"rotation_start", "rotation_angle", "transparency", "visibility", "tooltip"})
-            first.emplace_back(key);
-        return first;
+    const QStringList common = rotationRegistry() + commonRegistry();
+    const auto keys = [](const std::vector<std::string>& first) {
+        return joinedKeys({first, rotationKeys(), commonKeys()});
     };
     LinkEnd end(nullptr, 4600, QStringLiteral("V"));
     ItemProject project;
     const auto check = [&](auto* tag, int typeId, const QStringList& names,
                            const std::vector<std::string>& registered) {
         using S = std::remove_pointer_t<decltype(tag)>;
-        SCOPED_TRACE(typeId);
-        auto* item = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
-        ASSERT_NE(item, nullptr);
-        project.Add(typeId);
-        EXPECT_EQ(registryOf<S>(), names + common);
-        linkEveryRegisteredField(*item, registered, end);
+        expectRegistryLinks<S>(project, typeId, names + common, registered, end);
     };
     check(static_cast<ZMDetectorSettings*>(nullptr), 2500, {"State:ZMLinkInt"},
           keys({"detector_state"}));

@@ -74,15 +74,8 @@ std::vector<StoredDefaults> controls()
     };
 }
 
-class SwitchesSettingsTest : public FactoryTest
+class SwitchesSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(SwitchesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
@@ -96,74 +89,16 @@ TEST_F(SwitchesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
     expectStoredDefaults(table, m_Dir.filePath(QStringLiteral("switches.zm_scada_prj")));
 }
 
-template <class S> const std::type_info* element()
-{
-    return &typeid(ZMScreenSettingsGraphicsItemElement<S>);
-}
-
 TEST_F(SwitchesSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    const std::pair<int, const std::type_info*> kinds[] = {
-        {2901, element<ZMSwitchesSettings_Switch1>()},
-        {2903, element<ZMSwitchesSettings_CheckBox>()},
-        {2904, element<ZMSwitchesSettings_RadioButton>()},
-        {2905, element<ZMProgressBarSettings>()},
-        {2906, element<ZMProgressBarSettings_Slider>()},
-        {2907, element<ZMProgressBarSettings_RoundSlider>()},
-    };
-    long id = 900;
-    for (const auto& [typeId, kind] : kinds) {
-        SCOPED_TRACE(typeId);
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind);
-        EXPECT_EQ(typeid(*loaded), *kind);
-        EXPECT_EQ(placed->GetSubtype(), typeId);
-    }
-}
-
-// The groups and root rows of a description in order, as "group(rows)" or "/key".
-template <class S> QStringList sheetLayout()
-{
-    S settings;
-    ptree sheet;
-    settings.GetProperties(sheet);
-    QStringList layout;
-    for (const auto& child : sheet) {
-        if (child.first == "group")
-            layout << QString::fromStdString(child.second.get("<xmlattr>.title", "")) +
-                          QStringLiteral("(%1)").arg(child.second.count("property"));
-        else if (child.first == "property")
-            layout << QString::fromStdString("/" + child.second.get("<xmlattr>.name", ""));
-        else
-            layout << QString::fromStdString(child.first);
-    }
-    return layout;
-}
-
-template <class S> ptree described()
-{
-    S settings;
-    ptree sheet;
-    settings.GetProperties(sheet);
-    return sheet;
-}
-
-// The names of a group's rows in order.
-QStringList groupKeys(const ptree& sheet, const std::string& title)
-{
-    QStringList keys;
-    for (const auto& child : sheet)
-        if (child.first == "group" && child.second.get("<xmlattr>.title", "") == title)
-            for (const auto& row : child.second)
-                if (row.first == "property")
-                    keys << QString::fromStdString(row.second.get("<xmlattr>.name", ""));
-    return keys;
+    expectBothFactoriesBuild({
+        {2901, elementOf<ZMSwitchesSettings_Switch1>()},
+        {2903, elementOf<ZMSwitchesSettings_CheckBox>()},
+        {2904, elementOf<ZMSwitchesSettings_RadioButton>()},
+        {2905, elementOf<ZMProgressBarSettings>()},
+        {2906, elementOf<ZMProgressBarSettings_Slider>()},
+        {2907, elementOf<ZMProgressBarSettings_RoundSlider>()},
+    });
 }
 
 TEST_F(SwitchesSettingsTest, SheetGroupsRowsAndConditionsOfEachKind)
@@ -277,63 +212,39 @@ TEST_F(SwitchesSettingsTest, SheetGroupsRowsAndConditionsOfEachKind)
 
 TEST_F(SwitchesSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel)
 {
-    struct Edit
-    {
-        int typeId;
-        const char* key;
-        const char* value;
-    };
-    const Edit edits[] = {
-        {2901, "circle", "#80FF0000"},
-        {2901, "thickness", "4"},
-        {2901, "up_group", "3"},
-        {2901, "down", "true"},
-        {2903, "type", "1"},
-        {2903, "alignement", "2"},
-        {2903, "text", "Насос"},
-        {2904, "alignment", "1"},
-        {2904, "text_font", "Serif,12,Bold"},
-        {2904, "switch_on_at_start", "true"},
-        {2905, "border_thickness", "2.5"},
-        {2905, "current_value", "70"},
-        {2905, "text_color", "#FF00FF00"},
-        {2906, "left_color", "#FF0000FF"},
-        {2906, "max_value", "250"},
-        {2907, "clipping_percent", "10"},
-        {2907, "value_type", "1"},
-        {2907, "layer", "2"},
-    };
     ItemProject project;
-    for (const Edit& e : edits) {
-        SCOPED_TRACE(std::to_string(e.typeId) + " " + e.key);
-        ZMScreenBaseGraphicsItemElement* item = project.Add(e.typeId);
-        const QString key = QString::fromLatin1(e.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(e.key, e.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromUtf8(e.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromUtf8(e.value));
-    }
+    expectEditsUndoable(project, {
+                                     {2901, "circle", "#80FF0000"},
+                                     {2901, "thickness", "4"},
+                                     {2901, "up_group", "3"},
+                                     {2901, "down", "true"},
+                                     {2903, "type", "1"},
+                                     {2903, "alignement", "2"},
+                                     {2903, "text", "Насос"},
+                                     {2904, "alignment", "1"},
+                                     {2904, "text_font", "Serif,12,Bold"},
+                                     {2904, "switch_on_at_start", "true"},
+                                     {2905, "border_thickness", "2.5"},
+                                     {2905, "current_value", "70"},
+                                     {2905, "text_color", "#FF00FF00"},
+                                     {2906, "left_color", "#FF0000FF"},
+                                     {2906, "max_value", "250"},
+                                     {2907, "clipping_percent", "10"},
+                                     {2907, "value_type", "1"},
+                                     {2907, "layer", "2"},
+                                 });
 
     // A group row at the root and a root row inside a group are passed over; so are another
     // class's rows and the element's own location rows.
-    const auto row = [](ptree& parent, const char* key, const char* value) {
-        ptree& property = parent.add_child("property", ptree());
-        property.put("<xmlattr>.name", key);
-        property.put("<xmlattr>.value", value);
-    };
     ptree tree;
     ptree& group = tree.add_child("group", ptree());
     group.put("<xmlattr>.title", "Anything");
-    row(group, "layer", "4");
-    row(group, "thickness", "6");
-    row(group, "left_color", "#FF0000FF");
-    row(group, "width", "10");
-    row(tree, "circle", "#FF0000FF");
-    row(tree, "up_group", "2");
+    addSheetRow(group, "layer", "4");
+    addSheetRow(group, "thickness", "6");
+    addSheetRow(group, "left_color", "#FF0000FF");
+    addSheetRow(group, "width", "10");
+    addSheetRow(tree, "circle", "#FF0000FF");
+    addSheetRow(tree, "up_group", "2");
     ZMSwitchesSettings_Switch1 sw;
     sw.UpdateProperties(tree);
     EXPECT_EQ(sw.Layer(), 0);
@@ -360,23 +271,15 @@ TEST_F(SwitchesSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel)
 
 TEST_F(SwitchesSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
 {
-    const QStringList rotation{"Rotation | Rotation Start:ZMLinkBool",
-                               "Rotation | Rotation Angle:ZMLinkDouble"};
-    const QStringList common{"Transparency:ZMLinkInt", "Visibility:ZMLinkBool",
-                             "Tooltip:ZMLinkString"};
-    const std::vector<std::string> commonKeys{"transparency", "visibility", "tooltip"};
+    const QStringList rotation = rotationRegistry();
+    const QStringList common = commonRegistry();
     LinkEnd end(nullptr, 4600, QStringLiteral("V"));
     ItemProject project;
     const auto check = [&](auto* tag, int typeId, const QStringList& names,
-                           std::vector<std::string> keys) {
+                           const std::vector<std::string>& keys) {
         using S = std::remove_pointer_t<decltype(tag)>;
-        SCOPED_TRACE(typeId);
-        auto* item = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
-        ASSERT_NE(item, nullptr);
-        project.Add(typeId);
-        EXPECT_EQ(registryOf<S>(), names + common);
-        keys.insert(keys.end(), commonKeys.begin(), commonKeys.end());
-        linkEveryRegisteredField(*item, keys, end);
+        expectRegistryLinks<S>(project, typeId, names + common, joinedKeys({keys, commonKeys()}),
+                               end);
     };
     const std::vector<std::string> stateKeys{"rotation_start", "rotation_angle", "down", "disable"};
     check(static_cast<ZMSwitchesSettings_Switch1*>(nullptr), 2901,

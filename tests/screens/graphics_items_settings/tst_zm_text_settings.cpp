@@ -77,63 +77,29 @@ std::vector<StoredDefaults> texts()
     };
 }
 
-class TextSettingsTest : public FactoryTest
+class TextSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(TextSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
     const QString file = m_Dir.filePath(QStringLiteral("texts.zm_scada_prj"));
     const std::vector<StoredDefaults> table = texts();
-    std::vector<std::pair<long, const StoredDefaults*>> placed;
-    {
-        ItemProject project;
-        for (const StoredDefaults& text : table)
-            placed.emplace_back(project.Add(text.typeIds.front())->GetID(), &text);
-        ASSERT_TRUE(project.Save(file));
-    }
-    const ptree document = readProjectFile(file);
-    for (const auto& [id, text] : placed)
-        EXPECT_EQ(settingsRows(storedElement(document, id)), text->rows) << text->name;
-    releaseCoreSingletons();
-    const auto core = reopen(file);
-    for (const auto& [id, text] : placed) {
-        auto* item =
-            dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(settingsRows(*item), text->rows) << text->name;
-    }
+    expectStoredDefaults(table, file);
 }
 
 TEST_F(TextSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    const std::pair<int, const std::type_info*> kinds[] = {
-        {10, &typeid(ZMScreenSettingsGraphicsItemElement<ZMTextSettings_Heading1>)},
-        {11, &typeid(ZMScreenSettingsGraphicsItemElement<ZMTextSettings_Heading2>)},
-        {15, &typeid(ZMScreenSettingsGraphicsItemElement<ZMTextSettings_CurrentUser>)},
-        {16, &typeid(ZMScreenSettingsGraphicsItemElement<ZMTextSettings_HeadingAndText>)},
-        {17, &typeid(ZMScreenSettingsGraphicsItemElement<ZMTextSettings_DateAndTime>)},
-        {18, &typeid(ZMScreenSettingsGraphicsItemElement<ZMTextSettings_HeadingAndValue>)},
-    };
-    long id = 600;
-    for (const auto& [typeId, kind] : kinds) {
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), std::any(QStringLiteral("ignored")), false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind) << typeId;
-        EXPECT_EQ(typeid(*loaded), *kind) << typeId;
-    }
+    expectBothFactoriesBuild(
+        {
+            {10, elementOf<ZMTextSettings_Heading1>()},
+            {11, elementOf<ZMTextSettings_Heading2>()},
+            {15, elementOf<ZMTextSettings_CurrentUser>()},
+            {16, elementOf<ZMTextSettings_HeadingAndText>()},
+            {17, elementOf<ZMTextSettings_DateAndTime>()},
+            {18, elementOf<ZMTextSettings_HeadingAndValue>()},
+        },
+        QString(), std::any(QStringLiteral("ignored")));
 }
 
 // The sheet's rows by group, in order: stored order but for the two places the sheet differs.
@@ -211,15 +177,7 @@ TEST_F(TextSettingsTest, SheetShowsTheGroupsInOrderAndEditsAreOneUndoStepEach)
         ZMScreenBaseGraphicsItemElement* item = project.Add(c.typeId);
         EXPECT_EQ(keysOf(item->GetProperties(QFlags<GetPropertiesFlag>())),
                   c.keys.join(QLatin1Char(' ')).toStdString());
-        const QString key = QString::fromLatin1(c.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(c.key, c.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromLatin1(c.value));
+        expectEditUndoable(*item, c.key, c.value);
     }
 }
 
@@ -257,32 +215,17 @@ TEST_F(TextSettingsTest, SheetRowsCarryTheirTitlesEditorsAndConditions)
 TEST_F(TextSettingsTest, LinksByDisplayNameAndTheWalkThatVisitsTheBodyFirst)
 {
     const QStringList frame{"Border | Color:ZMLinkColor", "Filling | Color:ZMLinkColor"};
-    const QStringList common{"Rotation | Rotation Start:ZMLinkBool",
-                             "Rotation | Rotation Angle:ZMLinkDouble", "Transparency:ZMLinkInt",
-                             "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
-    const std::vector<std::string> commonKeys{"rotation_start", "rotation_angle", "transparency",
-                                              "visibility", "tooltip"};
-    const auto keys = [&](std::vector<std::string> middle) {
-        std::vector<std::string> all{"border_color", "filling_color"};
-        all.insert(all.end(), middle.begin(), middle.end());
-        all.insert(all.end(), commonKeys.begin(), commonKeys.end());
-        return all;
+    const QStringList common = rotationRegistry() + commonRegistry();
+    const auto keys = [](const std::vector<std::string>& middle) {
+        return joinedKeys(
+            {{"border_color", "filling_color"}, middle, rotationKeys(), commonKeys()});
     };
     LinkEnd end(nullptr, 4200, QStringLiteral("V"));
     ItemProject project;
     const auto check = [&](auto* tag, int typeId, const QStringList& names,
                            const std::vector<std::string>& registered) {
         using S = std::remove_pointer_t<decltype(tag)>;
-        SCOPED_TRACE(typeId);
-        auto* element = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
-        if (element == nullptr) {
-            ADD_FAILURE() << "no settings element";
-            return element;
-        }
-        project.Add(typeId);
-        EXPECT_EQ(registryOf<S>(), frame + names + common);
-        linkEveryRegisteredField(*element, registered, end);
-        return element;
+        return expectRegistryLinks<S>(project, typeId, frame + names + common, registered, end);
     };
     check(static_cast<ZMTextSettings_Heading1*>(nullptr), 10,
           {"Heading | Text:ZMLinkString", "Heading | Color:ZMLinkColor"},

@@ -125,15 +125,8 @@ std::vector<StoredDefaults> ventilation()
     };
 }
 
-class VentilationSettingsTest : public FactoryTest
+class VentilationSettingsTest : public ItemSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        FactoryTest::SetUp();
-        ASSERT_TRUE(m_Dir.isValid());
-    }
-    QTemporaryDir m_Dir;
 };
 
 TEST_F(VentilationSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
@@ -147,77 +140,27 @@ TEST_F(VentilationSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefault
     expectStoredDefaults(table, m_Dir.filePath(QStringLiteral("ventilation.zm_scada_prj")));
 }
 
-template <class S> const std::type_info* element()
-{
-    return &typeid(ZMScreenSettingsGraphicsItemElement<S>);
-}
-
 TEST_F(VentilationSettingsTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    const std::type_info* const kinds[] = {
-        element<ZMVentilationSettings_Xbox>(),        element<ZMVentilationSettings_Xgrid>(),
-        element<ZMVentilationSettings_Xshutter>(),    element<ZMVentilationSettings_Ybox>(),
-        element<ZMVentilationSettings_Ygrid>(),       element<ZMVentilationSettings_Yshutter>(),
-        element<ZMVentilationSettings_Zbox>(),        element<ZMVentilationSettings_Zgrid>(),
-        element<ZMVentilationSettings_Zshutter>(),    element<ZMVentilationSettings_XtransitOne>(),
-        element<ZMVentilationSettings_YtransitOne>(), element<ZMVentilationSettings_ZtransitOne>(),
-        element<ZMVentilationSettings_XtransitTwo>(), element<ZMVentilationSettings_YtransitTwo>(),
-        element<ZMVentilationSettings_ZtransitTwo>(), element<ZMVentilationSettings_XYZelem>(),
-    };
-    long id = 900;
-    int typeId = 1700;
-    for (const std::type_info* kind : kinds) {
-        SCOPED_TRACE(typeId);
-        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
-                QString(), {}, false, nullptr));
-        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
-            QString(), false));
-        EXPECT_EQ(typeid(*placed), *kind);
-        EXPECT_EQ(typeid(*loaded), *kind);
-        EXPECT_EQ(placed->GetSubtype(), typeId);
-        ++typeId;
-    }
-}
-
-// The groups and root rows of a description in order, as "group(rows)" or "/key".
-template <class S> QStringList sheetLayout()
-{
-    S settings;
-    ptree sheet;
-    settings.GetProperties(sheet);
-    QStringList layout;
-    for (const auto& child : sheet) {
-        if (child.first == "group")
-            layout << QString::fromStdString(child.second.get("<xmlattr>.title", "")) +
-                          QStringLiteral("(%1)").arg(child.second.count("property"));
-        else if (child.first == "property")
-            layout << QString::fromStdString("/" + child.second.get("<xmlattr>.name", ""));
-        else
-            layout << QString::fromStdString(child.first);
-    }
-    return layout;
-}
-
-template <class S> ptree described(const S& settings = S())
-{
-    ptree sheet;
-    settings.GetProperties(sheet);
-    return sheet;
-}
-
-// The keys of one group of a description, in order.
-QStringList groupKeys(const ptree& sheet, const std::string& title)
-{
-    QStringList keys;
-    for (const auto& child : sheet)
-        if (child.first == "group" && child.second.get("<xmlattr>.title", "") == title)
-            for (const auto& row : child.second)
-                keys << QString::fromStdString(row.second.get("<xmlattr>.name", ""));
-    keys.removeAll(QString());
-    return keys;
+    expectBothFactoriesBuild(
+        consecutiveKinds(1700, {
+                                   elementOf<ZMVentilationSettings_Xbox>(),
+                                   elementOf<ZMVentilationSettings_Xgrid>(),
+                                   elementOf<ZMVentilationSettings_Xshutter>(),
+                                   elementOf<ZMVentilationSettings_Ybox>(),
+                                   elementOf<ZMVentilationSettings_Ygrid>(),
+                                   elementOf<ZMVentilationSettings_Yshutter>(),
+                                   elementOf<ZMVentilationSettings_Zbox>(),
+                                   elementOf<ZMVentilationSettings_Zgrid>(),
+                                   elementOf<ZMVentilationSettings_Zshutter>(),
+                                   elementOf<ZMVentilationSettings_XtransitOne>(),
+                                   elementOf<ZMVentilationSettings_YtransitOne>(),
+                                   elementOf<ZMVentilationSettings_ZtransitOne>(),
+                                   elementOf<ZMVentilationSettings_XtransitTwo>(),
+                                   elementOf<ZMVentilationSettings_YtransitTwo>(),
+                                   elementOf<ZMVentilationSettings_ZtransitTwo>(),
+                                   elementOf<ZMVentilationSettings_XYZelem>(),
+                               }));
 }
 
 TEST_F(VentilationSettingsTest, SheetGroupsRowsAndRulesOfEachKind)
@@ -324,64 +267,40 @@ TEST_F(VentilationSettingsTest, SheetGroupsRowsAndRulesOfEachKind)
 
 TEST_F(VentilationSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel)
 {
-    struct Edit
-    {
-        int typeId;
-        const char* key;
-        const char* value;
-    };
-    const Edit edits[] = {
-        {1700, "back_color", "#80112233"},
-        {1703, "m_width", "120"},
-        {1706, "topvis", "false"},
-        {1701, "grid_color", "#FFFF0000"},
-        {1704, "filling_style", "4"},
-        {1707, "gridvis", "false"},
-        {1702, "shutter_count", "7.5"},
-        {1705, "shutter_color", "#FF0000FF"},
-        {1708, "shuttervis", "false"},
-        {1709, "m_bwidth", "80"},
-        {1713, "m_bheight", "-10"},
-        {1714, "border_thickness", "4"},
-        {1715, "filling_color", "#FF102030"},
-        {1715, "border_style", "3"},
-        {1711, "rotation_step", "2.5"},
-        {1712, "tooltip", "Приток П1"},
-        {1710, "layer", "3"},
-    };
     ItemProject project;
-    for (const Edit& e : edits) {
-        SCOPED_TRACE(std::to_string(e.typeId) + " " + e.key);
-        ZMScreenBaseGraphicsItemElement* item = project.Add(e.typeId);
-        const QString key = QString::fromLatin1(e.key);
-        const QString before = storedValue(*item, key);
-        EditedItem edited(*item);
-        edited.Edit(e.key, e.value);
-        EXPECT_EQ(storedValue(*item, key), QString::fromUtf8(e.value));
-        ASSERT_TRUE(edited.Stack().undo());
-        EXPECT_EQ(storedValue(*item, key), before);
-        ASSERT_TRUE(edited.Stack().redo());
-        EXPECT_EQ(storedValue(*item, key), QString::fromUtf8(e.value));
-    }
+    expectEditsUndoable(project, {
+                                     {1700, "back_color", "#80112233"},
+                                     {1703, "m_width", "120"},
+                                     {1706, "topvis", "false"},
+                                     {1701, "grid_color", "#FFFF0000"},
+                                     {1704, "filling_style", "4"},
+                                     {1707, "gridvis", "false"},
+                                     {1702, "shutter_count", "7.5"},
+                                     {1705, "shutter_color", "#FF0000FF"},
+                                     {1708, "shuttervis", "false"},
+                                     {1709, "m_bwidth", "80"},
+                                     {1713, "m_bheight", "-10"},
+                                     {1714, "border_thickness", "4"},
+                                     {1715, "filling_color", "#FF102030"},
+                                     {1715, "border_style", "3"},
+                                     {1711, "rotation_step", "2.5"},
+                                     {1712, "tooltip", "Приток П1"},
+                                     {1710, "layer", "3"},
+                                 });
 
     // A grouped row at the root and a root row inside a group are not the sheet's rows; any
     // group's rows are taken, whatever its title.
-    const auto row = [](ptree& parent, const char* key, const char* value) {
-        ptree& property = parent.add_child("property", ptree());
-        property.put("<xmlattr>.name", key);
-        property.put("<xmlattr>.value", value);
-    };
     ptree tree;
     ptree& group = tree.add_child("group", ptree());
     group.put("<xmlattr>.title", "Anything");
-    row(group, "m_bwidth", "33");
-    row(group, "layer", "4");
-    row(group, "filling_style", "2");
-    row(tree, "back_color", "#FFFF0000");
-    row(tree, "shutter_count", "9");
-    row(tree, "gridvis", "false");
-    row(tree, "m_bheight", "44");
-    row(tree, "visibility", "false");
+    addSheetRow(group, "m_bwidth", "33");
+    addSheetRow(group, "layer", "4");
+    addSheetRow(group, "filling_style", "2");
+    addSheetRow(tree, "back_color", "#FFFF0000");
+    addSheetRow(tree, "shutter_count", "9");
+    addSheetRow(tree, "gridvis", "false");
+    addSheetRow(tree, "m_bheight", "44");
+    addSheetRow(tree, "visibility", "false");
     ZMVentilationSettings_YtransitOne transit;
     transit.UpdateProperties(tree);
     EXPECT_EQ(transit.GetBackWidth(), 33.0);
@@ -418,26 +337,16 @@ TEST_F(VentilationSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLev
 TEST_F(VentilationSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
 {
     const QStringList border{"General properties | Border color:ZMLinkColor"};
-    const QStringList common{"Rotation | Rotation Start:ZMLinkBool",
-                             "Rotation | Rotation Angle:ZMLinkDouble", "Transparency:ZMLinkInt",
-                             "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
-    const auto keys = [](std::vector<std::string> first) {
-        for (const char* key :
-             {"rotation_start", "rotation_angle", "transparency", "visibility", "tooltip"})
-            first.emplace_back(key);
-        return first;
+    const QStringList common = rotationRegistry() + commonRegistry();
+    const auto keys = [](const std::vector<std::string>& first) {
+        return joinedKeys({first, rotationKeys(), commonKeys()});
     };
     LinkEnd end(nullptr, 4500, QStringLiteral("V"));
     ItemProject project;
     const auto check = [&](auto* tag, int typeId, const QStringList& names,
                            const std::vector<std::string>& registered) {
         using S = std::remove_pointer_t<decltype(tag)>;
-        SCOPED_TRACE(typeId);
-        auto* item = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
-        ASSERT_NE(item, nullptr);
-        project.Add(typeId);
-        EXPECT_EQ(registryOf<S>(), names + common);
-        linkEveryRegisteredField(*item, registered, end);
+        expectRegistryLinks<S>(project, typeId, names + common, registered, end);
     };
     const std::vector<std::string> boxKeys = keys({"border_color"});
     const QStringList grid = border + QStringList{"General properties | Grid color:ZMLinkColor"};

@@ -3,7 +3,8 @@
 // Shared by the tests of the screen element settings families: a project with one screen whose
 // items are made by the real factories and saved and opened by the real project core, the stored
 // settings rows of an item, and the checks every family runs over a table of its classes (stored
-// key order and defaults, a property-sheet edit with undo and redo, links by display name).
+// key order and defaults, both factories building each kind's element, the sheet's layout, a
+// property-sheet edit with undo and redo, links by display name).
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core.h"
@@ -25,6 +26,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <any>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -60,6 +64,19 @@ inline QString withoutDates(QString xml)
                 QStringLiteral("\\1*"));
     return xml;
 }
+
+// The fixture of the settings families' tests: the real factories, and a folder for the project
+// files a test saves.
+class ItemSettingsTest : public FactoryTest
+{
+protected:
+    void SetUp() override
+    {
+        FactoryTest::SetUp();
+        ASSERT_TRUE(m_Dir.isValid());
+    }
+    QTemporaryDir m_Dir;
+};
 
 // One project with a workstation and one screen, built with the real model.
 class ItemProject
@@ -127,8 +144,10 @@ struct StoredDefaults
 
 // Every type id of table placed in one project saved to file: the stored rows of each, read from
 // the file and again from the reopened project, are its class's rows in order with their
-// defaults.
-inline void expectStoredDefaults(const std::vector<StoredDefaults>& table, const QString& file)
+// defaults; reopened, when given, checks each reopened item further.
+inline void
+expectStoredDefaults(const std::vector<StoredDefaults>& table, const QString& file,
+                     const std::function<void(ZMScreenBaseGraphicsItemElement&)>& reopened = {})
 {
     std::vector<std::pair<long, const StoredDefaults*>> placed;
     {
@@ -148,6 +167,8 @@ inline void expectStoredDefaults(const std::vector<StoredDefaults>& table, const
             dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(settingsRows(*item), kind->rows) << kind->name;
+        if (reopened)
+            reopened(*item);
     }
 }
 
@@ -303,6 +324,217 @@ void linkEveryRegisteredField(ZMScreenSettingsGraphicsItemElement<S>& element,
         else
             linkThroughRegistry<S, ZMLinkString>(element, attrs[i].name, keys[i], end);
     }
+}
+
+// The element class of a settings class's items.
+template <class S> const std::type_info* elementOf()
+{
+    return &typeid(ZMScreenSettingsGraphicsItemElement<S>);
+}
+
+// A type id and the element class both factories build for it.
+struct KindElement
+{
+    int typeId;
+    const std::type_info* element;
+};
+
+// The kinds of consecutive type ids from first, one element class each.
+inline std::vector<KindElement>
+consecutiveKinds(int first, std::initializer_list<const std::type_info*> elements)
+{
+    std::vector<KindElement> kinds;
+    for (const std::type_info* element : elements)
+        kinds.push_back({first++, element});
+    return kinds;
+}
+
+// The kinds of element classes that serve several type ids each.
+inline std::vector<KindElement>
+sharedKinds(const std::vector<std::pair<std::vector<int>, const std::type_info*>>& classes)
+{
+    std::vector<KindElement> kinds;
+    for (const auto& [typeIds, element] : classes)
+        for (int typeId : typeIds)
+            kinds.push_back({typeId, element});
+    return kinds;
+}
+
+// The type ids first to last.
+inline std::vector<int> idRange(int first, int last)
+{
+    std::vector<int> ids;
+    for (int id = first; id <= last; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
+// Each kind made by the screen's factory, as the editor places it (handed value), and by the
+// project's factory, as a load makes it (of the element library when not empty): both are the
+// kind's element class, and the placed one carries its type id (and the library).
+inline void expectBothFactoriesBuild(const std::vector<KindElement>& kinds,
+                                     const QString& library = QString(),
+                                     const std::any& value = std::any())
+{
+    long id = 900;
+    for (const auto& [typeId, element] : kinds) {
+        SCOPED_TRACE(typeId);
+        std::unique_ptr<ZMScreenBaseGraphicsItemElement> placed(
+            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+                nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("P"), typeId,
+                library, value, false, nullptr));
+        std::unique_ptr<ZMCoreBaseElement> loaded(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Screen_Graphics_Item, id++, QStringLiteral("L"), typeId,
+            library, false));
+        ASSERT_NE(placed, nullptr);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(typeid(*placed), *element);
+        EXPECT_EQ(typeid(*loaded), *element);
+        EXPECT_EQ(placed->GetSubtype(), typeId);
+        if (!library.isEmpty()) {
+            EXPECT_EQ(placed->GetElementPosition(), library);
+        }
+    }
+}
+
+// The description of a settings object's sheet.
+template <class S> ptree described(const S& settings = S())
+{
+    ptree sheet;
+    settings.GetProperties(sheet);
+    return sheet;
+}
+
+// The groups and root rows of a description in order, as "group(rows)" or "/key"; other nodes
+// (the events) by their name.
+inline QStringList layoutOf(const ptree& sheet)
+{
+    QStringList layout;
+    for (const auto& child : sheet) {
+        if (child.first == "group")
+            layout << QString::fromStdString(child.second.get("<xmlattr>.title", "")) +
+                          QStringLiteral("(%1)").arg(child.second.count("property"));
+        else if (child.first == "property")
+            layout << QString::fromStdString("/" + child.second.get("<xmlattr>.name", ""));
+        else
+            layout << QString::fromStdString(child.first);
+    }
+    return layout;
+}
+
+// The layout of a settings object's description.
+template <class S> QStringList sheetLayout(const S& settings = S())
+{
+    return layoutOf(described(settings));
+}
+
+// The keys of one group of a description, in order.
+inline QStringList groupKeys(const ptree& sheet, const std::string& title)
+{
+    QStringList keys;
+    for (const auto& child : sheet)
+        if (child.first == "group" && child.second.get("<xmlattr>.title", "") == title)
+            for (const auto& row : child.second)
+                if (row.first == "property")
+                    keys << QString::fromStdString(row.second.get("<xmlattr>.name", ""));
+    return keys;
+}
+
+// A "property" row of an edited description under parent (a group or the root).
+inline void addSheetRow(ptree& parent, const char* key, const char* value)
+{
+    ptree& property = parent.add_child("property", ptree());
+    property.put("<xmlattr>.name", key);
+    property.put("<xmlattr>.value", value);
+}
+
+// One sheet edit: the row key of a new item of typeId given value.
+struct SheetEdit
+{
+    int typeId;
+    const char* key;
+    const char* value;
+};
+
+// The sheet's row key of the item, shown in an editor, given value: the item stores stored (the
+// value itself when null) in one undo step, one undo brings the old value back and one redo the
+// edited one again.
+inline void expectEditUndoable(ZMScreenBaseGraphicsItemElement& item, const char* key,
+                               const char* value, const char* stored = nullptr)
+{
+    const QString storedKey = QString::fromLatin1(key);
+    const QString edited = QString::fromUtf8(stored != nullptr ? stored : value);
+    const QString before = storedValue(item, storedKey);
+    EditedItem editor(item);
+    editor.Edit(key, value);
+    EXPECT_EQ(storedValue(item, storedKey), edited);
+    ASSERT_EQ(editor.Stack().undoCount(), 1);
+    ASSERT_TRUE(editor.Stack().undo());
+    EXPECT_EQ(storedValue(item, storedKey), before);
+    ASSERT_TRUE(editor.Stack().redo());
+    EXPECT_EQ(storedValue(item, storedKey), edited);
+}
+
+// Each edit on a new item of the project (of the element library when not empty), as
+// expectEditUndoable.
+inline void expectEditsUndoable(ItemProject& project, const std::vector<SheetEdit>& edits,
+                                const QString& library = QString())
+{
+    for (const SheetEdit& e : edits) {
+        SCOPED_TRACE(std::to_string(e.typeId) + " " + e.key);
+        expectEditUndoable(*project.Add(e.typeId, library), e.key, e.value);
+    }
+}
+
+// The registry entries and stored keys of the linkable rows most items end with: the Rotation
+// group's two, then the common rows' three.
+inline QStringList rotationRegistry()
+{
+    return {"Rotation | Rotation Start:ZMLinkBool", "Rotation | Rotation Angle:ZMLinkDouble"};
+}
+inline QStringList commonRegistry()
+{
+    return {"Transparency:ZMLinkInt", "Visibility:ZMLinkBool", "Tooltip:ZMLinkString"};
+}
+inline std::vector<std::string> rotationKeys()
+{
+    return {"rotation_start", "rotation_angle"};
+}
+inline std::vector<std::string> commonKeys()
+{
+    return {"transparency", "visibility", "tooltip"};
+}
+
+// The lists one after another.
+inline std::vector<std::string> joinedKeys(std::initializer_list<std::vector<std::string>> lists)
+{
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& list : lists)
+        all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+// A new item of typeId (of the element library when not empty) is S's element, S's registry is
+// names (a second item registers nothing more), and each registered field, linked through the
+// registry by its display name, is stored under its key of keys. Returns the item; null (a
+// failure) when it is not S's element.
+template <class S>
+ZMScreenSettingsGraphicsItemElement<S>*
+expectRegistryLinks(ItemProject& project, int typeId, const QStringList& names,
+                    const std::vector<std::string>& keys, LinkEnd& end,
+                    const QString& library = QString())
+{
+    SCOPED_TRACE(typeId);
+    auto* item =
+        dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId, library));
+    if (item == nullptr) {
+        ADD_FAILURE() << "no element of the settings class";
+        return nullptr;
+    }
+    project.Add(typeId, library);
+    EXPECT_EQ(registryOf<S>(), names);
+    linkEveryRegisteredField(*item, keys, end);
+    return item;
 }
 
 } // namespace zm_test
