@@ -106,8 +106,33 @@ enum TierHandler : Zm::uint16_t
     // ends of TierRealEnd.
     kTierRealFirst,
     kTierRealLast = kTierRealFirst + kTierRealCodes * kTierRealEnds - 1,
+    // Two integer steps as one (FuseTierPairs): a first of kTierFusedFirstCodes on a slot and a
+    // literal into its temporary, then the step behind it, of kTierFusedSecondCodes on a slot
+    // and a slot or literal, into its temporary or stored.
+    kTierFusedFirst,
+    kTierFusedLast = kTierFusedFirst + 8 * 7 * 2 * 2 - 1,
     kTierHandlerCount
 };
+
+// The operators a fused pair's steps may have, in the handlers' order (ZM_ST_TIER_FUSED_ALL):
+// the common arithmetic and bit steps of a variable with a literal first, the common
+// combinations of two values second.
+inline constexpr Zm::uint8_t kTierFusedFirstCodes[] = {kOpAdd, kOpSub,  kOpMul, kOpDiv,
+                                                       kOpMod, kOpBAnd, kOpShl, kOpShr};
+inline constexpr Zm::uint8_t kTierFusedSecondCodes[] = {kOpAdd,  kOpSub, kOpMul, kOpDiv,
+                                                        kOpBXor, kOpShr, kOpAddU};
+inline constexpr int kTierFusedFirstCount = sizeof kTierFusedFirstCodes;
+inline constexpr int kTierFusedSecondCount = sizeof kTierFusedSecondCodes;
+static_assert(kTierFusedLast - kTierFusedFirst + 1 ==
+                  kTierFusedFirstCount * kTierFusedSecondCount * 2 * 2,
+              "a handler for each fused pair, with the second's literal or slot and end");
+
+// first and second index kTierFusedFirstCodes and kTierFusedSecondCodes.
+inline constexpr int TierFusedHandler(int first, int second, bool ySlot, bool store)
+{
+    return kTierFusedFirst + ((first * kTierFusedSecondCount + second) * 2 + (ySlot ? 0 : 1)) * 2 +
+           (store ? 1 : 0);
+}
 
 // A slot of a REAL or LREAL variable holds the bits of its double as the variable stores it;
 // the others hold the whole number of their integer type.
@@ -180,6 +205,19 @@ struct TierSource
 struct TierFunction;
 struct TierOp;
 
+// The second step of a fused pair: its operands (x a slot, y a slot or literal), their types as
+// its own step has them, and its temporary. Its end's fields (to, count, branch, the ways on)
+// stand in the fused operation itself.
+struct TierSecond
+{
+    Zm::int32_t x = 0;
+    Zm::int32_t y = 0;
+    Zm::int64_t literal = 0;
+    Zm::uint8_t xType = 0;
+    Zm::uint8_t resultType = 0;
+    Zm::int32_t dst = -1;
+};
+
 // Where a CASE's tests lead a selector value, and what they leave: the IL instructions they
 // run, and the last comparison's outcome in A0 and the flag.
 struct TierCaseEntry
@@ -249,6 +287,9 @@ struct TierOp
     double (*builtIn)(double) = nullptr;
     Zm::int32_t restart = 0;
     const TierOp* restartOp = nullptr;
+    // Of a fused pair: the second step, and its operation, where a failure of it hands over.
+    TierSecond secondStep;
+    const TierOp* secondOp = nullptr;
 };
 
 // A variable of a function's frame that no argument fills, with the slot it starts with.

@@ -292,6 +292,71 @@ void FuseTierRotations(Tier& tier)
     }
 }
 
+// The index in codes of an integer step's operator, -1 when it is not there, the step's x is
+// no slot, its y is no literal where yLiteral asks for one, or it ends other than into its
+// temporary (or stored, where storeToo allows it). ySlot tells which y is.
+int FusedCodeIndex(const TierOp& t, const Zm::uint8_t* codes, int count, bool yLiteral,
+                   bool storeToo, bool& ySlot)
+{
+    if (t.entry < kTierIntegerFirst || t.entry > kTierIntegerLast)
+        return -1;
+    const int integer = t.entry - kTierIntegerFirst;
+    const int end = integer % kTierIntegerEnds;
+    const int kinds = (integer / kTierIntegerEnds) % 4; // 0 both slots, 1 y a literal
+    const int codeIndex = integer / kTierIntegerEnds / 4;
+    if (end != kTierEndTemp && !(storeToo && end == kTierEndStore))
+        return -1;
+    if (kinds > 1 || (yLiteral && kinds != 1))
+        return -1;
+    ySlot = kinds == 0;
+    for (int i = 0; i < count; ++i)
+        if (WholeCodeIndex(codes[i]) == codeIndex)
+            return i;
+    return -1;
+}
+
+// An integer step of a slot and a literal into its temporary, with an integer step of a slot
+// and a slot or literal behind it, into its temporary or stored: the two run as one operation,
+// which keeps the first's operands and takes the second's operands, end and ways on. The second
+// keeps its operation for jumps into it and for a hand-over at its failure. Read from the
+// operations as linked, before any of them took a second step.
+void FuseTierPairs(Tier& tier)
+{
+    const std::vector<TierOp> laid = tier.ops;
+    const TierOp* const ops = tier.ops.data();
+    for (std::size_t k = 1; k < laid.size(); ++k) {
+        const TierOp& first = laid[k];
+        bool ySlot = false;
+        const int a =
+            FusedCodeIndex(first, kTierFusedFirstCodes, kTierFusedFirstCount, true, false, ySlot);
+        if (a < 0 || first.nextOp == ops)
+            continue;
+        const TierOp& second = laid[static_cast<std::size_t>(first.nextOp - ops)];
+        const int b = FusedCodeIndex(second, kTierFusedSecondCodes, kTierFusedSecondCount, false,
+                                     true, ySlot);
+        if (b < 0)
+            continue;
+        const bool store = (second.entry - kTierIntegerFirst) % kTierIntegerEnds == kTierEndStore;
+        TierOp& t = tier.ops[k];
+        t.secondStep.x = second.x.slot;
+        t.secondStep.y = ySlot ? second.y.slot : 0;
+        t.secondStep.literal = second.y.integer;
+        t.secondStep.xType = second.x.type;
+        t.secondStep.resultType = second.resultType;
+        t.secondStep.dst = second.dst;
+        t.secondOp = first.nextOp;
+        t.to = second.to;
+        t.toType = second.toType;
+        t.count = second.count;
+        t.branch = second.branch;
+        t.nextOp = second.nextOp;
+        t.targetOp = second.targetOp;
+        t.edgeOp = second.edgeOp;
+        t.back = second.back;
+        t.entry = static_cast<Zm::uint16_t>(TierFusedHandler(a, b, ySlot, store));
+    }
+}
+
 // A CASE's tests as the compiler writes them: a check of the selector on the value stack
 // against a whole-number label (kTierForCheck of a literal), with its conditional jump, the
 // jumps on to the next test, and labels between them.
@@ -481,6 +546,7 @@ void CZM_STInterpretator_Code::BuildTier()
     FuseTierRotations(*tier);
     LayTierCases(*tier);
     LinkTier(*tier);
+    FuseTierPairs(*tier);
     tier->mainSize = kTierVarBase + static_cast<Zm::int32_t>(tier->globals.size());
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainSize), 0);
     tier->dirty.assign(tier->slots.size(), 0);

@@ -146,6 +146,26 @@ ZM_ST_INLINE double TierRealOperand(const TierSource& source, const Zm::int64_t*
     ZM_ST_TIER_INTEGER_CODE(F, kOpDivU)                                                            \
     ZM_ST_TIER_INTEGER_CODE(F, kOpModU)
 
+// The fused pairs' handlers in TierFusedHandler's order, each as F(first, second, ySlot).
+#define ZM_ST_TIER_FUSED_FIRST(F, first)                                                           \
+    ZM_ST_TIER_FUSED_PAIR(F, first, kOpAdd)                                                        \
+    ZM_ST_TIER_FUSED_PAIR(F, first, kOpSub)                                                        \
+    ZM_ST_TIER_FUSED_PAIR(F, first, kOpMul)                                                        \
+    ZM_ST_TIER_FUSED_PAIR(F, first, kOpDiv)                                                        \
+    ZM_ST_TIER_FUSED_PAIR(F, first, kOpBXor)                                                       \
+    ZM_ST_TIER_FUSED_PAIR(F, first, kOpShr)                                                        \
+    ZM_ST_TIER_FUSED_PAIR(F, first, kOpAddU)
+#define ZM_ST_TIER_FUSED_PAIR(F, first, second) F(first, second, true) F(first, second, false)
+#define ZM_ST_TIER_FUSED_ALL(F)                                                                    \
+    ZM_ST_TIER_FUSED_FIRST(F, kOpAdd)                                                              \
+    ZM_ST_TIER_FUSED_FIRST(F, kOpSub)                                                              \
+    ZM_ST_TIER_FUSED_FIRST(F, kOpMul)                                                              \
+    ZM_ST_TIER_FUSED_FIRST(F, kOpDiv)                                                              \
+    ZM_ST_TIER_FUSED_FIRST(F, kOpMod)                                                              \
+    ZM_ST_TIER_FUSED_FIRST(F, kOpBAnd)                                                             \
+    ZM_ST_TIER_FUSED_FIRST(F, kOpShl)                                                              \
+    ZM_ST_TIER_FUSED_FIRST(F, kOpShr)
+
 Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 {
     Tier& tier = *tier_;
@@ -160,14 +180,17 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&integer_##code##_##xSlot##_##ySlot##_rotate,
 #define ZM_ST_TIER_REAL_LABEL(name, compute)                                                       \
     &&real_##name##_temp, &&real_##name##_store, &&real_##name##_branch, &&real_##name##_any,
+#define ZM_ST_TIER_FUSED_LABEL(first, second, ySlot)                                               \
+    &&fused_##first##_##second##_##ySlot##_temp, &&fused_##first##_##second##_##ySlot##_store,
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
         &&edge, &&exec, &&caseTable, &&drop, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
-        ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL)};
+        ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL) ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_LABEL)};
     // clang-format on
+#undef ZM_ST_TIER_FUSED_LABEL
 #undef ZM_ST_TIER_REAL_LABEL
 #undef ZM_ST_TIER_LABEL
     static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == kTierHandlerCount,
@@ -762,6 +785,41 @@ integerEnd : {
     }
     ZM_ST_NEXT();
 }
+// A fused pair: the first step into its temporary, then the second with its operands; a
+// failure of the second (a division by zero) hands over at its own operation, the first's
+// temporary written as its own operation would have left it.
+#define ZM_ST_TIER_FUSED_RESULT(first, second, ySlot)                                              \
+    Zm::int64_t firstResult = 0;                                                                   \
+    if (!WholeOperation<first>(base[t->x.slot], t->y.integer, firstResult, t->x.type,              \
+                               t->resultType))                                                     \
+        goto handOver;                                                                             \
+    base[t->dst] = firstResult;                                                                    \
+    const TierSecond& s = t->secondStep;                                                           \
+    Zm::int64_t result = 0;                                                                        \
+    if (!WholeOperation<second>(base[s.x], ySlot ? base[s.y] : s.literal, result, s.xType,         \
+                                s.resultType)) {                                                   \
+        t = t->secondOp;                                                                           \
+        goto handOver;                                                                             \
+    }
+#define ZM_ST_TIER_FUSED_RUN(first, second, ySlot)                                                 \
+    fused_##first##_##second##_##ySlot##_temp:                                                     \
+    {                                                                                              \
+        ZM_ST_TIER_FUSED_RESULT(first, second, ySlot)                                              \
+        base[s.dst] = result;                                                                      \
+        t = t->nextOp;                                                                             \
+        ZM_ST_NEXT();                                                                              \
+    }                                                                                              \
+    fused_##first##_##second##_##ySlot##_store:                                                    \
+    {                                                                                              \
+        ZM_ST_TIER_FUSED_RESULT(first, second, ySlot)                                              \
+        registers_[0] = static_cast<double>(result);                                               \
+        registerTypes_[0] = static_cast<char>(WholeStepType<second>(s.resultType));                \
+        base[t->to] = WholeOfType(result, t->toType);                                              \
+        dirty[t->to] = 1;                                                                          \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        ZM_ST_BRANCH(t->branch == kBranchAlways);                                                  \
+    }
+    ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_RUN)
 // A real step into its temporary, or the last one with its expression's end: the value in
 // A0, then its push, test, store and jump.
 #define ZM_ST_TIER_REAL_A0()                                                                       \
@@ -841,6 +899,8 @@ handOver:
     tier.offset = offset;
     TierHandOver();
     return kStepOn;
+#undef ZM_ST_TIER_FUSED_RUN
+#undef ZM_ST_TIER_FUSED_RESULT
 #undef ZM_ST_TIER_REAL_RUN
 #undef ZM_ST_TIER_REAL_A0
 #undef ZM_ST_TIER_INTEGER_RUN
@@ -856,6 +916,9 @@ handOver:
 #undef ZM_ST_NEXT
 }
 
+#undef ZM_ST_TIER_FUSED_ALL
+#undef ZM_ST_TIER_FUSED_PAIR
+#undef ZM_ST_TIER_FUSED_FIRST
 #undef ZM_ST_TIER_INTEGER_ALL
 #undef ZM_ST_TIER_INTEGER_CODE
 #undef ZM_ST_TIER_REAL_ALL

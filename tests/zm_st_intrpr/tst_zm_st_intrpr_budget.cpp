@@ -84,6 +84,9 @@ TEST(StInterpreterBudget, EachJumpBackTakenAndEachCallTakesOnePass)
         {"EXIT", "WHILE TRUE DO r := r + 1; IF r > 4 THEN EXIT; END_IF; END_WHILE;", 4},
         {"calls", "r := Inc(Inc(1)) + Inc(r);", 3},
         {"calls in a loop", "FOR i := 1 TO 5 DO r := Inc(r); END_FOR;", 4 + 5},
+        // A loop whose last statement is two integer steps run as one, which jumps back itself.
+        {"WHILE of a fused pair", "WHILE r < 100 DO r := (r + 3) * 2; END_WHILE;", 5},
+        {"REPEAT of a fused pair", "REPEAT r := (r + 3) * 2; UNTIL r >= 100 END_REPEAT;", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

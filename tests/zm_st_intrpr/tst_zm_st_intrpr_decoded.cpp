@@ -409,6 +409,46 @@ TEST(StInterpreterDecoded, RealExpressionsRunAlike)
         ExpectAlike(Program(c.declarations, c.body, c.functions));
 }
 
+// Two integer steps that the tier runs as one: a variable and a literal into a temporary, then
+// the operator that takes it, each first and second operator on signed, unsigned and narrow
+// types that wrap (SINT, USINT, UINT, UDINT), shifts by the type's width and beyond, and a
+// division by zero in the first (a literal divisor) and in the second (a variable one) once the
+// input makes it zero; the pairs in a function, in a loop whose last statement is a pair.
+TEST(StInterpreterDecoded, FusedPairsRunAlike)
+{
+    const QByteArray sources[] = {
+        "PROGRAM P VAR_INPUT n : DINT; m : DINT; END_VAR\n"
+        "VAR_OUTPUT a : DINT; b : DINT; c : DINT; d : DINT; e : DINT; f : DINT; END_VAR\n"
+        "a := (n + 7) * m; b := (n - 3) / m; c := (n * 2147483647) + m; d := (n / 2) - m;\n"
+        "e := (n MOD 5) * 3; f := m / (n + 1); a := a + (n * 7 + 3) / 5 - n MOD 11;\n"
+        "b := b - (n MOD 0 + 1); END_PROGRAM\n",
+        "PROGRAM P VAR_INPUT n : DINT; m : DINT; END_VAR\n"
+        "VAR_OUTPUT s : SINT; u : USINT; w : UINT; k : UDINT; r : UDINT; END_VAR\n"
+        "VAR x : UDINT; y : USINT; z : UINT; q : SINT; END_VAR\n"
+        "x := 2463534242; y := 200; z := 65000; q := -100;\n"
+        "s := (q - 100) * 3; u := (y + 100) * 2; w := (z * 3) + 1000; k := (x + 5) + x;\n"
+        "x := x XOR (x SHL 13); x := x XOR (x SHR 17); x := x XOR (x SHL 5);\n"
+        "r := r + ((x AND 255) XOR (r SHR 3)); u := (y SHL 9) XOR y; w := (z SHR 16) + z;\n"
+        "k := k + ((x SHR 32) XOR x); s := (q SHL 7) / 3; u := (y AND 15) * m;\n"
+        "k := (x AND 65535) / m; s := s + (q SHR 40) - (q SHL 33); r := (x SHL 31) SHR m;\n"
+        "w := (z * 2) / (m - 1); k := (q * 1000) SHR 4; w := (y + 300) SHR m; END_PROGRAM\n",
+        "FUNCTION F : DINT VAR_ARG a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+        "t := (a * 3) / b; RESULT := (t + 1) * (a - 2); END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; m : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "r := F(n, m) + F(n + 1, 2); i := 0; WHILE i < 50 DO i := (i + 3) * 2; END_WHILE;\n"
+        "r := r + i; REPEAT r := (r MOD 1000) * 3; UNTIL r > 1000 OR r <= 0 END_REPEAT;\n"
+        "END_PROGRAM\n",
+    };
+    const double inputs[] = {0.0, 1.0, 2.0, -1.0, -7.0, 300.0, 2147483647.0};
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : inputs)
+            for (double other : {0.0, 1.0, 3.0, -5.0})
+                ExpectAlike(code, {{"N", input}, {"M", other}});
+    }
+}
+
 // Where the register tier hands a run over to the execution form: in the middle of a function
 // with its locals and the frames of a recursion live, at a division by zero in a function
 // called from a FOR loop, at a REAL variable; integer variables that wrap at their width inside

@@ -544,11 +544,15 @@ private:
             e->literal = {v, kReal};
             return e;
         }
-        const int shape = Pick(0, 9);
-        const double v = shape < 6   ? Pick(0, 20)
-                         : shape < 8 ? Pick(0, 70000)
-                         : shape < 9 ? 2147483648.0 + Pick(0, 2000000000)
-                                     : 4294967295.0 - Pick(0, 5);
+        // Now and then a literal at a type's edge or just beyond, where steps wrap.
+        static const double kEdges[] = {127,   128,   255,   256,        32767,
+                                        32768, 65535, 65536, 2147483647, 2147483648};
+        const int shape = Pick(0, 10);
+        const double v = shape < 6    ? Pick(0, 20)
+                         : shape < 8  ? Pick(0, 70000)
+                         : shape < 9  ? 2147483648.0 + Pick(0, 2000000000)
+                         : shape < 10 ? 4294967295.0 - Pick(0, 5)
+                                      : kEdges[Pick(0, 9)];
         e->text = QByteArray::number(v, 'f', 0).toStdString();
         // The interpreter types a literal by its value.
         const Type t = v <= 127 ? kSInt : v <= 32767 ? kInt : v <= 2147483647.0 ? kDInt : kUDInt;
