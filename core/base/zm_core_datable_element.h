@@ -86,12 +86,12 @@ public:
 private:
     bool storeLocked(const CZMData& data, bool markChanged, bool force, bool valueSlot);
 
-    // What every cycle touches first, together.
+    // What every store touches, together: the test slot follows the value slot.
     std::shared_mutex m_Lock;
     std::atomic<bool> m_bChanged{false};
     CZMData m_Value;
-    CZMData m_OutputValue;
     CZMData m_TestValue;
+    CZMData m_OutputValue;
 };
 
 class ZMCoreDatableElement : public ZMCoreBaseElement, public IZMCoreDatableElement

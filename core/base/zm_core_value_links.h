@@ -15,9 +15,9 @@
 #include "zm_common/qzm_data.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
 #include <cstdint>
-#include <vector>
 
 class IZMCoreDatableElement;
 class ZMLinkBase;
@@ -70,8 +70,8 @@ private:
     void lookUp(const ZMLinkBase& links, const IZMCoreDatableElement& own);
 
     // The far elements of the incoming non-event links in stored order, the own element and
-    // those not found left out.
-    std::vector<IZMCoreDatableElement*> m_FarElements;
+    // those not found left out. Most variables have one, kept inside the object.
+    QVarLengthArray<IZMCoreDatableElement*, 1> m_FarElements;
     std::uint64_t m_iGeneration = 0;
     bool m_bKnown = false;
 };
