@@ -31,9 +31,14 @@
 
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
+class IZMCoreDatableElement;
 class QWidget;
 class ZMCoreBaseElement;
+class ZMCoreDriverBaseElement;
+class ZMCoreManualControl;
 class ZMLinkBase;
 enum CZMDirection : int;          // zm_common/zm_link_fields.h
 enum class ZMLinkRemoveCmd : int; // zm_common/zm_link_fields.h
@@ -183,6 +188,24 @@ public:
     void ExecuteThreadWrite(ZMMainThread* thread);
     void ExecuteThreadStop(ZMMainThread* thread, int count, int index);
 
+    // What the element is at run time, for the cycle's hot paths (a dynamic cast costs more than
+    // a whole variable's work there): its value slots, null for elements without
+    // (ZMCoreDatableElement, ZMCoreDatableDriverElement); itself as a driver, null for elements
+    // that are no driver (ZMCoreDriverBaseElement); its manual-control switch, null for elements
+    // without (ZMCoreManuallyControlled).
+    virtual IZMCoreDatableElement* AsDatable()
+    {
+        return nullptr;
+    }
+    virtual ZMCoreDriverBaseElement* AsDriver()
+    {
+        return nullptr;
+    }
+    virtual ZMCoreManualControl* AsManualControl()
+    {
+        return nullptr;
+    }
+
 protected:
     // What an element class does in the stages; the base does nothing.
     virtual void OnThreadInit(ZMMainThread*, int, int) {}
@@ -192,6 +215,8 @@ protected:
     virtual void OnThreadStop(ZMMainThread*, int, int) {}
 
 private:
+    // Beside the virtual table and the children, so that the stage walk finds what it needs of
+    // an element on one cache line.
     std::mutex m_ElementMutex;
 #endif
 
@@ -201,6 +226,7 @@ protected:
 
 private:
     ZMCoreBaseElement* m_pParent;
+    ChildElements_sp_t m_lChildren;
     Zm::int32_t m_iDirection;
     Zm::int32_t m_iSaveFlags = 0;
     QString m_sName;
@@ -208,8 +234,15 @@ private:
     Zm::int32_t m_iSubtype;
     long m_lID;
     ZMElementType m_eType;
-    ChildElements_sp_t m_lChildren;
     QString m_sComment;
     QString m_sDescription;
     QFlags<GetPropertiesFlag> m_PropertiesFlags;
 };
+
+// Whether element is of class T, which is final: one type comparison, where a dynamic cast
+// searches the element's whole class tree (the cycle asks this of every tag in every stage).
+template <class T> bool ZMIsElementOf(const ZMCoreBaseElement* element)
+{
+    static_assert(std::is_final_v<T>, "a class with subclasses needs a dynamic cast");
+    return element && typeid(*element) == typeid(T);
+}

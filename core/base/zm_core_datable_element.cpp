@@ -1,5 +1,6 @@
 #include "core/base/zm_core_datable_element.h"
 
+#include "core/base/zm_core_value_links.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <cstring>
@@ -27,18 +28,16 @@ bool ZMCoreDatableElement::IsSameData(const CZMData& stored, const CZMData& inco
     return false;
 }
 
-void ZMCoreDatableElement::getData(CZMData& data, bool valueSlot)
+void ZMValueSlots::get(CZMData& data, bool valueSlot)
 {
-    std::shared_lock<std::shared_mutex> lock(m_ValueLock);
+    std::shared_lock<std::shared_mutex> lock(m_Lock);
     data = valueSlot ? m_Value : m_OutputValue;
 }
 
-bool ZMCoreDatableElement::setData(const CZMData& data, bool markChanged, bool force,
-                                   bool valueSlot)
+bool ZMValueSlots::storeLocked(const CZMData& data, bool markChanged, bool force, bool valueSlot)
 {
-    std::unique_lock<std::shared_mutex> lock(m_ValueLock);
     CZMData& target = valueSlot ? m_Value : m_OutputValue;
-    if (!force && IsSameData(target, data))
+    if (!force && ZMCoreDatableElement::IsSameData(target, data))
         return false;
     target = data;
     // The test slot follows what readers of the element see, which a store into the output slot
@@ -49,34 +48,66 @@ bool ZMCoreDatableElement::setData(const CZMData& data, bool markChanged, bool f
     return true;
 }
 
-void ZMCoreDatableElement::getTestData(CZMData& data)
+bool ZMValueSlots::set(const CZMData& data, bool markChanged, bool force, bool valueSlot)
 {
-    std::shared_lock<std::shared_mutex> lock(m_ValueLock);
+    std::unique_lock<std::shared_mutex> lock(m_Lock);
+    return storeLocked(data, markChanged, force, valueSlot);
+}
+
+void ZMValueSlots::getTest(CZMData& data)
+{
+    std::shared_lock<std::shared_mutex> lock(m_Lock);
     data = m_TestValue;
 }
 
-void ZMCoreDatableElement::setTestData(const CZMData& data)
+void ZMValueSlots::setTest(const CZMData& data)
 {
-    std::unique_lock<std::shared_mutex> lock(m_ValueLock);
+    std::unique_lock<std::shared_mutex> lock(m_Lock);
     m_TestValue = data;
 }
 
-void ZMCoreDatableElement::getOldData(CZMData& data, bool)
+double ZMValueSlots::valueNumber()
 {
-    std::shared_lock<std::shared_mutex> lock(m_ValueLock);
+    std::shared_lock<std::shared_mutex> lock(m_Lock);
+    return zm_values::ToNumber(m_Value);
+}
+
+bool ZMValueSlots::storeDifferentNumber(double number)
+{
+    std::unique_lock<std::shared_mutex> lock(m_Lock);
+    if (number == zm_values::ToNumber(m_Value)) // a NaN always differs
+        return false;
+    CZMData next(m_Value);
+    zm_values::StoreNumber(next, number);
+    return storeLocked(next, true, false, true);
+}
+
+bool ZMValueSlots::storeReading(double reading, double& previous, double& stored)
+{
+    std::unique_lock<std::shared_mutex> lock(m_Lock);
+    previous = m_Value.to_double();
+    CZMData next(m_Value.dimension, zmdtValue, 0.0);
+    next.init_from_double(reading);
+    stored = next.to_double();
+    return storeLocked(next, false, false, true);
+}
+
+void ZMValueSlots::getValueAsIs(CZMData& data)
+{
+    std::shared_lock<std::shared_mutex> lock(m_Lock);
     data = m_Value;
 }
 
-void ZMCoreDatableElement::setOldData(CZMData& data, bool)
+void ZMValueSlots::setValueAsIs(const CZMData& data)
 {
-    std::unique_lock<std::shared_mutex> lock(m_ValueLock);
+    std::unique_lock<std::shared_mutex> lock(m_Lock);
     m_Value = data;
 }
 
 void ZMCoreDatableElement::OnThreadInit(ZMMainThread*, int, int)
 {
-    std::unique_lock<std::shared_mutex> lock(m_ValueLock);
-    m_bChanged.store(false);
+    std::unique_lock<std::shared_mutex> lock(m_Slots.lock());
+    m_Slots.setChanged(false);
 }
 
 bool ZMOutsideStoreIntoValueSlot(ZMCoreBaseElement* element)

@@ -8,8 +8,8 @@
 //   test slot    what a driver in manual control uses instead of the device, kept in step with
 //                the value slot by setData and edited by the debug windows;
 // and a changed flag that tells the write side of the cycle that a value is waiting to go out.
-// Callers reach the slots of any element through IZMCoreDatableElement (a dynamic cast from
-// ZMCoreBaseElement; other elements have none).
+// Callers reach the slots of any element through IZMCoreDatableElement
+// (ZMCoreBaseElement::AsDatable(), which other elements answer with null).
 //
 // Ownership: the slots own their buffers (byte arrays and texts, copied deep); copies of other
 // shapes copy payload and count.
@@ -41,8 +41,57 @@ public:
     // Replaces the test slot; the changed flag stays as it is.
     virtual void setTestData(const CZMData& data) = 0;
 
+    // --- The cycle's number copies, without copying a value out.
+    // The value slot as a number (zm_values::ToNumber).
+    virtual double valueNumber() = 0;
+    // What a variable does with the number of an incoming link: when it differs from the value
+    // slot's number (a NaN always differs), the number converted into the slot's dimension
+    // (zm_values::StoreNumber) is stored as setData(value, true, false, true) stores it. The
+    // comparison and the store are made under one lock. True when stored.
+    virtual bool storeDifferentNumber(double number) = 0;
+    // What a driver does with a device value: previous becomes the value slot's number
+    // (CZMData::to_double), then a scalar of the slot's dimension holding reading
+    // (CZMData::init_from_double) is stored as setData(value, false, false, true) stores it, and
+    // stored becomes that scalar's number. One lock for all of it. True when stored.
+    virtual bool storeReading(double reading, double& previous, double& stored) = 0;
+
 protected:
     ~IZMCoreDatableElement() = default;
+};
+
+// The value, output and test slots, the value lock and the changed flag of a value-holding
+// element, with the operations of IZMCoreDatableElement (ZMCoreDatableElement and
+// ZMCoreDatableDriverElement hold one and answer with it).
+class ZMValueSlots
+{
+public:
+    void get(CZMData& data, bool valueSlot);
+    bool set(const CZMData& data, bool markChanged, bool force, bool valueSlot);
+    bool changed() const { return m_bChanged.load(); }
+    void setChanged(bool changed) { m_bChanged.store(changed); }
+    void getTest(CZMData& data);
+    void setTest(const CZMData& data);
+    double valueNumber();
+    bool storeDifferentNumber(double number);
+    bool storeReading(double reading, double& previous, double& stored);
+    // The value slot read and replaced as it is: no comparison, the test slot and the changed
+    // flag untouched.
+    void getValueAsIs(CZMData& data);
+    void setValueAsIs(const CZMData& data);
+
+    // For a stage handler that sets the lock and the value slot up together.
+    std::shared_mutex& lock() { return m_Lock; }
+    CZMData& valueLocked() { return m_Value; }
+
+private:
+    bool storeLocked(const CZMData& data, bool markChanged, bool force, bool valueSlot);
+
+    // What every store touches, together: the test slot follows the value slot.
+    std::shared_mutex m_Lock;
+    std::atomic<bool> m_bChanged{false};
+    CZMData m_Value;
+    CZMData m_TestValue;
+    CZMData m_OutputValue;
 };
 
 class ZMCoreDatableElement : public ZMCoreBaseElement, public IZMCoreDatableElement
@@ -51,18 +100,31 @@ public:
     using ZMCoreBaseElement::ZMCoreBaseElement;
 
     CZMDirection GetDirection() override { return ZMCoreBaseElement::GetDirection(); }
+    IZMCoreDatableElement* AsDatable() override { return this; }
 
-    void getData(CZMData& data, bool valueSlot) override;
-    bool setData(const CZMData& data, bool markChanged, bool force, bool valueSlot) override;
-    bool dataChanged() const override { return m_bChanged.load(); }
-    void setDataChanged(bool changed) override { m_bChanged.store(changed); }
-    void getTestData(CZMData& data) override;
-    void setTestData(const CZMData& data) override;
+    void getData(CZMData& data, bool valueSlot) override { m_Slots.get(data, valueSlot); }
+    bool setData(const CZMData& data, bool markChanged, bool force, bool valueSlot) override
+    {
+        return m_Slots.set(data, markChanged, force, valueSlot);
+    }
+    bool dataChanged() const override { return m_Slots.changed(); }
+    void setDataChanged(bool changed) override { m_Slots.setChanged(changed); }
+    void getTestData(CZMData& data) override { m_Slots.getTest(data); }
+    void setTestData(const CZMData& data) override { m_Slots.setTest(data); }
+    double valueNumber() override { return m_Slots.valueNumber(); }
+    bool storeDifferentNumber(double number) override
+    {
+        return m_Slots.storeDifferentNumber(number);
+    }
+    bool storeReading(double reading, double& previous, double& stored) override
+    {
+        return m_Slots.storeReading(reading, previous, stored);
+    }
 
     // The value slot, read and replaced as it is: no comparison, the test slot and the changed
     // flag untouched. The flag arguments are not used.
-    void getOldData(CZMData& data, bool valueSlot);
-    void setOldData(CZMData& data, bool valueSlot);
+    void getOldData(CZMData& data, bool) { m_Slots.getValueAsIs(data); }
+    void setOldData(CZMData& data, bool) { m_Slots.setValueAsIs(data); }
 
     // Whether storing incoming into a slot holding stored would change nothing: the same shape
     // and, for scalars, the same dimension and number (NaN equals nothing); for typed slots the
@@ -75,11 +137,7 @@ protected:
     void OnThreadInit(ZMMainThread* thread, int count, int index) override;
 
 private:
-    CZMData m_Value;
-    CZMData m_OutputValue;
-    CZMData m_TestValue;
-    std::shared_mutex m_ValueLock;
-    std::atomic<bool> m_bChanged{false};
+    ZMValueSlots m_Slots;
 };
 
 // The base of driver tag classes: a value-holding element with nothing added.

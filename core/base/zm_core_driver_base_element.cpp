@@ -165,29 +165,10 @@ ZMCoreDriverBaseElement::StageNumbers(const ChildElements_sp_t& drivers)
     return numbers;
 }
 
-void ZMCoreDatableDriverElement::getData(CZMData& data, bool valueSlot)
-{
-    std::shared_lock<std::shared_mutex> lock(m_ValueLock);
-    data = valueSlot ? m_Value : m_OutputValue;
-}
-
-bool ZMCoreDatableDriverElement::setData(const CZMData& data, bool markChanged, bool force,
-                                         bool valueSlot)
-{
-    std::unique_lock<std::shared_mutex> lock(m_ValueLock);
-    CZMData& target = valueSlot ? m_Value : m_OutputValue;
-    if (!force && ZMCoreDatableElement::IsSameData(target, data))
-        return false;
-    target = data;
-    m_TestValue = m_Value;
-    if (markChanged)
-        m_bChanged.store(true);
-    return true;
-}
-
 ZMCoreDriverBaseElement* ZMTagDriverParent(ZMCoreBaseElement* tag)
 {
-    auto* driver = dynamic_cast<ZMCoreDriverBaseElement*>(tag->GetParent());
+    ZMCoreBaseElement* parent = tag->GetParent();
+    ZMCoreDriverBaseElement* driver = parent ? parent->AsDriver() : nullptr;
     if (!driver) {
         static QMutex mutex;
         QMutexLocker lock(&mutex);

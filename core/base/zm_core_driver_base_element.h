@@ -17,7 +17,7 @@
 // shared with nobody but kept through a shared pointer, and dropping it destroys the plug-in
 // object.
 // Thread: the stage handlers run on the worker thread with the element's mutex held; the
-// manual-control switch is also set from the GUI thread under its own lock.
+// manual-control switch is also set from the GUI thread (an atomic flag).
 // Errors: a driver whose interpreter could not be made or bound is left out of the run: its tags
 // find no interpreter and do nothing; the reason is logged once as a warning.
 
@@ -27,6 +27,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <shared_mutex>
@@ -84,6 +85,7 @@ public:
     virtual ZMExternalDataSettings* GetExternalSettings() = 0;
     // The interpreter of the present run; null outside a run or when it could not be bound.
     ZMBaseDriverInterpetator* Interpreter() const { return m_driverInterpetator.get(); }
+    ZMCoreDriverBaseElement* AsDriver() override { return this; }
 
     // --- Forwarded to the interpreter, with this driver element first; nothing without one.
     void Read(ZMCoreBaseElement* tag, QString& filterParams, int& filterUsage,
@@ -126,48 +128,49 @@ class ZMCoreDatableDriverElement : public ZMCoreDriverBaseElement, public IZMCor
 public:
     using ZMCoreDriverBaseElement::ZMCoreDriverBaseElement;
 
-    void getData(CZMData& data, bool valueSlot) override;
-    bool setData(const CZMData& data, bool markChanged, bool force, bool valueSlot) override;
-    bool dataChanged() const override { return m_bChanged.load(); }
-    void setDataChanged(bool changed) override { m_bChanged.store(changed); }
+    IZMCoreDatableElement* AsDatable() override { return this; }
+
+    void getData(CZMData& data, bool valueSlot) override { m_Slots.get(data, valueSlot); }
+    bool setData(const CZMData& data, bool markChanged, bool force, bool valueSlot) override
+    {
+        return m_Slots.set(data, markChanged, force, valueSlot);
+    }
+    bool dataChanged() const override { return m_Slots.changed(); }
+    void setDataChanged(bool changed) override { m_Slots.setChanged(changed); }
     void getTestData(CZMData&) override {}
     void setTestData(const CZMData&) override {}
+    double valueNumber() override { return m_Slots.valueNumber(); }
+    bool storeDifferentNumber(double number) override
+    {
+        return m_Slots.storeDifferentNumber(number);
+    }
+    bool storeReading(double reading, double& previous, double& stored) override
+    {
+        return m_Slots.storeReading(reading, previous, stored);
+    }
 
 protected:
     // The value lock and the value slot for a stage handler that sets them up together.
-    std::shared_mutex& ValueLock() { return m_ValueLock; }
-    CZMData& ValueSlotLocked() { return m_Value; }
+    std::shared_mutex& ValueLock() { return m_Slots.lock(); }
+    CZMData& ValueSlotLocked() { return m_Slots.valueLocked(); }
 
 private:
-    CZMData m_Value;
-    CZMData m_OutputValue;
-    CZMData m_TestValue;
-    std::shared_mutex m_ValueLock;
-    std::atomic<bool> m_bChanged{false};
+    ZMValueSlots m_Slots;
 };
 
-// The manual-control switch of a tag or status variable, under a lock of its own (not the value
-// lock), off at construction. The debug windows set it; the cycle never clears it.
+// The manual-control switch of a tag or status variable, atomic (not under the value lock), off
+// at construction. The debug windows set it; the cycle never clears it.
 class ZMCoreManualControl
 {
 public:
-    bool ManualControl() const
-    {
-        std::shared_lock<std::shared_mutex> lock(m_ManualLock);
-        return m_bManualControl;
-    }
-    void setManualControl(bool on)
-    {
-        std::unique_lock<std::shared_mutex> lock(m_ManualLock);
-        m_bManualControl = on;
-    }
+    bool ManualControl() const { return m_bManualControl.load(); }
+    void setManualControl(bool on) { m_bManualControl.store(on); }
 
 protected:
     ~ZMCoreManualControl() = default;
 
 private:
-    mutable std::shared_mutex m_ManualLock;
-    bool m_bManualControl = false;
+    std::atomic<bool> m_bManualControl{false};
 };
 
 // A tag or status variable base with the manual-control switch added.
@@ -175,6 +178,8 @@ template <class Base> class ZMCoreManuallyControlled : public Base, public ZMCor
 {
 public:
     using Base::Base;
+
+    ZMCoreManualControl* AsManualControl() override { return this; }
 };
 
 // The parent of a tag as the driver element its read and write handlers need; null (and a

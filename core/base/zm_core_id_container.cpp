@@ -6,6 +6,18 @@
 
 template class ZMLazySingleton<ZMCoreIDContainer>;
 
+std::atomic<std::uint64_t> ZMCoreIDContainer::s_Generation{0};
+
+ZMCoreIDContainer::ZMCoreIDContainer()
+{
+    nextGeneration();
+}
+
+ZMCoreIDContainer::~ZMCoreIDContainer()
+{
+    nextGeneration();
+}
+
 bool ZMCoreIDContainer::Add(long id, ZMCoreBaseElement* element)
 {
     ZM_ASSERT(element != nullptr);
@@ -13,6 +25,7 @@ bool ZMCoreIDContainer::Add(long id, ZMCoreBaseElement* element)
     if (m_hElements.contains(id))
         return false;
     m_hElements.insert(id, element);
+    nextGeneration();
     return true;
 }
 
@@ -20,6 +33,7 @@ void ZMCoreIDContainer::Remove(long id)
 {
     std::unique_lock<std::shared_mutex> lock(m_Mutex);
     const int removed = m_hElements.remove(id);
+    nextGeneration();
     ZM_ASSERT(removed == 1);
 }
 

@@ -12,12 +12,18 @@
 // that stays the business of the element's owner.
 // Errors: asking for an id that is not registered is a caller error (asserted); callers test it
 // with Contains first. A duplicate id, which a damaged project file can bring, is refused by Add.
+//
+// Generation: a process-wide count that changes whenever an element is added or removed and
+// whenever a registry is made or released. A caller that keeps elements it found (the cycle's
+// resolved links) keeps them only while the count is the one it found them under.
 
 #include "zm_common/zm_lazy_singleton.h"
 
 #include <QHash>
 #include <QObject>
 
+#include <atomic>
+#include <cstdint>
 #include <shared_mutex>
 
 class ZMCoreBaseElement;
@@ -37,11 +43,17 @@ public:
     ZMCoreBaseElement* Find(long id) const;
     bool Contains(long id) const;
 
+    // The present generation (see above); read without a lock.
+    static std::uint64_t Generation() { return s_Generation.load(std::memory_order_acquire); }
+
 private:
     friend class ZMLazySingleton<ZMCoreIDContainer>;
-    ZMCoreIDContainer() = default;
-    ~ZMCoreIDContainer() override = default;
+    ZMCoreIDContainer();
+    ~ZMCoreIDContainer() override;
 
+    static void nextGeneration() { s_Generation.fetch_add(1, std::memory_order_acq_rel); }
+
+    static std::atomic<std::uint64_t> s_Generation;
     mutable std::shared_mutex m_Mutex;
     QHash<long, ZMCoreBaseElement*> m_hElements;
 };

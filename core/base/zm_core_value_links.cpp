@@ -151,29 +151,56 @@ IZMCoreDatableElement* FindValueElement(long id)
 {
     if (!ZMCoreIDContainer::isInstance())
         return nullptr;
-    return dynamic_cast<IZMCoreDatableElement*>(ZMCoreIDContainer::instance()->Find(id));
+    ZMCoreBaseElement* element = ZMCoreIDContainer::instance()->Find(id);
+    return element ? element->AsDatable() : nullptr;
 }
+
+namespace {
+
+// One incoming link: the far number, when it differs from own's, stored converted into own.
+void pullOne(IZMCoreDatableElement& far, IZMCoreDatableElement& own)
+{
+    own.storeDifferentNumber(far.valueNumber());
+}
+
+} // namespace
 
 void PullIncomingLinks(const ZMLinkBase& links, IZMCoreDatableElement& own)
 {
     // A shared copy of the records (no allocation), so the walk holds its list whatever happens.
     const QList<LinkRecord> records = links.GetLinkRecords();
-    CZMData far;
-    CZMData mine;
     for (const LinkRecord& record : records) {
         if (record.direction != tdIN || record.is_event)
             continue;
         IZMCoreDatableElement* element = FindValueElement(record.external_id);
         if (!element || element == &own)
             continue;
-        element->getData(far, true);
-        own.getData(mine, true);
-        const double number = ToNumber(far);
-        if (number == ToNumber(mine)) // a NaN always differs
-            continue;
-        StoreNumber(mine, number);
-        own.setData(mine, true, false, true);
+        pullOne(*element, own);
     }
+}
+
+void IncomingLinks::lookUp(const ZMLinkBase& links, const IZMCoreDatableElement& own)
+{
+    // The generation before the look-ups: a change while they run makes the next pull look again.
+    m_iGeneration = ZMCoreIDContainer::Generation();
+    m_FarElements.clear();
+    const QList<LinkRecord> records = links.GetLinkRecords();
+    for (const LinkRecord& record : records) {
+        if (record.direction != tdIN || record.is_event)
+            continue;
+        IZMCoreDatableElement* element = FindValueElement(record.external_id);
+        if (element && element != &own)
+            m_FarElements.push_back(element);
+    }
+    m_bKnown = true;
+}
+
+void IncomingLinks::Pull(const ZMLinkBase& links, IZMCoreDatableElement& own)
+{
+    if (!m_bKnown || m_iGeneration != ZMCoreIDContainer::Generation())
+        lookUp(links, own);
+    for (IZMCoreDatableElement* far : m_FarElements)
+        pullOne(*far, own);
 }
 
 } // namespace zm_values

@@ -7,13 +7,17 @@
 // The links' converter parameters and their own dimensions are not used.
 //
 // Thread: the worker thread (and, for a program's variables, the GUI thread running a called
-// program). PullIncomingLinks copies the far value out under the far element's shared lock and
-// then stores into the own element under its own lock: two value locks are never held at once.
+// program). PullIncomingLinks reads the far number under the far element's shared lock and then
+// compares and stores into the own element under its own lock: two value locks are never held at
+// once.
 // Errors: none. A far end that is gone or holds no value is skipped.
 
 #include "zm_common/qzm_data.h"
 
 #include <QString>
+#include <QVarLengthArray>
+
+#include <cstdint>
 
 class IZMCoreDatableElement;
 class ZMLinkBase;
@@ -46,5 +50,30 @@ void PullIncomingLinks(const ZMLinkBase& links, IZMCoreDatableElement& own);
 
 // The far element of an incoming link as a value-holding element, or null (gone, no value).
 IZMCoreDatableElement* FindValueElement(long id);
+
+// A variable's incoming links with their far elements looked up once: PullIncomingLinks without
+// the element registry's look-ups in every cycle. The far elements are kept while the registry
+// stays as it was (ZMCoreIDContainer::Generation: an element made or destroyed, a registry made
+// or released, and the next pull looks them up again). The runtime never changes links while a
+// run goes; links edited between runs are followed because the owner forgets the far elements
+// when a run starts (stage 0).
+// Thread: the owner's stage calls (its element mutex, or the program mutex for a program's
+// variables).
+class IncomingLinks
+{
+public:
+    // PullIncomingLinks(links, own), with the far elements looked up when they are not known.
+    void Pull(const ZMLinkBase& links, IZMCoreDatableElement& own);
+    void Forget() { m_bKnown = false; }
+
+private:
+    void lookUp(const ZMLinkBase& links, const IZMCoreDatableElement& own);
+
+    // The far elements of the incoming non-event links in stored order, the own element and
+    // those not found left out. Most variables have one, kept inside the object.
+    QVarLengthArray<IZMCoreDatableElement*, 1> m_FarElements;
+    std::uint64_t m_iGeneration = 0;
+    bool m_bKnown = false;
+};
 
 } // namespace zm_values

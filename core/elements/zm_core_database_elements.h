@@ -97,8 +97,8 @@ private:
     ZMDatabaseSettings m_Settings;
 };
 
-class ZMCoreSQLDatabaseElement : public ZMCoreSQLDatabaseLinkEnd,
-                                 public ZMCoreLinkEndFilterUse<ZMCoreSQLDatabaseElement>
+class ZMCoreSQLDatabaseElement final : public ZMCoreSQLDatabaseLinkEnd,
+                                       public ZMCoreLinkEndFilterUse<ZMCoreSQLDatabaseElement>
 {
 public:
     // A query with its id and name: read from the project file, or new, named and numbered by the

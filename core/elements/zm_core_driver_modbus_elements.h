@@ -213,7 +213,7 @@ public:
                                         const QString& position = QString());
 };
 
-class ZMCoreDriverModbusRegisterElement
+class ZMCoreDriverModbusRegisterElement final
     : public ZMCoreLinkEndElement<ZMCoreDriverModbusRegisterBase, ZMDriverModbusRegisterSettings>,
       public ZMCoreLinkEndFilterUse<ZMCoreDriverModbusRegisterElement>
 {

@@ -98,8 +98,8 @@ using ZMCoreDriverRWTagLinkEnd = ZMCoreLinkEndElement<ZMCoreDriverRWTagBase, ZMD
 extern template class ZMCoreLinkEndElement<ZMCoreDriverRWTagBase, ZMDriverRWTagSettings,
                                            zm_link_end::kTakesMaintenanceVerbs>;
 
-class ZMCoreDriverRWTagElement : public ZMCoreDriverRWTagLinkEnd,
-                                 public ZMCoreLinkEndFilterUse<ZMCoreDriverRWTagElement>
+class ZMCoreDriverRWTagElement final : public ZMCoreDriverRWTagLinkEnd,
+                                       public ZMCoreLinkEndFilterUse<ZMCoreDriverRWTagElement>
 {
 public:
     // A tag with its id and name: read from the project file, or new, named and numbered by the

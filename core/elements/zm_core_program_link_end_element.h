@@ -16,6 +16,10 @@
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 
+#if defined(ZM_RTM)
+#include "core/base/zm_core_value_links.h"
+#endif
+
 #include <QString>
 
 #include <utility>
@@ -85,4 +89,8 @@ public:
 
 private:
     QGraphicsItem* m_pHandler = nullptr;
+#if defined(ZM_RTM)
+    // Looked up again at every Init (a run's start).
+    zm_values::IncomingLinks m_IncomingLinks;
+#endif
 };

@@ -15,6 +15,10 @@
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_screen_variable_settings.h"
 
+#if defined(ZM_RTM)
+#include "core/base/zm_core_value_links.h"
+#endif
+
 class QGraphicsItem;
 
 // Screen variables take the screen editor's maintenance verbs on their link field.
@@ -65,4 +69,8 @@ public:
 
 private:
     QGraphicsItem* m_pHandler = nullptr;
+#if defined(ZM_RTM)
+    // Looked up again at every Init (a run's start).
+    zm_values::IncomingLinks m_IncomingLinks;
+#endif
 };

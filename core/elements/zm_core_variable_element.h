@@ -17,6 +17,10 @@
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_variable_settings.h"
 
+#if defined(ZM_RTM)
+#include "core/base/zm_core_value_links.h"
+#endif
+
 // The key under which the development environment registers the variable's editor page.
 inline constexpr char kVariableEditor[] = "ZMVariableEditorWidget";
 
@@ -49,10 +53,14 @@ public:
 #if defined(ZM_RTM)
 protected:
     // Stage 0: the value slot takes the initial value in the variable's data type; the changed
-    // flag, the output and test slots stay as they are.
+    // flag, the output and test slots stay as they are. The far elements of the links are looked
+    // up again.
     void OnThreadInit(ZMMainThread* thread, int count, int index) override;
     // Stage 3: the values of the incoming links, converted (zm_values::PullIncomingLinks). Values
     // leave a variable only when others read it, so the write stage does nothing.
     void OnThreadRead(ZMMainThread* thread) override;
+
+private:
+    zm_values::IncomingLinks m_IncomingLinks;
 #endif
 };

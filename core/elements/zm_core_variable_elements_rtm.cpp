@@ -33,12 +33,13 @@ void setInitialValue(ZMCoreDatableElement& element, const QString& text, CZMData
 
 void ZMCoreVariableElement::OnThreadInit(ZMMainThread*, int, int)
 {
+    m_IncomingLinks.Forget();
     setInitialValue(*this, m_Settings.InitialValue(), m_Settings.Dimension());
 }
 
 void ZMCoreVariableElement::OnThreadRead(ZMMainThread*)
 {
-    zm_values::PullIncomingLinks(m_Settings.GetLinks(), *this);
+    m_IncomingLinks.Pull(m_Settings.GetLinks(), *this);
 }
 
 // --- The message variable
@@ -93,12 +94,13 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
 
 template <class Settings> void ZMCoreProgramVariableElement<Settings>::DoThreadInit(ZMMainThread*)
 {
+    m_IncomingLinks.Forget();
     setInitialValue(*this, this->m_Settings.InitialValue(), this->m_Settings.Dimension());
 }
 
 template <class Settings> void ZMCoreProgramVariableElement<Settings>::DoThreadRead(ZMMainThread*)
 {
-    zm_values::PullIncomingLinks(this->m_Settings.GetLinks(), *this);
+    m_IncomingLinks.Pull(this->m_Settings.GetLinks(), *this);
 }
 
 template void ZMCoreProgramSTElement_Variable::DoThreadInit(ZMMainThread*);
@@ -108,10 +110,11 @@ template void ZMCoreProgramFBDElement_Variable::DoThreadRead(ZMMainThread*);
 
 void ZMCoreScreenElement_Variable::DoThreadInit(ZMMainThread*)
 {
+    m_IncomingLinks.Forget();
     setInitialValue(*this, m_Settings.InitialValue(), m_Settings.Dimension());
 }
 
 void ZMCoreScreenElement_Variable::DoThreadRead(ZMMainThread*)
 {
-    zm_values::PullIncomingLinks(m_Settings.GetLinks(), *this);
+    m_IncomingLinks.Pull(m_Settings.GetLinks(), *this);
 }

@@ -98,7 +98,7 @@ void ZMDatabaseInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* 
                                   long& messageLogIndex, Zm::bool_t& manualControl,
                                   QString& tagName, ZMProcessingDataSettings* processing)
 {
-    auto* data = dynamic_cast<IZMCoreDatableElement*>(tag);
+    IZMCoreDatableElement* data = tag ? tag->AsDatable() : nullptr;
     if (!data || !processing || !acceptsTag(tag))
         return;
     const int direction = processing->Direction();
@@ -108,7 +108,7 @@ void ZMDatabaseInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* 
     if (direction == kDirectionInOut && data->dataChanged())
         Write(driver, tag, filterParams, filterUsage, messageLogIndex, manualControl, tagName,
               processing);
-    if (!manualControl && !deviceRead(tag, tagName.toStdString(), value))
+    if (!manualControl && !deviceRead(tag, tagName, value))
         return;
     double previous = 0.0;
     StoreAndReport(*data, value, messageLogIndex, tagName, previous);
@@ -123,21 +123,19 @@ void ZMDatabaseInterpetator::onMessage(std::string category, std::string text)
 
 bool ZMDatabaseInterpetator::acceptsTag(ZMCoreBaseElement* tag) const
 {
-    return dynamic_cast<ZMCoreSQLDatabaseElement*>(tag) != nullptr;
+    return ZMIsElementOf<ZMCoreSQLDatabaseElement>(tag);
 }
 
-bool ZMDatabaseInterpetator::deviceRead(ZMCoreBaseElement* tag, const std::string& name,
-                                        double& value)
+bool ZMDatabaseInterpetator::deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value)
 {
     ZM_ASSERT(m_iDatabase);
-    return m_iDatabase->read(name, zmdatabase::ZM_IO{}, value, formatOf(tag));
+    return m_iDatabase->read(name.toStdString(), zmdatabase::ZM_IO{}, value, formatOf(tag));
 }
 
-bool ZMDatabaseInterpetator::deviceWrite(ZMCoreBaseElement* tag, const std::string& name,
-                                         double value)
+bool ZMDatabaseInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value)
 {
     ZM_ASSERT(m_iDatabase);
-    return m_iDatabase->write(name, zmdatabase::ZM_IO{}, value, formatOf(tag));
+    return m_iDatabase->write(name.toStdString(), zmdatabase::ZM_IO{}, value, formatOf(tag));
 }
 
 void ZMDatabaseInterpetator::afterWrite(ZMProcessingDataSettings* processing, const CZMData& slot,

@@ -40,8 +40,8 @@ public:
 protected:
     bool acceptsTag(ZMCoreBaseElement* tag) const override;
     PathSteps pathSteps() const override { return PathSteps(); }
-    bool deviceRead(ZMCoreBaseElement* tag, const std::string& name, double& value) override;
-    bool deviceWrite(ZMCoreBaseElement* tag, const std::string& name, double value) override;
+    bool deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value) override;
+    bool deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value) override;
     void afterWrite(ZMProcessingDataSettings* processing, const CZMData& slot, double value,
                     const QString& tagName) override;
 

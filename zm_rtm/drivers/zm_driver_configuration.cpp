@@ -72,12 +72,13 @@ std::string WriteConfiguration(const ptree& tree, int indentCount)
 
 ZMProcessingDataSettings* TagProcessingSettings(ZMCoreBaseElement* element)
 {
-    if (auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(element))
-        return &reg->GetSettings();
-    if (auto* tag = dynamic_cast<ZMCoreDriverRWTagElement*>(element))
-        return &tag->GetSettings();
-    if (auto* query = dynamic_cast<ZMCoreSQLDatabaseElement*>(element))
-        return &query->GetSettings();
+    // The tag classes are final: a type comparison each, before the generators' dynamic cast.
+    if (ZMIsElementOf<ZMCoreDriverModbusRegisterElement>(element))
+        return &static_cast<ZMCoreDriverModbusRegisterElement*>(element)->GetSettings();
+    if (ZMIsElementOf<ZMCoreDriverRWTagElement>(element))
+        return &static_cast<ZMCoreDriverRWTagElement*>(element)->GetSettings();
+    if (ZMIsElementOf<ZMCoreSQLDatabaseElement>(element))
+        return &static_cast<ZMCoreSQLDatabaseElement*>(element)->GetSettings();
     if (auto* generator = dynamic_cast<ZMCoreGeneratorElement*>(element))
         return &generator->GetSettings();
     return nullptr;

@@ -49,7 +49,9 @@ std::string ZMGeneratorDriverInterpetator::Configuration(ZMCoreBaseElement* elem
 
 bool ZMGeneratorDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t, Zm::int32_t)
 {
-    ZM_ASSERT(dynamic_cast<ZMCoreGeneratorElement*>(element));
+    m_pGenerator = dynamic_cast<ZMCoreGeneratorElement*>(element);
+    ZM_ASSERT(m_pGenerator);
+    m_sName = m_pGenerator->GetName().toStdString();
     const auto create =
         reinterpret_cast<zmgenerators::CreateFunction>(dlsym(m_hModuleDll, "Create"));
     if (!create)
@@ -81,17 +83,18 @@ void ZMGeneratorDriverInterpetator::Read(ZMCoreBaseElement*, ZMCoreBaseElement* 
                                          Zm::int32_t&, long&, Zm::bool_t&, QString&,
                                          ZMProcessingDataSettings*)
 {
-    auto* generator = dynamic_cast<ZMCoreGeneratorElement*>(tag);
+    // The cycle reads the generator bound at Init; any other element is asked what it is.
+    const bool bound = tag && tag == m_pGenerator;
+    auto* generator = bound ? m_pGenerator : dynamic_cast<ZMCoreGeneratorElement*>(tag);
     if (!generator || !m_iGenerator)
         return;
-    const std::string name = generator->GetName().toStdString();
     const int format = generator->GetSettings().Format();
     const ZMCoreDateTimeKeeper* clock = ZMCoreDateTimeKeeper::instance();
     zmgenerators::ZM_IO io{clock->Time(), clock->Now()};
     CZMData value;
     generator->getData(value, true);
     double v = value.to_double();
-    if (!m_iGenerator->read(name, io, v, format))
+    if (!m_iGenerator->read(bound ? m_sName : generator->GetName().toStdString(), io, v, format))
         return;
     value.init_from_double(v);
     generator->setData(value, true, false, true);

@@ -5,12 +5,20 @@
 // for the value at the stage time. No direction, manual control, filter, limits, messages or
 // archive: a generator only produces its value.
 //
+// The generator element and its name in UTF-8 are taken at Init: a run's reads convert nothing
+// and ask no element what it is (the runtime renames nothing while a run goes, and the next run
+// makes a new interpreter).
+//
 // Ownership: the plug-in object is destroyed through its destroy() in the destructor.
 // Thread: the worker thread; Init and Start run while the generator holds its value lock for
 // writing, so they take no value lock.
 
 #include "zm_common/plugins/zm_driver_generator_interface.h"
 #include "core/base/zm_base_driver_interpetator.h"
+
+#include <string>
+
+class ZMCoreGeneratorElement;
 
 class ZMGeneratorDriverInterpetator : public ZMBaseDriverInterpetator,
                                       public zmgenerators::CallbackData
@@ -33,4 +41,6 @@ public:
 
 private:
     zmgenerators::IZMGenerators* m_iGenerator = nullptr;
+    ZMCoreGeneratorElement* m_pGenerator = nullptr;
+    std::string m_sName;
 };

@@ -87,7 +87,7 @@ zmmodbusrtuclnt::ZM_IO ZMModbusRTUDriverInterpetator::addressOf(ZMCoreBaseElemen
 
 bool ZMModbusRTUDriverInterpetator::acceptsTag(ZMCoreBaseElement* tag) const
 {
-    return dynamic_cast<ZMCoreDriverModbusRegisterElement*>(tag) != nullptr;
+    return ZMIsElementOf<ZMCoreDriverModbusRegisterElement>(tag);
 }
 
 ZMValuePathDriverInterpetator::PathSteps ZMModbusRTUDriverInterpetator::pathSteps() const
@@ -98,29 +98,29 @@ ZMValuePathDriverInterpetator::PathSteps ZMModbusRTUDriverInterpetator::pathStep
     return steps;
 }
 
-bool ZMModbusRTUDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const std::string& name,
+bool ZMModbusRTUDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const QString& name,
                                                double& value)
 {
     ZM_ASSERT(m_iModbusClnt);
     const auto format = static_cast<unsigned short>(
         static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format());
-    return m_iModbusClnt->read(name, addressOf(tag), value, format);
+    return m_iModbusClnt->read(name.toStdString(), addressOf(tag), value, format);
 }
 
-bool ZMModbusRTUDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const std::string& name,
+bool ZMModbusRTUDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString& name,
                                                 double value)
 {
     ZM_ASSERT(m_iModbusClnt);
     const auto format = static_cast<unsigned short>(
         static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format());
-    return m_iModbusClnt->write(name, addressOf(tag), value, format);
+    return m_iModbusClnt->write(name.toStdString(), addressOf(tag), value, format);
 }
 
-bool ZMModbusRTUDriverInterpetator::deviceStatus(const std::string& name, int kind, double& value)
+bool ZMModbusRTUDriverInterpetator::deviceStatus(const QString& name, int kind, double& value)
 {
     ZM_ASSERT(m_iModbusClnt);
-    return kind == 0 ? m_iModbusClnt->get_failure(name, value)
-                     : m_iModbusClnt->get_error(name, value);
+    return kind == 0 ? m_iModbusClnt->get_failure(name.toStdString(), value)
+                     : m_iModbusClnt->get_error(name.toStdString(), value);
 }
 
 void ZMModbusRTUDriverInterpetator::GetError(ZMCoreBaseElement*, ZMCoreBaseElement* tag, QString&,

@@ -39,9 +39,9 @@ public:
 protected:
     bool acceptsTag(ZMCoreBaseElement* tag) const override;
     PathSteps pathSteps() const override;
-    bool deviceRead(ZMCoreBaseElement* tag, const std::string& name, double& value) override;
-    bool deviceWrite(ZMCoreBaseElement* tag, const std::string& name, double value) override;
-    bool deviceStatus(const std::string& name, int kind, double& value) override;
+    bool deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value) override;
+    bool deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value) override;
+    bool deviceStatus(const QString& name, int kind, double& value) override;
 
 private:
     zmmodbusrtuclnt::ZM_IO addressOf(ZMCoreBaseElement* tag) const;

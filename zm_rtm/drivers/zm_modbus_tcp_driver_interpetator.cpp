@@ -111,7 +111,7 @@ void ZMModbusTCPDriverInterpetator::onMessage(std::string text)
 
 bool ZMModbusTCPDriverInterpetator::acceptsTag(ZMCoreBaseElement* tag) const
 {
-    return dynamic_cast<ZMCoreDriverModbusRegisterElement*>(tag) != nullptr;
+    return ZMIsElementOf<ZMCoreDriverModbusRegisterElement>(tag);
 }
 
 ZMValuePathDriverInterpetator::PathSteps ZMModbusTCPDriverInterpetator::pathSteps() const
@@ -122,27 +122,27 @@ ZMValuePathDriverInterpetator::PathSteps ZMModbusTCPDriverInterpetator::pathStep
     return steps;
 }
 
-bool ZMModbusTCPDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const std::string& name,
+bool ZMModbusTCPDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const QString& name,
                                                double& value)
 {
     ZM_ASSERT(m_iModbusClnt);
     const int format = static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format();
-    return m_iModbusClnt->read(name, addressOf(tag), value, format);
+    return m_iModbusClnt->read(name.toStdString(), addressOf(tag), value, format);
 }
 
-bool ZMModbusTCPDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const std::string& name,
+bool ZMModbusTCPDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString& name,
                                                 double value)
 {
     ZM_ASSERT(m_iModbusClnt);
     const int format = static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format();
-    return m_iModbusClnt->write(name, addressOf(tag), value, format);
+    return m_iModbusClnt->write(name.toStdString(), addressOf(tag), value, format);
 }
 
-bool ZMModbusTCPDriverInterpetator::deviceStatus(const std::string& name, int kind, double& value)
+bool ZMModbusTCPDriverInterpetator::deviceStatus(const QString& name, int kind, double& value)
 {
     ZM_ASSERT(m_iModbusClnt);
-    return kind == 0 ? m_iModbusClnt->get_failure(name, value)
-                     : m_iModbusClnt->get_error(name, value);
+    return kind == 0 ? m_iModbusClnt->get_failure(name.toStdString(), value)
+                     : m_iModbusClnt->get_error(name.toStdString(), value);
 }
 
 void ZMModbusTCPDriverInterpetator::GetError(ZMCoreBaseElement*, ZMCoreBaseElement* tag, QString&,

@@ -175,10 +175,10 @@ void ZMNetDriverInterpetator::Stop(Zm::int32_t, Zm::int32_t)
 bool ZMNetDriverInterpetator::readsInList(ZMCoreBaseElement* element,
                                           ZMProcessingDataSettings* processing)
 {
-    auto* data = dynamic_cast<IZMCoreDatableElement*>(element);
+    IZMCoreDatableElement* data = element->AsDatable();
     if (!data || !processing || processing->Direction() == kDirectionOutput)
         return false;
-    const auto* manual = dynamic_cast<const ZMCoreManualControl*>(element);
+    const ZMCoreManualControl* manual = element->AsManualControl();
     if (manual && manual->ManualControl())
         return false;
     // A value set here goes out before the device value is taken (the value path's rule), so
@@ -291,8 +291,7 @@ int ZMNetDriverInterpetator::tagDirection() const
     return m_pProcessing ? m_pProcessing->Direction() : kDirectionInput;
 }
 
-bool ZMNetDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const std::string& name,
-                                         double& value)
+bool ZMNetDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value)
 {
     bool read = false;
     if (const zm_r5_client::ZM_Read* answer = takeListAnswer(tag)) {
@@ -302,7 +301,7 @@ bool ZMNetDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const std::stri
     } else {
         const short flag = tagDirection() == kDirectionInOut ? 1 : 0;
         read =
-            m_iZMClientClnt->read(name, addressOf(tag), value,
+            m_iZMClientClnt->read(name.toStdString(), addressOf(tag), value,
                                   static_cast<unsigned short>(tagFormat()), flag, operatorName());
     }
     noteStation(m_iZMClientClnt->get_failure());
@@ -359,8 +358,7 @@ void ZMNetDriverInterpetator::logEvent(const QString& category, const QString& t
         show(category, 0, text, m_sDriverName);
 }
 
-bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const std::string& name,
-                                          double value)
+bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value)
 {
     // The list's answer is from before this write: the read after it asks again.
     takeListAnswer(tag);
@@ -371,15 +369,15 @@ bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const std::str
     const bool logged = record.serial <= m_iCarriedRecord ||
                         record.sender == ZMNetR5SrvInterpetator::RemoteCommandSender();
     const bool written = m_iZMClientClnt->write(
-        name, addressOf(tag), value, static_cast<unsigned short>(tagFormat()), flag, operatorName(),
-        record.category, record.message, logged);
+        name.toStdString(), addressOf(tag), value, static_cast<unsigned short>(tagFormat()), flag,
+        operatorName(), record.category, record.message, logged);
     noteStation(m_iZMClientClnt->get_failure());
     if (written && record.serial > m_iCarriedRecord)
         m_iCarriedRecord = record.serial;
     return written;
 }
 
-bool ZMNetDriverInterpetator::deviceStatus(const std::string&, int kind, double& value)
+bool ZMNetDriverInterpetator::deviceStatus(const QString&, int kind, double& value)
 {
     const bool connected = m_iZMClientClnt->get_failure();
     value = connected ? 0.0 : (kind == 0 ? 1.0 : 7.0);

@@ -55,7 +55,7 @@ ZMCoreBaseElement* valueElement(long id, IZMCoreDatableElement*& data)
     ZMCoreBaseElement* element = registry->Get(id);
     if (!element || element->GetID() != id)
         return nullptr;
-    data = dynamic_cast<IZMCoreDatableElement*>(element);
+    data = element->AsDatable();
     return data ? element : nullptr;
 }
 

@@ -63,7 +63,7 @@ void ZMRWDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* 
 
 bool ZMRWDriverInterpetator::acceptsTag(ZMCoreBaseElement* tag) const
 {
-    return m_pRead && dynamic_cast<ZMCoreDriverRWTagElement*>(tag) != nullptr;
+    return m_pRead && ZMIsElementOf<ZMCoreDriverRWTagElement>(tag);
 }
 
 ZMValuePathDriverInterpetator::PathSteps ZMRWDriverInterpetator::pathSteps() const
@@ -74,17 +74,15 @@ ZMValuePathDriverInterpetator::PathSteps ZMRWDriverInterpetator::pathSteps() con
     return steps;
 }
 
-bool ZMRWDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const std::string& name,
-                                        double& value)
+bool ZMRWDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value)
 {
-    const bool read = m_pRead(name, addressOf(tag), value, formatOf(tag));
+    const bool read = m_pRead(name.toStdString(), addressOf(tag), value, formatOf(tag));
     // A value the library did not give is not handed on to other stations as good.
     ZMNetR5SrvInterpetator::MarkUnreliable(tag->GetID(), !read);
     return read;
 }
 
-bool ZMRWDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const std::string& name,
-                                         double value)
+bool ZMRWDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value)
 {
-    return m_pWrite(name, addressOf(tag), value, formatOf(tag));
+    return m_pWrite(name.toStdString(), addressOf(tag), value, formatOf(tag));
 }

@@ -30,8 +30,8 @@ public:
 protected:
     bool acceptsTag(ZMCoreBaseElement* tag) const override;
     PathSteps pathSteps() const override;
-    bool deviceRead(ZMCoreBaseElement* tag, const std::string& name, double& value) override;
-    bool deviceWrite(ZMCoreBaseElement* tag, const std::string& name, double value) override;
+    bool deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value) override;
+    bool deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value) override;
 
 private:
     ZMRWOpen* m_pOpen = nullptr;

@@ -79,15 +79,12 @@ bool ZMValuePathDriverInterpetator::StoreAndReport(IZMCoreDatableElement& data, 
                                                    long messageLogIndex, const QString& tagName,
                                                    double& previous)
 {
-    const CZMData old = slotOf(data, true);
-    previous = old.to_double();
-    const CZMData next = valueLike(old, value);
-    const bool stored = data.setData(next, false, false, true);
+    double current = 0.0;
+    const bool stored = data.storeReading(value, previous, current);
     if (stored && messageLogIndex > 0) {
         auto& show = zm_rtm::GetDriverServices().showMessage;
         if (show)
-            show(QDateTime::currentDateTimeUtc(), messageLogIndex, previous, next.to_double(),
-                 tagName);
+            show(QDateTime::currentDateTimeUtc(), messageLogIndex, previous, current, tagName);
     }
     return stored;
 }
@@ -150,7 +147,7 @@ void ZMValuePathDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseEl
                                          long& messageLogIndex, Zm::bool_t& manualControl,
                                          QString& tagName, ZMProcessingDataSettings* processing)
 {
-    auto* data = dynamic_cast<IZMCoreDatableElement*>(tag);
+    IZMCoreDatableElement* data = tag ? tag->AsDatable() : nullptr;
     if (!data || !processing || !acceptsTag(tag))
         return;
     const int direction = processing->Direction();
@@ -175,7 +172,7 @@ void ZMValuePathDriverInterpetator::readPathA(ZMCoreBaseElement* tag, IZMCoreDat
                                               bool manualControl, const QString& tagName,
                                               ZMProcessingDataSettings* processing)
 {
-    if (!manualControl && !deviceRead(tag, tagName.toStdString(), value))
+    if (!manualControl && !deviceRead(tag, tagName, value))
         return;
     const PathSteps steps = pathSteps();
     if (steps.limitCheckInA && !LimitCheck(processing, slotOf(data, true), value, tagName))
@@ -192,7 +189,7 @@ void ZMValuePathDriverInterpetator::readPathB(ZMCoreBaseElement* tag, IZMCoreDat
                                               bool manualControl, const QString& tagName,
                                               ZMProcessingDataSettings* processing)
 {
-    const bool ok = manualControl || deviceRead(tag, tagName.toStdString(), value);
+    const bool ok = manualControl || deviceRead(tag, tagName, value);
     CZMData converted;
     const double result = ZMConvertDeviceValue(value, params, converted);
     if (!ok)
@@ -207,7 +204,7 @@ void ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDat
                                               double value, QString& params, long messageLogIndex,
                                               bool manualControl, const QString& tagName)
 {
-    if (!manualControl && !deviceRead(tag, tagName.toStdString(), value))
+    if (!manualControl && !deviceRead(tag, tagName, value))
         return;
     // The tag keeps the device value; only the converted value is compared and reported.
     data.setData(valueLike(slotOf(data, true), value), false, false, true);
@@ -240,7 +237,7 @@ void ZMValuePathDriverInterpetator::pullIncomingLinks(IZMCoreDatableElement& dat
         if (record.is_event || !registry->Contains(record.external_id))
             continue;
         ZMCoreBaseElement* far = registry->Get(record.external_id);
-        auto* farData = dynamic_cast<IZMCoreDatableElement*>(far);
+        IZMCoreDatableElement* farData = far->AsDatable();
         if (!farData || farData == &data)
             continue;
         const double farValue = slotOf(*farData, true).to_double();
@@ -266,7 +263,7 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement*, ZMCoreBaseElement*
                                           ZMProcessingDataSettings* processing)
 {
     Q_UNUSED(filterParams);
-    auto* data = dynamic_cast<IZMCoreDatableElement*>(tag);
+    IZMCoreDatableElement* data = tag ? tag->AsDatable() : nullptr;
     if (!data || !processing || !acceptsTag(tag))
         return;
     const int direction = processing->Direction();
@@ -277,7 +274,7 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement*, ZMCoreBaseElement*
         return;
     const CZMData value = slotOf(*data, direction != kDirectionInOut);
     const double number = value.to_double();
-    if (manualControl || deviceWrite(tag, tagName.toStdString(), number)) {
+    if (manualControl || deviceWrite(tag, tagName, number)) {
         data->setDataChanged(false);
         afterWrite(processing, slotOf(*data, true), number, tagName);
     }
@@ -291,7 +288,7 @@ void ZMValuePathDriverInterpetator::QueryStatus(ZMCoreBaseElement* tag, bool man
     if (!status || (kind != 0 && kind != 1))
         return;
     double value = StartingValue(*status, manualControl);
-    if (!manualControl && !deviceStatus(tagName.toStdString(), kind, value))
+    if (!manualControl && !deviceStatus(tagName, kind, value))
         return;
     double previous = 0.0;
     StoreAndReport(*status, value, messageLogIndex, tagName, previous);

@@ -65,9 +65,11 @@ protected:
     // Whether the tag is of the class this interpreter serves; other tags are left alone.
     virtual bool acceptsTag(ZMCoreBaseElement* tag) const = 0;
     virtual PathSteps pathSteps() const = 0;
-    // The device operations with the tag's name in UTF-8; results as the plug-in gives them.
-    virtual bool deviceRead(ZMCoreBaseElement* tag, const std::string& name, double& value) = 0;
-    virtual bool deviceWrite(ZMCoreBaseElement* tag, const std::string& name, double value) = 0;
+    // The device operations with the tag's name, which each converts to UTF-8 only when it
+    // calls the plug-in (an R5 read answered from the cycle's list never does); results as the
+    // plug-in gives them.
+    virtual bool deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value) = 0;
+    virtual bool deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value) = 0;
     // After the store of path A, with the device value (the Modbus TCP special screens).
     virtual void afterStoreInA(ZMCoreBaseElement*, double) {}
     // After a write that cleared the changed flag, with the value written (the database's limit
@@ -75,7 +77,7 @@ protected:
     virtual void afterWrite(ZMProcessingDataSettings*, const CZMData&, double, const QString&) {}
 
     // The plug-in's failure flag (kind 0) or error code (kind 1) for the status query.
-    virtual bool deviceStatus(const std::string&, int, double&) { return false; }
+    virtual bool deviceStatus(const QString&, int, double&) { return false; }
 
     // The status query of the Modbus drivers, for their GetError: the tag must be a Modbus
     // status variable (others are left alone); kind 0 asks the failure flag, 1 the error code,

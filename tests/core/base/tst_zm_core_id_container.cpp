@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -68,6 +69,35 @@ TEST_F(IdContainerTest, ElementsOutlivingAReleasedRegistryAreNotInTheNextOne)
     Element fresh(2);
     EXPECT_TRUE(ZMCoreIDContainer::instance()->Contains(2));
     EXPECT_FALSE(ZMCoreIDContainer::instance()->Contains(1));
+}
+
+// The cycle keeps the far elements of links while the generation stays: every change of what
+// an id finds must change it, and nothing else needs to.
+TEST_F(IdContainerTest, TheGenerationChangesWheneverWhatAnIdFindsCanChange)
+{
+    ZMCoreIDContainer::instance();
+    std::uint64_t seen = ZMCoreIDContainer::Generation();
+    const auto changed = [&seen] {
+        const std::uint64_t now = ZMCoreIDContainer::Generation();
+        const bool differs = now != seen;
+        seen = now;
+        return differs;
+    };
+    auto element = std::make_unique<Element>(1);
+    EXPECT_TRUE(changed()) << "an element registered";
+    {
+        Element duplicate(1);
+        EXPECT_FALSE(changed()) << "a refused duplicate finds nothing new";
+    }
+    EXPECT_FALSE(changed()) << "the refused duplicate went, the first element stays";
+    EXPECT_FALSE(ZMCoreIDContainer::instance()->Contains(2));
+    EXPECT_FALSE(changed()) << "look-ups change nothing";
+    element.reset();
+    EXPECT_TRUE(changed()) << "an element unregistered";
+    ZMCoreIDContainer::releaseInstance();
+    EXPECT_TRUE(changed()) << "the registry released";
+    ZMCoreIDContainer::instance();
+    EXPECT_TRUE(changed()) << "a new registry made";
 }
 
 TEST_F(IdContainerTest, TheIdCounterStopsAtItsLastIdInsteadOfRunningNegative)

@@ -168,6 +168,44 @@ TEST_F(RuntimeVariablesTest, TheLastDifferingLinkWinsAndEventLinksAndGoneEndsAre
     EXPECT_FALSE(target->dataChanged());
 }
 
+// A variable keeps the far elements of its links from cycle to cycle. One that goes, or one that
+// comes under a linked id, is seen at the next cycle (a kept element that went would be used
+// after its end); links changed between two runs are followed from the next run's stage 0.
+TEST_F(RuntimeVariablesTest, FarElementsThatComeAndGoAndLinksChangedBetweenRunsAreFollowed)
+{
+    static constexpr long farId = 500;
+    const auto farVariable = [](const char* initial) {
+        auto far = std::make_unique<ZMCoreVariableElement>(nullptr, T::Channel, farId,
+                                                           QStringLiteral("far"));
+        far->GetSettings().setDimension(dtINT);
+        far->GetSettings().setInitialValue(QString::fromLatin1(initial));
+        far->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        return far;
+    };
+    ZMCoreVariableElement* other = variable(dtINT, "9");
+    ZMCoreVariableElement* target = variable(dtINT);
+    target->AddLink(farId, ZMLinkType::property, tdIN, dtINT, false, QString(), QString(), true);
+    target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+    EXPECT_EQ(number(*target), 0) << "nothing under the id yet";
+
+    auto far = farVariable("4");
+    target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+    EXPECT_EQ(number(*target), 4) << "an element that came under the linked id";
+    far.reset();
+    target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+    EXPECT_EQ(number(*target), 4) << "the far element went: the value stays";
+    far = farVariable("6");
+    target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+    EXPECT_EQ(number(*target), 6) << "another element under the same id";
+
+    // Between two runs the link is moved to another element; nothing is made or destroyed.
+    target->GetSettings().GetLinks().Clear();
+    linkIn(target, other);
+    target->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+    target->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+    EXPECT_EQ(number(*target), 9);
+}
+
 TEST_F(RuntimeVariablesTest, AMessageVariableLogsItsChangesOnlyWithADictionary)
 {
     struct Logged
