@@ -144,10 +144,13 @@ void RuntimeProcessTest::end(QProcess& process)
 
 void RuntimeProcessTest::aSecondInstanceShowsTheBoxAndEndsWithCodeOne()
 {
-    QProcess* first = start({});
+    // Keys of their own: a runtime of another test on this machine, with the machine's keys,
+    // must not stand in for the first instance, nor take its place.
+    const QTemporaryDir keys;
+    QProcess* first = start({}, keys.path());
     QVERIFY(waitForWindow(QStringLiteral("ZM SCADA")));
 
-    QProcess* second = start({});
+    QProcess* second = start({}, keys.path());
     QVERIFY(waitForWindow(QStringLiteral("Error!")));
     QVERIFY(second->state() == QProcess::Running);
     QVERIFY(zm_test::CloseWindowTitled(m_Server.Display(), QStringLiteral("Error!")));
