@@ -1,6 +1,7 @@
 #include "drivers/tcp_servers_clients/zm_client/zm_r5_client_pipeline.h"
 
 #include "drivers/tcp_servers_clients/zm_client/zm_r5_client_frames.h"
+#include "drivers/tcp_servers_clients/zm_client/zm_r5_client_request.h"
 #include "drivers/tcp_servers_clients/zm_r5_wire.h"
 #include "zm_common/zm_file_logger.h"
 
@@ -20,13 +21,6 @@ using zm_file_logger::Log;
 namespace zm_r5_client {
 
 namespace {
-
-long long nowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 bool isAddressChar(unsigned char c)
 {
@@ -114,7 +108,7 @@ void PipelinedReads::sendSome(std::size_t allowedBytes)
 bool PipelinedReads::receiveSome(bool wantSend)
 {
     for (;;) {
-        const long long left = m_deadlineMs - nowMs();
+        const long long left = m_deadlineMs - SteadyNowMs();
         pollfd item{m_socket, static_cast<short>(POLLIN | (wantSend ? POLLOUT : 0)), 0};
         const int ready = left > 0 ? ::poll(&item, 1, static_cast<int>(left)) : 0;
         if (ready < 0 && errno == EINTR)
@@ -144,7 +138,7 @@ bool PipelinedReads::receiveSome(bool wantSend)
         const ssize_t count = ::recv(m_socket, m_in.data() + had, kReceiveChunk, MSG_DONTWAIT);
         m_in.resize(had + (count > 0 ? static_cast<std::size_t>(count) : 0));
         if (count > 0) {
-            m_deadlineMs = nowMs() + m_timeoutMs;
+            m_deadlineMs = SteadyNowMs() + m_timeoutMs;
             return true;
         }
         if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
@@ -222,7 +216,7 @@ PipelinedReads::End PipelinedReads::learn(std::vector<ZM_Read>& reads, std::size
     m_out = request;
     m_out.insert(m_out.end(), request.begin(), request.end());
     m_sent = 0;
-    m_deadlineMs = nowMs() + m_timeoutMs;
+    m_deadlineMs = SteadyNowMs() + m_timeoutMs;
     for (;;) {
         switch (parseTwoReplies(read.io.id, addressLength, read.value)) {
         case Parse::Value:
@@ -260,7 +254,7 @@ PipelinedReads::End PipelinedReads::run(std::vector<ZM_Read>& reads, std::size_t
                                         const std::string& user, std::size_t addressLength)
 {
     packAll(reads, first, user);
-    m_deadlineMs = nowMs() + m_timeoutMs;
+    m_deadlineMs = SteadyNowMs() + m_timeoutMs;
     std::size_t next = first;
     while (next < reads.size()) {
         sendSome(windowEnd(first, next));

@@ -20,13 +20,6 @@ namespace zm_r5_client {
 
 namespace {
 
-long long nowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 boost::system::error_code systemError(int code)
 {
     return boost::system::error_code(code, boost::system::system_category());
@@ -49,9 +42,9 @@ SyncRequest::Outcome SyncRequest::execute()
     m_received = 0;
     if (m_expect == Expect::Nothing)
         return drainStale() ? Outcome::TextReply : Outcome::Failed; // nothing is sent
-    if (!sendAll(nowMs() + m_timeoutMs))
+    if (!sendAll(SteadyNowMs() + m_timeoutMs))
         return Outcome::Failed;
-    return receiveReply(nowMs() + m_timeoutMs);
+    return receiveReply(SteadyNowMs() + m_timeoutMs);
 }
 
 bool SyncRequest::drainStale()
@@ -79,7 +72,7 @@ bool SyncRequest::drainStale()
 bool SyncRequest::waitFor(short events, long long deadlineMs)
 {
     for (;;) {
-        const long long left = deadlineMs - nowMs();
+        const long long left = deadlineMs - SteadyNowMs();
         pollfd item{m_socket, events, 0};
         const int ready = left > 0 ? ::poll(&item, 1, static_cast<int>(left)) : 0;
         if (ready > 0)
@@ -166,7 +159,7 @@ SyncRequest::Outcome SyncRequest::receiveReply(long long deadlineMs)
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             // The receive time-out ran out; a socket still in non-blocking mode polls instead.
-            if (nowMs() < deadlineMs - 1 && waitFor(POLLIN, deadlineMs))
+            if (SteadyNowMs() < deadlineMs - 1 && waitFor(POLLIN, deadlineMs))
                 continue;
             if (m_error)
                 return Outcome::Failed;

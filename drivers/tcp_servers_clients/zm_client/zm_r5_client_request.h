@@ -17,11 +17,20 @@
 
 #include <boost/system/error_code.hpp>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace zm_r5_client {
+
+// The monotonic clock in milliseconds that the requests' and the lists' deadlines are counted on.
+inline long long SteadyNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 class SyncRequest
 {
