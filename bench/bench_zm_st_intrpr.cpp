@@ -203,6 +203,7 @@ void BM_Lua(benchmark::State& state, const Algorithm* algorithm)
         " local reps, result = 0, run() local t0 = os.clock() repeat result = run() reps = reps "
         "+ 1 until os.clock() - t0 > 0.5 print(string.format('%.17g %.17g', (os.clock() - t0) / "
         "reps, result))";
+    double total = 0.0;
     for (auto _ : state) {
         QProcess process;
         process.start(lua, {"-e", script});
@@ -216,8 +217,10 @@ void BM_Lua(benchmark::State& state, const Algorithm* algorithm)
             return;
         }
         state.SetIterationTime(fields[0].toDouble());
-        ReportRatio(state, *algorithm, fields[0].toDouble());
+        total += fields[0].toDouble();
     }
+    // Over the mean of the runs, as the time column shows it, not over the last run alone.
+    ReportRatio(state, *algorithm, total / static_cast<double>(state.iterations()));
     state.counters["il_instructions_per_s"] = benchmark::Counter(
         static_cast<double>(measured.instructions), benchmark::Counter::kIsIterationInvariantRate);
 }
