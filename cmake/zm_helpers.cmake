@@ -218,5 +218,7 @@ function(zm_add_benchmark name)
     # One iteration of each benchmark (SMOKE_ARGS may narrow them to the small sizes), so that a
     # benchmark that no longer runs is seen; the figures themselves are taken by hand.
     add_test(NAME smoke_${name} COMMAND ${name} --benchmark_min_time=0 ${ARG_SMOKE_ARGS})
-    set_tests_properties(smoke_${name} PROPERTIES LABELS bench_smoke TIMEOUT 180)
+    # Headless like every other test: the widget benchmarks abort without a display otherwise.
+    set_tests_properties(smoke_${name} PROPERTIES LABELS bench_smoke TIMEOUT 180
+        ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
