@@ -309,6 +309,9 @@ struct TierFunction
     // Every variable of an integer type starts as the double of its whole number, so that
     // handing all of them over gives the unwritten ones their values unchanged.
     bool exact = true;
+    // Every argument a DINT and the frame exact: a call's arguments handed over as whole numbers
+    // need no conversion and no marks of the slots they fill.
+    bool plainArguments = false;
     Zm::int32_t body = 0;
     Zm::int32_t entry = 0;
     const TierOp* bodyOp = nullptr;

@@ -155,6 +155,8 @@ TierFunction LayTierFunction(const Function& function)
         if (std::find(f.arguments.begin(), f.arguments.end(), slot) == f.arguments.end())
             f.locals.push_back({slot, f.initial[i]});
     }
+    f.plainArguments = f.exact && std::all_of(f.argumentTypes.begin(), f.argumentTypes.end(),
+                                              [](Zm::uint8_t type) { return type == kTypDInt; });
     f.body = function.body;
     f.entry = function.entry;
     return f;

@@ -397,10 +397,16 @@ call : {
         const TierLocal* const locals = f.localData + f.localCount;
         for (const TierLocal* local = f.localData; local != locals; ++local)
             frame[local->slot] = local->initial;
-        for (std::size_t i = 0; i < given; ++i) {
-            const Zm::int32_t place = f.argumentData[i];
-            frame[place] = TierArgument(pendingValues[given - 1 - i], f.argumentTypeData[i]);
-            changed[place] = 1;
+        if (f.plainArguments) {
+            // DINT arguments of a frame that needs no marks: the numbers as they are.
+            for (std::size_t i = 0; i < given; ++i)
+                frame[f.argumentData[i]] = static_cast<Zm::int32_t>(pendingValues[given - 1 - i]);
+        } else {
+            for (std::size_t i = 0; i < given; ++i) {
+                const Zm::int32_t place = f.argumentData[i];
+                frame[place] = TierArgument(pendingValues[given - 1 - i], f.argumentTypeData[i]);
+                changed[place] = 1;
+            }
         }
         if (given > 1) {
             registers_[0] = static_cast<double>(pendingValues[0]);
