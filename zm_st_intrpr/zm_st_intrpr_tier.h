@@ -111,6 +111,11 @@ enum TierHandler : Zm::uint16_t
     // and a slot or literal, into its temporary or stored.
     kTierFusedFirst,
     kTierFusedLast = kTierFusedFirst + 8 * 7 * 2 * 2 - 1,
+    // Two integer steps as one where every operand is a UDINT (FuseTierPairs): each of
+    // kTierUnsignedCodes on a slot and a slot or literal, a shift's count a literal of 0 to 31,
+    // the second into its temporary or stored into a UDINT.
+    kTierUnsignedFirst,
+    kTierUnsignedLast = kTierUnsignedFirst + 5 * 5 * 2 - 1,
     kTierHandlerCount
 };
 
@@ -132,6 +137,21 @@ inline constexpr int TierFusedHandler(int first, int second, bool ySlot, bool st
 {
     return kTierFusedFirst + ((first * kTierFusedSecondCount + second) * 2 + (ySlot ? 0 : 1)) * 2 +
            (store ? 1 : 0);
+}
+
+// The operators of an all-UDINT pair's steps, in the handlers' order (ZM_ST_TIER_UNSIGNED_ALL).
+// Slots of UDINT hold whole numbers of 0 to 2^32 - 1, so that on them and on such literals the
+// bit operators need no wrap, a shift by 0 to 31 is the machine's own and the sum its low 32 bits.
+inline constexpr Zm::uint8_t kTierUnsignedCodes[] = {kOpBAnd, kOpBXor, kOpShl, kOpShr, kOpAddU};
+inline constexpr int kTierUnsignedCount = sizeof kTierUnsignedCodes;
+static_assert(kTierUnsignedLast - kTierUnsignedFirst + 1 ==
+                  kTierUnsignedCount * kTierUnsignedCount * 2,
+              "a handler for each all-UDINT pair, with the second's end");
+
+// first and second index kTierUnsignedCodes.
+inline constexpr int TierUnsignedHandler(int first, int second, bool store)
+{
+    return kTierUnsignedFirst + (first * kTierUnsignedCount + second) * 2 + (store ? 1 : 0);
 }
 
 // A slot of a REAL or LREAL variable holds the bits of its double as the variable stores it;
@@ -216,6 +236,12 @@ struct TierSecond
     Zm::uint8_t xType = 0;
     Zm::uint8_t resultType = 0;
     Zm::int32_t dst = -1;
+    // Of an all-UDINT pair: whether each step's y is a literal (the second's in literal, y then
+    // 0; the first's in the operation's own y), and the first's y slot, 0 for a literal, so
+    // that both are read and one taken.
+    Zm::int32_t firstY = 0;
+    bool firstLiteral = false;
+    bool secondLiteral = false;
 };
 
 // Where a CASE's tests lead a selector value, and what they leave: the IL instructions they

@@ -88,6 +88,33 @@ ZM_ST_INLINE double TierRealOperand(const TierSource& source, const Zm::int64_t*
     return static_cast<double>(slot);
 }
 
+// A step of an all-UDINT pair on whole numbers of 0 to 2^32 - 1, a shift's count of 0 to 31:
+// what WholeOperation gives on them, without the wraps and count checks they need not.
+template <Zm::uint8_t Step> ZM_ST_INLINE Zm::int64_t UnsignedStep(Zm::int64_t a, Zm::int64_t b)
+{
+    if constexpr (Step == kOpBAnd)
+        return a & b;
+    else if constexpr (Step == kOpBXor)
+        return a ^ b;
+    else if constexpr (Step == kOpShl)
+        return static_cast<Zm::uint32_t>(static_cast<Zm::uint32_t>(a) << b);
+    else if constexpr (Step == kOpShr)
+        return a >> b;
+    else
+        return static_cast<Zm::uint32_t>(a + b);
+}
+
+// The y of a step of an all-UDINT pair: a shift's count is its literal; otherwise the literal
+// or the slot's value, both read already, so that the choice takes no jump.
+template <Zm::uint8_t Step>
+ZM_ST_INLINE Zm::int64_t UnsignedOperand(bool isLiteral, Zm::int64_t literal, Zm::int64_t slot)
+{
+    if constexpr (Step == kOpShl || Step == kOpShr)
+        return literal;
+    else
+        return isLiteral ? literal : slot;
+}
+
 } // namespace
 
 // The real handlers in TierRealHandler's order, each as F(name, the value's computation).
@@ -166,6 +193,16 @@ ZM_ST_INLINE double TierRealOperand(const TierSource& source, const Zm::int64_t*
     ZM_ST_TIER_FUSED_FIRST(F, kOpShl)                                                              \
     ZM_ST_TIER_FUSED_FIRST(F, kOpShr)
 
+// The all-UDINT pairs' handlers in TierUnsignedHandler's order, each as F(first, second).
+#define ZM_ST_TIER_UNSIGNED_FIRST(F, first)                                                        \
+    F(first, kOpBAnd) F(first, kOpBXor) F(first, kOpShl) F(first, kOpShr) F(first, kOpAddU)
+#define ZM_ST_TIER_UNSIGNED_ALL(F)                                                                 \
+    ZM_ST_TIER_UNSIGNED_FIRST(F, kOpBAnd)                                                          \
+    ZM_ST_TIER_UNSIGNED_FIRST(F, kOpBXor)                                                          \
+    ZM_ST_TIER_UNSIGNED_FIRST(F, kOpShl)                                                           \
+    ZM_ST_TIER_UNSIGNED_FIRST(F, kOpShr)                                                           \
+    ZM_ST_TIER_UNSIGNED_FIRST(F, kOpAddU)
+
 Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 {
     Tier& tier = *tier_;
@@ -182,14 +219,18 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     &&real_##name##_temp, &&real_##name##_store, &&real_##name##_branch, &&real_##name##_any,
 #define ZM_ST_TIER_FUSED_LABEL(first, second, ySlot)                                               \
     &&fused_##first##_##second##_##ySlot##_temp, &&fused_##first##_##second##_##ySlot##_store,
+#define ZM_ST_TIER_UNSIGNED_LABEL(first, second)                                                   \
+    &&unsigned_##first##_##second##_temp, &&unsigned_##first##_##second##_store,
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
         &&edge, &&exec, &&caseTable, &&drop, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
-        ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL) ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_LABEL)};
+        ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL) ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_LABEL)
+        ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_LABEL)};
     // clang-format on
+#undef ZM_ST_TIER_UNSIGNED_LABEL
 #undef ZM_ST_TIER_FUSED_LABEL
 #undef ZM_ST_TIER_REAL_LABEL
 #undef ZM_ST_TIER_LABEL
@@ -820,6 +861,36 @@ integerEnd : {
         ZM_ST_BRANCH(t->branch == kBranchAlways);                                                  \
     }
     ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_RUN)
+// An all-UDINT pair: the first step into its temporary, then the second; neither can fail.
+// Each y is read from its slot (slot 0 for a literal) and the literal taken instead where
+// there is one, a shift's count always one.
+#define ZM_ST_TIER_UNSIGNED_Y(step, literal, slot, isLiteral)                                      \
+    UnsignedOperand<step>(isLiteral, literal, base[slot])
+#define ZM_ST_TIER_UNSIGNED_RESULT(first, second)                                                  \
+    const TierSecond& s = t->secondStep;                                                           \
+    base[t->dst] = UnsignedStep<first>(                                                            \
+        base[t->x.slot], ZM_ST_TIER_UNSIGNED_Y(first, t->y.integer, s.firstY, s.firstLiteral));    \
+    const Zm::int64_t result = UnsignedStep<second>(                                               \
+        base[s.x], ZM_ST_TIER_UNSIGNED_Y(second, s.literal, s.y, s.secondLiteral));
+#define ZM_ST_TIER_UNSIGNED_RUN(first, second)                                                     \
+    unsigned_##first##_##second##_temp:                                                            \
+    {                                                                                              \
+        ZM_ST_TIER_UNSIGNED_RESULT(first, second)                                                  \
+        base[s.dst] = result;                                                                      \
+        t = t->nextOp;                                                                             \
+        ZM_ST_NEXT();                                                                              \
+    }                                                                                              \
+    unsigned_##first##_##second##_store:                                                           \
+    {                                                                                              \
+        ZM_ST_TIER_UNSIGNED_RESULT(first, second)                                                  \
+        registers_[0] = static_cast<double>(result);                                               \
+        registerTypes_[0] = static_cast<char>(kTypUDInt);                                          \
+        base[t->to] = result;                                                                      \
+        dirty[t->to] = 1;                                                                          \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        ZM_ST_BRANCH(t->branch == kBranchAlways);                                                  \
+    }
+    ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_RUN)
 // A real step into its temporary, or the last one with its expression's end: the value in
 // A0, then its push, test, store and jump.
 #define ZM_ST_TIER_REAL_A0()                                                                       \
@@ -899,6 +970,9 @@ handOver:
     tier.offset = offset;
     TierHandOver();
     return kStepOn;
+#undef ZM_ST_TIER_UNSIGNED_RUN
+#undef ZM_ST_TIER_UNSIGNED_RESULT
+#undef ZM_ST_TIER_UNSIGNED_Y
 #undef ZM_ST_TIER_FUSED_RUN
 #undef ZM_ST_TIER_FUSED_RESULT
 #undef ZM_ST_TIER_REAL_RUN
@@ -916,6 +990,8 @@ handOver:
 #undef ZM_ST_NEXT
 }
 
+#undef ZM_ST_TIER_UNSIGNED_ALL
+#undef ZM_ST_TIER_UNSIGNED_FIRST
 #undef ZM_ST_TIER_FUSED_ALL
 #undef ZM_ST_TIER_FUSED_PAIR
 #undef ZM_ST_TIER_FUSED_FIRST
