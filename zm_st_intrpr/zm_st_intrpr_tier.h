@@ -111,11 +111,12 @@ enum TierHandler : Zm::uint16_t
     // and a slot or literal, into its temporary or stored.
     kTierFusedFirst,
     kTierFusedLast = kTierFusedFirst + 8 * 7 * 2 * 2 - 1,
-    // Two integer steps as one where every operand is a UDINT (FuseTierPairs): each of
-    // kTierUnsignedCodes on a slot and a slot or literal, a shift's count a literal of 0 to 31,
-    // the second into its temporary or stored into a UDINT.
+    // Two integer steps as one where every operand is a UDINT (FuseTierPairs): each of a form
+    // of kTierUnsignedCodes (a slot and a slot, or a slot and a literal; a shift's count a
+    // literal of 0 to 31), the second into its temporary or stored into a UDINT, its x the
+    // first's value or a slot.
     kTierUnsignedFirst,
-    kTierUnsignedLast = kTierUnsignedFirst + 5 * 5 * 2 - 1,
+    kTierUnsignedLast = kTierUnsignedFirst + 8 * 8 * 2 * 2 - 1,
     kTierHandlerCount
 };
 
@@ -139,19 +140,24 @@ inline constexpr int TierFusedHandler(int first, int second, bool ySlot, bool st
            (store ? 1 : 0);
 }
 
-// The operators of an all-UDINT pair's steps, in the handlers' order (ZM_ST_TIER_UNSIGNED_ALL).
-// Slots of UDINT hold whole numbers of 0 to 2^32 - 1, so that on them and on such literals the
-// bit operators need no wrap, a shift by 0 to 31 is the machine's own and the sum its low 32 bits.
-inline constexpr Zm::uint8_t kTierUnsignedCodes[] = {kOpBAnd, kOpBXor, kOpShl, kOpShr, kOpAddU};
+// The forms of an all-UDINT pair's steps, in the handlers' order (ZM_ST_TIER_UNSIGNED_ALL): an
+// operator, and whether its y is a literal. Slots of UDINT hold whole numbers of 0 to 2^32 - 1,
+// so that on them and on such literals the bit operators need no wrap, a shift by 0 to 31 is the
+// machine's own and the sum its low 32 bits.
+inline constexpr Zm::uint8_t kTierUnsignedCodes[] = {kOpBAnd, kOpBAnd, kOpBXor, kOpBXor,
+                                                     kOpShl,  kOpShr,  kOpAddU, kOpAddU};
+inline constexpr bool kTierUnsignedLiterals[] = {false, true, false, true, true, true, false, true};
 inline constexpr int kTierUnsignedCount = sizeof kTierUnsignedCodes;
 static_assert(kTierUnsignedLast - kTierUnsignedFirst + 1 ==
-                  kTierUnsignedCount * kTierUnsignedCount * 2,
-              "a handler for each all-UDINT pair, with the second's end");
+                  kTierUnsignedCount * kTierUnsignedCount * 2 * 2,
+              "a handler for each all-UDINT pair, with the second's x and end");
 
-// first and second index kTierUnsignedCodes.
-inline constexpr int TierUnsignedHandler(int first, int second, bool store)
+// first and second index kTierUnsignedCodes; chained: the second's x is the first's value,
+// taken as it is computed rather than read back from the first's temporary.
+inline constexpr int TierUnsignedHandler(int first, int second, bool chained, bool store)
 {
-    return kTierUnsignedFirst + (first * kTierUnsignedCount + second) * 2 + (store ? 1 : 0);
+    return kTierUnsignedFirst +
+           ((first * kTierUnsignedCount + second) * 2 + (chained ? 1 : 0)) * 2 + (store ? 1 : 0);
 }
 
 // A slot of a REAL or LREAL variable holds the bits of its double as the variable stores it;
@@ -236,12 +242,6 @@ struct TierSecond
     Zm::uint8_t xType = 0;
     Zm::uint8_t resultType = 0;
     Zm::int32_t dst = -1;
-    // Of an all-UDINT pair: whether each step's y is a literal (the second's in literal, y then
-    // 0; the first's in the operation's own y), and the first's y slot, 0 for a literal, so
-    // that both are read and one taken.
-    Zm::int32_t firstY = 0;
-    bool firstLiteral = false;
-    bool secondLiteral = false;
 };
 
 // Where a CASE's tests lead a selector value, and what they leave: the IL instructions they

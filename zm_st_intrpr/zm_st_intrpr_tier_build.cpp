@@ -315,7 +315,7 @@ int FusedCodeIndex(const TierOp& t, const Zm::uint8_t* codes, int count, bool yL
     return -1;
 }
 
-// The index in kTierUnsignedCodes of an integer step whose operands and value are all UDINT:
+// The form in kTierUnsignedCodes of an integer step whose operands and value are all UDINT:
 // x a slot, y a slot or a literal of 0 to 2^32 - 1 (of a shift, a literal of 0 to 31), into its
 // temporary or, where storeToo allows it, stored into a UDINT; -1 for any other. yLiteral tells
 // which y is.
@@ -331,18 +331,19 @@ int UnsignedCodeIndex(const TierOp& t, bool storeToo, bool& yLiteral)
         return -1;
     if (kinds > 1 || t.x.type != kTypUDInt || t.resultType != kTypUDInt)
         return -1;
+    yLiteral = kinds == 1;
     int index = -1;
     for (int i = 0; i < kTierUnsignedCount; ++i)
-        if (WholeCodeIndex(kTierUnsignedCodes[i]) == codeIndex)
+        if (WholeCodeIndex(kTierUnsignedCodes[i]) == codeIndex &&
+            kTierUnsignedLiterals[i] == yLiteral)
             index = i;
     if (index < 0)
         return -1;
     const Zm::uint8_t code = kTierUnsignedCodes[index];
     const bool shift = code == kOpShl || code == kOpShr;
-    yLiteral = kinds == 1;
     if (yLiteral)
         return t.y.integer >= 0 && t.y.integer <= (shift ? 31 : 0xFFFFFFFFLL) ? index : -1;
-    return !shift && t.y.type == kTypUDInt ? index : -1;
+    return t.y.type == kTypUDInt ? index : -1;
 }
 
 // An integer step of a slot and a literal into its temporary, with an integer step of a slot
@@ -375,12 +376,8 @@ void FuseTierPairs(Tier& tier)
                                                         kTierFusedSecondCount, false, true, ySlot);
         if (ub < 0 && b < 0)
             continue;
-        if (ub >= 0) {
+        if (ub >= 0)
             ySlot = !secondLiteral;
-            t.secondStep.firstY = firstLiteral ? 0 : first.y.slot;
-            t.secondStep.firstLiteral = firstLiteral;
-            t.secondStep.secondLiteral = secondLiteral;
-        }
         t.secondStep.x = second.x.slot;
         t.secondStep.y = ySlot ? second.y.slot : 0;
         t.secondStep.literal = second.y.integer;
@@ -396,7 +393,19 @@ void FuseTierPairs(Tier& tier)
         t.targetOp = second.targetOp;
         t.edgeOp = second.edgeOp;
         t.back = second.back;
-        t.entry = static_cast<Zm::uint16_t>(ub >= 0 ? TierUnsignedHandler(ua, ub, store)
+        // The second's x taken from the first's value where it is the first's temporary; its y
+        // where that is it, the two exchanged (a shift's y is its count, the others commute).
+        bool chained = false;
+        if (ub >= 0) {
+            const Zm::uint8_t code = kTierUnsignedCodes[ub];
+            chained = second.x.slot == first.dst;
+            if (!chained && !secondLiteral && code != kOpShl && code != kOpShr &&
+                second.y.slot == first.dst) {
+                chained = true;
+                t.secondStep.y = second.x.slot;
+            }
+        }
+        t.entry = static_cast<Zm::uint16_t>(ub >= 0 ? TierUnsignedHandler(ua, ub, chained, store)
                                                     : TierFusedHandler(a, b, ySlot, store));
     }
 }

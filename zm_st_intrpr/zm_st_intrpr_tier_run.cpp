@@ -104,17 +104,6 @@ template <Zm::uint8_t Step> ZM_ST_INLINE Zm::int64_t UnsignedStep(Zm::int64_t a,
         return static_cast<Zm::uint32_t>(a + b);
 }
 
-// The y of a step of an all-UDINT pair: a shift's count is its literal; otherwise the literal
-// or the slot's value, both read already, so that the choice takes no jump.
-template <Zm::uint8_t Step>
-ZM_ST_INLINE Zm::int64_t UnsignedOperand(bool isLiteral, Zm::int64_t literal, Zm::int64_t slot)
-{
-    if constexpr (Step == kOpShl || Step == kOpShr)
-        return literal;
-    else
-        return isLiteral ? literal : slot;
-}
-
 } // namespace
 
 // The real handlers in TierRealHandler's order, each as F(name, the value's computation).
@@ -193,15 +182,25 @@ ZM_ST_INLINE Zm::int64_t UnsignedOperand(bool isLiteral, Zm::int64_t literal, Zm
     ZM_ST_TIER_FUSED_FIRST(F, kOpShl)                                                              \
     ZM_ST_TIER_FUSED_FIRST(F, kOpShr)
 
-// The all-UDINT pairs' handlers in TierUnsignedHandler's order, each as F(first, second).
-#define ZM_ST_TIER_UNSIGNED_FIRST(F, first)                                                        \
-    F(first, kOpBAnd) F(first, kOpBXor) F(first, kOpShl) F(first, kOpShr) F(first, kOpAddU)
-#define ZM_ST_TIER_UNSIGNED_ALL(F)                                                                 \
-    ZM_ST_TIER_UNSIGNED_FIRST(F, kOpBAnd)                                                          \
-    ZM_ST_TIER_UNSIGNED_FIRST(F, kOpBXor)                                                          \
-    ZM_ST_TIER_UNSIGNED_FIRST(F, kOpShl)                                                           \
-    ZM_ST_TIER_UNSIGNED_FIRST(F, kOpShr)                                                           \
-    ZM_ST_TIER_UNSIGNED_FIRST(F, kOpAddU)
+// The all-UDINT pairs' handlers in TierUnsignedHandler's order, each as F(first, its y a
+// literal, second, its y a literal, chained): the forms of kTierUnsignedCodes once for the first
+// step and once for the second.
+#define ZM_ST_TIER_UNSIGNED_FIRSTS(F, ...)                                                         \
+    F(__VA_ARGS__, kOpBAnd, false)                                                                 \
+    F(__VA_ARGS__, kOpBAnd, true) F(__VA_ARGS__, kOpBXor, false) F(__VA_ARGS__, kOpBXor, true)     \
+        F(__VA_ARGS__, kOpShl, true) F(__VA_ARGS__, kOpShr, true) F(__VA_ARGS__, kOpAddU, false)   \
+            F(__VA_ARGS__, kOpAddU, true)
+#define ZM_ST_TIER_UNSIGNED_SECONDS(F, ...)                                                        \
+    F(__VA_ARGS__, kOpBAnd, false)                                                                 \
+    F(__VA_ARGS__, kOpBAnd, true) F(__VA_ARGS__, kOpBXor, false) F(__VA_ARGS__, kOpBXor, true)     \
+        F(__VA_ARGS__, kOpShl, true) F(__VA_ARGS__, kOpShr, true) F(__VA_ARGS__, kOpAddU, false)   \
+            F(__VA_ARGS__, kOpAddU, true)
+#define ZM_ST_TIER_UNSIGNED_PAIR(F, first, firstLiteral, second, secondLiteral)                    \
+    F(first, firstLiteral, second, secondLiteral, false)                                           \
+    F(first, firstLiteral, second, secondLiteral, true)
+#define ZM_ST_TIER_UNSIGNED_FIRST(F, first, firstLiteral)                                          \
+    ZM_ST_TIER_UNSIGNED_SECONDS(ZM_ST_TIER_UNSIGNED_PAIR, F, first, firstLiteral)
+#define ZM_ST_TIER_UNSIGNED_ALL(F) ZM_ST_TIER_UNSIGNED_FIRSTS(ZM_ST_TIER_UNSIGNED_FIRST, F)
 
 Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 {
@@ -219,8 +218,10 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     &&real_##name##_temp, &&real_##name##_store, &&real_##name##_branch, &&real_##name##_any,
 #define ZM_ST_TIER_FUSED_LABEL(first, second, ySlot)                                               \
     &&fused_##first##_##second##_##ySlot##_temp, &&fused_##first##_##second##_##ySlot##_store,
-#define ZM_ST_TIER_UNSIGNED_LABEL(first, second)                                                   \
-    &&unsigned_##first##_##second##_temp, &&unsigned_##first##_##second##_store,
+#define ZM_ST_TIER_UNSIGNED_NAME(first, firstLiteral, second, secondLiteral, chained, end)         \
+    unsigned_##first##_##firstLiteral##_##second##_##secondLiteral##_##chained##_##end
+#define ZM_ST_TIER_UNSIGNED_LABEL(...)                                                             \
+    &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, temp), &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, store),
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
@@ -862,27 +863,24 @@ integerEnd : {
     }
     ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_RUN)
 // An all-UDINT pair: the first step into its temporary, then the second; neither can fail.
-// Each y is read from its slot (slot 0 for a literal) and the literal taken instead where
-// there is one, a shift's count always one.
-#define ZM_ST_TIER_UNSIGNED_Y(step, literal, slot, isLiteral)                                      \
-    UnsignedOperand<step>(isLiteral, literal, base[slot])
-#define ZM_ST_TIER_UNSIGNED_RESULT(first, second)                                                  \
+#define ZM_ST_TIER_UNSIGNED_RESULT(first, firstLiteral, second, secondLiteral, chained)            \
     const TierSecond& s = t->secondStep;                                                           \
-    base[t->dst] = UnsignedStep<first>(                                                            \
-        base[t->x.slot], ZM_ST_TIER_UNSIGNED_Y(first, t->y.integer, s.firstY, s.firstLiteral));    \
-    const Zm::int64_t result = UnsignedStep<second>(                                               \
-        base[s.x], ZM_ST_TIER_UNSIGNED_Y(second, s.literal, s.y, s.secondLiteral));
-#define ZM_ST_TIER_UNSIGNED_RUN(first, second)                                                     \
-    unsigned_##first##_##second##_temp:                                                            \
+    const Zm::int64_t firstResult =                                                                \
+        UnsignedStep<first>(base[t->x.slot], firstLiteral ? t->y.integer : base[t->y.slot]);       \
+    base[t->dst] = firstResult;                                                                    \
+    const Zm::int64_t result = UnsignedStep<second>(chained ? firstResult : base[s.x],             \
+                                                    secondLiteral ? s.literal : base[s.y]);
+#define ZM_ST_TIER_UNSIGNED_RUN(...)                                                               \
+    ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, temp) :                                                  \
     {                                                                                              \
-        ZM_ST_TIER_UNSIGNED_RESULT(first, second)                                                  \
+        ZM_ST_TIER_UNSIGNED_RESULT(__VA_ARGS__)                                                    \
         base[s.dst] = result;                                                                      \
         t = t->nextOp;                                                                             \
         ZM_ST_NEXT();                                                                              \
     }                                                                                              \
-    unsigned_##first##_##second##_store:                                                           \
+    ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, store) :                                                 \
     {                                                                                              \
-        ZM_ST_TIER_UNSIGNED_RESULT(first, second)                                                  \
+        ZM_ST_TIER_UNSIGNED_RESULT(__VA_ARGS__)                                                    \
         registers_[0] = static_cast<double>(result);                                               \
         registerTypes_[0] = static_cast<char>(kTypUDInt);                                          \
         base[t->to] = result;                                                                      \
@@ -972,7 +970,7 @@ handOver:
     return kStepOn;
 #undef ZM_ST_TIER_UNSIGNED_RUN
 #undef ZM_ST_TIER_UNSIGNED_RESULT
-#undef ZM_ST_TIER_UNSIGNED_Y
+#undef ZM_ST_TIER_UNSIGNED_NAME
 #undef ZM_ST_TIER_FUSED_RUN
 #undef ZM_ST_TIER_FUSED_RESULT
 #undef ZM_ST_TIER_REAL_RUN
@@ -992,6 +990,9 @@ handOver:
 
 #undef ZM_ST_TIER_UNSIGNED_ALL
 #undef ZM_ST_TIER_UNSIGNED_FIRST
+#undef ZM_ST_TIER_UNSIGNED_PAIR
+#undef ZM_ST_TIER_UNSIGNED_SECONDS
+#undef ZM_ST_TIER_UNSIGNED_FIRSTS
 #undef ZM_ST_TIER_FUSED_ALL
 #undef ZM_ST_TIER_FUSED_PAIR
 #undef ZM_ST_TIER_FUSED_FIRST
