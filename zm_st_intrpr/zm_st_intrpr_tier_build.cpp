@@ -405,8 +405,32 @@ void FuseTierPairs(Tier& tier)
                 t.secondStep.y = second.x.slot;
             }
         }
-        t.entry = static_cast<Zm::uint16_t>(ub >= 0 ? TierUnsignedHandler(ua, ub, chained, store)
-                                                    : TierFusedHandler(a, b, ySlot, store));
+        t.entry = static_cast<Zm::uint16_t>(
+            ub >= 0 ? TierUnsignedHandler(ua, ub, chained,
+                                          store ? kTierUnsignedStore : kTierUnsignedTemp)
+                    : TierFusedHandler(a, b, ySlot, store));
+    }
+}
+
+// An all-UDINT pair stored, with no jump behind it, whose A0 the all-UDINT pairs behind it
+// write again before anything reads it: into their temporaries, then one stored. None of them
+// can fail or take a pass of the budget, so that no hand-over comes between.
+void LeaveTierA0(Tier& tier)
+{
+    constexpr int kLookAhead = 4;
+    for (TierOp& t : tier.ops) {
+        if (!IsTierUnsigned(t.entry) || TierUnsignedEndOf(t.entry) != kTierUnsignedStore ||
+            t.branch != kNoBranch)
+            continue;
+        const TierOp* next = t.nextOp;
+        for (int i = 0; i < kLookAhead && IsTierUnsigned(next->entry); ++i) {
+            if (TierUnsignedEndOf(next->entry) != kTierUnsignedTemp) {
+                t.entry =
+                    static_cast<Zm::uint16_t>(t.entry - kTierUnsignedStore + kTierUnsignedQuiet);
+                break;
+            }
+            next = next->nextOp;
+        }
     }
 }
 
@@ -600,6 +624,7 @@ void CZM_STInterpretator_Code::BuildTier()
     LayTierCases(*tier);
     LinkTier(*tier);
     FuseTierPairs(*tier);
+    LeaveTierA0(*tier);
     tier->mainSize = kTierVarBase + static_cast<Zm::int32_t>(tier->globals.size());
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainSize), 0);
     tier->dirty.assign(tier->slots.size(), 0);

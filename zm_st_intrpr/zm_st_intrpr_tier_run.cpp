@@ -187,14 +187,14 @@ template <Zm::uint8_t Step> ZM_ST_INLINE Zm::int64_t UnsignedStep(Zm::int64_t a,
 // step and once for the second.
 #define ZM_ST_TIER_UNSIGNED_FIRSTS(F, ...)                                                         \
     F(__VA_ARGS__, kOpBAnd, false)                                                                 \
-    F(__VA_ARGS__, kOpBAnd, true) F(__VA_ARGS__, kOpBXor, false) F(__VA_ARGS__, kOpBXor, true)     \
-        F(__VA_ARGS__, kOpShl, true) F(__VA_ARGS__, kOpShr, true) F(__VA_ARGS__, kOpAddU, false)   \
-            F(__VA_ARGS__, kOpAddU, true)
+    F(__VA_ARGS__, kOpBAnd, true)                                                                  \
+    F(__VA_ARGS__, kOpBXor, false) F(__VA_ARGS__, kOpBXor, true) F(__VA_ARGS__, kOpShl, true)      \
+        F(__VA_ARGS__, kOpShr, true) F(__VA_ARGS__, kOpAddU, false) F(__VA_ARGS__, kOpAddU, true)
 #define ZM_ST_TIER_UNSIGNED_SECONDS(F, ...)                                                        \
     F(__VA_ARGS__, kOpBAnd, false)                                                                 \
-    F(__VA_ARGS__, kOpBAnd, true) F(__VA_ARGS__, kOpBXor, false) F(__VA_ARGS__, kOpBXor, true)     \
-        F(__VA_ARGS__, kOpShl, true) F(__VA_ARGS__, kOpShr, true) F(__VA_ARGS__, kOpAddU, false)   \
-            F(__VA_ARGS__, kOpAddU, true)
+    F(__VA_ARGS__, kOpBAnd, true)                                                                  \
+    F(__VA_ARGS__, kOpBXor, false) F(__VA_ARGS__, kOpBXor, true) F(__VA_ARGS__, kOpShl, true)      \
+        F(__VA_ARGS__, kOpShr, true) F(__VA_ARGS__, kOpAddU, false) F(__VA_ARGS__, kOpAddU, true)
 #define ZM_ST_TIER_UNSIGNED_PAIR(F, first, firstLiteral, second, secondLiteral)                    \
     F(first, firstLiteral, second, secondLiteral, false)                                           \
     F(first, firstLiteral, second, secondLiteral, true)
@@ -221,7 +221,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #define ZM_ST_TIER_UNSIGNED_NAME(first, firstLiteral, second, secondLiteral, chained, end)         \
     unsigned_##first##_##firstLiteral##_##second##_##secondLiteral##_##chained##_##end
 #define ZM_ST_TIER_UNSIGNED_LABEL(...)                                                             \
-    &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, temp), &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, store),
+    &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, temp), &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, store), \
+        &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, quiet),
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
@@ -887,6 +888,15 @@ integerEnd : {
         dirty[t->to] = 1;                                                                          \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
         ZM_ST_BRANCH(t->branch == kBranchAlways);                                                  \
+    }                                                                                              \
+    ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, quiet) :                                                 \
+    {                                                                                              \
+        ZM_ST_TIER_UNSIGNED_RESULT(__VA_ARGS__)                                                    \
+        base[t->to] = result;                                                                      \
+        dirty[t->to] = 1;                                                                          \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        t = t->nextOp;                                                                             \
+        ZM_ST_NEXT();                                                                              \
     }
     ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_RUN)
 // A real step into its temporary, or the last one with its expression's end: the value in
