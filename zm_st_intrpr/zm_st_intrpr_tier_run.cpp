@@ -188,13 +188,21 @@ template <Zm::uint8_t Step> ZM_ST_INLINE Zm::int64_t UnsignedStep(Zm::int64_t a,
 #define ZM_ST_TIER_UNSIGNED_FIRSTS(F, ...)                                                         \
     F(__VA_ARGS__, kOpBAnd, false)                                                                 \
     F(__VA_ARGS__, kOpBAnd, true)                                                                  \
-    F(__VA_ARGS__, kOpBXor, false) F(__VA_ARGS__, kOpBXor, true) F(__VA_ARGS__, kOpShl, true)      \
-        F(__VA_ARGS__, kOpShr, true) F(__VA_ARGS__, kOpAddU, false) F(__VA_ARGS__, kOpAddU, true)
+    F(__VA_ARGS__, kOpBXor, false)                                                                 \
+    F(__VA_ARGS__, kOpBXor, true)                                                                  \
+    F(__VA_ARGS__, kOpShl, true)                                                                   \
+    F(__VA_ARGS__, kOpShr, true)                                                                   \
+    F(__VA_ARGS__, kOpAddU, false)                                                                 \
+    F(__VA_ARGS__, kOpAddU, true)
 #define ZM_ST_TIER_UNSIGNED_SECONDS(F, ...)                                                        \
     F(__VA_ARGS__, kOpBAnd, false)                                                                 \
     F(__VA_ARGS__, kOpBAnd, true)                                                                  \
-    F(__VA_ARGS__, kOpBXor, false) F(__VA_ARGS__, kOpBXor, true) F(__VA_ARGS__, kOpShl, true)      \
-        F(__VA_ARGS__, kOpShr, true) F(__VA_ARGS__, kOpAddU, false) F(__VA_ARGS__, kOpAddU, true)
+    F(__VA_ARGS__, kOpBXor, false)                                                                 \
+    F(__VA_ARGS__, kOpBXor, true)                                                                  \
+    F(__VA_ARGS__, kOpShl, true)                                                                   \
+    F(__VA_ARGS__, kOpShr, true)                                                                   \
+    F(__VA_ARGS__, kOpAddU, false)                                                                 \
+    F(__VA_ARGS__, kOpAddU, true)
 #define ZM_ST_TIER_UNSIGNED_PAIR(F, first, firstLiteral, second, secondLiteral)                    \
     F(first, firstLiteral, second, secondLiteral, false)                                           \
     F(first, firstLiteral, second, secondLiteral, true)
