@@ -69,6 +69,17 @@ enum TierRealEnd
     kTierRealEnds
 };
 
+// How an all-UDINT pair ends: into its temporary; stored; stored with A0 left as it was, where
+// the pairs behind it (LeaveTierA0) write it before anything reads it or the run can be handed
+// over.
+enum TierUnsignedEnd
+{
+    kTierUnsignedTemp,
+    kTierUnsignedStore,
+    kTierUnsignedQuiet,
+    kTierUnsignedEnds
+};
+
 enum TierHandler : Zm::uint16_t
 {
     kTierHandOver,
@@ -111,6 +122,12 @@ enum TierHandler : Zm::uint16_t
     // and a slot or literal, into its temporary or stored.
     kTierFusedFirst,
     kTierFusedLast = kTierFusedFirst + 8 * 7 * 2 * 2 - 1,
+    // Two integer steps as one where every operand is a UDINT (FuseTierPairs): each of a form
+    // of kTierUnsignedCodes (a slot and a slot, or a slot and a literal; a shift's count a
+    // literal of 0 to 31), the second into its temporary or stored into a UDINT, its x the
+    // first's value or a slot; stored, with A0 written or left to the pair behind it.
+    kTierUnsignedFirst,
+    kTierUnsignedLast = kTierUnsignedFirst + 8 * 8 * 2 * kTierUnsignedEnds - 1,
     kTierHandlerCount
 };
 
@@ -132,6 +149,37 @@ inline constexpr int TierFusedHandler(int first, int second, bool ySlot, bool st
 {
     return kTierFusedFirst + ((first * kTierFusedSecondCount + second) * 2 + (ySlot ? 0 : 1)) * 2 +
            (store ? 1 : 0);
+}
+
+// The forms of an all-UDINT pair's steps, in the handlers' order (ZM_ST_TIER_UNSIGNED_ALL): an
+// operator, and whether its y is a literal. Slots of UDINT hold whole numbers of 0 to 2^32 - 1,
+// so that on them and on such literals the bit operators need no wrap, a shift by 0 to 31 is the
+// machine's own and the sum its low 32 bits.
+inline constexpr Zm::uint8_t kTierUnsignedCodes[] = {kOpBAnd, kOpBAnd, kOpBXor, kOpBXor,
+                                                     kOpShl,  kOpShr,  kOpAddU, kOpAddU};
+inline constexpr bool kTierUnsignedLiterals[] = {false, true, false, true, true, true, false, true};
+inline constexpr int kTierUnsignedCount = sizeof kTierUnsignedCodes;
+static_assert(kTierUnsignedLast - kTierUnsignedFirst + 1 ==
+                  kTierUnsignedCount * kTierUnsignedCount * 2 * kTierUnsignedEnds,
+              "a handler for each all-UDINT pair, with the second's x and end");
+
+// first and second index kTierUnsignedCodes; chained: the second's x is the first's value,
+// taken as it is computed rather than read back from the first's temporary.
+inline constexpr int TierUnsignedHandler(int first, int second, bool chained, TierUnsignedEnd end)
+{
+    return kTierUnsignedFirst +
+           ((first * kTierUnsignedCount + second) * 2 + (chained ? 1 : 0)) * kTierUnsignedEnds +
+           end;
+}
+
+inline constexpr TierUnsignedEnd TierUnsignedEndOf(int entry)
+{
+    return static_cast<TierUnsignedEnd>((entry - kTierUnsignedFirst) % kTierUnsignedEnds);
+}
+
+inline constexpr bool IsTierUnsigned(int entry)
+{
+    return entry >= kTierUnsignedFirst && entry <= kTierUnsignedLast;
 }
 
 // A slot of a REAL or LREAL variable holds the bits of its double as the variable stores it;

@@ -317,29 +317,69 @@ int FusedCodeIndex(const TierOp& t, const Zm::uint8_t* codes, int count, bool yL
     return -1;
 }
 
+// The form in kTierUnsignedCodes of an integer step whose operands and value are all UDINT:
+// x a slot, y a slot or a literal of 0 to 2^32 - 1 (of a shift, a literal of 0 to 31), into its
+// temporary or, where storeToo allows it, stored into a UDINT; -1 for any other. yLiteral tells
+// which y is.
+int UnsignedCodeIndex(const TierOp& t, bool storeToo, bool& yLiteral)
+{
+    if (t.entry < kTierIntegerFirst || t.entry > kTierIntegerLast)
+        return -1;
+    const int integer = t.entry - kTierIntegerFirst;
+    const int end = integer % kTierIntegerEnds;
+    const int kinds = (integer / kTierIntegerEnds) % 4; // 0 both slots, 1 y a literal
+    const int codeIndex = integer / kTierIntegerEnds / 4;
+    if (end != kTierEndTemp && !(storeToo && end == kTierEndStore && t.toType == kTypUDInt))
+        return -1;
+    if (kinds > 1 || t.x.type != kTypUDInt || t.resultType != kTypUDInt)
+        return -1;
+    yLiteral = kinds == 1;
+    int index = -1;
+    for (int i = 0; i < kTierUnsignedCount; ++i)
+        if (WholeCodeIndex(kTierUnsignedCodes[i]) == codeIndex &&
+            kTierUnsignedLiterals[i] == yLiteral)
+            index = i;
+    if (index < 0)
+        return -1;
+    const Zm::uint8_t code = kTierUnsignedCodes[index];
+    const bool shift = code == kOpShl || code == kOpShr;
+    if (yLiteral)
+        return t.y.integer >= 0 && t.y.integer <= (shift ? 31 : 0xFFFFFFFFLL) ? index : -1;
+    return t.y.type == kTypUDInt ? index : -1;
+}
+
 // An integer step of a slot and a literal into its temporary, with an integer step of a slot
 // and a slot or literal behind it, into its temporary or stored: the two run as one operation,
 // which keeps the first's operands and takes the second's operands, end and ways on. The second
-// keeps its operation for jumps into it and for a hand-over at its failure. Read from the
-// operations as linked, before any of them took a second step.
+// keeps its operation for jumps into it and for a hand-over at its failure. Two steps of
+// UDINT alone (UnsignedCodeIndex), the first's y a slot too, take the handlers of their own.
+// Read from the operations as linked, before any of them took a second step.
 void FuseTierPairs(Tier& tier)
 {
     const std::vector<TierOp> laid = tier.ops;
     const TierOp* const ops = tier.ops.data();
     for (std::size_t k = 1; k < laid.size(); ++k) {
         const TierOp& first = laid[k];
+        if (first.nextOp == ops)
+            continue;
+        const TierOp& second = laid[static_cast<std::size_t>(first.nextOp - ops)];
+        const bool store = (second.entry - kTierIntegerFirst) % kTierIntegerEnds == kTierEndStore;
+        TierOp& t = tier.ops[k];
+        // Both steps on UDINT alone: the lean handlers, whose steps cannot fail.
+        bool firstLiteral = false;
+        bool secondLiteral = false;
+        const int ua = UnsignedCodeIndex(first, false, firstLiteral);
+        const int ub = ua < 0 ? -1 : UnsignedCodeIndex(second, true, secondLiteral);
         bool ySlot = false;
         const int a =
             FusedCodeIndex(first, kTierFusedFirstCodes, kTierFusedFirstCount, true, false, ySlot);
-        if (a < 0 || first.nextOp == ops)
+        const int b = ub >= 0 || a < 0 ? -1
+                                       : FusedCodeIndex(second, kTierFusedSecondCodes,
+                                                        kTierFusedSecondCount, false, true, ySlot);
+        if (ub < 0 && b < 0)
             continue;
-        const TierOp& second = laid[static_cast<std::size_t>(first.nextOp - ops)];
-        const int b = FusedCodeIndex(second, kTierFusedSecondCodes, kTierFusedSecondCount, false,
-                                     true, ySlot);
-        if (b < 0)
-            continue;
-        const bool store = (second.entry - kTierIntegerFirst) % kTierIntegerEnds == kTierEndStore;
-        TierOp& t = tier.ops[k];
+        if (ub >= 0)
+            ySlot = !secondLiteral;
         t.secondStep.x = second.x.slot;
         t.secondStep.y = ySlot ? second.y.slot : 0;
         t.secondStep.literal = second.y.integer;
@@ -355,7 +395,44 @@ void FuseTierPairs(Tier& tier)
         t.targetOp = second.targetOp;
         t.edgeOp = second.edgeOp;
         t.back = second.back;
-        t.entry = static_cast<Zm::uint16_t>(TierFusedHandler(a, b, ySlot, store));
+        // The second's x taken from the first's value where it is the first's temporary; its y
+        // where that is it, the two exchanged (a shift's y is its count, the others commute).
+        bool chained = false;
+        if (ub >= 0) {
+            const Zm::uint8_t code = kTierUnsignedCodes[ub];
+            chained = second.x.slot == first.dst;
+            if (!chained && !secondLiteral && code != kOpShl && code != kOpShr &&
+                second.y.slot == first.dst) {
+                chained = true;
+                t.secondStep.y = second.x.slot;
+            }
+        }
+        t.entry = static_cast<Zm::uint16_t>(
+            ub >= 0 ? TierUnsignedHandler(ua, ub, chained,
+                                          store ? kTierUnsignedStore : kTierUnsignedTemp)
+                    : TierFusedHandler(a, b, ySlot, store));
+    }
+}
+
+// An all-UDINT pair stored, with no jump behind it, whose A0 the all-UDINT pairs behind it
+// write again before anything reads it: into their temporaries, then one stored. None of them
+// can fail or take a pass of the budget, so that no hand-over comes between.
+void LeaveTierA0(Tier& tier)
+{
+    constexpr int kLookAhead = 4;
+    for (TierOp& t : tier.ops) {
+        if (!IsTierUnsigned(t.entry) || TierUnsignedEndOf(t.entry) != kTierUnsignedStore ||
+            t.branch != kNoBranch)
+            continue;
+        const TierOp* next = t.nextOp;
+        for (int i = 0; i < kLookAhead && IsTierUnsigned(next->entry); ++i) {
+            if (TierUnsignedEndOf(next->entry) != kTierUnsignedTemp) {
+                t.entry =
+                    static_cast<Zm::uint16_t>(t.entry - kTierUnsignedStore + kTierUnsignedQuiet);
+                break;
+            }
+            next = next->nextOp;
+        }
     }
 }
 
@@ -549,6 +626,7 @@ void CZM_STInterpretator_Code::BuildTier()
     LayTierCases(*tier);
     LinkTier(*tier);
     FuseTierPairs(*tier);
+    LeaveTierA0(*tier);
     tier->mainSize = kTierVarBase + static_cast<Zm::int32_t>(tier->globals.size());
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainSize), 0);
     tier->dirty.assign(tier->slots.size(), 0);

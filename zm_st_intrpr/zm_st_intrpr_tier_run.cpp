@@ -88,6 +88,22 @@ ZM_ST_INLINE double TierRealOperand(const TierSource& source, const Zm::int64_t*
     return static_cast<double>(slot);
 }
 
+// A step of an all-UDINT pair on whole numbers of 0 to 2^32 - 1, a shift's count of 0 to 31:
+// what WholeOperation gives on them, without the wraps and count checks they need not.
+template <Zm::uint8_t Step> ZM_ST_INLINE Zm::int64_t UnsignedStep(Zm::int64_t a, Zm::int64_t b)
+{
+    if constexpr (Step == kOpBAnd)
+        return a & b;
+    else if constexpr (Step == kOpBXor)
+        return a ^ b;
+    else if constexpr (Step == kOpShl)
+        return static_cast<Zm::uint32_t>(static_cast<Zm::uint32_t>(a) << b);
+    else if constexpr (Step == kOpShr)
+        return a >> b;
+    else
+        return static_cast<Zm::uint32_t>(a + b);
+}
+
 } // namespace
 
 // The real handlers in TierRealHandler's order, each as F(name, the value's computation).
@@ -166,6 +182,34 @@ ZM_ST_INLINE double TierRealOperand(const TierSource& source, const Zm::int64_t*
     ZM_ST_TIER_FUSED_FIRST(F, kOpShl)                                                              \
     ZM_ST_TIER_FUSED_FIRST(F, kOpShr)
 
+// The all-UDINT pairs' handlers in TierUnsignedHandler's order, each as F(first, its y a
+// literal, second, its y a literal, chained): the forms of kTierUnsignedCodes once for the first
+// step and once for the second.
+#define ZM_ST_TIER_UNSIGNED_FIRSTS(F, ...)                                                         \
+    F(__VA_ARGS__, kOpBAnd, false)                                                                 \
+    F(__VA_ARGS__, kOpBAnd, true)                                                                  \
+    F(__VA_ARGS__, kOpBXor, false)                                                                 \
+    F(__VA_ARGS__, kOpBXor, true)                                                                  \
+    F(__VA_ARGS__, kOpShl, true)                                                                   \
+    F(__VA_ARGS__, kOpShr, true)                                                                   \
+    F(__VA_ARGS__, kOpAddU, false)                                                                 \
+    F(__VA_ARGS__, kOpAddU, true)
+#define ZM_ST_TIER_UNSIGNED_SECONDS(F, ...)                                                        \
+    F(__VA_ARGS__, kOpBAnd, false)                                                                 \
+    F(__VA_ARGS__, kOpBAnd, true)                                                                  \
+    F(__VA_ARGS__, kOpBXor, false)                                                                 \
+    F(__VA_ARGS__, kOpBXor, true)                                                                  \
+    F(__VA_ARGS__, kOpShl, true)                                                                   \
+    F(__VA_ARGS__, kOpShr, true)                                                                   \
+    F(__VA_ARGS__, kOpAddU, false)                                                                 \
+    F(__VA_ARGS__, kOpAddU, true)
+#define ZM_ST_TIER_UNSIGNED_PAIR(F, first, firstLiteral, second, secondLiteral)                    \
+    F(first, firstLiteral, second, secondLiteral, false)                                           \
+    F(first, firstLiteral, second, secondLiteral, true)
+#define ZM_ST_TIER_UNSIGNED_FIRST(F, first, firstLiteral)                                          \
+    ZM_ST_TIER_UNSIGNED_SECONDS(ZM_ST_TIER_UNSIGNED_PAIR, F, first, firstLiteral)
+#define ZM_ST_TIER_UNSIGNED_ALL(F) ZM_ST_TIER_UNSIGNED_FIRSTS(ZM_ST_TIER_UNSIGNED_FIRST, F)
+
 Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 {
     Tier& tier = *tier_;
@@ -182,14 +226,21 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     &&real_##name##_temp, &&real_##name##_store, &&real_##name##_branch, &&real_##name##_any,
 #define ZM_ST_TIER_FUSED_LABEL(first, second, ySlot)                                               \
     &&fused_##first##_##second##_##ySlot##_temp, &&fused_##first##_##second##_##ySlot##_store,
+#define ZM_ST_TIER_UNSIGNED_NAME(first, firstLiteral, second, secondLiteral, chained, end)         \
+    unsigned_##first##_##firstLiteral##_##second##_##secondLiteral##_##chained##_##end
+#define ZM_ST_TIER_UNSIGNED_LABEL(...)                                                             \
+    &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, temp), &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, store), \
+        &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, quiet),
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
         &&edge, &&exec, &&caseTable, &&drop, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
-        ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL) ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_LABEL)};
+        ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL) ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_LABEL)
+        ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_LABEL)};
     // clang-format on
+#undef ZM_ST_TIER_UNSIGNED_LABEL
 #undef ZM_ST_TIER_FUSED_LABEL
 #undef ZM_ST_TIER_REAL_LABEL
 #undef ZM_ST_TIER_LABEL
@@ -826,6 +877,42 @@ integerEnd : {
         ZM_ST_BRANCH(t->branch == kBranchAlways);                                                  \
     }
     ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_RUN)
+// An all-UDINT pair: the first step into its temporary, then the second; neither can fail.
+#define ZM_ST_TIER_UNSIGNED_RESULT(first, firstLiteral, second, secondLiteral, chained)            \
+    const TierSecond& s = t->secondStep;                                                           \
+    const Zm::int64_t firstResult =                                                                \
+        UnsignedStep<first>(base[t->x.slot], firstLiteral ? t->y.integer : base[t->y.slot]);       \
+    base[t->dst] = firstResult;                                                                    \
+    const Zm::int64_t result = UnsignedStep<second>(chained ? firstResult : base[s.x],             \
+                                                    secondLiteral ? s.literal : base[s.y]);
+#define ZM_ST_TIER_UNSIGNED_RUN(...)                                                               \
+    ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, temp) :                                                  \
+    {                                                                                              \
+        ZM_ST_TIER_UNSIGNED_RESULT(__VA_ARGS__)                                                    \
+        base[s.dst] = result;                                                                      \
+        t = t->nextOp;                                                                             \
+        ZM_ST_NEXT();                                                                              \
+    }                                                                                              \
+    ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, store) :                                                 \
+    {                                                                                              \
+        ZM_ST_TIER_UNSIGNED_RESULT(__VA_ARGS__)                                                    \
+        registers_[0] = static_cast<double>(result);                                               \
+        registerTypes_[0] = static_cast<char>(kTypUDInt);                                          \
+        base[t->to] = result;                                                                      \
+        dirty[t->to] = 1;                                                                          \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        ZM_ST_BRANCH(t->branch == kBranchAlways);                                                  \
+    }                                                                                              \
+    ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, quiet) :                                                 \
+    {                                                                                              \
+        ZM_ST_TIER_UNSIGNED_RESULT(__VA_ARGS__)                                                    \
+        base[t->to] = result;                                                                      \
+        dirty[t->to] = 1;                                                                          \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        t = t->nextOp;                                                                             \
+        ZM_ST_NEXT();                                                                              \
+    }
+    ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_RUN)
 // A real step into its temporary, or the last one with its expression's end: the value in
 // A0, then its push, test, store and jump.
 #define ZM_ST_TIER_REAL_A0()                                                                       \
@@ -905,6 +992,9 @@ handOver:
     tier.offset = offset;
     TierHandOver();
     return kStepOn;
+#undef ZM_ST_TIER_UNSIGNED_RUN
+#undef ZM_ST_TIER_UNSIGNED_RESULT
+#undef ZM_ST_TIER_UNSIGNED_NAME
 #undef ZM_ST_TIER_FUSED_RUN
 #undef ZM_ST_TIER_FUSED_RESULT
 #undef ZM_ST_TIER_REAL_RUN
@@ -922,6 +1012,11 @@ handOver:
 #undef ZM_ST_NEXT
 }
 
+#undef ZM_ST_TIER_UNSIGNED_ALL
+#undef ZM_ST_TIER_UNSIGNED_FIRST
+#undef ZM_ST_TIER_UNSIGNED_PAIR
+#undef ZM_ST_TIER_UNSIGNED_SECONDS
+#undef ZM_ST_TIER_UNSIGNED_FIRSTS
 #undef ZM_ST_TIER_FUSED_ALL
 #undef ZM_ST_TIER_FUSED_PAIR
 #undef ZM_ST_TIER_FUSED_FIRST

@@ -449,6 +449,72 @@ TEST(StInterpreterDecoded, FusedPairsRunAlike)
     }
 }
 
+// Pairs whose operands are all UDINT run on handlers of their own: each operator of theirs
+// first with each second, the first's y a literal at the edges (a mask of all ones, a shift by
+// 0 and by 31) or a variable, the second's a variable or a literal, into a temporary and
+// stored; beside them the shapes that must not take them (a store into a DINT, a shift by 32 or
+// by a variable, a signed operand), a division by zero that hands over in the middle, and the
+// pairs in a function and as the last statement of a loop. Inputs of 2^31 and above and ones
+// that wrap the sums.
+TEST(StInterpreterDecoded, UnsignedPairsRunAlike)
+{
+    struct Operator
+    {
+        const char* text;
+        const char* literal; // a first y at an edge
+        const char* second;  // a second y literal
+    };
+    const Operator operators[] = {{"AND", "4294967295", "65535"},
+                                  {"XOR", "4294967295", "2147483648"},
+                                  {"SHL", "31", "1"},
+                                  {"SHR", "0", "31"},
+                                  {"+", "4294967295", "3"}};
+    const auto isShift = [](const Operator& o) { return o.text[0] == 'S'; };
+    QByteArray pairs;
+    for (const Operator& first : operators) {
+        for (const Operator& second : operators) {
+            const QByteArray f = first.text;
+            const QByteArray s = second.text;
+            const QByteArray firstY = isShift(first) ? "7" : "m";
+            const QByteArray secondY = isShift(second) ? second.second : "n";
+            pairs += "a := (n " + f + " " + first.literal + ") " + s + " " + secondY + ";\n";
+            pairs += "b := ((m " + f + " " + firstY + ") " + s + " " + second.second + ") XOR a;\n";
+            pairs += "c := c + ((a " + f + " " + first.literal + ") " + s + " b);\n";
+            pairs += "d := (b " + f + " " + firstY + ") " + s + " " + secondY + ";\n";
+        }
+    }
+    const QByteArray sources[] = {
+        "PROGRAM P VAR_INPUT n : UDINT; m : UDINT; END_VAR\n"
+        "VAR_OUTPUT a : UDINT; b : UDINT; c : UDINT; d : DINT; END_VAR\n" +
+            pairs + "END_PROGRAM\n",
+        "PROGRAM P VAR_INPUT n : UDINT; m : UDINT; END_VAR\n"
+        "VAR_OUTPUT a : UDINT; b : UDINT; c : UDINT; d : DINT; k : DINT; END_VAR\n"
+        "a := (n SHL 32) XOR m; b := (n SHR 33) + m; c := (n SHL m) XOR a; k := -5;\n"
+        "a := a + ((n AND k) XOR b); b := (n XOR k) + m; d := (n AND 255) XOR (m SHR 3);\n"
+        "c := (c XOR 2147483648) + a;\n"
+        "a := (n XOR (n SHL 13)) + 1; b := b + ((a AND 255) XOR (b SHR 3));\n"
+        "d := 7 / (m MOD 3); a := (a SHR 5) XOR b; c := c + ((a AND 15) XOR (b SHR 1));\n"
+        "END_PROGRAM\n",
+        "FUNCTION Mix : UDINT VAR_ARG x : UDINT; r : UDINT; END_VAR\n"
+        "x := x XOR (x SHL 13); x := x XOR (x SHR 17); x := x XOR (x SHL 5);\n"
+        "RESULT := r + ((x AND 255) XOR (r SHR 3)); END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : UDINT; m : UDINT; END_VAR\n"
+        "VAR_OUTPUT r : UDINT; x : UDINT; END_VAR VAR i : DINT; END_VAR\n"
+        "x := n + 2463534242; FOR i := 1 TO 40 DO x := x XOR (x SHL 13);\n"
+        "x := x XOR (x SHR 17); x := x XOR (x SHL 5); r := r + ((x AND 255) XOR (r SHR 3));\n"
+        "END_FOR; r := r + Mix(x, m); i := 0;\n"
+        "WHILE i < 9 DO i := i + 1; x := (x SHR 1) XOR (x SHL 31); END_WHILE;\n"
+        "REPEAT r := (r AND 65535) + (x SHR 16); x := x + 1; UNTIL (x AND 3) = 0 END_REPEAT;\n"
+        "END_PROGRAM\n",
+    };
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : {0.0, 1.0, 300.0, 2147483647.0, 2147483648.0, 4294967295.0})
+            for (double other : {0.0, 1.0, 3.0, 4294967294.0})
+                ExpectAlike(code, {{"N", input}, {"M", other}});
+    }
+}
+
 // Where the register tier hands a run over to the execution form: in the middle of a function
 // with its locals and the frames of a recursion live, at a division by zero in a function
 // called from a FOR loop, at a REAL variable; integer variables that wrap at their width inside
@@ -669,6 +735,12 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "IF y < x THEN RESULT := Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y));\n"
         "ELSE RESULT := z; END_IF; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT x : DINT; END_VAR x := Tak(18, 12, 6); END_PROGRAM\n",
+        // Loops whose last statement is a pair of UDINT steps, which jumps back itself.
+        "PROGRAM P VAR_OUTPUT x : UDINT; r : UDINT; END_VAR x := 2463534242;\n"
+        "WHILE TRUE DO x := x XOR (x SHL 13); r := r + ((x AND 255) XOR (r SHR 3)); END_WHILE;\n"
+        "END_PROGRAM\n",
+        "PROGRAM P VAR_OUTPUT x : UDINT; END_VAR x := 5;\n"
+        "REPEAT x := x XOR (x SHR 1); UNTIL x = 1 AND x = 2 END_REPEAT; END_PROGRAM\n",
     };
     for (const QByteArray& source : endless) {
         const QByteArray code = CompiledOrFail(source);
