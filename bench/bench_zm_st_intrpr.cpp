@@ -3,6 +3,7 @@
 // at -O2 run in the same session (see docs/performance.md); the Lua and C++ cases report the ST
 // program's time over theirs as st_ratio. The plug-in is loaded by file name as the runtime
 // loads it; a copy of the interpreter built into this program counts the instructions of one run.
+// For figures, run it with --benchmark_repetitions=5: the ratios then compare the best of each.
 
 #include "bench/bench_zm_st_intrpr_c.h"
 #include "tests/zm_st_intrpr/zm_st_intrpr_test_support.h"
@@ -119,8 +120,9 @@ bool Agree(double a, double b)
     return a == b || std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a));
 }
 
-// The ST program's time per run, in seconds, by name, for the ratios of the yardsticks run after
-// it in the same session.
+// The ST program's best time per run over its repetitions, in seconds, by name, for the ratios
+// of the yardsticks run after it in the same session. Best against best: on a shared machine a
+// repetition that another tenant slowed down says nothing about either side.
 std::map<std::string, double>& StSeconds()
 {
     static std::map<std::string, double> seconds;
@@ -179,7 +181,10 @@ void BM_StInterpreter(benchmark::State& state, const Algorithm* algorithm)
     const double start = CpuSeconds();
     for (auto _ : state)
         benchmark::DoNotOptimize(interpreter->Execute(&host));
-    StSeconds()[algorithm->name] = (CpuSeconds() - start) / static_cast<double>(state.iterations());
+    const double seconds = (CpuSeconds() - start) / static_cast<double>(state.iterations());
+    double& best = StSeconds()[algorithm->name];
+    if (best == 0.0 || seconds < best)
+        best = seconds;
     if (host.Value("r") != measured.result)
         state.SkipWithError("the plug-in computed another result");
     state.counters["il_instructions_per_run"] = static_cast<double>(measured.instructions);
@@ -203,7 +208,7 @@ void BM_Lua(benchmark::State& state, const Algorithm* algorithm)
         " local reps, result = 0, run() local t0 = os.clock() repeat result = run() reps = reps "
         "+ 1 until os.clock() - t0 > 0.5 print(string.format('%.17g %.17g', (os.clock() - t0) / "
         "reps, result))";
-    double total = 0.0;
+    double best = 0.0;
     for (auto _ : state) {
         QProcess process;
         process.start(lua, {"-e", script});
@@ -217,10 +222,12 @@ void BM_Lua(benchmark::State& state, const Algorithm* algorithm)
             return;
         }
         state.SetIterationTime(fields[0].toDouble());
-        total += fields[0].toDouble();
+        const double seconds = fields[0].toDouble();
+        if (best == 0.0 || seconds < best)
+            best = seconds;
     }
-    // Over the mean of the runs, as the time column shows it, not over the last run alone.
-    ReportRatio(state, *algorithm, total / static_cast<double>(state.iterations()));
+    // Over the best of the runs, as the ST side's.
+    ReportRatio(state, *algorithm, best);
     state.counters["il_instructions_per_s"] = benchmark::Counter(
         static_cast<double>(measured.instructions), benchmark::Counter::kIsIterationInvariantRate);
 }
