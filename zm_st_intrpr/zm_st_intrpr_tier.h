@@ -109,6 +109,8 @@ enum TierHandler : Zm::uint16_t
     kTierExec,         // a built-in function on the value stack's arguments
     kTierCase,         // kTierForCheck at the head of a CASE's tests, through its jump table
     kTierDrop,         // MOV of the stack's top to NIL
+    kTierCopyReturn,   // kTierCopySlot into the variable its function then returns
+    kTierStoreReturn,  // MOV of A0 into the variable its function then returns
     // An integer step: an operator of IsWholeCode of a slot or a literal each, with each of the
     // ends above.
     kTierIntegerFirst,

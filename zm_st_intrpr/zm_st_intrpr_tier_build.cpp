@@ -414,6 +414,32 @@ void FuseTierPairs(Tier& tier)
     }
 }
 
+// A function's value stored into a variable (copied from another of its type, or A0) with the
+// function's return of that variable behind it, through a forward jump or not: the store makes
+// the return's effects and returns itself. Only in a function's own code, where a return always
+// ends a call.
+void FuseTierReturns(Tier& tier, const std::vector<Zm::int32_t>& unitOf)
+{
+    for (std::size_t k = 1; k < tier.ops.size(); ++k) {
+        TierOp& t = tier.ops[k];
+        const bool copy = t.entry == kTierCopySlot && !t.back;
+        const bool store = t.entry == kTierMove && t.x.kind == kSrcRegister && t.x.reg == 0 &&
+                           t.to >= 0 && Var::IsIntegral(t.toType);
+        if (unitOf[k] < 0 || (!copy && !store))
+            continue;
+        const TierOp* next = copy && t.branch == kBranchAlways ? t.targetOp : t.nextOp;
+        Zm::uint8_t jumps = 0;
+        if (next->entry == kTierJump && next->branch == kBranchAlways && !next->back) {
+            next = next->targetOp;
+            jumps = 1;
+        }
+        if (next->entry != kTierReturnSlot || next->reg != 0 || next->x.slot != t.to)
+            continue;
+        t.count = static_cast<Zm::uint8_t>((store ? 1 : t.count) + jumps);
+        t.entry = copy ? kTierCopyReturn : kTierStoreReturn;
+    }
+}
+
 // An all-UDINT pair stored, with no jump behind it, whose A0 the all-UDINT pairs behind it
 // write again before anything reads it: into their temporaries, then one stored. None of them
 // can fail or take a pass of the budget, so that no hand-over comes between.
@@ -626,6 +652,7 @@ void CZM_STInterpretator_Code::BuildTier()
     LayTierCases(*tier);
     LinkTier(*tier);
     FuseTierPairs(*tier);
+    FuseTierReturns(*tier, unitOf);
     LeaveTierA0(*tier);
     tier->mainSize = kTierVarBase + static_cast<Zm::int32_t>(tier->globals.size());
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainSize), 0);

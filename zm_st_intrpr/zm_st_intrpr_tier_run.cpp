@@ -236,7 +236,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
-        &&edge, &&exec, &&caseTable, &&drop, ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
+        &&edge, &&exec, &&caseTable, &&drop, &&copyReturn, &&storeReturn,
+        ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
         ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL) ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_LABEL)
         ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_LABEL)};
     // clang-format on
@@ -545,6 +546,26 @@ copySlot:
     dirty[t->to] = 1;
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_BRANCH(t->branch == kBranchAlways);
+// The value of a function stored into the variable its return then reads into A0 (a jump
+// between them or not): the return's effects made here, then the return itself.
+copyReturn : {
+    const Zm::int64_t copied = base[t->x.slot];
+    base[t->to] = copied;
+    dirty[t->to] = 1;
+    registers_[0] = static_cast<double>(copied);
+    registerTypes_[0] = static_cast<char>(t->x.type);
+    ZM_ST_COUNT_INSTRUCTIONS(t->count + 2);
+    goto back;
+}
+storeReturn : {
+    const Zm::int64_t stored = TierConverted(t->toType, registers_[0], registerTypes_[0], false);
+    base[t->to] = stored;
+    dirty[t->to] = 1;
+    registers_[0] = static_cast<double>(stored);
+    registerTypes_[0] = static_cast<char>(t->toType);
+    ZM_ST_COUNT_INSTRUCTIONS(t->count + 2);
+    goto back;
+}
 loadSlotCall:
     // A variable pushed as an argument of the call ahead.
     pendingValues[pending] = base[t->x.slot];

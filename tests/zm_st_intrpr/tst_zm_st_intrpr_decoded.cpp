@@ -143,6 +143,37 @@ TEST(StInterpreterDecoded, CompiledAlgorithmsRunAlike)
     }
 }
 
+// A function's value stored into the variable it then returns, which the tier makes one
+// operation with the return: copied from a variable of its type or stored from A0, directly or
+// through the jump at the end of an IF, into results of other types (wrapped, a BOOL's value, a
+// real's value truncated), with the caller taking the value on into a DINT, which would keep a
+// value the result's own type had not wrapped.
+TEST(StInterpreterDecoded, ValuesStoredAndReturnedRunAlike)
+{
+    const QByteArray sources[] = {
+        "FUNCTION Twice : DINT VAR_ARG v : DINT; END_VAR RESULT := v * 2; END_FUNCTION\n"
+        "FUNCTION Pick : DINT VAR_ARG a : DINT; b : DINT; END_VAR\n"
+        "IF a > b THEN RESULT := a; ELSE RESULT := Twice(b); END_IF; END_FUNCTION\n"
+        "FUNCTION Narrow : INT VAR_ARG v : DINT; END_VAR RESULT := Twice(v); END_FUNCTION\n"
+        "FUNCTION IsBig : BOOL VAR_ARG v : DINT; END_VAR RESULT := v > 4; END_FUNCTION\n"
+        "FUNCTION Truth : BOOL VAR_ARG v : DINT; END_VAR RESULT := IsBig(v); END_FUNCTION\n"
+        "FUNCTION Half : REAL VAR_ARG v : DINT; END_VAR RESULT := v / 2.0; END_FUNCTION\n"
+        "FUNCTION Whole : DINT VAR_ARG v : DINT; END_VAR RESULT := Half(v); END_FUNCTION\n"
+        "FUNCTION Same : USINT VAR_ARG v : USINT; END_VAR VAR w : USINT; END_VAR\n"
+        "w := v + 250; RESULT := w; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; i : DINT; b : BOOL; w : DINT; u : DINT; s : DINT; END_VAR\n"
+        "r := Pick(n, 3) + Pick(3, n); i := Narrow(n * 7000); b := Truth(n); w := Whole(n);\n"
+        "u := Same(n); s := Twice(n); r := r + Pick(Pick(n, 1), Twice(n)); END_PROGRAM\n",
+    };
+    const double inputs[] = {0.0, 1.0, -3.0, 5.0, 7.0, 40000.0, -2147483647.0};
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : inputs)
+            ExpectAlike(code, {{"N", input}});
+    }
+}
+
 // Hand-written code: each fused sequence where it fails, where it is entered in its middle,
 // and what the compiler never writes but the executor accepts.
 TEST(StInterpreterDecoded, CraftedCodeRunsAlike)
@@ -735,6 +766,11 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "IF y < x THEN RESULT := Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y));\n"
         "ELSE RESULT := z; END_IF; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT x : DINT; END_VAR x := Tak(18, 12, 6); END_PROGRAM\n",
+        // A recursion whose functions end in their value stored and returned at once.
+        "FUNCTION Down : DINT VAR_ARG n : DINT; END_VAR\n"
+        "IF n > 0 THEN RESULT := Down(n - 1); ELSE RESULT := n; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR WHILE TRUE DO x := x + Down(3); END_WHILE;\n"
+        "END_PROGRAM\n",
         // Loops whose last statement is a pair of UDINT steps, which jumps back itself.
         "PROGRAM P VAR_OUTPUT x : UDINT; r : UDINT; END_VAR x := 2463534242;\n"
         "WHILE TRUE DO x := x XOR (x SHL 13); r := r + ((x AND 255) XOR (r SHR 3)); END_WHILE;\n"
