@@ -417,10 +417,10 @@ void FuseTierPairs(Tier& tier)
 // A function's value stored into a variable (copied from another of its type, or A0) with the
 // function's return of that variable behind it, through a forward jump or not: the store makes
 // the return's effects and returns itself. Only in a function's own code, where a return always
-// ends a call.
+// ends a call. The steps of real expressions laid behind the code are neither.
 void FuseTierReturns(Tier& tier, const std::vector<Zm::int32_t>& unitOf)
 {
-    for (std::size_t k = 1; k < tier.ops.size(); ++k) {
+    for (std::size_t k = 1; k < unitOf.size(); ++k) {
         TierOp& t = tier.ops[k];
         const bool copy = t.entry == kTierCopySlot && !t.back;
         const bool store = t.entry == kTierMove && t.x.kind == kSrcRegister && t.x.reg == 0 &&
