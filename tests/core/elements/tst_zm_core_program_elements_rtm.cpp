@@ -384,6 +384,31 @@ TEST_F(ProgramsTest, EachKindOfStFailureIsLoggedOnceUntilTheProgramRecovers)
     EXPECT_EQ(warnings().size(), 2);
 }
 
+// A division by zero deep in recursive calls whose values are stored and returned at once: the
+// run fails, the operator hears it, and the output keeps its last good value, not changed.
+TEST_F(ProgramsTest, AFailureInsideNestedCallsIsLoggedAndLeavesTheOutputAsItWas)
+{
+    ZMCoreProgramSTElement* program = stProgram(
+        "FUNCTION Down : INT VAR_ARG n : INT; d : INT; END_VAR\n"
+        "IF n > 0 THEN RESULT := Down(n - 1, d); ELSE RESULT := 100 / d; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT c : INT; END_VAR\n"
+        "c := Down(5, d); END_PROGRAM\n");
+    auto* d = stVariable(program, "d", "d : INT;", tdIN);
+    auto* c = stVariable(program, "c", "c : INT;", tdOUT);
+    start(program);
+    store(*d, 4);
+    cycle(program);
+    EXPECT_EQ(number(*c), 25);
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+    c->setDataChanged(false);
+    store(*d, 0);
+    cycle(program);
+    ASSERT_EQ(warnings().size(), 1);
+    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("a run of the program failed")));
+    EXPECT_EQ(number(*c), 25);
+    EXPECT_FALSE(c->dataChanged());
+}
+
 // The budget comes from the program's settings: 1000 loop passes stop a loop the default
 // budget would let finish, and a short one finishes. Each cycle runs the program again (it reads
 // its input, clearing the variable's changed flag); the log tells the stop once and the end of
