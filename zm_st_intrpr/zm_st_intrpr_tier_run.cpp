@@ -210,6 +210,10 @@ template <Zm::uint8_t Step> ZM_ST_INLINE Zm::int64_t UnsignedStep(Zm::int64_t a,
     ZM_ST_TIER_UNSIGNED_SECONDS(ZM_ST_TIER_UNSIGNED_PAIR, F, first, firstLiteral)
 #define ZM_ST_TIER_UNSIGNED_ALL(F) ZM_ST_TIER_UNSIGNED_FIRSTS(ZM_ST_TIER_UNSIGNED_FIRST, F)
 
+// The entries of a CASE's jump table that have a way of their own.
+#define ZM_ST_CASE_WAYS(F)                                                                         \
+    F(0) F(1) F(2) F(3) F(4) F(5) F(6) F(7) F(8) F(9) F(10) F(11) F(12) F(13) F(14) F(15)
+
 Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 {
     Tier& tier = *tier_;
@@ -241,6 +245,11 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL) ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_LABEL)
         ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_LABEL)};
     // clang-format on
+#define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
+    static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
+#undef ZM_ST_CASE_WAY_LABEL
+    constexpr Zm::int32_t kCaseWays = sizeof(kCaseWayLabels) / sizeof(kCaseWayLabels[0]);
+    const TierCaseEntry* caseEntry = nullptr;
 #undef ZM_ST_TIER_UNSIGNED_LABEL
 #undef ZM_ST_TIER_FUSED_LABEL
 #undef ZM_ST_TIER_REAL_LABEL
@@ -673,7 +682,9 @@ caseTable:
     if (stack_.empty())
         goto handOver;
     {
-        const ZM_StackValue bound = stack_.back();
+        // The fields read one by one, as the push wrote them just before: read whole, the
+        // type's byte would be taken with its padding, which the store cannot forward.
+        const ZM_StackValue bound{stack_.back().value, stack_.back().type};
         const double last = t->caseLow + static_cast<double>(t->caseSize - 1);
         Zm::int32_t index = 0;
         if (bound.value <= t->caseLow)
@@ -684,16 +695,30 @@ caseTable:
             index = static_cast<Zm::int32_t>(bound.value - t->caseLow);
         else
             goto forCheck;
-        const TierCaseEntry& entry = t->cases[index];
         registers_[1] = bound.value;
         registerTypes_[1] = bound.type;
-        registers_[0] = entry.holds ? 1.0 : 0.0;
-        registerTypes_[0] = static_cast<char>(kTypBool);
-        flag_ = entry.holds;
-        ZM_ST_COUNT_INSTRUCTIONS(entry.count);
-        t = entry.toOp;
-        ZM_ST_NEXT();
+        // The entries of the smallest tables each through a jump of their own: the operation
+        // next is then known from the predicted jump, not from the selector's value, so that
+        // the handlers behind it need not wait for the selector to be computed and looked up.
+        if (index < kCaseWays)
+            goto* kCaseWayLabels[index];
+        caseEntry = t->cases + index;
+        goto caseWay;
     }
+#define ZM_ST_CASE_WAY(n)                                                                          \
+    caseWay##n : caseEntry = t->cases + n;                                                         \
+    goto caseWay;
+    ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY)
+#undef ZM_ST_CASE_WAY
+caseWay : {
+    const TierCaseEntry& entry = *caseEntry;
+    registers_[0] = entry.holds ? 1.0 : 0.0;
+    registerTypes_[0] = static_cast<char>(kTypBool);
+    flag_ = entry.holds;
+    ZM_ST_COUNT_INSTRUCTIONS(entry.count);
+    t = entry.toOp;
+    ZM_ST_NEXT();
+}
 forCheck : {
     if (stack_.empty())
         goto handOver;

@@ -380,6 +380,39 @@ TEST(StInterpreterDecoded, IntegerExpressionsRunAlike)
         ExpectAlike(Program(c.declarations, c.body, c.functions));
 }
 
+// CASE statements whose dense labels get a jump table: selectors below, within and above the
+// labels, tables small enough for each entry to have a jump of its own, one just past that and
+// a large one, a selector computed into the stack or read from a variable, and inputs the
+// program did not convert (a fraction or NaN in a DINT) that the tests must decide.
+TEST(StInterpreterDecoded, CaseTablesRunAlike)
+{
+    const QByteArray sources[] = {
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "FOR i := -3 TO 60 DO\n"
+        "CASE i MOD 8 OF 0: r := r + 1; 1: r := r + 3; 2: r := r - 2; 3, 4: r := r + i MOD 5;\n"
+        "5..6: r := r * 2; ELSE r := r + 7; END_CASE;\n"
+        "CASE i OF 1..13: r := r + i; 14: r := r - 1; END_CASE;\n"
+        "CASE i - 20 OF 0: r := r + 1; 1: r := r + 2; 2: r := r + 3; 3: r := r + 4; 4: r := r + "
+        "5;\n"
+        "5: r := r + 6; 6: r := r + 7; 7: r := r + 8; 8: r := r + 9; 9: r := r + 10;\n"
+        "10: r := r + 11; 11: r := r + 12; 12: r := r + 13; 13: r := r + 14; 14: r := r + 15;\n"
+        "ELSE r := r * 2 MOD 1000; END_CASE;\n"
+        "CASE i - n OF 0: r := r + 100; 2..4: r := r - 50; 6, 9: r := r * 3; 12..15: r := r + 9;\n"
+        "ELSE r := r - 1; END_CASE;\n"
+        "CASE i * 2 OF 0..40: r := r + 2; 41..70: r := r + 5; 71..90: r := r - 3; END_CASE;\n"
+        "END_FOR;\n"
+        "CASE n OF 1: r := r + 1000; 2: r := r + 2000; 3..5: r := r + 3000; END_CASE;\n"
+        "END_PROGRAM\n",
+    };
+    const double inputs[] = {
+        0.0, 1.0, 2.7, -3.5, 14.0, 300.0, std::numeric_limits<double>::quiet_NaN()};
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : inputs)
+            ExpectAlike(code, {{"N", input}});
+    }
+}
+
 // Expressions where a REAL or LREAL takes part, computed on doubles in the tier: REAL stores
 // rounded and clamped, reads of REAL variables, whole-number operands beside reals, built-ins
 // of reals and of whole numbers (whose value keeps the argument's type), comparisons as
