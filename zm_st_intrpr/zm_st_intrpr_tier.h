@@ -287,6 +287,9 @@ struct TierOp
     const TierOp* startNextOp = nullptr;
     const TierOp* startTargetOp = nullptr;
     const TierFunction* function = nullptr; // of a call
+    // The function's first operation where a call's arguments are all handed over, read from
+    // the call itself so that the jump into the function waits for one load, not two.
+    const TierOp* calleeEntryOp = nullptr;
     // Of a call: where its return goes on, behind the push of its value when that follows it
     // (which the return then makes itself, pushReturn).
     const TierOp* returnOp = nullptr;
@@ -382,6 +385,8 @@ struct TierFunction
 struct TierFrame
 {
     const TierOp* call = nullptr;
+    // The call's returnOp, kept here so that the return finds where it goes on in one load.
+    const TierOp* returnOp = nullptr;
     std::size_t offset = 0;
     Zm::int32_t callerSize = 0; // the frame below, which ends where this one starts
     Zm::uint64_t serial = 0;    // the serial its local set would have had

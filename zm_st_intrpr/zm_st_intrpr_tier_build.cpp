@@ -216,6 +216,9 @@ void LinkTier(Tier& tier)
         f.argumentData = f.arguments.data();
         f.argumentTypeData = f.argumentTypes.data();
     }
+    for (TierOp& t : tier.ops)
+        if (t.function)
+            t.calleeEntryOp = t.function->entryOp;
 }
 
 // The pushes of whole numbers that lead straight to a call taking them as its arguments (with

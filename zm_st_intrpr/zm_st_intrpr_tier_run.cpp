@@ -396,7 +396,7 @@ back : {
     const TierFrame& frame = frames[--depth];
     const TierOp& callOp = *frame.call;
     cursor_ = callOp.after;
-    t = callOp.returnOp;
+    t = frame.returnOp;
     frameSize = frame.callerSize;
     offset = frame.offset - static_cast<std::size_t>(frameSize);
     base = slots + offset;
@@ -446,6 +446,7 @@ call : {
             changed[kTierVarBase + i] = 0;
     TierFrame& called = frames[depth++];
     called.call = t;
+    called.returnOp = t->returnOp;
     called.offset = at;
     called.callerSize = frameSize;
     called.serial = nextSerial_++;
@@ -479,7 +480,7 @@ call : {
         frameSize = f.size;
         base = frame;
         dirty = changed;
-        t = f.entryOp;
+        t = t->calleeEntryOp;
         ZM_ST_NEXT();
     }
     const std::size_t stacked = stack_.size();
@@ -523,7 +524,7 @@ call : {
         }
         stack_.resize(stacked + given - count);
         ZM_ST_COUNT_INSTRUCTIONS(2 * count);
-        t = f.entryOp;
+        t = t->calleeEntryOp;
     }
     offset = at;
     frameSize = f.size;
