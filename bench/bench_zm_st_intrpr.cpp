@@ -1,9 +1,10 @@
 // The ST interpreter plug-in on a few algorithmic programs (loops, arithmetic, branches, calls,
 // reals, bits), in IL instructions per second, beside the same algorithms in Lua 5.4 and in C++
 // at -O2 run in the same session (see docs/performance.md); the Lua and C++ cases report the ST
-// program's time over theirs as st_ratio. The plug-in is loaded by file name as the runtime
-// loads it; a copy of the interpreter built into this program counts the instructions of one run.
-// For figures, run it with --benchmark_repetitions=5: the ratios then compare the best of each.
+// program's time over theirs as st_ratio, each of their runs paired with a run of the ST program
+// just before it. The plug-in is loaded by file name as the runtime loads it; a copy of the
+// interpreter built into this program counts the instructions of one run. For figures, run it
+// with --benchmark_repetitions=5 and take the median st_ratio.
 
 #include "bench/bench_zm_st_intrpr_c.h"
 #include "tests/zm_st_intrpr/zm_st_intrpr_test_support.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <map>
 #include <string>
 
 namespace {
@@ -120,15 +120,6 @@ bool Agree(double a, double b)
     return a == b || std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a));
 }
 
-// The ST program's best time per run over its repetitions, in seconds, by name, for the ratios
-// of the yardsticks run after it in the same session. Best against best: on a shared machine a
-// repetition that another tenant slowed down says nothing about either side.
-std::map<std::string, double>& StSeconds()
-{
-    static std::map<std::string, double> seconds;
-    return seconds;
-}
-
 // The thread's CPU time: Lua's os.clock counts its process's CPU time, so the ratios compare
 // like with like on a machine busy with other work.
 double CpuSeconds()
@@ -138,12 +129,11 @@ double CpuSeconds()
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-void ReportRatio(benchmark::State& state, const Algorithm& algorithm, double seconds)
-{
-    const auto st = StSeconds().find(algorithm.name);
-    if (st != StSeconds().end() && seconds > 0.0)
-        state.counters["st_ratio"] = st->second / seconds;
-}
+// How long each side of a pair runs. The speed of both sides moves by up to half over a few
+// seconds on a machine whose processors are shared with other tenants (see
+// docs/performance.md), so a yardstick is compared only with the ST program timed just before
+// it, and each pair is short.
+constexpr double kBlockSeconds = 0.25;
 
 struct Measured
 {
@@ -178,13 +168,8 @@ void BM_StInterpreter(benchmark::State& state, const Algorithm* algorithm)
     Interpreter interpreter;
     interpreter.Load(measured.code);
     TestHost host;
-    const double start = CpuSeconds();
     for (auto _ : state)
         benchmark::DoNotOptimize(interpreter->Execute(&host));
-    const double seconds = (CpuSeconds() - start) / static_cast<double>(state.iterations());
-    double& best = StSeconds()[algorithm->name];
-    if (best == 0.0 || seconds < best)
-        best = seconds;
     if (host.Value("r") != measured.result)
         state.SkipWithError("the plug-in computed another result");
     state.counters["il_instructions_per_run"] = static_cast<double>(measured.instructions);
@@ -192,9 +177,52 @@ void BM_StInterpreter(benchmark::State& state, const Algorithm* algorithm)
         static_cast<double>(measured.instructions), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Runs the Lua function run() repeatedly in one lua5.4 process and reports its time per run;
-// the rate counter gives the ST program's instruction count over Lua's time, so the two rates
-// compare directly.
+// The ST program's time per run over a block of runs of about kBlockSeconds.
+class StBlock
+{
+public:
+    explicit StBlock(const QByteArray& code) { interpreter_.Load(code); }
+    double SecondsPerRun()
+    {
+        const double start = CpuSeconds();
+        double now = start;
+        int runs = 0;
+        do {
+            benchmark::DoNotOptimize(interpreter_->Execute(&host_));
+            ++runs;
+            now = CpuSeconds();
+        } while (now - start < kBlockSeconds);
+        return (now - start) / runs;
+    }
+
+private:
+    Interpreter interpreter_;
+    TestHost host_;
+};
+
+// Keeps the best ST block and the best yardstick block of a repetition, and reports the one
+// over the other as st_ratio.
+struct BestPair
+{
+    double st = 0.0;
+    double other = 0.0;
+    void Add(double stSeconds, double otherSeconds)
+    {
+        st = st == 0.0 ? stSeconds : std::min(st, stSeconds);
+        other = other == 0.0 ? otherSeconds : std::min(other, otherSeconds);
+    }
+    void Report(benchmark::State& state) const
+    {
+        if (st > 0.0 && other > 0.0)
+            state.counters["st_ratio"] = st / other;
+        // The ST program's own time in the pairs, beside the yardstick's time of the row.
+        state.counters["st_us"] = st * 1e6;
+    }
+};
+
+// Runs the Lua function run() repeatedly in one lua5.4 process and reports its time per run,
+// each time right after a block of the ST program; the rate counter gives the ST program's
+// instruction count over Lua's time, so the two rates compare directly.
 void BM_Lua(benchmark::State& state, const Algorithm* algorithm)
 {
     const QString lua = QStandardPaths::findExecutable("lua5.4");
@@ -203,13 +231,21 @@ void BM_Lua(benchmark::State& state, const Algorithm* algorithm)
         return;
     }
     const Measured measured = Prepare(*algorithm);
+    if (measured.instructions == 0) {
+        state.SkipWithError("the program did not compile or run");
+        return;
+    }
     const QString script =
         QString::fromLatin1(algorithm->lua) +
-        " local reps, result = 0, run() local t0 = os.clock() repeat result = run() reps = reps "
-        "+ 1 until os.clock() - t0 > 0.5 print(string.format('%.17g %.17g', (os.clock() - t0) / "
-        "reps, result))";
-    double best = 0.0;
+        QString::fromLatin1(
+            " local reps, result = 0, run() local t0 = os.clock() repeat result = run() reps = "
+            "reps + 1 until os.clock() - t0 > %1 print(string.format('%.17g %.17g', (os.clock() "
+            "- t0) / reps, result))")
+            .arg(kBlockSeconds);
+    StBlock st(measured.code);
+    BestPair best;
     for (auto _ : state) {
+        const double stSeconds = st.SecondsPerRun();
         QProcess process;
         process.start(lua, {"-e", script});
         if (!process.waitForFinished(60000) || process.exitCode() != 0) {
@@ -221,33 +257,47 @@ void BM_Lua(benchmark::State& state, const Algorithm* algorithm)
             state.SkipWithError("Lua computed another result");
             return;
         }
-        state.SetIterationTime(fields[0].toDouble());
         const double seconds = fields[0].toDouble();
-        if (best == 0.0 || seconds < best)
-            best = seconds;
+        state.SetIterationTime(seconds);
+        best.Add(stSeconds, seconds);
     }
-    // Over the best of the runs, as the ST side's.
-    ReportRatio(state, *algorithm, best);
+    best.Report(state);
     state.counters["il_instructions_per_s"] = benchmark::Counter(
         static_cast<double>(measured.instructions), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The same algorithm compiled: the C++ form at -O2, its bound given at run time.
+// The same algorithm compiled: the C++ form at -O2, its bound given at run time, each time
+// right after a block of the ST program.
 void BM_C(benchmark::State& state, const Algorithm* algorithm)
 {
     const Measured measured = Prepare(*algorithm);
-    double result = 0.0;
-    const double start = CpuSeconds();
-    for (auto _ : state) {
-        result = algorithm->c(algorithm->bound);
-        benchmark::DoNotOptimize(result);
+    if (measured.instructions == 0) {
+        state.SkipWithError("the program did not compile or run");
+        return;
     }
-    const double elapsed = CpuSeconds() - start;
-    if (measured.instructions != 0 && !Agree(result, measured.result)) {
+    StBlock st(measured.code);
+    BestPair best;
+    double result = 0.0;
+    for (auto _ : state) {
+        const double stSeconds = st.SecondsPerRun();
+        const double start = CpuSeconds();
+        double now = start;
+        int runs = 0;
+        do {
+            result = algorithm->c(algorithm->bound);
+            benchmark::DoNotOptimize(result);
+            ++runs;
+            now = CpuSeconds();
+        } while (now - start < kBlockSeconds);
+        const double seconds = (now - start) / runs;
+        state.SetIterationTime(seconds);
+        best.Add(stSeconds, seconds);
+    }
+    if (!Agree(result, measured.result)) {
         state.SkipWithError("C++ computed another result");
         return;
     }
-    ReportRatio(state, *algorithm, elapsed / static_cast<double>(state.iterations()));
+    best.Report(state);
 }
 
 const bool kRegistered = [] {
@@ -262,7 +312,9 @@ const bool kRegistered = [] {
             ->Iterations(3);
         benchmark::RegisterBenchmark((std::string("BM_C/") + algorithm.name).c_str(), BM_C,
                                      &algorithm)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime()
+            ->Iterations(3);
     }
     return true;
 }();
