@@ -384,29 +384,41 @@ TEST_F(ProgramsTest, EachKindOfStFailureIsLoggedOnceUntilTheProgramRecovers)
     EXPECT_EQ(warnings().size(), 2);
 }
 
-// A division by zero deep in recursive calls whose values are stored and returned at once: the
-// run fails, the operator hears it, and the output keeps its last good value, not changed.
-TEST_F(ProgramsTest, AFailureInsideNestedCallsIsLoggedAndLeavesTheOutputAsItWas)
+// A run that fails deep in the interpreter's fast paths: a division by zero five calls down,
+// inside functions whose values are stored and returned in one step, and one in the body a
+// CASE's jump table leads to. The failure is reported once; the output keeps its
+// last good value, not marked changed.
+TEST_F(ProgramsTest, AFailureInsideNestedCallsOrACaseIsLoggedAndLeavesTheOutputAsItWas)
 {
-    ZMCoreProgramSTElement* program = stProgram(
+    const char* const sources[] = {
         "FUNCTION Down : INT VAR_ARG n : INT; d : INT; END_VAR\n"
         "IF n > 0 THEN RESULT := Down(n - 1, d); ELSE RESULT := 100 / d; END_IF; END_FUNCTION\n"
         "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT c : INT; END_VAR\n"
-        "c := Down(5, d); END_PROGRAM\n");
-    auto* d = stVariable(program, "d", "d : INT;", tdIN);
-    auto* c = stVariable(program, "c", "c : INT;", tdOUT);
-    start(program);
-    store(*d, 4);
-    cycle(program);
-    EXPECT_EQ(number(*c), 25);
-    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
-    c->setDataChanged(false);
-    store(*d, 0);
-    cycle(program);
-    ASSERT_EQ(warnings().size(), 1);
-    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("a run of the program failed")));
-    EXPECT_EQ(number(*c), 25);
-    EXPECT_FALSE(c->dataChanged());
+        "c := Down(5, d); END_PROGRAM\n",
+        // d = 4 passes, d = 0 takes the division by zero.
+        "PROGRAM P VAR_INPUT d : INT; END_VAR VAR_OUTPUT c : INT; END_VAR VAR i : INT; END_VAR\n"
+        "FOR i := 1 TO 3 DO CASE d MOD 4 OF 0: c := 100 / d; 1: c := c + 1; 2, 3: c := 7;\n"
+        "END_CASE; END_FOR; END_PROGRAM\n",
+    };
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        warnings().clear();
+        ZMCoreProgramSTElement* program = stProgram(source);
+        auto* d = stVariable(program, "d", "d : INT;", tdIN);
+        auto* c = stVariable(program, "c", "c : INT;", tdOUT);
+        start(program);
+        store(*d, 4);
+        cycle(program);
+        EXPECT_EQ(number(*c), 25);
+        EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+        c->setDataChanged(false);
+        store(*d, 0);
+        cycle(program);
+        ASSERT_EQ(warnings().size(), 1);
+        EXPECT_TRUE(warnings()[0].contains(QStringLiteral("a run of the program failed")));
+        EXPECT_EQ(number(*c), 25);
+        EXPECT_FALSE(c->dataChanged());
+    }
 }
 
 // The budget comes from the program's settings: 1000 loop passes stop a loop the default
