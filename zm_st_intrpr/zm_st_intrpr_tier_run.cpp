@@ -692,7 +692,9 @@ caseTable:
             index = 0;
         else if (bound.value >= last)
             index = t->caseSize - 1;
-        else if (bound.value == static_cast<double>(static_cast<Zm::int32_t>(bound.value)))
+        // A NaN fails every comparison and must not be cast: the tests decide it.
+        else if (bound.value > t->caseLow &&
+                 bound.value == static_cast<double>(static_cast<Zm::int32_t>(bound.value)))
             index = static_cast<Zm::int32_t>(bound.value - t->caseLow);
         else
             goto forCheck;
