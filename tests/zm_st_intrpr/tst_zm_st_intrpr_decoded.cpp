@@ -383,7 +383,7 @@ TEST(StInterpreterDecoded, IntegerExpressionsRunAlike)
 // CASE statements whose dense labels get a jump table: selectors below, within and above the
 // labels, tables small enough for each entry to have a jump of its own, one just past that and
 // a large one, a selector computed into the stack or read from a variable, and inputs the
-// program did not convert (a fraction or NaN in a DINT) that the tests must decide.
+// program did not convert (a fraction or NaN in a DINT).
 TEST(StInterpreterDecoded, CaseTablesRunAlike)
 {
     const QByteArray sources[] = {
