@@ -3,6 +3,8 @@
 // Raw TCP peers on 127.0.0.1 for the R5 plug-in tests, and frames built byte by byte from the
 // wire layout, independently of the plug-ins' own frame code.
 
+#include "tests/zm_free_port.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -100,15 +102,7 @@ inline Bytes concat(Bytes a, const Bytes& b)
 // A port that was free a moment ago.
 inline unsigned short freePort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    return zm_test::FreeLoopbackPort();
 }
 
 // One blocking TCP socket with time-outs on every wait.

@@ -4,13 +4,12 @@
 // 127.0.0.1, the test's own R5 client (the real client plug-in, opened by the test with dlopen)
 // and the event-log file of a station's project.
 
+#include "tests/zm_free_port.h"
 #include "zm_common/plugins/zm_r5_client_interface.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHostAddress>
 #include <QString>
-#include <QTcpServer>
 #include <QTest>
 
 #include <dlfcn.h>
@@ -25,9 +24,7 @@ inline constexpr int kR5WaitMs = 30000;
 
 inline quint16 freePort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    return FreeLoopbackPort();
 }
 
 // The test's own look at a station: the real R5 client plug-in, connected to port.
