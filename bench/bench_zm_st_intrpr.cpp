@@ -177,22 +177,29 @@ void BM_StInterpreter(benchmark::State& state, const Algorithm* algorithm)
         static_cast<double>(measured.instructions), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The ST program's time per run over a block of runs of about kBlockSeconds.
+// The time per run of run() over a block of runs of about kBlockSeconds.
+template <typename Run> double BlockSecondsPerRun(Run run)
+{
+    const double start = CpuSeconds();
+    double now = start;
+    int runs = 0;
+    do {
+        run();
+        ++runs;
+        now = CpuSeconds();
+    } while (now - start < kBlockSeconds);
+    return (now - start) / runs;
+}
+
+// The ST program's time per run over a block.
 class StBlock
 {
 public:
     explicit StBlock(const QByteArray& code) { interpreter_.Load(code); }
     double SecondsPerRun()
     {
-        const double start = CpuSeconds();
-        double now = start;
-        int runs = 0;
-        do {
-            benchmark::DoNotOptimize(interpreter_->Execute(&host_));
-            ++runs;
-            now = CpuSeconds();
-        } while (now - start < kBlockSeconds);
-        return (now - start) / runs;
+        return BlockSecondsPerRun(
+            [this] { benchmark::DoNotOptimize(interpreter_->Execute(&host_)); });
     }
 
 private:
@@ -280,16 +287,10 @@ void BM_C(benchmark::State& state, const Algorithm* algorithm)
     double result = 0.0;
     for (auto _ : state) {
         const double stSeconds = st.SecondsPerRun();
-        const double start = CpuSeconds();
-        double now = start;
-        int runs = 0;
-        do {
+        const double seconds = BlockSecondsPerRun([&] {
             result = algorithm->c(algorithm->bound);
             benchmark::DoNotOptimize(result);
-            ++runs;
-            now = CpuSeconds();
-        } while (now - start < kBlockSeconds);
-        const double seconds = (now - start) / runs;
+        });
         state.SetIterationTime(seconds);
         best.Add(stSeconds, seconds);
     }
