@@ -768,9 +768,31 @@ Zm::uint16_t CZM_STInterpretator_Code::LayTierInteger(const Op& op, TierOp& t) c
     if (!whole)
         return kTierHandOver;
     t.resultType = WholeOperationType(op.code, op.x.type, op.y.type);
-    return static_cast<Zm::uint16_t>(TierIntegerHandler(WholeStepCode(op.code, t.resultType),
-                                                        t.x.kind == kSrcSlot, t.y.kind == kSrcSlot,
-                                                        TierEndOf(op, t)));
+    Zm::uint8_t step = WholeStepCode(op.code, t.resultType);
+    if (t.y.kind == kSrcNumber &&
+        ((step & ~kWholeUnsigned) == kOpDiv || (step & ~kWholeUnsigned) == kOpMod)) {
+        // The steps divide by a literal without testing it: a literal 0 is left to the
+        // execution form, which reports the division; a signed one by -1 becomes the negation
+        // or the 0 it gives, with the same wrap.
+        const auto divisor = static_cast<Zm::int32_t>(t.y.integer);
+        if (divisor == 0)
+            return kTierHandOver;
+        if (divisor == -1 && step == kOpDiv) {
+            step = kOpSub;
+            t.y = t.x;
+            t.x = TierSource();
+            t.x.kind = kSrcNumber;
+            t.x.type = op.y.type;
+            t.x.number = {0.0, static_cast<char>(op.y.type)};
+        } else if (divisor == -1 && step == kOpMod) {
+            step = kOpMul;
+            t.y.integer = 0;
+            t.y.number.value = 0.0;
+        }
+        t.code = step & ~kWholeUnsigned;
+    }
+    return static_cast<Zm::uint16_t>(
+        TierIntegerHandler(step, t.x.kind == kSrcSlot, t.y.kind == kSrcSlot, TierEndOf(op, t)));
 }
 
 Zm::uint16_t CZM_STInterpretator_Code::LayTierCall(const Op& op, TierOp& t) const

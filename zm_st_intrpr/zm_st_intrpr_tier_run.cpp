@@ -786,9 +786,9 @@ forStepUp:
 // in A0, then its push, test, store and jump; the common ends have handlers of their own.
 #define ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
     Zm::int64_t result = 0;                                                                        \
-    if (!WholeOperation<code>(xSlot ? base[t->x.slot] : t->x.integer,                              \
-                              ySlot ? base[t->y.slot] : t->y.integer, result, t->x.type,           \
-                              t->resultType))                                                      \
+    if (!WholeOperation<code, !ySlot>(xSlot ? base[t->x.slot] : t->x.integer,                      \
+                                      ySlot ? base[t->y.slot] : t->y.integer, result, t->x.type,   \
+                                      t->resultType))                                              \
         goto handOver;                                                                             \
     [[maybe_unused]] const char kResultType = static_cast<char>(WholeStepType<code>(t->resultType));
 #define ZM_ST_TIER_INTEGER_A0()                                                                    \
@@ -896,14 +896,14 @@ integerEnd : {
 // temporary written as its own operation would have left it.
 #define ZM_ST_TIER_FUSED_RESULT(first, second, ySlot)                                              \
     Zm::int64_t firstResult = 0;                                                                   \
-    if (!WholeOperation<first>(base[t->x.slot], t->y.integer, firstResult, t->x.type,              \
-                               t->resultType))                                                     \
+    if (!WholeOperation<first, true>(base[t->x.slot], t->y.integer, firstResult, t->x.type,        \
+                                     t->resultType))                                               \
         goto handOver;                                                                             \
     base[t->dst] = firstResult;                                                                    \
     const TierSecond& s = t->secondStep;                                                           \
     Zm::int64_t result = 0;                                                                        \
-    if (!WholeOperation<second>(base[s.x], ySlot ? base[s.y] : s.literal, result, s.xType,         \
-                                s.resultType)) {                                                   \
+    if (!WholeOperation<second, !ySlot>(base[s.x], ySlot ? base[s.y] : s.literal, result, s.xType, \
+                                        s.resultType)) {                                           \
         t = t->secondOp;                                                                           \
         goto handOver;                                                                             \
     }

@@ -15,6 +15,12 @@
 #define ZM_ST_INLINE inline __attribute__((always_inline))
 #endif
 
+// The run loops' rare ways (a failure, a wrap of an unusual type, a loop's exit, the budget's
+// end) marked so that the compiler lays the common way out straight on, without a jump taken: on
+// a wide processor an interpreter's pass is bounded by the jumps taken as much as by its
+// instructions.
+#define ZM_ST_RARE(condition) __builtin_expect(static_cast<bool>(condition), false)
+
 namespace zm_st_interpretator {
 
 // One row of the word table: the code in byte 0, the word NUL-terminated behind it.

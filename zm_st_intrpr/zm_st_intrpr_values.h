@@ -61,7 +61,7 @@ ZM_ST_INLINE double WrapInteger(Zm::int64_t value, Zm::uint8_t type)
 ZM_ST_INLINE Zm::int64_t WholeOfType(Zm::int64_t value, Zm::uint8_t type)
 {
     // The common type first, ahead of the table of the others.
-    if (type == kTypDInt)
+    if (!ZM_ST_RARE(type != kTypDInt))
         return static_cast<Zm::int32_t>(value);
     if (type == kTypBool)
         return value != 0;
@@ -114,8 +114,9 @@ inline constexpr int WholeCodeIndex(Zm::uint8_t code)
 // whole numbers that a double holds exactly; OR, XOR and AND of BOOLs; the bit operators wrapped
 // into the result's type; the
 // shifts of a wrapped into its own type, on 32 bits. False for a division by zero, which the
-// word executor reports.
-template <Zm::uint8_t Step>
+// word executor reports. LiteralDivisor: b is a literal neither 0 nor, in a signed step, -1,
+// which the division then need not test for.
+template <Zm::uint8_t Step, bool LiteralDivisor = false>
 ZM_ST_INLINE bool WholeOperation(Zm::int64_t a, Zm::int64_t b, Zm::int64_t& result,
                                  Zm::uint8_t aType = kTypDInt, Zm::uint8_t type = kTypDInt)
 {
@@ -134,11 +135,11 @@ ZM_ST_INLINE bool WholeOperation(Zm::int64_t a, Zm::int64_t b, Zm::int64_t& resu
         } else if constexpr (Code == kOpMul) {
             low = ux * uy;
         } else {
-            if (y == 0)
+            if (!LiteralDivisor && ZM_ST_RARE(y == 0))
                 return false;
             if constexpr (asUnsigned)
                 low = Code == kOpDiv ? ux / uy : ux % uy;
-            else if (x == INT32_MIN && y == -1)
+            else if (!LiteralDivisor && ZM_ST_RARE(x == INT32_MIN && y == -1))
                 low = Code == kOpDiv ? static_cast<Zm::uint32_t>(INT32_MIN) : 0;
             else
                 low = static_cast<Zm::uint32_t>(Code == kOpDiv ? x / y : x % y);

@@ -413,6 +413,43 @@ TEST(StInterpreterDecoded, CaseTablesRunAlike)
     }
 }
 
+// Divisions and remainders by literals, which the tier computes without testing the divisor:
+// alone, as the first and as the second of a fused pair, signed and unsigned, by 1, by a
+// literal whose low 32 bits are -1, by the extremes and by 0 (which fails as in the execution
+// form), with the dividends at the extremes.
+TEST(StInterpreterDecoded, DivisionsByLiteralsRunAlike)
+{
+    const QByteArray sources[] = {
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR\n"
+        "VAR_OUTPUT a : DINT; b : DINT; c : DINT; d : DINT; e : DINT; f : DINT; g : DINT;\n"
+        "h : DINT; u : UDINT; v : UDINT; END_VAR VAR w : UDINT; END_VAR\n"
+        "a := n / 16#FFFFFFFF; b := n MOD 16#FFFFFFFF; c := n / -1 + n MOD (-1);\n"
+        "d := (n * 3 + 1) / 4294967295; e := (n + 5) MOD 4294967295 - n / 7;\n"
+        "f := n / 1 + n MOD 1 - n / -2 + n MOD 7;\n"
+        "g := n / 2147483647 + n MOD 2147483647 + (n - 1) / 16 * 3 + n / 2147483648;\n"
+        "h := a - (n MOD 11) / 3 + (b * 7 + 3) / 5 - n MOD 11;\n"
+        "w := n; u := w / 4294967295 + w MOD 4294967295 + w / 3; v := w MOD 1 + (w + 7) / 2;\n"
+        "END_PROGRAM\n",
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT a : DINT; b : DINT; END_VAR\n"
+        "a := n / 3; b := n MOD 0; a := a + 1; END_PROGRAM\n",
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT a : DINT; b : DINT; END_VAR\n"
+        "a := (n + 1) / 0; b := 1; END_PROGRAM\n",
+    };
+    const double inputs[] = {0.0, 1.0, -1.0, 7.0, -7.0, 123456789.0, 2147483647.0, -2147483648.0};
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : inputs)
+            ExpectAlike(code, {{"N", input}});
+    }
+    // A signed literal -1, which the compiler writes as a subtraction but a code file can hold.
+    const QByteArray negativeOne =
+        "PROG: P VAR: n VI DINT 0 a VO DINT 0 b VO DINT 0 MAIN: MOV @n #A0 MOV #A0 $PUSH "
+        "MOV -1 #A0 DIV $POP #A0 MOV #A0 @a MOV @n #A0 MOV #A0 $PUSH MOV -1 #A0 MOD $POP #A0 "
+        "MOV #A0 @b RET ";
+    for (double input : inputs)
+        ExpectAlike(negativeOne, {{"N", input}});
+}
+
 // Expressions where a REAL or LREAL takes part, computed on doubles in the tier: REAL stores
 // rounded and clamped, reads of REAL variables, whole-number operands beside reals, built-ins
 // of reals and of whole numbers (whose value keeps the argument's type), comparisons as
