@@ -294,6 +294,10 @@ struct TierOp
     // (which the return then makes itself, pushReturn).
     const TierOp* returnOp = nullptr;
     bool pushReturn = false;
+    // The whole numbers handed to the call ahead (FuseTierCalls) that wait when this operation
+    // starts: where an operation handing one over puts it, how many a call is given, and what a
+    // hand-over here pushes.
+    Zm::uint8_t pendingBefore = 0;
     const TierOp* rotateNextOp = nullptr; // where a rotation's second copy goes on
     // Of an operation whose jump (or rotation's way on) goes back: the loop's edge it passes,
     // where the run is handed over when the budget has no pass left. The jump then leads past

@@ -247,6 +247,7 @@ void FuseTierCalls(Tier& tier)
             continue;
         std::size_t left = std::min<std::size_t>(
             kTierPendingMost, tier.functions[tier.ops[k].target].arguments.size());
+        std::vector<std::pair<TierOp*, bool>> walked; // from the call back, each handing over
         for (Zm::int32_t at = leadingInto[k], steps = 0; at > 0 && left > 0 && steps < 64;
              at = leadingInto[at], ++steps) {
             TierOp& t = tier.ops[at];
@@ -254,14 +255,26 @@ void FuseTierCalls(Tier& tier)
             if (end == kTierEndPush) {
                 t.entry = static_cast<Zm::uint16_t>(t.entry - kTierEndPush + kTierEndCall);
                 --left;
+                walked.emplace_back(&t, true);
             } else if (t.entry == kTierLoadSlot && t.push && !t.test && t.to < 0 &&
                        t.branch == kNoBranch) {
                 t.entry = kTierLoadSlotCall;
                 --left;
-            } else if (end != kTierEndTemp) {
+                walked.emplace_back(&t, true);
+            } else if (end == kTierEndTemp) {
+                walked.emplace_back(&t, false);
+            } else {
                 break;
             }
         }
+        // The chain is run from its start only, so that each number's place among those handed
+        // over, and how many wait at each operation, are known here.
+        Zm::uint8_t waiting = 0;
+        for (auto it = walked.rbegin(); it != walked.rend(); ++it) {
+            it->first->pendingBefore = waiting;
+            waiting = static_cast<Zm::uint8_t>(waiting + (it->second ? 1 : 0));
+        }
+        tier.ops[k].pendingBefore = waiting;
     }
 }
 

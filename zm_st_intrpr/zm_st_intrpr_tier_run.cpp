@@ -287,7 +287,6 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     // been pushed with, in the order of their pushes: they are the value stack's top.
     Zm::int64_t pendingValues[kTierPendingMost] = {};
     char pendingTypes[kTierPendingMost] = {};
-    std::size_t pending = 0;
     // The temporaries of a real expression, and the value it ends with.
     double realTemps[kIntegerTemps] = {};
     double realValue = 0.0;
@@ -452,7 +451,7 @@ call : {
     called.serial = nextSerial_++;
     ZM_ST_COUNT_INSTRUCTION();
     const std::size_t count = static_cast<std::size_t>(f.argumentCount);
-    const std::size_t given = pending;
+    const std::size_t given = t->pendingBefore;
     if (given == count && count != 0) {
         // Every argument handed over as a whole number (the common case of calls with
         // variables and integer expressions): the stack stays as it is.
@@ -474,7 +473,6 @@ call : {
             registers_[0] = static_cast<double>(pendingValues[0]);
             registerTypes_[0] = pendingTypes[0];
         }
-        pending = 0;
         ZM_ST_COUNT_INSTRUCTIONS(2 * count);
         offset = at;
         frameSize = f.size;
@@ -486,9 +484,8 @@ call : {
     const std::size_t stacked = stack_.size();
     if (count == 0 || stacked + given < count) {
         // The body's own argument stores take what there is.
-        for (std::size_t i = 0; i < pending; ++i)
+        for (std::size_t i = 0; i < given; ++i)
             PushValue(static_cast<double>(pendingValues[i]), pendingTypes[i]);
-        pending = 0;
         for (Zm::int32_t i = 0; i < vars; ++i)
             frame[kTierVarBase + i] = f.initialData[i];
         t = f.bodyOp;
@@ -504,7 +501,6 @@ call : {
             frame[place] = TierArgument(pendingValues[given - 1 - i], f.argumentTypeData[i]);
             changed[place] = 1;
         }
-        pending = 0;
         for (std::size_t i = given; i < count; ++i) {
             const ZM_StackValue& value = *--top;
             const Zm::int32_t place = f.argumentData[i];
@@ -578,10 +574,10 @@ storeReturn : {
 }
 loadSlotCall:
     // A variable pushed as an argument of the call ahead.
-    pendingValues[pending] = base[t->x.slot];
-    pendingTypes[pending] = static_cast<char>(t->x.type);
-    registers_[0] = static_cast<double>(pendingValues[pending]);
-    registerTypes_[0] = pendingTypes[pending++];
+    pendingValues[t->pendingBefore] = base[t->x.slot];
+    pendingTypes[t->pendingBefore] = static_cast<char>(t->x.type);
+    registers_[0] = static_cast<double>(base[t->x.slot]);
+    registerTypes_[0] = static_cast<char>(t->x.type);
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     t = t->nextOp;
     if (t->entry == kTierCall)
@@ -844,8 +840,8 @@ forStepUp:
         ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
         ZM_ST_TIER_INTEGER_A0();                                                                   \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
-        pendingValues[pending] = result;                                                           \
-        pendingTypes[pending++] = kResultType;                                                     \
+        pendingValues[t->pendingBefore] = result;                                                  \
+        pendingTypes[t->pendingBefore] = kResultType;                                              \
         t = t->nextOp;                                                                             \
         if (t->entry == kTierCall)                                                                 \
             goto call;                                                                             \
@@ -1033,7 +1029,7 @@ exec:
     t = t->nextOp;
     ZM_ST_NEXT();
 handOver:
-    for (std::size_t i = 0; i < pending; ++i)
+    for (std::size_t i = 0; i < t->pendingBefore; ++i)
         PushValue(static_cast<double>(pendingValues[i]), pendingTypes[i]);
     budgetLeft_ = budgetLeft;
     k = static_cast<Zm::int32_t>(t - ops);
