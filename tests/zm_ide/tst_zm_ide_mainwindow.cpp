@@ -6,6 +6,7 @@
 
 #include "core/base/zm_core.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "tests/zm_ide/zm_x_keyboard_test_support.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -210,9 +211,25 @@ private slots:
         if (!server.waitForStarted(5000))
             QSKIP("no Xvfb");
         QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
-        qputenv("DISPLAY", ":" + server.readLine().trimmed());
-        // A fresh X server starts with Caps Lock off.
+        const QByteArray name = ":" + server.readLine().trimmed();
+        qputenv("DISPLAY", name);
+        // A fresh X server starts with Caps Lock off; the indicator follows the key both ways
+        // over the connection it keeps.
         QTRY_COMPARE(window->CapsLockIndicator()->text(), QString("    "));
+        QVERIFY(zm_ide_test::SetCapsLock(name.constData(), true));
+        QTRY_COMPARE(window->CapsLockIndicator()->text(), QString("CAPS"));
+        QVERIFY(zm_ide_test::SetCapsLock(name.constData(), false));
+        QTRY_COMPARE(window->CapsLockIndicator()->text(), QString("    "));
+        // The server gone, the state cannot be known: the indicator warns, and the program
+        // goes on (the connection it kept broke under it).
+        server.terminate();
+        server.waitForFinished();
+        QTRY_COMPARE(window->CapsLockIndicator()->text(), QString("CAPS"));
+        QVERIFY(window->isVisible());
+        // A server on the same display again: the indicator connects anew.
+        server.start("Xvfb", {QString::fromLatin1(name), "-nolisten", "tcp"});
+        QVERIFY(server.waitForStarted(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(window->CapsLockIndicator()->text(), QString("    "), 10000);
         server.terminate();
         server.waitForFinished();
         if (display.isEmpty())
