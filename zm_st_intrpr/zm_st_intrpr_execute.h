@@ -32,7 +32,7 @@ namespace zm_st_interpretator {
 // subtraction and a branch on its borrow: the loops of the fast forms pay this a turn.
 ZM_ST_INLINE bool NoPassLeft(Zm::uint32_t& left)
 {
-    if (!ZM_ST_RARE(__builtin_sub_overflow(left, 1u, &left)))
+    if (!__builtin_sub_overflow(left, 1u, &left))
         return false;
     left = 0;
     return true;
