@@ -157,6 +157,7 @@ QStringList namespacePrefix()
 
 using zm_test::countInEventLog;
 using zm_test::freePort;
+using zm_test::kR5StartWaitMs;
 using zm_test::Observer;
 using zm_test::waitForEventLog;
 
@@ -338,6 +339,9 @@ void R5StationsTest::faultModes()
     Observer third(m_pClientLibrary, port1, {sharedId(2)});
     QVERIFY(third.valid());
     double last = 0.0;
+    // Station 1 serves its own value first: a refusal from a station not yet listening would
+    // pass the checks below without showing anything, and its event log would not be written.
+    QVERIFY2(third.waitFor(sharedId(1), 11.0, &last, kR5StartWaitMs), qPrintable(output()));
     if (fault == Fault::Killed || fault == Fault::Back) {
         QVERIFY2(third.waitFor(sharedId(2), 22.0, &last), qPrintable(output()));
         station2->kill(); // SIGKILL: the station says nothing before it goes

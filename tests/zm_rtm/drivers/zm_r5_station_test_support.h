@@ -21,6 +21,9 @@ namespace zm_test {
 
 // How long the look waits for a station to answer as expected.
 inline constexpr int kR5WaitMs = 30000;
+// How long a station may take to start serving: under the sanitizers, on a machine busy with
+// other tests, a runtime takes many seconds to load its project.
+inline constexpr int kR5StartWaitMs = 90000;
 
 inline quint16 freePort()
 {
@@ -59,12 +62,12 @@ public:
     }
     bool valid() const { return m_pClient != nullptr; }
 
-    // Asks until the station serves expected for id; false after kR5WaitMs.
-    bool waitFor(long id, double expected, double* last)
+    // Asks until the station serves expected for id; false after waitMs.
+    bool waitFor(long id, double expected, double* last, int waitMs = kR5WaitMs)
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < kR5WaitMs) {
+        while (clock.elapsed() < waitMs) {
             double value = 0.0;
             if (m_pClient->read("observer", {id, 0}, value, 2, 0, "Observer")) {
                 *last = value;
