@@ -782,8 +782,8 @@ Zm::uint16_t CZM_STInterpretator_Code::LayTierInteger(const Op& op, TierOp& t) c
         return kTierHandOver;
     t.resultType = WholeOperationType(op.code, op.x.type, op.y.type);
     Zm::uint8_t step = WholeStepCode(op.code, t.resultType);
-    if (t.y.kind == kSrcNumber &&
-        ((step & ~kWholeUnsigned) == kOpDiv || (step & ~kWholeUnsigned) == kOpMod)) {
+    const Zm::uint8_t stepCode = step & ~kWholeUnsigned;
+    if (t.y.kind == kSrcNumber && (stepCode == kOpDiv || stepCode == kOpMod)) {
         // The steps divide by a literal without testing it: a literal 0 is left to the
         // execution form, which reports the division; a signed one by -1 becomes the negation
         // or the 0 it gives, with the same wrap.
@@ -802,7 +802,7 @@ Zm::uint16_t CZM_STInterpretator_Code::LayTierInteger(const Op& op, TierOp& t) c
             t.y.integer = 0;
             t.y.number.value = 0.0;
         }
-        t.code = step & ~kWholeUnsigned;
+        t.code = static_cast<Zm::uint8_t>(step & ~kWholeUnsigned);
     }
     return static_cast<Zm::uint16_t>(
         TierIntegerHandler(step, t.x.kind == kSrcSlot, t.y.kind == kSrcSlot, TierEndOf(op, t)));

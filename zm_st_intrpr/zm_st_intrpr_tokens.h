@@ -15,10 +15,8 @@
 #define ZM_ST_INLINE inline __attribute__((always_inline))
 #endif
 
-// The run loops' rare ways (a failure, a wrap of an unusual type, a loop's exit, the budget's
-// end) marked so that the compiler lays the common way out straight on, without a jump taken: on
-// a wide processor an interpreter's pass is bounded by the jumps taken as much as by its
-// instructions.
+// The whole-number steps' rare ways (a division by zero, a wrap into a type other than DINT),
+// marked so that the compiler lays the common way out straight on.
 #define ZM_ST_RARE(condition) __builtin_expect(static_cast<bool>(condition), false)
 
 namespace zm_st_interpretator {
