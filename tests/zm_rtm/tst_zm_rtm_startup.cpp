@@ -134,37 +134,45 @@ void RuntimeStartupTest::aSegmentLeftBehindByAnEndedInstanceNoLongerCounts_data(
 void RuntimeStartupTest::aSegmentLeftBehindByAnEndedInstanceNoLongerCounts()
 {
     QFETCH(bool, killed);
-    const QString key = uniqueKey();
-    const QString semaphore = uniqueKey();
-    int ready[2];
-    QCOMPARE(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // An instance that ends without detaching (as after a crash), or is killed holding it.
-        QSharedMemory left(key);
-        const bool created = left.create(1);
-        if (!killed)
-            ::_exit(created ? 0 : 1);
-        const char byte = created ? 'y' : 'n';
-        if (::write(ready[1], &byte, 1) != 1)
-            ::_exit(1);
-        for (;;)
-            ::pause();
+    QString key;
+    QString semaphore;
+    // A key whose segment another process holds (Qt's keys of System V segments come from the
+    // low bits of a file's inode, so two keys can meet) is not what is tested: another is taken.
+    QSharedMemory::SharedMemoryError made = QSharedMemory::AlreadyExists;
+    for (int attempt = 0; attempt < 5 && made == QSharedMemory::AlreadyExists; ++attempt) {
+        key = uniqueKey();
+        semaphore = uniqueKey();
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // An instance that ends without detaching (as after a crash), or is killed holding
+            // it; it tells first how its segment's creation went.
+            QSharedMemory left(key);
+            const char outcome =
+                static_cast<char>(left.create(1) ? QSharedMemory::NoError : left.error());
+            if (::write(ready[1], &outcome, 1) != 1 || !killed)
+                ::_exit(0);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char outcome = static_cast<char>(QSharedMemory::UnknownError);
+        const bool told = ::read(ready[0], &outcome, 1) == 1;
+        ::close(ready[0]);
+        // Ended before any comparison, so that a failure leaves no process behind.
+        if (killed)
+            ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(told);
+        if (killed)
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        else
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        made = static_cast<QSharedMemory::SharedMemoryError>(outcome);
     }
-    ::close(ready[1]);
-    if (killed) {
-        char byte = 0;
-        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
-        QCOMPARE(byte, 'y');
-        QCOMPARE(::kill(child, SIGKILL), 0);
-    }
-    ::close(ready[0]);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    if (killed)
-        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    else
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(made, QSharedMemory::NoError);
 
     zm_test::MessageBoxRecorder boxes;
     QSharedMemory memory(key);
