@@ -1,24 +1,31 @@
 // Opening and saving project files of 10,000 and 100,000 elements, default naming of many new
-// elements in one folder, and building a project of named elements as the demo writer, an import
+// elements in one folder, building a project of named elements as the demo writer, an import
 // or a paste does (each element made with its default name, renamed, then added), beside opening
-// the same project from its file.
+// the same project from its file, and the export for the runtime of a plant of generator tags and
+// variables beside the save of the same project.
 //
 //   bench_zm_core_project_file                        the Google Benchmark cases
 //   bench_zm_core_project_file --once make N FILE     writes a project of N elements to FILE
 //   bench_zm_core_project_file --once save N FILE     builds N elements, saves once, reports
 //   bench_zm_core_project_file --once open N FILE     opens FILE once, reports
+//   bench_zm_core_project_file --once save-plant N FILE   builds the plant of N pairs, saves
+//   bench_zm_core_project_file --once export-plant N FILE builds it, exports it for the runtime
 //
 // The --once forms print the wall time of the operation and the process's peak resident size, so
 // they can be set beside `base64 -d FILE | xmllint --noout -` under /usr/bin/time -v (see
 // docs/performance.md). The open also prints what the opened model holds (the resident size after
 // the open, with the memory the reader freed handed back, less the size before it) and how far
-// the peak rose above the size before the open.
+// the peak rose above the size before the open. The plant's forms print the file's size and the
+// peak's ratio to it (bench/measure_runtime_export.sh runs both).
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_element_count.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_runtime_project_writer.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "core/settings/zm_project_settings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +98,41 @@ void buildNamedProject(ZMCore& core, int count)
     }
 }
 
+// The plant of the runtime's cycle benchmark (bench_zm_core_rtm_cycle --write-plant): a
+// workstation with pairs variables in chains of ten and as many sine generators, each chain's
+// head following a generator, every other variable the one before it.
+void buildPlant(ZMCore& core, int pairs)
+{
+    ZMIDCountContainer::instance()->SetCurrentID(1);
+    const auto top = [&core](ZMElementType type) {
+        ElementPtr element(
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, type, -1, QString()));
+        core.GetCoreElements().append(element);
+        return element.data();
+    };
+    ZMCoreBaseElement* channels =
+        addNew(addNew(top(ZMElementType::Objects), ZMElementType::ARM), ZMElementType::Channels);
+    ZMCoreBaseElement* generators =
+        addNew(addNew(top(ZMElementType::Sources_Destinations), ZMElementType::Generator_Source),
+               ZMElementType::Group_Generators);
+    long previous = -1;
+    for (int i = 0; i < pairs; ++i) {
+        const long generator = addNew(generators, ZMElementType::Generator1)->GetID();
+        auto* variable =
+            dynamic_cast<ZMCoreVariableElement*>(addNew(channels, ZMElementType::Channel));
+        variable->GetSettings().setDimension(dtLREAL);
+        variable->AddLink(i % 10 == 0 ? generator : previous, ZMLinkType::property, tdIN, dtLREAL,
+                          false, QString(), QString(), true);
+        previous = variable->GetID();
+    }
+}
+
+bool exportPlant(ZMCore& core, const QString& path, QString* error)
+{
+    return ZMRuntimeProjectWriter::Export(core.GetCoreElements(), *core.GetProjectSettings(), path,
+                                          error);
+}
+
 void fresh()
 {
     ZMCoreIDContainer::releaseInstance();
@@ -127,6 +169,39 @@ void BM_SaveProject(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+
+// The export of the plant of range(0) pairs for the runtime beside its yardstick, the save of the
+// same project: each iteration saves, then exports (the export's time is the one measured);
+// save_ms, export_ms and their ratio are the medians' inputs, file_MB the runtime file's size.
+void BM_ExportPlantBesideSave(benchmark::State& state)
+{
+    fresh();
+    ZMCore core;
+    buildPlant(core, int(state.range(0)));
+    const QString project = benchDir().filePath(QStringLiteral("plant.zm_scada_prj"));
+    const QString runtime = benchDir().filePath(QStringLiteral("plant.rtm"));
+    double saving = 0, exporting = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        if (!core.ZMSave(ZMCore::kIDEVersion, project, false))
+            state.SkipWithError(core.GetLastSError().toStdString().c_str());
+        const double saved = double(timer.nsecsElapsed()) / 1e6;
+        QString error;
+        timer.start();
+        if (!exportPlant(core, runtime, &error))
+            state.SkipWithError(error.toStdString().c_str());
+        const double exported = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(exported / 1e3);
+        saving += saved;
+        exporting += exported;
+    }
+    const double runs = double(state.iterations());
+    state.counters["save_ms"] = saving / runs;
+    state.counters["export_ms"] = exporting / runs;
+    state.counters["export/save"] = saving > 0 ? exporting / saving : 0;
+    state.counters["file_MB"] = double(QFileInfo(runtime).size()) / (1 << 20);
 }
 
 // range(1): 1 with a progress receiver connected, as the main window's progress display is.
@@ -230,6 +305,11 @@ BENCHMARK(BM_BuildNamedProject)
     ->Args({100'000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPlantBesideSave)
+    ->Arg(10'000)
+    ->Arg(50'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)
     ->Args({10000, 0})
     ->Args({10000, 1})
@@ -285,6 +365,23 @@ int runOnce(const std::string& what, int count, const QString& path)
         std::printf("save %d elements: %lld ms, peak %ld MB (tree alone %ld MB)\n", count,
                     timer.elapsed(), peakKilobytes() / 1024, before / 1024);
         error = core.GetLastSError();
+    } else if (what == "save-plant" || what == "export-plant") {
+        ZMCore core;
+        buildPlant(core, count);
+        const long before = peakKilobytes();
+        timer.start();
+        if (what == "save-plant") {
+            ok = core.ZMSave(ZMCore::kIDEVersion, path, false);
+            error = core.GetLastSError();
+        } else {
+            ok = exportPlant(core, path, &error);
+        }
+        const qint64 elapsed = timer.elapsed();
+        const double file = double(QFileInfo(path).size()) / (1 << 20);
+        std::printf("%s %d pairs: %lld ms, peak %ld MB (model built %ld MB), file %.1f MB, peak / "
+                    "file %.2f\n",
+                    what.c_str(), count, elapsed, peakKilobytes() / 1024, before / 1024, file,
+                    file > 0 ? double(peakKilobytes()) / 1024 / file : 0.0);
     } else if (what == "open") {
         ZMCore core;
         const long before = residentKilobytes();

@@ -112,6 +112,27 @@ const Algorithm kAlgorithms[] = {
      "x = x ~ ((x << 13) & 0xFFFFFFFF) x = x ~ (x >> 17) x = x ~ ((x << 5) & 0xFFFFFFFF) "
      "r = (r + ((x & 255) ~ (r >> 3))) & 0xFFFFFFFF end return r end",
      zm_st_bench_c::Bits, 20000},
+    // Two more, written apart again: deeper three-argument recursion, and LREAL arithmetic
+    // without built-ins (a damped oscillator stepped by Euler's method).
+    {"tak",
+     "FUNCTION Tak : DINT VAR_ARG x : DINT; y : DINT; z : DINT; END_VAR\n"
+     "IF y < x THEN RESULT := Tak(Tak(x - 1, y, z), Tak(y - 1, z, x), Tak(z - 1, x, y));\n"
+     "ELSE RESULT := z; END_IF; END_FUNCTION\n"
+     "PROGRAM Takeuchi VAR_OUTPUT r : DINT; END_VAR r := Tak(18, 12, 6); END_PROGRAM\n",
+     "local function tak(x, y, z) if y < x then "
+     "return tak(tak(x - 1, y, z), tak(y - 1, z, x), tak(z - 1, x, y)) end return z end "
+     "function run() return tak(18, 12, 6) end",
+     zm_st_bench_c::Takeuchi, 18},
+    {"lreals",
+     "PROGRAM LReals VAR_OUTPUT r : LREAL; END_VAR\n"
+     "VAR i : DINT; x : LREAL; v : LREAL; a : LREAL; END_VAR\n"
+     "r := 0.0; x := 1.0; v := 0.0; FOR i := 1 TO 20000 DO\n"
+     "a := 0.5 - 4.0 * x - 0.1 * v; v := v + a * 0.001; x := x + v * 0.001;\n"
+     "r := r + x * x / (1.0 + v * v); END_FOR; END_PROGRAM\n",
+     "function run() local r, x, v = 0.0, 1.0, 0.0 for i = 1, 20000 do "
+     "local a = 0.5 - 4.0 * x - 0.1 * v v = v + a * 0.001 x = x + v * 0.001 "
+     "r = r + x * x / (1.0 + v * v) end return r end",
+     zm_st_bench_c::LReals, 20000},
 };
 
 // The results of the three forms agree: exactly for whole numbers, to rounding for reals.

@@ -134,4 +134,23 @@ double Bits(int n)
     return r;
 }
 
+double Takeuchi(int n)
+{
+    return Tak(n, n - 6, n - 12);
+}
+
+double LReals(int n)
+{
+    double r = 0.0;
+    double x = 1.0;
+    double v = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double a = 0.5 - 4.0 * x - 0.1 * v;
+        v = v + a * 0.001;
+        x = x + v * 0.001;
+        r = r + x * x / (1.0 + v * v);
+    }
+    return r;
+}
+
 } // namespace zm_st_bench_c

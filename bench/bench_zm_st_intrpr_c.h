@@ -14,5 +14,7 @@ double Branches(int n);
 double Recursion(int n);
 double Reals(int n);
 double Bits(int n);
+double Takeuchi(int n);
+double LReals(int n);
 
 } // namespace zm_st_bench_c

@@ -56,11 +56,11 @@ bool ZMCurveSettings::Sample(qint64 nowMs, QList<QPointF>* points)
     bool appended = false;
     const QList<LinkRecord> records = m_Link.GetLinkRecords_IN();
     for (const LinkRecord& record : records) {
-        IZMCoreDatableElement* far = zm_values::FindValueElement(record.external_id);
-        if (far == nullptr)
-            continue;
         CZMData value;
-        far->getData(value, true);
+        if (!zm_values::WithValueElement(record.external_id, [&value](IZMCoreDatableElement& far) {
+                far.getData(value, true);
+            }))
+            continue;
         QString params = record.params;
         Zm::double_t present = m_Link.m_Value;
         const double number =

@@ -134,9 +134,16 @@ endfunction()
 
 # zm_add_plugin(NAME FAMILY constant INTERFACE header SOURCES ... [LINKS ...]): a dlopen()ed
 # module named libNAME.so in the program directory, with its descriptor (see above). Only
-# symbols marked ZM_PLUGIN_EXPORT are visible.
+# symbols marked ZM_PLUGIN_EXPORT are visible. The program's plug-ins (those outside tests/) are
+# listed as "NAME|FAMILY|INTERFACE" in the global property ZM_PROGRAM_PLUGINS, for the tests
+# that check every one of them.
 function(zm_add_plugin name)
     cmake_parse_arguments(ARG "" "FAMILY;INTERFACE" "SOURCES;LINKS" ${ARGN})
+    string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/tests/" inTests)
+    if(NOT inTests EQUAL 0)
+        set_property(GLOBAL APPEND PROPERTY ZM_PROGRAM_PLUGINS
+            "${name}|${ARG_FAMILY}|${ARG_INTERFACE}")
+    endif()
     add_library(${name} MODULE ${ARG_SOURCES})
     _zm_common_target_setup(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS})

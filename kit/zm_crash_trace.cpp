@@ -2,6 +2,7 @@
 
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_file_logger.h"
+#include "zm_common/zm_writable_folder.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -565,12 +566,14 @@ bool StartWatch::eventFilter(QObject* watched, QEvent* event)
 BackTrace::BackTrace(const std::string& path, QObject* parent, const std::string& programName)
     : QObject(parent), m_sBasePath(path + "/"), m_sProgramName(programName)
 {
-    qDebug() << m_sBasePath.c_str();
-    const std::string folder = LogFolder();
-    const QString qFolder = QString::fromStdString(folder);
-    if (!QDir(qFolder).exists() && !QDir().mkdir(qFolder))
-        throw std::logic_error("Cannot create directory: " + folder);
-    QCrashTrace::getInstance()->SetLogPathFile(folder + GetName(m_sBasePath));
+    const zm_folders::WritableFolder log =
+        zm_folders::FindWritableFolder(m_sBasePath, "LOG", zm_folders::FolderUse::Logs);
+    if (log.path.empty())
+        throw std::logic_error("Cannot create directory: " + log.why);
+    m_sLogFolder = log.path;
+    if (!log.inProgramFolder)
+        std::fprintf(stderr, "Crash traces go to %s (%s)\n", log.path.c_str(), log.why.c_str());
+    QCrashTrace::getInstance()->SetLogPathFile(m_sLogFolder + GetName(m_sBasePath));
     Zm::SetAssertionRecorder(&QCrashTrace::RecordAssertion);
 }
 
@@ -581,12 +584,7 @@ BackTrace::~BackTrace()
 
 std::string BackTrace::LogFolder() const
 {
-    std::string folder = m_sBasePath + "LOG" + "/";
-    for (char& c : folder) {
-        if (c == '\\')
-            c = '/';
-    }
-    return folder;
+    return m_sLogFolder;
 }
 
 std::string BackTrace::GetPath(const std::string& path)

@@ -2,12 +2,15 @@
 
 // The crash trace: on SIGSEGV, SIGABRT, SIGBUS, SIGFPE or SIGILL the process writes the signal
 // number and the symbolised call stack of the crashing thread to standard error and to a crash
-// file in the folder "LOG" of the program directory, then ends with exit status 3. Installing it
+// file in the log folder, then ends with exit status 3. Installing it
 // also ignores SIGPIPE, so that a write to a closed pipe or socket fails with EPIPE where it is
 // made instead of ending the program without a word.
 //
 // BackTrace is created once, on the stack of main, with the program directory: it makes sure the
-// log folder exists and installs the handler (QCrashTrace) with the crash path. The crash file is
+// log folder exists and installs the handler (QCrashTrace) with the crash path. The log folder is
+// "LOG" in the program directory when that can be written, else the user's own
+// "$XDG_STATE_HOME/zm_scada/LOG/" (zm_common/zm_writable_folder.h), which is then said once on
+// standard error. The crash file is
 // "<dd-mm-yy hh_mm_ss.zzz>_crash_<stem>.log" in that folder; BackTrace leaves the stem empty.
 //
 // BackTrace also makes the crash trace the recorder of failed assertions that the program survives
@@ -23,7 +26,8 @@
 // fault inside the handler ends the report with the closing line and the process at once.
 //
 // Thread: the handler runs on the thread that received the signal and ends the whole process.
-// Errors: BackTrace throws std::logic_error when the log folder cannot be created.
+// Errors: BackTrace throws std::logic_error, naming both places and why, when neither log folder
+// can be made.
 
 #include <QObject>
 
@@ -100,6 +104,7 @@ public slots:
 private:
     std::string m_sBasePath;
     std::string m_sProgramName;
+    std::string m_sLogFolder;
 };
 
 // The start watch: until the program's main window is first shown on the screen, the end of the

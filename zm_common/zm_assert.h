@@ -3,14 +3,15 @@
 // Assertions guard what the program itself must never do wrong (a caller breaking a precondition,
 // a broken invariant). Conditions that damaged input can cause are reported as errors, never
 // asserted. A failed assertion names its condition, source file and line, and then, by mode:
-//   Abort (the default: tests, debug builds, the development environment): the text goes to
-//         standard error and the program aborts, so the crash trace reports the stack.
-//   Throw (the runtime's release build): the first failure at each place (file and line) goes to
-//         the recorder (the crash trace writes the text and the stack to its folder), then
-//         Zm::AssertionFailure, a std::logic_error, is thrown. The runtime's entry points (the
-//         stage loop, the event dispatch, plug-in boundaries) catch it, pass it to
-//         ReportSkippedCall and go on without the call, so a broken invariant costs one call,
-//         not the supervision of the plant.
+//   Abort (the default: tests, debug builds): the text goes to standard error and the program
+//         aborts, so the crash trace reports the stack.
+//   Throw (the release builds of the runtime and the development environment): the first
+//         failure at each place (file and line) goes to the recorder (the crash trace writes the
+//         text and the stack to its folder), then Zm::AssertionFailure, a std::logic_error, is
+//         thrown. The programs' entry points (the stage loop, the event dispatch, plug-in
+//         boundaries) catch it, pass it to ReportSkippedCall and go on without the call, so a
+//         broken invariant costs one call, not the supervision of the plant or the engineer's
+//         unsaved work.
 // ZM_ASSERT_NOTHROW is for code that must not throw (destructors, noexcept functions, C
 // callbacks): in Throw mode it records and reports the failure, and the code goes on past it.
 //

@@ -1,5 +1,7 @@
 #include "zm_common/zm_hand_over_file.h"
 
+#include "zm_common/zm_trusted_file.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -7,7 +9,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,16 +48,6 @@ private:
     int m_Fd;
 };
 
-QString userName(uid_t uid)
-{
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    char buffer[1024];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QStringLiteral("uid %1").arg(uid);
-}
-
 QString tooLarge()
 {
     return QStringLiteral("larger than %1 bytes, not a hand-over file").arg(kMaxRead);
@@ -64,12 +55,9 @@ QString tooLarge()
 
 QString refusal(const struct stat& info)
 {
-    if (!S_ISREG(info.st_mode))
-        return QStringLiteral("not a regular file");
-    if (info.st_uid != ::geteuid())
-        return QStringLiteral("owned by another user (%1)").arg(userName(info.st_uid));
-    if (info.st_mode & (S_IWGRP | S_IWOTH))
-        return QStringLiteral("writable by other users");
+    const QString untrusted = zm_trusted_file::Refusal(info, zm_trusted_file::Owners::ThisUser);
+    if (!untrusted.isEmpty())
+        return untrusted;
     if (info.st_size > kMaxRead)
         return tooLarge();
     return QString();
@@ -146,7 +134,7 @@ QString Obstruction(const QString& path)
     return QStringLiteral("The file \"%1\" belongs to the user \"%2\", so this user cannot "
                           "replace it. Ask that user or an administrator to remove it "
                           "(for example: sudo rm %1), then start again.")
-        .arg(path, userName(info.st_uid));
+        .arg(path, zm_trusted_file::UserName(info.st_uid));
 }
 
 bool Write(const QString& path, const QString& projectPath, QString* error)

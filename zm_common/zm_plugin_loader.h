@@ -3,11 +3,18 @@
 // The one way a program opens a plug-in library: the runtime's drivers, interpreters and R5
 // server (through ZMCoreLibraryLoader, which adds the name rule and the numbered errors), the FBD
 // block libraries of both programs and the development environment's graphic-element plug-ins.
-// The file is opened with dlopen(RTLD_LAZY | RTLD_LOCAL) and its descriptor
-// (kZMPluginDescriptorSymbol, zm_common/plugins/zm_plugin_export.h) is read before any other
-// symbol: a library of another family or interface version, or one without a descriptor (a
-// build older than the descriptors, or a stranger), is closed again and refused, so a stale
-// library left by an older install is never called through a table it does not have.
+// Nothing of a library runs before it is checked: the file is opened and taken only when it is
+// a regular file of the superuser or of the running user that neither its group nor others may
+// write (zm_common/zm_trusted_file.h); its descriptor (kZMPluginDescriptorSymbol,
+// zm_common/plugins/zm_plugin_export.h) is then read from the file itself
+// (zm_common/zm_elf_exports.h), and only a library of the family and interface version asked for
+// (and, for a family bound to its build, of this build) is handed to dlopen(RTLD_LAZY |
+// RTLD_LOCAL), which runs its constructors. A library of another family or version, or one without
+// a descriptor (a build older than the descriptors, or a stranger), is refused, so a stale library
+// left by an older install is never called through a table it does not have, and a library someone
+// else could have changed never runs. The loaded library's descriptor is read once more, so a file
+// replaced between the check and the load is closed again and refused. Every refusal and every file
+// that cannot be loaded is written to standard error, once per text.
 //
 //   QString refusal;
 //   void* handle = ZMPluginLoader::Open(path, kZMRWDriverPlugin, &refusal);
@@ -16,8 +23,9 @@
 //
 // Ownership: the caller owns the handle Open returns and gives it to Close once.
 // Thread: any. Errors: Open returns null; the refusal text names the file, the family and
-// version found and the ones expected; it stays empty when dlopen itself refused the file
-// (missing, wrong architecture, missing dependency).
+// version found and the ones expected, or the owner and mode that make the file untrusted and
+// how to mend them; it stays empty when the file cannot be loaded at all (missing, no shared
+// library of this machine, a missing dependency).
 
 #include "zm_common/plugins/zm_plugin_export.h"
 

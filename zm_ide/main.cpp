@@ -1,8 +1,11 @@
-// The development environment's entry: the numeric locale, the crash trace and the start watch
-// (an end before the main window shows is told), the splash shown for at least a second, then
-// the main window placed, maximised and shown, and the event loop.
+// The development environment's entry: the application that survives a broken invariant in the
+// release build (zm_ide/zm_ide_application.h), the numeric locale, the crash trace and the start
+// watch (an end before the main window shows is told), the splash shown for at least a second,
+// then the main window placed, maximised and shown, the project named on the command line
+// opened, and the event loop.
 
 #include "zm_ide/mainwindow.h"
+#include "zm_ide/zm_ide_application.h"
 #include "kit/zm_crash_trace.h"
 #include "kit/splash/zm_splash_form.h"
 
@@ -42,10 +45,12 @@ std::unique_ptr<BackTrace> installCrashTrace()
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    ZMIDEApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::RussianFederation));
     const std::unique_ptr<BackTrace> crashTrace = installCrashTrace();
+    application.SetCrashFolder(crashTrace ? QString::fromStdString(crashTrace->LogFolder())
+                                          : QString());
     StartWatch start("zm_ide");
     Q_INIT_RESOURCE(qzmsplash);
     Q_INIT_RESOURCE(zm_ide);
@@ -70,5 +75,8 @@ int main(int argc, char** argv)
     window.setWindowState(Qt::WindowMaximized);
     window.show();
     start.WatchWindow(&window);
+    // "zm_ide project.zm_scada_prj" opens that project once the window stands.
+    QTimer::singleShot(0, &window,
+                       [&window] { window.DoCommandLineOpen(QCoreApplication::arguments()); });
     return application.exec();
 }

@@ -56,6 +56,10 @@ public:
     Zm::bool_t DoProjectOpen();
     Zm::bool_t DoProjectOpen(QString name, WaitCursor& guard, Zm::bool_t isNew);
     Zm::bool_t DoRecentProjectOpen(const QString& name);
+    // The program's command line (QCoreApplication::arguments()): the first argument after the
+    // program's own name that is no option names a project file, opened as File > Open would
+    // (a relative name from the working folder); false when there is none or it did not open.
+    Zm::bool_t DoCommandLineOpen(const QStringList& arguments);
     Zm::bool_t DoProjectSave(WaitCursor& guard, Zm::bool_t ask);
     Zm::bool_t DoProjectSaveAs(WaitCursor& guard);
     // Save as under a chosen name: the steps after the file dialog.

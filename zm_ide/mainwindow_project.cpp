@@ -54,6 +54,14 @@ bool saveCore(ZMCore* core, const QString& name)
                         settings()->m_ProgramSettings.GetSaveCurrentProjectAsBackup());
 }
 
+// A failed step of File > New: what failed, the system's reason and what to do.
+QString newProjectError(const QString& what, const QString& why, const QString& target)
+{
+    return what + QLatin1Char('\n') + why + QLatin1Char('\n') +
+           trMain("Choose another folder in File > New, or make \"%1\" writable.")
+               .arg(QFileInfo(target).absolutePath());
+}
+
 QString saveError(const QString& name, const QString& error)
 {
     return QObject::tr("Error save the file \"%1\".\n%2").arg(name, error);
@@ -279,6 +287,17 @@ Zm::bool_t MainWindow::DoRecentProjectOpen(const QString& name)
     return DoProjectOpen(copy, guard, false);
 }
 
+Zm::bool_t MainWindow::DoCommandLineOpen(const QStringList& arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].isEmpty() || arguments[i].startsWith(QLatin1Char('-')))
+            continue;
+        WaitCursor guard;
+        return DoProjectOpen(QFileInfo(arguments[i]).absoluteFilePath(), guard, false);
+    }
+    return false;
+}
+
 Zm::bool_t MainWindow::DoProjectNew()
 {
     WaitCursor guard;
@@ -296,32 +315,33 @@ Zm::bool_t MainWindow::DoProjectNew(const QString& source, const QString& target
 {
     if (!QFileInfo::exists(source))
         return false;
+    const auto refuse = [&](const QString& what, const QString& why) {
+        QFile::remove(target + QStringLiteral(".partial"));
+        showBox(guard, QMessageBox::Critical, newProjectError(what, why, target), QMessageBox::Ok,
+                QMessageBox::Ok, QMessageBox::Ok);
+        return false;
+    };
+    const QString copyFailed = trMain("Error on copy \"%1\" to \"%2\"!").arg(source, target);
     // The copy is made beside the target first, so a failed copy leaves an existing target as
     // it was.
     const QString partial = target + QStringLiteral(".partial");
     QFile::remove(partial);
-    if (!QFile::copy(source, partial)) {
-        QFile::remove(partial);
-        showBox(guard, QMessageBox::Critical,
-                trMain("Error on copy \"%1\" to \"%2\"!").arg(source, target), QMessageBox::Ok,
-                QMessageBox::Ok, QMessageBox::Ok);
-        return false;
-    }
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        QFile::remove(partial);
-        showBox(guard, QMessageBox::Critical,
-                trMain("An error occurred while deleting a file \"%1\". Something went wrong!")
-                    .arg(target),
-                QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
-        return false;
-    }
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        showBox(guard, QMessageBox::Critical,
-                trMain("Error on copy \"%1\" to \"%2\"!").arg(source, target), QMessageBox::Ok,
-                QMessageBox::Ok, QMessageBox::Ok);
-        return false;
-    }
+    QFile copy(source);
+    // Opened first: the copy itself names only the side that failed, without the reason.
+    if (!copy.open(QIODevice::ReadOnly))
+        return refuse(copyFailed, copy.errorString());
+    copy.close();
+    if (!copy.copy(partial))
+        return refuse(copyFailed, copy.errorString());
+    QFile old(target);
+    if (old.exists() && !old.remove())
+        return refuse(
+            trMain("An error occurred while deleting a file \"%1\". Something went wrong!")
+                .arg(target),
+            old.errorString());
+    QFile made(partial);
+    if (!made.rename(target))
+        return refuse(copyFailed, made.errorString());
     return DoProjectOpen(target, guard, true);
 }
 

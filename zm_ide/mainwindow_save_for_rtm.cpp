@@ -6,11 +6,13 @@
 #include "zm_ide/mainwindow.h"
 
 #include "core/base/zm_core.h"
+#include "core/base/zm_core_id_container.h"
 #include "core/settings/zm_project_settings.h"
 #include "zm_common/zm_hand_over_file.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -190,6 +192,13 @@ Zm::bool_t MainWindow::DoProjectSaveForRTM(WaitCursor& guard)
     guard.Restore();
     ZMExportToRTMDialog dialog(request, this);
     dialog.exec();
+    // A line double-clicked once the export ended: its element's editor and properties.
+    if (ZMCoreBaseElement* place = dialog.ChosenPlaceId() >= 0 && ZMCoreIDContainer::isInstance()
+                                       ? ZMCoreIDContainer::instance()->Find(dialog.ChosenPlaceId())
+                                       : nullptr) {
+        m_pMainTabViewWidget->OnWantEditElement(place, nullptr);
+        place->ShowProperties({});
+    }
     return true;
 }
 

@@ -9,9 +9,9 @@
 #include "kit/zm_dialog.h"
 #include "kit/zm_help_client.h"
 #include "kit/zm_wait_cursor.h"
-#include "zm_rtm/dialogs/zm_dialog_services.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
 #include "zm_rtm/dialogs/zm_rtm_thread_error_dialog.h"
+#include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/protocol_widget/zm_protocol_widget_log.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -89,13 +89,10 @@ void MainWindow::installCoreServices()
     ZMDialog::SetSettingsStore(zm_rtm::Settings::instance()->GetProgramOrganization(),
                                zm_rtm::Settings::instance()->GetProgramApplication());
     ZMHelpClient::Configure(ZMHelpClient::Config::Runtime());
-    // The dialogs report through the runtime's boxes; the drivers' and message variables'
-    // records reach the event log.
-    zm_rtm::GetDialogServices().showCritical = [](QWidget* parent, const QString& title,
-                                                  const QString& text) {
-        zm_rtm::ShowCritical(parent, title, text);
-    };
+    // The drivers' and message variables' records reach the event log.
     zm_rtm::InstallEventLog();
+    // A driver's fault stays on the status bar while it lasts, besides its event-log records.
+    zm_rtm::InstallConnectionNotices();
     zm_rtm::InstallValueArchive();
     installArchiveObserver();
     zm_rtm::InstallThreadErrorDialog();

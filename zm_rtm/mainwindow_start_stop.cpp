@@ -13,6 +13,7 @@
 #include "zm_common/zm_assert.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
+#include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
@@ -262,6 +263,8 @@ void MainWindow::startCycle()
         m_pMainThread, &ZMMainThread::stopped, thread,
         [this, thread] { onMainThreadStopped(thread); }, Qt::QueuedConnection);
     settings()->SetLoadState(zm_rtm::ProjectRunning);
+    // Before stage 0, where a driver that cannot connect tells it for the first time.
+    zm_rtm::WatchDriverConnections(zm_rtm::DriverNames(*m_pZMCore->GetDrivers()));
     // The event log says the project started, and saves, before the first stage can write to it.
     logSystemMessage(1);
     tellEventLogRunning(true);
@@ -299,6 +302,8 @@ void MainWindow::stopCycle()
     }
     removeAllPopupScreens();
     settings()->SetLoadState(zm_rtm::ProjectLoaded);
+    // A stopped project has no driver that is not well now.
+    zm_rtm::WatchDriverConnections({});
     logSystemMessage(2);
     switchSoundsOff();
     tellEventLogRunning(false);
@@ -317,6 +322,8 @@ void MainWindow::onMainThreadStopped(ZMMainThread* thread)
     CloseRuntimeDialogs();
     removeAllPopupScreens();
     settings()->SetLoadState(zm_rtm::ProjectLoaded);
+    // A stopped project has no driver that is not well now.
+    zm_rtm::WatchDriverConnections({});
     logSystemMessage(2);
     switchSoundsOff();
     tellEventLogRunning(false);

@@ -11,6 +11,7 @@
 #include "kit/splash/zm_splash_form.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
 #include "kit/zm_caps_lock.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 #include "zm_rtm/zm_rtm_startup.h"
@@ -200,13 +201,18 @@ void MainWindow::OnUpdateTimer()
     m_pUi->actionStart_Stop->setEnabled(state != zm_rtm::NoProject && mayStartStop);
     m_pUi->actionStart_Stop->setText(running ? tr("Stop") : tr("Start"));
     QString startReason;
-    if (state == zm_rtm::ProjectLoaded && !mayStartStop)
-        startReason = passwordSystemDisabled()
-                          ? tr("Start is disabled: the default user's group has no right \"Start "
-                               "EM\" (set it in the project's users and export it again).")
-                          : tr("Start is disabled: the user logged in has no right \"Start EM\" "
-                               "(set in the project's users); open the project again to log in "
-                               "as another user.");
+    if (state == zm_rtm::ProjectLoaded && !mayStartStop) {
+        if (passwordSystemDisabled())
+            startReason = tr("Start is disabled: the default user's group has no right \"Start "
+                             "EM\" (set it in the project's users and export it again).");
+        else if (!ZMUsersContainer::instance()->GetCurrent())
+            startReason = tr("Start is disabled: nobody is logged in; open the project again to "
+                             "log in.");
+        else
+            startReason = tr("Start is disabled: the user logged in has no right \"Start EM\" "
+                             "(set in the project's users); open the project again to log in "
+                             "as another user.");
+    }
     showStartReason(statusBar(), startReason);
     m_pUi->actionClose->setEnabled(state == zm_rtm::ProjectLoaded);
     m_pUi->actionExit->setEnabled(!running);

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 
+#include <memory>
+
 namespace zm_rtm {
 
 namespace {
@@ -19,22 +21,29 @@ void labelButton(QMessageBox& box, QMessageBox::StandardButton which, const char
         button->setText(QCoreApplication::translate("QObject", text));
 }
 
+std::unique_ptr<QMessageBox> makeBox(const MessageBoxRequest& request)
+{
+    auto box = std::make_unique<QMessageBox>(request.icon, request.title, request.text,
+                                             request.buttons, request.parent);
+    if (!request.windowIcon.isNull())
+        box->setWindowIcon(request.windowIcon);
+    if (request.defaultButton != QMessageBox::NoButton)
+        box->setDefaultButton(request.defaultButton);
+    if (request.escapeButton != QMessageBox::NoButton)
+        box->setEscapeButton(request.escapeButton);
+    labelButton(*box, QMessageBox::Yes, "Yes");
+    labelButton(*box, QMessageBox::No, "No");
+    labelButton(*box, QMessageBox::Cancel, "Cancel");
+    labelButton(*box, QMessageBox::Ok, "OK");
+    return box;
+}
+
 QMessageBox::StandardButton runModal(const MessageBoxRequest& request)
 {
-    QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
-    if (!request.windowIcon.isNull())
-        box.setWindowIcon(request.windowIcon);
-    if (request.defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(request.defaultButton);
-    if (request.escapeButton != QMessageBox::NoButton)
-        box.setEscapeButton(request.escapeButton);
-    labelButton(box, QMessageBox::Yes, "Yes");
-    labelButton(box, QMessageBox::No, "No");
-    labelButton(box, QMessageBox::Cancel, "Cancel");
-    labelButton(box, QMessageBox::Ok, "OK");
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    return clicked ? box.standardButton(clicked) : request.escapeButton;
+    const std::unique_ptr<QMessageBox> box = makeBox(request);
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
+    return clicked ? box->standardButton(clicked) : request.escapeButton;
 }
 
 } // namespace
@@ -43,6 +52,19 @@ QMessageBox::StandardButton RunMessageBox(const MessageBoxRequest& request)
 {
     const MessageBoxRunner& runner = installedRunner();
     return runner ? runner(request) : runModal(request);
+}
+
+QMessageBox* ShowMessageBoxWithoutWaiting(const MessageBoxRequest& request)
+{
+    if (const MessageBoxRunner& runner = installedRunner()) {
+        runner(request);
+        return nullptr;
+    }
+    QMessageBox* box = makeBox(request).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+    return box;
 }
 
 void SetMessageBoxRunner(MessageBoxRunner runner)

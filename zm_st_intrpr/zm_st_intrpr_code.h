@@ -372,6 +372,7 @@ private:
     // laid into the tier in operation k's place, false when its variables are not the tier's.
     std::vector<std::pair<Zm::int32_t, Zm::int32_t>> TierRealEnds() const;
     bool LayTierReal(code::Tier& tier, Zm::int32_t k, Zm::int32_t unit) const;
+    Zm::int32_t TierConstant(code::Tier& tier, Zm::int32_t unit, const code::Source& literal) const;
     bool TierSourceOf(code::Tier& tier, Zm::int32_t unit, const code::Source& source,
                       code::TierSource& out) const;
     bool TierVariable(code::Tier& tier, Zm::int32_t unit, const code::Source& source,

@@ -219,14 +219,15 @@ inline void StoreSlot(Var& var, Zm::int64_t slot)
         var.SetValue(DoubleOfSlot(slot));
 }
 
-// Arguments at most that the operations before a call hand it as whole numbers, rather than
-// through the value stack.
-inline constexpr std::size_t kTierPendingMost = 8;
-
 // The tier's operand kinds beside the execution form's: a variable or temporary is a slot.
 inline constexpr SourceKind kSrcSlot = kSrcVar;
-// A frame holds the temporaries of integer expressions first, then the variables.
+// A frame holds the temporaries of integer and real expressions first, then the variables.
 inline constexpr Zm::int32_t kTierVarBase = kIntegerTemps;
+// The unit of the main body's operations, beside the functions' indices.
+inline constexpr Zm::int32_t kTierMainUnit = -1;
+// While the main body's variables are still being found, a literal's slot is marked as the
+// index of its constant from here on.
+inline constexpr Zm::int32_t kTierMainConstant = 1 << 24;
 
 inline constexpr int TierRealHandler(TierRealCode code, TierRealEnd end)
 {
@@ -254,6 +255,10 @@ struct TierSource
 
 struct TierFunction;
 struct TierOp;
+
+// Arguments at most that the operations before a call hand it as whole numbers, rather than
+// through the value stack.
+inline constexpr std::size_t kTierPendingMost = 8;
 
 // The second step of a fused pair: its operands (x a slot, y a slot or literal), their types as
 // its own step has them, and its temporary. Its end's fields (to, count, branch, the ways on)
@@ -295,9 +300,22 @@ struct TierOp
     const TierOp* returnOp = nullptr;
     bool pushReturn = false;
     // The whole numbers handed to the call ahead (FuseTierCalls) that wait when this operation
-    // starts: where an operation handing one over puts it, how many a call is given, and what a
-    // hand-over here pushes.
+    // starts: how many a call is given, and what a hand-over here pushes. Each goes straight into
+    // the slot of its argument in the callee's frame, which starts where the caller's ends: an
+    // operation handing one over writes it at argumentTo from the caller's base.
     Zm::uint8_t pendingBefore = 0;
+    Zm::int32_t argumentTo = -1;
+    Zm::int32_t pendingAt = 0;           // the call the numbers waiting here are handed to
+    const TierOp* pendingCall = nullptr; // and its operation
+    // Of a call: where the callee's frame starts from the caller's base (the caller's frame
+    // size), and the places and types (as they would have been pushed) of the numbers handed to
+    // it, in the order of their pushes.
+    Zm::int32_t frameAt = 0;
+    // Every argument a DINT of a frame that needs no marks, and no number handed to it a UDINT:
+    // the numbers handed are the arguments' slots as they stand.
+    bool argumentsAsHanded = false;
+    Zm::int32_t pendingSlots[kTierPendingMost] = {};
+    Zm::uint8_t pendingTypes[kTierPendingMost] = {};
     const TierOp* rotateNextOp = nullptr; // where a rotation's second copy goes on
     // Of an operation whose jump (or rotation's way on) goes back: the loop's edge it passes,
     // where the run is handed over when the budget has no pass left. The jump then leads past
@@ -318,6 +336,7 @@ struct TierOp
     Zm::uint8_t startCode = 0;  // that check's operator
     Zm::uint8_t toType = 0;     // the declared type of to's variable
     Zm::uint8_t resultType = 0; // of an integer step: its value's type (WholeOperationType)
+    Zm::uint8_t valueType = 0;  // and the type it is pushed with (WholeStepTypeOf)
     Zm::int32_t to = -1;        // the slot stored to, -1 for none
     Zm::int32_t dst = -1;       // an integer step's temporary
     Zm::int32_t next = 0;
@@ -358,11 +377,17 @@ struct TierLocal
 
 struct TierFunction
 {
-    Zm::int32_t size = 0; // slots of a frame: the variables, then the temporaries
+    Zm::int32_t size = 0; // slots of a frame: the temporaries, then the variables
+    // Slots from a frame's start that a call into it makes sure of: its own and the largest
+    // frame of a function it calls, where the arguments handed over are written before the call.
+    Zm::int32_t reach = 0;
     std::vector<Zm::int64_t> initial;
     std::vector<Zm::int32_t> arguments; // slots the leading stores of the body fill
     std::vector<Zm::uint8_t> argumentTypes;
-    std::vector<TierLocal> locals; // the variables no argument fills
+    // The variables no argument fills, then from firstConstant on the literals of its real
+    // expressions, which a frame holds in slots of their own behind its variables.
+    std::vector<TierLocal> locals;
+    Zm::int32_t firstConstant = 0;
     // Every variable of an integer type starts as the double of its whole number, so that
     // handing all of them over gives the unwritten ones their values unchanged.
     bool exact = true;
@@ -385,15 +410,16 @@ struct TierFunction
 };
 
 // A call being run: the operation that made it (its function, where its return goes on and
-// whether it pushes A0 first, the text position behind it), and the slots of its frame.
+// whether it pushes A0 first, the text position behind it), and the caller's frame, to which its
+// return goes back; its own frame starts at the caller's base and the call's frameAt.
 struct TierFrame
 {
     const TierOp* call = nullptr;
     // The call's returnOp, kept here so that the return finds where it goes on in one load.
     const TierOp* returnOp = nullptr;
-    std::size_t offset = 0;
-    Zm::int32_t callerSize = 0; // the frame below, which ends where this one starts
-    Zm::uint64_t serial = 0;    // the serial its local set would have had
+    Zm::int64_t* callerBase = nullptr;
+    Zm::uint8_t* callerDirty = nullptr;
+    Zm::uint64_t serial = 0; // the serial its local set would have had
 };
 
 struct Tier
@@ -401,6 +427,10 @@ struct Tier
     std::vector<TierOp> ops; // one for each operation of the execution form
     std::vector<Var*> globals;
     Zm::int32_t mainSize = 0;
+    Zm::int32_t mainReach = 0; // as TierFunction::reach
+    // The main body's literals of real expressions, in the slots behind its variables: a real
+    // step reads every operand that is no variable from its frame (a literal, a temporary).
+    std::vector<Zm::int64_t> mainConstants;
     Zm::int32_t entry = 0; // the main body's first operation
     std::vector<TierFunction> functions;
     std::vector<TierCaseEntry> caseEntries;

@@ -20,7 +20,7 @@ namespace {
 
 // Where each operation is run from: the main body, a function, or both.
 constexpr Zm::int32_t kUnvisited = -3;
-constexpr Zm::int32_t kMainUnit = -1;
+constexpr Zm::int32_t kMainUnit = kTierMainUnit;
 constexpr Zm::int32_t kSharedUnit = -4;
 
 bool IsIntegerHandler(int handler)
@@ -155,6 +155,7 @@ TierFunction LayTierFunction(const Function& function)
         if (std::find(f.arguments.begin(), f.arguments.end(), slot) == f.arguments.end())
             f.locals.push_back({slot, f.initial[i]});
     }
+    f.firstConstant = static_cast<Zm::int32_t>(f.locals.size());
     f.plainArguments = f.exact && std::all_of(f.argumentTypes.begin(), f.argumentTypes.end(),
                                               [](Zm::uint8_t type) { return type == kTypDInt; });
     f.body = function.body;
@@ -185,6 +186,7 @@ void LinkTier(Tier& tier)
         if (t.entry == kTierCase)
             t.cases = tier.caseEntries.data() + t.caseFirst;
         t.restartOp = &tier.ops[t.restart];
+        t.pendingCall = t.pendingAt > 0 ? &tier.ops[t.pendingAt] : nullptr;
     }
     for (TierCaseEntry& entry : tier.caseEntries)
         entry.toOp = at(entry.to);
@@ -223,9 +225,11 @@ void LinkTier(Tier& tier)
 
 // The pushes of whole numbers that lead straight to a call taking them as its arguments (with
 // integer steps into temporaries between them, which leave the stack alone) hand the numbers
-// to the call as they are, instead of through the value stack as doubles. Walking back from
-// the call, each operation must be the only one that goes on into the next.
-void FuseTierCalls(Tier& tier)
+// to the call as they are, instead of through the value stack as doubles: each writes its number
+// into its argument's slot of the callee's frame, which starts where the caller's frame ends.
+// Walking back from the call, each operation must be the only one that goes on into the next.
+// A call's frame starts at the caller's size (frameSizeOf, of the unit the call is in).
+void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& frameSizeOf)
 {
     const auto size = static_cast<Zm::int32_t>(tier.ops.size());
     std::vector<Zm::int32_t> leadingInto(tier.ops.size(), 0); // 0 none, -1 more than one
@@ -243,10 +247,13 @@ void FuseTierCalls(Tier& tier)
                    : -1;
     };
     for (Zm::int32_t k = 1; k < size; ++k) {
-        if (tier.ops[k].entry != kTierCall)
+        TierOp& call = tier.ops[k];
+        if (call.entry != kTierCall)
             continue;
-        std::size_t left = std::min<std::size_t>(
-            kTierPendingMost, tier.functions[tier.ops[k].target].arguments.size());
+        call.frameAt = frameSizeOf(k);
+        call.pendingAt = k;
+        const TierFunction& f = tier.functions[call.target];
+        std::size_t left = std::min<std::size_t>(kTierPendingMost, f.arguments.size());
         std::vector<std::pair<TierOp*, bool>> walked; // from the call back, each handing over
         for (Zm::int32_t at = leadingInto[k], steps = 0; at > 0 && left > 0 && steps < 64;
              at = leadingInto[at], ++steps) {
@@ -259,6 +266,7 @@ void FuseTierCalls(Tier& tier)
             } else if (t.entry == kTierLoadSlot && t.push && !t.test && t.to < 0 &&
                        t.branch == kNoBranch) {
                 t.entry = kTierLoadSlotCall;
+                t.valueType = t.x.type;
                 --left;
                 walked.emplace_back(&t, true);
             } else if (end == kTierEndTemp) {
@@ -268,13 +276,47 @@ void FuseTierCalls(Tier& tier)
             }
         }
         // The chain is run from its start only, so that each number's place among those handed
-        // over, and how many wait at each operation, are known here.
+        // over, and how many wait at each operation, are known here. The j-th number pushed of
+        // n goes where the body's argument stores would put it: into argument n - 1 - j.
+        std::size_t given = 0;
+        for (const auto& [t, hands] : walked)
+            given += hands ? 1 : 0;
         Zm::uint8_t waiting = 0;
         for (auto it = walked.rbegin(); it != walked.rend(); ++it) {
-            it->first->pendingBefore = waiting;
-            waiting = static_cast<Zm::uint8_t>(waiting + (it->second ? 1 : 0));
+            TierOp& t = *it->first;
+            t.pendingBefore = waiting;
+            t.pendingAt = k;
+            if (!it->second)
+                continue;
+            t.argumentTo = call.frameAt + f.arguments[given - 1 - waiting];
+            call.pendingSlots[waiting] = t.argumentTo;
+            call.pendingTypes[waiting] = t.valueType;
+            ++waiting;
         }
-        tier.ops[k].pendingBefore = waiting;
+        call.pendingBefore = waiting;
+        call.argumentsAsHanded = f.plainArguments;
+        for (std::size_t j = 0; j < given; ++j)
+            if (call.pendingTypes[j] == kTypUDInt)
+                call.argumentsAsHanded = false;
+    }
+}
+
+// How far each frame reaches (TierFunction::reach): the unit's own size and the largest frame
+// of the functions its calls go into.
+void LayTierReach(Tier& tier, const std::vector<Zm::int32_t>& unitOf)
+{
+    tier.mainReach = tier.mainSize;
+    for (TierFunction& f : tier.functions)
+        f.reach = f.size;
+    for (std::size_t k = 1; k < unitOf.size(); ++k) {
+        const TierOp& t = tier.ops[k];
+        if (t.entry != kTierCall || unitOf[k] < kMainUnit)
+            continue;
+        const Zm::int32_t own =
+            unitOf[k] == kMainUnit ? tier.mainSize : tier.functions[unitOf[k]].size;
+        Zm::int32_t& reach =
+            unitOf[k] == kMainUnit ? tier.mainReach : tier.functions[unitOf[k]].reach;
+        reach = std::max(reach, own + tier.functions[t.target].size);
     }
 }
 
@@ -663,15 +705,24 @@ void CZM_STInterpretator_Code::BuildTier()
     for (std::size_t k = 1; k < ops_.size(); ++k)
         if (unitOf[k] >= kMainUnit && realEnds[k].first > 0)
             LayTierReal(*tier, static_cast<Zm::int32_t>(k), unitOf[k]);
-    FuseTierCalls(*tier);
+    // The main body's literals behind its variables, now that all of these are known.
+    const Zm::int32_t constantsAt = kTierVarBase + static_cast<Zm::int32_t>(tier->globals.size());
+    for (TierOp& t : tier->ops)
+        for (TierSource* source : {&t.x, &t.y})
+            if (source->kind == kSrcSlot && source->slot >= kTierMainConstant)
+                source->slot = constantsAt + source->slot - kTierMainConstant;
+    tier->mainSize = constantsAt + static_cast<Zm::int32_t>(tier->mainConstants.size());
+    FuseTierCalls(*tier, [&](Zm::int32_t k) {
+        return unitOf[k] == kMainUnit ? tier->mainSize : tier->functions[unitOf[k]].size;
+    });
+    LayTierReach(*tier, unitOf);
     FuseTierRotations(*tier);
     LayTierCases(*tier);
     LinkTier(*tier);
     FuseTierPairs(*tier);
     FuseTierReturns(*tier, unitOf);
     LeaveTierA0(*tier);
-    tier->mainSize = kTierVarBase + static_cast<Zm::int32_t>(tier->globals.size());
-    tier->slots.assign(std::max<std::size_t>(4096, tier->mainSize), 0);
+    tier->slots.assign(std::max<std::size_t>(4096, tier->mainReach), 0);
     tier->dirty.assign(tier->slots.size(), 0);
     tier->frames.resize(64);
     tier_ = std::move(tier);
@@ -804,6 +855,7 @@ Zm::uint16_t CZM_STInterpretator_Code::LayTierInteger(const Op& op, TierOp& t) c
         }
         t.code = static_cast<Zm::uint8_t>(step & ~kWholeUnsigned);
     }
+    t.valueType = WholeStepTypeOf(step, t.resultType);
     return static_cast<Zm::uint16_t>(
         TierIntegerHandler(step, t.x.kind == kSrcSlot, t.y.kind == kSrcSlot, TierEndOf(op, t)));
 }
@@ -847,12 +899,17 @@ void CZM_STInterpretator_Code::TierHandOver()
     for (std::size_t d = 0; d < tier.depth; ++d) {
         const TierFrame& frame = tier.frames[d];
         const TierFunction& f = tier.functions[frame.call->target];
+        // A frame starts where its caller's ends; the last is the one in use.
+        const std::size_t offset =
+            d + 1 < tier.depth
+                ? static_cast<std::size_t>(tier.frames[d + 1].callerBase - tier.slots.data())
+                : tier.offset;
         callStack_.push_back(static_cast<Zm::uint32_t>(frame.call->after));
         PushLocalSet(*f.prototype);
         ++activeCalls_;
         top_->setSerial(frame.serial);
         for (std::size_t i = 0; i < f.initial.size(); ++i) {
-            const std::size_t at = frame.offset + kTierVarBase + i;
+            const std::size_t at = offset + kTierVarBase + i;
             Var& var = *top_->at(i);
             if ((var.Integral() || IsTierReal(var.type)) && (f.exact || tier.dirty[at]))
                 StoreSlot(var, tier.slots[at]);

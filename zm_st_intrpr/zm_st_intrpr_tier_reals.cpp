@@ -224,6 +224,20 @@ std::vector<std::pair<Zm::int32_t, Zm::int32_t>> CZM_STInterpretator_Code::TierR
     return ends;
 }
 
+Zm::int32_t CZM_STInterpretator_Code::TierConstant(Tier& tier, Zm::int32_t unit,
+                                                   const Source& literal) const
+{
+    const Zm::int64_t bits = SlotOfDouble(literal.number.value);
+    if (unit == kTierMainUnit) {
+        // Placed behind the main body's variables once all of them are known.
+        tier.mainConstants.push_back(bits);
+        return kTierMainConstant + static_cast<Zm::int32_t>(tier.mainConstants.size() - 1);
+    }
+    TierFunction& f = tier.functions[unit];
+    f.locals.push_back({f.size, bits});
+    return f.size++;
+}
+
 bool CZM_STInterpretator_Code::LayTierReal(Tier& tier, Zm::int32_t k, Zm::int32_t unit) const
 {
     RealExpression expression(plain_,
@@ -232,11 +246,14 @@ bool CZM_STInterpretator_Code::LayTierReal(Tier& tier, Zm::int32_t k, Zm::int32_
     if (!expression.Read(k) || !expression.Steps(steps))
         return false;
     // Each operand as the tier holds it, a variable of the type the expression was read with.
+    // A temporary is a slot of the frame's temporaries, and a literal a slot of its own behind
+    // the frame's variables, both holding a double as an LREAL's slot does: a step reads each
+    // operand from the frame.
     const auto operand = [&](const Source& source, TierSource& out) {
-        if (source.kind == kSrcTemp) {
-            out.kind = kSrcTemp;
-            out.reg = source.reg;
-            out.type = source.type;
+        if (source.kind == kSrcTemp || source.kind == kSrcNumber) {
+            out.kind = kSrcSlot;
+            out.type = kTypLReal;
+            out.slot = source.kind == kSrcTemp ? source.reg : TierConstant(tier, unit, source);
             return true;
         }
         return TierSourceOf(tier, unit, source, out) &&

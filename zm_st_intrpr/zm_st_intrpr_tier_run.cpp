@@ -3,6 +3,7 @@
 
 #include "zm_st_intrpr/zm_st_intrpr_tier.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zm_st_interpretator {
@@ -72,14 +73,10 @@ ZM_ST_INLINE Zm::int64_t TierArgument(Zm::int64_t value, Zm::uint8_t type)
     return IsTierReal(type) ? SlotOfDouble(converted) : static_cast<Zm::int64_t>(converted);
 }
 
-// An operand of a real step as a double, as TierFetch reads it.
-ZM_ST_INLINE double TierRealOperand(const TierSource& source, const Zm::int64_t* base,
-                                    const double* temps)
+// An operand of a real step as a double, as TierFetch reads it: a slot of the frame, which for
+// a temporary or a literal holds its double as an LREAL's does.
+ZM_ST_INLINE double TierRealOperand(const TierSource& source, const Zm::int64_t* base)
 {
-    if (source.kind == kSrcTemp)
-        return temps[source.reg];
-    if (source.kind == kSrcNumber)
-        return source.number.value;
     const Zm::int64_t slot = base[source.slot];
     if (source.type == kTypLReal)
         return DoubleOfSlot(slot);
@@ -107,8 +104,8 @@ template <Zm::uint8_t Step> ZM_ST_INLINE Zm::int64_t UnsignedStep(Zm::int64_t a,
 } // namespace
 
 // The real handlers in TierRealHandler's order, each as F(name, the value's computation).
-#define ZM_ST_REAL_X TierRealOperand(t->x, base, realTemps)
-#define ZM_ST_REAL_Y TierRealOperand(t->y, base, realTemps)
+#define ZM_ST_REAL_X TierRealOperand(t->x, base)
+#define ZM_ST_REAL_Y TierRealOperand(t->y, base)
 #define ZM_ST_REAL_COMPARE(op) const double result = ZM_ST_REAL_X op ZM_ST_REAL_Y ? 1.0 : 0.0;
 // A division by zero fails in the operators: the execution form computes the expression again.
 #define ZM_ST_REAL_DIVIDE                                                                          \
@@ -264,18 +261,19 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     }
     for (std::size_t i = 0; i < tier.globals.size(); ++i)
         tier.slots[kTierVarBase + i] = SlotOf(*tier.globals[i]);
+    std::copy(tier.mainConstants.begin(), tier.mainConstants.end(),
+              tier.slots.begin() + kTierVarBase + static_cast<std::ptrdiff_t>(tier.globals.size()));
     std::memset(tier.dirty.data(), 0, static_cast<std::size_t>(tier.mainSize));
     tier.depth = 0;
     tier.offset = 0;
-    // The frame in use and the calls, kept here and given back to the tier at a hand-over.
-    std::size_t depth = 0;
-    std::size_t offset = 0;
-    Zm::int32_t frameSize = tier.mainSize;
+    // The frame in use and the calls, kept here and given back to the tier at a hand-over: the
+    // calls being run are frames up to top.
     Zm::int64_t* slots = tier.slots.data();
     Zm::uint8_t* written = tier.dirty.data();
     TierFrame* frames = tier.frames.data();
-    std::size_t slotCapacity = tier.slots.size();
-    std::size_t frameCapacity = tier.frames.size();
+    TierFrame* top = frames;
+    const Zm::int64_t* slotsEnd = slots + tier.slots.size();
+    const TierFrame* framesEnd = frames + tier.frames.size();
     Zm::int64_t* base = slots;
     Zm::uint8_t* dirty = written;
     const TierOp* const ops = tier.ops.data();
@@ -283,12 +281,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     // The value and type an integer expression ends with.
     Zm::int64_t value = 0;
     char type = 0;
-    // The last arguments of the call ahead, as whole numbers with the types they would have
-    // been pushed with, in the order of their pushes: they are the value stack's top.
-    Zm::int64_t pendingValues[kTierPendingMost] = {};
-    char pendingTypes[kTierPendingMost] = {};
-    // The temporaries of a real expression, and the value it ends with.
-    double realTemps[kIntegerTemps] = {};
+    // The value a real expression ends with.
     double realValue = 0.0;
     // The run's budget, given back at the hand-over. An operation that would take a pass with
     // none left hands over where the execution form takes up the same instruction.
@@ -345,7 +338,7 @@ label:
     ZM_ST_NEXT();
 ret:
     // The main body's own RET ends the run in the execution form.
-    if (depth == 0)
+    if (top == frames)
         goto handOver;
     ZM_ST_COUNT_INSTRUCTION();
     goto back;
@@ -375,7 +368,7 @@ move : {
     }
     ZM_ST_COUNT_INSTRUCTION();
     // A function's value and its return; the main body's RET is its own operation.
-    if (t->entry != kTierMoveReturn || depth == 0) {
+    if (t->entry != kTierMoveReturn || top == frames) {
         t = t->nextOp;
         ZM_ST_NEXT();
     }
@@ -386,20 +379,18 @@ returnSlot:
     registers_[t->reg] = static_cast<double>(base[t->x.slot]);
     registerTypes_[t->reg] = static_cast<char>(t->x.type);
     ZM_ST_COUNT_INSTRUCTION();
-    if (depth == 0) {
+    if (top == frames) {
         t = t->nextOp;
         ZM_ST_NEXT();
     }
     ZM_ST_COUNT_INSTRUCTION();
 back : {
-    const TierFrame& frame = frames[--depth];
+    const TierFrame& frame = *--top;
     const TierOp& callOp = *frame.call;
     cursor_ = callOp.after;
     t = frame.returnOp;
-    frameSize = frame.callerSize;
-    offset = frame.offset - static_cast<std::size_t>(frameSize);
-    base = slots + offset;
-    dirty = written + offset;
+    base = frame.callerBase;
+    dirty = frame.callerDirty;
     if (callOp.pushReturn) {
         PushValue(registers_[0], registerTypes_[0]);
         ZM_ST_COUNT_INSTRUCTION();
@@ -418,64 +409,50 @@ pushRegister:
     ZM_ST_COUNT_INSTRUCTION();
     t = t->nextOp;
     ZM_ST_NEXT();
-call : {
+call:
     // With no pass left, the hand-over pushes the pending arguments as the execution form
     // expects them.
     if (NoPassLeft(budgetLeft))
         goto handOver;
+callWithRoom : {
     const TierFunction& f = *t->function;
-    const std::size_t at = offset + static_cast<std::size_t>(frameSize);
-    if (at + static_cast<std::size_t>(f.size) > slotCapacity || depth == frameCapacity) {
-        tier.slots.resize(2 * (at + static_cast<std::size_t>(f.size)));
-        tier.dirty.resize(tier.slots.size());
-        tier.frames.resize(2 * (depth + 1));
-        slots = tier.slots.data();
-        written = tier.dirty.data();
-        frames = tier.frames.data();
-        slotCapacity = tier.slots.size();
-        frameCapacity = tier.frames.size();
-    }
-    Zm::int64_t* frame = slots + at;
-    Zm::uint8_t* changed = written + at;
+    // The callee's frame starts where the caller's ends, and holds the numbers handed to it.
+    Zm::int64_t* const frame = base + t->frameAt;
+    if (slotsEnd - frame < f.reach || top == framesEnd)
+        goto grow;
+    Zm::uint8_t* const changed = dirty + t->frameAt;
+    top->call = t;
+    top->returnOp = t->returnOp;
+    top->callerBase = base;
+    top->callerDirty = dirty;
+    top->serial = nextSerial_++;
+    ++top;
+    ZM_ST_COUNT_INSTRUCTION();
     const Zm::int32_t vars = f.vars;
     // A frame whose variables all start as whole numbers hands them all over; only the others
     // must know which were written.
     if (!f.exact)
         for (Zm::int32_t i = 0; i < vars; ++i)
             changed[kTierVarBase + i] = 0;
-    TierFrame& called = frames[depth++];
-    called.call = t;
-    called.returnOp = t->returnOp;
-    called.offset = at;
-    called.callerSize = frameSize;
-    called.serial = nextSerial_++;
-    ZM_ST_COUNT_INSTRUCTION();
     const std::size_t count = static_cast<std::size_t>(f.argumentCount);
     const std::size_t given = t->pendingBefore;
+    const TierLocal* const locals = f.localData + f.localCount;
     if (given == count && count != 0) {
-        // Every argument handed over as a whole number (the common case of calls with
-        // variables and integer expressions): the stack stays as it is.
-        const TierLocal* const locals = f.localData + f.localCount;
+        // Every argument handed over as a whole number, already in its slot (the common case
+        // of calls with variables and integer expressions): the stack stays as it is, and A0
+        // holds the first argument, as the body's argument stores leave it.
         for (const TierLocal* local = f.localData; local != locals; ++local)
             frame[local->slot] = local->initial;
-        if (f.plainArguments) {
-            // DINT arguments of a frame that needs no marks: the numbers as they are.
-            for (std::size_t i = 0; i < given; ++i)
-                frame[f.argumentData[i]] = static_cast<Zm::int32_t>(pendingValues[given - 1 - i]);
-        } else {
+        registers_[0] = static_cast<double>(base[t->pendingSlots[0]]);
+        registerTypes_[0] = static_cast<char>(t->pendingTypes[0]);
+        if (!t->argumentsAsHanded) {
             for (std::size_t i = 0; i < given; ++i) {
                 const Zm::int32_t place = f.argumentData[i];
-                frame[place] = TierArgument(pendingValues[given - 1 - i], f.argumentTypeData[i]);
+                frame[place] = TierArgument(frame[place], f.argumentTypeData[i]);
                 changed[place] = 1;
             }
         }
-        if (given > 1) {
-            registers_[0] = static_cast<double>(pendingValues[0]);
-            registerTypes_[0] = pendingTypes[0];
-        }
         ZM_ST_COUNT_INSTRUCTIONS(2 * count);
-        offset = at;
-        frameSize = f.size;
         base = frame;
         dirty = changed;
         t = t->calleeEntryOp;
@@ -485,24 +462,30 @@ call : {
     if (count == 0 || stacked + given < count) {
         // The body's own argument stores take what there is.
         for (std::size_t i = 0; i < given; ++i)
-            PushValue(static_cast<double>(pendingValues[i]), pendingTypes[i]);
+            PushValue(static_cast<double>(base[t->pendingSlots[i]]),
+                      static_cast<char>(t->pendingTypes[i]));
+        if (given > 0) {
+            registers_[0] = static_cast<double>(base[t->pendingSlots[given - 1]]);
+            registerTypes_[0] = static_cast<char>(t->pendingTypes[given - 1]);
+        }
         for (Zm::int32_t i = 0; i < vars; ++i)
             frame[kTierVarBase + i] = f.initialData[i];
+        for (const TierLocal* local = f.localData + f.firstConstant; local != locals; ++local)
+            frame[local->slot] = local->initial;
         t = f.bodyOp;
     } else {
         // The arguments fill their slots, the others start as declared.
-        const TierLocal* const locals = f.localData + f.localCount;
         for (const TierLocal* local = f.localData; local != locals; ++local)
             frame[local->slot] = local->initial;
         // The body's argument stores: the values from the top down, A0 left with the last.
-        const ZM_StackValue* top = stack_.data() + stacked;
+        const ZM_StackValue* stackTop = stack_.data() + stacked;
         for (std::size_t i = 0; i < given; ++i) {
             const Zm::int32_t place = f.argumentData[i];
-            frame[place] = TierArgument(pendingValues[given - 1 - i], f.argumentTypeData[i]);
+            frame[place] = TierArgument(frame[place], f.argumentTypeData[i]);
             changed[place] = 1;
         }
         for (std::size_t i = given; i < count; ++i) {
-            const ZM_StackValue& value = *--top;
+            const ZM_StackValue& value = *--stackTop;
             const Zm::int32_t place = f.argumentData[i];
             const Zm::uint8_t type = f.argumentTypeData[i];
             const double converted = ConvertedValue(value.value, static_cast<char>(type));
@@ -510,23 +493,41 @@ call : {
                 IsTierReal(type) ? SlotOfDouble(converted) : static_cast<Zm::int64_t>(converted);
             changed[place] = 1;
         }
-        // A0 holds the last number handed over already; the stores leave it with the first.
-        if (count > given) {
-            registers_[0] = top->value;
-            registerTypes_[0] = top->type;
-        } else if (given > 1) {
-            registers_[0] = static_cast<double>(pendingValues[0]);
-            registerTypes_[0] = pendingTypes[0];
-        }
+        registers_[0] = stackTop->value;
+        registerTypes_[0] = stackTop->type;
         stack_.resize(stacked + given - count);
         ZM_ST_COUNT_INSTRUCTIONS(2 * count);
         t = t->calleeEntryOp;
     }
-    offset = at;
-    frameSize = f.size;
     base = frame;
     dirty = changed;
     ZM_ST_NEXT();
+}
+grow : {
+    // More room for the frames and their slots: the caller's base and those of the frames kept
+    // move with the slots.
+    const auto baseAt = static_cast<std::size_t>(base - slots);
+    const auto depth = static_cast<std::size_t>(top - frames);
+    std::vector<std::size_t> callers(depth);
+    for (std::size_t d = 0; d < depth; ++d)
+        callers[d] = static_cast<std::size_t>(frames[d].callerBase - slots);
+    const std::size_t needed = baseAt + static_cast<std::size_t>(t->frameAt + t->function->reach);
+    tier.slots.resize(std::max(tier.slots.size(), 2 * needed));
+    tier.dirty.resize(tier.slots.size());
+    tier.frames.resize(std::max(tier.frames.size(), 2 * (depth + 1)));
+    slots = tier.slots.data();
+    written = tier.dirty.data();
+    frames = tier.frames.data();
+    for (std::size_t d = 0; d < depth; ++d) {
+        frames[d].callerBase = slots + callers[d];
+        frames[d].callerDirty = written + callers[d];
+    }
+    top = frames + depth;
+    slotsEnd = slots + tier.slots.size();
+    framesEnd = frames + tier.frames.size();
+    base = slots + baseAt;
+    dirty = written + baseAt;
+    goto callWithRoom;
 }
 operation : {
     TypedValue a{0.0, 0};
@@ -573,11 +574,9 @@ storeReturn : {
     goto back;
 }
 loadSlotCall:
-    // A variable pushed as an argument of the call ahead.
-    pendingValues[t->pendingBefore] = base[t->x.slot];
-    pendingTypes[t->pendingBefore] = static_cast<char>(t->x.type);
-    registers_[0] = static_cast<double>(base[t->x.slot]);
-    registerTypes_[0] = static_cast<char>(t->x.type);
+    // A variable pushed as an argument of the call ahead, into its slot of the callee's frame;
+    // A0 is left to the call (or to a hand-over before it).
+    base[t->argumentTo] = base[t->x.slot];
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     t = t->nextOp;
     if (t->entry == kTierCall)
@@ -838,10 +837,8 @@ forStepUp:
     integer_##code##_##xSlot##_##ySlot##_call:                                                     \
     {                                                                                              \
         ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
-        ZM_ST_TIER_INTEGER_A0();                                                                   \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
-        pendingValues[t->pendingBefore] = result;                                                  \
-        pendingTypes[t->pendingBefore] = kResultType;                                              \
+        base[t->argumentTo] = result;                                                              \
         t = t->nextOp;                                                                             \
         if (t->entry == kTierCall)                                                                 \
             goto call;                                                                             \
@@ -968,7 +965,7 @@ integerEnd : {
 #define ZM_ST_TIER_REAL_RUN(name, compute)                                                         \
     real_##name##_temp:                                                                            \
     {                                                                                              \
-        compute realTemps[t->dst] = result;                                                        \
+        compute base[t->dst] = SlotOfDouble(result);                                               \
         t = t->nextOp;                                                                             \
         ZM_ST_NEXT();                                                                              \
     }                                                                                              \
@@ -1029,12 +1026,20 @@ exec:
     t = t->nextOp;
     ZM_ST_NEXT();
 handOver:
-    for (std::size_t i = 0; i < t->pendingBefore; ++i)
-        PushValue(static_cast<double>(pendingValues[i]), pendingTypes[i]);
+    // The numbers handed to the call ahead so far go onto the stack, the last in A0, as the
+    // execution form has pushed them.
+    if (t->pendingBefore > 0) {
+        const TierOp& c = *t->pendingCall;
+        for (std::size_t i = 0; i < t->pendingBefore; ++i)
+            PushValue(static_cast<double>(base[c.pendingSlots[i]]),
+                      static_cast<char>(c.pendingTypes[i]));
+        registers_[0] = static_cast<double>(base[c.pendingSlots[t->pendingBefore - 1]]);
+        registerTypes_[0] = static_cast<char>(c.pendingTypes[t->pendingBefore - 1]);
+    }
     budgetLeft_ = budgetLeft;
     k = static_cast<Zm::int32_t>(t - ops);
-    tier.depth = depth;
-    tier.offset = offset;
+    tier.depth = static_cast<std::size_t>(top - frames);
+    tier.offset = static_cast<std::size_t>(base - slots);
     TierHandOver();
     return kStepOn;
 #undef ZM_ST_TIER_UNSIGNED_RUN

@@ -557,13 +557,20 @@ inline Zm::uint8_t WholeOperationType(Zm::uint8_t code, Zm::uint8_t a, Zm::uint8
 
 // The type of a step's value: known from the step's code but for the bit operators and shifts,
 // whose WholeOperationType the step keeps (stored).
+inline constexpr Zm::uint8_t WholeStepTypeOf(Zm::uint8_t step, Zm::uint8_t stored)
+{
+    const int code = step & ~kWholeUnsigned;
+    if (code >= kOpAdd && code <= kOpMod)
+        return (step & kWholeUnsigned) ? kTypUDInt : kTypDInt;
+    if ((code >= kOpNe && code <= kOpLe) || (code >= kOpOr && code <= kOpAnd))
+        return kTypBool;
+    return stored;
+}
+
 template <Zm::uint8_t Step> ZM_ST_INLINE Zm::uint8_t WholeStepType(Zm::uint8_t stored)
 {
-    constexpr Zm::uint8_t code = Step & ~kWholeUnsigned;
-    if constexpr (code >= kOpAdd && code <= kOpMod)
-        return (Step & kWholeUnsigned) ? kTypUDInt : kTypDInt;
-    else if constexpr ((code >= kOpNe && code <= kOpLe) || (code >= kOpOr && code <= kOpAnd))
-        return kTypBool;
+    if constexpr (WholeStepTypeOf(Step, 0) != 0)
+        return WholeStepTypeOf(Step, 0);
     else
         return stored;
 }

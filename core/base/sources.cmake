@@ -15,6 +15,8 @@ set(ZM_CORE_BASE_SOURCES
     base/zm_core_project_file_stream.cpp
     base/zm_core_project_file_reader.cpp
     base/zm_core_project_file_streamed.cpp
+    # the project file's and the runtime project file's XML, written as a stream
+    base/zm_core_xml_file_writer.cpp
     # the runtime project file as the export writes it
     base/zm_core_runtime_project_writer.cpp
     base/zm_core_ide_services.cpp

@@ -63,12 +63,17 @@ public:
 
     void* ModuleHandle() const { return m_hModuleDll; }
     const QString& LastError() const { return m_sLastError; }
+    // Whether the operator was already told of the failure, so that the driver element's
+    // report of the driver left out does not tell it a second time.
+    bool FailureTold() const { return m_bFailureTold; }
 
 protected:
-    // Records why the binding failed; returns false for the caller's return statement.
-    bool bindingFailed(const QString& reason)
+    // Records why the binding failed (told: the interpreter has written its own record of it);
+    // returns false for the caller's return statement.
+    bool bindingFailed(const QString& reason, bool told = false)
     {
         m_sLastError = reason;
+        m_bFailureTold = told;
         return false;
     }
 
@@ -76,4 +81,5 @@ protected:
 
 private:
     QString m_sLastError;
+    bool m_bFailureTold = false;
 };

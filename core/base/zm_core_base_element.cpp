@@ -59,14 +59,21 @@ QString paletteName(int subtype, const QString& position, bool* found)
 } // namespace
 
 ZMCoreBaseElement::ZMCoreBaseElement(ZMCoreBaseElement* parent, ZMElementType type, int subtype,
-                                     const QString& position)
+                                     const QString& position, Registration registration)
     : ZMCoreBaseElement(parent, type, GetNewElementID(), GetElementName(parent, type), subtype,
-                        position)
+                        position, registration)
 {
 }
 
 ZMCoreBaseElement::ZMCoreBaseElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
                                      QString name, int subtype, const QString& position)
+    : ZMCoreBaseElement(parent, type, id, std::move(name), subtype, position, Registration::AtOnce)
+{
+}
+
+ZMCoreBaseElement::ZMCoreBaseElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
+                                     QString name, int subtype, const QString& position,
+                                     Registration registration)
     : m_pParent(parent), m_iDirection(tdINOUT), m_sName(std::move(name)), m_sPosition(position),
       m_iSubtype(subtype), m_lID(id), m_eType(type)
 {
@@ -77,19 +84,30 @@ ZMCoreBaseElement::ZMCoreBaseElement(ZMCoreBaseElement* parent, ZMElementType ty
         if (found)
             m_sName = shown;
     }
-    ZMCoreIDContainer::instance()->Add(m_lID, this);
+    if (registration == Registration::AtOnce)
+        Register();
+}
+
+bool ZMCoreBaseElement::Register()
+{
+    return ZMCoreIDContainer::instance()->Add(m_lID, this);
 }
 
 ZMCoreBaseElement::~ZMCoreBaseElement()
+{
+    Unregister();
+    zm_core_detail::ElementDestroyed(this);
+}
+
+void ZMCoreBaseElement::Unregister()
 {
     // Only our own registration is undone: an element refused as a duplicate must not take the
     // first element's entry with it.
     if (ZMCoreIDContainer::isInstance()) {
         ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
-        if (registry->Contains(m_lID) && registry->Get(m_lID) == this)
+        if (registry->Find(m_lID) == this)
             registry->Remove(m_lID);
     }
-    zm_core_detail::ElementDestroyed(this);
 }
 
 long ZMCoreBaseElement::GetParentID() const

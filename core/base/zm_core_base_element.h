@@ -63,9 +63,18 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(SaveFlags)
 class ZMCoreBaseElement : public IZMPropertiesHandler
 {
 public:
+    // When an element enters the registry: as it is constructed, or when its maker calls
+    // Register once it is whole (an element made while another thread looks ids up, which must
+    // never find it half built).
+    enum class Registration
+    {
+        AtOnce,
+        Later
+    };
+
     // A new element: the next id of the id counter and its kind's default name below parent.
     ZMCoreBaseElement(ZMCoreBaseElement* parent, ZMElementType type, int subtype,
-                      const QString& position);
+                      const QString& position, Registration registration = Registration::AtOnce);
     // An element read from the project file or made with a known id and name.
     ZMCoreBaseElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
                       int subtype = -1, const QString& position = QString());
@@ -81,6 +90,13 @@ public:
     long GetParentID() const;
     QString GetName() const { return m_sName; }
     long GetID() const { return m_lID; }
+    // Registers the element under its id (see Registration); false when the id is taken.
+    bool Register();
+    // Takes the element's own registration out of the registry (later lookups find nothing);
+    // nothing when it holds none. The owner of an element that may go while another thread looks
+    // ids up calls it before destroying the element, so that no lookup meets it half destroyed;
+    // the destructor calls it too.
+    void Unregister();
     int GetSubtype() const { return m_iSubtype; }
     QString GetElementPosition() const { return m_sPosition; }
     QString GetComment() const { return m_sComment; }
@@ -225,6 +241,9 @@ protected:
     std::string IconText();
 
 private:
+    ZMCoreBaseElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
+                      int subtype, const QString& position, Registration registration);
+
     ZMCoreBaseElement* m_pParent;
     ChildElements_sp_t m_lChildren;
     Zm::int32_t m_iDirection;

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <shared_mutex>
+#include <utility>
 
 class IZMCoreDatableElement
 {
@@ -55,6 +56,13 @@ public:
     // stored becomes that scalar's number. One lock for all of it. True when stored.
     virtual bool storeReading(double reading, double& previous, double& stored) = 0;
 
+    // --- Whether this station can vouch for the value slot (docs/behaviour.md, "What a value
+    // from a driver means"): unreliable while a device value was never delivered or was lost
+    // (the driver's last read failed), and while the value is derived from an unreliable one.
+    // Atomic, taken without the value lock; the R5 server refuses an unreliable value.
+    virtual bool valueUnreliable() const = 0;
+    virtual void setValueUnreliable(bool unreliable) = 0;
+
 protected:
     ~IZMCoreDatableElement() = default;
 };
@@ -69,6 +77,8 @@ public:
     bool set(const CZMData& data, bool markChanged, bool force, bool valueSlot);
     bool changed() const { return m_bChanged.load(); }
     void setChanged(bool changed) { m_bChanged.store(changed); }
+    bool unreliable() const { return m_bUnreliable.load(); }
+    void setUnreliable(bool unreliable) { m_bUnreliable.store(unreliable); }
     void getTest(CZMData& data);
     void setTest(const CZMData& data);
     double valueNumber();
@@ -89,6 +99,7 @@ private:
     // What every store touches, together: the test slot follows the value slot.
     std::shared_mutex m_Lock;
     std::atomic<bool> m_bChanged{false};
+    std::atomic<bool> m_bUnreliable{false};
     CZMData m_Value;
     CZMData m_TestValue;
     CZMData m_OutputValue;
@@ -120,6 +131,8 @@ public:
     {
         return m_Slots.storeReading(reading, previous, stored);
     }
+    bool valueUnreliable() const override { return m_Slots.unreliable(); }
+    void setValueUnreliable(bool unreliable) override { m_Slots.setUnreliable(unreliable); }
 
     // The value slot, read and replaced as it is: no comparison, the test slot and the changed
     // flag untouched. The flag arguments are not used.
@@ -140,11 +153,18 @@ private:
     ZMValueSlots m_Slots;
 };
 
-// The base of driver tag classes: a value-holding element with nothing added.
+// The base of driver tag classes: a value-holding element whose value comes from a device, so
+// it is unreliable from the start until its driver delivers one (ZMCoreDriverBaseElement marks
+// it again when a run starts and ends).
 class ZMCoreDriverTagElement : public ZMCoreDatableElement
 {
 public:
-    using ZMCoreDatableElement::ZMCoreDatableElement;
+    template <class... Args>
+    explicit ZMCoreDriverTagElement(Args&&... args)
+        : ZMCoreDatableElement(std::forward<Args>(args)...)
+    {
+        setValueUnreliable(true);
+    }
 };
 
 // The slot a value stored from outside the cycle goes into (an operator's command, another

@@ -1,6 +1,8 @@
 #include "core/base/zm_core_driver_base_element.h"
 
+#include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_base_driver_interpetator.h"
+#include "core/base/zm_core_value_links.h"
 #include "core/settings/zm_processing_data_settings.h"
 
 #include <QHash>
@@ -10,6 +12,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -25,11 +28,51 @@ std::mutex& creatorsMutex()
     return mutex;
 }
 
+ZMDriverInterpreterFactory::LeftOutReporter& leftOutReporter()
+{
+    static ZMDriverInterpreterFactory::LeftOutReporter reporter;
+    return reporter;
+}
+
+// A driver without its interpreter for this run: its tags stay unreliable (marked before), and
+// standard error and the operator are told why, the operator unless the interpreter already did.
+void reportLeftOut(const QString& driver, const QString& reason, bool told = false)
+{
+    const QString text =
+        QStringLiteral("%1 The driver is left out of the run; its values are unreliable.")
+            .arg(reason);
+    qWarning().noquote() << QStringLiteral("Driver \"%1\": %2").arg(driver, text);
+    if (told)
+        return;
+    ZMDriverInterpreterFactory::LeftOutReporter reporter;
+    {
+        std::lock_guard<std::mutex> lock(creatorsMutex());
+        reporter = leftOutReporter();
+    }
+    if (reporter)
+        reporter(driver, text);
+}
+
 // Tags already reported as misplaced, so a wrong tree warns once per element, not every cycle.
 QSet<const ZMCoreBaseElement*>& reportedTags()
 {
     static QSet<const ZMCoreBaseElement*> tags;
     return tags;
+}
+
+// Every tag below the element, groups of tags included, as nothing has been delivered to it: a
+// tag that reads holds no device value, an output no value of its incoming links; an output
+// without links holds what this station itself sets.
+void markTagsUndelivered(const ZMCoreBaseElement& element)
+{
+    for (const auto& child : element.GetChildren()) {
+        if (auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(child.data())) {
+            auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(tag);
+            tag->setValueUnreliable(tag->GetDirection() != tdOUT ||
+                                    (links && zm_values::HasIncomingValueLinks(links->GetLinks())));
+        }
+        markTagsUndelivered(*child);
+    }
 }
 
 } // namespace
@@ -63,6 +106,13 @@ ZMDriverInterpreterFactory::Create(ZMDriverInterpreterKind kind, void* hModuleDl
     return creator ? creator(hModuleDll) : nullptr;
 }
 
+ZMDriverInterpreterFactory::LeftOutReporter
+ZMDriverInterpreterFactory::SetLeftOutReporter(LeftOutReporter reporter)
+{
+    std::lock_guard<std::mutex> lock(creatorsMutex());
+    return std::exchange(leftOutReporter(), std::move(reporter));
+}
+
 ZMCoreDriverBaseElement::~ZMCoreDriverBaseElement() = default;
 
 ZMDriverInterpreterKind ZMCoreDriverBaseElement::InterpreterKind()
@@ -77,16 +127,16 @@ void ZMCoreDriverBaseElement::OnThreadInit(ZMMainThread*, int count, int index)
     // A project whose library cannot be loaded is never opened, so a run without a handle is the
     // program's own fault.
     ZM_ASSERT(m_hModuleDll);
+    // Before Start, which may wait for a connection while this station's R5 server answers.
+    markTagsUndelivered(*this);
     m_driverInterpetator = ZMDriverInterpreterFactory::Create(InterpreterKind(), m_hModuleDll);
     if (!m_driverInterpetator) {
-        qWarning().noquote() << QStringLiteral("Driver \"%1\": no interpreter for its kind; it is "
-                                               "left out of the run.")
-                                    .arg(GetName());
+        reportLeftOut(GetName(), QStringLiteral("No interpreter serves its kind."));
         return;
     }
     if (!m_driverInterpetator->Init(this, count, index)) {
-        qWarning().noquote() << QStringLiteral("Driver \"%1\": %2 It is left out of the run.")
-                                    .arg(GetName(), m_driverInterpetator->LastError());
+        reportLeftOut(GetName(), m_driverInterpetator->LastError(),
+                      m_driverInterpetator->FailureTold());
         m_driverInterpetator.reset();
         return;
     }
@@ -99,6 +149,7 @@ void ZMCoreDriverBaseElement::OnThreadStop(ZMMainThread*, int count, int index)
     if (m_driverInterpetator)
         m_driverInterpetator->Stop(count, index);
     m_driverInterpetator.reset();
+    markTagsUndelivered(*this);
 }
 
 void ZMCoreDriverBaseElement::OnThreadRead(ZMMainThread*)

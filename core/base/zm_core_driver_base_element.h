@@ -72,6 +72,14 @@ public:
     // Null when no creator is registered for the kind.
     static std::shared_ptr<ZMBaseDriverInterpetator> Create(ZMDriverInterpreterKind kind,
                                                             void* hModuleDll);
+
+    // Who hears of a driver left out of a run (no interpreter for its kind, or a library that
+    // cannot be bound: a missing entry point, no object), with the driver's name and a text
+    // for the operator. Called on the worker thread in stage 0; must not throw. Standard error
+    // hears of it whatever is installed; the runtime installs the event log and the status bar
+    // (zm_rtm/drivers/zm_driver_interpreters_registration.cpp). Returns the reporter before.
+    using LeftOutReporter = std::function<void(const QString& driver, const QString& text)>;
+    static LeftOutReporter SetLeftOutReporter(LeftOutReporter reporter);
 };
 
 class ZMCoreDriverBaseElement : public ZMCoreBaseElement, public ZMCoreLibraryElement
@@ -108,9 +116,12 @@ protected:
     virtual ZMDriverInterpreterKind OwnInterpreterKind() const = 0;
     ZMDriverInterpreterKind InterpreterKind();
 
-    // Stage 0 of every driver: makes the interpreter of InterpreterKind(), Init, then Start.
+    // Stage 0 of every driver: marks the tags below it unreliable (nothing delivered yet, also
+    // for a driver left out of the run), makes the interpreter of InterpreterKind(), Init, then
+    // Start.
     void OnThreadInit(ZMMainThread* thread, int count, int index) override;
-    // Stage 11: Stop, then the interpreter goes (and with it the plug-in object).
+    // Stage 11: Stop, then the interpreter goes (and with it the plug-in object); the tags are
+    // unreliable again, since nothing reads them until the next run.
     void OnThreadStop(ZMMainThread* thread, int count, int index) override;
     // Stage 2, before the tags: the interpreter's PrepareReads. Drivers with a read stage of
     // their own (generators, databases) read no tags through it and replace this.
@@ -148,6 +159,8 @@ public:
     {
         return m_Slots.storeReading(reading, previous, stored);
     }
+    bool valueUnreliable() const override { return m_Slots.unreliable(); }
+    void setValueUnreliable(bool unreliable) override { m_Slots.setUnreliable(unreliable); }
 
 protected:
     // The value lock and the value slot for a stage handler that sets them up together.

@@ -2,8 +2,6 @@
 
 #include "zm_common/zm_assert.h"
 
-#include <mutex>
-
 template class ZMLazySingleton<ZMCoreIDContainer>;
 
 std::atomic<std::uint64_t> ZMCoreIDContainer::s_Generation{0};
@@ -55,4 +53,20 @@ bool ZMCoreIDContainer::Contains(long id) const
 {
     std::shared_lock<std::shared_mutex> lock(m_Mutex);
     return m_hElements.contains(id);
+}
+
+ZMCoreIDContainer::Reading::Reading(const ZMCoreIDContainer* registry) : m_pRegistry(registry)
+{
+    if (registry)
+        m_Lock = std::shared_lock<std::shared_mutex>(registry->m_Mutex);
+}
+
+ZMCoreBaseElement* ZMCoreIDContainer::Reading::Find(long id) const
+{
+    return m_pRegistry ? m_pRegistry->m_hElements.value(id, nullptr) : nullptr;
+}
+
+ZMCoreIDContainer::Reading ZMCoreIDContainer::Read()
+{
+    return Reading(isInstance() ? instance() : nullptr);
 }

@@ -8,8 +8,11 @@
 // the registry before the elements go; they then find none and skip unregistering.
 // Thread: any. The GUI thread adds and removes (elements are made and destroyed there, among them
 // the items of a screen shown or closed during a run) while the worker thread looks links up in
-// every cycle, so a reader-writer lock guards the map. It does not keep a found element alive:
-// that stays the business of the element's owner.
+// every cycle, so a reader-writer lock guards the map. Find and Get serve the GUI thread, which
+// alone destroys elements; another thread looks up and uses what it found under a Reading, which
+// holds the lock shared. The elements that go during a run (the graphics items of a screen) leave
+// the registry before any part of them is destroyed (ZMCoreBaseElement::Unregister), the others
+// only once the run is over, so what a reading found stays whole until the reading ends.
 // Errors: asking for an id that is not registered is a caller error (asserted); callers test it
 // with Contains first. A duplicate id, which a damaged project file can bring, is refused by Add.
 //
@@ -24,6 +27,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <shared_mutex>
 
 class ZMCoreBaseElement;
@@ -39,9 +43,27 @@ public:
     void Remove(long id);
     // The id must be registered.
     ZMCoreBaseElement* Get(long id) const;
-    // The element under id, or null: one lookup for the cycle's link walks.
+    // The element under id, or null.
     ZMCoreBaseElement* Find(long id) const;
     bool Contains(long id) const;
+
+    // The registry held for reading while the object lives: no element leaves it meanwhile, so
+    // an element found through it may be used until then. A thread holds one reading at a time
+    // and under it neither makes nor destroys an element, nor waits for a thread that might.
+    class Reading
+    {
+    public:
+        // The element under id, or null (also without a registry).
+        ZMCoreBaseElement* Find(long id) const;
+
+    private:
+        friend class ZMCoreIDContainer;
+        explicit Reading(const ZMCoreIDContainer* registry);
+        const ZMCoreIDContainer* m_pRegistry;
+        std::shared_lock<std::shared_mutex> m_Lock;
+    };
+    // A reading of the present registry; without one it finds nothing.
+    static Reading Read();
 
     // The present generation (see above); read without a lock.
     static std::uint64_t Generation() { return s_Generation.load(std::memory_order_acquire); }

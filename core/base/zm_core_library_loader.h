@@ -20,7 +20,8 @@
 // Errors: Load throws std::logic_error whose UTF-8 text ends in " Error <n>.": the refused name
 // and the missing file take the pair's first number; a file that dlopen refuses (wrong
 // architecture, missing dependency) and a library the plug-in loader refuses (its text names
-// the file, the family and version found and the ones expected) the second. The dynamic
+// the file and the family and version found and the ones expected, or its owner and mode) the
+// second. The dynamic
 // loader's own message (dlerror) is not shown.
 
 #include "zm_common/plugins/zm_plugin_export.h"

@@ -17,6 +17,7 @@
 #include "core/base/zm_core_project_file_reader.h"
 #include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_core_property_tree.h"
+#include "core/base/zm_core_xml_file_writer_p.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,10 +26,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <algorithm>
-#include <cstring>
-#include <ostream>
 #include <stdexcept>
-#include <streambuf>
 
 using namespace zm_ptree;
 
@@ -40,7 +38,6 @@ constexpr char kIdKey[] = "id";
 constexpr char kNameKey[] = "elementname";
 constexpr char kSubtypeKey[] = "subtype";
 constexpr char kPositionKey[] = "position";
-constexpr char kEncoding[] = "utf-8";
 constexpr char kBackupSuffix = '~';
 
 zm_core_detail::SaveFileFactory& saveFileFactory()
@@ -63,81 +60,6 @@ QString damaged(const QString& path)
 {
     return trCore("The file \"%1\" is damaged or not in the correct format.").arg(path);
 }
-
-// Writes all of data to device. After a short write (a full disk takes what still fits) the rest
-// is written again, so that the failing call is the one that gets nothing written and reports the
-// system's reason ("No space left on device") as the device's error text.
-bool writeAll(QIODevice& device, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const qint64 written = device.write(data, size);
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
-// Encodes what the XML writer produces as Base64 and writes it to the file in large blocks of
-// whole three-byte groups, so the blocks join into one Base64 text. Control characters other than
-// tab, line feed and carriage return are left out on the way: no XML file can hold them, the
-// reader refuses them, and the writer itself never produces them outside the texts of the model.
-// Write failures are kept and reported to the stream, which makes the writer stop.
-class Base64WriteBuffer : public std::streambuf
-{
-public:
-    explicit Base64WriteBuffer(QIODevice& device) : m_Device(device)
-    {
-        m_Block.resize(kBlockSize);
-        setp(m_Block.data(), m_Block.data() + m_Block.size());
-    }
-
-    // Writes the rest, its last group padded. False when a write failed.
-    bool finish() { return writeBlock(true); }
-    bool failed() const { return m_bFailed; }
-
-protected:
-    int_type overflow(int_type ch) override
-    {
-        if (!writeBlock(false))
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(ch, traits_type::eof()))
-            sputc(traits_type::to_char_type(ch));
-        return traits_type::not_eof(ch);
-    }
-
-private:
-    static constexpr int kBlockSize = 3 * 64 * 1024;
-
-    // Encodes and writes the whole groups of the block (all of it at the end) and keeps the one
-    // or two bytes left over at its start.
-    bool writeBlock(bool last)
-    {
-        if (m_bFailed)
-            return false;
-        char* begin = m_Block.data();
-        char* end = std::remove_if(begin, pptr(), [](char c) {
-            return zm_core_detail::IsForbiddenControlCharacter(static_cast<unsigned char>(c));
-        });
-        const int size = int(end - begin);
-        const int whole = last ? size : size / 3 * 3;
-        if (whole > 0) {
-            const QByteArray text = QByteArray::fromRawData(begin, whole).toBase64();
-            m_bFailed = !writeAll(m_Device, text.constData(), text.size());
-            if (m_bFailed)
-                return false;
-        }
-        std::memmove(begin, begin + whole, std::size_t(size - whole));
-        setp(begin, begin + m_Block.size());
-        pbump(size - whole);
-        return true;
-    }
-
-    QIODevice& m_Device;
-    QByteArray m_Block;
-    bool m_bFailed = false;
-};
 
 // The levels of open tags that node adds when the XML writer writes it as an element: none when
 // it is written self-closing (attributes only), else one and its deepest child element's.
@@ -168,39 +90,33 @@ std::unique_ptr<QSaveFile> openSaveFile(const QString& path)
 
 namespace zm_core_detail {
 
-// The project file as it is written: the XML writer's own layout (one tab per level, "utf-8"),
-// produced element by element so that saving never holds a second copy of the project as a tree.
-// Each element's own node (type attribute, properties) is built and written, then its children,
-// then its closing tag; the bytes are those the writer gives for the whole tree at once.
+// The project file as it is written (zm_core_xml_file_writer_p.h), element by element, so that
+// saving never holds a second copy of the project as a tree. Each element's own node (type
+// attribute, properties) is built and written, then its children, then its closing tag; the
+// bytes are those the writer gives for the whole tree at once. A failure throws at once.
 class ProjectFileWriter
 {
 public:
     explicit ProjectFileWriter(const QString& path)
-        : m_sPath(path), m_pFile(openSaveFile(path)),
-          m_Settings(
-              boost::property_tree::xml_writer_make_settings<std::string>('\t', 1, kEncoding))
+        : m_Writer(openSaveFile(path), path, trCore("The file \"%1\" cannot be written: %2"))
     {
-        // Unbuffered: every block goes to the system at once, and a short write is seen here.
-        if (!m_pFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            cannotWrite(m_pFile->errorString());
-        m_pBuffer = std::make_unique<Base64WriteBuffer>(*m_pFile);
-        m_pStream = std::make_unique<std::ostream>(m_pBuffer.get());
+        check();
     }
 
     // The declaration and the root's opening tag.
     void begin(const std::string& version)
     {
-        *m_pStream << "<?xml version=\"1.0\" encoding=\"" << m_Settings.encoding << "\"?>\n";
-        *m_pStream << '<' << kRoot << ' ' << kIdeVersion << "=\""
-                   << boost::property_tree::xml_parser::encode_char_entities(version) << "\">\n";
+        m_Writer.Declaration();
+        ptree attributes;
+        attributes.push_back(ptree::value_type(kIdeVersion, ptree(version)));
+        m_Writer.OpenTag(kRoot, &attributes, 0);
         check();
     }
     // Every child of nodes, one level below the root.
     void writeTopNodes(const ptree& nodes)
     {
         for (const auto& node : nodes)
-            boost::property_tree::xml_parser::write_xml_element(*m_pStream, node.first, node.second,
-                                                                1, m_Settings);
+            m_Writer.Element(node.first, node.second, 1);
         check();
     }
     // An element's opening tag and its own content. Element nodes always hold properties, so
@@ -208,82 +124,40 @@ public:
     // the second.
     void beginElement(const ptree& node, int indent)
     {
-        namespace xml = boost::property_tree::xml_parser;
         // A file nested deeper than the reader accepts would not open again.
         int deepest = 0;
         for (const auto& child : node) {
-            if (child.first != xml::xmlattr<std::string>())
+            if (child.first != kXmlAttr)
                 deepest = std::max(deepest, openTagDepth(child.second));
         }
-        if (indent + 1 + deepest > zm_core_detail::kMaxXmlDepth) {
-            m_pFile->cancelWriting();
-            cannotWrite(trCore("the project is nested more than %1 levels deep")
-                            .arg(zm_core_detail::kMaxXmlDepth));
-        }
-        indentTo(indent);
-        *m_pStream << '<' << kElement;
-        if (const ptree* attributes = FindAttributes(node)) {
-            for (const auto& attribute : *attributes)
-                *m_pStream << ' ' << attribute.first << "=\""
-                           << xml::encode_char_entities(attribute.second.data()) << '"';
-        }
-        *m_pStream << ">\n";
-        if (!node.data().empty())
-            xml::write_xml_text(*m_pStream, node.data(), indent + 1, true, m_Settings);
-        for (const auto& child : node) {
-            if (child.first == xml::xmlattr<std::string>())
-                continue;
-            if (child.first == xml::xmlcomment<std::string>())
-                xml::write_xml_comment(*m_pStream, child.second.data(), indent + 1, true,
-                                       m_Settings);
-            else if (child.first == xml::xmltext<std::string>())
-                xml::write_xml_text(*m_pStream, child.second.data(), indent + 1, true, m_Settings);
-            else
-                xml::write_xml_element(*m_pStream, child.first, child.second, indent + 1,
-                                       m_Settings);
-        }
+        if (indent + 1 + deepest > zm_core_detail::kMaxXmlDepth)
+            m_Writer.Fail(trCore("the project is nested more than %1 levels deep")
+                              .arg(zm_core_detail::kMaxXmlDepth));
+        m_Writer.OpenTag(kElement, FindAttributes(node), indent);
+        m_Writer.Contents(node, indent + 1);
         check();
     }
     void endElement(int indent)
     {
-        indentTo(indent);
-        *m_pStream << "</" << kElement << ">\n";
+        m_Writer.CloseTag(kElement, indent);
         check();
     }
     // The root's closing tag; the old file is replaced only when everything was written.
     void finish()
     {
-        *m_pStream << "</" << kRoot << ">\n";
-        check();
-        if (!m_pBuffer->finish() || !m_pFile->flush()) {
-            const QString reason = m_pFile->errorString();
-            m_pFile->cancelWriting();
-            cannotWrite(reason);
-        }
-        if (!m_pFile->commit())
-            cannotWrite(m_pFile->errorString());
+        m_Writer.CloseTag(kRoot, 0);
+        if (!m_Writer.Finish())
+            check();
     }
 
 private:
-    void indentTo(int indent) { *m_pStream << std::string(std::size_t(indent), '\t'); }
     void check()
     {
-        if (m_pBuffer->failed() || !*m_pStream) {
-            const QString reason = m_pFile->errorString();
-            m_pFile->cancelWriting();
-            cannotWrite(reason);
-        }
-    }
-    [[noreturn]] void cannotWrite(const QString& reason)
-    {
-        fail(trCore("The file \"%1\" cannot be written: %2").arg(m_sPath, reason));
+        if (m_Writer.Failed())
+            fail(m_Writer.Error());
     }
 
-    QString m_sPath;
-    std::unique_ptr<QSaveFile> m_pFile;
-    boost::property_tree::xml_writer_settings<std::string> m_Settings;
-    std::unique_ptr<Base64WriteBuffer> m_pBuffer;
-    std::unique_ptr<std::ostream> m_pStream;
+    XmlFileWriter m_Writer;
 };
 
 } // namespace zm_core_detail
@@ -324,7 +198,7 @@ void copyToBackup(const QString& path, const QString& backup)
         cannotCopy();
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     for (qint64 got; (got = source.read(chunk.data(), chunk.size())) != 0;) {
-        if (got < 0 || !writeAll(*copy, chunk.constData(), got)) {
+        if (got < 0 || !zm_core_detail::WriteAll(*copy, chunk.constData(), got)) {
             copy->cancelWriting();
             cannotCopy();
         }

@@ -2,19 +2,21 @@
 
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_property_tree.h"
+#include "core/base/zm_core_xml_file_writer_p.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/settings/zm_project_settings.h"
+#include "zm_common/zm_assert.h"
 #include "zm_common/zm_password_verifier.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringList>
 
-#include <boost/property_tree/xml_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
 
+#include <deque>
 #include <initializer_list>
-#include <sstream>
+#include <optional>
 #include <vector>
 
 using namespace zm_ptree;
@@ -25,7 +27,6 @@ using Kinds = std::initializer_list<ZMElementType>;
 
 constexpr char kRoot[] = "ZM_SCADA";
 constexpr char kPath[] = "path";
-constexpr char kEncoding[] = "utf-8";
 constexpr char kPasswordVerifierKey[] = "password_verifier";
 constexpr char kPasswordHashKey[] = "password_hash";
 constexpr char kPasswordSaltKey[] = "password_salt";
@@ -100,23 +101,123 @@ void appendPasswordDigest(ptree& record)
     AppendProperty(record, kPasswordIterationsKey, std::string(), Text(parts.at(1)));
 }
 
-// Writes the records of one section.
+using zm_core_detail::XmlFileWriter;
+
+// The indentation of the root's sections, and of the records directly in a section.
+constexpr int kSectionIndent = 1;
+constexpr int kRecordIndent = 2;
+
+// Writes the records of one section as they are visited. A record goes into the stream while
+// the node it belongs to is the innermost one open; the children of group folders that are
+// gathered into a node further out (the section or a listed record) while a record inside it is
+// still open come after that record, so they are held as a small tree until it closes.
 class SectionWriter
 {
 public:
-    SectionWriter(Kinds groups, Kinds skipped, Zm::int32_t innerFlags,
-                  const ZMRuntimeRecordVisitor& visitor)
-        : m_Groups(groups), m_Skipped(skipped), m_iInnerFlags(innerFlags), m_Visitor(visitor)
+    SectionWriter(XmlFileWriter& out, const char* name, Kinds groups, Kinds skipped,
+                  Zm::int32_t innerFlags, const ZMRuntimeRecordVisitor& visitor)
+        : m_Out(out), m_sName(name), m_Groups(groups), m_Skipped(skipped),
+          m_iInnerFlags(innerFlags), m_Visitor(visitor)
     {
     }
 
-    // The record of element under parent; null when the element was written already.
-    ptree* record(ptree& parent, ZMCoreBaseElement& element, Zm::int32_t flags)
+    // The section's closing tag, or the empty section.
+    ~SectionWriter()
+    {
+        if (m_bOpen)
+            m_Out.CloseTag(m_sName, kSectionIndent);
+        else
+            m_Out.Element(m_sName, ptree(), kSectionIndent);
+    }
+
+    // Where a record goes: the records of the stream node of a level (0: the section, k: the
+    // open record k levels deep) or of a held node.
+    struct Place
+    {
+        int level = 0;
+        ptree* node = nullptr;
+    };
+
+    // The record of element with its children below it, unless the section wrote it already;
+    // the children of its group folders go to gathering, or into the record without one.
+    void put(Place parent, ZMCoreBaseElement& element, Zm::int32_t flags, const Place* gathering)
+    {
+        if (const std::optional<Place> own = begin(parent, element, flags)) {
+            walk(gathering ? *gathering : *own, *own, element);
+            end(parent, *own);
+        }
+    }
+
+    // The children of element: group folders flattened into gathering, skipped kinds left out,
+    // every other child recorded into parent with its own children below it.
+    void walk(Place gathering, Place parent, const ZMCoreBaseElement& element)
+    {
+        for (const auto& child : element.GetChildren()) {
+            if (isOneOf(child->GetType(), m_Groups))
+                walk(gathering, gathering, *child);
+            else if (!isOneOf(child->GetType(), m_Skipped))
+                put(parent, *child, m_iInnerFlags, &gathering);
+        }
+    }
+
+    // Each listed element as a record in the section; its children gathered into its record
+    // (intoRecord) or into the section after it.
+    void writeListed(const QList<ZMCoreBaseElement*>& list, Zm::int32_t flags, bool intoRecord)
+    {
+        const Place section;
+        for (ZMCoreBaseElement* element : list) {
+            if (intoRecord) {
+                put(section, *element, flags, nullptr);
+            } else if (const std::optional<Place> own = begin(section, *element, flags)) {
+                end(section, *own);
+                walk(section, section, *element);
+            }
+        }
+    }
+
+private:
+    // Starts the record of element in parent: where its own records go, none when the section
+    // wrote it already.
+    std::optional<Place> begin(Place parent, ZMCoreBaseElement& element, Zm::int32_t flags)
     {
         if (m_Written.contains(&element))
-            return nullptr;
+            return std::nullopt;
         m_Written.insert(&element);
-        ptree& node = AppendNode(parent, kElement);
+        if (parent.node || parent.level < m_iDepth) {
+            ptree& node = AppendNode(parent.node ? *parent.node : held(parent.level), kElement);
+            fill(node, element, flags);
+            return Place{0, &node};
+        }
+        ptree node;
+        fill(node, element, flags);
+        if (!m_bOpen)
+            m_Out.OpenTag(m_sName, nullptr, kSectionIndent);
+        m_bOpen = true;
+        // A record always holds its header properties: never a self-closing tag.
+        const int indent = kRecordIndent + parent.level;
+        m_Out.OpenTag(kElement, FindAttributes(node), indent);
+        m_Out.Contents(node, indent + 1);
+        return Place{++m_iDepth, nullptr};
+    }
+
+    // Ends the record begun in parent: in the stream its closing tag, then the records held for
+    // parent while it was open.
+    void end(Place parent, Place own)
+    {
+        if (own.node)
+            return;
+        --m_iDepth;
+        const int indent = kRecordIndent + parent.level;
+        m_Out.CloseTag(kElement, indent);
+        ptree& waiting = held(parent.level);
+        for (const auto& record : waiting)
+            m_Out.Element(record.first, record.second, indent);
+        waiting.clear();
+    }
+
+    // The record's own node: header, the element's Save with flags, the password digest.
+    void fill(ptree& node, ZMCoreBaseElement& element, Zm::int32_t flags)
+    {
         AppendAttribute(node, kType, GetElementTypeName(element.GetType()));
         AppendAttribute(node, kPath, Text(element.GetPath()));
         AppendProperty(node, "id", std::string(), NumberText(element.GetID()));
@@ -132,46 +233,28 @@ public:
         element.GetSaveFlags() = saved;
         if (isOneOf(element.GetType(), {ZMElementType::Standard_User, ZMElementType::Default_User}))
             appendPasswordDigest(node);
-        return &node;
     }
 
-    // The children of element: group folders flattened into gathering, skipped kinds left out,
-    // every other child recorded under parent with its own children below it.
-    void walk(ptree& gathering, ptree& parent, const ZMCoreBaseElement& element)
+    // The records that wait for the open record of the next level to close. A deque, since the
+    // walk holds references into the trees while another level is added.
+    ptree& held(int level)
     {
-        for (const auto& child : element.GetChildren()) {
-            if (isOneOf(child->GetType(), m_Groups)) {
-                walk(gathering, gathering, *child);
-            } else if (!isOneOf(child->GetType(), m_Skipped)) {
-                if (ptree* node = record(parent, *child, m_iInnerFlags))
-                    walk(gathering, *node, *child);
-            }
-        }
+        if (m_Held.size() <= std::size_t(level))
+            m_Held.resize(std::size_t(level) + 1);
+        return m_Held[std::size_t(level)];
     }
 
-    // Each listed element as a record in section; its children gathered into its record
-    // (intoRecord) or into the section.
-    void writeListed(ptree& section, const QList<ZMCoreBaseElement*>& list, Zm::int32_t flags,
-                     bool intoRecord)
-    {
-        for (ZMCoreBaseElement* element : list) {
-            ptree* node = record(section, *element, flags);
-            if (!node)
-                continue;
-            if (intoRecord)
-                walk(*node, *node, *element);
-            else
-                walk(section, section, *element);
-        }
-    }
-
-private:
+    XmlFileWriter& m_Out;
+    std::string m_sName;
     // Copies: an initializer list's elements end with the full expression that made it.
     std::vector<ZMElementType> m_Groups;
     std::vector<ZMElementType> m_Skipped;
     Zm::int32_t m_iInnerFlags;
     const ZMRuntimeRecordVisitor& m_Visitor;
     QSet<const ZMCoreBaseElement*> m_Written;
+    bool m_bOpen = false;
+    int m_iDepth = 0; // the open records
+    std::deque<ptree> m_Held;
 };
 
 void writeArm(ptree& root, const ZMCoreBaseElement* arm, const ZMProjectSettings& settings)
@@ -193,18 +276,26 @@ void writeArm(ptree& root, const ZMCoreBaseElement* arm, const ZMProjectSettings
 
 using T = ZMElementType;
 
-void writeDrivers(ptree& section, const QList<ZMCoreBaseElement*>& drivers,
+void writeDrivers(XmlFileWriter& out, const QList<ZMCoreBaseElement*>& drivers,
                   const ZMRuntimeRecordVisitor& visitor)
 {
     const Kinds groups = {T::Group_Read_Write_Driver, T::Group_Modbus, T::Group_Generators,
                           T::Group_Database};
-    SectionWriter writer(groups, {}, 0, visitor);
+    SectionWriter writer(out, "drivers", groups, {}, 0, visitor);
+    const SectionWriter::Place section;
     for (ZMCoreBaseElement* element : drivers) {
         if (isOneOf(element->GetType(), groups))
             writer.walk(section, section, *element);
-        else if (ptree* node = writer.record(section, *element, 0))
-            writer.walk(*node, *node, *element);
+        else
+            writer.put(section, *element, 0, nullptr);
     }
+}
+
+// The nodes a section writes into a holder, written one level below the root.
+void writeNodes(XmlFileWriter& out, const ptree& holder)
+{
+    for (const auto& node : holder)
+        out.Element(node.first, node.second, kSectionIndent);
 }
 
 } // namespace
@@ -229,40 +320,49 @@ ZMRuntimeProjectSource ZMRuntimeProjectSource::FromTop(const ChildElements_sp_t&
     return source;
 }
 
-ptree ZMRuntimeProjectWriter::NewDocument()
+ZMRuntimeProjectWriter::ZMRuntimeProjectWriter(const QString& path)
+    : m_pWriter(std::make_unique<XmlFileWriter>(std::make_unique<QSaveFile>(path), path,
+                                                tr("The file \"%1\" cannot be written: %2")))
 {
-    ptree document;
-    document.add_child(kRoot, ptree());
-    return document;
+    m_pWriter->Declaration();
+    m_pWriter->OpenTag(kRoot, nullptr, 0);
 }
 
-void ZMRuntimeProjectWriter::AppendSection(ptree& document, ZMRuntimeSection section,
+// Unfinished, the temporary file goes with the writer.
+ZMRuntimeProjectWriter::~ZMRuntimeProjectWriter() = default;
+
+void ZMRuntimeProjectWriter::AppendSection(ZMRuntimeSection section,
                                            const ZMRuntimeProjectSource& source,
                                            const ZMProjectSettings& settings,
                                            const ZMRuntimeRecordVisitor& visitor)
 {
-    ptree& root = document.get_child(kRoot);
+    ZM_ASSERT(static_cast<int>(section) == m_iNextSection);
+    ++m_iNextSection;
+    XmlFileWriter& out = *m_pWriter;
     const ZMCoreBaseElement* arm = source.arm;
     switch (section) {
     case ZMRuntimeSection::ProjectSettings: {
         ZMProjectSettings exported(settings);
         exported.SetIDCount(ZMIDCountContainer::instance()->GetCurrentID());
-        exported.Save(root);
+        ptree holder;
+        exported.Save(holder);
+        writeNodes(out, holder);
         return;
     }
-    case ZMRuntimeSection::Arm:
-        writeArm(root, arm, settings);
+    case ZMRuntimeSection::Arm: {
+        ptree holder;
+        writeArm(holder, arm, settings);
+        writeNodes(out, holder);
         return;
+    }
     case ZMRuntimeSection::Users:
-        SectionWriter({T::Group_Users, T::Default_Users}, {}, 0, visitor)
-            .writeListed(AppendNode(root, "users"),
-                         listed(childOfKind(arm, T::Users), {T::Group_Users, T::Default_Users}), 0,
+        SectionWriter(out, "users", {T::Group_Users, T::Default_Users}, {}, 0, visitor)
+            .writeListed(listed(childOfKind(arm, T::Users), {T::Group_Users, T::Default_Users}), 0,
                          true);
         return;
     case ZMRuntimeSection::Dictionaries:
-        SectionWriter({T::Message_Dictionaries}, {}, 0, visitor)
+        SectionWriter(out, "dictionaries", {T::Message_Dictionaries}, {}, 0, visitor)
             .writeListed(
-                AppendNode(root, "dictionaries"),
                 listed(childOfKind(arm, T::Message_Dictionaries),
                        {T::Message_System_Dictionary, T::Message_Dictionary,
                         T::Message_Dictionary_Bit8, T::Message_Dictionary_Bit16,
@@ -270,61 +370,42 @@ void ZMRuntimeProjectWriter::AppendSection(ptree& document, ZMRuntimeSection sec
                 0, true);
         return;
     case ZMRuntimeSection::Screens: {
-        ptree& node = AppendNode(root, "screens");
+        SectionWriter writer(out, "screens", {T::Group_Screens}, {}, 0, visitor);
         if (const ZMCoreBaseElement* graphics = childOfKind(arm, T::Graphic_Objects))
-            SectionWriter({T::Group_Screens}, {}, 0, visitor).walk(node, node, *graphics);
+            writer.walk({}, {}, *graphics);
         return;
     }
     case ZMRuntimeSection::Variables:
-        SectionWriter({T::Group_Channels}, {}, 0, visitor)
-            .writeListed(AppendNode(root, "variables"),
-                         listed(childOfKind(arm, T::Channels), {T::Channel}), kTopLevelSaveFlags,
+        SectionWriter(out, "variables", {T::Group_Channels}, {}, 0, visitor)
+            .writeListed(listed(childOfKind(arm, T::Channels), {T::Channel}), kTopLevelSaveFlags,
                          false);
         return;
     case ZMRuntimeSection::SysVariables:
-        SectionWriter({T::Group_Channels}, {}, 0, visitor)
-            .writeListed(AppendNode(root, "sys_variables"),
-                         listed(childOfKind(arm, T::Diagnostics_And_Service),
+        SectionWriter(out, "sys_variables", {T::Group_Channels}, {}, 0, visitor)
+            .writeListed(listed(childOfKind(arm, T::Diagnostics_And_Service),
                                 {T::Sys_Var_System, T::Sys_Var_DateTime, T::Sys_Var_Message}),
                          kTopLevelSaveFlags, false);
         return;
     case ZMRuntimeSection::Programs:
-        SectionWriter({T::Group_Programs}, {T::Header, T::Comment, T::Bookmark, T::Breakpoint},
-                      kProgramPartSaveFlags, visitor)
-            .writeListed(AppendNode(root, "programs"),
-                         listed(childOfKind(arm, T::Programs), {T::Program_ST, T::Program_FBD}),
+        SectionWriter(out, "programs", {T::Group_Programs},
+                      {T::Header, T::Comment, T::Bookmark, T::Breakpoint}, kProgramPartSaveFlags,
+                      visitor)
+            .writeListed(listed(childOfKind(arm, T::Programs), {T::Program_ST, T::Program_FBD}),
                          kTopLevelSaveFlags, true);
         return;
     case ZMRuntimeSection::Drivers:
-        writeDrivers(AppendNode(root, "drivers"), source.drivers, visitor);
+        writeDrivers(out, source.drivers, visitor);
         return;
     }
 }
 
-ptree ZMRuntimeProjectWriter::BuildDocument(const ChildElements_sp_t& topElements,
-                                            const ZMProjectSettings& settings)
+bool ZMRuntimeProjectWriter::Finish(QString* error)
 {
-    ptree document = NewDocument();
-    const ZMRuntimeProjectSource source = ZMRuntimeProjectSource::FromTop(topElements);
-    for (int section = 0; section < kRuntimeSectionCount; ++section)
-        AppendSection(document, static_cast<ZMRuntimeSection>(section), source, settings);
-    return document;
-}
-
-bool ZMRuntimeProjectWriter::WriteFile(const QString& path, const ptree& document, QString* error)
-{
-    std::ostringstream xml;
-    boost::property_tree::write_xml(
-        xml, document,
-        boost::property_tree::xml_writer_make_settings<std::string>('\t', 1, kEncoding));
-    const std::string text = xml.str();
-    const QByteArray base64 = QByteArray::fromRawData(text.data(), int(text.size())).toBase64();
-
-    QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(base64) == base64.size() && file.commit();
+    ZM_ASSERT(m_iNextSection == kRuntimeSectionCount);
+    m_pWriter->CloseTag(kRoot, 0);
+    const bool written = m_pWriter->Finish();
     if (!written && error)
-        *error = tr("The file \"%1\" cannot be written: %2").arg(path, file.errorString());
+        *error = m_pWriter->Error();
     return written;
 }
 
@@ -332,5 +413,9 @@ bool ZMRuntimeProjectWriter::Export(const ChildElements_sp_t& topElements,
                                     const ZMProjectSettings& settings, const QString& path,
                                     QString* error)
 {
-    return WriteFile(path, BuildDocument(topElements, settings), error);
+    const ZMRuntimeProjectSource source = ZMRuntimeProjectSource::FromTop(topElements);
+    ZMRuntimeProjectWriter writer(path);
+    for (int section = 0; section < kRuntimeSectionCount; ++section)
+        writer.AppendSection(static_cast<ZMRuntimeSection>(section), source, settings);
+    return writer.Finish(error);
 }

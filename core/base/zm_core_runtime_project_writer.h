@@ -3,38 +3,41 @@
 // The runtime project file: what the development environment hands to the runtime. One XML
 // document, root "ZM_SCADA", with the sections "project_settings", "arm", "users",
 // "dictionaries", "screens", "variables", "sys_variables", "programs" and "drivers" (always all
-// of them, empty ones as empty elements), written by the XML writer with one tab per level and
-// encoding "utf-8", stored as one line of Base64 text.
+// of them, empty ones as empty elements), in the layout of the XML writer with one tab per level
+// and encoding "utf-8", stored as one line of Base64 text.
 //
-// The document is built section by section (AppendSection, in the order of ZMRuntimeSection), so
-// that the export can report between the sections; a visitor sees every element that gets a
-// record, after its header and before its own nodes, which is where the export's checks run.
-// BuildDocument walks a project tree into the sections: each exported element is one "element"
-// record (attributes type and path; the properties id, elementname with the name as its title,
-// subtype and position; then the element's own Save; then its child records). Group folders of a
-// section are flattened into the record or section that gathers them; FBD headers, comments,
-// bookmarks and breakpoints are left out. Variables, system variables and programs save with the
-// save flags 7, the parts of a program with 27 (no source text, no editor layout), reset to 0
-// afterwards. Users carry no password in clear: besides their own nodes the three properties
+// The file is written as the project is walked: each record goes through the Base64 encoder
+// straight into a temporary file beside the target, which replaces it only when the document is
+// complete (zm_core_xml_file_writer_p.h); neither the document nor its text is ever held whole.
+// The sections are appended one by one (AppendSection, in the order of ZMRuntimeSection), so
+// that the export can report between them; a visitor sees every element that gets a record,
+// after its header and before its own nodes, which is where the export's checks run.
+// Each exported element is one "element" record (attributes type and path; the properties id,
+// elementname with the name as its title, subtype and position; then the element's own Save;
+// then its child records). Group folders of a section are flattened into the record or section
+// that gathers them, after the record they were found in; FBD headers, comments, bookmarks and
+// breakpoints are left out. Variables, system variables and programs save with the save flags
+// 7, the parts of a program with 27 (no source text, no editor layout), reset to 0 afterwards.
+// Users carry no password in clear: besides their own nodes the three properties
 // password_hash, password_salt and password_iterations (PBKDF2-HMAC-SHA256, lower-case hex)
 // taken from the user's verifier, against which the runtime checks logins. An element that a
 // section reaches twice (a listed element nested in another listed one) is written once only,
 // since the runtime refuses a file that repeats an id.
 //
 // Ownership: the tree and the settings belong to the caller; nothing of the project is changed
-// (the save flags are restored).
+// (the save flags are restored). The writer owns its temporary file.
 // Thread: the caller's (the GUI thread in the development environment).
-// Errors: building never fails; WriteFile returns false with the reason in *error when the file
-// cannot be written, leaving an existing file as it was.
+// Errors: walking never fails; the first failed write is kept, the sections still walk (their
+// visitor sees every record) and Finish returns false with the reason in *error. A writer
+// dropped before Finish, or one that failed, leaves an existing file as it was.
 
 #include "core/base/zm_core_base_element.h"
 
 #include <QList>
 #include <QString>
 
-#include <boost/property_tree/ptree_fwd.hpp>
-
 #include <functional>
+#include <memory>
 
 class ZMProjectSettings;
 
@@ -69,30 +72,36 @@ struct ZMRuntimeProjectSource
 // Called for every element that gets a record, after its header properties.
 using ZMRuntimeRecordVisitor = std::function<void(ZMCoreBaseElement&)>;
 
+namespace zm_core_detail {
+class XmlFileWriter;
+}
+
 class ZMRuntimeProjectWriter
 {
 public:
-    ZMRuntimeProjectWriter() = delete;
+    // Starts the document in a temporary file beside path.
+    explicit ZMRuntimeProjectWriter(const QString& path);
+    ~ZMRuntimeProjectWriter();
+    ZMRuntimeProjectWriter(const ZMRuntimeProjectWriter&) = delete;
+    ZMRuntimeProjectWriter& operator=(const ZMRuntimeProjectWriter&) = delete;
 
-    // The empty document: the root "ZM_SCADA".
-    static boost::property_tree::ptree NewDocument();
-    // Appends one section to document's root. The exported id counter of the project settings is
-    // the id counter's current value; the project's own settings are not changed.
-    static void AppendSection(boost::property_tree::ptree& document, ZMRuntimeSection section,
-                              const ZMRuntimeProjectSource& source,
-                              const ZMProjectSettings& settings,
-                              const ZMRuntimeRecordVisitor& visitor = ZMRuntimeRecordVisitor());
+    // Appends the next section (each once, in the order of ZMRuntimeSection). The exported id
+    // counter of the project settings is the id counter's current value; the project's own
+    // settings are not changed.
+    void AppendSection(ZMRuntimeSection section, const ZMRuntimeProjectSource& source,
+                       const ZMProjectSettings& settings,
+                       const ZMRuntimeRecordVisitor& visitor = ZMRuntimeRecordVisitor());
+    // Ends the document, every section appended, and puts the file in path's place; false with
+    // the reason in *error when anything could not be written.
+    bool Finish(QString* error);
 
-    // The document of the project whose top-level elements are topElements: the sections come
-    // from the first workstation of the first "objects" element and the first
-    // "sources_destinations" element. The exported id counter is the id counter's current value.
-    static boost::property_tree::ptree BuildDocument(const ChildElements_sp_t& topElements,
-                                                     const ZMProjectSettings& settings);
-    // Writes the document as Base64 text, through a temporary file that replaces path only when
-    // complete.
-    static bool WriteFile(const QString& path, const boost::property_tree::ptree& document,
-                          QString* error);
-    // BuildDocument, then WriteFile.
+    // The file of the project whose top-level elements are topElements, every section written:
+    // they come from the first workstation of the first "objects" element and the first
+    // "sources_destinations" element.
     static bool Export(const ChildElements_sp_t& topElements, const ZMProjectSettings& settings,
                        const QString& path, QString* error);
+
+private:
+    std::unique_ptr<zm_core_detail::XmlFileWriter> m_pWriter;
+    int m_iNextSection = 0;
 };

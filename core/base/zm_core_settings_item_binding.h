@@ -134,11 +134,11 @@ bool BindField(ZMScreenBaseGraphicsItemElement& element, S& settings, const QStr
         const LinkRecord& record = records.at(i);
         if (record.is_event && events == EventLinks::Skip)
             continue;
-        IZMCoreDatableElement* far = zm_values::FindValueElement(record.external_id);
-        if (!far)
-            continue;
         CZMData value(dtUSINT, zmdtValue, 0);
-        far->getData(value, true);
+        if (!zm_values::WithValueElement(record.external_id, [&value](IZMCoreDatableElement& far) {
+                far.getData(value, true);
+            }))
+            continue;
         const T converted =
             converters.At<T>(field, i).Convert(value.dimension, value, record.params, link.m_Value);
         if (!(converted != link.m_Value))

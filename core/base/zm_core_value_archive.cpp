@@ -1,6 +1,7 @@
 #include "core/base/zm_core_value_archive.h"
 
 #include "core/base/zm_core_value_archive_spill.h"
+#include "zm_common/zm_assert.h"
 #include "zm_common/zm_protected_password.h"
 
 #include <QDir>
@@ -97,7 +98,30 @@ ZMCoreValueArchive::ZMCoreValueArchive(const ZMARMSettings& settings, const Opti
     const int period = CleaningPeriodMs(m_Settings.MaximumArchiveDuration());
     if (period > 0)
         m_pTimer->start(period);
-    m_WriterThread = std::thread([this] { writerLoop(); });
+    m_WriterThread = std::thread([this] { runWriter(); });
+}
+
+void ZMCoreValueArchive::runWriter()
+{
+    // The writer's entry: a failed assertion (the runtime's Throw mode) costs the pass it broke,
+    // reported once per place, never the thread, whose end would take the station with it. The
+    // next pass starts afresh after the reconnect delay: spill file and connection made anew
+    // (adding the connection again replaces the one the broken pass left).
+    for (;;) {
+        try {
+            writerLoop();
+            return;
+        } catch (const Zm::AssertionFailure& failure) {
+            Zm::ReportSkippedCall(failure,
+                                  tr("a pass of the value archive's writer").toStdString());
+        }
+        m_pSpill.reset();
+        if (m_Queue.Stopped())
+            return;
+        waitFor(std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(m_Options.reconnectDelayMs),
+                false);
+    }
 }
 
 ZMCoreValueArchive::~ZMCoreValueArchive()
@@ -330,7 +354,13 @@ void ZMCoreValueArchive::ClearArchiveRows()
         m_CleaningThread.join();
     m_bCleaningBusy.store(true);
     m_CleaningThread = std::thread([this] {
-        cleaningRun();
+        // A failed assertion costs this cleaning; the next period cleans again.
+        try {
+            cleaningRun();
+        } catch (const Zm::AssertionFailure& failure) {
+            Zm::ReportSkippedCall(failure, tr("a cleaning of the value archive").toStdString());
+            QSqlDatabase::removeDatabase(kCleaningConnection);
+        }
         m_bCleaningBusy.store(false);
     });
 }

@@ -14,8 +14,10 @@
 // tries a refused batch again after a long one. When the queue is half full, the writer moves its
 // samples to the spill file beside the project (ZMValueArchiveSpill, bounded by the workstation's
 // disk budget), and writes that file first, oldest first, once the database takes samples again;
-// a file left by an earlier run is sent the same way. Only a spent budget, or a full queue
-// without a spill file, drops the oldest samples.
+// a file left by an earlier run is sent the same way. A spill file that cannot be written (a
+// full disk) is tried again after a pause while the queue keeps the samples, and what it holds
+// already is still sent. Only a spent budget, or a full queue without a spill file that takes
+// samples, drops the oldest samples.
 //
 // One rule gives up single rows: when the server refuses a batch for a row's content (a data
 // exception or a constraint, SQLSTATE classes 22 and 23), the rows are tried one by one, and a
@@ -26,8 +28,10 @@
 //
 // What the operator sees: every change of the state (Status, Describe) and every new kind of
 // refusal or set-aside row is handed once to the observer that the program installs
-// (SetObserver), never once per batch. The database check ("tempConnection") runs on the writer
-// thread too, before its first connection, so opening a project does not wait on the server.
+// (SetObserver), never once per batch. A notice of drops carries the count lost so far, and the
+// notice that ends the dropping carries how many were lost while it lasted. The database check
+// ("tempConnection") runs on the writer thread too, before its first connection, so opening a
+// project does not wait on the server.
 //
 // Cleaning runs on a thread of its own, started by the cleaning timer (a run that is still busy
 // makes the next tick do nothing), so neither the GUI nor the writer waits on an export. An
@@ -123,6 +127,8 @@ public:
         QString exportFolder;
         // The spill file (SpillFileName of the project); empty: the samples stay in memory.
         QString spillFile;
+        // Pause before a spill file that could not be written is tried again.
+        int spillRetryMs = 1000;
     };
     using Observer = std::function<void(const ZMValueArchiveNotice&)>;
 
@@ -161,7 +167,6 @@ public:
     QString SaveArchiveToFile();
 
     QTimer* CleaningTimer() const { return m_pTimer; }
-    // Samples dropped from the full queue, and samples written, since the archive was made.
     // Samples dropped (from the full queue or the spent spill budget), and samples written, since
     // the archive was made.
     Zm::uint64_t DroppedSamples() const { return m_Queue.Dropped() + m_iSpillDropped.load(); }
@@ -194,7 +199,8 @@ private:
     void configure(QSqlDatabase& db, bool withDatabaseName) const;
     QString configurationProblem() const;
     static bool databaseExists(QSqlDatabase& db, const QString& name);
-    // The writer thread (zm_core_value_archive_writer.cpp).
+    // The writer thread: its entry, then its loop (zm_core_value_archive_writer.cpp).
+    void runWriter();
     void writerLoop();
     void waitFor(std::chrono::steady_clock::time_point until, bool anySample);
     bool connectWriter(QSqlDatabase& db);
@@ -205,8 +211,10 @@ private:
     void setAside(const ZMArchiveSample& sample, const QSqlError& error);
     void finishWriting(QSqlDatabase& db);
     void openSpill();
-    void spillQueue();
-    void spill(std::vector<ZMArchiveSample>& first);
+    void spillQueue(bool lastTry = false);
+    void spill(std::vector<ZMArchiveSample>& first, bool lastTry = false);
+    bool spillTakesSamples(std::chrono::steady_clock::time_point now) const;
+    void spillFailed();
     void keepLeft(std::vector<ZMArchiveSample>& batch, std::size_t firstLeft);
     void caughtUp();
     void noteQueueDrops();
@@ -215,6 +223,7 @@ private:
     void setLink(Link link, const QString& reason, const QString& kind = QString());
     ZMValueArchiveStatus::State derivedState() const;
     bool publish();
+    QString lossSinceDropping();
     void tell(const QString& text, bool malfunction, bool stateChange = false);
     void reportDrops(bool final);
     // Cleaning and export.
@@ -243,6 +252,9 @@ private:
     bool m_bSpilling = false;
     bool m_bDropping = false;
     bool m_bCatchingUp = false;
+    bool m_bSpillFailing = false; // the last append to the spill file failed
+    std::chrono::steady_clock::time_point m_NextSpillTry;
+    Zm::uint64_t m_iDropsTold = 0; // dropped samples whose count a notice of the end gave
     Zm::uint64_t m_iSeenQueueDrops = 0;
     std::set<QString> m_ToldRefusals; // kinds told since the samples were last written
     std::set<QString> m_ToldSetAside; // kinds told since the archive was made

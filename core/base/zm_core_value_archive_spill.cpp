@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,8 +17,12 @@ constexpr char kBlockMagic[4] = {'Z', 'M', 'S', 'B'};
 constexpr std::size_t kBlockHeaderBytes = 16;
 // Id, time, value and the name's length before each name.
 constexpr std::size_t kSampleFixedBytes = 8 + 8 + 8 + 2;
-// A block longer than this cannot be ours: the reading stops there.
+// A block longer than this cannot be ours.
 constexpr Zm::uint32_t kLongestPayload = 64u * 1024u * 1024u;
+// Where the sample count lies in a block's header.
+constexpr std::size_t kCountOffset = 8;
+// How much of the file is searched at a time for the next block after a damaged one.
+constexpr std::size_t kSearchWindow = 1u << 20;
 
 Zm::uint32_t crc32(const char* data, std::size_t size)
 {
@@ -76,6 +81,40 @@ QByteArray encodeBlock(const ZMArchiveSample* first, std::size_t count)
     return block;
 }
 
+// The samples of a payload, walked through: whole samples up to its last byte, or -1 when it
+// does not parse so.
+long long samplesIn(const QByteArray& payload)
+{
+    const char* in = payload.constData();
+    const char* end = in + payload.size();
+    long long count = 0;
+    while (in < end) {
+        if (std::size_t(end - in) < kSampleFixedBytes)
+            return -1;
+        in += kSampleFixedBytes - sizeof(Zm::uint16_t);
+        const Zm::uint16_t length = take<Zm::uint16_t>(in);
+        if (std::size_t(end - in) < length)
+            return -1;
+        in += length;
+        ++count;
+    }
+    return count;
+}
+
+// Whether count samples, as a block holds them, can take bytes of payload.
+bool canFill(Zm::uint64_t count, Zm::uint64_t bytes)
+{
+    return count > 0 && count <= ZMValueArchiveSpill::kBlockSamples &&
+           count * kSampleFixedBytes <= bytes && count * (kSampleFixedBytes + 0xFFFFu) >= bytes;
+}
+
+struct BlockHead
+{
+    Zm::uint32_t length = 0;
+    Zm::uint32_t count = 0;
+    Zm::uint32_t crc = 0;
+};
+
 bool decodePayload(const QByteArray& payload, Zm::uint32_t count, std::size_t skip, std::size_t max,
                    std::vector<ZMArchiveSample>& out)
 {
@@ -114,6 +153,21 @@ bool readAt(int fd, Zm::uint64_t offset, char* data, std::size_t size)
         size -= std::size_t(got);
         offset += Zm::uint64_t(got);
     }
+    return true;
+}
+
+// The header of a block at offset: false when it is not there. magic: whether it begins with the
+// block's magic.
+bool readHead(int fd, Zm::uint64_t offset, Zm::uint64_t fileSize, BlockHead& head, bool& magic)
+{
+    char bytes[kBlockHeaderBytes];
+    if (offset + kBlockHeaderBytes > fileSize || !readAt(fd, offset, bytes, kBlockHeaderBytes))
+        return false;
+    magic = std::memcmp(bytes, kBlockMagic, sizeof(kBlockMagic)) == 0;
+    const char* in = bytes + sizeof(kBlockMagic);
+    head.length = take<Zm::uint32_t>(in);
+    head.count = take<Zm::uint32_t>(in);
+    head.crc = take<Zm::uint32_t>(in);
     return true;
 }
 
@@ -175,6 +229,11 @@ ZMValueArchiveSpill::~ZMValueArchiveSpill()
 bool ZMValueArchiveSpill::fail(const QString& what)
 {
     m_bUsable = false;
+    return writeFailed(what);
+}
+
+bool ZMValueArchiveSpill::writeFailed(const QString& what)
+{
     m_sError = QStringLiteral("%1 \"%2\": %3")
                    .arg(what, m_sPath, QString::fromLocal8Bit(std::strerror(errno)));
     return false;
@@ -218,37 +277,126 @@ bool ZMValueArchiveSpill::openExisting()
 bool ZMValueArchiveSpill::scanBlocks(Zm::uint64_t from)
 {
     Zm::uint64_t offset = from;
-    while (offset + kBlockHeaderBytes <= m_iFileSize) {
-        char head[kBlockHeaderBytes];
-        if (!readAt(m_iFd, offset, head, kBlockHeaderBytes))
+    Zm::uint64_t goodEnd = from; // after the last block that checks
+    bool mend = false;
+    while (offset < m_iFileSize) {
+        Block block;
+        Zm::uint32_t claimed = 0;
+        if (checkBlock(offset, block, claimed)) {
+            mend = mend || claimed != block.samples;
+            m_Blocks.push_back(block);
+            offset += block.bytes;
+            goodEnd = offset;
+            continue;
+        }
+        const Zm::uint64_t next = nextGoodBlock(offset + 1);
+        bool known = true;
+        const Zm::uint64_t lost = claimedIn(offset, next, offset == from ? m_iSkip : 0, known);
+        if (next >= m_iFileSize && !(known && lost > 0)) {
+            // A torn last block: the append it belonged to never returned.
+            m_iTornBytes = m_iFileSize - offset;
             break;
-        const char* in = head + sizeof(kBlockMagic);
-        const Zm::uint32_t length = take<Zm::uint32_t>(in);
-        const Zm::uint32_t samples = take<Zm::uint32_t>(in);
-        const Zm::uint32_t crc = take<Zm::uint32_t>(in);
-        if (std::memcmp(head, kBlockMagic, sizeof(kBlockMagic)) != 0 || length > kLongestPayload ||
-            offset + kBlockHeaderBytes + length > m_iFileSize)
-            break;
-        QByteArray payload(int(length), Qt::Uninitialized);
-        if (!readAt(m_iFd, offset + kBlockHeaderBytes, payload.data(), length) ||
-            crc32(payload.constData(), length) != crc)
-            break;
-        m_Blocks.push_back({offset, Zm::uint32_t(kBlockHeaderBytes + length), samples});
-        offset += kBlockHeaderBytes + length;
+        }
+        // Bytes that do not check before a block that does, or a whole block at the end: the
+        // disk damaged them after their append had returned.
+        m_iDamagedBytes += next - offset;
+        m_iDamagedSamples += lost;
+        m_bDamageUncounted = m_bDamageUncounted || !known;
+        mend = true;
+        offset = next;
     }
-    if (offset < m_iFileSize) {
-        // A torn last block: the blocks before it stay, and appends go on after them.
-        m_iTornBytes = m_iFileSize - offset;
-        if (::ftruncate(m_iFd, off_t(offset)) != 0 || ::fdatasync(m_iFd) != 0)
-            return fail(QStringLiteral("cannot cut the torn end of"));
-        m_iFileSize = offset;
+    if (goodEnd < m_iFileSize) {
+        // Appends go on after the last block that checks.
+        if (::ftruncate(m_iFd, off_t(goodEnd)) != 0 || ::fdatasync(m_iFd) != 0)
+            return fail(QStringLiteral("cannot cut the torn or damaged end of"));
+        m_iFileSize = goodEnd;
     }
-    if (!m_Blocks.empty() && m_iSkip >= m_Blocks.front().samples)
+    // The samples stored already belong to the block the header names, and to no other.
+    if (!m_Blocks.empty() &&
+        (m_Blocks.front().offset != from || m_iSkip >= m_Blocks.front().samples))
         m_iSkip = 0;
     m_iPending = 0;
     for (std::size_t i = 0; i < m_Blocks.size(); ++i)
         m_iPending += waitingIn(i);
+    // Without the damage, and with the right counts, the next start has nothing to tell; a
+    // rewrite that fails (a full disk) only leaves the same to be told again.
+    if (mend)
+        rewriteWithout(0);
     return true;
+}
+
+bool ZMValueArchiveSpill::checkBlock(Zm::uint64_t offset, Block& block, Zm::uint32_t& claimed) const
+{
+    BlockHead head;
+    bool magic = false;
+    if (!readHead(m_iFd, offset, m_iFileSize, head, magic) || !magic ||
+        head.length > kLongestPayload || offset + kBlockHeaderBytes + head.length > m_iFileSize)
+        return false;
+    QByteArray payload(int(head.length), Qt::Uninitialized);
+    if (!readAt(m_iFd, offset + kBlockHeaderBytes, payload.data(), head.length) ||
+        crc32(payload.constData(), head.length) != head.crc)
+        return false;
+    const long long samples = samplesIn(payload);
+    if (samples < 0 || samples > 0xFFFFFFFFll)
+        return false;
+    claimed = head.count;
+    block = {offset, Zm::uint32_t(kBlockHeaderBytes + head.length), Zm::uint32_t(samples)};
+    return true;
+}
+
+Zm::uint64_t ZMValueArchiveSpill::nextGoodBlock(Zm::uint64_t from) const
+{
+    const QByteArray magic = QByteArray::fromRawData(kBlockMagic, sizeof(kBlockMagic));
+    QByteArray window;
+    for (Zm::uint64_t start = from; start + sizeof(kBlockMagic) <= m_iFileSize;
+         start += kSearchWindow) {
+        // The windows overlap by the magic's length less one, so that each place is tried once.
+        const std::size_t size = std::size_t(
+            std::min<Zm::uint64_t>(kSearchWindow + sizeof(kBlockMagic) - 1, m_iFileSize - start));
+        window.resize(int(size));
+        if (!readAt(m_iFd, start, window.data(), size))
+            break;
+        for (int at = window.indexOf(magic); at >= 0 && std::size_t(at) < kSearchWindow;
+             at = window.indexOf(magic, at + 1)) {
+            Block block;
+            Zm::uint32_t claimed = 0;
+            if (checkBlock(start + Zm::uint64_t(at), block, claimed))
+                return start + Zm::uint64_t(at);
+        }
+    }
+    return m_iFileSize;
+}
+
+Zm::uint64_t ZMValueArchiveSpill::claimedIn(Zm::uint64_t begin, Zm::uint64_t end, Zm::uint32_t skip,
+                                            bool& known) const
+{
+    Zm::uint64_t lost = 0;
+    for (Zm::uint64_t offset = begin; offset < end;) {
+        BlockHead head;
+        bool magic = false;
+        if (offset + kBlockHeaderBytes > end ||
+            !readHead(m_iFd, offset, m_iFileSize, head, magic)) {
+            known = false;
+            break;
+        }
+        const Zm::uint32_t stored = std::min(head.count, offset == begin ? skip : 0u);
+        // A header without its magic is believed only when its length ends the damage exactly.
+        const Zm::uint64_t blockEnd = offset + kBlockHeaderBytes + head.length;
+        if ((magic ? blockEnd <= end : blockEnd == end) && canFill(head.count, head.length)) {
+            lost += head.count - stored;
+            offset += kBlockHeaderBytes + head.length;
+            continue;
+        }
+        // A damaged length before a block that checks: the count still holds when its samples
+        // can fill the rest of the damage. At the file's end a length past it is a torn append.
+        const Zm::uint64_t rest = end - offset - kBlockHeaderBytes;
+        if (magic && end < m_iFileSize && canFill(head.count, rest))
+            lost += head.count - stored;
+        else
+            known = false;
+        break;
+    }
+    return lost;
 }
 
 Zm::uint64_t ZMValueArchiveSpill::waitingIn(std::size_t block) const
@@ -261,16 +409,22 @@ bool ZMValueArchiveSpill::create()
     if (m_iFd < 0) {
         m_iFd = ::open(m_sPath.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_iFd < 0)
-            return fail(QStringLiteral("cannot make"));
+            return writeFailed(QStringLiteral("cannot make"));
     }
     m_Blocks.clear();
     m_iSkip = 0;
     m_iPending = 0;
-    if (::ftruncate(m_iFd, 0) != 0)
-        return fail(QStringLiteral("cannot write"));
     m_iFileSize = kHeaderBytes;
-    if (!writeHeader())
-        return false;
+    if (::ftruncate(m_iFd, 0) != 0 || !writeHeader()) {
+        // Blocks behind a header that is not on disk would make a file that is never read
+        // again: the next append makes the file anew.
+        const int error = errno;
+        ::close(m_iFd);
+        m_iFd = -1;
+        m_iFileSize = 0;
+        errno = error;
+        return writeFailed(QStringLiteral("cannot write"));
+    }
     syncFolderOf(m_sPath);
     return true;
 }
@@ -279,9 +433,7 @@ bool ZMValueArchiveSpill::writeHeader()
 {
     const Zm::uint64_t offset = m_Blocks.empty() ? m_iFileSize : m_Blocks.front().offset;
     const QByteArray header = headerBytes(offset, m_iSkip);
-    if (!writeAt(m_iFd, 0, header.constData(), kHeaderBytes) || ::fdatasync(m_iFd) != 0)
-        return fail(QStringLiteral("cannot write"));
-    return true;
+    return writeAt(m_iFd, 0, header.constData(), kHeaderBytes) && ::fdatasync(m_iFd) == 0;
 }
 
 bool ZMValueArchiveSpill::Append(const std::vector<ZMArchiveSample>& samples, Zm::uint64_t& dropped)
@@ -303,12 +455,15 @@ bool ZMValueArchiveSpill::Append(const std::vector<ZMArchiveSample>& samples, Zm
     for (const QByteArray& block : blocks)
         needed += Zm::uint64_t(block.size());
     std::size_t firstKept = 0;
+    Zm::uint64_t givenWay = 0;
     while (firstKept < blocks.size() && kHeaderBytes + needed > m_iBudget) {
         needed -= Zm::uint64_t(blocks[firstKept].size());
-        dropped += counts[firstKept++];
+        givenWay += counts[firstKept++];
     }
-    if (firstKept == blocks.size())
+    if (firstKept == blocks.size()) {
+        dropped = givenWay;
         return true;
+    }
     if (m_iFd < 0 && !create())
         return false;
     if (!makeRoom(needed, dropped))
@@ -324,8 +479,10 @@ bool ZMValueArchiveSpill::Append(const std::vector<ZMArchiveSample>& samples, Zm
         const bool cut = ::ftruncate(m_iFd, off_t(m_iFileSize)) == 0;
         Q_UNUSED(cut);
         errno = error;
-        return fail(QStringLiteral("cannot write"));
+        return writeFailed(QStringLiteral("cannot write"));
     }
+    dropped += givenWay;
+    m_sError.clear();
     for (std::size_t i = firstKept; i < blocks.size(); ++i) {
         m_Blocks.push_back({m_iFileSize, Zm::uint32_t(blocks[i].size()), Zm::uint32_t(counts[i])});
         m_iFileSize += Zm::uint64_t(blocks[i].size());
@@ -350,12 +507,17 @@ bool ZMValueArchiveSpill::makeRoom(Zm::uint64_t needed, Zm::uint64_t& dropped)
     if (kHeaderBytes + needed > target)
         target = m_iBudget;
     std::size_t oldest = 0;
+    Zm::uint64_t lost = 0;
     while (oldest < m_Blocks.size() && kHeaderBytes + live + needed > target) {
         live -= m_Blocks[oldest].bytes;
-        dropped += waitingIn(oldest);
+        lost += waitingIn(oldest);
         ++oldest;
     }
-    return rewriteWithout(oldest);
+    // A rewrite that fails keeps every block.
+    if (!rewriteWithout(oldest))
+        return false;
+    dropped += lost;
+    return true;
 }
 
 bool ZMValueArchiveSpill::rewriteWithout(std::size_t oldestBlocks)
@@ -364,7 +526,7 @@ bool ZMValueArchiveSpill::rewriteWithout(std::size_t oldestBlocks)
     const int out =
         ::open(temporary.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0)
-        return fail(QStringLiteral("cannot make"));
+        return writeFailed(QStringLiteral("cannot make"));
     const Zm::uint32_t skip = oldestBlocks == 0 ? m_iSkip : 0;
     std::deque<Block> kept;
     Zm::uint64_t offset = kHeaderBytes;
@@ -373,8 +535,10 @@ bool ZMValueArchiveSpill::rewriteWithout(std::size_t oldestBlocks)
     for (std::size_t i = oldestBlocks; ok && i < m_Blocks.size(); ++i) {
         const Block& block = m_Blocks[i];
         buffer.resize(int(block.bytes));
-        ok = readAt(m_iFd, block.offset, buffer.data(), block.bytes) &&
-             writeAt(out, offset, buffer.constData(), block.bytes);
+        ok = readAt(m_iFd, block.offset, buffer.data(), block.bytes);
+        // The copy carries the count its payload gives, whatever its header said.
+        std::memcpy(buffer.data() + kCountOffset, &block.samples, sizeof(block.samples));
+        ok = ok && writeAt(out, offset, buffer.constData(), block.bytes);
         kept.push_back({offset, block.bytes, block.samples});
         offset += block.bytes;
     }
@@ -386,7 +550,7 @@ bool ZMValueArchiveSpill::rewriteWithout(std::size_t oldestBlocks)
         ::close(out);
         ::unlink(temporary.toLocal8Bit().constData());
         errno = error;
-        return fail(QStringLiteral("cannot rewrite"));
+        return writeFailed(QStringLiteral("cannot rewrite"));
     }
     syncFolderOf(m_sPath);
     ::close(m_iFd);
@@ -439,13 +603,13 @@ bool ZMValueArchiveSpill::Consume(std::size_t count)
         m_iSkip = 0;
     }
     if (!m_Blocks.empty())
-        return writeHeader();
+        return writeHeader() || writeFailed(QStringLiteral("cannot write"));
     // Everything is stored: no file is left to send at the next start.
     ::close(m_iFd);
     m_iFd = -1;
     m_iFileSize = 0;
     if (::unlink(m_sPath.toLocal8Bit().constData()) != 0 && errno != ENOENT)
-        return fail(QStringLiteral("cannot remove"));
+        return writeFailed(QStringLiteral("cannot remove"));
     syncFolderOf(m_sPath);
     return true;
 }

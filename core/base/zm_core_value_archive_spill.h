@@ -12,8 +12,13 @@
 //     payload (u32), payload: per sample id (i64), time in ms since the epoch UTC (i64), value
 //     (IEEE double), name length in bytes (u16), the name in UTF-8.
 // Blocks are only appended, and each append is synced before it counts, so a kill or a power cut
-// can tear at most the last block: reading stops at the first block that does not check and cuts
-// the file there, keeping every block before it. Stored samples are marked by rewriting the
+// can tear at most the last block: reading cuts the file after the last block that checks. A
+// block counts when its payload matches its checksum and walks into whole samples; the sample
+// count in its header lies outside the checksum, so the payload's own count is the one that holds
+// (a header that disagrees is mended). A block that does not check in the middle of the file (a
+// damaged disk) is skipped up to the next block that checks, and the blocks after it are kept;
+// its samples, as far as its header can be believed, are counted as lost, and the file is
+// rewritten without it so that it is told once. Stored samples are marked by rewriting the
 // header in place (synced); a header that does not check sends the whole file again, so a sample
 // may then reach the table twice but is never lost. When the budget would be passed, the file is
 // rewritten without its oldest blocks into a temporary file that is synced and renamed over it,
@@ -21,8 +26,11 @@
 //
 // Ownership: owns its file descriptor; the samples handed in are copied.
 // Thread: one thread (the archive's writer thread) at a time.
-// Errors: a file that cannot be made, read or written leaves the object unusable (Usable() false,
-// Error() the reason); the samples of a failed append are not taken (the caller keeps them).
+// Errors: a file that cannot be opened or read, or is not a spill file, leaves the object
+// unusable (Usable() false, Error() the reason). A write that fails (a full disk, a folder that
+// cannot be written) leaves the file and the waiting samples as they were and the object usable:
+// the samples of a failed append are not taken (the caller keeps them), Error() gives the reason,
+// and the next append tries again.
 
 #include "core/base/zm_core_value_archive_queue.h"
 
@@ -45,12 +53,14 @@ public:
 
     // Appends samples, oldest first, as blocks of at most kBlockSamples. To stay within the
     // budget the oldest waiting samples (and, with a budget smaller than the samples, the oldest
-    // of these) are dropped; the result counts them. False when the file cannot be written: then
-    // nothing was appended.
+    // of these) are dropped; dropped counts them. False when the file cannot be written: then
+    // none of samples was taken, and dropped counts only waiting samples that a rewrite for room
+    // removed before the write failed.
     bool Append(const std::vector<ZMArchiveSample>& samples, Zm::uint64_t& dropped);
     // Appends up to max of the oldest waiting samples to out; gives how many.
     std::size_t Read(std::size_t max, std::vector<ZMArchiveSample>& out);
-    // Marks the count oldest waiting samples as stored (never more than wait).
+    // Marks the count oldest waiting samples as stored (never more than wait). False when the
+    // mark could not be written: those samples are then sent again after a restart.
     bool Consume(std::size_t count);
 
     bool Usable() const { return m_bUsable; }
@@ -63,6 +73,12 @@ public:
     Zm::uint64_t Bytes() const { return m_iFileSize; }
     // The bytes cut off a file from an earlier run because its last block was torn.
     Zm::uint64_t TornBytes() const { return m_iTornBytes; }
+    // The bytes of a file from an earlier run skipped because they did not check, the samples
+    // their block headers give (less those stored already), and whether a part of them gave no
+    // count that can be believed (then more may be lost).
+    Zm::uint64_t DamagedBytes() const { return m_iDamagedBytes; }
+    Zm::uint64_t DamagedSamples() const { return m_iDamagedSamples; }
+    bool DamageUncounted() const { return m_bDamageUncounted; }
 
     static constexpr std::size_t kBlockSamples = 4096;
     static constexpr std::size_t kHeaderBytes = 32;
@@ -77,11 +93,16 @@ private:
 
     bool openExisting();
     bool scanBlocks(Zm::uint64_t from);
+    bool checkBlock(Zm::uint64_t offset, Block& block, Zm::uint32_t& claimed) const;
+    Zm::uint64_t nextGoodBlock(Zm::uint64_t from) const;
+    Zm::uint64_t claimedIn(Zm::uint64_t begin, Zm::uint64_t end, Zm::uint32_t skip,
+                           bool& known) const;
     bool create();
     bool writeHeader();
     bool makeRoom(Zm::uint64_t needed, Zm::uint64_t& dropped);
     bool rewriteWithout(std::size_t oldestBlocks);
     bool fail(const QString& what);
+    bool writeFailed(const QString& what);
     Zm::uint64_t waitingIn(std::size_t block) const;
 
     QString m_sPath;
@@ -94,4 +115,7 @@ private:
     Zm::uint64_t m_iPending = 0;
     Zm::uint64_t m_iFileSize = 0;
     Zm::uint64_t m_iTornBytes = 0;
+    Zm::uint64_t m_iDamagedBytes = 0;
+    Zm::uint64_t m_iDamagedSamples = 0;
+    bool m_bDamageUncounted = false;
 };

@@ -196,14 +196,18 @@ void ZMCoreValueArchive::writerLoop()
 void ZMCoreValueArchive::waitFor(Clock::time_point until, bool anySample)
 {
     const auto now = Clock::now();
+    const bool spillTakes = spillTakesSamples(now);
+    // A spill file that failed is tried again when its pause ends, whatever else is awaited.
+    if (!anySample && !spillTakes && m_pSpill && m_pSpill->Usable())
+        until = std::min(until, m_NextSpillTry);
     const auto timeout = until == Clock::time_point::max()
                              ? std::chrono::milliseconds(std::chrono::hours(1))
                              : std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
     if (timeout.count() <= 0)
         return;
-    // Without a usable spill file a queue at its high water mark cannot be helped: only the
-    // stop or the time ends the wait then.
-    if (!anySample && !(m_pSpill && m_pSpill->Usable()))
+    // Without a spill file that takes samples a queue at its high water mark cannot be helped:
+    // only the stop or the time ends the wait then.
+    if (!anySample && !spillTakes)
         m_Queue.WaitForStop(timeout);
     else
         m_Queue.WaitForWork(timeout, anySample);
@@ -384,7 +388,7 @@ void ZMCoreValueArchive::finishWriting(QSqlDatabase& db)
         }
     }
     if (m_Queue.Size() > 0)
-        spillQueue();
+        spillQueue(true);
     if (const std::size_t left = m_Queue.Size())
         qWarning().noquote() << QStringLiteral(
                                     "The value archive closes with %1 samples not written: its "
@@ -416,6 +420,18 @@ void ZMCoreValueArchive::openSpill()
                  .arg(m_pSpill->Path())
                  .arg(m_pSpill->TornBytes()),
              true);
+    if (m_pSpill->DamagedBytes() > 0) {
+        const QString lost = m_pSpill->DamageUncounted()
+                                 ? tr("at least %1").arg(m_pSpill->DamagedSamples())
+                                 : QString::number(m_pSpill->DamagedSamples());
+        const QString text = tr("the spill file \"%1\" held %2 damaged bytes, which were skipped: "
+                                "%3 samples kept in them are lost, the others are sent")
+                                 .arg(m_pSpill->Path())
+                                 .arg(m_pSpill->DamagedBytes())
+                                 .arg(lost);
+        qWarning().noquote() << QStringLiteral("The value archive: %1.").arg(text);
+        tell(text, true);
+    }
     if (!m_pSpill->Usable())
         tell(tr("the spill file cannot be used: %1").arg(m_pSpill->Error()), true);
 }
@@ -435,24 +451,37 @@ void ZMCoreValueArchive::keepLeft(std::vector<ZMArchiveSample>& batch, std::size
         spill(left);
 }
 
-void ZMCoreValueArchive::spillQueue()
+void ZMCoreValueArchive::spillQueue(bool lastTry)
 {
     std::vector<ZMArchiveSample> none;
-    spill(none);
+    spill(none, lastTry);
 }
 
-void ZMCoreValueArchive::spill(std::vector<ZMArchiveSample>& samples)
+bool ZMCoreValueArchive::spillTakesSamples(Clock::time_point now) const
 {
-    if (!m_pSpill || !m_pSpill->Usable())
+    return m_pSpill && m_pSpill->Usable() && (!m_bSpillFailing || now >= m_NextSpillTry);
+}
+
+void ZMCoreValueArchive::spill(std::vector<ZMArchiveSample>& samples, bool lastTry)
+{
+    // At the close the file is tried once more, however short ago it failed.
+    const bool takes = lastTry ? m_pSpill && m_pSpill->Usable() : spillTakesSamples(Clock::now());
+    if (!takes)
         return m_Queue.PutBack(samples);
     m_Queue.TakeAll(samples);
     Zm::uint64_t dropped = 0;
     const bool appended = m_pSpill->Append(samples, dropped);
+    bool writesAgain = false;
     if (!appended) {
         // The queue keeps them; when it fills, its oldest give way.
         m_Queue.PutBack(samples);
-        m_sLossReason = tr("the spill file cannot be written (%1)").arg(m_pSpill->Error());
-        m_bDropping = true;
+        spillFailed();
+    } else if (m_bSpillFailing) {
+        // Space came back: the samples go to the disk again, and the state's notice tells what
+        // the queue dropped meanwhile.
+        m_bSpillFailing = false;
+        m_bDropping = false;
+        writesAgain = true;
     }
     if (dropped > 0) {
         m_iSpillDropped += dropped;
@@ -465,7 +494,21 @@ void ZMCoreValueArchive::spill(std::vector<ZMArchiveSample>& samples)
         std::lock_guard<std::mutex> lock(m_StatusMutex);
         m_Status.spilled = m_pSpill->Pending();
     }
-    publish();
+    if (!publish() && writesAgain)
+        tell(tr("the spill file \"%1\" is written again").arg(m_pSpill->Path()), false);
+}
+
+void ZMCoreValueArchive::spillFailed()
+{
+    m_NextSpillTry = Clock::now() + std::chrono::milliseconds(m_Options.spillRetryMs);
+    if (m_bSpillFailing)
+        return;
+    m_bSpillFailing = true;
+    // Nothing is lost yet: the queue holds the samples until it is full.
+    tell(tr("the spill file cannot be written (%1); the samples wait in memory, and the file is "
+            "tried again")
+             .arg(m_pSpill->Error()),
+         true);
 }
 
 void ZMCoreValueArchive::noteQueueDrops()
@@ -474,10 +517,15 @@ void ZMCoreValueArchive::noteQueueDrops()
     if (dropped == m_iSeenQueueDrops)
         return;
     m_iSeenQueueDrops = dropped;
-    if (!m_bDropping)
-        m_sLossReason = m_pSpill && m_pSpill->Usable()
-                            ? tr("the memory queue filled faster than it was written")
-                            : tr("the memory queue is full and there is no spill file");
+    if (!m_bDropping) {
+        if (!m_pSpill || !m_pSpill->Usable())
+            m_sLossReason = tr("the memory queue is full and there is no spill file");
+        else if (m_bSpillFailing)
+            m_sLossReason = tr("the memory queue is full and the spill file cannot be written (%1)")
+                                .arg(m_pSpill->Error());
+        else
+            m_sLossReason = tr("the memory queue filled faster than it was written");
+    }
     m_bDropping = true;
     reportDrops(false);
     publish();
@@ -566,16 +614,36 @@ bool ZMCoreValueArchive::publish()
 {
     const State state = derivedState();
     bool changed;
+    State previous;
     {
         std::lock_guard<std::mutex> lock(m_StatusMutex);
+        previous = m_Status.state;
         changed = m_Status.state != state;
         m_Status.state = state;
         m_Status.reason = m_sReason;
         m_Status.lossReason = m_sLossReason;
     }
-    if (changed)
-        tell(Describe(Status()), state == State::Refused || state == State::Dropping, true);
-    return changed;
+    if (!changed)
+        return false;
+    // The notice that ends the dropping says how many went, however the count grew after the
+    // notice that began it.
+    const QString loss = previous == State::Dropping ? lossSinceDropping() : QString();
+    tell(Describe(Status()) + loss,
+         state == State::Refused || state == State::Dropping || !loss.isEmpty(), true);
+    return true;
+}
+
+QString ZMCoreValueArchive::lossSinceDropping()
+{
+    const Zm::uint64_t dropped = DroppedSamples();
+    const Zm::uint64_t lost = dropped - std::min(dropped, m_iDropsTold);
+    m_iDropsTold = dropped;
+    if (lost == 0)
+        return QString();
+    return tr("; %1 of the oldest samples were lost while the archive was dropping (%2 since it "
+              "was opened)")
+        .arg(lost)
+        .arg(dropped);
 }
 
 void ZMCoreValueArchive::tell(const QString& text, bool malfunction, bool stateChange)

@@ -147,11 +147,9 @@ CZMData InitialValue(const QString& text, CZMDataDimension dimension)
     return value;
 }
 
-IZMCoreDatableElement* FindValueElement(long id)
+IZMCoreDatableElement* FindValueElement(const ZMCoreIDContainer::Reading& reading, long id)
 {
-    if (!ZMCoreIDContainer::isInstance())
-        return nullptr;
-    ZMCoreBaseElement* element = ZMCoreIDContainer::instance()->Find(id);
+    ZMCoreBaseElement* element = reading.Find(id);
     return element ? element->AsDatable() : nullptr;
 }
 
@@ -163,32 +161,54 @@ void pullOne(IZMCoreDatableElement& far, IZMCoreDatableElement& own)
     own.storeDifferentNumber(far.valueNumber());
 }
 
+bool isIncomingValue(const LinkRecord& record)
+{
+    return record.direction == tdIN && !record.is_event;
+}
+
 } // namespace
 
 void PullIncomingLinks(const ZMLinkBase& links, IZMCoreDatableElement& own)
 {
     // A shared copy of the records (no allocation), so the walk holds its list whatever happens.
     const QList<LinkRecord> records = links.GetLinkRecords();
+    bool found = false;
+    bool unreliable = false;
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     for (const LinkRecord& record : records) {
-        if (record.direction != tdIN || record.is_event)
+        if (!isIncomingValue(record))
             continue;
-        IZMCoreDatableElement* element = FindValueElement(record.external_id);
+        IZMCoreDatableElement* element = FindValueElement(reading, record.external_id);
         if (!element || element == &own)
             continue;
         pullOne(*element, own);
+        found = true;
+        unreliable = unreliable || element->valueUnreliable();
     }
+    if (found)
+        own.setValueUnreliable(unreliable);
 }
 
-void IncomingLinks::lookUp(const ZMLinkBase& links, const IZMCoreDatableElement& own)
+bool HasIncomingValueLinks(const ZMLinkBase& links)
+{
+    const QList<LinkRecord> records = links.GetLinkRecords();
+    for (const LinkRecord& record : records)
+        if (isIncomingValue(record))
+            return true;
+    return false;
+}
+
+void IncomingLinks::lookUp(const ZMCoreIDContainer::Reading& reading, const ZMLinkBase& links,
+                           const IZMCoreDatableElement& own)
 {
     // The generation before the look-ups: a change while they run makes the next pull look again.
     m_iGeneration = ZMCoreIDContainer::Generation();
     m_FarElements.clear();
     const QList<LinkRecord> records = links.GetLinkRecords();
     for (const LinkRecord& record : records) {
-        if (record.direction != tdIN || record.is_event)
+        if (!isIncomingValue(record))
             continue;
-        IZMCoreDatableElement* element = FindValueElement(record.external_id);
+        IZMCoreDatableElement* element = FindValueElement(reading, record.external_id);
         if (element && element != &own)
             m_FarElements.push_back(element);
     }
@@ -197,10 +217,25 @@ void IncomingLinks::lookUp(const ZMLinkBase& links, const IZMCoreDatableElement&
 
 void IncomingLinks::Pull(const ZMLinkBase& links, IZMCoreDatableElement& own)
 {
+    // Under the reading the generation stays, and with it every element kept.
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     if (!m_bKnown || m_iGeneration != ZMCoreIDContainer::Generation())
-        lookUp(links, own);
-    for (IZMCoreDatableElement* far : m_FarElements)
+        lookUp(reading, links, own);
+    if (m_FarElements.isEmpty())
+        return;
+    bool unreliable = false;
+    for (IZMCoreDatableElement* far : m_FarElements) {
         pullOne(*far, own);
+        unreliable = unreliable || far->valueUnreliable();
+    }
+    // After the stores: a value that turns reliable is never served before it arrived.
+    own.setValueUnreliable(unreliable);
+}
+
+void IncomingLinks::Restart(const ZMLinkBase& links, IZMCoreDatableElement& own)
+{
+    Forget();
+    own.setValueUnreliable(HasIncomingValueLinks(links));
 }
 
 } // namespace zm_values

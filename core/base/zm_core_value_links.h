@@ -10,8 +10,11 @@
 // program). PullIncomingLinks reads the far number under the far element's shared lock and then
 // compares and stores into the own element under its own lock: two value locks are never held at
 // once.
+// Reliability follows the links: a variable is unreliable while one of its sources is, and from
+// the start of a run until its first pull.
 // Errors: none. A far end that is gone or holds no value is skipped.
 
+#include "core/base/zm_core_id_container.h"
 #include "zm_common/qzm_data.h"
 
 #include <QString>
@@ -45,18 +48,38 @@ CZMData InitialValue(const QString& text, CZMDataDimension dimension);
 
 // Applies each incoming non-event link of links to own, in stored order: the far value (value
 // slot) is stored, converted, with markChanged and without force, when its number differs from
-// own's; so the last differing link wins. Returns at once without incoming links.
+// own's; so the last differing link wins. Then own is unreliable exactly when one of the far
+// elements is (IZMCoreDatableElement::valueUnreliable). Returns at once without incoming links;
+// when no far element is found own's reliability stays as it was.
 void PullIncomingLinks(const ZMLinkBase& links, IZMCoreDatableElement& own);
 
+// Whether links hold an incoming non-event link: the element's value is derived from another.
+bool HasIncomingValueLinks(const ZMLinkBase& links);
+
 // The far element of an incoming link as a value-holding element, or null (gone, no value).
-IZMCoreDatableElement* FindValueElement(long id);
+// It may be used while reading lives (ZMCoreIDContainer::Reading): the GUI thread destroys
+// elements, among them the items of the screens it closes, while the worker looks links up.
+IZMCoreDatableElement* FindValueElement(const ZMCoreIDContainer::Reading& reading, long id);
+
+// Calls use(far) with the value-holding element under id while the registry is held for
+// reading; false, without calling, when there is none. use must not wait for the GUI thread.
+template <class Use> bool WithValueElement(long id, Use&& use)
+{
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    IZMCoreDatableElement* far = FindValueElement(reading, id);
+    if (!far)
+        return false;
+    use(*far);
+    return true;
+}
 
 // A variable's incoming links with their far elements looked up once: PullIncomingLinks without
 // the element registry's look-ups in every cycle. The far elements are kept while the registry
 // stays as it was (ZMCoreIDContainer::Generation: an element made or destroyed, a registry made
-// or released, and the next pull looks them up again). The runtime never changes links while a
-// run goes; links edited between runs are followed because the owner forgets the far elements
-// when a run starts (stage 0).
+// or released, and the next pull looks them up again); a pull holds the registry for reading
+// from that check to its last store, so none of them goes meanwhile. The runtime never changes
+// links while a run goes; links edited between runs are followed because the owner forgets the
+// far elements when a run starts (stage 0).
 // Thread: the owner's stage calls (its element mutex, or the program mutex for a program's
 // variables).
 class IncomingLinks
@@ -65,9 +88,13 @@ public:
     // PullIncomingLinks(links, own), with the far elements looked up when they are not known.
     void Pull(const ZMLinkBase& links, IZMCoreDatableElement& own);
     void Forget() { m_bKnown = false; }
+    // Stage 0: Forget, and own starts unreliable when it has incoming links, since none of them
+    // has delivered a value yet.
+    void Restart(const ZMLinkBase& links, IZMCoreDatableElement& own);
 
 private:
-    void lookUp(const ZMLinkBase& links, const IZMCoreDatableElement& own);
+    void lookUp(const ZMCoreIDContainer::Reading& reading, const ZMLinkBase& links,
+                const IZMCoreDatableElement& own);
 
     // The far elements of the incoming non-event links in stored order, the own element and
     // those not found left out. Most variables have one, kept inside the object.

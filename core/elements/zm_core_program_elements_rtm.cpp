@@ -114,6 +114,27 @@ void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage
                             program.GetName());
 }
 
+// Whether a variable takes its value from a link: the program's inputs from the project.
+template <class Variable> bool isLinked(Variable& variable)
+{
+    return zm_values::HasIncomingValueLinks(variable.GetSettings().GetLinks());
+}
+
+// What the program computes is no better than what it computed from: the variables without
+// incoming links (its outputs and own values) are unreliable exactly when one of the linked ones
+// is. At stage 0 (start true) no link has delivered yet, so a program with linked variables
+// starts with all of them unreliable.
+template <class Variable> void followInputs(const QList<Variable*>& variables, bool start)
+{
+    bool unreliable = false;
+    for (Variable* variable : variables)
+        if (isLinked(*variable))
+            unreliable = unreliable || start || variable->valueUnreliable();
+    for (Variable* variable : variables)
+        if (start || !isLinked(*variable))
+            variable->setValueUnreliable(unreliable);
+}
+
 // Stage 0, up to the loading of the program into the interpreter: a fresh run state, the own
 // value DINT 0, the interpreter bound, the variables at their initial values. Null when the
 // library cannot give an interpreter (warned; the program is left out of this run).
@@ -129,6 +150,8 @@ std::shared_ptr<Wrapper> startRun(Program& program, ZMCoreProgramRunState<Wrappe
     }
     CZMData zero(dtDINT, zmdtValue, 0.0);
     program.setOldData(zero, true);
+    // Also for a program left out of the run, whose outputs then never get a value of it.
+    followInputs(childrenOf<Variable>(program), true);
     if (!program.m_hModuleDll)
         return nullptr;
     auto wrapper = std::make_shared<Wrapper>(program.m_hModuleDll);
@@ -141,8 +164,11 @@ std::shared_ptr<Wrapper> startRun(Program& program, ZMCoreProgramRunState<Wrappe
                                 program.GetName());
         return nullptr;
     }
-    for (Variable* variable : childrenOf<Variable>(program))
+    const QList<Variable*> variables = childrenOf<Variable>(program);
+    for (Variable* variable : variables)
         variable->DoThreadInit(thread);
+    // The variables' own start knows their links, not the program's.
+    followInputs(variables, true);
     return wrapper;
 }
 
@@ -168,6 +194,7 @@ void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* h
     for (Variable* variable : variables)
         variable->DoThreadRead(thread);
     reportResult(program, state, ZMStFailureReport::Run, state.interpreter->Execute(host));
+    followInputs(variables, false);
     state.executed.store(program.GetExecutionMethod() == 1);
     for (Variable* variable : variables)
         variable->DoThreadWrite(thread);
@@ -285,14 +312,16 @@ ZMCoreProgramFBDElement_Variable* fbdVariable(ZMCoreProgramFBDElement& program, 
 }
 
 // The element an id text names: 0 when the text is no number, -1 when no element holds the id,
-// 1 with element set otherwise.
-int elementOf(const QString& text, ZMCoreBaseElement*& element)
+// 1 with element set otherwise. The element may be used while reading lives: a program runs on
+// the worker while the GUI thread destroys the items of the screens it closes.
+int elementOf(const ZMCoreIDContainer::Reading& reading, const QString& text,
+              ZMCoreBaseElement*& element)
 {
     bool ok = false;
     const long id = long(text.toLongLong(&ok, 10));
     if (!ok)
         return 0;
-    element = ZMCoreIDContainer::instance()->Find(id);
+    element = reading.Find(id);
     if (!element)
         return -1;
     return element->GetID() == id ? 1 : 0;
@@ -403,9 +432,10 @@ template <class Pick>
 void ZMCoreProgramFBDElement::fillSpecialData(const QStringList& ids, Pick pick)
 {
     m_SpecialData.clear();
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     for (const QString& text : ids) {
         ZMCoreBaseElement* element = nullptr;
-        const int found = elementOf(text, element);
+        const int found = elementOf(reading, text, element);
         if (found < 0) {
             m_bValidIds = false;
             for (int i = 0; i < ids.size(); ++i)
@@ -449,7 +479,8 @@ void ZMCoreProgramFBDElement::UpdateData(QStringList ids, QList<double> values)
     if (ids.isEmpty() || values.isEmpty())
         return;
     ZMCoreBaseElement* element = nullptr;
-    if (elementOf(ids.first(), element) <= 0)
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    if (elementOf(reading, ids.first(), element) <= 0)
         return;
     auto* datable = dynamic_cast<IZMCoreDatableElement*>(element);
     if (!datable)
@@ -462,7 +493,8 @@ void ZMCoreProgramFBDElement::UpdateData(QStringList ids, QList<double> values)
 void ZMCoreProgramFBDElement::UpdateDataforNotifier(QStringList ids, int value)
 {
     ZMCoreBaseElement* element = nullptr;
-    if (ids.isEmpty() || elementOf(ids.first(), element) <= 0 || !s_NotifierState)
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    if (ids.isEmpty() || elementOf(reading, ids.first(), element) <= 0 || !s_NotifierState)
         return;
     s_NotifierState(element, value);
 }

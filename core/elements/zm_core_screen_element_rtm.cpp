@@ -309,10 +309,9 @@ bool ZMCoreScreenElement::updateLayers()
             continue;
         const QList<LinkRecord> records = field->GetLinkRecords_IN();
         for (const LinkRecord& record : records) {
-            IZMCoreDatableElement* element = zm_values::FindValueElement(record.external_id);
-            if (!element)
+            if (!zm_values::WithValueElement(
+                    record.external_id, [&far](IZMCoreDatableElement& e) { e.getData(far, true); }))
                 continue;
-            element->getData(far, true);
             QString params = record.params;
             Zm::bool_t present = field->m_Value;
             const bool visible = ZMConvertersHelper::GetBool(far.dimension, far, params, present);
@@ -338,10 +337,15 @@ Zm::uint32_t ZMCoreScreenElement::linkedOpenRequest()
     openStateNumber(value, false, own);
     const QList<LinkRecord> records = links.GetLinkRecords_IN();
     for (const LinkRecord& record : records) {
-        IZMCoreDatableElement* element = zm_values::FindValueElement(record.external_id);
-        if (!element || element == this)
+        bool other = false;
+        const bool found =
+            zm_values::WithValueElement(record.external_id, [&](IZMCoreDatableElement& e) {
+                other = &e != this;
+                if (other)
+                    e.getData(value, true);
+            });
+        if (!found || !other)
             continue;
-        element->getData(value, true);
         Zm::int32_t linked = 0;
         if (!openStateNumber(value, true, linked))
             continue;

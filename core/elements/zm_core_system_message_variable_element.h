@@ -60,8 +60,10 @@ public:
 protected:
     // Stage 10, read half: pulls the incoming links as a variable does; an event link instead
     // takes a pending change (the changed flag) as the message's cause. A change is logged when
-    // the variable names a dictionary (id 1 or more). The stage-0 handler is the value-holding
-    // element's: it clears the changed flag.
+    // the variable names a dictionary (id 1 or more).
     void OnThreadRead(ZMMainThread* thread) override;
+    // Stage 0: the value-holding element's (it clears the changed flag); unreliable until the
+    // first pull when the variable has incoming links.
+    void OnThreadInit(ZMMainThread* thread, int count, int index) override;
 #endif
 };

@@ -33,7 +33,7 @@ void setInitialValue(ZMCoreDatableElement& element, const QString& text, CZMData
 
 void ZMCoreVariableElement::OnThreadInit(ZMMainThread*, int, int)
 {
-    m_IncomingLinks.Forget();
+    m_IncomingLinks.Restart(m_Settings.GetLinks(), *this);
     setInitialValue(*this, m_Settings.InitialValue(), m_Settings.Dimension());
 }
 
@@ -49,6 +49,12 @@ void ZMCoreSystemMessageVariableElement::SetMessageLog(MessageLog log)
     messageLog() = std::move(log);
 }
 
+void ZMCoreSystemMessageVariableElement::OnThreadInit(ZMMainThread* thread, int count, int index)
+{
+    ZMCoreDatableElement::OnThreadInit(thread, count, index);
+    setValueUnreliable(zm_values::HasIncomingValueLinks(m_Settings.GetLinks()));
+}
+
 void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
 {
     const long dictionaryId = m_Settings.MessageLogIndex();
@@ -57,6 +63,8 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
     const QList<LinkRecord> records = m_Settings.GetLinks().GetLinkRecords();
     CZMData far;
     CZMData mine;
+    bool linked = false;
+    bool unreliable = false;
     for (const LinkRecord& record : records) {
         if (record.direction != tdIN)
             continue;
@@ -70,10 +78,17 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
             }
             continue;
         }
-        IZMCoreDatableElement* element = zm_values::FindValueElement(record.external_id);
-        if (!element || element == this)
+        bool other = false;
+        zm_values::WithValueElement(record.external_id, [&](IZMCoreDatableElement& element) {
+            other = &element != this;
+            if (!other)
+                return;
+            unreliable = unreliable || element.valueUnreliable();
+            element.getData(far, true);
+        });
+        if (!other)
             continue;
-        element->getData(far, true);
+        linked = true;
         getData(mine, true);
         const double number = zm_values::ToNumber(far);
         oldNumber = zm_values::ToNumber(mine);
@@ -83,6 +98,9 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
             logPending = true;
         }
     }
+    // As every variable: unreliable while one of its sources is (zm_values::PullIncomingLinks).
+    if (linked)
+        setValueUnreliable(unreliable);
     if (dictionaryId < 1 || !logPending || !messageLog())
         return;
     getData(mine, true);
@@ -94,7 +112,7 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
 
 template <class Settings> void ZMCoreProgramVariableElement<Settings>::DoThreadInit(ZMMainThread*)
 {
-    m_IncomingLinks.Forget();
+    m_IncomingLinks.Restart(this->m_Settings.GetLinks(), *this);
     setInitialValue(*this, this->m_Settings.InitialValue(), this->m_Settings.Dimension());
 }
 
@@ -110,7 +128,7 @@ template void ZMCoreProgramFBDElement_Variable::DoThreadRead(ZMMainThread*);
 
 void ZMCoreScreenElement_Variable::DoThreadInit(ZMMainThread*)
 {
-    m_IncomingLinks.Forget();
+    m_IncomingLinks.Restart(m_Settings.GetLinks(), *this);
     setInitialValue(*this, m_Settings.InitialValue(), m_Settings.Dimension());
 }
 

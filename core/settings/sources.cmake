@@ -13,6 +13,7 @@ set(ZM_CORE_SETTINGS_SOURCES
     settings/zm_message_dictionary_settings.cpp
     settings/zm_users_group_settings.cpp
     settings/zm_user_settings.cpp
+    settings/zm_password_rules.cpp
     settings/zm_resources_library_settings.cpp
     settings/zm_resources_item_settings.cpp
     settings/zm_group_node_settings.cpp

@@ -14,23 +14,6 @@ template <class T> bool change(T& field, const T& value)
     return true;
 }
 
-bool isUpper(QChar c)
-{
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-           (c.unicode() >= 0x0410 && c.unicode() <= 0x042F); // А to Я
-}
-
-bool isLower(QChar c)
-{
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-           (c.unicode() >= 0x0430 && c.unicode() <= 0x044F); // а to я
-}
-
-bool isDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 std::string flagText(const bool& value)
 {
     return zm_ptree::FlagText(value);
@@ -206,23 +189,17 @@ bool ZMARMSettings::setArchiveSpillBudgetKB(Zm::uint32_t value)
 
 // --- Password policy
 
+ZMPasswordRules ZMARMSettings::PasswordRules() const
+{
+    ZMPasswordRules rules;
+    rules.minimumLength = m_iMinimumPasswordLength;
+    rules.complexity = m_bPasswordComplexity;
+    return rules;
+}
+
 bool ZMARMSettings::IsPasswordAllowed(const QString& password) const
 {
-    if (m_bDisablePasswordSystem)
-        return true;
-    if (password.trimmed().size() < m_iMinimumPasswordLength)
-        return false;
-    if (!m_bPasswordComplexity)
-        return true;
-    bool digit = false;
-    bool upper = false;
-    bool lower = false;
-    for (const QChar c : password) {
-        digit = digit || isDigit(c);
-        upper = upper || isUpper(c);
-        lower = lower || isLower(c);
-    }
-    return digit && upper && lower;
+    return m_bDisablePasswordSystem || PasswordRules().Allows(password);
 }
 
 // --- Storage

@@ -26,6 +26,7 @@
 // Errors: nothing throws. A password that cannot be protected or taken back is reported as a
 // warning through ZMCoreIDEServices::ShowMessage, never with the password in it.
 
+#include "core/settings/zm_password_rules.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
 #include "zm_common/zm_types.h"
 
@@ -114,10 +115,10 @@ public:
     bool setArchivePort(const QString& value);
     bool setArchiveSpillBudgetKB(Zm::uint32_t value);
 
+    // MinimumPasswordLength and PasswordComplexity, whether the password system is on or off.
+    ZMPasswordRules PasswordRules() const;
     // Whether a user's password meets the password policy: always while the password system is
-    // off; otherwise at least MinimumPasswordLength characters once leading and trailing blanks are
-    // removed and, with PasswordComplexity, a digit 0 to 9, an upper-case letter (A to Z, А to Я)
-    // and a lower-case letter (a to z, а to я). The user editors and the runtime export use it.
+    // off; otherwise PasswordRules (core/settings/zm_password_rules.h). The user editors use it.
     bool IsPasswordAllowed(const QString& password) const;
 
     // Reads the stored keys from the "property" children of node (the workstation's element node

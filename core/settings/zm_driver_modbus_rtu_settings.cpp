@@ -48,7 +48,8 @@ const ZMSettingsFieldTable<ZMDriverModbusRTUSettings>& ZMDriverModbusRTUSettings
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
         Field::MemberPart(&S::m_ExternalData),
-        Field::MemberPart(&S::m_Values),
+        Field::MemberPart<zm_modbus_detail::DriverValues<zm_modbus_detail::RTUFlavour>>(
+            &S::m_Values),
     };
     return table;
 }
@@ -81,18 +82,6 @@ ptree& ZMDriverModbusRTUSettings::GetProperties(ptree& tree) const
 void ZMDriverModbusRTUSettings::UpdateProperties(ptree& tree, QVariant)
 {
     Fields().UpdateProperties(*this, tree);
-}
-
-void ZMDriverModbusRTUSettings::setPort1(int value)
-{
-    if (zm_modbus_detail::IsValidPort(value))
-        m_Values.port1 = value;
-}
-
-void ZMDriverModbusRTUSettings::setPort2(int value)
-{
-    if (zm_modbus_detail::IsValidPort(value))
-        m_Values.port2 = value;
 }
 
 int ZMDriverModbusRTUSettings::CountStopBit1()

@@ -2,8 +2,9 @@
 
 // What the Modbus TCP and Modbus RTU driver settings have in common: the 31 stored values, their
 // keys and their storage, and which of them the runtime hands to the Modbus plug-ins under which
-// name (one field table shape, with the defaults and plug-in names of each flavour). Internal to
-// the two settings classes; include only from their .cpp files and headers, and their tests.
+// name (one field table shape, with the defaults and plug-in names of each flavour), and the
+// accessors both settings classes take from DriverSettings. Internal to the two settings classes;
+// include only from their .cpp files and headers, and their tests.
 //
 // Ownership: plain values held by the settings class that embeds them.
 // Thread: the owner's thread; no lock.
@@ -84,6 +85,88 @@ inline bool IsValidPort(int port)
 {
     return port >= 1 && port <= 65535;
 }
+
+// What the settings classes of both flavours offer over their values: one accessor pair per
+// value. A flavour that reads a value otherwise (the RTU driver's repairing serial-line getters)
+// hides the getter with its own. Accessors of new values are named GetX / SetX.
+template <class Flavour> class DriverSettings
+{
+public:
+    int DeviceID() const { return m_Values.deviceId; }
+    void setDeviceID(int value) { m_Values.deviceId = value; }
+    int NumberOfRetries() const { return m_Values.numberOfRetries; }
+    void setNumberOfRetries(int value) { m_Values.numberOfRetries = value; }
+    int ModbusType() const { return m_Values.modbusType; }
+    void setModbusType(int value) { m_Values.modbusType = value; }
+    int PermutationOfFLOAT() const { return m_Values.permutationFloat; }
+    void setPermutationOfFLOAT(int value) { m_Values.permutationFloat = value; }
+    int Permutation() const { return m_Values.permutation; }
+    void setPermutation(int value) { m_Values.permutation = value; }
+    bool FourBytesRegister() const { return m_Values.fourBytesRegister; }
+    void setFourBytesRegister(bool value) { m_Values.fourBytesRegister = value; }
+    int Adapter() const { return m_Values.adapter; }
+    void setAdapter(int value) { m_Values.adapter = value; }
+    int PollSycle() const { return m_Values.pollCycle; }
+    void setPollSycle(int value) { m_Values.pollCycle = value; }
+    int TimeOut() const { return m_Values.timeOut; }
+    void setTimeOut(int value) { m_Values.timeOut = value; }
+    bool Network() const { return m_Values.network; }
+    void setNetwork(bool value) { m_Values.network = value; }
+    QString ComPort1() const { return m_Values.comPort1; }
+    void setComPort1(const QString& value) { m_Values.comPort1 = value; }
+    QString ComPort2() const { return m_Values.comPort2; }
+    void setComPort2(const QString& value) { m_Values.comPort2 = value; }
+    QString Speed1() const { return m_Values.speed1; }
+    void setSpeed1(const QString& value) { m_Values.speed1 = value; }
+    QString Speed2() const { return m_Values.speed2; }
+    void setSpeed2(const QString& value) { m_Values.speed2 = value; }
+    QString ParityBit1() const { return m_Values.parityBit1; }
+    void setParityBit1(const QString& value) { m_Values.parityBit1 = value; }
+    QString ParityBit2() const { return m_Values.parityBit2; }
+    void setParityBit2(const QString& value) { m_Values.parityBit2 = value; }
+    int CountBitFrame1() const { return m_Values.countBitFrame1; }
+    void setCountBitFrame1(int value) { m_Values.countBitFrame1 = value; }
+    int CountBitFrame2() const { return m_Values.countBitFrame2; }
+    void setCountBitFrame2(int value) { m_Values.countBitFrame2 = value; }
+    int CountStopBit1() const { return m_Values.countStopBit1; }
+    void setCountStopBit1(int value) { m_Values.countStopBit1 = value; }
+    int CountStopBit2() const { return m_Values.countStopBit2; }
+    void setCountStopBit2(int value) { m_Values.countStopBit2 = value; }
+    QString IPAddress1() const { return m_Values.ipAddress1; }
+    void setIPAddress1(const QString& value) { m_Values.ipAddress1 = value; }
+    int Port1() const { return m_Values.port1; }
+    // A port outside 1 to 65535 is refused: the present one stays.
+    void setPort1(int value) { setPort(m_Values.port1, value); }
+    QString IPAddress2() const { return m_Values.ipAddress2; }
+    void setIPAddress2(const QString& value) { m_Values.ipAddress2 = value; }
+    int Port2() const { return m_Values.port2; }
+    // A port outside 1 to 65535 is refused: the present one stays.
+    void setPort2(int value) { setPort(m_Values.port2, value); }
+    bool RING_ON() const { return m_Values.ringOn; }
+    void setRING_ON(bool value) { m_Values.ringOn = value; }
+    bool FAST_ON() const { return m_Values.fastOn; }
+    void setFAST_ON(bool value) { m_Values.fastOn = value; }
+    bool AUTO_ON() const { return m_Values.autoOn; }
+    void setAUTO_ON(bool value) { m_Values.autoOn = value; }
+    bool BreakOnError() const { return m_Values.breakOnError; }
+    void setBreakOnError(bool value) { m_Values.breakOnError = value; }
+    bool CSC_ON() const { return m_Values.cscOn; }
+    void setCSC_ON(bool value) { m_Values.cscOn = value; }
+    bool IDNT_OFF() const { return m_Values.idntOff; }
+    void setIDNT_OFF(bool value) { m_Values.idntOff = value; }
+    bool RTU_OVER_TCP() const { return m_Values.rtuOverTcp; }
+    void setRTU_OVER_TCP(bool value) { m_Values.rtuOverTcp = value; }
+
+protected:
+    DriverValues<Flavour> m_Values;
+
+private:
+    static void setPort(int& port, int value)
+    {
+        if (IsValidPort(value))
+            port = value;
+    }
+};
 
 // The serial-line repairs of the RTU driver: a parity "No" (an older name, exact case) becomes
 // "None", data bits other than 5 to 9 become 8, stop bits other than 1 to 3 become 1.

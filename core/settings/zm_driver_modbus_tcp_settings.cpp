@@ -28,7 +28,8 @@ const ZMSettingsFieldTable<ZMDriverModbusTCPSettings>& ZMDriverModbusTCPSettings
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
         Field::MemberPart(&S::m_ExternalData),
-        Field::MemberPart(&S::m_Values),
+        Field::MemberPart<zm_modbus_detail::DriverValues<zm_modbus_detail::TCPFlavour>>(
+            &S::m_Values),
     };
     return table;
 }
@@ -61,18 +62,6 @@ ptree& ZMDriverModbusTCPSettings::GetProperties(ptree& tree) const
 void ZMDriverModbusTCPSettings::UpdateProperties(ptree& tree, QVariant)
 {
     Fields().UpdateProperties(*this, tree);
-}
-
-void ZMDriverModbusTCPSettings::setPort1(int value)
-{
-    if (zm_modbus_detail::IsValidPort(value))
-        m_Values.port1 = value;
-}
-
-void ZMDriverModbusTCPSettings::setPort2(int value)
-{
-    if (zm_modbus_detail::IsValidPort(value))
-        m_Values.port2 = value;
 }
 
 void ZMDriverModbusTCPSettings::PluginParameters(ptree& parameters) const

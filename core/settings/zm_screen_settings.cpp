@@ -131,6 +131,7 @@ const ZMSettingsFieldTable<ZMScreenSettings>& ZMScreenSettings::Fields()
             .SheetPosition(7),
         Field::Int("popup_group", &S::m_iPopupGroup, 0)
             .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Group"), "uint_1")
+            .Range(0, 65535) // 0: a screen of no group, which the editor does not offer
             .Options(kOptDisableIfNotPopup)
             .SheetPosition(6),
         flag("near_cursor", &S::m_bNearTheCursor)

@@ -33,6 +33,26 @@ using ptree = boost::property_tree::ptree;
 QString Translated(const char* text);
 // An unsigned decimal number without a sign, blanks around allowed, no larger than highest.
 bool ReadUnsigned(const std::string& text, unsigned long long highest, unsigned long long& out);
+// The range of a sheet editor kind that is a spin box of fixed ends ("percent": 0 to 100);
+// false for any other kind.
+bool EditorRange(const char* editor, double& lowest, double& highest);
+// Brings value within [lowest, highest], to the nearer end; false when it was within.
+template <class T> bool ClampNumber(T& value, double lowest, double highest)
+{
+    double number = 0;
+    if constexpr (std::is_enum_v<T>)
+        number = static_cast<double>(static_cast<std::underlying_type_t<T>>(value));
+    else
+        number = static_cast<double>(value);
+    if (number >= lowest && number <= highest)
+        return false;
+    const double end = number > highest ? highest : lowest;
+    if constexpr (std::is_enum_v<T>)
+        value = static_cast<T>(static_cast<std::underlying_type_t<T>>(end));
+    else
+        value = static_cast<T>(end);
+    return true;
+}
 // The clear password of a stored text. A protected text that cannot be taken back gives the empty
 // password, keeps the stored text in unreadable and shows the warning; otherwise unreadable is
 // emptied.
@@ -138,6 +158,10 @@ public:
     // The stored text, and reading it back (false: refused, value kept).
     virtual std::string write(const void*) const { return std::string(); }
     virtual bool read(void*, const std::string&) const { return false; }
+    // Numeric rows: brings the value within [lowest, highest] (false when it was within), and
+    // whether the default lies within.
+    virtual bool clamp(void*, double, double) const { return false; }
+    virtual bool defaultWithin(double, double) const { return true; }
     // The sheet's text: the stored one, but for passwords.
     virtual std::string show(const void* s) const { return write(s); }
     virtual bool take(void* s, const std::string& text) const { return read(s, text); }
@@ -260,8 +284,26 @@ public:
     {
         return m_Read != nullptr && m_Read(text, m_Member(s));
     }
+    bool clamp(void* s, double lowest, double highest) const override
+    {
+        if constexpr (kNumeric)
+            return ClampNumber(m_Member(s), lowest, highest);
+        else
+            return false;
+    }
+    bool defaultWithin(double lowest, double highest) const override
+    {
+        T value = m_Default;
+        if constexpr (kNumeric)
+            return !ClampNumber(value, lowest, highest);
+        else
+            return true;
+    }
 
 private:
+    static constexpr bool kNumeric =
+        (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>;
+
     ErasedMember<T> m_Member;
     T m_Default;
     Reader m_Read;
@@ -394,6 +436,8 @@ public:
     bool read(void* s, const std::string& text) const override;
     std::string show(const void* s) const override;
     bool take(void* s, const std::string& text) const override;
+    bool clamp(void* s, double lowest, double highest) const override;
+    bool defaultWithin(double lowest, double highest) const override;
     void loadNode(void* s, const ptree& node, const std::string& key,
                   const std::string& mode) const override;
     void saveNode(const void* s, ptree& node, const std::string& key,

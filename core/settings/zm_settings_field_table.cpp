@@ -18,7 +18,69 @@ void warn(const QString& warning)
         ZMCoreIDEServices::ShowMessage(ZMCoreMessageKind::Warning, warning);
 }
 
+// The spin-box editor kinds of fixed ends, as the sheet's editors bound them.
+struct EditorKindRange
+{
+    const char* editor;
+    double lowest, highest;
+};
+
+constexpr EditorKindRange kEditorRanges[] = {
+    {"int", -65535, 65535},
+    {"uint", 0, 65535},
+    {"uint_1", 1, 65535},
+    {"int_-100_100", -100, 100},
+    {"bussizes", 3, 100},
+    {"percent", 0, 100},
+    {"shutter_count", 1, 32},
+    {"grid_thic", 0, 3},
+    {"angle_360", 0, 360},
+    {"table_border_rad", 0, 12},
+    {"progressbar_rad", 0, 25},
+    {"run_budget", 1, 2147483647.0},
+    {"double_angle_step", 0.1, 359.9},
+    {"double_angle_360", -360, 360},
+    {"rotation_angle", -360, 360},
+    {"layer", 0, 12},
+};
+
+// How the warning names the element whose node is read: its name and id when the node has them.
+QString elementOf(const ptree& node)
+{
+    QString name;
+    QString id;
+    for (const auto& child : node) {
+        if (child.first != zm_ptree::kProperty)
+            continue;
+        const auto key = zm_ptree::Attribute(child.second, zm_ptree::kName);
+        if (key && *key == "elementname") {
+            if (const auto title = zm_ptree::Attribute(child.second, "title"))
+                name = zm_ptree::FromText(*title);
+        } else if (key && *key == "id") {
+            if (const auto value = zm_ptree::Attribute(child.second, zm_ptree::kValue))
+                id = zm_ptree::FromText(*value);
+        }
+    }
+    if (id.isEmpty())
+        return name.isEmpty() ? QString() : QStringLiteral("\"%1\"").arg(name);
+    return QCoreApplication::translate("QObject", "\"%1\" (id %2)").arg(name, id);
+}
+
 } // namespace
+
+bool EditorRange(const char* editor, double& lowest, double& highest)
+{
+    if (editor == nullptr)
+        return false;
+    for (const EditorKindRange& kind : kEditorRanges) {
+        if (std::strcmp(kind.editor, editor) == 0) {
+            lowest = kind.lowest;
+            highest = kind.highest;
+            return true;
+        }
+    }
+    return false;
+}
 
 QString Translated(const char* text)
 {
@@ -176,6 +238,16 @@ void PartAccess::updateNode(void* s, ptree& tree, const std::string& key) const
     m_pInner->updateNode(m_Project(s), tree, key);
 }
 
+bool PartAccess::clamp(void* s, double lowest, double highest) const
+{
+    return m_pInner->clamp(m_Project(s), lowest, highest);
+}
+
+bool PartAccess::defaultWithin(double lowest, double highest) const
+{
+    return m_pInner->defaultWithin(lowest, highest);
+}
+
 ZMLinkBase* PartAccess::link(void* s) const
 {
     return m_pInner->link(m_Project(s));
@@ -204,6 +276,9 @@ FieldRow::FieldRow(const FieldRow& partRow, Projection projection)
     m_pOptions = partRow.m_pOptions;
     m_bMissingValueAsEmpty = partRow.m_bMissingValueAsEmpty;
     m_bFromPart = true;
+    m_bRanged = partRow.m_bRanged;
+    m_dLowest = partRow.m_dLowest;
+    m_dHighest = partRow.m_dHighest;
     m_iOmittingSaveFlags = partRow.m_iOmittingSaveFlags;
     m_pPluginName = partRow.m_pPluginName;
     m_pPluginText = partRow.m_pPluginText;
@@ -224,11 +299,35 @@ void FieldRow::setSheet(const char* group, const char* title, const char* editor
         m_pEditor = editor;
 }
 
+void FieldRow::setRange(double lowest, double highest)
+{
+    const bool numeric =
+        m_eCodec == Codec::Int || m_eCodec == Codec::UInt || m_eCodec == Codec::Double;
+    ZM_ASSERT(numeric && lowest <= highest);
+    m_bRanged = true;
+    m_dLowest = lowest;
+    m_dHighest = highest;
+}
+
+void FieldRow::takeEditorRange()
+{
+    // Only a shown row has the editor a user meets; a row's own codec names one too.
+    const bool numeric =
+        m_eCodec == Codec::Int || m_eCodec == Codec::UInt || m_eCodec == Codec::Double;
+    double lowest = 0;
+    double highest = 0;
+    if (numeric && IsShown() && !m_bRanged && EditorRange(m_pEditor, lowest, highest))
+        setRange(lowest, highest);
+    const bool defaultWithinRange = !m_bRanged || m_pAccess->defaultWithin(m_dLowest, m_dHighest);
+    ZM_ASSERT(defaultWithinRange);
+}
+
 // --- The table.
 
 FieldTable::FieldTable(std::vector<FieldRow> rows) : m_lRows(std::move(rows))
 {
     for (std::size_t i = 0; i < m_lRows.size(); ++i) {
+        m_lRows[i].takeEditorRange();
         const FieldRow& row = m_lRows[i];
         if (row.IsLink())
             m_lWalk.push_back(i);
@@ -277,9 +376,10 @@ void FieldTable::load(void* s, const ptree& node, const std::string& mode) const
         const FieldRow* row = name ? Find(*name) : nullptr;
         if (row == nullptr || !row->IsRead())
             continue;
-        if (const auto value = zm_ptree::Attribute(child.second, zm_ptree::kValue))
-            row->Access().read(s, *value);
-        else if (row->ReadsMissingValueAsEmpty())
+        if (const auto value = zm_ptree::Attribute(child.second, zm_ptree::kValue)) {
+            if (row->Access().read(s, *value))
+                keepWithin(s, *row, node);
+        } else if (row->ReadsMissingValueAsEmpty())
             row->Access().read(s, std::string());
     }
     for (const std::size_t i : m_lWalk) {
@@ -330,7 +430,7 @@ void FieldTable::updateProperties(void* s, ptree& tree) const
         if (row == nullptr || !row->IsShown() || row->IsShownAtRoot() != atRoot)
             return;
         if (const auto value = zm_ptree::Attribute(edited, zm_ptree::kValue))
-            row->Access().take(s, *value);
+            takeWithin(s, *row, *value);
     };
     for (const auto& child : tree) {
         if (child.first == zm_ptree::kGroup) {
@@ -388,7 +488,39 @@ bool FieldTable::text(const void* s, std::string_view key, std::string& text) co
 bool FieldTable::takeText(void* s, std::string_view key, const std::string& text) const
 {
     const FieldRow* row = Find(key);
-    return row != nullptr && row->Access().take(s, text);
+    return row != nullptr && takeWithin(s, *row, text);
+}
+
+void FieldTable::keepWithin(void* s, const FieldRow& row, const ptree& node) const
+{
+    if (!row.HasRange())
+        return;
+    const std::string stored = row.Access().write(s);
+    if (!row.Access().clamp(s, row.Lowest(), row.Highest()))
+        return;
+    const QString element = elementOf(node);
+    const QString where =
+        element.isEmpty() ? QCoreApplication::translate("QObject", "A stored setting")
+                          : QCoreApplication::translate("QObject", "The element %1").arg(element);
+    warn(QCoreApplication::translate(
+             "QObject", "%1: \"%2\" holds %3, outside %4 to %5; %6 is used. Save the project "
+                        "to keep the value used, or set the value in the element's properties.")
+             .arg(where, QString::fromLatin1(row.Key()), zm_ptree::FromText(stored),
+                  QString::number(row.Lowest(), 'g', 17), QString::number(row.Highest(), 'g', 17),
+                  zm_ptree::FromText(row.Access().write(s))));
+}
+
+bool FieldTable::takeWithin(void* s, const FieldRow& row, const std::string& text) const
+{
+    if (!row.HasRange())
+        return row.Access().take(s, text);
+    const std::string before = row.Access().write(s);
+    if (!row.Access().take(s, text))
+        return false;
+    if (!row.Access().clamp(s, row.Lowest(), row.Highest()))
+        return true;
+    row.Access().read(s, before);
+    return false;
 }
 
 void FieldTable::describe(const void* s, const FieldRow& row, ptree& parent) const

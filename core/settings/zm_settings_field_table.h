@@ -58,6 +58,15 @@
 // does not convert keeps the present value; a later duplicate wins. Rows written but never read,
 // and rows that are not stored at all, are skipped.
 //
+// Ranges: every numeric row (Int, UInt, Double) holds the values it accepts, so that no number
+// from a file can drive a loop or an allocation without bound. The row's sheet editor gives it
+// when the editor is a spin box of a known range (EditorRange below: "percent" is 0 to 100);
+// Range(lowest, highest) gives it otherwise, or narrows it. Load brings a stored value outside
+// the range to its nearer end and shows one warning naming the element (the node's
+// "elementname" title and "id", when it has them), the key, the stored value and the one used;
+// a sheet edit or TakeText outside the range is refused. A default outside its row's range is a
+// programming error in the table (assertion at its construction).
+//
 // The plug-in parameters: a row marked PluginParameter(name) is handed to the plug-in a runtime
 // driver opens, as the attribute name of the configuration's "Parameters" node with its stored
 // text (or the text its conversion makes of it), in table order. Rows of parts keep their mark.
@@ -160,6 +169,10 @@ public:
     int RegistryPosition() const { return m_iRegistryPosition; }
     // The save-flag bits that leave the row out of a Save; 0 for none.
     int OmittingSaveFlags() const { return m_iOmittingSaveFlags; }
+    // The values a numeric row accepts, both ends included; false for other rows.
+    bool HasRange() const { return m_bRanged; }
+    double Lowest() const { return m_dLowest; }
+    double Highest() const { return m_dHighest; }
     // The attribute name the row is handed to a plug-in under; null when it is not.
     const char* PluginName() const { return m_pPluginName; }
     // The text of the row's stored text that the plug-in takes.
@@ -181,6 +194,10 @@ protected:
     FieldRow(const FieldRow& partRow, Projection projection);
 
     void setSheet(const char* group, const char* title, const char* editor);
+    void setRange(double lowest, double highest);
+    // A numeric row without a range of its own takes its editor's; called by the table.
+    friend class FieldTable;
+    void takeEditorRange();
 
     const char* m_pKey;
     Codec m_eCodec;
@@ -195,6 +212,9 @@ protected:
     int m_iOmittingSaveFlags = 0;
     bool m_bMissingValueAsEmpty = false;
     bool m_bFromPart = false;
+    bool m_bRanged = false;
+    double m_dLowest = 0;
+    double m_dHighest = 0;
     const char* m_pPluginName = nullptr;
     std::string (*m_pPluginText)(const std::string&) = nullptr;
     std::shared_ptr<const zm_settings::Access> m_pAccess;
@@ -230,6 +250,11 @@ protected:
 
 private:
     void describe(const void* s, const FieldRow& row, ptree& parent) const;
+    // Brings a value just read into its row's range; the warning names the element of node.
+    void keepWithin(void* s, const FieldRow& row, const ptree& node) const;
+    // A sheet edit or TakeText: false, value unchanged, when the row refuses text or it lies
+    // outside the row's range.
+    bool takeWithin(void* s, const FieldRow& row, const std::string& text) const;
     void sortBy(std::vector<std::size_t>& order, int (FieldRow::*position)() const) const;
 
     std::vector<FieldRow> m_lRows;
@@ -369,6 +394,12 @@ public:
     ZMSettingsField& SheetRoot(const char* title, const char* editor = nullptr)
     {
         setSheet("", title, editor);
+        return *this;
+    }
+    // The values a numeric row accepts, both ends included (in place of its editor's range).
+    ZMSettingsField& Range(double lowest, double highest)
+    {
+        setRange(lowest, highest);
         return *this;
     }
     ZMSettingsField& Options(const char* editorOptions)

@@ -17,6 +17,7 @@ namespace {
 constexpr char kRecordKey[] = "user_standard"; // the default user uses this key too
 constexpr char kCreateKey[] = "create_dt";
 constexpr char kVerifierKey[] = "password_verifier";
+constexpr char kOriginKey[] = "password_rules";
 const QString kCreateFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz");
 
 constexpr int kField = ZMUserRecord::kFieldSize;
@@ -90,6 +91,14 @@ void ZMUserAccount::SetFlag(std::uint32_t mask, bool on)
 void ZMUserAccount::SetPassword(const QString& password)
 {
     m_sVerifier = password.isEmpty() ? QString() : ZMPasswordVerifier::Make(password);
+    m_Origin = ZMPasswordOrigin();
+}
+
+void ZMUserAccount::SetPassword(const QString& password, const ZMPasswordRules& inForce)
+{
+    SetPassword(password);
+    if (!password.isEmpty())
+        m_Origin = ZMPasswordOrigin::Of(password, inForce);
 }
 
 bool ZMUserAccount::CheckPassword(const QString& password) const
@@ -129,9 +138,20 @@ std::string ZMUserAccount::VerifierText(const ZMUserAccount& account)
     return Text(account.m_sVerifier);
 }
 
+bool ZMUserAccount::ReadOrigin(const std::string& text, ZMUserAccount& account)
+{
+    return ZMPasswordOrigin::Read(FromText(text), account.m_Origin);
+}
+
+std::string ZMUserAccount::OriginText(const ZMUserAccount& account)
+{
+    return Text(account.m_Origin.Text());
+}
+
 bool ZMUserAccount::operator==(const ZMUserAccount& other) const
 {
-    return m_Record.bytes == other.m_Record.bytes && m_sVerifier == other.m_sVerifier;
+    return m_Record.bytes == other.m_Record.bytes && m_sVerifier == other.m_sVerifier &&
+           m_Origin == other.m_Origin;
 }
 
 void ZMUserAccount::EndLoad()
@@ -142,6 +162,8 @@ void ZMUserAccount::EndLoad()
         clear.fill(QChar(0));
     }
     m_Record.ClearField(m_Layout.password);
+    if (!HasPassword())
+        m_Origin = ZMPasswordOrigin();
 }
 
 namespace {
@@ -153,6 +175,15 @@ ZMSettingsField<S> recordRow(ZMUserAccount S::*account, const ZMUserAccount& fre
 {
     return ZMSettingsField<S>::Custom(kRecordKey, account, fresh, &ZMUserAccount::ReadRecord,
                                       &ZMUserAccount::RecordText);
+}
+
+// An origin row without a value, like a missing one, is an origin not known.
+template <class S>
+ZMSettingsField<S> originRow(ZMUserAccount S::*account, const ZMUserAccount& fresh)
+{
+    return ZMSettingsField<S>::Custom(kOriginKey, account, fresh, &ZMUserAccount::ReadOrigin,
+                                      &ZMUserAccount::OriginText)
+        .MissingValueAsEmpty();
 }
 
 // A verifier without a value is no verifier, but still says the file is not an older one.
@@ -188,7 +219,8 @@ const ZMSettingsFieldTable<ZMUserDefaultSettings>& ZMUserDefaultSettings::Fields
     using S = ZMUserDefaultSettings;
     const ZMUserAccount fresh(kLayout, kDefaultFlags);
     static const ZMSettingsFieldTable<S> table{recordRow<S>(&S::m_Account, fresh),
-                                               verifierRow<S>(&S::m_Account, fresh)};
+                                               verifierRow<S>(&S::m_Account, fresh),
+                                               originRow<S>(&S::m_Account, fresh)};
     return table;
 }
 
@@ -224,6 +256,7 @@ const ZMSettingsFieldTable<ZMUserStandardSettings>& ZMUserStandardSettings::Fiel
         Field::Custom(kCreateKey, &S::m_CreateDateTime, QDateTime(), &readCreateTime,
                       &createTimeText),
         verifierRow<S>(&S::m_Account, fresh),
+        originRow<S>(&S::m_Account, fresh),
     };
     return table;
 }

@@ -12,15 +12,23 @@
 // older project that still carries a clear password is turned into a verifier when it is loaded;
 // the next save stores only that.
 //
+// Since a verifier cannot be measured again, the account also keeps the password's origin
+// (ZMPasswordOrigin, core/settings/zm_password_rules.h): the rules in force when it was set and
+// whether it met them, so rules tightened later still reach it. A password set without naming
+// the rules (an older file, one turned from a clear password, setPassword(password)) has an
+// origin that is not known, and is taken as meeting no rules but those every password meets.
+//
 // Stored as "property" children of the user element's node, in this order: "user_standard" (the
 // whole record in Base64, password field zero), for a standard user "create_dt" (local time,
-// "dd.MM.yyyy hh:mm:ss:zzz"), then "password_verifier" (empty when no password is set).
+// "dd.MM.yyyy hh:mm:ss:zzz"), then "password_verifier" (empty when no password is set) and
+// "password_rules" (the origin's text; empty when not known, and missing in older files).
 //
 // Ownership: plain values held by their user elements; the tree arguments belong to the caller.
 // Thread: the owner's thread; setPassword and CheckPassword take a fraction of a second on
 // purpose (a slow hash), so a caller with many users may run them off the GUI thread.
 // Errors: none; Load always returns true and keeps the present value for what it cannot use.
 
+#include "core/settings/zm_password_rules.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
 
 #include <QDateTime>
@@ -82,14 +90,21 @@ public:
     void SetFlag(std::uint32_t mask, bool on);
     bool Flag(std::uint32_t mask) const { return (m_Record.Flags() & mask) != 0; }
 
-    // A new verifier with a new salt; the empty text clears it.
+    // A new verifier with a new salt, its origin not known; the empty text clears it.
     void SetPassword(const QString& password);
+    // The same, set under the rules in force.
+    void SetPassword(const QString& password, const ZMPasswordRules& inForce);
     bool CheckPassword(const QString& password) const;
     bool HasPassword() const { return !m_sVerifier.isEmpty(); }
+    const ZMPasswordOrigin& PasswordOrigin() const { return m_Origin; }
 
     // Around the table's Load: whether the file had a verifier decides whether the record's
     // password field is an older file's clear password.
-    void BeginLoad() { m_bVerifierRead = false; }
+    void BeginLoad()
+    {
+        m_bVerifierRead = false;
+        m_Origin = ZMPasswordOrigin();
+    }
     // Turns an older file's clear password into a verifier; the password field ends up zero.
     void EndLoad();
 
@@ -99,14 +114,17 @@ public:
     static std::string RecordText(const ZMUserAccount& account);
     static bool ReadVerifier(const std::string& text, ZMUserAccount& account);
     static std::string VerifierText(const ZMUserAccount& account);
+    static bool ReadOrigin(const std::string& text, ZMUserAccount& account);
+    static std::string OriginText(const ZMUserAccount& account);
 
-    // Same record bytes and verifier.
+    // Same record bytes, verifier and origin.
     bool operator==(const ZMUserAccount& other) const;
 
 private:
     ZMUserRecordLayout m_Layout;
     ZMUserRecord m_Record;
     QString m_sVerifier;
+    ZMPasswordOrigin m_Origin;
     bool m_bVerifierRead = false;
 };
 
@@ -134,8 +152,19 @@ public:
 
     // There is no getter of the password: only a typed text can be checked.
     void setPassword(const QString& password) { m_Account.SetPassword(password); }
+    void setPassword(const QString& password, const ZMPasswordRules& inForce)
+    {
+        m_Account.SetPassword(password, inForce);
+    }
     bool CheckPassword(const QString& password) const { return m_Account.CheckPassword(password); }
     bool HasPassword() const { return m_Account.HasPassword(); }
+    // Whether the password is known to meet today's rules (false without a password, unless
+    // every password meets them).
+    bool PasswordMeets(const ZMPasswordRules& today) const
+    {
+        return m_Account.PasswordOrigin().Meets(today);
+    }
+    const ZMPasswordOrigin& PasswordOrigin() const { return m_Account.PasswordOrigin(); }
 
 protected:
     ZMUserSettingsBase(const ZMUserRecordLayout& layout, std::uint32_t flags)
@@ -165,7 +194,7 @@ public:
     ZMUserRecord& GetUserDefaultSettingsRecord() { return m_Account.Record(); }
 
     static const ZMUserRecordLayout kLayout;
-    // "user_standard" (the key of both classes), "password_verifier".
+    // "user_standard" (the key of both classes), "password_verifier", "password_rules".
     static const ZMSettingsFieldTable<ZMUserDefaultSettings>& Fields();
 };
 
@@ -186,7 +215,7 @@ public:
     void setCreateDateTime(const QDateTime& moment) { m_CreateDateTime = moment; }
 
     static const ZMUserRecordLayout kLayout;
-    // "user_standard", "create_dt", "password_verifier".
+    // "user_standard", "create_dt", "password_verifier", "password_rules".
     static const ZMSettingsFieldTable<ZMUserStandardSettings>& Fields();
 
 private:

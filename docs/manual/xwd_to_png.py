@@ -10,9 +10,11 @@ def read_xwd(data):
     header = struct.unpack('>25I', data[:100])
     header_size, _version, _format, _depth, width, height = header[:6]
     byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
-    colormap_entries = header[19]
-    red_mask, green_mask, blue_mask = header[13], header[14], header[15]
-    pixels = data[header_size + 12 * colormap_entries:]
+    # Field 13 is the visual class; the three colour masks follow it.
+    red_mask, green_mask, blue_mask = header[14], header[15], header[16]
+    # The dump holds one 12-byte colour entry per colour (field 19) after the header.
+    colours = header[19]
+    pixels = data[header_size + 12 * colours:]
     if bits_per_pixel not in (24, 32):
         raise SystemExit('only 24 and 32 bits per pixel are handled, not %d' % bits_per_pixel)
     step = bits_per_pixel // 8

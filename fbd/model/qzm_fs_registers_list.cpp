@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 
+#include <set>
+#include <string>
+
 namespace bl = qzm::breakpoint_lock;
 
 CZMRegister* CZMRegistersList::GetRegister(int n)
@@ -86,9 +89,48 @@ Zm::uint32_t CZMRegistersList::Execute(IZMFBDDebugSettings* settings, CZMDirecti
             flags |= stepFlags;
         }
         if (m_ErrorCode != 0 || bl::IsStopped())
-            break;
+            return m_ErrorCode;
     }
+    if (direction == tdOUT)
+        shareWrittenVariables();
     return m_ErrorCode;
+}
+
+bool CZMRegistersList::IsVariable(const CZMRegister& reg)
+{
+    return !reg.IsConstant() && !reg.GetTitle().empty();
+}
+
+std::vector<CZMRegister*> CZMRegistersList::SameVariable(CZMRegister* reg) const
+{
+    std::vector<CZMRegister*> same{reg};
+    if (!reg || !IsVariable(*reg))
+        return same;
+    const std::string title = reg->GetTitle();
+    for (CZMRegister* other : m_List)
+        if (other != reg && IsVariable(*other) && other->GetTitle() == title)
+            same.push_back(other);
+    return same;
+}
+
+void CZMRegistersList::shareWrittenVariables()
+{
+    // The output pass writes the variables in list order, so the last writer of each wins.
+    std::set<std::string> shared;
+    for (auto at = m_List.crbegin(); at != m_List.crend(); ++at) {
+        CZMRegister* reg = *at;
+        if (reg->IsOff() || !takesPart(tdOUT, reg->GetRegisterDirection()) || !IsVariable(*reg) ||
+            !shared.insert(reg->GetTitle()).second)
+            continue;
+        CZMData value;
+        reg->GetSafeRegisterData(value);
+        const CZMDataType type = reg->GetRegisterDataType();
+        const std::vector<CZMRegister*> same = SameVariable(reg);
+        // A hand-set register keeps the value the engineer gave it.
+        for (auto it = same.begin() + 1; it != same.end(); ++it)
+            if (!(*it)->IsOff() && (*it)->GetRegisterDataType() == type)
+                (*it)->SetRegisterDataByDimension(value, type);
+    }
 }
 
 void CZMRegistersList::checkBreakpoints(CZMRegister* reg, CZMDirection direction,

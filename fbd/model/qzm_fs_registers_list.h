@@ -16,6 +16,8 @@
 #include "fbd/model/qzm_fs_debug_host.h"
 #include "fbd/model/qzm_fs_registers.h"
 
+#include <vector>
+
 class CZMRegistersList : public CZMDiagramList<CZMRegister, Zm::CZMRegisterSettings>
 {
 public:
@@ -37,8 +39,20 @@ public:
     // Ends the debug mode of every register, last first; true.
     bool ResetDebugMode();
 
+    // Whether the register stands for a program variable, the one its title names (exact UTF-8
+    // bytes): every titled register but a constant does, as the program reads and writes them
+    // at run time.
+    static bool IsVariable(const CZMRegister& reg);
+    // The registers of this list that stand for the same variable as reg, reg first; reg alone
+    // when it stands for none. No lock: the list's membership changes only on the GUI thread, and
+    // never while a simulation runs.
+    std::vector<CZMRegister*> SameVariable(CZMRegister* reg) const;
+
 private:
     template <class Stage> Zm::uint32_t runStage(Stage stage);
+    // After the output pass: the value each written variable got reaches its other registers,
+    // as the variable itself carries it to every reader at run time.
+    void shareWrittenVariables();
     void checkBreakpoints(CZMRegister* reg, CZMDirection direction, IZMFBDDebugSettings* settings,
                           IZMFBDBreakpointView* widget, IZMFBDDebugMessenger* thread);
 

@@ -29,7 +29,9 @@ ZMScreenBaseGraphicsRectItem::~ZMScreenBaseGraphicsRectItem()
 
 void ZMScreenBaseGraphicsRectItem::Release()
 {
+    // No lookup finds the item while it goes.
     m_holder = nullptr;
+    Unregister();
     deleteLater();
 }
 

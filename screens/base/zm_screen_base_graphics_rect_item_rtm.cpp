@@ -32,7 +32,9 @@ ZMScreenBaseGraphicsRectItem::ZMScreenBaseGraphicsRectItem(ZMCoreBaseElement* pa
                                                            QGraphicsItem* parentItem,
                                                            const QString& text)
     : QObject(nullptr), QGraphicsRectItem(parentItem),
-      ZMCoreBaseElement(parent, ZMElementType::Screen_Graphics_Item, typeId, text),
+      // Registered by the screen once whole: the worker looks ids up meanwhile.
+      ZMCoreBaseElement(parent, ZMElementType::Screen_Graphics_Item, typeId, text,
+                        Registration::Later),
       m_DefaultSize(defaultWidth, defaultHeight)
 {
     setAcceptHoverEvents(true);

@@ -19,12 +19,26 @@
 
 #include <utility>
 
+namespace {
+
+// The runtime's screen registers its items once they are whole: the worker looks ids up
+// meanwhile.
+#if defined(ZM_RTM)
+constexpr ZMCoreBaseElement::Registration kItemRegistration =
+    ZMCoreBaseElement::Registration::Later;
+#else
+constexpr ZMCoreBaseElement::Registration kItemRegistration =
+    ZMCoreBaseElement::Registration::AtOnce;
+#endif
+
+} // namespace
+
 template <class QtItem>
 ZMScreenSizedGraphicsItem<QtItem>::ZMScreenSizedGraphicsItem(ZMCoreBaseElement* parent, int typeId,
                                                              double width, double height,
                                                              QGraphicsItem* parentItem)
-    : QtItem(parentItem),
-      ZMCoreBaseElement(parent, ZMElementType::Screen_Graphics_Item, typeId, QString()),
+    : QtItem(parentItem), ZMCoreBaseElement(parent, ZMElementType::Screen_Graphics_Item, typeId,
+                                            QString(), kItemRegistration),
       m_dWidth(width), m_dHeight(height)
 {
     this->setAcceptHoverEvents(true);
@@ -175,8 +189,10 @@ template <class QtItem> void ZMScreenSizedGraphicsItem<QtItem>::Update()
 
 template <class QtItem> void ZMScreenSizedGraphicsItem<QtItem>::Release()
 {
-    // Cut first, so that a write-back arriving before the deferred deletion does nothing.
+    // Cut first, so that a write-back arriving before the deferred deletion does nothing, and no
+    // lookup finds the item while it goes.
     m_holder = nullptr;
+    this->Unregister();
     this->deleteLater();
 }
 

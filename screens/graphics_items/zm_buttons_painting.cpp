@@ -9,6 +9,8 @@
 #include <QStyleOptionButton>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 namespace zm_buttons_paint {
 
 namespace {
@@ -56,11 +58,14 @@ Look ChooseSvgLook(bool disabled, bool trackMouse, const ButtonState& state)
     return state.down ? Look::Pressed : Look::Released;
 }
 
+constexpr int kMostPanelSide = 4096;
+
 double PaintPushButton(QPainter* painter, const ZMPushButtonSettings& s, const ZMItemPaintFrame& f,
                        const ButtonState& state)
 {
     zm_item_paint::PaintScope scope(painter, s);
     QStyleOptionButton option;
+    // The frame's edges are bounded, so the whole-number rectangle cannot overflow.
     option.rect = f.rect.toRect();
     option.state = QStyle::State_None;
     if (!s.GetDisabled())
@@ -72,6 +77,16 @@ double PaintPushButton(QPainter* painter, const ZMPushButtonSettings& s, const Z
     else
         option.state |= QStyle::State_Raised;
     option.text = s.GetText();
+    // The style keeps an image of the panel at the button's size; a button larger than any screen
+    // is drawn at a bounded size and stretched to its own, so that its image stays bounded too.
+    const QSize size = option.rect.size();
+    const double shrink = std::max(
+        {1.0, double(size.width()) / kMostPanelSide, double(size.height()) / kMostPanelSide});
+    if (shrink > 1.0) {
+        painter->translate(option.rect.topLeft());
+        painter->scale(shrink, shrink);
+        option.rect = QRect(0, 0, int(size.width() / shrink), int(size.height() / shrink));
+    }
     QApplication::style()->drawControl(QStyle::CE_PushButton, &option, painter, nullptr);
     return scope.opacity;
 }

@@ -387,6 +387,28 @@ void DrawPumpFamily(QPainter* p, const ZMDevicesSettings_Pump& s, const ZMItemPa
 
 } // namespace
 
+namespace {
+
+// The composed picture is held at most this large (64 MB); a larger one is drawn directly.
+constexpr qint64 kMostComposedPixels = 4096 * 4096;
+
+// The part of bounds (item coordinates) that reaches the painter's device: the picture is composed
+// only there, so that an item far larger than the screen costs no more than the screen.
+QRect visiblePart(const QPainter* painter, const QRect& bounds)
+{
+    const QPaintDevice* device = painter->device();
+    bool invertible = false;
+    const QTransform back = painter->deviceTransform().inverted(&invertible);
+    if (device == nullptr || !invertible)
+        return bounds;
+    QRectF reached = back.mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (painter->hasClipping())
+        reached &= painter->clipBoundingRect();
+    return bounds & reached.toAlignedRect();
+}
+
+} // namespace
+
 double ComposeRecorded(QPainter* painter, int transparency, bool visible, double hiddenOpacity,
                        void (*record)(QPainter*, const void*), const void* context)
 {
@@ -401,17 +423,20 @@ double ComposeRecorded(QPainter* painter, int transparency, bool visible, double
     double opacity = (100.0 - transparency) / 100.0;
     if (!visible)
         opacity = 0;
-    const QRect b = picture.boundingRect();
-    if (!b.isEmpty()) {
-        QPixmap pixmap(QRectF(b).toRect().size());
-        pixmap.fill(Qt::transparent);
-        QPainter onPixmap(&pixmap);
-        onPixmap.drawPicture(-b.x(), -b.y(), picture);
-        onPixmap.end();
-        const double shown = opacity > 0 ? opacity : hiddenOpacity;
-        if (shown > 0) {
-            painter->setOpacity(shown);
+    const QRect b = visiblePart(painter, picture.boundingRect());
+    const double shown = opacity > 0 ? opacity : hiddenOpacity;
+    if (!b.isEmpty() && shown > 0) {
+        painter->setOpacity(shown);
+        if (static_cast<qint64>(b.width()) * b.height() <= kMostComposedPixels) {
+            QPixmap pixmap(b.size());
+            pixmap.fill(Qt::transparent);
+            QPainter onPixmap(&pixmap);
+            onPixmap.drawPicture(-b.x(), -b.y(), picture);
+            onPixmap.end();
             painter->drawPixmap(b.x(), b.y(), pixmap);
+        } else {
+            // A view zoomed far out: drawn part by part, which costs no memory.
+            painter->drawPicture(0, 0, picture);
         }
     }
     painter->restore();

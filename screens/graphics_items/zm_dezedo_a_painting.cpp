@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -236,7 +237,8 @@ QString PanelCaption()
 
 double Opacity(int transparency, bool visible)
 {
-    return visible ? (100 - transparency) / 100.0 : 0.0;
+    // In double: a stored transparency may be any int.
+    return visible ? (100.0 - transparency) / 100.0 : 0.0;
 }
 
 void PlaceLabel(QGraphicsTextItem* label, const QString& text, const QRectF& r)

@@ -103,8 +103,8 @@ QVector<int> BusMarkLefts(const QRectF& r, int size, int step, double thickness)
     const double limit = ((r.width() + r.left()) - S) - B;
     constexpr int kMostMarks = 100000;
     while (limit > left && lefts.size() < kMostMarks) {
-        const int right = left + S - 1;
-        const std::int64_t c = (std::int64_t(left) + right) / 2;
+        const std::int64_t right = std::int64_t(left) + S - 1;
+        const std::int64_t c = (left + right) / 2;
         const int next = Truncated(double(c + M) - 0.125 * B);
         // A thickness far beyond the step would move the marks back: the row would never end.
         if (next <= left)

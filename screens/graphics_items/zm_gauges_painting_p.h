@@ -55,14 +55,28 @@ struct TickLevel
     QColor textColour;
 };
 
+// A scale draws at most this many ticks: each level multiplies the ticks of the levels above it,
+// and a finer level beyond the bound would merge into a band at any size a screen has.
+constexpr long kMostTicks = 10000;
+
+// The levels, each finer level left out (splitting 0) where it would pass kMostTicks.
 inline std::array<TickLevel, 3> TickLevelsOf(const zm_gauge_parts::Ticks& s)
 {
-    return {{{s.GetSplitting1(), s.GetDashSize1(), s.GetText1(), s.GetDigitsAfterDecimal1(),
-              s.GetTextFont1(), s.GetDashColor1(), s.GetTextColor1()},
-             {s.GetSplitting2(), s.GetDashSize2(), s.GetText2(), s.GetDigitsAfterDecimal2(),
-              s.GetTextFont2(), s.GetDashColor2(), s.GetTextColor2()},
-             {s.GetSplitting3(), s.GetDashSize3(), s.GetText3(), s.GetDigitsAfterDecimal3(),
-              s.GetTextFont3(), s.GetDashColor3(), s.GetTextColor3()}}};
+    std::array<TickLevel, 3> l{
+        {{s.GetSplitting1(), s.GetDashSize1(), s.GetText1(), s.GetDigitsAfterDecimal1(),
+          s.GetTextFont1(), s.GetDashColor1(), s.GetTextColor1()},
+         {s.GetSplitting2(), s.GetDashSize2(), s.GetText2(), s.GetDigitsAfterDecimal2(),
+          s.GetTextFont2(), s.GetDashColor2(), s.GetTextColor2()},
+         {s.GetSplitting3(), s.GetDashSize3(), s.GetText3(), s.GetDigitsAfterDecimal3(),
+          s.GetTextFont3(), s.GetDashColor3(), s.GetTextColor3()}}};
+    long ticks = 1;
+    for (TickLevel& level : l) {
+        if (level.splitting > 0 && ticks * level.splitting <= kMostTicks)
+            ticks *= level.splitting;
+        else
+            level.splitting = 0;
+    }
+    return l;
 }
 
 // Zones 1 to 6 of a scale: on, size in percent from the scale's start, colour.

@@ -15,8 +15,6 @@ namespace zm_progress_paint {
 
 namespace {
 
-constexpr double kFullTurn = 360.0;
-
 template <class S> double begin(QPainter* painter, const S& s)
 {
     painter->save();
@@ -40,13 +38,19 @@ template <class S> QString valueText(const S& s)
     return QString::number(ClampedValue(s.CurrentValue(), s.MinValue(), s.MaxValue()));
 }
 
-template <class S> void drawValueText(QPainter* painter, const S& s, const QRectF& where)
+template <class S>
+void drawValueText(QPainter* painter, const S& s, const QRectF& where, const QString& text)
 {
     if (!s.isTextEnabled())
         return;
     painter->setFont(zm_text_paint::ParseFont(s.GetTextFont()));
     painter->setPen(s.GetTextColor());
-    painter->drawText(where, Qt::AlignCenter, valueText(s));
+    painter->drawText(where, Qt::AlignCenter, text);
+}
+
+template <class S> void drawValueText(QPainter* painter, const S& s, const QRectF& where)
+{
+    drawValueText(painter, s, where, valueText(s));
 }
 
 template <class S> QPen outlinePen(const S& s)
@@ -156,37 +160,153 @@ double PaintSlider(QPainter* painter, const ZMProgressBarSettings_Slider& s,
     return opacity;
 }
 
+namespace {
+
+// The round slider's numbers are single precision, as its settings' copies are.
+QString roundSliderNumber(float value)
+{
+    return QString::number(double(value), 'g', 6);
+}
+
+// The handle's centre at theta degrees along the arc from its minimum end: the start point for
+// 0, the end point for 180 or more, a negative or an undefined angle.
+QPointF handleCentreAt(QPointF c, double distance, bool vertical, float theta)
+{
+    if (theta == 0.0f)
+        return vertical ? QPointF(c.x(), c.y() - distance) : QPointF(c.x() - distance, c.y());
+    if (!(theta > 0.0f && theta < 180.0f))
+        return vertical ? QPointF(c.x(), c.y() + distance) : QPointF(c.x() + distance, c.y());
+    const bool beyond = theta > 90.0f;
+    const float radians = (beyond ? 180.0f - theta : theta) * 0.017453292f;
+    const float sine = std::sin(radians);
+    const float cosine = beyond ? -std::cos(radians) : std::cos(radians);
+    if (vertical)
+        return QPointF(float(c.x() + distance * sine), float(c.y() - distance * cosine));
+    return QPointF(float(c.x() - distance * cosine), float(c.y() - distance * sine));
+}
+
+QRectF handleAround(QPointF centre, int radius)
+{
+    const double side = radius / 3.0;
+    return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
+}
+
+// The translucent half-disc on the arc's side, open along its diameter (filling closes it).
+QPainterPath halfDisc(QPointF c, double d, int layout)
+{
+    const QRectF square(c.x() - d, c.y() - d, 2 * d, 2 * d);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    if (layout == 1) {
+        path.moveTo(c.x(), c.y() + d);
+        path.arcTo(square, -90, 180);
+    } else if (layout == 0) {
+        path.moveTo(c.x() - d, c.y());
+        path.arcTo(square, 180, -180);
+    } else {
+        path.moveTo(c.x() + d, c.y());
+        path.arcTo(square, 0, 180);
+    }
+    return path;
+}
+
+double paintRoundSlider(QPainter* painter, const ZMProgressBarSettings_RoundSlider& s,
+                        const ZMItemPaintFrame& f, const RoundSliderShape& shape,
+                        const QRectF& handle, const QString& text)
+{
+    const double opacity = begin(painter, s);
+    painter->setClipRect(f.rect, Qt::ReplaceClip);
+    const QPointF c = shape.item.center();
+    const double radius = shape.radius;
+    // The pen is the painter's own: only the disc's fill matters.
+    painter->setBrush(QColor(0, 0, 0, 80));
+    painter->drawPath(halfDisc(c, (radius + 15) - radius / 4, s.GetLayout()));
+    QBrush fill = fillBrush(s, handle, f);
+    painter->setPen(outlinePen(s));
+    painter->setBrush(fill);
+    QPainterPath dial;
+    dial.addEllipse(QRectF(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius));
+    painter->drawPath(dial);
+    // A gradient keeps its colours; a pattern takes the handle's colour.
+    fill.setColor(s.FillingColorLeft());
+    painter->setBrush(fill);
+    QPainterPath knob;
+    knob.addRoundedRect(handle, radius / 2, radius / 2);
+    painter->drawPath(knob);
+    drawValueText(painter, s, shape.item, text);
+    painter->restore();
+    return opacity;
+}
+
+} // namespace
+
+RoundSliderShape RoundSliderShapeOf(const ZMProgressBarSettings_RoundSlider& s, const QRectF& rect)
+{
+    RoundSliderShape shape;
+    shape.item = rect.normalized();
+    shape.radius = s.Radius();
+    shape.vertical = s.GetLayout() == 1;
+    const QRectF& r = shape.item;
+    const QPointF c = r.center();
+    shape.half = shape.vertical ? QRectF(c.x(), r.y(), r.width() / 2, r.height())
+                                : QRectF(r.x(), r.y(), r.width(), r.height() / 2);
+    const float minimum = float(s.MinValue());
+    const float maximum = float(s.MaxValue());
+    float theta = 0;
+    if (s.ValueType() == 0) {
+        const float current = float(ClampedValue(s.CurrentValue(), s.MinValue(), s.MaxValue()));
+        shape.text = roundSliderNumber(current);
+        theta = float(180.0 / double(maximum - minimum) * double(current - minimum));
+    } else {
+        const float percent = float(s.ClippingPercent());
+        shape.text = roundSliderNumber(percent) + QStringLiteral(" %");
+        theta = float(double(percent) * 1.8);
+    }
+    shape.handle =
+        handleAround(handleCentreAt(c, shape.radius + 15.0, shape.vertical, theta), shape.radius);
+    return shape;
+}
+
 double PaintRoundSlider(QPainter* painter, const ZMProgressBarSettings_RoundSlider& s,
                         const ZMItemPaintFrame& f)
 {
-    const double opacity = begin(painter, s);
-    const QRectF r = f.rect.normalized();
-    const double side = qMin(r.width(), r.height());
-    const double t = qMax(s.BorderThickness(), 1.0);
-    const double handleSide = qMax(2.0 * t, side / 6);
-    const double ringRadius = qMax(0.0, side / 2 - handleSide / 2);
-    const QPointF centre = r.center();
-    const QRectF ring(centre.x() - ringRadius, centre.y() - ringRadius, 2 * ringRadius,
-                      2 * ringRadius);
-    const double q = qBound(0.0, fractionOf(s), 1.0);
-    // Qt's angles run counter-clockwise from three o'clock in sixteenths of a degree.
-    QPen band(QBrush(s.FillingColorRight()), t, Qt::SolidLine, Qt::FlatCap);
-    painter->setPen(band);
-    painter->setBrush(Qt::NoBrush);
-    painter->drawEllipse(ring);
-    band.setColor(s.FillingColorLeft());
-    painter->setPen(band);
-    painter->drawArc(ring, 90 * 16, -int(std::lround(q * kFullTurn * 16)));
-    const double angle = qDegreesToRadians(q * kFullTurn);
-    const QPointF at(centre.x() + ringRadius * std::sin(angle),
-                     centre.y() - ringRadius * std::cos(angle));
-    const QRectF handle(at.x() - handleSide / 2, at.y() - handleSide / 2, handleSide, handleSide);
-    painter->setPen(outlinePen(s));
-    painter->setBrush(fillBrush(s, handle, f));
-    painter->drawEllipse(handle);
-    drawValueText(painter, s, ring);
-    painter->restore();
-    return opacity;
+    const RoundSliderShape shape = RoundSliderShapeOf(s, f.rect);
+    return paintRoundSlider(painter, s, f, shape, shape.handle, shape.text);
+}
+
+double PaintRoundSliderHeld(QPainter* painter, const ZMProgressBarSettings_RoundSlider& s,
+                            const ZMItemPaintFrame& f, const QRectF& handle, const QString& text)
+{
+    return paintRoundSlider(painter, s, f, RoundSliderShapeOf(s, f.rect), handle, text);
+}
+
+bool RoundSliderPointed(const RoundSliderShape& shape, int valueType, float minimum, float maximum,
+                        QPointF point, QRectF& handle, QString& text)
+{
+    const QPointF c = shape.item.center();
+    const double dx = point.x() - c.x();
+    const double dy = point.y() - c.y();
+    if (dx == 0 && dy == 0)
+        return false;
+    double theta = 90;
+    if (shape.vertical) {
+        if (dy != 0)
+            theta = 90 + qRadiansToDegrees(std::atan(dy / std::fabs(dx)));
+    } else if (dx != 0) {
+        const double up = qRadiansToDegrees(std::atan(std::fabs(dy) / std::fabs(dx)));
+        theta = dx < 0 ? up : 180 - up;
+    }
+    const double length = std::hypot(dx, dy);
+    const double distance = shape.radius + 15.0;
+    handle = handleAround(QPointF(c.x() + distance * dx / length, c.y() + distance * dy / length),
+                          shape.radius);
+    // std::round rounds halves away from zero.
+    if (valueType == 0)
+        text =
+            roundSliderNumber(float(std::round(minimum + double(maximum - minimum) * theta / 180)));
+    else
+        text = roundSliderNumber(float(std::round(100 * theta / 180))) + QStringLiteral(" %");
+    return true;
 }
 
 double PaintTimer(QPainter* painter, const ZMTimerSettings&, const ZMItemPaintFrame& f)
@@ -214,17 +334,6 @@ double SliderFractionAt(const QRectF& rect, int radius, QPointF point)
         return 0.0;
     const double along = upright ? point.y() - r.y() - radius : point.x() - r.x() - radius;
     return qBound(0.0, along / travel, 1.0);
-}
-
-double RoundSliderFractionAt(const QRectF& rect, QPointF point)
-{
-    const QPointF d = point - rect.normalized().center();
-    if (d.x() == 0 && d.y() == 0)
-        return 0.0;
-    double degrees = qRadiansToDegrees(std::atan2(d.x(), -d.y()));
-    if (degrees < 0)
-        degrees += kFullTurn;
-    return qBound(0.0, degrees / kFullTurn, 1.0);
 }
 
 int ValueAt(int valueType, int minimum, int maximum, double fraction)

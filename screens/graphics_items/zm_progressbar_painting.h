@@ -7,8 +7,10 @@
 // The shown value: with value type 0 the current value clamped into the range (raised to the
 // minimum, then lowered to the maximum, so a crossed range shows its maximum), placed at
 // (value - minimum) / (maximum - minimum) of the travel; a range whose ends are equal places it at
-// the start, never dividing by zero. With any other value type, the percent. The items store the
-// clamped value and the layout back into their settings (ClampedValue, ChosenLayout).
+// the start, never dividing by zero. With any other value type, the percent. The round slider
+// turns the value into an angle of its half-circle instead, and puts the handle of an empty
+// range, like that of any angle beyond the arc, at the arc's end. The items store the clamped
+// value and the layout back into their settings (ClampedValue, ChosenLayout).
 //
 // Ownership: nothing is kept; the painter's state is restored on return.
 // Thread: the painter's (the GUI thread); the caller keeps the settings from changing meanwhile.
@@ -18,6 +20,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 
 class QPainter;
 class ZMProgressBarSettings;
@@ -40,18 +43,39 @@ double PaintProgressBar(QPainter* painter, const ZMProgressBarSettings& s,
 // with rounded corners at the shown value, carrying the value's text.
 double PaintSlider(QPainter* painter, const ZMProgressBarSettings_Slider& s,
                    const ZMItemPaintFrame& f);
-// A ring (clockwise from the top) in the left colour up to the handle, the right colour beyond,
-// a round handle at the shown value and the value's text in the middle.
+// The round slider's geometry in the item's bounding rectangle, for its radius R and stored
+// layout (1 vertical, any other horizontal): the dial of radius R around the centre, the handle
+// (a square of side R / 3) whose centre runs on the half-circle of radius R + 15, over the top
+// from the left end (the minimum) to the right end in the horizontal layout, over the right side
+// from the top to the bottom in the vertical one, and the half of the item on the arc's side.
+struct RoundSliderShape
+{
+    QRectF item;   // the bounding rectangle, normalised
+    QRectF half;   // the upper half, or the right half when vertical
+    QRectF handle; // where the shown value puts the handle
+    QString text;  // the shown value's text
+    bool vertical = false;
+    int radius = 0;
+};
+RoundSliderShape RoundSliderShapeOf(const ZMProgressBarSettings_RoundSlider& s, const QRectF& rect);
+// The dial with a translucent half-disc behind it on the arc's side, the handle at the shown
+// value and the value's text in the middle. The held form draws the handle and the text where
+// an operator's pointer put them instead.
 double PaintRoundSlider(QPainter* painter, const ZMProgressBarSettings_RoundSlider& s,
                         const ZMItemPaintFrame& f);
+double PaintRoundSliderHeld(QPainter* painter, const ZMProgressBarSettings_RoundSlider& s,
+                            const ZMItemPaintFrame& f, const QRectF& handle, const QString& text);
+// Where a pointer at point puts the handle of shape, and the text of the value at that place
+// (value type 0: within minimum..maximum, else a percent). False, changing nothing, for a
+// pointer on the centre.
+bool RoundSliderPointed(const RoundSliderShape& shape, int valueType, float minimum, float maximum,
+                        QPointF point, QRectF& handle, QString& text);
 // The timer's symbol: a dial with two hands; the timer has no look of its own at run time.
 double PaintTimer(QPainter* painter, const ZMTimerSettings& s, const ZMItemPaintFrame& f);
 
-// The fraction of the travel a point gives: along the slider's track (handle radius radius), or
-// clockwise from the top around the round slider's centre. Always within 0 to 1; a travel of no
-// length gives 0.
+// The fraction of the travel a point gives along the slider's track (handle radius radius).
+// Always within 0 to 1; a travel of no length gives 0.
 double SliderFractionAt(const QRectF& rect, int radius, QPointF point);
-double RoundSliderFractionAt(const QRectF& rect, QPointF point);
 // The whole value a fraction gives: by the range with value type 0 (the minimum for an empty or
 // crossed range), a percent otherwise.
 int ValueAt(int valueType, int minimum, int maximum, double fraction);

@@ -338,18 +338,63 @@ double zm_switches_items::SliderFraction(const ZMProgressBarSettings_Slider& s, 
     return zm_progress_paint::SliderFractionAt(rect, s.Radius(), point);
 }
 
-double zm_switches_items::RoundSliderFraction(const ZMProgressBarSettings_RoundSlider&,
-                                              const QRectF& rect, QPointF point)
-{
-    return zm_progress_paint::RoundSliderFractionAt(rect, point);
-}
-
 template class ZMRuntimeSliderGraphicsItem<ZMProgressBarSettings_Slider,
                                            &zm_progress_paint::PaintSlider,
                                            &zm_switches_items::SliderFraction>;
-template class ZMRuntimeSliderGraphicsItem<ZMProgressBarSettings_RoundSlider,
-                                           &zm_progress_paint::PaintRoundSlider,
-                                           &zm_switches_items::RoundSliderFraction>;
+
+// --- The round slider.
+
+void ZMRoundSliderGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const ZMItemPaintFrame f{boundingRect(), getFlipVertically(), getFlipHorizontally()};
+    if (!ZMScreenItemServices::ProjectRunning())
+        m_bPressed = false;
+    paintSettings([&](const ZMProgressBarSettings_RoundSlider& s) {
+        zm_progress_paint::RoundSliderShape shape =
+            zm_progress_paint::RoundSliderShapeOf(s, f.rect);
+        if (m_bPressed) {
+            shape.handle = m_Shape.handle;
+            shape.text = m_Shape.text;
+        }
+        m_Shape = shape;
+        m_iValueType = s.ValueType();
+        m_fMinValue = float(s.MinValue());
+        m_fMaxValue = float(s.MaxValue());
+        return zm_progress_paint::PaintRoundSliderHeld(painter, s, f, m_Shape.handle, m_Shape.text);
+    });
+    storeShown(settingsElement(), f.rect);
+}
+
+void ZMRoundSliderGraphicsItem::point(QPointF at, bool onHandle)
+{
+    if (!ZMScreenItemServices::ProjectRunning() || m_Shape.handle.contains(at) != onHandle ||
+        !m_Shape.half.contains(at))
+        return;
+    m_bPressed = true;
+    if (zm_progress_paint::RoundSliderPointed(m_Shape, m_iValueType, m_fMinValue, m_fMaxValue, at,
+                                              m_Shape.handle, m_Shape.text))
+        update();
+}
+
+void ZMRoundSliderGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    const Qt::MouseButton button = event->button();
+    if (!ZMScreenItemServices::ProjectRunning() ||
+        (button != Qt::LeftButton && button != Qt::RightButton)) {
+        event->ignore();
+        return;
+    }
+    // Accepted on the handle too, so that a drag of it follows.
+    event->accept();
+    point(event->pos(), false);
+}
+
+void ZMRoundSliderGraphicsItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    point(event->pos(), true);
+}
+
+void ZMRoundSliderGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent*) {}
 
 // --- The progress bar and the timer.
 

@@ -17,10 +17,11 @@
 // raised as "Switch On"/"Switch Off" with the button. A stop (SetDefaultButtonsPressState) takes
 // "switch_on_at_start" again.
 //
-// Sliders (ZMRuntimeSliderGraphicsItem): while the project runs, the operator presses and drags
+// The slider (ZMRuntimeSliderGraphicsItem): while the project runs, the operator presses and drags
 // the handle with either button; each whole value the pointer reaches is written into the current
 // value (value type 0) or the percent, and raised as "Change Position" with the button. The first
-// paint of a run raises the shown value once for each button.
+// paint of a run raises the shown value once for each button. The round slider only shows where
+// the pointer puts it (below).
 //
 // The items act on the process only through their element's events, whose actions run through
 // the runtime's command paths (pass value, change position); no item writes a variable itself.
@@ -152,8 +153,6 @@ private:
 
 namespace zm_switches_items {
 double SliderFraction(const ZMProgressBarSettings_Slider& s, const QRectF& rect, QPointF point);
-double RoundSliderFraction(const ZMProgressBarSettings_RoundSlider& s, const QRectF& rect,
-                           QPointF point);
 } // namespace zm_switches_items
 
 #define ZM_RUNTIME_SWITCH_ITEM(Name, Settings, Routine)                                            \
@@ -180,14 +179,40 @@ public:
     }
 };
 
+// The round slider: a display control. While the project runs, a press on its half (off the
+// handle) or a drag of the handle moves the handle to the pointer's direction and shows the value
+// of that place; nothing is written into the settings and no event is raised, at the start or
+// ever. Once the operator has moved it, the handle and the text stay where the pointer put them
+// until the run ends; before that, and in the next run, they show the settings' value.
 class ZMRoundSliderGraphicsItem
-    : public ZMRuntimeSliderGraphicsItem<ZMProgressBarSettings_RoundSlider,
-                                         &zm_progress_paint::PaintRoundSlider,
-                                         &zm_switches_items::RoundSliderFraction>
+    : public ZMScreenClickableGraphicsRectItem<ZMProgressBarSettings_RoundSlider>
 {
 public:
     ZMRoundSliderGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMRuntimeSliderGraphicsItem(type, parent, 100, 100)
+        : ZMScreenClickableGraphicsRectItem(nullptr, type, 100, 100, parent, QString())
     {
     }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    bool IsPressed() const { return m_bPressed; }
+    const QRectF& HandleRect() const { return m_Shape.handle; }
+    const QString& ValueText() const { return m_Shape.text; }
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    // Moves the handle to the pointer's direction when point lies on the half, on the handle
+    // (onHandle) or off it.
+    void point(QPointF point, bool onHandle);
+
+    // The last paint's geometry; the handle and the text are the pointer's while pressed.
+    zm_progress_paint::RoundSliderShape m_Shape;
+    int m_iValueType = 0;
+    float m_fMinValue = 0;
+    float m_fMaxValue = 0;
+    bool m_bPressed = false;
 };

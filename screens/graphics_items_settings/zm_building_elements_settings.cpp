@@ -86,7 +86,7 @@ template <class S>
 ZMSettingsField<S> SizeRow(const char* key, double S::*member, double value, const char* title,
                            int line)
 {
-    ZMSettingsField<S> row = ZMSettingsField<S>::Double(key, member, value);
+    ZMSettingsField<S> row = ZMSettingsField<S>::Double(key, member, value).Range(0, 65535);
     if (title != nullptr)
         row.Sheet(kSizesGroup, title, "uint").SheetPosition(kSizes + line);
     return row;

@@ -24,6 +24,10 @@ template class ZMScreenItemSettings<ZMConsoleSettings>;
 
 namespace {
 
+// Element ids are counted from 0 by the project; -1 is none. Beyond 2^53 a double, which the
+// range is held in, no longer tells ids apart.
+constexpr double kMostElementId = 9007199254740992.0;
+
 using namespace zm_item_rows;
 namespace parts = zm_fire_alarm_parts;
 
@@ -82,7 +86,8 @@ template <class S> ZMSettingsField<S> LoopRow()
 // Stored, never shown: set by the configuration dialogs.
 template <class S> ZMSettingsField<S> SpecialIdRow()
 {
-    return ZMSettingsField<S>::Int("special_id", Of<S>(&parts::Special::m_lSpecialId), 0L);
+    return ZMSettingsField<S>::Int("special_id", Of<S>(&parts::Special::m_lSpecialId), 0L)
+        .Range(-1, kMostElementId);
 }
 
 template <class S> ZMSettingsField<S> ValueRow()
@@ -341,7 +346,8 @@ const ZMSettingsFieldTable<ZMNotifierDetectorSettings>& ZMNotifierDetectorSettin
         };
         Rows<S> rotation = RotationWithSpecialId<S>();
         // The controller's id before the special id, its name after it.
-        rotation.insert(rotation.begin() + 6, F::Int("KDRN_id", Of<S>(&P::m_lKDRNId), 0L));
+        rotation.insert(rotation.begin() + 6,
+                        F::Int("KDRN_id", Of<S>(&P::m_lKDRNId), 0L).Range(-1, kMostElementId));
         rotation.insert(rotation.begin() + 8,
                         F::Text("KDRN_name", Of<S>(&P::m_sKDRNName))
                             .Sheet(kDevice, QT_TRANSLATE_NOOP("QObject", "KDRN name"), "text"));

@@ -114,7 +114,7 @@ public:
     int Radius() const { return m_iRadius; }
     void setRadius(int radius) { m_iRadius = radius; }
 
-    int m_iRadius = 10;
+    int m_iRadius;
 };
 
 // Panel (204): an always filled plate with bevelled edges, raised or sunken.
@@ -135,8 +135,8 @@ public:
     void setDrowningThickness(double width) { m_dDrowningThickness = width; }
 
     ZMLinkColor m_FillingBorderColor;
-    bool m_bDrowning = false;
-    double m_dDrowningThickness = 10.0;
+    bool m_bDrowning;
+    double m_dDrowningThickness;
 };
 
 // Contour (205): an unfilled frame.
@@ -162,7 +162,7 @@ public:
     int LengthArc() const { return m_LengthArc.m_Value; }
     void setLengthArc(int degrees) { m_LengthArc.m_Value = degrees; }
 
-    int m_iStartArc = 0;
+    int m_iStartArc;
     ZMLinkInt m_LengthArc;
 };
 
@@ -182,9 +182,9 @@ public:
     bool BottomEdge() const { return m_bBottomEdge; }
     void setBottomEdge(bool rounded) { m_bBottomEdge = rounded; }
 
-    int m_iEdgeHeight = 30;
-    bool m_bTopEdge = true;
-    bool m_bBottomEdge = true;
+    int m_iEdgeHeight;
+    bool m_bTopEdge;
+    bool m_bBottomEdge;
 };
 
 // Polygon (208): straight segments through the points, closed.

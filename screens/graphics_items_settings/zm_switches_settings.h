@@ -138,8 +138,8 @@ public:
     int GetAlignement() const { return m_iAlignement; }
     void SetAlignement(int alignment) { m_iAlignement = alignment; }
 
-    int m_iType = 0;
-    int m_iAlignement = 0;
+    int m_iType;
+    int m_iAlignement;
 };
 
 // Radio button (2904): a round indicator with a caption.
@@ -159,5 +159,5 @@ public:
     int GetAlignment() const { return m_iAlignment; }
     void SetAlignment(int alignment) { m_iAlignment = alignment; }
 
-    int m_iAlignment = 0;
+    int m_iAlignment;
 };

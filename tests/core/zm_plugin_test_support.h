@@ -57,8 +57,11 @@ public:
     }
     // Any built test library, under name.
     void Put(const char* file, const QString& name) { put(Built(file), name); }
-    // A library that needs one that is not there.
-    void PutBroken(const QString& name) { put(Built("libzm_test_plugin_broken.so"), name); }
+    // A library declaring the family of the default name that needs one that is not there.
+    void PutBroken(const QString& name)
+    {
+        put(QStringLiteral(ZM_TEST_PLUGIN_DIR "/libzm_test_plugin_broken_%1.so").arg(name), name);
+    }
     void Remove(const QString& name) { QFile::remove(Path(name)); }
     QString DirPath() const { return m_Dir.path(); }
 

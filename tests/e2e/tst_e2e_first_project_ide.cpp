@@ -1,43 +1,66 @@
-// The first half of the end-to-end test, in the development environment's real main window with
-// the templates the build installs: File > New through the real dialog with "Empty project"; a
-// variable, a sine generator bound to it and a rectangle on the start screen whose filling follows
-// it; the administrator's password; F5 through the real menu action and export dialog. The
-// runtime project file it writes is the second half's input (tst_e2e_first_project_rtm), with
-// the pump station example's.
-//
-// The variable, the generator, their link and the screen item are added through the project
-// model, as the project tree's add commands and the screen's drop handler record them, not by
-// driving the tree's context menus and a drag with the mouse: those are covered by the tree's and
-// the screen editor's own tests. A screenshot of the window after each step is written to the
-// e2e folder of the build.
+// Mouse events go through the window system's path (QWindow), as a hand's do, so that a drag
+// started by them is the platform's own.
+#define QTEST_QPA_MOUSE_HANDLING
+
+// The first half of the end-to-end test: README's five steps in the development environment's
+// real main window, as a newcomer makes them, on an X server of its own and, when run as root, as
+// a made-up user with a fresh home (no ~/Documents) who cannot write the program folder
+// (zm_e2e_fresh_account.h). Every step goes through the real widgets with mouse events the
+// window system carries (press, moves of a few pixels, release) and keys: File > New through the
+// File menu and the real dialog with "Empty project" in the folder it proposes; the variable and
+// the sine generator through the project tree's right-click menus; the link by dragging the
+// variable from one pane of the tree onto the generator in the other, first over the pane it
+// came from, which refuses with the forbidden cursor and says why; the start screen opened by a
+// double-click, a rectangle dragged from the palette onto it and the variable dragged from the
+// tree onto the rectangle, its filling colour chosen in the drop menu; the administrator's page
+// opened by a double-click and the password typed into it; F5, whose list is read, with
+// "Errors (N)" clicked. The saved project file is read back to see that the value flows from the
+// generator through the variable to the rectangle. The runtime project file it writes is the
+// second half's input (tst_e2e_first_project_rtm), with the pump station example's; that half
+// sees the value move at run time. A screenshot of the window after each step goes to the e2e
+// folder.
 
 #include "zm_ide/mainwindow.h"
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_settings_item_element.h"
-#include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_generator_elements.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
-#include "core/elements/zm_core_variable_element.h"
-#include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "tests/e2e/zm_e2e_first_project.h"
+#include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
-#include "zm_common/zm_converters_helper.h"
 #include "zm_common/zm_link_fields.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/dialogs/zm_new_project_dialog.h"
+#include "zm_ide/editors/screen/zm_screen_editor_graphics_view.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_treeview.h"
+#include "zm_ide/widgets/zm_projects_tree_model.h"
+#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_widget.h"
+#include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 
 #include <QAction>
+#include <QDirIterator>
+#include <QDockWidget>
+#include <QRegularExpression>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -56,15 +79,36 @@ ZMCoreBaseElement* firstOfType(const ChildElements_sp_t& list, T type)
     return nullptr;
 }
 
-ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type, const QString& name = QString())
+QString outputDir()
 {
-    ZMCoreBaseElement* element =
-        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
-    if (!name.isEmpty())
-        element->SetName(name);
-    parent->Add(element);
-    return element;
+    return qEnvironmentVariable(zm_e2e::kOutputVariable, QStringLiteral(ZM_E2E_DIR));
 }
+
+// The steps of a hand, one after the other from the event loop, each scheduled before it runs: a
+// move that starts a drag runs the drag's own loop, in which the next steps arrive.
+class Hand : public QObject
+{
+public:
+    using Step = std::function<void()>;
+    void add(Step step) { m_Steps.push_back(std::move(step)); }
+    void start()
+    {
+        QTimer::singleShot(0, this, [this] { next(); });
+    }
+    bool done() const { return m_iNext >= m_Steps.size(); }
+
+private:
+    void next()
+    {
+        if (done())
+            return;
+        const Step step = m_Steps[m_iNext++];
+        QTimer::singleShot(40, this, [this] { next(); });
+        step();
+    }
+    std::vector<Step> m_Steps;
+    std::size_t m_iNext = 0;
+};
 
 } // namespace
 
@@ -76,22 +120,255 @@ private:
     void screenshot(const char* name)
     {
         QApplication::processEvents();
-        QVERIFY(m_pWindow->grab().save(QStringLiteral(ZM_E2E_DIR "/") + name + ".png"));
+        QVERIFY(m_pWindow->grab().save(outputDir() + QLatin1Char('/') + name + ".png"));
     }
 
-    zm_ide_test::SettingsStore m_Store;
+    QWindow* window() const { return m_pWindow->windowHandle(); }
+    QPoint inWindow(QWidget* widget, const QPoint& pos) const
+    {
+        return widget->mapTo(m_pWindow.get(), pos);
+    }
+
+    // The two panes of the project tree, the upper one first.
+    QList<ZMProjectsTreeWidget*> panes() const
+    {
+        QList<ZMProjectsTreeWidget*> trees = m_pWindow->ProjectsTree()->TreeWidgets();
+        std::sort(trees.begin(), trees.end(), [this](QWidget* a, QWidget* b) {
+            return a->mapTo(m_pWindow.get(), QPoint()).y() <
+                   b->mapTo(m_pWindow.get(), QPoint()).y();
+        });
+        return trees;
+    }
+
+    QModelIndex indexOf(ZMProjectsTreeWidget* tree, const ZMCoreBaseElement* element,
+                        const QModelIndex& parent = QModelIndex())
+    {
+        ZMProjectTreeModel* model = tree->Model();
+        if (model->canFetchMore(parent))
+            model->fetchMore(parent);
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (model->Get(index) == element)
+                return index;
+            const QModelIndex below = indexOf(tree, element, index);
+            if (below.isValid())
+                return below;
+        }
+        return QModelIndex();
+    }
+
+    // The centre of element's row in tree's viewport, scrolled into view.
+    QPoint rowOf(ZMProjectsTreeWidget* tree, const ZMCoreBaseElement* element)
+    {
+        const QModelIndex index = indexOf(tree, element);
+        tree->TreeView()->scrollTo(index);
+        QApplication::processEvents();
+        return tree->TreeView()->visualRect(index).center();
+    }
+
+    // Clicks the entries of path in the popup menu that is open, one submenu after the other.
+    bool choose(const QStringList& path)
+    {
+        for (const QString& text : path) {
+            QMenu* menu = nullptr;
+            if (!QTest::qWaitFor(
+                    [&menu] {
+                        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                        return menu && menu->isVisible();
+                    },
+                    5000)) {
+                qWarning() << "no menu opened for" << text;
+                return false;
+            }
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->text().remove(QLatin1Char('&')) == text)
+                    chosen = action;
+            }
+            if (!chosen) {
+                qWarning() << "no entry" << text;
+                return false;
+            }
+            // A menu built for one right-click goes once an entry is chosen: its submenu is
+            // noted before the click.
+            QMenu* submenu = chosen->menu();
+            const QPoint at = menu->actionGeometry(chosen).center();
+            QTest::mouseMove(menu, at);
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+            if (submenu &&
+                !QTest::qWaitFor([submenu] { return QApplication::activePopupWidget() == submenu; },
+                                 5000)) {
+                qWarning() << "the submenu" << text << "did not open";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Right-clicks element in the upper pane and chooses path in its menu; the element added.
+    ZMCoreBaseElement* addThroughTheMenu(ZMCoreBaseElement* parent, const QStringList& path)
+    {
+        ZMProjectsTreeWidget* tree = panes().first();
+        const int before = parent->GetChildren().size();
+        QTest::mouseClick(tree->TreeView()->viewport(), Qt::RightButton, Qt::NoModifier,
+                          rowOf(tree, parent));
+        if (!choose(QStringList{QStringLiteral("Add")} + path))
+            return nullptr;
+        QApplication::processEvents();
+        if (parent->GetChildren().size() != before + 1)
+            return nullptr;
+        return parent->GetChildren().last().data();
+    }
+
+    // Gives element a name as the user does: "Rename" in its menu, the name, Enter.
+    void rename(ZMCoreBaseElement* element, const QString& name)
+    {
+        ZMProjectsTreeWidget* tree = panes().first();
+        QTest::mouseClick(tree->TreeView()->viewport(), Qt::RightButton, Qt::NoModifier,
+                          rowOf(tree, element));
+        QVERIFY(choose({QStringLiteral("Rename")}));
+        QLineEdit* editor = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                editor = tree->TreeView()->viewport()->findChild<QLineEdit*>();
+                return editor && editor->isVisible();
+            },
+            5000));
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(element->GetName(), name);
+    }
+
+    // A drag as a hand makes it, in window coordinates: press, a few pixels at a time, across,
+    // a few pixels over the target, release. A drag that runs its own loop gets its steps there.
+    void drag(const QPoint& from, const QPoint& to)
+    {
+        Hand hand;
+        hand.add([&] { QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from); });
+        for (int i = 1; i <= 6; ++i)
+            hand.add([&, i] { QTest::mouseMove(window(), from + QPoint(3 * i, 2 * i)); });
+        const QPoint start = from + QPoint(18, 12);
+        for (int i = 1; i <= 8; ++i)
+            hand.add([&, i] { QTest::mouseMove(window(), start + (to - start) * i / 8); });
+        for (int i = 1; i <= 3; ++i)
+            hand.add([&, i] { QTest::mouseMove(window(), to + QPoint(i % 2, 0)); });
+        hand.add([&] { QTest::mouseMove(window(), to); });
+        hand.add([&] { QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to); });
+        hand.start();
+        QTRY_VERIFY_WITH_TIMEOUT(hand.done(), 20000);
+        QTest::qWait(100);
+    }
+
+    template <class W> W* visible(const QString& name = QString()) const
+    {
+        const QList<W*> found = m_pWindow->findChildren<W*>(name);
+        for (W* widget : found) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+
+    ZMScreenEditorGraphicsView* screenView() const { return visible<ZMScreenEditorGraphicsView>(); }
+
+    // The centre of the palette's entry called name, its group opened by a double-click as a
+    // hand opens it; a null point when the palette has no such entry.
+    QPoint paletteRow(QTreeWidget* palette, const QString& name)
+    {
+        const QList<QTreeWidgetItem*> found =
+            palette->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty())
+            return QPoint();
+        QTreeWidgetItem* entry = found.first();
+        if (QTreeWidgetItem* group = entry->parent(); group && !group->isExpanded()) {
+            palette->scrollToItem(group);
+            QTest::mouseDClick(palette->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               palette->visualItemRect(group).center());
+            if (!QTest::qWaitFor([group] { return group->isExpanded(); }, 5000))
+                return QPoint();
+        }
+        palette->scrollToItem(entry);
+        QApplication::processEvents();
+        return palette->visualItemRect(entry).center();
+    }
+
+    // What the export dialog showed: its list as it came, the "Errors (N)" button's text and the
+    // list once that button was clicked.
+    struct ExportSeen
+    {
+        QStringList shown;
+        QString errorsButton;
+        QStringList errorsAlone;
+    };
+
+    static QStringList listed(QListView* list)
+    {
+        QStringList lines;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            if (!list->isRowHidden(row))
+                lines << list->model()->index(row, 0).data().toString();
+        }
+        return lines;
+    }
+
+    // Presses F5 in the main window and reads the export dialog once the export has ended, then
+    // closes it with its button.
+    ExportSeen pressF5(const char* shot)
+    {
+        ExportSeen seen;
+        auto* timer = new QTimer(m_pWindow.get());
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, timer, [timer, &seen, shot]() {
+            auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->IsRunning())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("lvMessages"));
+            auto* errors = dialog->findChild<QToolButton*>(QStringLiteral("tbErrors"));
+            auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("pbOK"));
+            if (!list || !errors || !ok)
+                return dialog->reject();
+            seen.shown = listed(list);
+            seen.errorsButton = errors->text().remove(QLatin1Char('&'));
+            dialog->grab().save(outputDir() + QLatin1Char('/') + shot + ".png");
+            QTest::mouseClick(errors, Qt::LeftButton);
+            seen.errorsAlone = listed(list);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        timer->start();
+        m_pWindow->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_pWindow.get()))
+            qWarning() << "the main window is not the active one: F5 may not reach it";
+        QWidget* focus = QApplication::focusWidget();
+        const QPointer<QTimer> waiting = timer;
+        // The dialog runs its own loop: the key returns once the dialog has closed.
+        QTest::keyClick(focus ? focus : m_pWindow.get(), Qt::Key_F5);
+        if (waiting && waiting->isActive()) {
+            qWarning() << "F5 opened no export dialog";
+            delete waiting.data();
+        }
+        return seen;
+    }
+
+    ZMCoreBaseElement* m_pVariable = nullptr;
+    ZMCoreBaseElement* m_pGenerator = nullptr;
+    QString m_sProjectFile;
     QTemporaryDir m_Dir;
     std::unique_ptr<MainWindow> m_pWindow;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(QDir().mkpath(QStringLiteral(ZM_E2E_DIR)));
-        QFile::remove(QStringLiteral(ZM_E2E_DIR "/first.rtm"));
+        // The settings are the fresh home's own.
+        QVERIFY(QDir().mkpath(outputDir()));
+        QFile::remove(outputDir() + QStringLiteral("/first.rtm"));
         MainWindow::SetRealUserIdForTests(1000);
         m_pWindow = std::make_unique<MainWindow>(nullptr);
         zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
-        m_pWindow->resize(1100, 750);
+        m_pWindow->resize(1100, 800);
+        m_pWindow->move(0, 0);
         m_pWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
         screenshot("ide_01_start_page");
@@ -107,10 +384,20 @@ private slots:
         MainWindow::SetRealUserIdForTests(-1);
     }
 
+    void theUserHasAFreshHomeAndCannotWriteTheProgramFolder()
+    {
+        QVERIFY(!QDir(QDir::homePath() + QStringLiteral("/Documents")).exists());
+        if (QFileInfo(QStringLiteral(ZM_PROGRAM_DIR)).isWritable() ||
+            QFileInfo(QCoreApplication::applicationDirPath()).isWritable())
+            QSKIP("the program folder is writable: only a run started as root becomes a user "
+                  "who cannot write it");
+    }
+
+    // Step 1: File > New, "Empty project", a name typed, the proposed folder as it is.
     void fileNewFromTheEmptyProjectTemplate()
     {
         bool answered = false;
-        QTimer::singleShot(0, m_pWindow.get(), [&]() {
+        QTimer::singleShot(50, m_pWindow.get(), [&]() {
             auto* dialog = qobject_cast<ZMNewProjectDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
@@ -118,112 +405,221 @@ private slots:
                 dialog->Templates()->findItems(QStringLiteral("Empty project"), Qt::MatchExactly);
             if (found.isEmpty())
                 return dialog->reject();
-            found[0]->setSelected(true);
-            dialog->LocationEdit()->setText(m_Dir.path());
-            dialog->NameEdit()->setText(QLatin1String(zm_e2e::kProjectName));
-            dialog->OKButton()->click();
+            QListWidget* list = dialog->Templates();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualItemRect(found[0]).center());
+            dialog->NameEdit()->clear();
+            QTest::keyClicks(dialog->NameEdit(), QLatin1String(zm_e2e::kProjectName));
+            m_sProjectFile = dialog->LocationEdit()->text();
+            QTest::mouseClick(dialog->OKButton(), Qt::LeftButton);
             answered = true;
         });
-        m_pWindow->Ui()->actionNew->trigger();
-        QVERIFY(answered);
-        QVERIFY(m_pWindow->Core());
+        QMenuBar* bar = m_pWindow->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          bar->actionGeometry(m_pWindow->Ui()->menuFile->menuAction()).center());
+        QVERIFY(choose({m_pWindow->Ui()->actionNew->text().remove(QLatin1Char('&'))}));
+        QTRY_VERIFY(answered);
+        QTRY_VERIFY(m_pWindow->Core());
+        QVERIFY2(QDir(m_sProjectFile).exists(), qPrintable(m_sProjectFile));
         screenshot("ide_02_new_project");
     }
 
-    void aVariableAGeneratorBoundToItAndAnElementLinkedToIt()
+    // Step 2: a variable and a sine generator through the tree's menus, and the link by a drag
+    // from one pane onto the generator in the other, in README's direction.
+    void aVariableAndAGeneratorLinkedByADragBetweenThePanes()
     {
         ZMCore& core = *m_pWindow->Core();
-        auto* variable = dynamic_cast<ZMCoreVariableElement*>(
-            add(firstOfType(core.GetCoreElements(), T::Channels), T::Channel,
-                QLatin1String(zm_e2e::kVariable)));
-        QVERIFY(variable);
-        variable->GetSettings().setDimension(dtLREAL);
-
+        QCOMPARE(panes().size(), 2);
+        m_pVariable = addThroughTheMenu(firstOfType(core.GetCoreElements(), T::Channels),
+                                        {QStringLiteral("Variable")});
+        QVERIFY(m_pVariable);
+        rename(m_pVariable, QLatin1String(zm_e2e::kVariable));
         ZMCoreBaseElement* drivers = firstOfType(core.GetCoreElements(), T::Sources_Destinations);
-        QVERIFY(drivers);
-        auto* generator = dynamic_cast<ZMCoreGeneratorElement*>(
-            add(add(add(drivers, T::Generator_Source), T::Group_Generators), T::Generator1,
-                QLatin1String(zm_e2e::kGenerator)));
-        QVERIFY(generator);
-        generator->GetSettings().setAmplitude(zm_e2e::kAmplitude);
-        generator->GetSettings().SetPeriodMS(zm_e2e::kPeriodMs);
-        // The link a drop of the variable on the generator records, at both ends.
-        variable->GetSettings().GetLinks().AddLink(variable->GetID(), generator->GetID(),
-                                                   ZMLinkType::property, tdIN, dtLREAL, false,
-                                                   QString(), QString(), QString(), true);
-        generator->GetSettings().GetLinks().AddLink(generator->GetID(), variable->GetID(),
-                                                    ZMLinkType::property, tdOUT, dtLREAL, false,
-                                                    QString(), QString(), QString(), true);
+        ZMCoreBaseElement* generators = addThroughTheMenu(drivers, {QStringLiteral("Generators")});
+        QVERIFY(generators);
+        ZMCoreBaseElement* group = addThroughTheMenu(generators, {QStringLiteral("Group")});
+        QVERIFY(group);
+        m_pGenerator = addThroughTheMenu(group, {QStringLiteral("Sine")});
+        QVERIFY(m_pGenerator);
+        QCOMPARE(m_pGenerator->GetType(), T::Generator1);
+        screenshot("ide_03_variable_and_generator");
 
+        const QList<ZMProjectsTreeWidget*> trees = panes();
+        for (ZMProjectsTreeWidget* tree : trees)
+            tree->TreeView()->expandAll();
+        QWidget* upper = trees[0]->TreeView()->viewport();
+        QWidget* lower = trees[1]->TreeView()->viewport();
+        const QPoint onto = inWindow(lower, rowOf(trees[1], m_pGenerator));
+        const QPoint from = inWindow(upper, rowOf(trees[0], m_pVariable));
+        // Two rows further down in the pane the drag starts in.
+        const QPoint besideInUpper =
+            from +
+            QPoint(20,
+                   2 * trees[0]->TreeView()->visualRect(indexOf(trees[0], m_pVariable)).height());
+        Qt::CursorShape overOwnPane = Qt::ArrowCursor, overGenerator = Qt::ArrowCursor;
+        QString said;
+        const auto cursor = [] {
+            const QCursor* c = QGuiApplication::overrideCursor();
+            return c ? c->shape() : Qt::ArrowCursor;
+        };
+        Hand hand;
+        hand.add([&] { QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from); });
+        // A few pixels at a time, then over the pane it came from, then down onto the generator.
+        for (int i = 1; i <= 6; ++i)
+            hand.add([&, i] { QTest::mouseMove(window(), from + QPoint(3 * i, 2 * i)); });
+        for (int i = 0; i <= 4; ++i)
+            hand.add([&, i] { QTest::mouseMove(window(), besideInUpper + QPoint(i, 0)); });
+        hand.add([&] {
+            overOwnPane = cursor();
+            said = m_pWindow->statusBar()->currentMessage();
+        });
+        for (int i = 0; i <= 8; ++i)
+            hand.add([&, i] {
+                QTest::mouseMove(window(), besideInUpper + (onto - besideInUpper) * i / 8);
+            });
+        for (int i = 0; i <= 3; ++i)
+            hand.add([&, i] { QTest::mouseMove(window(), onto + QPoint(i, 0)); });
+        hand.add([&] { overGenerator = cursor(); });
+        hand.add([&] { QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, onto); });
+        hand.start();
+        QTRY_VERIFY_WITH_TIMEOUT(hand.done(), 20000);
+        QTest::qWait(100);
+        QCOMPARE(overOwnPane, Qt::ForbiddenCursor);
+        QVERIFY2(said.contains(QStringLiteral("other pane")), qPrintable(said));
+        QCOMPARE(overGenerator, Qt::DragMoveCursor);
+        screenshot("ide_04_linked");
+        QVERIFY(core.IsModified());
+    }
+
+    // Step 3: the start screen opened by a double-click on its row, a rectangle dragged from the
+    // palette onto it, then the variable dragged from the tree onto the rectangle and bound to
+    // its filling colour in the drop menu.
+    void theStartScreenTakesARectangleAndTheVariableByDrags()
+    {
+        ZMCore& core = *m_pWindow->Core();
+        QVERIFY(m_pVariable);
         auto* screen =
             dynamic_cast<ZMCoreScreenElement*>(firstOfType(core.GetCoreElements(), T::Screen));
         QVERIFY(screen && screen->GetSettings().getSetAsStart());
-        ZMScreenBaseGraphicsItemElement* holder =
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                screen, T::Screen_Graphics_Item, 200, QString(), {}, false, nullptr);
-        holder->SetName(QLatin1String(zm_e2e::kLamp));
-        holder->SetLeft(zm_e2e::kLampLeft);
-        holder->SetTop(zm_e2e::kLampTop);
-        holder->SetWidth(zm_e2e::kLampWidth);
-        holder->SetHeight(zm_e2e::kLampHeight);
-        screen->Add(holder);
-        auto* lamp =
-            dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>*>(holder);
+        ZMProjectsTreeWidget* tree = panes().first();
+        QTest::mouseDClick(tree->TreeView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           rowOf(tree, screen));
+        ZMScreenEditorGraphicsView* view = nullptr;
+        QTRY_VERIFY((view = screenView()) != nullptr);
+        QDockWidget* dock = m_pWindow->GraphicElementsDock();
+        QTRY_VERIFY(dock->isVisible());
+        QTreeWidget* palette = dock->findChild<ZMScreenGraphicElementsContainerTreeWidget*>();
+        QVERIFY(palette);
+        const QPoint rectangle = paletteRow(palette, QStringLiteral("Rectangle"));
+        QVERIFY(!rectangle.isNull());
+
+        // Dropped in the middle of what the view shows: the release point is its corner.
+        screenshot("ide_05_start_screen");
+        const QPoint onScreen = view->viewport()->rect().center();
+        const QPointF corner = view->mapToScene(onScreen);
+        const int before = screen->GetChildren().size();
+        drag(inWindow(palette->viewport(), rectangle), inWindow(view->viewport(), onScreen));
+        QTRY_COMPARE(screen->GetChildren().size(), before + 1);
+        auto* lamp = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>*>(
+            screen->GetChildren().last().data());
         QVERIFY(lamp);
-        // The binding a drop of the variable on the rectangle's filling records.
-        const QString field = QStringLiteral("Filling | Color");
-        lamp->GetSettings().m_FillingColor.AddLink(
-            lamp->GetID(), variable->GetID(), ZMLinkType::property, tdIN, dtCOLOR, false, field,
-            ZMConvertersHelper::GetDefaultParams(dtLREAL, dtCOLOR, ZMProcessing::ValueMoreConst,
-                                                 QStringLiteral("5"), QStringLiteral("#FF808080"),
-                                                 QStringLiteral("1=#FF00C000,0=#FFE00000")),
-            QString(), true);
-        variable->GetSettings().GetLinks().AddLink(variable->GetID(), lamp->GetID(),
-                                                   ZMLinkType::property, tdOUT, dtDINT, false,
-                                                   field, QString(), QString(), true);
-        core.SetModified(true);
-        screenshot("ide_03_variable_generator_element");
+        QVERIFY2(qAbs(lamp->GetLeft() - corner.x()) <= 1 && qAbs(lamp->GetTop() - corner.y()) <= 1,
+                 qPrintable(QStringLiteral("placed at %1,%2, dropped at %3,%4")
+                                .arg(lamp->GetLeft())
+                                .arg(lamp->GetTop())
+                                .arg(corner.x())
+                                .arg(corner.y())));
+        screenshot("ide_06_rectangle");
+
+        const QPointF centre(lamp->GetLeft() + lamp->GetWidth() / 2,
+                             lamp->GetTop() + lamp->GetHeight() / 2);
+        drag(inWindow(tree->TreeView()->viewport(), rowOf(tree, m_pVariable)),
+             inWindow(view->viewport(), view->mapFromScene(centre)));
+        QVERIFY(choose({QStringLiteral("Associate \"%1\" with").arg(zm_e2e::kVariable),
+                        QStringLiteral("Filling | Color")}));
+        QTRY_VERIFY(lamp->GetSettings().m_FillingColor.IsLinks());
+        const LinkRecord bound = lamp->GetSettings().m_FillingColor.GetLinkRecords().first();
+        QCOMPARE(bound.external_id, m_pVariable->GetID());
+        QCOMPARE(bound.direction, tdIN);
+        QVERIFY(core.IsModified());
+        screenshot("ide_07_bound");
     }
 
+    // Step 4: F5 refuses the project while the administrator has no password, its list says why
+    // and "Errors (N)" shows the errors alone; the password typed on the administrator's page,
+    // F5 again exports it.
     void f5RefusesTheProjectUntilTheAdministratorHasAPasswordThenExportsIt()
     {
         auto* admin = dynamic_cast<ZMCoreUserDefaultElement*>(
             firstOfType(m_pWindow->Core()->GetCoreElements(), T::Default_User));
         QVERIFY(admin);
-        const auto exportOnce = [this](const char* shot) {
-            QList<ZMExportFilterItem> lines;
-            auto* timer = new QTimer(m_pWindow.get());
-            timer->setInterval(10);
-            connect(timer, &QTimer::timeout, timer, [this, timer, &lines, shot]() {
-                auto* dialog =
-                    qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
-                if (!dialog || dialog->IsRunning())
-                    return;
-                timer->stop();
-                timer->deleteLater();
-                lines = dialog->Lines();
-                dialog->grab().save(QStringLiteral(ZM_E2E_DIR "/") + shot + ".png");
-                dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
-            });
-            timer->start();
-            m_pWindow->Ui()->actionSave_for_RTM->trigger();
-            return lines;
-        };
+        QVERIFY(!admin->GetSettings()->HasPassword());
         // A modified project is saved first: the question is answered yes.
         auto save = zm_ide_test::answerNextBox(QMessageBox::Yes);
-        const QList<ZMExportFilterItem> refused = exportOnce("ide_04_f5_refused");
-        QVERIFY(!refused.isEmpty());
-        QCOMPARE(refused.last().text, QString("The export failed with an error - FAIL."));
+        const ExportSeen refused = pressF5("ide_08_f5_refused");
+        QVERIFY(save->shown);
+        QVERIFY(!refused.shown.isEmpty());
+        QCOMPARE(refused.shown.last(), QString("The export failed with an error - FAIL."));
+        const auto nobody = [](const QStringList& lines) {
+            return std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+                return line.startsWith(QLatin1String("ERROR: Nobody can log in at the runtime")) &&
+                       line.contains(QLatin1String("\"Users\""));
+            });
+        };
+        QVERIFY2(nobody(refused.shown), qPrintable(refused.shown.join('\n')));
+        QVERIFY2(refused.errorsButton.startsWith(QLatin1String("Errors (")),
+                 qPrintable(refused.errorsButton));
+        const int errors = refused.errorsButton.mid(8).chopped(1).toInt();
+        QVERIFY(errors > 0);
+        QCOMPARE(refused.errorsAlone.size(), errors);
+        QVERIFY(refused.errorsAlone.size() < refused.shown.size());
+        QVERIFY(nobody(refused.errorsAlone));
 
-        admin->GetSettings()->setPassword(QLatin1String(zm_e2e::kPassword));
-        m_pWindow->Core()->SetModified(true);
+        ZMProjectsTreeWidget* tree = panes().first();
+        QTest::mouseDClick(tree->TreeView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           rowOf(tree, admin));
+        QLineEdit* password = nullptr;
+        QTRY_VERIFY((password = visible<QLineEdit>(QStringLiteral("lePassword"))) != nullptr);
+        QTest::mouseClick(password, Qt::LeftButton);
+        QTest::keyClicks(password, QLatin1String(zm_e2e::kPassword));
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_VERIFY(admin->GetSettings()->HasPassword());
+        QVERIFY(password->text().isEmpty());
+        screenshot("ide_09_password");
+
         auto saveAgain = zm_ide_test::answerNextBox(QMessageBox::Yes);
-        const QList<ZMExportFilterItem> lines = exportOnce("ide_05_f5_exported");
-        QVERIFY(!lines.isEmpty());
-        QCOMPARE(lines.last().text, QString("The export completed successfully - OK."));
-        const QString exported = m_Dir.filePath(QStringLiteral("first/Workstation/first.rtm"));
-        QVERIFY2(QFile::exists(exported), qPrintable(exported));
-        QVERIFY(QFile::copy(exported, QStringLiteral(ZM_E2E_DIR "/first.rtm")));
+        const ExportSeen exported = pressF5("ide_10_f5_exported");
+        QVERIFY(saveAgain->shown);
+        QVERIFY(!exported.shown.isEmpty());
+        QCOMPARE(exported.shown.last(), QString("The export completed successfully - OK."));
+        QCOMPARE(exported.errorsButton, QString("Errors (0)"));
+        const QString file = m_sProjectFile + QStringLiteral("/first/Workstation/first.rtm");
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+        QVERIFY(QFile::copy(file, outputDir() + QStringLiteral("/first.rtm")));
+
+        // What the drags made, as the saved project file holds it: the variable takes the
+        // generator's value (its half is incoming) and gives it to the rectangle's filling.
+        QDirIterator files(m_sProjectFile, {QStringLiteral("*.zm_scada_prj")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        QVERIFY(files.hasNext());
+        const QString xml = QString::fromUtf8(zm_ide_test::projectXml(files.next()));
+        const auto half = [&xml](const ZMCoreBaseElement* self, const ZMCoreBaseElement* far,
+                                 CZMDirection direction) {
+            return xml.contains(QRegularExpression(
+                QStringLiteral("<link self_id=\"%1\" external_id=\"%2\" link_type=\"\\d+\" "
+                               "direction=\"%3\"")
+                    .arg(self->GetID())
+                    .arg(far->GetID())
+                    .arg(int(direction))));
+        };
+        QVERIFY(half(m_pVariable, m_pGenerator, tdIN));
+        QVERIFY(half(m_pGenerator, m_pVariable, tdOUT));
+        ZMCoreBaseElement* lamp = firstOfType(m_pWindow->Core()->GetCoreElements(), T::Screen)
+                                      ->GetChildren()
+                                      .last()
+                                      .data();
+        QVERIFY(half(lamp, m_pVariable, tdIN));
+        QVERIFY(half(m_pVariable, lamp, tdOUT));
     }
 
     // The pump station example, opened from a copy as the start page opens it and exported, for
@@ -255,10 +651,24 @@ private slots:
         const QString exported =
             m_Dir.filePath(QStringLiteral("pump_station/Pump station/pump_station.rtm"));
         QVERIFY2(QFile::exists(exported), qPrintable(exported));
-        QFile::remove(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"));
-        QVERIFY(QFile::copy(exported, QStringLiteral(ZM_E2E_DIR "/pump_station.rtm")));
+        QFile::remove(outputDir() + QStringLiteral("/pump_station.rtm"));
+        QVERIFY(QFile::copy(exported, outputDir() + QStringLiteral("/pump_station.rtm")));
     }
 };
 
-QTEST_MAIN(FirstProjectIdeTest)
+namespace {
+
+int runTest(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    FirstProjectIdeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return zm_e2e::RunWhereTheUserMeetsIt(argc, argv, runTest, ZM_E2E_DIR);
+}
 #include "tst_e2e_first_project_ide.moc"

@@ -1,7 +1,8 @@
 // The second half of the end-to-end test, in the runtime's real main window: the runtime project
 // file the first half exported (tst_e2e_first_project_ide) opens with the administrator's login,
 // File > Start starts it, and over a few of the generator's periods the rectangle's painted pixels
-// follow the generator: green while the variable is above 5, red below, and both seen. A
+// follow the generator: its filling is the variable's value as a colour number, dark blue at the
+// sine's trough and brighter at its crest, and both seen. A
 // screenshot of the window is written to the e2e folder of the build at each look. Then the pump
 // station example, exported by the first half, polls its Modbus TCP device simulator.
 
@@ -13,6 +14,8 @@
 #include "core/base/zm_core_program_files.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/base/zm_main_thread.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "tests/e2e/zm_e2e_first_project.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -28,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -90,18 +94,23 @@ private:
         return zm_values::ToNumber(data);
     }
 
-    // The lamp's colour at its centre, from the screen widget as painted.
+    // The lamp's colour at its centre, from the screen widget as painted. The lamp is the start
+    // screen's one element, wherever it was dropped.
     QColor lampColour() const
     {
         ZMMainWidget* area = m_pWindow->MainWidget();
-        ZMScreenEditorScreenWidget* widget =
-            area && area->CurrentScreen() ? area->GetScreen(area->CurrentScreen()) : nullptr;
-        if (!widget)
+        ZMCoreScreenElement* screen = area ? area->CurrentScreen() : nullptr;
+        ZMScreenEditorScreenWidget* widget = screen ? area->GetScreen(screen) : nullptr;
+        if (!widget || std::as_const(*screen).GetChildren().size() != 1)
+            return QColor();
+        auto* lamp = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
+            std::as_const(*screen).GetChildren().first().data());
+        if (!lamp)
             return QColor();
         const QImage image = widget->grab().toImage();
         QGraphicsView* view = widget->getView();
-        const QPointF centre(zm_e2e::kLampLeft + zm_e2e::kLampWidth / 2,
-                             zm_e2e::kLampTop + zm_e2e::kLampHeight / 2);
+        const QPointF centre(lamp->GetLeft() + lamp->GetWidth() / 2,
+                             lamp->GetTop() + lamp->GetHeight() / 2);
         const QPoint inWidget = view->viewport()->mapTo(widget, view->mapFromScene(centre));
         return image.pixelColor(inWidget * image.devicePixelRatio());
     }
@@ -158,30 +167,44 @@ private slots:
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
         QTRY_VERIFY(m_pWindow->MainThread()->Stage() >= ZMStageDriversRead);
 
-        const QColor green(0, 192, 0), red(224, 0, 0);
-        int greens = 0, reds = 0, shot = 0;
+        int lows = 0, highs = 0, shot = 0;
         QElapsedTimer clock;
         clock.start();
-        // Two periods of the generator, looked at every 250 ms; a look close to the middle (5)
-        // may see the value of one cycle and the colour of the one before, so only clear values
-        // are held against the colour.
-        while (clock.elapsed() < 2 * zm_e2e::kPeriodMs) {
-            QTest::qWait(250);
-            const double now = value();
+        // Three periods of the generator, looked at every 70 ms (no whole fraction of the
+        // period, so the looks go round it). The filling is the value as a colour number, blue
+        // alone; the screen is painted after the cycle that stored the value, a few cycles later
+        // on a loaded machine, so the colour is held against the values of the last 700 ms, and
+        // only near the sine's turns, where they hardly move.
+        QList<QPair<qint64, double>> recent;
+        while (clock.elapsed() < 3 * zm_e2e::kPeriodMs) {
+            QTest::qWait(70);
+            recent.append({clock.elapsed(), value()});
+            while (recent.first().first < clock.elapsed() - 700)
+                recent.removeFirst();
+            double lowest = recent.first().second;
+            double highest = lowest;
+            for (const auto& seenValue : recent) {
+                lowest = std::min(lowest, seenValue.second);
+                highest = std::max(highest, seenValue.second);
+            }
+            const double now = recent.last().second;
             const QColor colour = lampColour();
             if (shot < 8)
                 m_pWindow->grab().save(QStringLiteral(ZM_E2E_DIR "/rtm_%1_running.png")
                                            .arg(2 + shot++, 2, 10, QLatin1Char('0')));
-            if (now > 6.5) {
-                QCOMPARE(colour, green);
-                ++greens;
-            } else if (now < 3.5) {
-                QCOMPARE(colour, red);
-                ++reds;
-            }
+            const QString seen =
+                QStringLiteral("%1 painted at the value %2").arg(colour.name()).arg(now);
+            QVERIFY2(colour.red() == 0 && colour.green() == 0 && colour.blue() <= 10,
+                     qPrintable(seen));
+            if (highest <= 1)
+                QVERIFY2(colour.blue() <= 4, qPrintable(seen));
+            else if (lowest >= 9)
+                QVERIFY2(colour.blue() >= 6, qPrintable(seen));
+            lows += colour.blue() <= 2;
+            highs += colour.blue() >= 7;
         }
-        QVERIFY2(greens > 0 && reds > 0,
-                 qPrintable(QStringLiteral("%1 green, %2 red looks").arg(greens).arg(reds)));
+        QVERIFY2(lows > 0 && highs > 0,
+                 qPrintable(QStringLiteral("%1 dark, %2 bright looks").arg(lows).arg(highs)));
         start->trigger();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
     }

@@ -7,13 +7,11 @@ namespace zm_e2e {
 
 inline constexpr char kProjectName[] = "first";
 inline constexpr char kVariable[] = "Level";
-inline constexpr char kGenerator[] = "LevelGenerator";
-inline constexpr char kLamp[] = "LevelLamp";
 inline constexpr char kPassword[] = "F1rst-plant";
-// The generator: a sine from 0 to 10 over 4 s; the lamp is green above 5 and red below.
-inline constexpr double kAmplitude = 10;
-inline constexpr int kPeriodMs = 4000;
-// The lamp's place on the start screen.
-inline constexpr double kLampLeft = 40, kLampTop = 40, kLampWidth = 200, kLampHeight = 120;
+// The generator as the tree's "Add" makes it: a sine from 0 to 10 with a period of 1 s, the
+// variable's whole numbers following it.
+inline constexpr int kPeriodMs = 1000;
+// The rectangle ("the lamp") on the start screen takes the variable's value in its filling colour
+// as it stands, a colour number: blue from 0 to 10, no red or green.
 
 } // namespace zm_e2e

@@ -85,19 +85,38 @@ TEST(CrashTraceFolderTest, MissingLogFolderIsCreatedAndAnExistingOneKept)
     EXPECT_TRUE(marker.exists());
 }
 
-TEST(CrashTraceFolderTest, LogFolderThatCannotBeCreatedThrows)
+// A program folder that takes no files (an installed package, a shared build) sends the crash
+// traces to the user's state folder; only when that fails too is there no crash trace.
+TEST(CrashTraceFolderTest, LogFolderGoesToTheUsersStateFolderWhenTheProgramFolderRefuses)
 {
     QTemporaryDir dir;
     QFile blocker(dir.path() + "/file");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const std::string programDir = (dir.path() + "/file").toStdString();
+    const std::string state = (dir.path() + "/state").toStdString();
+    const char* old = std::getenv("XDG_STATE_HOME");
+    const std::string kept = old ? old : "";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    {
+        BackTrace trace(programDir, nullptr);
+        EXPECT_EQ(trace.LogFolder(), state + "/zm_scada/LOG/");
+        EXPECT_TRUE(QDir(QString::fromStdString(state + "/zm_scada/LOG")).exists());
+    }
+    // The state folder cannot be made either.
+    setenv("XDG_STATE_HOME", programDir.c_str(), 1);
     try {
         BackTrace trace(programDir, nullptr);
-        FAIL() << "no exception";
+        ADD_FAILURE() << "no exception";
     } catch (const std::logic_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create directory: " + programDir + "/LOG/");
+        EXPECT_EQ(std::string(e.what()), "Cannot create directory: " + programDir +
+                                             "/LOG: Not a directory; " + programDir +
+                                             "/zm_scada: Not a directory");
     }
+    if (old)
+        setenv("XDG_STATE_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
 }
 
 TEST(CrashTraceFileTest, FileNameFromStampAndStem)

@@ -1,7 +1,9 @@
 // The one plug-in loader against real libraries: the tests' small plug-ins declaring the family
 // asked for, an older interface version, another family or nothing at all, one that dlopen
 // refuses, and the plug-ins of this build, which must each declare their own family and the one
-// build id of this build.
+// build id of this build. Copies of a library whose constructor writes a marker file show that a
+// file refused for its owner, its mode or its descriptor never runs, and that damaged files are
+// read safely.
 
 #include "zm_common/zm_plugin_loader.h"
 
@@ -16,10 +18,26 @@
 #include "zm_common/plugins/zm_r5_server_interface.h"
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
 #include "fbd/model/qzm_fs_fbd_interfaces.h"
+#include "zm_program_plugins.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -112,9 +130,41 @@ TEST(PluginLoaderTest, ADescriptorWithoutFamilyOrBuildIdIsToldApart)
         << "families compare by name, not by where the text lives";
 }
 
+// The FBD interpreter links the host's own libraries, so its interface version cannot tell a
+// library of another build that calls them wrongly: only this build's is taken. Families that
+// speak through their header alone take any build.
+TEST(PluginLoaderTest, AFamilyBoundToItsBuildTakesOnlyALibraryOfThisBuild)
+{
+    struct Case
+    {
+        ZMPluginFamily family;
+        const char* buildId;
+        bool taken;
+    };
+    const Case cases[] = {
+        {kZMFBDInterpreterPlugin, ZM_BUILD_ID, true},
+        {kZMFBDInterpreterPlugin, "0.1+19990101000000", false},
+        {kZMFBDInterpreterPlugin, nullptr, false},
+        {kZMSTInterpreterPlugin, "0.1+19990101000000", true},
+        {kZMRWDriverPlugin, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        const ZMPluginDescriptor found{c.family.name, c.family.version, c.buildId};
+        const QString refusal = ZMPluginLoader::Refusal(QStringLiteral("p"), &found, c.family);
+        const std::string label =
+            std::string(c.family.name) + " of build " + (c.buildId ? c.buildId : "unknown");
+        EXPECT_EQ(refusal.isEmpty(), c.taken) << label;
+        if (!c.taken) {
+            EXPECT_TRUE(refusal.contains(QStringLiteral("links the program's own libraries")))
+                << label;
+            EXPECT_TRUE(refusal.contains(QStringLiteral(ZM_BUILD_ID))) << label;
+        }
+    }
+}
+
 TEST(PluginLoaderTest, AFileTheDynamicLoaderRefusesGivesNullWithoutARefusal)
 {
-    for (const char* file : {"libzm_test_plugin_broken.so", "libzm_no_such_plugin.so"}) {
+    for (const char* file : {"libzm_test_plugin_broken_zm_rw.so", "libzm_no_such_plugin.so"}) {
         QString refusal = QStringLiteral("left over");
         EXPECT_EQ(ZMPluginLoader::Open(testPlugin(file), kZMRWDriverPlugin, &refusal), nullptr)
             << file;
@@ -129,19 +179,13 @@ TEST(PluginLoaderTest, EveryPluginOfThisBuildDeclaresItsFamilyAndThisBuildsId)
         const char* file;
         const ZMPluginFamily& family;
     };
-    const Case cases[] = {
-        {"libzm_rw.so", kZMRWDriverPlugin},
-        {"libzm_modbus_clnt.so", kZMModbusTCPClientPlugin},
-        {"libzm_modbus_rtu_clnt.so", kZMModbusRTUClientPlugin},
-        {"libzm_db.so", kZMDatabaseDriverPlugin},
-        {"libzm_generators.so", kZMGeneratorDriverPlugin},
-        {"libzm_r5_clnt.so", kZMR5ClientPlugin},
-        {"libzm_r5_srv.so", kZMR5ServerPlugin},
-        {"libzm_st_intrpr.so", kZMSTInterpreterPlugin},
-        {"libzm_fbd_intrpr.so", kZMFBDInterpreterPlugin},
-        {"libzm_dezedo_a.so", kZMGraphicElementsPlugin},
-        {"libzm_dezedo_a_fbd.so", kZMFBDBlockLibraryPlugin},
-    };
+    // Every plug-in zm_add_plugin builds for the program (zm_program_plugins.h).
+#define ZM_PLUGIN_CASE(file, family) {file, family},
+    const Case cases[] = {ZM_PROGRAM_PLUGINS(ZM_PLUGIN_CASE)};
+#undef ZM_PLUGIN_CASE
+    ASSERT_TRUE(std::any_of(std::begin(cases), std::end(cases), [](const Case& c) {
+        return std::strcmp(c.file, "libzm_rw.so") == 0;
+    })) << "the build's list of plug-ins is not read";
     for (const Case& c : cases) {
         const QString path = QStringLiteral(ZM_PROGRAM_DIR "/") + QLatin1String(c.file);
         QString refusal;
@@ -153,6 +197,176 @@ TEST(PluginLoaderTest, EveryPluginOfThisBuildDeclaresItsFamilyAndThisBuildsId)
         EXPECT_STREQ(descriptor->buildId, ZM_BUILD_ID) << c.file;
         ZMPluginLoader::Close(handle);
     }
+}
+
+// Copies of the marker library in a folder of their own, the marker file's path in the
+// environment, and the loader's warnings caught.
+class PluginFileChecksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Dir.isValid());
+        ::setenv("ZM_TEST_PLUGIN_MARKER", QFile::encodeName(markerPath()).constData(), 1);
+        warnings().clear();
+        m_Previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings() << text; });
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(m_Previous);
+        ::unsetenv("ZM_TEST_PLUGIN_MARKER");
+    }
+
+    static QStringList& warnings()
+    {
+        static QStringList list;
+        return list;
+    }
+    QString markerPath() const { return m_Dir.filePath(QStringLiteral("marker")); }
+    bool ran() const { return QFileInfo::exists(markerPath()); }
+    // A fresh copy (a new file, so the dynamic loader takes it as a library of its own).
+    QString copy(const char* file, const QString& as, mode_t mode)
+    {
+        const QString path = m_Dir.filePath(as);
+        EXPECT_TRUE(QFile::copy(testPlugin(file), path)) << as.toStdString();
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    }
+    QString dirPath() const { return m_Dir.path(); }
+
+private:
+    QTemporaryDir m_Dir;
+    QtMessageHandler m_Previous = nullptr;
+};
+
+uid_t nobody()
+{
+    const struct passwd* entry = ::getpwnam("nobody");
+    return entry ? entry->pw_uid : uid_t(65534);
+}
+
+TEST_F(PluginFileChecksTest, AFileOthersCouldHaveChangedOrThatStatesAnotherFamilyNeverRuns)
+{
+    const bool root = ::geteuid() == 0;
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        mode_t mode;
+        bool toNobody; // given to the user nobody (only the superuser can)
+        const ZMPluginFamily& expected;
+        const char* refusal; // a part of the refusal text
+    };
+    const Case cases[] = {
+        {"group-writable", "libzm_test_plugin_marker.so", 0775, false, kZMRWDriverPlugin,
+         "is refused: it is writable by other users (owner "},
+        {"world-writable", "libzm_test_plugin_marker.so", 0757, false, kZMRWDriverPlugin,
+         "writable by other users"},
+        {"another owner", "libzm_test_plugin_marker.so", 0755, true, kZMRWDriverPlugin,
+         "is refused: it is owned by another user (nobody) (owner nobody, mode 755)"},
+        {"another family", "libzm_test_plugin_marker.so", 0755, false, kZMModbusTCPClientPlugin,
+         "it is a \"read/write driver\" plug-in of interface version"},
+        {"no descriptor", "libzm_test_plugin_marker_undeclared.so", 0755, false, kZMRWDriverPlugin,
+         "it names no plug-in family"},
+    };
+    for (const Case& c : cases) {
+        if (c.toNobody && !root)
+            continue;
+        const QString path = copy(c.file, QString::fromLatin1(c.name), c.mode);
+        if (c.toNobody) {
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody(), gid_t(-1)), 0);
+        }
+        QString refusal;
+        EXPECT_EQ(ZMPluginLoader::Open(path, c.expected, &refusal), nullptr) << c.name;
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("The plug-in \"%1\"").arg(path))) << c.name;
+        EXPECT_FALSE(ran()) << c.name << ": the refused library's constructor ran";
+        EXPECT_TRUE(warnings().contains(refusal)) << c.name << ": not told on standard error";
+    }
+}
+
+TEST_F(PluginFileChecksTest, AFileOfThisUserOrOfTheSuperuserThatOnlyItsOwnerWritesRuns)
+{
+    // 0644 as an installer leaves it; 0755 as the build makes it. The test's user owns both,
+    // the superuser when the test runs as root.
+    for (const mode_t mode : {mode_t(0644), mode_t(0755), mode_t(0500)}) {
+        QFile::remove(markerPath());
+        const QString path =
+            copy("libzm_test_plugin_marker.so", QStringLiteral("good%1").arg(mode, 0, 8), mode);
+        QString refusal;
+        void* handle = ZMPluginLoader::Open(path, kZMRWDriverPlugin, &refusal);
+        ASSERT_NE(handle, nullptr) << std::oct << mode << " " << refusal.toStdString();
+        EXPECT_TRUE(ran()) << std::oct << mode;
+        ZMPluginLoader::Close(handle);
+    }
+}
+
+TEST_F(PluginFileChecksTest, ALinkIsJudgedByItsTargetAndWhatIsNoFileIsRefusedWithoutWaiting)
+{
+    const QString writable = copy("libzm_test_plugin_marker.so", QStringLiteral("target"), 0777);
+    const QString link = dirPath() + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(writable, link));
+    const QString folder = dirPath() + QStringLiteral("/folder");
+    ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0755), 0);
+    const QString pipe = dirPath() + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const std::pair<QString, const char*> cases[] = {{link, "writable by other users"},
+                                                     {folder, "not a regular file"},
+                                                     {pipe, "not a regular file"}};
+    for (const auto& [path, why] : cases) {
+        QString refusal;
+        EXPECT_EQ(ZMPluginLoader::Open(path, kZMRWDriverPlugin, &refusal), nullptr);
+        EXPECT_TRUE(refusal.contains(QLatin1String(why))) << refusal.toStdString();
+    }
+    EXPECT_FALSE(ran());
+}
+
+TEST_F(PluginFileChecksTest, ADamagedFileIsReadWithinItsBoundsAndNeverRuns)
+{
+    QFile source(testPlugin("libzm_test_plugin_marker.so"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    // Cuts through the header, the program and section tables and the data, and changes that
+    // point the tables outside the file.
+    const std::pair<const char*, std::function<QByteArray()>> damages[] = {
+        {"empty", [] { return QByteArray(); }},
+        {"header only", [&] { return bytes.left(64); }},
+        {"first quarter", [&] { return bytes.left(bytes.size() / 4); }},
+        {"first half", [&] { return bytes.left(bytes.size() / 2); }},
+        {"last byte missing", [&] { return bytes.left(bytes.size() - 1); }},
+        {"text file", [] { return QByteArray("INPUT(libc.so)\n"); }},
+        {"section table far away",
+         [&] {
+             QByteArray damaged = bytes;
+             damaged[0x28 + 7] = char(0x7f); // e_shoff's top byte
+             return damaged;
+         }},
+        {"program table far away",
+         [&] {
+             QByteArray damaged = bytes;
+             damaged[0x20 + 6] = char(0x7f); // e_phoff
+             return damaged;
+         }},
+        {"tables between their entries",
+         [&] {
+             QByteArray damaged = bytes;
+             damaged[0x20] = char(damaged[0x20] + 4); // e_phoff
+             damaged[0x28] = char(damaged[0x28] + 4); // e_shoff
+             return damaged;
+         }},
+    };
+    for (const auto& [name, damage] : damages) {
+        const QString path = dirPath() + QLatin1Char('/') + QLatin1String(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damage());
+        file.close();
+        QString refusal;
+        EXPECT_EQ(ZMPluginLoader::Open(path, kZMRWDriverPlugin, &refusal), nullptr) << name;
+        EXPECT_TRUE(refusal.isEmpty()) << name << ": " << refusal.toStdString();
+    }
+    EXPECT_FALSE(ran());
 }
 
 } // namespace

@@ -466,7 +466,8 @@ TEST_F(FbdInterpreterTest, AStaleBlockLibraryIsRefusedAndTheFaultSaysWhy)
     CZMFBDsList::SetProgramDirPath(ZM_STALE_RTM_BLOCK_LIBRARY_DIR);
     BuildLibraryAdder();
     EXPECT_EQ(Init(), kResultUnknownBlock);
-    ASSERT_EQ(warnings().size(), 1);
+    // The loader tells the refusal itself, then the interpreter its fault naming it.
+    ASSERT_EQ(warnings().size(), 2);
     const QString refusal =
         QStringLiteral("The plug-in \"" ZM_STALE_RTM_BLOCK_LIBRARY_DIR
                        "/libzm_fs_test_blocks.so\" is refused: it is a \"FBD block library\" "
@@ -474,9 +475,10 @@ TEST_F(FbdInterpreterTest, AStaleBlockLibraryIsRefusedAndTheFaultSaysWhy)
                        "library\" plug-in of interface version %2 is expected.")
             .arg(kZMFBDBlockLibraryPlugin.version - 1)
             .arg(kZMFBDBlockLibraryPlugin.version);
-    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("of class 7 in library \"ZMTestBlocks\"")))
-        << warnings()[0].toStdString();
-    EXPECT_TRUE(warnings()[0].contains(refusal)) << warnings()[0].toStdString();
+    EXPECT_EQ(warnings()[0], refusal);
+    EXPECT_TRUE(warnings()[1].contains(QStringLiteral("of class 7 in library \"ZMTestBlocks\"")))
+        << warnings()[1].toStdString();
+    EXPECT_TRUE(warnings()[1].contains(refusal)) << warnings()[1].toStdString();
     CZMFBDsList::ReleaseLibsDescriptionList();
     CZMFBDsList::SetProgramDirPath(QString());
 }

@@ -505,6 +505,34 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
+    // "zm_ide project.zm_scada_prj": the first argument that is no option is the project, a
+    // relative name taken from the working folder.
+    void theCommandLineOpensTheProjectItNames_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("absolute") << QStringList{"zm_ide", "%1"} << true;
+        QTest::newRow("relative") << QStringList{"zm_ide", "project.zm_scada_prj"} << true;
+        QTest::newRow("after an option") << QStringList{"zm_ide", "-style", "%1"} << true;
+        QTest::newRow("none") << QStringList{"zm_ide"} << false;
+    }
+
+    void theCommandLineOpensTheProjectItNames()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, opens);
+        arguments.replaceInStrings("%1", m_sProject);
+        const QString working = QDir::currentPath();
+        QDir::setCurrent(m_pDir->path());
+        auto window = makeWindow();
+        QCOMPARE(bool(window->DoCommandLineOpen(arguments)), opens);
+        QDir::setCurrent(working);
+        QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(),
+                 opens ? m_sProject : QString());
+        QCOMPARE(window->Core() != nullptr, opens);
+        QVERIFY(window->DoExit(false));
+    }
+
     void aMissingRecentEntryIsReportedAtOnceAndTheProjectStays()
     {
         auto window = makeWindow();
@@ -565,7 +593,13 @@ private slots:
         auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
         WaitCursor guard;
         QVERIFY(!window->DoProjectNew(source, target, guard));
-        QCOMPARE(seen->text, QString("Error on copy \"%1\" to \"%2\"!").arg(source, target));
+        // What failed, the system's reason, and what to do.
+        const QStringList lines = seen->text.split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QString("Error on copy \"%1\" to \"%2\"!").arg(source, target));
+        QVERIFY2(lines[1].contains("directory", Qt::CaseInsensitive), qPrintable(lines[1]));
+        QCOMPARE(lines[2], QString("Choose another folder in File > New, or make \"%1\" writable.")
+                               .arg(m_pDir->path()));
         QFile kept(target);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("an older project"));

@@ -10,6 +10,7 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
@@ -17,6 +18,7 @@
 #include "zm_ide/mainwindow_ui.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_element_properties_widget.h"
 
 #include <QAction>
 #include <QListView>
@@ -37,13 +39,14 @@ struct ExportSeen
     QList<ZMExportMessageCategory> categories;
 };
 
-// Waits for the export dialog, lets it finish, records its lines and closes it with OK.
-std::shared_ptr<ExportSeen> answerExport()
+// Waits for the export dialog, lets it finish, records its lines and closes it with OK, or with
+// a double-click on the line that reads goTo, as the engineer goes to the place it names.
+std::shared_ptr<ExportSeen> answerExport(const QString& goTo = QString())
 {
     auto seen = std::make_shared<ExportSeen>();
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen]() {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen, goTo]() {
         auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
         if (!dialog || dialog->IsRunning())
             return;
@@ -54,7 +57,21 @@ std::shared_ptr<ExportSeen> answerExport()
             seen->lines << line.text;
             seen->categories << line.category;
         }
-        dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("lvMessages"));
+        const QModelIndexList rows =
+            goTo.isEmpty() ? QModelIndexList()
+                           : list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, goTo,
+                                                  1, Qt::MatchExactly);
+        if (rows.isEmpty()) {
+            dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+            return;
+        }
+        list->scrollTo(rows.first());
+        const QPoint at = list->visualRect(rows.first()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        if (dialog->isVisible())
+            dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
     });
     timer->start();
     return seen;
@@ -136,7 +153,8 @@ private:
         user->GetSettings()->setName(QStringLiteral("Olga"));
         user->GetSettings()->setSurname(QStringLiteral("Operator"));
         user->GetSettings()->setLogin(QStringLiteral("olga"));
-        user->GetSettings()->setPassword(QStringLiteral("Pump-5tation"));
+        user->GetSettings()->setPassword(QStringLiteral("Pump-5tation"),
+                                         ZMCoreARMElement::SettingsOf(user)->PasswordRules());
     }
 
     void setStartScreen(MainWindow& window, bool on)
@@ -146,9 +164,9 @@ private:
         screen->GetSettings().setSetAsStart(on);
     }
 
-    std::shared_ptr<ExportSeen> exportProject(MainWindow& window)
+    std::shared_ptr<ExportSeen> exportProject(MainWindow& window, const QString& goTo = QString())
     {
-        auto seen = answerExport();
+        auto seen = answerExport(goTo);
         window.Ui()->actionSave_for_RTM->trigger();
         return seen;
     }
@@ -240,11 +258,16 @@ private slots:
         QVERIFY(!good.isEmpty());
 
         setStartScreen(*window, false);
-        auto seen = exportProject(*window);
+        // A double-click on the line goes to the screens folder.
+        const QString notFound("The \"Start screen\" was not found.");
+        auto seen = exportProject(*window, notFound);
         QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
-        const int error = seen->lines.indexOf("The \"Start screen\" was not found: set a screen's "
-                                              "\"Set As Start\" in its properties.");
+        const int error = seen->lines.indexOf(notFound);
         QVERIFY(error >= 0);
+        ZMCoreBaseElement* screens =
+            firstOfType(window->Core()->GetCoreElements(), ZMElementType::Graphic_Objects);
+        QVERIFY(screens);
+        QTRY_COMPARE(window->Properties()->CaptionText(), screens->GetName());
         QCOMPARE(seen->categories.at(error), ZMExportMessageCategory::Error);
         QVERIFY(!seen->lines.contains("Save screens settings - OK."));
         // Every stage still ran and reported.
@@ -361,6 +384,44 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
+    // F5 over a serving workstation: a server open to every address and interface is told and
+    // still exported; an allow-list the server cannot read fails the export.
+    void theServerReachIsCheckedByTheExport()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto* arm = dynamic_cast<ZMCoreARMElement*>(
+            firstOfType(window->Core()->GetCoreElements(), ZMElementType::ARM));
+        QVERIFY(arm);
+        ZMARMSettings& settings = arm->GetSettings();
+        settings.setUseServer(true);
+        settings.setServerBindingIP(QString());
+        settings.setServerAllowedIPs(QString());
+        auto open = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(open->shown, 20000);
+        const int everyAddress =
+            open->lines.indexOf(QRegularExpression(".*serves every address.*"));
+        QVERIFY2(everyAddress >= 0, qPrintable(open->lines.join('\n')));
+        QCOMPARE(open->categories.at(everyAddress), ZMExportMessageCategory::Warning);
+        const QRegularExpression everyInterface(".*listens on every network interface.*");
+        QVERIFY(open->lines.indexOf(everyInterface) >= 0);
+        QCOMPARE(open->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(QFile::remove(m_sRuntimeFile));
+
+        settings.setServerBindingIP(QStringLiteral("127.0.0.1"));
+        settings.setServerAllowedIPs(QStringLiteral("10.0.0.1 station7"));
+        auto unreadable = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(unreadable->shown, 20000);
+        const int error = unreadable->lines.indexOf(QRegularExpression("ERROR: \"station7\".*"));
+        QVERIFY2(error >= 0, qPrintable(unreadable->lines.join('\n')));
+        QCOMPARE(unreadable->categories.at(error), ZMExportMessageCategory::Error);
+        QCOMPARE(unreadable->lines.last(), QString("The export failed with an error - FAIL."));
+        QVERIFY(!QFile::exists(m_sRuntimeFile));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
     void theSuperuserIsRefusedBeforeAnythingElse_data()
     {
         QTest::addColumn<bool>("start");
@@ -442,6 +503,49 @@ private slots:
         QCOMPARE(
             failed->text,
             QString("Program \"%1\" could not be started!").arg(programDir.filePath("zm_rtm")));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // The file is written as the stages go: an export closed half-way leaves the last good file
+    // as it was and nothing beside it.
+    void closingTheExportHalfWayLeavesTheLastGoodFileAlone()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto first = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(first->shown, 20000);
+        const QByteArray good = bytesOf(m_sRuntimeFile);
+        QVERIFY(!good.isEmpty());
+
+        bool closed = false;
+        QStringList lines;
+        QTimer::singleShot(0, window.get(), [&]() {
+            auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("lvMessages"));
+            QVERIFY(list);
+            // Closed within the users' stage, once its last line is shown.
+            QAbstractItemModel* model = list->model();
+            connect(model, &QAbstractItemModel::rowsInserted, dialog,
+                    [dialog, model](auto, int row) {
+                        if (model->index(row, 0).data().toString() == "Save users settings - OK.")
+                            dialog->close();
+                    });
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 20000);
+            for (const ZMExportFilterItem& line : dialog->Lines())
+                lines << line.text;
+            closed = true;
+        });
+        WaitCursor guard;
+        QVERIFY(window->DoProjectSaveForRTM(guard));
+        QVERIFY(closed);
+        QCOMPARE(lines.last(), QString("The export process ended abnormally. Cancel."));
+        QVERIFY(!lines.contains("Save drivers settings - OK."));
+        QCOMPARE(bytesOf(m_sRuntimeFile), good);
+        QCOMPARE(QDir(QFileInfo(m_sRuntimeFile).path()).entryList(QDir::Files),
+                 QStringList{"plant.main.rtm"});
         window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }

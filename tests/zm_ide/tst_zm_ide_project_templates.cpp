@@ -1,8 +1,8 @@
 // The project templates and example projects the build installs in the program folder, in the
 // real main window: File > New lists "Empty project" and "Generator demo" and makes a project from
 // the chosen one; the empty project's export is refused until its administrator has a password
-// (no project starts with a known one) and then passes; every example the start page lists is
-// there, opens and exports without an error.
+// (no project starts with a known one) and then passes without a warning; every example the start
+// page lists is there, opens and exports without an error or a warning of its own making.
 
 #include "zm_ide/mainwindow.h"
 
@@ -74,14 +74,27 @@ QList<ZMExportFilterItem> exportLines(MainWindow& window)
     return lines;
 }
 
+QStringList linesOf(const QList<ZMExportFilterItem>& lines, ZMExportMessageCategory category)
+{
+    QStringList found;
+    for (const ZMExportFilterItem& line : lines) {
+        if (line.category == category)
+            found << line.text;
+    }
+    return found;
+}
+
 QStringList errorsOf(const QList<ZMExportFilterItem>& lines)
 {
-    QStringList errors;
-    for (const ZMExportFilterItem& line : lines) {
-        if (line.category == ZMExportMessageCategory::Error)
-            errors << line.text;
-    }
-    return errors;
+    return linesOf(lines, ZMExportMessageCategory::Error);
+}
+
+// The warnings the shipped projects may give: an example that lets anyone in says so.
+QStringList unexpectedWarnings(const QList<ZMExportFilterItem>& lines)
+{
+    QStringList warnings = linesOf(lines, ZMExportMessageCategory::Warning);
+    warnings.removeAll(QStringLiteral("The password system is disabled."));
+    return warnings;
 }
 
 } // namespace
@@ -125,6 +138,11 @@ private slots:
 
     void fileNewMakesAnEmptyProjectThatExportsOnceTheAdministratorHasAPassword()
     {
+        // A fresh account: no documents folder, which File > New proposes and makes.
+        const QByteArray oldHome = qgetenv("HOME");
+        const QString home = m_pDir->filePath("home");
+        QVERIFY(QDir().mkpath(home));
+        qputenv("HOME", QFile::encodeName(home));
         auto window = makeWindow();
         // The dialog is answered from inside File > New; what it listed is checked afterwards.
         QStringList names;
@@ -137,13 +155,13 @@ private slots:
             if (names.value(0) != QLatin1String("Empty project"))
                 return dialog->reject();
             dialog->Templates()->item(0)->setSelected(true);
-            dialog->LocationEdit()->setText(m_pDir->path());
             dialog->NameEdit()->setText(QStringLiteral("first"));
             dialog->OKButton()->click();
         });
         window->Ui()->actionNew->trigger();
         QCOMPARE(names, (QStringList{"Empty project", "Generator demo"}));
-        const QString project = m_pDir->filePath("first.zm_scada_prj");
+        qputenv("HOME", oldHome);
+        const QString project = home + "/Documents/first.zm_scada_prj";
         QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), project);
         ZMCore& core = *window->Core();
 
@@ -163,15 +181,22 @@ private slots:
         QVERIFY(hasDrivers);
 
         // No known password: the first F5 asks for one and writes nothing.
-        const QString runtimeFile = m_pDir->filePath("first/Workstation/first.rtm");
+        const QString runtimeFile = home + "/Documents/first/Workstation/first.rtm";
         const QStringList refused = errorsOf(exportLines(*window));
-        QVERIFY2(refused.contains("ERROR: The user \"Administrator\" has no password."),
+        QVERIFY2(refused.contains("ERROR: The user \"Objects\" -> \"Workstation\" -> \"Users\" -> "
+                                  "\"Default Users\" -> \"Administrator\" has no password. Type "
+                                  "one in \"Password\" on the user's page (double-click this "
+                                  "line)."),
                  qPrintable(refused.join('\n')));
         QVERIFY(!QFile::exists(runtimeFile));
 
-        users[0]->GetSettings()->setPassword(QStringLiteral("S3t-by-the-engineer"));
+        users[0]->GetSettings()->setPassword(QStringLiteral("S3t-by-the-engineer"),
+                                             workstations[0]->GetSettings().PasswordRules());
         const QList<ZMExportFilterItem> lines = exportLines(*window);
         QVERIFY2(errorsOf(lines).isEmpty(), qPrintable(errorsOf(lines).join('\n')));
+        // Nothing else to mend: no warning either.
+        QVERIFY2(linesOf(lines, ZMExportMessageCategory::Warning).isEmpty(),
+                 qPrintable(linesOf(lines, ZMExportMessageCategory::Warning).join('\n')));
         QCOMPARE(lines.last().text, QString("The export completed successfully - OK."));
         QVERIFY(QFile::exists(runtimeFile));
         core.SetModified(false);
@@ -201,6 +226,8 @@ private slots:
             QVERIFY2(window->DoProjectOpen(copy, guard, false), qPrintable(copy));
             const QList<ZMExportFilterItem> lines = exportLines(*window);
             QVERIFY2(errorsOf(lines).isEmpty(), qPrintable(errorsOf(lines).join('\n')));
+            QVERIFY2(unexpectedWarnings(lines).isEmpty(),
+                     qPrintable(unexpectedWarnings(lines).join('\n')));
             QCOMPARE(lines.last().text, QString("The export completed successfully - OK."));
             window->Core()->SetModified(false);
             QVERIFY(window->DoExit(false));

@@ -96,11 +96,12 @@ void MainWindowCommandsTest::theBusReachesTheHandlersOnceTheWindowIsBuilt()
 {
     ZMCoreRTMCommandContainer::instance()->ShowMessage(0, QStringLiteral("Pump 3 stopped"),
                                                        QStringLiteral("warning"), 1, false, true);
-    auto* box = m_pWindow->findChild<QMessageBox*>();
-    QVERIFY(box);
-    QCOMPARE(box->text(), QStringLiteral("Pump 3 stopped"));
-    QCOMPARE(box->windowTitle(), QStringLiteral("Warning"));
-    QVERIFY(box->isVisible());
+    // The box goes through the runtime's runner, which the recorder stands in for.
+    QCOMPARE(m_pBoxes->Boxes().size(), 1);
+    const zm_test::ShownBox& box = m_pBoxes->Boxes().first();
+    QCOMPARE(box.text, QStringLiteral("Pump 3 stopped"));
+    QCOMPARE(box.title, QStringLiteral("Warning"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
 }
 
 void MainWindowCommandsTest::aStopWhileTheCycleWaitsForAPopUpEndsWithinASecond()

@@ -8,6 +8,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_main_thread.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "zm_rtm/dialogs/zm_rtm_login_throttle.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 
@@ -146,6 +147,8 @@ void MainWindowLoginTest::init()
     m_pDir = std::make_unique<QTemporaryDir>();
     m_pBoxes = std::make_unique<zm_test::MessageBoxRecorder>();
     zm_rtm::Settings::releaseInstance();
+    // Each case is a run of its own: no failed logins of an earlier case make it wait.
+    ZMLoginThrottle::instance().Reset();
     m_pWindow = std::make_unique<MainWindow>();
     m_pWindow->show();
 }
@@ -230,6 +233,25 @@ void MainWindowLoginTest::theStartCommandChecksTheStartRight()
     m_pWindow->OnUpdateTimer();
     QCOMPARE(m_pWindow->findChild<QAction*>(QStringLiteral("actionStart_Stop"))->isEnabled(),
              startRight);
+    // The status bar says why, and tells a user without the right from nobody logged in yet (as
+    // while the login dialog waits).
+    const auto reason = [this] {
+        m_pWindow->OnUpdateTimer();
+        auto* label =
+            m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("startReasonLabel"));
+        return label && !label->isHidden() ? label->text() : QString();
+    };
+    if (!startRight) {
+        QVERIFY2(reason().startsWith("Start is disabled: the user logged in has no right"),
+                 qPrintable(reason()));
+        ZMCoreBaseElement* ann = ZMUsersContainer::instance()->GetCurrent();
+        ZMUsersContainer::instance()->SetCurrent(nullptr);
+        QCOMPARE(reason(), QStringLiteral("Start is disabled: nobody is logged in; open the "
+                                          "project again to log in."));
+        ZMUsersContainer::instance()->SetCurrent(ann);
+    } else {
+        QCOMPARE(reason(), QString());
+    }
     m_pWindow->DoProjectRun({QStringLiteral("/run")});
     QCOMPARE(state(), startRight ? zm_rtm::ProjectRunning : zm_rtm::ProjectLoaded);
     QCOMPARE(bool(m_pWindow->MainThread()), startRight);

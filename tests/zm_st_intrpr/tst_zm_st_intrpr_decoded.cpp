@@ -752,6 +752,39 @@ TEST(StInterpreterDecoded, TierEdgesRunAlike)
         ExpectAlike(Program("a VO DINT 0 r VO DINT 0", c.body, c.functions));
 }
 
+// What a call's frame holds besides its variables: the numbers handed to a call wait in the
+// slots of the frame it is about to start, above the caller's, also while the frames outgrow
+// their first room (a recursion hundreds deep, each call handed three numbers, one of them a
+// UDINT into a DINT); the literals of real expressions have slots of their own behind the
+// variables, in a function's frames (also of one without arguments, called again after a call
+// deeper down has returned) and in the main body's, read again after calls.
+TEST(StInterpreterDecoded, FramesWithHandedNumbersAndLiteralsRunAlike)
+{
+    const QByteArray sources[] = {
+        "FUNCTION Down : DINT VAR_ARG d : DINT; a : DINT; b : DINT; END_VAR\n"
+        "IF d > 0 THEN RESULT := Down(d - 1, a + d, b) + a MOD 7; ELSE RESULT := b + a MOD 3;\n"
+        "END_IF; END_FUNCTION\n"
+        "FUNCTION Keep : DINT VAR_ARG v : DINT; END_VAR RESULT := v; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; f : LREAL; END_VAR\n"
+        "VAR u : UDINT; END_VAR\n"
+        "u := 4294967295; r := Down(n * 150 + 400, n, u); f := Keep(u); END_PROGRAM\n",
+        "FUNCTION Decay : LREAL VAR_ARG d : DINT; x : LREAL; END_VAR VAR t : LREAL; u : LREAL;\n"
+        "END_VAR t := x * 0.25 + 1.5;\n"
+        "IF d > 0 THEN u := Decay(d - 1, t * 3.0 - 0.5); ELSE u := x - 0.125; END_IF;\n"
+        "RESULT := u * 0.5 + t - 2.0 / (t + 4.0); END_FUNCTION\n"
+        "FUNCTION Level : LREAL VAR k : LREAL; END_VAR k := 2.5 * 4.0 - 0.75; RESULT := k;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; END_VAR\n"
+        "r := Level() * 0.5; r := r + Decay(n + 4, n * 0.5) * 1.25 - 3.5;\n"
+        "r := r + Level() + n * 0.75 - 1.0 / (r + 8.0); END_PROGRAM\n",
+    };
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : {0.0, 1.0, 3.0, 40.0, 2.5})
+            ExpectAlike(code, {{"N", input}});
+    }
+}
+
 // Random calls, the word-by-word executor their reference: functions of arguments of every
 // number type, called with variables, literals, integer and real expressions, divisions that
 // fail for some inputs and calls nested in the arguments, from a loop and from each other.

@@ -56,12 +56,14 @@ public:
     virtual bool init(std::string parameters) = 0;
     // Starts the reading and the writing thread; no value counts as fresh until the first poll.
     virtual bool start() = 0;
-    // Ends both threads; waits for a connection attempt under way (at most its time-out).
+    // Ends both threads; a login or statement under way is cut off, so it ends within a moment
+    // whatever the server does.
     virtual bool stop() = 0;
     // The value of the query's last poll; false (value untouched) when that poll gave none: the
-    // server could not be reached, the query failed or gave no row, NULL or no number. A query
-    // that gives several cells gives its first one. A name that is no read query: true, value
-    // untouched.
+    // server could not be reached, the query failed or gave no row, NULL or no number. Every
+    // value of the object is false from the moment a query goes without an answer for the answer
+    // time-out (5 s) until a poll answers again. A query that gives several cells gives its first
+    // one. A name that is no read query: true, value untouched.
     virtual bool read(std::string name, ZM_IO io, double& value, unsigned short format) = 0;
     // Hands the value to the writing thread, which runs the query's SQL text as written, whatever
     // its verb, with the value bound in place of each "#name#". False until the server took this

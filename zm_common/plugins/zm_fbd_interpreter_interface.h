@@ -14,8 +14,11 @@
 // Errors: unsigned codes, 0 for success (below); the interpreter writes the text of a failure to
 // the host's log itself, once per kind of failure of a program.
 //
-// The diagram records cross by reference: host and library are built with one compiler against
-// the same record classes (core/settings/qzm_fs_settings.h), which this header names opaquely.
+// The diagram records cross by reference, and the library runs the diagram with the FBD model and
+// the built-in blocks of the host's own libraries (libzm_core_rtm, libzm_fs_rtm,
+// libzm_embedded_fbd_rtm): host and library are built together against the same record classes
+// (core/settings/qzm_fs_settings.h), which this header names opaquely. The family is therefore
+// bound to its build, and the loader takes only a library of the host's own build.
 
 #include "zm_common/plugins/zm_plugin_export.h"
 #include "zm_common/zm_types.h"
@@ -27,7 +30,7 @@
 #include <string>
 
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
-inline constexpr ZMPluginFamily kZMFBDInterpreterPlugin{"FBD interpreter", 1};
+inline constexpr ZMPluginFamily kZMFBDInterpreterPlugin{"FBD interpreter", 1, true};
 
 enum CZMDirection : int;
 class CZMData;

@@ -15,18 +15,23 @@
 // old header would call wrongly (an entry point's signature, a slot of an interface, a struct's
 // layout). Every plug-in exports one ZMPluginDescriptor under kZMPluginDescriptorSymbol, made by
 // the build (zm_add_plugin), and the host's loader (zm_common/zm_plugin_loader.h) reads it before
-// any other symbol and refuses a library of another family or version. The descriptor's layout
-// is the one thing that never changes, so any older or newer build can be asked what it is.
+// any other symbol and refuses a library of another family or version (or, for a family bound to
+// its build, of another build). The descriptor's layout is the one thing that never changes, so
+// any older or newer build can be asked what it is.
 
 #include <cstdint>
 
 #define ZM_PLUGIN_EXPORT __attribute__((visibility("default")))
 
-// A plug-in family as its header states it: the name and the interface version.
+// A plug-in family as its header states it: the name and the interface version. A family whose
+// plug-ins link the host's own libraries (its records cross the interface by reference) has a
+// binary interface no version number covers: it is bound to its build, and the loader takes
+// only a library whose build id is the host's own.
 struct ZMPluginFamily
 {
     const char* name;
     std::uint32_t version;
+    bool boundToBuild = false;
 };
 
 // What a plug-in library says of itself. Never reorder or change these fields.

@@ -18,7 +18,7 @@
 #include <vector>
 
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
-inline constexpr ZMPluginFamily kZMR5ServerPlugin{"R5 server", 1};
+inline constexpr ZMPluginFamily kZMR5ServerPlugin{"R5 server", 2};
 
 namespace zm_r5_server {
 
@@ -43,6 +43,11 @@ public:
     // Input tags and system variables answer false, and the write is refused without calling
     // FeedbackDataOnClient.
     virtual bool IsWritableOnServer(long id) = 0;
+    // After every write request, stored or refused: the client's address as the server sees it,
+    // the user name the request claims (the protocol proves neither who sent it nor that name),
+    // the id and the value sent, and whether FeedbackDataOnClient stored it.
+    virtual void onServerWrite(std::string remoteIp, std::string clientName, long id, double value,
+                               bool stored) = 0;
 
 protected:
     ~CallbackData() = default;

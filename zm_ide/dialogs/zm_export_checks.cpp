@@ -2,6 +2,7 @@
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_element_type.h"
+#include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_database_elements.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
@@ -12,11 +13,13 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "core/settings/zm_arm_settings.h"
 #include "core/settings/zm_processing_data_settings.h"
+#include "zm_ide/dialogs/zm_link_roles.h"
 
 #include <QAbstractSocket>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -166,6 +169,20 @@ const ZMExternalDataSettings* externalDataOf(ZMCoreBaseElement* element)
     return nullptr;
 }
 
+// A dotted IPv4 address as the R5 server reads one: four decimal numbers up to 255 without
+// leading zeros, nothing else (no port, no host name).
+bool isServerAddress(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    return parts.size() == 4 && std::all_of(parts.begin(), parts.end(), [](const QString& part) {
+               bool number = false;
+               const int value = part.toInt(&number, 10);
+               return number && part.size() <= 3 && value <= 255 &&
+                      std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit(); }) &&
+                      (part.size() == 1 || part.front() != QLatin1Char('0'));
+           });
+}
+
 // The highest element id the R5 client takes.
 constexpr long kMaxR5Id = 65535;
 
@@ -187,18 +204,36 @@ bool readFromAnotherStation(const ZMCoreBaseElement& element, bool directChild)
 
 ZMExportChecks::ZMExportChecks(const ZMARMSettings& arm, const QString& systemDictionaryFile,
                                Sink sink)
+    : ZMExportChecks(arm, systemDictionaryFile,
+                     [sink = std::move(sink)](ZMExportMessageCategory category, const QString& text,
+                                              long) { sink(category, text); })
+{
+}
+
+ZMExportChecks::ZMExportChecks(const ZMARMSettings& arm, const QString& systemDictionaryFile,
+                               PlacedSink sink)
     : m_Arm(arm), m_sSystemDictionaryFile(systemDictionaryFile), m_Sink(std::move(sink))
 {
 }
 
 void ZMExportChecks::error(const QString& text)
 {
-    m_Sink(ZMExportMessageCategory::Error, text);
+    m_Sink(ZMExportMessageCategory::Error, text, -1);
 }
 
 void ZMExportChecks::warning(const QString& text)
 {
-    m_Sink(ZMExportMessageCategory::Warning, text);
+    m_Sink(ZMExportMessageCategory::Warning, text, -1);
+}
+
+void ZMExportChecks::error(const QString& text, const ZMCoreBaseElement& place)
+{
+    m_Sink(ZMExportMessageCategory::Error, text, place.GetID());
+}
+
+void ZMExportChecks::warning(const QString& text, const ZMCoreBaseElement& place)
+{
+    m_Sink(ZMExportMessageCategory::Warning, text, place.GetID());
 }
 
 QString ZMExportChecks::QuotedPath(const ZMCoreBaseElement& element)
@@ -223,11 +258,16 @@ void ZMExportChecks::BeginDictionaries()
 void ZMExportChecks::StartScreen(const ZMCoreBaseElement* workstation)
 {
     const ZMCoreBaseElement* screens = firstOfKind(workstation, T::Graphic_Objects);
-    if (screens && screens->GetChildren().isEmpty())
+    if (screens && holdsStartScreen(*screens))
         return;
-    if (!screens || !holdsStartScreen(*screens))
-        error(tr("The \"Start screen\" was not found: set a screen's \"Set As Start\" in its "
-                 "properties."));
+    // The line leads to the screens folder, where a screen is added or marked "Set As Start".
+    const QString line = tr("The \"Start screen\" was not found.");
+    if (screens)
+        error(line, *screens);
+    else if (workstation)
+        error(line, *workstation);
+    else
+        error(line);
 }
 
 void ZMExportChecks::UsersCanRun(const ZMCoreBaseElement* workstation)
@@ -266,20 +306,123 @@ void ZMExportChecks::UsersCanRun(const ZMCoreBaseElement* workstation)
                   .arg(passwords ? tr("who can log in") : tr("of the default users")));
 }
 
-void ZMExportChecks::user(const ZMCoreBaseElement& element, const QString& name,
-                          const QString& surname, const QString& login, bool hasPassword)
+void ZMExportChecks::ServerAccess(const ZMCoreBaseElement* workstation)
+{
+    if (!m_Arm.UseServer())
+        return;
+    const auto say = [this, workstation](bool isError, const QString& text) {
+        const auto category =
+            isError ? ZMExportMessageCategory::Error : ZMExportMessageCategory::Warning;
+        m_Sink(category, text, workstation ? workstation->GetID() : -1);
+    };
+    const QString name = workstation ? workstation->GetName() : QString();
+    const QString page = tr("on the workstation's page (double-click this line)");
+    const QString binding = m_Arm.ServerBindingIP().trimmed();
+    if (binding.isEmpty())
+        say(false, tr("WARNING: The R5 server of \"%1\" listens on every network interface. "
+                      "Enter the address of the interface the other stations reach it on in "
+                      "\"IP-Address (Binding)\" %2.")
+                       .arg(name, page));
+    else if (!isServerAddress(binding))
+        say(true, tr("ERROR: The R5 server's \"IP-Address (Binding)\" \"%1\" is no IPv4 address "
+                     "such as 192.168.1.10 (without a port): the server would not start. Correct "
+                     "it %2.")
+                      .arg(binding, page));
+    const QStringList allowed = m_Arm.ServerAllowedIPs().split(
+        QRegularExpression(QStringLiteral("[ \t,;]+")), Qt::SkipEmptyParts);
+    if (allowed.isEmpty())
+        say(false, tr("WARNING: The R5 server of \"%1\" serves every address: R5 checks no "
+                      "password and no user, so any machine that reaches port %2 can read and "
+                      "change this station's values. Enter the addresses of the stations it "
+                      "serves in \"Allowed clients\" %3.")
+                       .arg(name)
+                       .arg(m_Arm.ServerPort())
+                       .arg(page));
+    for (const QString& entry : allowed) {
+        if (!isServerAddress(entry))
+            say(true, tr("ERROR: \"%1\" in the R5 server's \"Allowed clients\" is no IPv4 "
+                         "address such as 192.168.1.20: the server would not start. Correct it "
+                         "%2.")
+                          .arg(entry, page));
+    }
+}
+
+namespace {
+
+// "at least 8 characters, with a digit, an upper-case and a lower-case letter"
+QString rulesText(const ZMPasswordRules& rules)
+{
+    QString text = tr("at least %1 characters").arg(rules.minimumLength);
+    if (rules.complexity)
+        text += tr(", with a digit, an upper-case and a lower-case letter");
+    return text;
+}
+
+// Why a stored password is not known to meet today's rules.
+QString passwordFault(const ZMPasswordOrigin& origin, const ZMPasswordRules& today)
+{
+    if (!origin.known)
+        return tr("the password rules its password was set under are not known (it was set "
+                  "in an earlier version or outside the user's page), so it may not meet "
+                  "today's (%1)")
+            .arg(rulesText(today));
+    if (!origin.met)
+        return tr("its password did not meet the rules in force when it was set (%1); today's "
+                  "are %2")
+            .arg(rulesText(origin.rules), rulesText(today));
+    return tr("its password was set under weaker rules (%1) than today's (%2)")
+        .arg(rulesText(origin.rules), rulesText(today));
+}
+
+} // namespace
+
+void ZMExportChecks::user(const ZMCoreBaseElement& element, const ZMUserSettingsBase& account)
 {
     if (m_Arm.DisablePasswordSystem())
         return;
-    if (name.trimmed().isEmpty() || surname.trimmed().isEmpty() || login.trimmed().isEmpty())
-        error(tr("ERROR: The user \"%1\" has incorrectly filled in data.").arg(element.GetName()));
-    else if (!hasPassword)
-        error(tr("ERROR: The user \"%1\" has no password.").arg(element.GetName()));
+    const QString name = account.Name();
+    const QString surname = account.Surname();
+    const QString login = account.Login();
+    // The fields by their captions on the user's page, in the page's order.
+    QStringList empty;
+    if (login.trimmed().isEmpty())
+        empty << tr("Login");
+    if (surname.trimmed().isEmpty())
+        empty << tr("Surname");
+    if (name.trimmed().isEmpty())
+        empty << tr("Name");
+    const QString user = QuotedPath(element);
+    if (!empty.isEmpty())
+        error(tr("ERROR: The user \"%1\" has incorrectly filled in data: \"%2\" must not be "
+                 "empty. Fill in the user's page (double-click this line).")
+                  .arg(user, empty.join(QStringLiteral("\", \""))),
+              element);
+    else if (!account.HasPassword())
+        error(tr("ERROR: The user \"%1\" has no password. Type one in \"Password\" on the "
+                 "user's page (double-click this line).")
+                  .arg(user),
+              element);
+    else if (const ZMPasswordRules today = m_Arm.PasswordRules(); !account.PasswordMeets(today)) {
+        const ZMPasswordOrigin origin = account.PasswordOrigin();
+        // A password whose rules were never kept (a file of an earlier version) may well meet
+        // today's: told, but it does not stop a project that ran before from being exported.
+        if (!origin.known)
+            warning(tr("WARNING: The user \"%1\": %2. Type the password again in \"Password\" "
+                       "on the user's page to have it checked (double-click this line).")
+                        .arg(user, passwordFault(origin, today)),
+                    element);
+        else
+            error(tr("ERROR: The user \"%1\" has incorrectly filled in data: %2. Type a new "
+                     "password in \"Password\" on the user's page (double-click this line).")
+                      .arg(user, passwordFault(origin, today)),
+                  element);
+    }
 }
 
 void ZMExportChecks::Record(ZMCoreBaseElement& element)
 {
     r5Values(element);
+    links(element);
     switch (element.GetType()) {
     case T::Group_Users:
     case T::Default_Users:
@@ -294,10 +437,7 @@ void ZMExportChecks::Record(ZMCoreBaseElement& element)
     case T::Message_Dictionary_Border_Crossings:
         return dictionary(element);
     case T::Program_ST:
-        if (auto* p = dynamic_cast<ZMCoreProgramSTElement*>(&element);
-            p && p->GetSettings().CodeStr().trimmed().isEmpty())
-            error(tr("ERROR: The program \"%1\" has wrong code buffer.").arg(element.GetName()));
-        return;
+        return program(element);
     default:
         archiveSetting(element);
         return driver(element);
@@ -327,22 +467,34 @@ void ZMExportChecks::archiveSetting(ZMCoreBaseElement& element)
                   .arg(tag));
 }
 
+// The runtime runs the compiled code only: a program without it is either empty or not built.
+void ZMExportChecks::program(ZMCoreBaseElement& element)
+{
+    auto* p = dynamic_cast<ZMCoreProgramSTElement*>(&element);
+    if (!p || !p->GetSettings().CodeStr().trimmed().isEmpty())
+        return;
+    if (p->GetSettings().m_sText.trimmed().isEmpty())
+        error(tr("ERROR: The program \"%1\" has wrong code buffer.").arg(QuotedPath(element)),
+              element);
+    else
+        error(tr("ERROR: The program \"%1\" is not built yet: open it (double-click this line) "
+                 "and build it with \"Compile\" (Ctrl+F5).")
+                  .arg(QuotedPath(element)),
+              element);
+}
+
 void ZMExportChecks::users(ZMCoreBaseElement& element)
 {
     const QString name = element.GetName();
     if (element.GetType() == T::Group_Users && element.GetChildren().isEmpty())
-        warning(tr("WARNING: The group users \"%1\" is empty.").arg(name));
+        warning(tr("WARNING: The group users \"%1\" is empty.").arg(name), element);
     // Without a default user nobody can log in at the runtime.
     if (element.GetType() == T::Default_Users && element.GetChildren().isEmpty())
-        error(tr("ERROR: The group users \"%1\" is empty.").arg(name));
-    if (auto* u = dynamic_cast<ZMCoreUserStandardElement*>(&element)) {
-        const auto* s = u->GetSettings();
-        user(element, s->Name(), s->Surname(), s->Login(), s->HasPassword());
-    }
-    if (auto* u = dynamic_cast<ZMCoreUserDefaultElement*>(&element)) {
-        const auto* s = u->GetSettings();
-        user(element, s->Name(), s->Surname(), s->Login(), s->HasPassword());
-    }
+        error(tr("ERROR: The group users \"%1\" is empty.").arg(name), element);
+    if (auto* u = dynamic_cast<ZMCoreUserStandardElement*>(&element))
+        user(element, *u->GetSettings());
+    if (auto* u = dynamic_cast<ZMCoreUserDefaultElement*>(&element))
+        user(element, *u->GetSettings());
 }
 
 void ZMExportChecks::dictionary(ZMCoreBaseElement& element)
@@ -357,10 +509,10 @@ void ZMExportChecks::dictionary(ZMCoreBaseElement& element)
         return;
     }
     if (const ZMDictionaryMessageList* rows = messageRows(element); rows && rows->isEmpty())
-        warning(tr("WARNING: The dictionary \"%1\" is empty.").arg(name));
+        warning(tr("WARNING: The dictionary \"%1\" is empty.").arg(name), element);
     if (auto* d = dynamic_cast<ZMCoreMessageDictionaryElement*>(&element);
         d && element.GetType() == T::Message_Dictionary && !d->GetSettings()->CheckingMatches())
-        error(tr("ERROR: The dictionary file \"%1\" contains the same values.").arg(name));
+        error(tr("ERROR: The dictionary file \"%1\" contains the same values.").arg(name), element);
 }
 
 void ZMExportChecks::driver(ZMCoreBaseElement& element)
@@ -370,21 +522,22 @@ void ZMExportChecks::driver(ZMCoreBaseElement& element)
     if (auto* m = dynamic_cast<ZMCoreDriverModbusTCPElement*>(&element);
         m && element.GetType() == T::Modbus && m->GetSettings().ModbusType() == 0) {
         if (!isIPv4(m->GetSettings().IPAddress1()))
-            error(line.arg(tr("IP-address 1"), name));
+            error(line.arg(tr("IP-address 1"), name), element);
         if (!isIPv4(m->GetSettings().IPAddress2()))
-            error(line.arg(tr("IP-address 2"), name));
+            error(line.arg(tr("IP-address 2"), name), element);
         return;
     }
     if (auto* m = dynamic_cast<ZMCoreDriverModbusRTUElement*>(&element);
         m && element.GetType() == T::Modbus_RTU && m->GetSettings().ModbusType() == 1) {
         if (!isPort(m->GetSettings().Port1()))
-            error(line.arg(tr("IP-port 1"), name));
+            error(line.arg(tr("IP-port 1"), name), element);
         if (!isPort(m->GetSettings().Port2()))
-            error(line.arg(tr("IP-port 2"), name));
+            error(line.arg(tr("IP-port 2"), name), element);
         return;
     }
     if (const ZMProcessingDataSettings* s = processingOf(element); s && !limitsInOrder(*s))
-        error(tr("ERROR: \"%1\" contains incorrect borders values.").arg(QuotedPath(element)));
+        error(tr("ERROR: \"%1\" contains incorrect borders values.").arg(QuotedPath(element)),
+              element);
 }
 
 void ZMExportChecks::r5Values(ZMCoreBaseElement& element)
@@ -409,4 +562,34 @@ void ZMExportChecks::r5Values(ZMCoreBaseElement& element)
                    "is lost.")
                     .arg(QuotedPath(element),
                          dimension == dtREAL ? QStringLiteral("REAL") : QStringLiteral("LREAL")));
+}
+
+void ZMExportChecks::links(ZMCoreBaseElement& element)
+{
+    const QList<LinkRecord> incoming = zm_link_roles::Incoming(&element);
+    if (incoming.isEmpty())
+        return;
+    const QString receiver = QuotedPath(element);
+    QStringList sources;
+    for (const LinkRecord& record : incoming) {
+        const ZMCoreBaseElement* far = ZMCoreIDContainer::isInstance()
+                                           ? ZMCoreIDContainer::instance()->Find(record.external_id)
+                                           : nullptr;
+        const QString source = far ? QuotedPath(*far) : QString::number(record.external_id);
+        if (!sources.contains(source))
+            sources << source;
+        if (!zm_link_roles::Of(&element).takes)
+            error(tr("ERROR: The link from \"%1\" to \"%2\" can never carry a value: \"%3\" "
+                     "only gives values. Delete it with \"Delete connections\" on \"%3\" and "
+                     "drag the two onto each other again: the value then flows to \"%4\".")
+                      .arg(source, receiver, element.GetName(), far ? far->GetName() : source),
+                  element);
+    }
+    if (sources.size() > 1 && zm_link_roles::HoldsValue(&element))
+        error(tr("ERROR: \"%1\" takes its value from %2 sources (\"%3\"), and a value has one "
+                 "source. Keep one and delete the others with \"Delete connections\" on \"%4\".")
+                  .arg(receiver)
+                  .arg(sources.size())
+                  .arg(sources.join(QStringLiteral("\", \"")), element.GetName()),
+              element);
 }

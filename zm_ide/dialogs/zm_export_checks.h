@@ -8,11 +8,16 @@
 // databases, the Modbus drivers' addresses and ports, the workstation's archive connection once a
 // tag is marked for archiving, and what R5 can carry: the ids of the elements read from another
 // station (up to 65535) and the fraction of REAL and LREAL values read or served over it (lost).
+// Links are checked as the runtime moves values along them: a link whose receiving end cannot
+// take a value (a generator, an input tag, a status or system variable) never carries one, and an
+// element that holds a value takes it from one source; projects saved by earlier versions are
+// reported, not mended behind the engineer's back.
 //
 // A check never stops the export: it hands its line to the sink, and an error line fails the
 // stage that is running (the file is then not written). The project keeps no password in clear,
-// only a verifier, so the length and character rules of a password are enforced where it is set;
-// here a user without a password is reported instead.
+// only a verifier and the rules it was set under, so a user is reported when it has no password
+// or when its password is not known to meet today's rules: set under weaker rules, set without
+// meeting them, or set where no rules were kept (an older project).
 //
 // Ownership: borrows the workstation settings; the elements belong to the project.
 // Thread: the caller's (GUI thread).
@@ -24,6 +29,7 @@
 
 class ZMARMSettings;
 class ZMCoreBaseElement;
+class ZMUserSettingsBase;
 
 enum class ZMExportMessageCategory : int
 {
@@ -32,11 +38,13 @@ enum class ZMExportMessageCategory : int
     Error = 2,
 };
 
-// One line of the export's message list.
+// One line of the export's message list; placeId is the id of the element the line is about
+// (a double-click on the line opens it), -1 when it is about none.
 struct ZMExportFilterItem
 {
     ZMExportMessageCategory category = ZMExportMessageCategory::Message;
     QString text;
+    long placeId = -1;
 };
 
 class ZMExportChecks
@@ -44,21 +52,31 @@ class ZMExportChecks
 public:
     // A line; an error line also fails the running stage.
     using Sink = std::function<void(ZMExportMessageCategory, const QString&)>;
+    // A line with the id of the element it is about (-1: none).
+    using PlacedSink = std::function<void(ZMExportMessageCategory, const QString&, long)>;
 
     // systemDictionaryFile: the full path of the system dictionary in the templates folder.
     ZMExportChecks(const ZMARMSettings& arm, const QString& systemDictionaryFile, Sink sink);
+    ZMExportChecks(const ZMARMSettings& arm, const QString& systemDictionaryFile, PlacedSink sink);
 
     // At the start of the users stage: the warning that the password system is off.
     void BeginUsers();
     // At the start of the dictionaries stage: the system dictionary file must exist.
     void BeginDictionaries();
-    // Before the screens are written: a start screen below the workstation's screens folder.
+    // Before the screens are written: a start screen below the workstation's screens folder; a
+    // workstation without any screen has none either, and the runtime would show nothing.
     void StartScreen(const ZMCoreBaseElement* workstation);
     // At the start of the users stage: with the password system on, some user must be able to
     // log in (a login and a password); and some user who can be at the runtime's controls (the
     // default user while the password system is off, one who can log in while it is on) must be
     // in a group with the right to start. Without either the exported project cannot be run.
     void UsersCanRun(const ZMCoreBaseElement* workstation);
+    // At the start of the workstation stage, with its R5 server on: R5 checks no password and no
+    // user, so the server's reach is its only guard. A warning when it serves every address (no
+    // allow-list) or listens on every interface (no binding address); an error for a binding
+    // address or an allow-list entry the server cannot read, since it would then not start.
+    // The lines lead to the workstation, whose page holds both fields.
+    void ServerAccess(const ZMCoreBaseElement* workstation);
     // Every element that gets a record, by its kind: users and groups, dictionaries, ST programs,
     // value-processing elements of the drivers and the Modbus drivers; other kinds pass.
     void Record(ZMCoreBaseElement& element);
@@ -71,16 +89,21 @@ private:
     void users(ZMCoreBaseElement& element);
     void dictionary(ZMCoreBaseElement& element);
     void driver(ZMCoreBaseElement& element);
+    void program(ZMCoreBaseElement& element);
     // Ids and REAL values that cross between stations.
     void r5Values(ZMCoreBaseElement& element);
+    // The links that bring element a value.
+    void links(ZMCoreBaseElement& element);
     void archiveSetting(ZMCoreBaseElement& element);
-    void user(const ZMCoreBaseElement& element, const QString& name, const QString& surname,
-              const QString& login, bool hasPassword);
+    void user(const ZMCoreBaseElement& element, const ZMUserSettingsBase& account);
     void error(const QString& text);
     void warning(const QString& text);
+    // The same, about place (the line leads there).
+    void error(const QString& text, const ZMCoreBaseElement& place);
+    void warning(const QString& text, const ZMCoreBaseElement& place);
 
     const ZMARMSettings& m_Arm;
     QString m_sSystemDictionaryFile;
-    Sink m_Sink;
+    PlacedSink m_Sink;
     bool m_bArchiveChecked = false;
 };

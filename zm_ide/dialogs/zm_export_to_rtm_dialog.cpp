@@ -18,20 +18,21 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <boost/property_tree/ptree.hpp>
-
 #include <algorithm>
 
-// The document being built, kept out of the header.
+// The file being written, kept out of the header: null before the root's stage and once the
+// export has ended, so that an aborted or failed export leaves no temporary file open.
 struct ZMExportDocument
 {
-    boost::property_tree::ptree tree;
+    std::unique_ptr<ZMRuntimeProjectWriter> writer;
 };
 
 namespace {
 
 constexpr char kDialogKey[] = "ZMETORTMD";
 constexpr int kFirstPauseMs = 100;
+// The id of the element a line is about, on its row.
+constexpr int kPlaceRole = Qt::UserRole + 1;
 
 QString s_sSystemDictionaryForTests;
 
@@ -147,7 +148,6 @@ ZMExportToRTMDialog::ZMExportToRTMDialog(const ZMExportToRTMRequest& request, QW
       m_pDocument(std::make_unique<ZMExportDocument>())
 {
     qRegisterMetaType<ZMExportThreadStage>("ZMExportThreadStage");
-    m_pDocument->tree = ZMRuntimeProjectWriter::NewDocument();
     buildForm(caption);
     ZMDialog::Load();
     const bool light = zm_ide::Settings::instance()->m_ProgramSettings.GetThemeInTheProgram() == 1;
@@ -156,6 +156,7 @@ ZMExportToRTMDialog::ZMExportToRTMDialog(const ZMExportToRTMRequest& request, QW
     m_pModel = new QStandardItemModel(this);
     m_pList->setModel(m_pModel);
     m_pList->setAutoScroll(true);
+    connect(m_pList, &QListView::doubleClicked, this, &ZMExportToRTMDialog::openPlace);
     QMetaObject::connectSlotsByName(this);
     Start();
 }
@@ -258,7 +259,7 @@ void ZMExportToRTMDialog::Start()
 }
 
 void ZMExportToRTMDialog::AddRecord(ZMExportMessageCategory category, const QString& text,
-                                    bool store)
+                                    bool store, long placeId)
 {
     const QToolButton* filter = category == ZMExportMessageCategory::Error     ? m_pErrors
                                 : category == ZMExportMessageCategory::Warning ? m_pWarnings
@@ -266,6 +267,10 @@ void ZMExportToRTMDialog::AddRecord(ZMExportMessageCategory category, const QStr
     if (filter->isChecked()) {
         auto* row = new QStandardItem(categoryIcon(category), text);
         row->setEditable(false);
+        if (placeId >= 0) {
+            row->setData(QVariant::fromValue(placeId), kPlaceRole);
+            row->setToolTip(tr("Double-click to open it."));
+        }
         if (category != ZMExportMessageCategory::Message) {
             row->setForeground(QBrush(Qt::white));
             row->setBackground(QBrush(category == ZMExportMessageCategory::Warning ? Qt::darkYellow
@@ -275,8 +280,19 @@ void ZMExportToRTMDialog::AddRecord(ZMExportMessageCategory category, const QStr
         m_pList->scrollToBottom();
     }
     if (store)
-        m_lLines.append({category, text});
+        m_lLines.append({category, text, placeId});
     UpdateButtonsTitles();
+}
+
+void ZMExportToRTMDialog::openPlace(const QModelIndex& index)
+{
+    // While the export runs the dialog stays: it closes only once the worker has ended.
+    const QVariant place = index.data(kPlaceRole);
+    if (!place.isValid() || IsRunning())
+        return;
+    m_iChosenPlaceId = place.toLongLong();
+    ZMDialog::Save();
+    accept();
 }
 
 void ZMExportToRTMDialog::UpdateButtonsTitles()
@@ -293,7 +309,7 @@ void ZMExportToRTMDialog::refill()
 {
     m_pModel->clear();
     for (const ZMExportFilterItem& line : std::as_const(m_lLines))
-        AddRecord(line.category, line.text, false);
+        AddRecord(line.category, line.text, false, line.placeId);
 }
 
 void ZMExportToRTMDialog::showOnly(QToolButton* filter)
@@ -339,7 +355,9 @@ void ZMExportToRTMDialog::sectionStage(ZMExportThreadStage stage)
     source.drivers = std::get<8>(m_Request);
     ZMRuntimeRecordVisitor visitor;
     if (m_pChecks) {
-        if (stage == ZMExportThreadStage::Users) {
+        if (stage == ZMExportThreadStage::Arm)
+            m_pChecks->ServerAccess(source.arm);
+        else if (stage == ZMExportThreadStage::Users) {
             m_pChecks->BeginUsers();
             m_pChecks->UsersCanRun(source.arm);
         } else if (stage == ZMExportThreadStage::Dictionaries)
@@ -348,8 +366,8 @@ void ZMExportToRTMDialog::sectionStage(ZMExportThreadStage stage)
             m_pChecks->StartScreen(source.arm);
         visitor = [this](ZMCoreBaseElement& element) { m_pChecks->Record(element); };
     }
-    ZMRuntimeProjectWriter::AppendSection(m_pDocument->tree, text.section, source,
-                                          std::get<4>(m_Request), visitor);
+    if (m_pDocument->writer)
+        m_pDocument->writer->AppendSection(text.section, source, std::get<4>(m_Request), visitor);
     if (m_bStageError)
         m_bExportFailed = true;
     else
@@ -359,12 +377,14 @@ void ZMExportToRTMDialog::sectionStage(ZMExportThreadStage stage)
 void ZMExportToRTMDialog::SaveStep()
 {
     const QString fail = tr("The export failed with an error - FAIL.");
-    if (m_bExportFailed) {
+    // Dropped unfinished, the writer takes its temporary file with it.
+    const std::unique_ptr<ZMRuntimeProjectWriter> writer = std::move(m_pDocument->writer);
+    if (m_bExportFailed || !writer) {
         AddRecord(ZMExportMessageCategory::Error, fail, true);
         return;
     }
     QString error;
-    if (!ZMRuntimeProjectWriter::WriteFile(std::get<3>(m_Request), m_pDocument->tree, &error)) {
+    if (!writer->Finish(&error)) {
         AddRecord(ZMExportMessageCategory::Error, error, true);
         AddRecord(ZMExportMessageCategory::Error, fail, true);
         return;
@@ -386,15 +406,16 @@ void ZMExportToRTMDialog::OnExecuteThread(ZMExportThreadStage stage, ZMExportThr
         const auto* arm = dynamic_cast<const ZMCoreARMElement*>(std::get<5>(m_Request));
         m_pChecks = std::make_unique<ZMExportChecks>(
             arm ? arm->GetSettings() : noWorkstation, systemDictionaryFile(),
-            [this](ZMExportMessageCategory category, const QString& text) {
-                if (category == ZMExportMessageCategory::Error)
-                    m_bStageError = true;
-                AddRecord(category, text, true);
-            });
+            ZMExportChecks::PlacedSink(
+                [this](ZMExportMessageCategory category, const QString& text, long placeId) {
+                    if (category == ZMExportMessageCategory::Error)
+                        m_bStageError = true;
+                    AddRecord(category, text, true, placeId);
+                }));
         return;
     }
     case ZMExportThreadStage::Root:
-        m_pDocument->tree = ZMRuntimeProjectWriter::NewDocument();
+        m_pDocument->writer = std::make_unique<ZMRuntimeProjectWriter>(std::get<3>(m_Request));
         return;
     case ZMExportThreadStage::Save:
         SaveStep();
@@ -423,6 +444,7 @@ void ZMExportToRTMDialog::OnStopThread()
         return;
     // The worker has nothing left to do but return from run().
     m_pThread->wait();
+    m_pDocument->writer.reset();
     m_pThread->deleteLater();
     m_pThread = nullptr;
     m_pOK->setText(QCoreApplication::translate("QObject", "OK"));

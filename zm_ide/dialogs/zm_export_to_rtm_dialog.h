@@ -3,15 +3,18 @@
 // The export of the open project for the runtime: the modal dialog ZMExportToRTMDialog, which
 // starts exporting as soon as it is built and lists every step, warning and error in a message
 // list with three filters (errors, warnings, messages: a click on one shows its lines alone, a
-// second click all lines again), and its pacing thread ZMExportThread.
+// second click all lines again), and its pacing thread ZMExportThread. A line about an element
+// leads there: a double-click on it once the export has ended closes the dialog, and the caller
+// opens that element (ChosenPlaceId).
 //
 // The export runs in thirteen stages (0 to 12): start, the document's root, the project settings,
 // the workstation, the users, dictionaries, screens, variables, system variables, programs and
 // drivers (each with its checks, zm_export_checks.h), writing the file, end. The stages run one
 // at a time in the GUI thread; the worker only counts them, waiting for each, and looks at the
 // abort request between stages. A stage that found an error keeps the file from being written,
-// but the later stages still run, so one export lists every problem. The file is written beside
-// the old one and replaces it only once complete, so a failed export leaves the last good file.
+// but the later stages still run, so one export lists every problem. The file is written as the
+// stages go, into a temporary file beside the old one that replaces it only once complete, so a
+// failed or aborted export leaves the last good file.
 //
 // Abort ("Abort", closing the window, Escape) ends the export after the running stage; the
 // dialog closes once the worker has ended. The worker is never terminated.
@@ -108,6 +111,9 @@ public:
 
     // For the program's tests: every line added so far, and whether the export has ended.
     const QList<ZMExportFilterItem>& Lines() const { return m_lLines; }
+    // The element whose line the engineer double-clicked once the export had ended (which closed
+    // the dialog): the caller opens it. -1 when none was.
+    long ChosenPlaceId() const { return m_iChosenPlaceId; }
     bool IsRunning() const { return m_pThread != nullptr; }
     // Where the system dictionary is looked for (the templates folder's by default).
     static void SetSystemDictionaryFileForTests(const QString& path);
@@ -133,7 +139,9 @@ private:
     QHBoxLayout* buildFilters();
     void retranslate();
     void Start();
-    void AddRecord(ZMExportMessageCategory category, const QString& text, bool store);
+    void AddRecord(ZMExportMessageCategory category, const QString& text, bool store,
+                   long placeId = -1);
+    void openPlace(const QModelIndex& index);
     void UpdateButtonsTitles();
     void refill();
     // The list shows filter's category alone, or every category when it already did.
@@ -153,6 +161,7 @@ private:
     bool m_bStageError = false;
     bool m_bExportFailed = false;
     bool m_bCloseWhenStopped = false;
+    long m_iChosenPlaceId = -1;
 
     QToolButton* m_pErrors = nullptr;
     QToolButton* m_pWarnings = nullptr;

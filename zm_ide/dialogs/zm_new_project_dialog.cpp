@@ -2,11 +2,13 @@
 
 #include "kit/zm_wait_cursor.h"
 #include "kit/zm_message_box.h"
+#include "zm_common/zm_writable_folder.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -199,6 +201,13 @@ void ZMNewProjectDialog::on_pbOK_clicked()
         return refuse(tr("No project name selected."));
     if (chosen.isEmpty())
         return refuse(tr("No template of project selected."));
+    // The folder proposed first (the user's documents) need not exist on a new account.
+    if (const std::string why =
+            zm_folders::MakeWritableFolders(QFile::encodeName(location).toStdString());
+        !why.empty())
+        return refuse(tr("The folder \"%1\" cannot be used: %2.\nChoose another location with "
+                         "\"Select...\", or make this folder writable.")
+                          .arg(location, QString::fromLocal8Bit(why.c_str())));
     const QString templateFile =
         composed(settings()->GetTemplatesDirPath(), chosen.first()->data(Qt::UserRole).toString(),
                  settings()->GetTemplatesExtension());

@@ -5,10 +5,13 @@
 // On OK the dialog composes the template's path and the new project file's path; when a file
 // already stands at the new path it asks whether to replace it, but deletes nothing: the caller
 // replaces that file only once the template has been copied, so a failed copy keeps it.
+// The folder is made on OK when it does not exist yet (a new account has no documents folder,
+// which the dialog proposes first).
 //
 // Ownership: owns its widgets.
 // Thread: GUI thread only.
-// Errors: empty entries are refused with message boxes; the dialog stays open.
+// Errors: empty entries, and a folder that cannot be made or written (with the system's reason),
+// are refused with message boxes; the dialog stays open.
 
 #include "kit/zm_dialog.h"
 

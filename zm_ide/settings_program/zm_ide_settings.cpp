@@ -1,6 +1,7 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include "core/base/zm_core_program_files.h"
+#include "zm_common/zm_writable_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,7 +52,14 @@ QString Settings::GetLanguageDirPath() const
 
 QString Settings::GetTempDirPath() const
 {
-    return m_sProgramDirPath + QStringLiteral("Temp");
+    const zm_folders::WritableFolder folder = zm_folders::FindWritableFolder(
+        m_sProgramDirPath.toStdString(), "Temp", zm_folders::FolderUse::WorkFiles);
+    // Made nowhere: the program folder's, whose use then tells why it failed.
+    if (folder.path.empty())
+        return m_sProgramDirPath + QStringLiteral("Temp");
+    QString path = QString::fromStdString(folder.path);
+    path.chop(1);
+    return path;
 }
 
 QString Settings::GetHelpDirPath() const

@@ -43,6 +43,8 @@ public:
     QString GetProgramDimensionsFileName() const;
     QString GetProgramSystemDictionaryFileName() const;
     QString GetLanguageDirPath() const;
+    // The work files' folder, made on the way: "Temp" in the program folder when it can be
+    // written there, else "$XDG_CACHE_HOME/zm_scada/Temp"; no trailing "/".
     QString GetTempDirPath() const;
     QString GetHelpDirPath() const;
     QString GetSoundsDirPath() const;

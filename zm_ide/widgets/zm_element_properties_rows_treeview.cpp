@@ -33,6 +33,8 @@ const char* const kLinkFormats[] = {zm_mime::kScreenVariable, zm_mime::kDriverTa
 
 constexpr int kStripLeft = 3;
 constexpr int kStripRight = 26;
+// The narrowest name column the sheet comes back with: room for a name such as "Set As Start".
+constexpr int kReadableNameWidth = 120;
 
 // The editors that decide themselves whether their value is taken.
 bool keepsItsOwnValue(QWidget* editor)
@@ -501,13 +503,17 @@ void ZMElementRowsTreeView::showEvent(QShowEvent* event)
     const zm_ide::Settings* program = zm_ide::Settings::instance();
     QSettings settings(program->GetProgramOrganization(), program->GetProgramApplication());
     settings.beginGroup(objectName());
-    header()->resizeSection(0, settings.value(QStringLiteral("section1"), 200).toInt());
+    // A kept width below the readable one (dragged narrow, or kept from an earlier version that
+    // saved the empty view's) comes back readable.
+    header()->resizeSection(
+        0, qMax(kReadableNameWidth, settings.value(QStringLiteral("section1"), 200).toInt()));
 }
 
 void ZMElementRowsTreeView::hideEvent(QHideEvent* event)
 {
     QTreeView::hideEvent(event);
-    if (!m_Behaviour.keepsColumnWidth || objectName().isEmpty())
+    // Without a model (the project was closed first) the header has no section to keep.
+    if (!m_Behaviour.keepsColumnWidth || objectName().isEmpty() || header()->count() == 0)
         return;
     const zm_ide::Settings* program = zm_ide::Settings::instance();
     QSettings settings(program->GetProgramOrganization(), program->GetProgramApplication());

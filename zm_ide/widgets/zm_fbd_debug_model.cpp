@@ -4,6 +4,7 @@
 #include "zm_ide/fbd/simulation/zm_fbd_value_text.h"
 #include "fbd/model/qzm_fs_entries.h"
 #include "fbd/model/qzm_fs_registers.h"
+#include "fbd/model/qzm_fs_registers_list.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QApplication>
@@ -89,6 +90,20 @@ QString dimensionText(const RowObject& o)
 CZMDataCoding codingOf(int column)
 {
     return column == 3 ? zmdcHex : column == 4 ? zmdcBin : zmdcDec;
+}
+
+// A value set for a variable's register is the variable's value: every register of that variable
+// of the same shape takes it, as every use of the variable reads it at run time.
+bool setRegisterValue(const RowObject& o, const CZMData& value)
+{
+    bool written = false;
+    for (CZMRegister* reg : ZMProgramFBDEditorDebugModel::RegistersOfVariable(o.reg)) {
+        if (reg != o.reg && (reg->GetRegisterDataType() != o.type ||
+                             reg->GetRegisterDimension() != o.dimension || reg->IsOff()))
+            continue;
+        written = reg->SetDebugDataDirectToRegister(&value, o.type, o.dimension) == 0 || written;
+    }
+    return written;
 }
 
 } // namespace
@@ -208,6 +223,14 @@ bool ZMProgramFBDEditorDebugModel::ParseValueText(const QString& text, CZMDataDi
     return zm_fbd_simulation::ParseValueText(text, dimension, coding, value);
 }
 
+std::vector<CZMRegister*> ZMProgramFBDEditorDebugModel::RegistersOfVariable(CZMRegister* reg)
+{
+    if (!reg)
+        return {};
+    CZMRegistersList* list = reg->GetParentList();
+    return list ? list->SameVariable(reg) : std::vector<CZMRegister*>{reg};
+}
+
 bool ZMProgramFBDEditorDebugModel::setText(const QVariant& row, const QString& text, int column)
 {
     const RowObject o = objectOf(row);
@@ -223,7 +246,7 @@ bool ZMProgramFBDEditorDebugModel::setText(const QVariant& row, const QString& t
             return false;
         if (!ParseValueText(text, o.dimension, codingOf(column), value))
             return false;
-        return o.reg->SetDebugDataDirectToRegister(&value, o.type, o.dimension) == 0;
+        return setRegisterValue(o, value);
     }
     if (!o.pin || (text.isEmpty() && o.type != zmdtString))
         return false;
@@ -263,7 +286,7 @@ bool ZMProgramFBDEditorDebugModel::setData(const QModelIndex& index, const QVari
         const RowObject o = objectOf(row);
         const CZMData copy = value.value<CZMData>();
         if (o.reg)
-            return o.reg->SetDebugDataDirectToRegister(&copy, o.type, o.dimension) == 0;
+            return setRegisterValue(o, copy);
         if (o.pin)
             return o.pin->SetDebugDataDirectToEntry(&copy, o.type, o.dimension) == 0;
         return false;

@@ -3,7 +3,8 @@
 // The two tables of the FBD debug panel: registers of the program or pins of one block, one row
 // each, with the current value in decimal, hexadecimal and binary. A value cell can be edited;
 // the typed value is written into the register or pin at once and stays there (the object is then
-// hand-set) until the panel releases it.
+// hand-set) until the panel releases it. A register row stands for its variable: a variable used
+// in several places of the diagram has one row, and a value typed there reaches every use.
 //
 // A typed value that does not fit the object's data dimension (200 for a SINT, 1FF for a USINT, a
 // REAL beyond the largest float) or that does not read as a number is refused: setData answers
@@ -24,6 +25,7 @@
 #include <QVariant>
 
 #include <mutex>
+#include <vector>
 
 Q_DECLARE_METATYPE(CZMRegister*)
 Q_DECLARE_METATYPE(CZMEntry*)
@@ -55,6 +57,9 @@ public:
     // unchanged, when the text is no number or lies outside the dimension's range.
     static bool ParseValueText(const QString& text, CZMDataDimension dimension,
                                CZMDataCoding coding, CZMData& value);
+    // The registers that share reg's variable, reg first (Reset and the hand-set test go by
+    // them all, as a value typed into the variable's row goes to them all).
+    static std::vector<CZMRegister*> RegistersOfVariable(CZMRegister* reg);
 
 private:
     QVariant cellText(const QVariant& row, int column) const;

@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <set>
+
 namespace sim = zm_fbd_simulation;
 
 namespace {
@@ -405,14 +407,7 @@ void ZMProgramFBDEditorDebugWidget::OnUpgateEntriesTables()
     m_inputsRows.clear();
     m_outputsRows.clear();
     if (m_category->currentIndex() == 0) {
-        for (const auto& child : m_element->GetChildren()) {
-            auto* tree = dynamic_cast<ZMCoreProgramFBD_Element_Register*>(child.data());
-            auto* reg = tree ? dynamic_cast<CZMRegister*>(tree->m_pHandler) : nullptr;
-            if (!reg)
-                continue;
-            const bool output = reg->GetRegisterDirection() == tdOUT;
-            (output ? m_outputsRows : m_inputsRows).append(QVariant::fromValue(reg));
-        }
+        appendVariableRows();
     } else if (m_category->currentIndex() == 1) {
         auto* block = static_cast<CZMFBD*>(m_objects->currentData().value<void*>());
         if (!block)
@@ -426,6 +421,28 @@ void ZMProgramFBDEditorDebugWidget::OnUpgateEntriesTables()
     }
     m_inputsModel->resetModel(m_inputsRows, false);
     m_outputsModel->resetModel(m_outputsRows, false);
+}
+
+void ZMProgramFBDEditorDebugWidget::appendVariableRows()
+{
+    std::vector<CZMRegister*> registers;
+    for (const auto& child : m_element->GetChildren()) {
+        auto* tree = dynamic_cast<ZMCoreProgramFBD_Element_Register*>(child.data());
+        if (auto* reg = tree ? dynamic_cast<CZMRegister*>(tree->m_pHandler) : nullptr)
+            registers.push_back(reg);
+    }
+    // One row per variable, where its first use stands: an input when any use reads it.
+    std::set<CZMRegister*> listed;
+    for (CZMRegister* reg : registers) {
+        if (listed.count(reg))
+            continue;
+        bool output = true;
+        for (CZMRegister* same : ZMProgramFBDEditorDebugModel::RegistersOfVariable(reg)) {
+            listed.insert(same);
+            output = output && same->GetRegisterDirection() == tdOUT;
+        }
+        (output ? m_outputsRows : m_inputsRows).append(QVariant::fromValue(reg));
+    }
 }
 
 void ZMProgramFBDEditorDebugWidget::on_cbCategory_currentIndexChanged(int)
@@ -498,9 +515,11 @@ void ZMProgramFBDEditorDebugWidget::OnUpdateTimer()
     m_resetAll->setEnabled(any);
     const QVariant object = selectedObject();
     bool held = false;
-    if (object.userType() == qMetaTypeId<CZMRegister*>())
-        held = holder->isElement(*static_cast<CZMRegister* const*>(object.constData()));
-    else if (object.userType() == qMetaTypeId<CZMEntry*>())
+    if (object.userType() == qMetaTypeId<CZMRegister*>()) {
+        for (CZMRegister* reg : ZMProgramFBDEditorDebugModel::RegistersOfVariable(
+                 *static_cast<CZMRegister* const*>(object.constData())))
+            held = held || holder->isElement(reg);
+    } else if (object.userType() == qMetaTypeId<CZMEntry*>())
         held = holder->isElement(*static_cast<CZMEntry* const*>(object.constData()));
     m_resetSelected->setEnabled(any && held);
     showState();
@@ -554,9 +573,11 @@ void ZMProgramFBDEditorDebugWidget::on_tbResetSelected_clicked()
     const QVariant object = selectedObject();
     if (!holder->isElements() || !object.isValid())
         return;
-    if (object.userType() == qMetaTypeId<CZMRegister*>())
-        holder->remove(*static_cast<CZMRegister* const*>(object.constData()));
-    else if (object.userType() == qMetaTypeId<CZMEntry*>())
+    if (object.userType() == qMetaTypeId<CZMRegister*>()) {
+        for (CZMRegister* reg : ZMProgramFBDEditorDebugModel::RegistersOfVariable(
+                 *static_cast<CZMRegister* const*>(object.constData())))
+            holder->remove(reg);
+    } else if (object.userType() == qMetaTypeId<CZMEntry*>())
         holder->remove(*static_cast<CZMEntry* const*>(object.constData()));
     OnUpdateTimer();
 }

@@ -2,11 +2,11 @@
 
 // The debugging panel of the FBD program tab, shown under the diagram while the program is
 // simulated: what to watch (the program's registers, or the pins of one block) in an inputs and
-// an outputs table whose values can be set by hand, Start and Pause of the simulation with its
-// speed, the run state in the first tab's title, the release of hand-set values, and the log of
-// the simulation's messages in the second tab. A 200 ms tick refreshes values, buttons and the
-// title while the panel is shown; the splitter, column widths and speed persist in the settings
-// store (group "DebugWindowSplitter").
+// an outputs table (one row per variable of the registers) whose values can be set by hand, Start
+// and Pause of the simulation with its speed, the run state in the first tab's title, the release
+// of hand-set values, and the log of the simulation's messages in the second tab. A 200 ms tick
+// refreshes values, buttons and the title while the panel is shown; the splitter, column widths and
+// speed persist in the settings store (group "DebugWindowSplitter").
 //
 // Ownership: the FBD tab owns the panel; models and delegates are its children; the program
 // element, the diagram and the debug settings are borrowed.
@@ -92,6 +92,8 @@ private:
     void setRunning(bool running);
     // The single selected row's object of the inputs table, else of the outputs table.
     QVariant selectedObject() const;
+    // Category 0: one row per variable of the program's registers.
+    void appendVariableRows();
     void refreshTable(QTableView* table, ZMProgramFBDEditorDebugModel* model);
     void showState();
 

@@ -212,8 +212,10 @@ void ZMProjectsTreeWidget::OnDoubleClickOnFirstScreen(QModelIndex index)
 
 void ZMProjectsTreeWidget::OnMousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_DragStart = event->screenPos();
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_DragStart = event->screenPos();
+    m_PressIndex = m_pTreeView->indexAt(event->pos());
 }
 
 void ZMProjectsTreeWidget::OnMouseMoveEvent(QMouseEvent* event)
@@ -222,7 +224,11 @@ void ZMProjectsTreeWidget::OnMouseMoveEvent(QMouseEvent* event)
         return;
     if ((event->screenPos() - m_DragStart).manhattanLength() < QApplication::startDragDistance())
         return;
-    OnDropElementAction(m_pTreeView->indexAt(event->pos()), event->modifiers());
+    if (!m_PressIndex.isValid())
+        return;
+    const QModelIndex pressed = m_PressIndex;
+    m_PressIndex = QPersistentModelIndex();
+    OnDropElementAction(pressed, event->modifiers());
 }
 
 bool ZMProjectsTreeWidget::eventFilter(QObject* watched, QEvent* event)

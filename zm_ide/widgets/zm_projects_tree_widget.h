@@ -14,7 +14,12 @@
 // out of another tree view of this process is linked to the element it is dropped on, at both
 // ends. A drag record is used only when the registry of the open project holds the record's
 // element under its id (ZMMimeData::ResolveElement), so a drag from another process or of an
-// element that is gone is refused.
+// element that is gone is refused. The value flows from the end that can give it to the end that
+// can take it (zm_link_roles), whichever way the drag went; a receiver that holds a value keeps
+// one source. A refusal shows the forbidden cursor and says why in the main window's status bar.
+//
+// A drag takes the element under the press, not the one under the mouse when the move passes
+// the drag distance (a fast hand is a row or more further by then).
 //
 // Ownership: owns its model and delegate while a project is attached; the project belongs to the
 // main window.
@@ -29,6 +34,7 @@
 #include <QFrame>
 #include <QItemSelection>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QPointF>
 
 class QLabel;
@@ -97,10 +103,21 @@ public:
     bool enableDragEnterEvent(QDropEvent* event, bool read);
     bool enableDragMoveEvent(QDropEvent* event, const QPoint& pos);
     void dropAt(QDropEvent* event, const QPoint& pos);
+    // Why the last drag that entered or moved over this view was refused; empty when taken.
+    const QString& DropRefusal() const { return m_sDropRefusal; }
 
 private:
     // The end of a drop that linked: the view repaints, the project is modified, the drop taken.
     void linked(QDropEvent* event);
+    // A link of a tree drag between the dragged element and target, the value flowing from the
+    // end that gives it; false when nothing was linked.
+    bool linkElements(ZMCoreBaseElement* dragged, ZMCoreBaseElement* target);
+    // A receiver that holds a value has one source: its other sources go once the user agrees.
+    // False when the user keeps them.
+    bool replaceSources(ZMCoreBaseElement* receiver, ZMCoreBaseElement* giver);
+    // Whether the drag is taken; a refusal's reason goes to the status bar.
+    bool refuse(const QString& why);
+    bool take();
 
 public slots:
     void OnAboutChanged();
@@ -178,7 +195,9 @@ private:
     ZMProjectTreeModel* m_pProjectsTreeModel = nullptr;
     ZMProjectTreeDelegate* m_pDelegate = nullptr;
     QPointF m_DragStart;
+    QPersistentModelIndex m_PressIndex;
     QString m_sRefusal;
+    QString m_sDropRefusal;
     QString m_sDragFormat;
     ZMMimeData m_DragRecord;
 };

@@ -1,28 +1,40 @@
 // Drops of links onto the project tree: an element dragged out of another tree view of this
 // process (a variable, tag, system variable or program variable) is linked to the element it is
-// dropped on, at both ends. A row dragged out of the property sheet (a property, item or event
-// parameter of a screen or screen item) is linked by the sheet, which records the step on the
-// undo stack of the screen that shows the row's element.
+// dropped on, at both ends, the value flowing from the end that gives it to the end that takes
+// it. A row dragged out of the property sheet (a property, item or event parameter of a screen
+// or screen item) is linked by the sheet, which records the step on the undo stack of the screen
+// that shows the row's element.
 
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_id_container.h"
 #include "core/base/izm_element_properties_widget.h"
 #include "core/base/zm_core_ide_services.h"
+#include "zm_ide/dialogs/zm_link_roles.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
+#include "zm_ide/widgets/zm_link_deletion.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QStatusBar>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace {
 
 using T = ZMElementType;
+
+// How long a refusal stays in the status bar once the drag has left.
+constexpr int kRefusalShownMs = 8000;
 
 // The formats the tree takes, in the order they are looked for.
 constexpr const char* kTreeFormats[] = {
@@ -72,25 +84,45 @@ bool screenVariableTakes(const ZMCoreBaseElement* target, const ZMMimeData& reco
            format == QLatin1String(zm_mime::kScreenProperty);
 }
 
-struct Directions
-{
-    CZMDirection target;
-    CZMDirection source;
-};
-
 // The property sheet when the record comes from it (it names a sheet widget).
 IZMElementPropertiesWidget* sheetOf(const ZMMimeData& record)
 {
     return record.Widget ? ZMCoreIDEServices::PropertiesWidget() : nullptr;
 }
 
-std::optional<Directions> directionsOf(std::int32_t code)
+// The two ends of a tree drag's link: the value flows from giver to receiver.
+struct Ends
 {
-    if (code == 0)
-        return Directions{tdOUT, tdIN};
-    if (code == 1 || code == 3)
-        return Directions{tdIN, tdOUT};
+    ZMCoreBaseElement* giver = nullptr;
+    ZMCoreBaseElement* receiver = nullptr;
+};
+
+std::optional<Ends> endsOf(ZMCoreBaseElement* dragged, ZMCoreBaseElement* target)
+{
+    using zm_link_roles::Source;
+    switch (zm_link_roles::SourceOf(zm_link_roles::Of(dragged), zm_link_roles::Of(target))) {
+    case Source::Dragged:
+        return Ends{dragged, target};
+    case Source::Target:
+        return Ends{target, dragged};
+    case Source::None:
+        break;
+    }
     return std::nullopt;
+}
+
+bool takesFrom(ZMCoreBaseElement* receiver, const ZMCoreBaseElement* giver)
+{
+    const QList<LinkRecord> incoming = zm_link_roles::Incoming(receiver);
+    return std::any_of(incoming.begin(), incoming.end(), [giver](const LinkRecord& record) {
+        return record.external_id == giver->GetID();
+    });
+}
+
+// The direction codes a drag record may carry; which way the value flows is the ends' matter.
+bool knownDirection(std::int32_t code)
+{
+    return code == 0 || code == 1 || code == 3;
 }
 
 } // namespace
@@ -118,8 +150,11 @@ bool ZMProjectsTreeWidget::enableDragEnterEvent(QDropEvent* event, bool read)
     if (const IZMElementPropertiesWidget* sheet = sheetOf(m_DragRecord))
         return sheet->ShowsDraggedRow(m_DragRecord);
     if (!m_DragRecord.ResolveElement())
-        return false;
-    return m_DragRecord.SourceWidget != static_cast<QWidget*>(this);
+        return refuse(tr("The dragged element is not in the open project."));
+    if (m_DragRecord.SourceWidget == static_cast<QWidget*>(this))
+        return refuse(tr("Drop it on the other pane of the project tree: a pane does not link "
+                         "what is dragged out of itself."));
+    return take();
 }
 
 bool ZMProjectsTreeWidget::enableDragMoveEvent(QDropEvent* event, const QPoint& pos)
@@ -130,11 +165,49 @@ bool ZMProjectsTreeWidget::enableDragMoveEvent(QDropEvent* event, const QPoint& 
     if (!index.isValid())
         return false;
     ZMCoreBaseElement* target = m_pProjectsTreeModel->Get(index);
-    if (!target || target->GetID() == long(m_DragRecord.Id) || !target->GetParent())
-        return false;
-    if (target->GetType() == T::Screen_Variable)
-        return screenVariableTakes(target, m_DragRecord, m_sDragFormat);
-    return takesAnyDrop(target->GetType());
+    if (!target || !target->GetParent())
+        return refuse(QString());
+    const QString name = target->GetName();
+    if (target->GetID() == long(m_DragRecord.Id))
+        return refuse(tr("\"%1\" cannot be linked to itself.").arg(name));
+    if (target->GetType() == T::Screen_Variable) {
+        if (!screenVariableTakes(target, m_DragRecord, m_sDragFormat))
+            return refuse(tr("The screen variable \"%1\" takes no link of this kind.").arg(name));
+    } else if (!takesAnyDrop(target->GetType())) {
+        return refuse(tr("\"%1\" takes no links: drop it on a variable, tag, generator, program "
+                         "or screen.")
+                          .arg(name));
+    }
+    if (sheetOf(m_DragRecord))
+        return take();
+    ZMCoreBaseElement* dragged = m_DragRecord.ResolveElement();
+    const std::optional<Ends> ends = endsOf(dragged, target);
+    if (ends && takesFrom(ends->receiver, ends->giver))
+        return refuse(tr("\"%1\" already takes its value from \"%2\".")
+                          .arg(ends->receiver->GetName(), ends->giver->GetName()));
+    if (!ends)
+        return refuse(tr("Neither \"%1\" nor \"%2\" can take a value: both only give one, so a "
+                         "link between them would never carry anything.")
+                          .arg(dragged->GetName(), name));
+    return take();
+}
+
+bool ZMProjectsTreeWidget::refuse(const QString& why)
+{
+    auto* main = qobject_cast<QMainWindow*>(window());
+    if (main && !why.isEmpty() && why != m_sDropRefusal)
+        main->statusBar()->showMessage(why, kRefusalShownMs);
+    m_sDropRefusal = why;
+    return false;
+}
+
+bool ZMProjectsTreeWidget::take()
+{
+    auto* main = qobject_cast<QMainWindow*>(window());
+    if (main && !m_sDropRefusal.isEmpty() && main->statusBar()->currentMessage() == m_sDropRefusal)
+        main->statusBar()->clearMessage();
+    m_sDropRefusal.clear();
+    return true;
 }
 
 void ZMProjectsTreeWidget::dropAt(QDropEvent* event, const QPoint& pos)
@@ -152,33 +225,71 @@ void ZMProjectsTreeWidget::dropAt(QDropEvent* event, const QPoint& pos)
         linked(event);
         return;
     }
-    ZMCoreBaseElement* source = m_DragRecord.ResolveElement();
-    auto* sourceLinks = dynamic_cast<IZMCoreElementLinksInterface*>(source);
-    const std::optional<Directions> directions = directionsOf(m_DragRecord.Direction);
-    if (!targetLinks || !sourceLinks || !directions) {
+    if (!targetLinks || !knownDirection(m_DragRecord.Direction) ||
+        !linkElements(m_DragRecord.ResolveElement(), target)) {
         event->ignore();
         return;
     }
+    linked(event);
+}
+
+bool ZMProjectsTreeWidget::linkElements(ZMCoreBaseElement* dragged, ZMCoreBaseElement* target)
+{
+    const std::optional<Ends> ends = endsOf(dragged, target);
+    auto* draggedLinks = dynamic_cast<IZMCoreElementLinksInterface*>(dragged);
+    auto* targetLinks = dynamic_cast<IZMCoreElementLinksInterface*>(target);
+    if (!ends || !draggedLinks || !targetLinks || takesFrom(ends->receiver, ends->giver) ||
+        !replaceSources(ends->receiver, ends->giver))
+        return false;
     const ZMLinkType type =
         m_DragRecord.LinkType == 0 ? ZMLinkType::element_link : ZMLinkType(m_DragRecord.LinkType);
-    const bool isEvent = m_sDragFormat == QLatin1String(zm_mime::kScreenElementEvent);
-    const QString subname = m_DragRecord.NameText();
-    if (!targetLinks->AddLink(long(m_DragRecord.Id), type, directions->target,
-                              targetLinks->GetDimension(), isEvent, subname, QString(), false)) {
-        event->ignore();
-        return;
-    }
-    if (!sourceLinks->AddLink(target->GetID(), type, directions->source,
-                              CZMDataDimension(m_DragRecord.Dimension), false, subname, QString(),
-                              false)) {
+    // Both halves name the end the value comes from.
+    const QString subname = ends->giver->GetName();
+    const auto half = [&](IZMCoreElementLinksInterface* end, ZMCoreBaseElement* far) {
+        const CZMDirection direction = far == ends->giver ? tdIN : tdOUT;
+        return end->AddLink(far->GetID(), type, direction, end->GetDimension(), false, subname,
+                            QString(), false);
+    };
+    if (!half(targetLinks, dragged))
+        return false;
+    if (!half(draggedLinks, target)) {
         // A link lives at both ends or not at all.
-        targetLinks->RemoveLink(long(m_DragRecord.Id), subname);
-        event->ignore();
-        return;
+        targetLinks->RemoveLink(dragged->GetID(), subname);
+        return false;
     }
     targetLinks->Repaint();
-    sourceLinks->Repaint();
-    linked(event);
+    draggedLinks->Repaint();
+    return true;
+}
+
+bool ZMProjectsTreeWidget::replaceSources(ZMCoreBaseElement* receiver, ZMCoreBaseElement* giver)
+{
+    if (!zm_link_roles::HoldsValue(receiver) || !m_pCore)
+        return true;
+    QStringList others;
+    for (const LinkRecord& record : zm_link_roles::Incoming(receiver)) {
+        const ZMCoreBaseElement* far = ZMCoreIDContainer::instance()->Find(record.external_id);
+        others << QStringLiteral("\"%1\"").arg(far ? far->GetName()
+                                                   : QString::number(record.external_id));
+    }
+    if (others.isEmpty())
+        return true;
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, tr("Replace the link"),
+        tr("\"%1\" already takes its value from %2, and a value has one source. Replace that "
+           "link with the one from \"%3\"?")
+            .arg(receiver->GetName(), others.join(QStringLiteral(", ")), giver->GetName()),
+        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
+        return false;
+    auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(receiver);
+    const QList<LinkRecord>& records = links->GetLinks().GetLinkRecords();
+    for (int i = records.size() - 1; i >= 0; --i) {
+        const LinkRecord& record = records.at(i);
+        if (record.direction == tdIN && !record.is_event)
+            zm_links::DeleteLinks(m_pCore, receiver, i);
+    }
+    return true;
 }
 
 void ZMProjectsTreeWidget::linked(QDropEvent* event)
@@ -191,6 +302,7 @@ void ZMProjectsTreeWidget::linked(QDropEvent* event)
 
 void ZMProjectsTreeWidget::dragEnterEvent(QDragEnterEvent* event)
 {
+    m_sDropRefusal.clear();
     if (enableDragEnterEvent(event, true))
         event->acceptProposedAction();
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_config_container.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_writable_folder.h"
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -380,16 +381,32 @@ void ZMStartWidget::OnRecentFileClicked1(const QString& file, const QString& cop
         return;
     WaitCursor guard;
     const QString folder = QFileInfo(copyFile).absolutePath();
-    // Every missing level, so that an example kept in a sub-folder can be copied too.
-    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+    // Every missing level, so that an example kept in a sub-folder can be copied too; the
+    // documents folder itself need not exist on a new account.
+    if (const std::string why =
+            zm_folders::MakeWritableFolders(QFile::encodeName(folder).toStdString());
+        !why.empty()) {
         guard.Restore();
-        reportCopyFailure(QObject::tr("Error creating directory \"%1\"!").arg(folder));
+        reportCopyFailure(QObject::tr("The example cannot be copied to \"%1\": %2.\nMake this "
+                                      "folder writable, or open the example with File > Open "
+                                      "and save it elsewhere.")
+                              .arg(folder, QString::fromLocal8Bit(why.c_str())));
         return;
     }
-    if (!QFileInfo::exists(copyFile) && !QFile::copy(file, copyFile)) {
-        guard.Restore();
-        reportCopyFailure(QObject::tr("Error on copy \"%1\" to \"%2\"!").arg(file, copyFile));
-        return;
+    if (!QFileInfo::exists(copyFile)) {
+        // Opened first: a failed open says why (the copy's own error does not).
+        QFile source(file);
+        bool copied = source.open(QIODevice::ReadOnly);
+        if (copied) {
+            source.close();
+            copied = source.copy(copyFile);
+        }
+        if (!copied) {
+            guard.Restore();
+            reportCopyFailure(QObject::tr("The example \"%1\" cannot be copied to \"%2\": %3.")
+                                  .arg(file, copyFile, source.errorString()));
+            return;
+        }
     }
     emit onRecentFileClicked(copyFile);
 }

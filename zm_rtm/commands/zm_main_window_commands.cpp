@@ -20,9 +20,10 @@
 #include "zm_rtm/users_dictionaries/zm_protocol_system.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
+#include "zm_rtm/zm_rtm_message_box.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -103,18 +104,6 @@ ZMCoreScreenElement* screenOf(ZMCoreBaseElement* item)
     return nullptr;
 }
 
-bool confirmQuestion(QWidget* parent, const QString& caption, const QString& text)
-{
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
-    QPushButton* yes = box.addButton(ZMMainWindowCommands::tr("Yes"), QMessageBox::YesRole);
-    QPushButton* cancel =
-        box.addButton(ZMMainWindowCommands::tr("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == yes;
-}
-
 } // namespace
 
 ZMMainWindowCommands::ZMMainWindowCommands(QWidget* window, CommandServices services)
@@ -125,7 +114,7 @@ ZMMainWindowCommands::ZMMainWindowCommands(QWidget* window, CommandServices serv
     if (!m_Services.askValue)
         m_Services.askValue = askPassValue;
     if (!m_Services.confirm)
-        m_Services.confirm = confirmQuestion;
+        m_Services.confirm = zm_rtm::AskYesCancel;
     if (!m_Services.runResetPasswordDialog)
         m_Services.runResetPasswordDialog = [window] { runResetPasswordDialog(window); };
     if (!m_Services.runChangeFIODialog)
@@ -343,24 +332,24 @@ void ZMMainWindowCommands::OnShowMessage(Zm::int32_t, QString message, QString i
     if (showInMessageBox) {
         if (m_pMessageBox)
             m_pMessageBox->close();
-        auto* box = new QMessageBox(m_pWindow);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setStandardButtons(QMessageBox::Ok);
+        zm_rtm::MessageBoxRequest request;
+        request.parent = m_pWindow;
         if (id.contains(QLatin1String("alarm"))) {
-            box->setWindowTitle(tr("Error"));
-            box->setIcon(QMessageBox::Critical);
+            request.title = tr("Error");
+            request.icon = QMessageBox::Critical;
         } else if (id.contains(QLatin1String("warning"))) {
-            box->setWindowTitle(tr("Warning"));
-            box->setIcon(QMessageBox::Warning);
+            request.title = tr("Warning");
+            request.icon = QMessageBox::Warning;
         } else {
-            box->setWindowTitle(tr("Information"));
-            box->setIcon(QMessageBox::Information);
+            request.title = tr("Information");
+            request.icon = QMessageBox::Information;
         }
-        box->setText(message);
-        connect(box, &QMessageBox::buttonClicked, this, &ZMMainWindowCommands::OnCloseMessage);
-        m_pMessageBox = box;
-        box->setModal(false);
-        box->show();
+        request.text = message;
+        // The cycle goes on while the box stands.
+        m_pMessageBox = zm_rtm::ShowMessageBoxWithoutWaiting(request);
+        if (m_pMessageBox)
+            connect(m_pMessageBox.data(), &QMessageBox::buttonClicked, this,
+                    &ZMMainWindowCommands::OnCloseMessage);
     }
     if (showInProtocol)
         m_Services.writeLog(id, priority, message, operatorSender());

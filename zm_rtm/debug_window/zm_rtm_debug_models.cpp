@@ -12,8 +12,10 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "zm_common/zm_assert.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QStyle>
 
 Q_DECLARE_METATYPE(ZMCoreBaseElement*)
 
@@ -46,6 +48,32 @@ const QIcon& manualControlIcon()
 {
     static const QIcon icon(QStringLiteral(":/Tree/manual_control.png"));
     return icon;
+}
+
+QIcon noValueIcon()
+{
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    return application ? application->style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon();
+}
+
+// The first cell of a driver tag shows the tag's state: manual control first (the device is
+// neither read nor written then), else whether its last read brought no value from the device.
+QVariant tagStateCell(ZMCoreBaseElement& element, int role)
+{
+    auto* manual = dynamic_cast<ZMCoreManualControl*>(&element);
+    const IZMCoreDatableElement* datable = element.AsDatable();
+    const bool byHand = manual && manual->ManualControl();
+    const bool noValue = !byHand && datable && datable->valueUnreliable();
+    if (role == Qt::DecorationRole) {
+        if (byHand)
+            return manualControlIcon();
+        return noValue ? QVariant(noValueIcon()) : QVariant();
+    }
+    if (byHand)
+        return translated("Manual control: the device is neither read nor written");
+    return noValue ? translated("No value from the device: the last read failed or there was "
+                                "none yet; the value shown is not the device's")
+                   : translated("The last read succeeded");
 }
 
 } // namespace
@@ -203,7 +231,8 @@ void ZMRTMDebugTreeModel::fetchMore(const QModelIndex& parent)
 
 QVariant ZMRTMDebugTreeModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::DecorationRole))
+    if (!index.isValid() ||
+        (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ToolTipRole))
         return {};
     ZMCoreBaseElement* element = ElementAt(index);
     if (index.column() == 0 && role == Qt::DisplayRole)
@@ -296,12 +325,10 @@ QVariant ZMRTMDebugDriversWidgetModel::Cell(ZMCoreBaseElement& element, int colu
     auto* status = dynamic_cast<ZMCoreDriverModbusErrorElement*>(&element);
     const bool generator = dynamic_cast<ZMCoreGeneratorElement*>(&element) != nullptr;
     const bool valued = tag || reg || status || generator;
-    if (role == Qt::DecorationRole) {
-        auto* manual = dynamic_cast<ZMCoreManualControl*>(&element);
-        if (column == 0 && (tag || reg || status) && manual && manual->ManualControl())
-            return manualControlIcon();
+    if (role == Qt::DecorationRole || role == Qt::ToolTipRole)
+        return column == 0 && (tag || reg || status) ? tagStateCell(element, role) : QVariant();
+    if (role != Qt::DisplayRole)
         return {};
-    }
     switch (column) {
     case 1:
         if (generator)

@@ -67,7 +67,7 @@ protected:
     virtual const QList<QSharedPointer<ZMCoreBaseElement>>* RootList(ZMCore* core) const = 0;
     virtual bool ChildGetsRow(const ZMCoreBaseElement& parent,
                               const ZMCoreBaseElement& child) const;
-    // The cell of a column for the display or decoration role.
+    // The cell of a column for the display, decoration or tool-tip role.
     virtual QVariant Cell(ZMCoreBaseElement& element, int column, int role) const = 0;
 
     // Texts shared by the cells.
@@ -88,6 +88,9 @@ private:
     Titles m_lTitles;
 };
 
+// The drivers' tree. The first cell of a tag, register or status element carries its state as
+// its picture and tool tip: under manual control, or without a value from the device (its last
+// read failed or there was none yet; IZMCoreDatableElement::valueUnreliable), or read well.
 class ZMRTMDebugDriversWidgetModel : public ZMRTMDebugTreeModel
 {
     Q_OBJECT

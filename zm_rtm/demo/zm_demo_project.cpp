@@ -1,5 +1,6 @@
 #include "zm_rtm/demo/zm_demo_project.h"
 
+#include "chart/zm_screen_widgets.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_arm_element.h"
@@ -7,6 +8,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_building_elements_settings.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
@@ -26,6 +28,7 @@
 #include "screens/graphics_items_settings/zm_timer_settings.h"
 #include "screens/graphics_items_settings/zm_ventilation_settings.h"
 #include "zm_common/zm_converters_helper.h"
+#include "zm_common/zm_assert.h"
 #include "zm_common/zm_link_fields.h"
 
 #include <QDir>
@@ -277,6 +280,11 @@ void AddScreen(Builder& b, ZMCoreBaseElement* graphics, ZMCoreVariableElement* s
     AddElectricalDemo(b, screen, sine);
     AddResourcesDemo(b, screen, sine, saw);
     AddVentilationDemo(b, screen, sine);
+    // At the foot, below every row of elements.
+    ZMScreenSettings& size = screen->GetSettings();
+    const int foot = size.getSize().height();
+    AddEventLogItem(screen, QRectF(20, foot + 10, 600, 260));
+    size.setSize(QSize(640, foot + 290));
 }
 
 // A pump whose left half turns green while the sine is above its middle, and a tank that fades
@@ -653,6 +661,24 @@ bool WriteDemoPicture(const QString& pictureFile, QString* error)
     if (error)
         *error = QStringLiteral("Cannot write the demo picture %1").arg(pictureFile);
     return false;
+}
+
+ZMCoreBaseElement* AddEventLogItem(ZMCoreBaseElement* screen, QRectF r)
+{
+    // The event-log widget's element comes with the screen widgets' libraries.
+    zm_widgets::LinkScreenWidgets();
+    ZMScreenBaseGraphicsItemElement* item =
+        ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+            screen, T::Screen_Graphics_Item, ZMScreenElementTypeIds::MessageLog, QString(), {},
+            false, nullptr);
+    ZM_ASSERT(item);
+    item->SetName(QLatin1String(kEventLogItem));
+    item->SetLeft(r.left());
+    item->SetTop(r.top());
+    item->SetWidth(r.width());
+    item->SetHeight(r.height());
+    screen->Add(item);
+    return item;
 }
 
 ChildElements_sp_t BuildDemoProject(const QString& pictureFile)

@@ -5,9 +5,10 @@
 // a sine (0 to 10, period 10 s) and a saw (0 to 100, period 20 s), feeding the variables "Sine"
 // and "Saw", and the start screen "Demo" with a heading, the two values (heading and value
 // texts), a rectangle whose filling is green while the sine is above 5 and red otherwise, a line
-// shown only while the saw is above 50, the date and time and the current user.
+// shown only while the saw is above 50, the date and time and the current user, the rows of the
+// other element kinds below them, and the event log at the foot.
 //
-// The screen is 640 x 380. The value texts show whole numbers; the image-from-file element shows
+// The screen is 640 wide. The value texts show whole numbers; the image-from-file element shows
 // the picture "zm_demo_picture.png" that WriteDemoProject writes into the project file's folder.
 //
 // The tree is built by BuildDemoProject in either program's flavour of the project model: the
@@ -21,6 +22,7 @@
 
 #include "core/base/zm_core_base_element.h"
 
+#include <QRectF>
 #include <QString>
 
 namespace zm_demo {
@@ -69,6 +71,9 @@ inline constexpr char kResourcesTextItem[] = "SineText";
 inline constexpr char kResourcesVideoItem[] = "SineVideo";
 inline constexpr char kResourcesImageFileItem[] = "SawImageFile";
 inline constexpr char kPictureFile[] = "zm_demo_picture.png";
+// The event-log widget at the foot of the screen, where the operator reads what the runtime and
+// its drivers record.
+inline constexpr char kEventLogItem[] = "EventLog";
 
 // The demo's top-level elements ("Objects" with the workstation, and the drivers folder), with
 // ids from the element id counter; the caller lets them go and releases the registries. The
@@ -77,6 +82,10 @@ ChildElements_sp_t BuildDemoProject(const QString& pictureFile);
 
 // Writes the demo's picture (PNG) to pictureFile; false with the reason in *error.
 bool WriteDemoPicture(const QString& pictureFile, QString* error);
+
+// Places an event-log widget named kEventLogItem on screen at r, with its default look; the
+// examples of the development environment carry one too.
+ZMCoreBaseElement* AddEventLogItem(ZMCoreBaseElement* screen, QRectF r);
 
 // Builds the demo project and writes it to path as a runtime project file. The element id container
 // and the id counter are released afterwards, as another process would start.

@@ -49,7 +49,8 @@ ZMCoreBaseElement* childOfKind(ZMCoreBaseElement* parent, T type)
 
 // A workstation with the folders the editor gives a new one (screens, programs, variables,
 // diagnostics, dictionaries with the system dictionary, resources, users with the default group
-// and user), below a new "Objects" element, and the drivers folder beside it.
+// and user, but not the empty standard group), below a new "Objects" element, and the drivers
+// folder beside it.
 ZMCoreARMElement* newWorkstation(ChildElements_sp_t& top, const QString& name)
 {
     QSharedPointer<ZMCoreBaseElement> objects(
@@ -60,6 +61,12 @@ ZMCoreARMElement* newWorkstation(ChildElements_sp_t& top, const QString& name)
     auto* arm =
         dynamic_cast<ZMCoreARMElement*>(ZMCoreARMElement::AddNew(top, objects.data()).data());
     arm->SetName(name);
+    // A shipped project holds no empty user group: the export would warn of it at once. The
+    // engineer adds one from the tree when there are users to put in it.
+    ZMCoreBaseElement* users = childOfKind(arm, T::Users);
+    if (ZMCoreBaseElement* group = childOfKind(users, T::Group_Users);
+        group && group->GetChildren().isEmpty())
+        users->Remove(group);
     return arm;
 }
 
@@ -184,17 +191,21 @@ void pumpScreen(ZMCoreScreenElement* screen, ZMCoreVariableElement* level,
              ZMConvertersHelper::GetDefaultParams(dtUINT, dtCOLOR, ZMProcessing::ValueMoreConst,
                                                   QStringLiteral("0"), QStringLiteral("#FF808080"),
                                                   QStringLiteral("1=#FF00C000,0=#FFE00000")));
+    // Below the level and the pump: the device's faults and their end, as the runtime records them.
+    zm_demo::AddEventLogItem(screen, QRectF(20, 230, 600, 250));
 }
 
 ChildElements_sp_t pumpStation()
 {
     ChildElements_sp_t top;
     ZMCoreARMElement* arm = newWorkstation(top, QLatin1String(kPumpStationName));
-    // An example to try at once: no login; the operator may start and stop it.
+    // An example to try at once: no login; the operator may start and stop it and open the
+    // debug window, where the registers show whether the device answers.
     arm->GetSettings().setDisablePasswordSystem(true);
     ZMUsersDefaultGroupSettings* rights = defaultGroup(arm)->GetSettings();
     rights->setStartRTM(true);
     rights->setStopRTM(true);
+    rights->setDebug(true);
     ZMCoreUserDefaultElement* user = defaultUser(arm);
     user->SetName(QStringLiteral("operator"));
     user->GetSettings()->setLogin(QStringLiteral("operator"));
@@ -228,7 +239,7 @@ ChildElements_sp_t pumpStation()
     pollRegister(registers, QStringLiteral("Level register"), 0, level);
     pollRegister(registers, QStringLiteral("Pump register"), 1, pump);
 
-    pumpScreen(startScreen(arm, QSize(640, 260)), level, pump);
+    pumpScreen(startScreen(arm, QSize(640, 500)), level, pump);
     return top;
 }
 

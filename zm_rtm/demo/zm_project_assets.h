@@ -12,7 +12,8 @@
 //   the runtime's demo (zm_demo_project.h) as an editor project.
 // - "DEMO/pump_station/pump_station.zm_scada_prj": a pump station polling a Modbus TCP device at
 //   127.0.0.1:5020 (the simulator "modbus_simulator.py" beside it): the tank level in holding
-//   register 0 (0 to 100) and the pump in holding register 1 (0 off, 1 on).
+//   register 0 (0 to 100) and the pump in holding register 1 (0 off, 1 on); below them the
+//   event log, where the operator reads of the device's faults.
 // - "DEMO/description.xml": the start page's list of the two examples.
 //
 // Ownership: each project's model is built and let go inside WriteProjectAssets; the element

@@ -2,8 +2,6 @@
 
 #include "zm_rtm/users_dictionaries/zm_protocol_system.h"
 
-#include <QMessageBox>
-
 namespace zm_rtm {
 
 namespace {
@@ -17,9 +15,6 @@ DialogServices realServices()
     services.showCustomMessage = [](const QString& category, int priority, const QString& message,
                                     const QString& sender) {
         ZMProtocolSystem::instance()->ShowCustomMessage(category, priority, message, sender);
-    };
-    services.showCritical = [](QWidget* parent, const QString& title, const QString& text) {
-        QMessageBox::critical(parent, title, text, QMessageBox::Ok);
     };
     return services;
 }
@@ -48,12 +43,6 @@ void ShowCustomMessage(const QString& category, int priority, const QString& mes
 {
     if (const auto& hook = GetDialogServices().showCustomMessage)
         hook(category, priority, message, sender);
-}
-
-void ShowCritical(QWidget* parent, const QString& title, const QString& text)
-{
-    if (const auto& hook = GetDialogServices().showCritical)
-        hook(parent, title, text);
 }
 
 } // namespace zm_rtm

@@ -1,9 +1,9 @@
 #pragma once
 
-// Where the runtime's dialogs send what they report: system messages and operator records to the
-// event log, and error boxes to the operator. The real services are in place from the start;
-// tests replace them with recorders, so that a dialog is driven without an event log or a
-// modal message box.
+// Where the runtime's dialogs send what they record: system messages and operator records to the
+// event log. The real services are in place from the start; tests replace them with recorders, so
+// that a dialog is driven without an event log. Their boxes to the operator go, like every box of
+// the runtime, through zm_rtm::RunMessageBox (zm_rtm/zm_rtm_message_box.h).
 //
 // Ownership: the hooks are copied into the process-wide table and kept until replaced or reset.
 // Thread: GUI thread only, like the dialogs.
@@ -13,8 +13,6 @@
 #include <QString>
 
 #include <functional>
-
-class QWidget;
 
 namespace zm_rtm {
 
@@ -26,8 +24,6 @@ struct DialogServices
     std::function<void(const QString& category, int priority, const QString& message,
                        const QString& sender)>
         showCustomMessage;
-    // A critical message box with an OK button, run modally over parent.
-    std::function<void(QWidget* parent, const QString& title, const QString& text)> showCritical;
 };
 
 // The process-wide table.
@@ -39,6 +35,5 @@ void ResetDialogServices();
 void ShowSystemMessage(int code, const QString& sender);
 void ShowCustomMessage(const QString& category, int priority, const QString& message,
                        const QString& sender);
-void ShowCritical(QWidget* parent, const QString& title, const QString& text);
 
 } // namespace zm_rtm

@@ -1,8 +1,10 @@
 #include "zm_rtm/dialogs/zm_rtm_login_dialog.h"
 
 #include "zm_rtm/dialogs/zm_dialog_services.h"
+#include "zm_rtm/dialogs/zm_rtm_login_throttle.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "zm_rtm/zm_rtm_message_box.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -50,10 +52,17 @@ void ZMRTMLoginDialog::on_pbDone_clicked()
     const QString login = m_Form.leLogin->text();
     const QString password = m_Form.lePassword->text();
     SetSucceeded(false);
-    if (m_iFailedAttempts > kAttempts)
-        m_iFailedAttempts = 0;
+    ZMLoginThrottle& throttle = ZMLoginThrottle::instance();
+    if (const qint64 wait = throttle.RemainingWaitMs(); wait > 0) {
+        // Not checked and not counted: a guess made during the wait learns nothing.
+        zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(),
+                             tr("Too many failed attempts: wait %1 s before the next one.")
+                                 .arg((wait + 999) / 1000));
+        return;
+    }
 
     if (verify(login, password)) {
+        throttle.Succeeded();
         SetSucceeded(true);
         close();
         if (m_iMode == ConfirmCurrentUser)
@@ -82,17 +91,20 @@ bool ZMRTMLoginDialog::verify(const QString& login, const QString& password)
 
 void ZMRTMLoginDialog::failed()
 {
-    const int before = m_iFailedAttempts++;
+    ++m_iFailedAttempts;
+    ZMLoginThrottle& throttle = ZMLoginThrottle::instance();
+    throttle.Failed();
+    // The run's failures in a row, in rounds of kAttempts: a new dialog goes on with the round.
+    const int left = kAttempts - 1 - (throttle.Failures() - 1) % kAttempts;
     zm_rtm::ShowSystemMessage(m_iMode == ConfirmCurrentUser ? kConfirmationFailed : kLoginFailed,
                               tr("System"));
     zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(),
                          tr("The username or password was entered incorrectly, try again. You "
                             "have %1 attempts left")
-                             .arg(kAttempts - 1 - before));
-    if (m_iFailedAttempts < kAttempts)
+                             .arg(left));
+    if (left > 0)
         return;
 
-    m_iFailedAttempts = 0;
     SetSucceeded(false);
     close();
     if (m_iMode == OpenProject) {

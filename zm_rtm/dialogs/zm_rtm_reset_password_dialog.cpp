@@ -3,6 +3,7 @@
 #include "zm_rtm/dialogs/zm_dialog_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "zm_rtm/zm_rtm_message_box.h"
 
 #include <QLabel>
 #include <QLineEdit>

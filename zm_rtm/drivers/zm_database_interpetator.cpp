@@ -1,8 +1,6 @@
 #include "zm_rtm/drivers/zm_database_interpetator.h"
 
-#include "core/base/zm_core_datable_element.h"
 #include "core/elements/zm_core_database_elements.h"
-#include "core/settings/zm_processing_data_settings.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 
@@ -13,9 +11,6 @@
 using boost::property_tree::ptree;
 
 namespace {
-
-constexpr int kDirectionOutput = 1;
-constexpr int kDirectionInOut = 2;
 
 unsigned short formatOf(ZMCoreBaseElement* tag)
 {
@@ -93,25 +88,15 @@ void ZMDatabaseInterpetator::Stop(Zm::int32_t, Zm::int32_t)
     m_iDatabase->stop();
 }
 
-void ZMDatabaseInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
-                                  QString& filterParams, Zm::int32_t& filterUsage,
-                                  long& messageLogIndex, Zm::bool_t& manualControl,
-                                  QString& tagName, ZMProcessingDataSettings* processing)
+void ZMDatabaseInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, QString&,
+                                  Zm::int32_t& filterUsage, long& messageLogIndex,
+                                  Zm::bool_t& manualControl, QString& tagName,
+                                  ZMProcessingDataSettings* processing)
 {
-    IZMCoreDatableElement* data = tag ? tag->AsDatable() : nullptr;
-    if (!data || !processing || !acceptsTag(tag))
-        return;
-    const int direction = processing->Direction();
-    if (direction == kDirectionOutput)
-        return;
-    double value = StartingValue(*data, manualControl);
-    if (direction == kDirectionInOut && data->dataChanged())
-        Write(driver, tag, filterParams, filterUsage, messageLogIndex, manualControl, tagName,
-              processing);
-    if (!manualControl && !deviceRead(tag, tagName, value))
-        return;
-    double previous = 0.0;
-    StoreAndReport(*data, value, messageLogIndex, tagName, previous);
+    // No conversion: the plain path of the value path, whatever filter the tag names.
+    QString noFilter;
+    ZMValuePathDriverInterpetator::Read(driver, tag, noFilter, filterUsage, messageLogIndex,
+                                        manualControl, tagName, processing);
 }
 
 void ZMDatabaseInterpetator::onMessage(std::string category, std::string text)

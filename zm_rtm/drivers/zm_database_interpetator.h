@@ -27,6 +27,8 @@ public:
     bool Init(ZMCoreBaseElement* element, Zm::int32_t count, Zm::int32_t index) override;
     void Start(Zm::int32_t count, Zm::int32_t index) override;
     void Stop(Zm::int32_t count, Zm::int32_t index) override;
+    // The value path's plain read (path A without limit check or archive), the filter text
+    // left out.
     void Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, QString& filterParams,
               Zm::int32_t& filterUsage, long& messageLogIndex, Zm::bool_t& manualControl,
               QString& tagName, ZMProcessingDataSettings* processing) override;

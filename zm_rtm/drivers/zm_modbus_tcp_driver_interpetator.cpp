@@ -175,28 +175,32 @@ bool ZMModbusTCPDriverInterpetator::IsAlarmState(double value)
 
 void ZMModbusTCPDriverInterpetator::afterStoreInA(ZMCoreBaseElement* tag, double value)
 {
-    if (!ZMCoreIDContainer::isInstance())
-        return;
     zm_rtm::DriverServices& services = zm_rtm::GetDriverServices();
     if (!services.exchangeDetectorState)
         return;
-    ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
     auto* reg = static_cast<ZMCoreDriverModbusRegisterElement*>(tag);
     const QList<LinkRecord> records = reg->GetSettings().GetLinks().GetLinkRecords();
     for (const LinkRecord& record : records) {
-        if (!registry->Contains(record.external_id) || record.subname != kStateField)
+        if (record.subname != kStateField)
             continue;
-        ZMCoreBaseElement* far = registry->Get(record.external_id);
-        if (!far || far->GetElementPosition() != kFireAlarmPosition)
-            continue;
-        // The remembered state is replaced on every call, also when the value is no alarm.
+        ZMCoreBaseElement* far = nullptr;
         int remembered = 0;
-        if (!services.exchangeDetectorState(far, truncatedState(value), remembered))
-            continue;
+        {
+            // Used only while the reading lives: the GUI thread destroys elements (the items of
+            // the screens it closes) during a run. The screen opening below waits for the GUI
+            // thread, so not under it.
+            const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+            far = reading.Find(record.external_id);
+            if (!far || far->GetElementPosition() != kFireAlarmPosition)
+                continue;
+            // The remembered state is replaced on every call, also when the value is no alarm.
+            if (!services.exchangeDetectorState(far, truncatedState(value), remembered))
+                continue;
+        }
         if (!IsAlarmState(value) || static_cast<double>(remembered) == value)
             continue;
         if (zm_rtm::Settings::instance()->GetLoadState() != zm_rtm::ProjectRunning ||
-            !registry->Contains(record.external_id))
+            ZMCoreIDContainer::Read().Find(record.external_id) != far)
             continue;
         if (services.openItemScreen)
             services.openItemScreen(far);

@@ -109,27 +109,14 @@ bool ZMNetDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t, Zm::
     m_iZMClientClnt = create(folder, "lib_client.so.log", "INFO");
     if (!m_iZMClientClnt)
         return leftOut(element, QStringLiteral("The R5 client library made no client."));
+    // Each id too large was told already: the operator needs no second record.
     if (!idsFitTheClient(element))
-        return leftOut(element, QStringLiteral("The R5 client takes element ids up to 65535 "
-                                               "only."));
+        return bindingFailed(QStringLiteral("The R5 client takes element ids up to 65535 only."),
+                             true);
     if (!m_iZMClientClnt->Create(Configuration(element)))
         return leftOut(element, QStringLiteral("The R5 client refused the driver's connection "
                                                "parameters or the ids of its elements."));
-    markUnreadTags(element);
     return true;
-}
-
-void ZMNetDriverInterpetator::markUnreadTags(ZMCoreBaseElement* driver)
-{
-    // Until its first read a tag holds no value of the other station (the client's Start may
-    // wait seconds for the connection while this station already serves).
-    forEachBelow(driver, [this](ZMCoreBaseElement* element) {
-        ZMProcessingDataSettings* processing = zm_rtm::TagProcessingSettings(element);
-        if (!processing || processing->Direction() == kDirectionOutput)
-            return;
-        m_UnreliableTags.insert(element->GetID());
-        ZMNetR5SrvInterpetator::MarkUnreliable(element->GetID(), true);
-    });
 }
 
 bool ZMNetDriverInterpetator::idsFitTheClient(ZMCoreBaseElement* driver) const
@@ -148,11 +135,9 @@ bool ZMNetDriverInterpetator::idsFitTheClient(ZMCoreBaseElement* driver) const
     return fit;
 }
 
-bool ZMNetDriverInterpetator::leftOut(ZMCoreBaseElement* driver, const QString& reason)
+bool ZMNetDriverInterpetator::leftOut(ZMCoreBaseElement*, const QString& reason)
 {
-    forEachBelow(driver, [](ZMCoreBaseElement* element) {
-        ZMNetR5SrvInterpetator::MarkUnreliable(element->GetID(), true);
-    });
+    // The tags stay as the driver element left them at the start: unreliable, never read.
     return bindingFailed(reason);
 }
 
@@ -331,16 +316,10 @@ void ZMNetDriverInterpetator::noteTagRead(ZMCoreBaseElement* tag, bool read)
     const long id = tag->GetID();
     auto what = [tag, id] { return QStringLiteral("\"%1\" (id %2)").arg(tag->GetName()).arg(id); };
     if (read) {
-        if (m_UnreliableTags.remove(id))
-            ZMNetR5SrvInterpetator::MarkUnreliable(id, false);
         if (m_RefusedTags.remove(id))
             logEvent(QStringLiteral("normal"),
                      QStringLiteral("%1 reads from R5 station %2 again.").arg(what(), m_sStation));
         return;
-    }
-    if (!m_UnreliableTags.contains(id)) {
-        m_UnreliableTags.insert(id);
-        ZMNetR5SrvInterpetator::MarkUnreliable(id, true);
     }
     // A lost station has its own record; a refusal from a station that is there is the tag's.
     if (m_eStation == Station::Reachable && !m_RefusedTags.contains(id)) {

@@ -28,9 +28,9 @@
 // error 7).
 //
 // Unreliable values: a tag that has not been read yet, or whose last read failed, keeps its value
-// and is marked for the R5 server of this station (ZMNetR5SrvInterpetator::MarkUnreliable), which
-// then refuses to hand it on, until a read succeeds; output tags, which only send, are never
-// marked, and every child of a driver left out of the run is. The event log gets one record when
+// and is unreliable (the value path's rule), so the R5 server of this station refuses to hand it
+// on until a read succeeds; the tags of a driver left out of the run are never read. The event
+// log gets one record when
 // the serving station is lost or not there at start and one when it is back, and, while the station
 // is there, one when it refuses a tag's value (it has none either) and one when the tag reads
 // again.
@@ -85,11 +85,9 @@ private:
     bool idsFitTheClient(ZMCoreBaseElement* driver) const;
     // Init's failure: the driver's tags will have no value in this run.
     bool leftOut(ZMCoreBaseElement* driver, const QString& reason);
-    // The tags that read from the other station, until their first read.
-    void markUnreadTags(ZMCoreBaseElement* driver);
     // The station's state after an exchange or at start; a change makes one record.
     void noteStation(bool reachable);
-    // A tag's read result: its mark, and its own records while the station is reachable.
+    // A tag's read result: its own records while the station is reachable.
     void noteTagRead(ZMCoreBaseElement* tag, bool read);
     void logEvent(const QString& category, const QString& text) const;
     // Whether the tag reads in this stage's list: a tag that reads, not under manual control and
@@ -115,8 +113,7 @@ private:
     Station m_eStation = Station::Unknown;
     QString m_sDriverName;
     QString m_sStation; // "address:port", for the records
-    // The ids of this driver's tags whose last read failed, and those of them with a record.
-    QSet<long> m_UnreliableTags;
+    // The ids of this driver's tags refused by a reachable station, each with its record.
     QSet<long> m_RefusedTags;
 
     // This stage's list and which of its answers are spent (taken, or void after a write).

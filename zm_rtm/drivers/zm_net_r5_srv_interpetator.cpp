@@ -13,8 +13,6 @@
 #include <dlfcn.h>
 
 #include <cmath>
-#include <mutex>
-#include <unordered_set>
 
 using boost::property_tree::ptree;
 
@@ -26,33 +24,19 @@ constexpr auto kDropAfterRefusal = std::chrono::seconds(1);
 // The client connects again at once; this leaves it the R5 client's connect timeout.
 constexpr auto kReturnAfterDrop = std::chrono::seconds(5);
 
-struct UnreliableMarks
-{
-    std::mutex mutex;
-    std::unordered_set<long> ids;
-};
-
-UnreliableMarks& unreliableMarks()
-{
-    static UnreliableMarks marks;
-    return marks;
-}
-
 std::string clientKey(const std::string& remoteIp, const std::string& clientName)
 {
     return remoteIp + '\n' + clientName;
 }
 
-// The element registered under id when it is one that holds a value and its own id is id.
-ZMCoreBaseElement* valueElement(long id, IZMCoreDatableElement*& data)
+// The element registered under id when it is one that holds a value and its own id is id. A
+// remote station may name any id, also one of a screen item the GUI thread is destroying: the
+// element may be used while reading lives.
+ZMCoreBaseElement* valueElement(const ZMCoreIDContainer::Reading& reading, long id,
+                                IZMCoreDatableElement*& data)
 {
     data = nullptr;
-    if (!ZMCoreIDContainer::isInstance())
-        return nullptr;
-    ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
-    if (!registry->Contains(id))
-        return nullptr;
-    ZMCoreBaseElement* element = registry->Get(id);
+    ZMCoreBaseElement* element = reading.Find(id);
     if (!element || element->GetID() != id)
         return nullptr;
     data = element->AsDatable();
@@ -71,6 +55,28 @@ void connectionRecord(const std::string& remoteIp, const std::string& clientName
          sender);
 }
 
+// Refused writes recorded per run before the list starts again: a client trying every id
+// writes a record per id and never holds the station's memory.
+constexpr std::size_t kMaxRecordedRefusals = 1024;
+
+// Text a client sent, fit for a record: control characters (which the event-log file cannot
+// keep) become '?'.
+QString clientText(const std::string& text)
+{
+    QString result = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+    for (QChar& c : result) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    }
+    return result;
+}
+
+QString elementText(const ZMCoreBaseElement* element, long id)
+{
+    return element ? QStringLiteral("\"%1\" (id %2)").arg(element->GetName()).arg(id)
+                   : QStringLiteral("id %1").arg(id);
+}
+
 } // namespace
 
 ZMNetR5SrvInterpetator::ZMNetR5SrvInterpetator(const ZMARMSettings& settings, void* hModuleDll)
@@ -87,30 +93,6 @@ ZMNetR5SrvInterpetator::~ZMNetR5SrvInterpetator()
 QString ZMNetR5SrvInterpetator::RemoteCommandSender()
 {
     return QStringLiteral("Клиент");
-}
-
-void ZMNetR5SrvInterpetator::MarkUnreliable(long id, bool unreliable)
-{
-    UnreliableMarks& marks = unreliableMarks();
-    std::lock_guard<std::mutex> lock(marks.mutex);
-    if (unreliable)
-        marks.ids.insert(id);
-    else
-        marks.ids.erase(id);
-}
-
-bool ZMNetR5SrvInterpetator::IsMarkedUnreliable(long id)
-{
-    UnreliableMarks& marks = unreliableMarks();
-    std::lock_guard<std::mutex> lock(marks.mutex);
-    return marks.ids.count(id) != 0;
-}
-
-void ZMNetR5SrvInterpetator::ClearUnreliableMarks()
-{
-    UnreliableMarks& marks = unreliableMarks();
-    std::lock_guard<std::mutex> lock(marks.mutex);
-    marks.ids.clear();
 }
 
 std::string ZMNetR5SrvInterpetator::Configuration(const ZMARMSettings& settings)
@@ -134,8 +116,6 @@ bool ZMNetR5SrvInterpetator::Init(ZMCoreBaseElement*, Zm::int32_t, Zm::int32_t)
     if (!m_iZMServer)
         return bindingFailed(QStringLiteral("The R5 server library made no server."));
     m_iZMServer->setCallback(this);
-    // A new run starts with every value unread, not with the last run's failures.
-    ClearUnreliableMarks();
     if (!m_iZMServer->init(Configuration(m_Settings)))
         return bindingFailed(QStringLiteral("The R5 server could not take its parameters or open "
                                             "port %1.")
@@ -163,7 +143,9 @@ void ZMNetR5SrvInterpetator::onNetServerDataReceived(std::vector<unsigned char>&
 bool ZMNetR5SrvInterpetator::SaveDataOnServer(long id, double& value, std::string remoteIp, short)
 {
     IZMCoreDatableElement* data = nullptr;
-    if (!valueElement(id, data) || IsMarkedUnreliable(id)) {
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    // The element's own reliability, whatever gave it its value (a driver, links, a program).
+    if (!valueElement(reading, id, data) || data->valueUnreliable()) {
         m_RefusedReads[remoteIp] = Clock::now();
         return false;
     }
@@ -176,7 +158,8 @@ bool ZMNetR5SrvInterpetator::SaveDataOnServer(long id, double& value, std::strin
 bool ZMNetR5SrvInterpetator::IsWritableOnServer(long id)
 {
     IZMCoreDatableElement* data = nullptr;
-    ZMCoreBaseElement* element = valueElement(id, data);
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    ZMCoreBaseElement* element = valueElement(reading, id, data);
     if (!element || dynamic_cast<ZMCoreSystemVariableElement*>(element))
         return false;
     ZMProcessingDataSettings* processing = zm_rtm::TagProcessingSettings(element);
@@ -186,13 +169,55 @@ bool ZMNetR5SrvInterpetator::IsWritableOnServer(long id)
 bool ZMNetR5SrvInterpetator::FeedbackDataOnClient(long id, double value, short)
 {
     IZMCoreDatableElement* data = nullptr;
-    ZMCoreBaseElement* element = valueElement(id, data);
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    ZMCoreBaseElement* element = valueElement(reading, id, data);
     // Values beyond the 64-bit range (and NaN) have no integer to store.
     if (!element || !std::isfinite(value) || value >= 9223372036854775808.0 ||
         value < -9223372036854775808.0)
         return false;
     const CZMData stored(dtLINT, zmdtValue, std::trunc(value));
     return data->setData(stored, true, true, ZMOutsideStoreIntoValueSlot(element));
+}
+
+void ZMNetR5SrvInterpetator::onServerWrite(std::string remoteIp, std::string clientName, long id,
+                                           double value, bool stored)
+{
+    const auto& show = zm_rtm::GetDriverServices().showOperatorMessage;
+    if (!show)
+        return;
+    const QString user = clientText(clientName);
+    bool known = false;
+    QString from;
+    {
+        IZMCoreDatableElement* data = nullptr;
+        const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+        const ZMCoreBaseElement* element = valueElement(reading, id, data);
+        known = element != nullptr;
+        from = QStringLiteral("R5 write from %1, claimed user \"%2\": %3")
+                   .arg(QString::fromStdString(remoteIp), user, elementText(element, id));
+    }
+    if (stored) {
+        // What the element now holds: the value cut to a whole number.
+        show(QStringLiteral("command"), 0,
+             from + QStringLiteral(" set to %1.").arg(std::trunc(value), 0, 'f', 0), user,
+             RemoteCommandSender());
+        return;
+    }
+    const std::string key = remoteIp + '\n' + std::to_string(id);
+    if (m_RecordedRefusals.count(key))
+        return;
+    if (m_RecordedRefusals.size() >= kMaxRecordedRefusals)
+        m_RecordedRefusals.clear();
+    m_RecordedRefusals.insert(key);
+    QString why = QStringLiteral("the value is no 64-bit whole number");
+    if (!known)
+        why = QStringLiteral("this station holds no value under this id");
+    else if (!IsWritableOnServer(id))
+        why =
+            QStringLiteral("another station may not write it (an input tag or a system variable)");
+    show(QStringLiteral("command"), 0,
+         from + QStringLiteral(", value %1, refused: %2.").arg(value, 0, 'g', 15).arg(why), user,
+         RemoteCommandSender());
 }
 
 void ZMNetR5SrvInterpetator::onServerConected(std::string remoteIp, short, std::string clientName)

@@ -13,7 +13,12 @@
 //            value slot of every other element; a value that is no number in that range, or a
 //            store that does not happen, is answered as a failed write;
 //   records  connections and disconnections, and commands the other station's operator gave,
-//            go into the event log.
+//            go into the event log; so does every write a client makes ("command", the claimed
+//            user as the record's user, sender RemoteCommandSender, so that no station hands it
+//            on): the client's address, the user it claims, the element and the value stored. A
+//            refused write is recorded with its reason once per address and element in a run,
+//            since a station whose output tag points at a value this one does not take retries it
+//            every cycle. R5 proves neither the sender nor the user: the address is the one fact.
 //
 // Ownership: the server object is released through its release in the destructor, never deleted.
 // Thread: Init, Start and Stop on the worker thread; the callbacks on the server's one network
@@ -24,10 +29,11 @@
 // port leave the interpreter unbound (Init false, the reason in LastError). Unknown ids and
 // elements without a value are answered with false; nothing is logged.
 //
-// Unreliable values: a driver interpreter marks a tag whose last read failed (MarkUnreliable),
-// and a read of a marked tag is answered as a failed read, the answer every client already takes
-// as "no value", so a value this station has lost is never handed on as good. The marks live in
-// the process and are cleared when a server is bound for a new run. The server closes the
+// Unreliable values: a read of an element whose value is unreliable
+// (IZMCoreDatableElement::valueUnreliable: a driver tag not read or whose last read failed, a
+// variable or program output derived from such a value) is answered as a failed read, the
+// answer every client already takes as "no value", so a value this station has lost or never had
+// is never handed on as good. The server closes the
 // connection after every refused read and the client connects again at once: that drop and the
 // connection right after it are no client leaving and coming, and are not logged.
 
@@ -37,6 +43,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,11 +62,6 @@ public:
     // The sender of the event-log records of commands another station's operator gave.
     static QString RemoteCommandSender();
 
-    // The served values' marks (any thread): a marked id is read as failed.
-    static void MarkUnreliable(long id, bool unreliable);
-    static bool IsMarkedUnreliable(long id);
-    static void ClearUnreliableMarks();
-
     // --- zm_r5_server::CallbackData (the server's network thread).
     void onNetServerDataReceived(std::vector<unsigned char>& data, double value,
                                  std::string text) override;
@@ -69,6 +71,8 @@ public:
     void onServerDisconected(std::string remoteIp, short port, std::string clientName) override;
     void ShowMessage(QString category, QString message, bool flag, std::string clientName) override;
     bool IsWritableOnServer(long id) override;
+    void onServerWrite(std::string remoteIp, std::string clientName, long id, double value,
+                       bool stored) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -83,4 +87,6 @@ private:
     std::map<std::string, Clock::time_point> m_RefusedReads;
     // By client address and name: until when its return after a refused read is expected.
     std::map<std::string, Clock::time_point> m_ExpectedReturns;
+    // Address and id of the refused writes recorded in this run.
+    std::set<std::string> m_RecordedRefusals;
 };

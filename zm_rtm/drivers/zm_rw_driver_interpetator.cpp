@@ -1,7 +1,6 @@
 #include "zm_rtm/drivers/zm_rw_driver_interpetator.h"
 
 #include "core/elements/zm_core_driver_rw_elements.h"
-#include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 
 #include <dlfcn.h>
 
@@ -76,10 +75,7 @@ ZMValuePathDriverInterpetator::PathSteps ZMRWDriverInterpetator::pathSteps() con
 
 bool ZMRWDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value)
 {
-    const bool read = m_pRead(name.toStdString(), addressOf(tag), value, formatOf(tag));
-    // A value the library did not give is not handed on to other stations as good.
-    ZMNetR5SrvInterpetator::MarkUnreliable(tag->GetID(), !read);
-    return read;
+    return m_pRead(name.toStdString(), addressOf(tag), value, formatOf(tag));
 }
 
 bool ZMRWDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value)

@@ -8,8 +8,8 @@
 // Ownership: nothing of the library is owned; the handle stays with the driver element.
 // Thread: the worker thread.
 // Errors: a library that lacks one of the four entry points is not bound (Init returns false),
-// so none of them is ever called. A tag whose Read failed keeps its value and is marked
-// unreliable for this station's R5 server until a Read succeeds.
+// so none of them is ever called. A tag whose Read failed keeps its value and is unreliable
+// until a Read succeeds (the value path's rule).
 
 #include "zm_common/plugins/zm_driver_rw_interface.h"
 #include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"

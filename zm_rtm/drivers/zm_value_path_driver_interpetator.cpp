@@ -158,33 +158,41 @@ void ZMValuePathDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseEl
     if (direction == kDirectionInOut && data->dataChanged())
         Write(driver, tag, filterParams, filterUsage, messageLogIndex, manualControl, tagName,
               processing);
+    bool delivered = false;
     if (filterParams.isEmpty() || !ZMConvertersHelper::IsParamsValid(filterParams))
-        readPathA(tag, *data, start, messageLogIndex, manualControl, tagName, processing);
+        delivered =
+            readPathA(tag, *data, start, messageLogIndex, manualControl, tagName, processing);
     else if (filterUsage == kFilterEverywhere)
-        readPathB(tag, *data, start, filterParams, messageLogIndex, manualControl, tagName,
-                  processing);
+        delivered = readPathB(tag, *data, start, filterParams, messageLogIndex, manualControl,
+                              tagName, processing);
     else
-        readPathC(tag, *data, start, filterParams, messageLogIndex, manualControl, tagName);
+        delivered =
+            readPathC(tag, *data, start, filterParams, messageLogIndex, manualControl, tagName);
+    // The one place where any driver's read decides whether its tag may be handed on: a value
+    // the device did not give now is unreliable; cleared only after the fresh value is stored.
+    data->setValueUnreliable(!delivered);
 }
 
-void ZMValuePathDriverInterpetator::readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
+bool ZMValuePathDriverInterpetator::readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
                                               double value, long messageLogIndex,
                                               bool manualControl, const QString& tagName,
                                               ZMProcessingDataSettings* processing)
 {
     if (!manualControl && !deviceRead(tag, tagName, value))
-        return;
+        return false;
     const PathSteps steps = pathSteps();
+    // A reading inside the hysteresis is fresh too: the stored value is near enough to it.
     if (steps.limitCheckInA && !LimitCheck(processing, slotOf(data, true), value, tagName))
-        return;
+        return true;
     double previous = 0.0;
     StoreAndReport(data, value, messageLogIndex, tagName, previous);
     afterStoreInA(tag, value);
     if (steps.archiveInA)
         Archive(tag, processing, previous, value);
+    return true;
 }
 
-void ZMValuePathDriverInterpetator::readPathB(ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
+bool ZMValuePathDriverInterpetator::readPathB(ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
                                               double value, QString& params, long messageLogIndex,
                                               bool manualControl, const QString& tagName,
                                               ZMProcessingDataSettings* processing)
@@ -193,19 +201,20 @@ void ZMValuePathDriverInterpetator::readPathB(ZMCoreBaseElement* tag, IZMCoreDat
     CZMData converted;
     const double result = ZMConvertDeviceValue(value, params, converted);
     if (!ok)
-        return;
+        return false;
     if (pathSteps().limitCheckInB && !LimitCheck(processing, slotOf(data, true), value, tagName))
-        return;
+        return true;
     double previous = 0.0;
     StoreAndReport(data, result, messageLogIndex, tagName, previous);
+    return true;
 }
 
-void ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
+bool ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
                                               double value, QString& params, long messageLogIndex,
                                               bool manualControl, const QString& tagName)
 {
     if (!manualControl && !deviceRead(tag, tagName, value))
-        return;
+        return false;
     // The tag keeps the device value; only the converted value is compared and reported.
     data.setData(valueLike(slotOf(data, true), value), false, false, true);
     CZMData converted;
@@ -216,7 +225,7 @@ void ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDat
                       last.dimension == converted.dimension &&
                       last.to_double() == converted.to_double();
     if (same)
-        return;
+        return true;
     if (messageLogIndex > 0) {
         auto& show = zm_rtm::GetDriverServices().showMessage;
         if (show)
@@ -224,22 +233,27 @@ void ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDat
                  converted.to_double(), tagName);
     }
     last = converted;
+    return true;
 }
 
 void ZMValuePathDriverInterpetator::pullIncomingLinks(IZMCoreDatableElement& data, int direction,
                                                       ZMProcessingDataSettings& processing)
 {
-    if (!ZMCoreIDContainer::isInstance())
-        return;
-    ZMCoreIDContainer* registry = ZMCoreIDContainer::instance();
+    // The far elements are used while the reading lives: the GUI thread destroys elements (the
+    // items of the screens it closes) during a run.
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     const bool valueSlot = direction != kDirectionInOut;
+    bool found = false;
+    bool unreliable = false;
     for (const LinkRecord& record : processing.GetLinks().GetLinkRecords_IN()) {
-        if (record.is_event || !registry->Contains(record.external_id))
+        ZMCoreBaseElement* far = record.is_event ? nullptr : reading.Find(record.external_id);
+        if (!far)
             continue;
-        ZMCoreBaseElement* far = registry->Get(record.external_id);
         IZMCoreDatableElement* farData = far->AsDatable();
         if (!farData || farData == &data)
             continue;
+        found = true;
+        unreliable = unreliable || farData->valueUnreliable();
         const double farValue = slotOf(*farData, true).to_double();
         const CZMData own = slotOf(data, true);
         const CZMData next = valueLike(own, farValue);
@@ -255,6 +269,10 @@ void ZMValuePathDriverInterpetator::pullIncomingLinks(IZMCoreDatableElement& dat
         if (farValue != own.to_double())
             data.setData(next, true, false, valueSlot);
     }
+    // An output's value is what its links gave it, as a variable's (zm_values::PullIncomingLinks);
+    // a tag that reads keeps the reliability of its own reads.
+    if (found && direction == kDirectionOutput)
+        data.setValueUnreliable(unreliable);
 }
 
 void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement*, ZMCoreBaseElement* tag,

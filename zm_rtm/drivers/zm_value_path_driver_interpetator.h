@@ -15,11 +15,15 @@
 //   C  filter text, other filter use: device read, store of the device value, conversion,
 //      filtered change message.
 // A filter text that does not hold the six parts of a converter text reads as path A.
+// After each read the tag is unreliable exactly when the device did not deliver its value
+// (IZMCoreDatableElement::valueUnreliable; manual control delivers the test slot); an output
+// tag is unreliable while one of the sources of its incoming links is. Every interpreter reads
+// through here, so the rule holds for all of them.
 //
 // Ownership: the last filtered values, one per tag, live as long as the interpreter (one run).
 // Thread: the worker thread only (see ZMBaseDriverInterpetator).
-// Errors: false results of the device operations leave the tag unchanged (reads) or pending
-// (writes); nothing is reported.
+// Errors: false results of the device operations leave the tag's value unchanged and mark it
+// unreliable (reads) or keep it pending (writes); nothing is reported.
 
 #include "core/base/zm_base_driver_interpetator.h"
 #include "zm_common/qzm_data.h"
@@ -96,13 +100,14 @@ protected:
                         double previous, double current);
 
 private:
-    void readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
+    // Each path answers whether the device delivered the value (manual control always does).
+    bool readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
                    long messageLogIndex, bool manualControl, const QString& tagName,
                    ZMProcessingDataSettings* processing);
-    void readPathB(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
+    bool readPathB(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
                    QString& params, long messageLogIndex, bool manualControl,
                    const QString& tagName, ZMProcessingDataSettings* processing);
-    void readPathC(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
+    bool readPathC(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
                    QString& params, long messageLogIndex, bool manualControl,
                    const QString& tagName);
     // Step 2 of the write path: the values of the incoming links into the tag.

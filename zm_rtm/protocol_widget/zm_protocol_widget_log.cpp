@@ -33,8 +33,8 @@ QString ProtocolWidgetLog::OperatorName() const
 
 void ProtocolWidgetLog::Follow()
 {
-    if (!ZMProtocolSystem::isInstance())
-        return;
+    // A screen's widget is built while its project opens, before the first record makes the
+    // project's event log: the widget makes it, so that it hears of every record from the first.
     ZMProtocolSystem* log = ZMProtocolSystem::instance();
     if (log == m_pFollowed && m_Connection)
         return;

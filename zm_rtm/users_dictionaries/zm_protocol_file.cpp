@@ -3,8 +3,10 @@
 #include "zm_common/zm_write_all.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
@@ -210,6 +212,28 @@ bool WriteWhole(const QString& path, const QByteArray& contents, QString& error)
         return false;
     }
     return true;
+}
+
+QStringList RemoveStaleTemporaries(const QString& path)
+{
+    QStringList removed;
+    const QFileInfo log(path);
+    if (path.isEmpty() || log.fileName().isEmpty())
+        return removed;
+    // mkstemp's six characters: letters and digits only.
+    const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(log.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QDir folder = log.absoluteDir();
+    // No name filter: a log's name may hold the filter's wildcards.
+    const QStringList names =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QString candidate = folder.filePath(name);
+        if (form.match(name).hasMatch() && QFileInfo(candidate).isFile() &&
+            QFile::remove(candidate))
+            removed << candidate;
+    }
+    return removed;
 }
 
 QString KeepDamaged(const QString& path, const QDateTime& now)

@@ -11,7 +11,8 @@
 //
 // Writing replaces the file as a whole: the text goes to a temporary file in the same folder,
 // which is flushed to disk and then renamed over the old file, so a crash or a kill at any moment
-// leaves either the old or the new complete log. A file that cannot be read back is kept beside
+// leaves either the old or the new complete log (and, before the rename, the temporary file,
+// which the next start removes). A file that cannot be read back is kept beside
 // the new log under a time-stamped name before the log starts anew.
 //
 // Ownership: free functions on values the caller owns. Thread: any; the caller serialises writes
@@ -23,6 +24,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace zm_protocol_file {
 
@@ -66,6 +68,12 @@ DecodeResult Decode(const QByteArray& contents, boost::property_tree::ptree& doc
 // with the system's reason in error (e.g. "No space left on device"), when any step fails; the
 // old file then stays as it was and no temporary file is left.
 bool WriteWhole(const QString& path, const QByteArray& contents, QString& error);
+
+// Removes what writes of the file at path left when they were killed between their temporary
+// file and its rename: the regular files named "<file name>.XXXXXX" (six letters or digits, as
+// WriteWhole makes them) in its folder. Files of any other name or form stay. Gives the paths
+// removed; call it before the log is written, at the start.
+QStringList RemoveStaleTemporaries(const QString& path);
 
 // Renames the file at path to "<path>.damaged-<yyyyMMdd-hhmmss-zzz>" (the time of now) and gives
 // the new name; empty when the rename failed.

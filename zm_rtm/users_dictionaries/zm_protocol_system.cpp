@@ -14,6 +14,7 @@
 #include "zm_rtm/users_dictionaries/zm_protocol_document.h"
 #include "zm_rtm/users_dictionaries/zm_protocol_file.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "zm_rtm/zm_rtm_message_box.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -184,6 +185,11 @@ ZMProtocolSystem::ZMProtocolSystem()
     ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
     m_sFileName = zm_protocol_file::FileName(
         zm_rtm::Settings::instance()->GetCurrentProjectFileName(), arm.ProtocolFileName());
+    // A run killed while it wrote the log leaves its temporary file; nothing else removes it.
+    for (const QString& stale : zm_protocol_file::RemoveStaleTemporaries(m_sFileName))
+        qInfo().noquote() << QStringLiteral("Removed \"%1\", left by a write of the event log "
+                                            "that was cut off.")
+                                 .arg(stale);
     // Queued: the records reach the document on this object's thread, in the order they were
     // made, whichever thread made them. Connected before loading, so that the record a damaged
     // file leaves in the new log reaches its file too.
@@ -704,12 +710,11 @@ void ZMProtocolSystem::OnResetProtocolFileName(std::string message)
     } else {
         // Not modal: an unattended station started with "/run" must go on to start the project
         // instead of waiting for someone to press OK.
-        auto* box =
-            new QMessageBox(QMessageBox::Critical, zm_rtm::Settings::instance()->GetProgramTitle(),
-                            text, QMessageBox::Ok);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setModal(false);
-        box->show();
+        zm_rtm::MessageBoxRequest request;
+        request.icon = QMessageBox::Critical;
+        request.title = zm_rtm::Settings::instance()->GetProgramTitle();
+        request.text = text;
+        zm_rtm::ShowMessageBoxWithoutWaiting(request);
     }
     std::lock_guard<std::mutex> lock(m_ListLock);
     m_list.clear();

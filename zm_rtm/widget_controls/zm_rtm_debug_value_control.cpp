@@ -266,6 +266,12 @@ bool ZMRTMDebugValueControl::ReadValue(Zm::double_t& value, QString& reason) con
             reason = tr("\"%1\" is not a number.").arg(text);
             return false;
         }
+        // A REAL holds a float, so its text is rounded and clamped to one; an LREAL takes the
+        // double as typed (rounding it to float sent another value than the operator wrote).
+        if (m_eDimension == dtLREAL) {
+            value = number;
+            return true;
+        }
         const double limit = std::numeric_limits<float>::max();
         value = static_cast<float>(std::fmax(-limit, std::fmin(limit, number)));
         return true;

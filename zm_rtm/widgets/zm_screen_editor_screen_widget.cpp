@@ -54,6 +54,27 @@ ZMScreenEditorGraphicsScene::ZMScreenEditorGraphicsScene(QObject* parent) : QGra
     setSceneRect(kFirstSceneRect);
 }
 
+ZMScreenEditorGraphicsScene::~ZMScreenEditorGraphicsScene()
+{
+    // The base destructor deletes the items still here.
+    unregisterItems();
+}
+
+void ZMScreenEditorGraphicsScene::Clear()
+{
+    unregisterItems();
+    clear();
+}
+
+void ZMScreenEditorGraphicsScene::unregisterItems()
+{
+    const QList<QGraphicsItem*> all = items();
+    for (QGraphicsItem* item : all) {
+        if (auto* element = dynamic_cast<ZMCoreBaseElement*>(item))
+            element->Unregister();
+    }
+}
+
 // --- View.
 
 ZMScreenEditorGraphicsView::ZMScreenEditorGraphicsView(QGraphicsScene* scene, QWidget* parent)
@@ -271,6 +292,9 @@ void ZMScreenEditorScreenWidget::setElement(ZMCoreScreenElement* screen,
             element->SetLeft(element->GetLeft() + offset.x());
             element->SetTop(element->GetTop() + offset.y());
         }
+        // Made unregistered: the worker thread's lookups find it only once it is whole.
+        if (ZMCoreBaseElement* own = item->GetCoreBaseElement())
+            own->Register();
         item->setHolder(element);
         item->setZMCore(m_pCore);
         zm_screen_items::PlaceElementItem(

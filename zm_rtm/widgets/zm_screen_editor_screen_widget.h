@@ -47,11 +47,16 @@ class ZMScreenEditorGraphicsScene : public QGraphicsScene, public IZMScreenEdito
 
 public:
     explicit ZMScreenEditorGraphicsScene(QObject* parent = nullptr);
+    ~ZMScreenEditorGraphicsScene() override;
 
     void AddItem(QGraphicsItem* item) { addItem(item); }
     void RemoveItem(QGraphicsItem* item) { removeItem(item); }
-    // Deletes every item.
-    void Clear() { clear(); }
+    // Deletes every item. Items that are elements leave the element registry first, so that the
+    // worker thread's lookups never meet one half destroyed; so they do when the scene goes.
+    void Clear();
+
+private:
+    void unregisterItems();
 
     void ItemSelectionChanged(QGraphicsItem*, bool) override {}
     void UpdateMultiSelect() override {}

@@ -1,6 +1,10 @@
 #include "drivers/database/zm_db/zm_database_connection.h"
 
+#include "drivers/database/zm_db/zm_database_postgres.h"
+#include "drivers/database/zm_db/zm_database_statement_watch.h"
+
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace zmdatabase {
@@ -13,30 +17,86 @@ void ConnectionSettings::clearPassword()
     password.clear();
 }
 
-QSqlDatabase addConnection(const ConnectionSettings& settings, const QString& connectionName,
-                           std::chrono::seconds connectTimeout)
+Session::Session(const ConnectionSettings& settings, const QString& connectionName,
+                 ZMDatabaseStatementWatch& watch)
+    : m_settings(settings), m_watch(watch)
 {
-    QSqlDatabase database =
-        QSqlDatabase::addDatabase(QString::fromStdString(settings.driver), connectionName);
-    database.setDatabaseName(QString::fromStdString(settings.dbName));
-    database.setUserName(QString::fromStdString(settings.login));
-    database.setPassword(QString::fromStdString(settings.password));
-    database.setHostName(QString::fromStdString(settings.server));
-    database.setPort(settings.port);
+    m_database = QSqlDatabase::addDatabase(QString::fromStdString(settings.driver), connectionName);
+    m_database.setDatabaseName(QString::fromStdString(settings.dbName));
+    m_database.setUserName(QString::fromStdString(settings.login));
+    m_database.setPassword(QString::fromStdString(settings.password));
+    m_database.setHostName(QString::fromStdString(settings.server));
+    m_database.setPort(settings.port);
+    // The probe has just completed a login, so this one either follows at once or the server
+    // stalled in between; the client library's least time-out then keeps a stop short.
     if (settings.driver == "QPSQL")
-        database.setConnectOptions(
-            QStringLiteral("connect_timeout=%1").arg(connectTimeout.count()));
-    return database;
+        m_database.setConnectOptions(QStringLiteral("connect_timeout=2"));
 }
 
-void removeConnection(QSqlDatabase& database)
+Session::~Session()
 {
-    if (!database.isValid() && database.connectionName().isEmpty())
-        return;
-    const QString name = database.connectionName();
-    database.close();
-    database = QSqlDatabase();
+    const QString name = m_database.connectionName();
+    m_database.close();
+    m_database = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
+}
+
+bool Session::open(std::string& reason)
+{
+    // An open connection is kept; one the server ended reads as closed and is opened again.
+    if (m_database.isOpen())
+        return true;
+    const bool postgres = m_settings.driver == "QPSQL";
+    if (postgres) {
+        reason = probeLogin(m_settings, m_watch.answerTimeout(), m_watch.stopping());
+        if (!reason.empty())
+            return false;
+    }
+    if (!m_database.open()) {
+        reason = describeError(m_database.lastError());
+        return false;
+    }
+    if (postgres && m_cutOffProcess != 0) {
+        // Only this role's own processes can be ended; whether it worked changes nothing here.
+        QSqlQuery query(m_database);
+        const QString sql = QStringLiteral("SELECT pg_terminate_backend(%1)").arg(m_cutOffProcess);
+        m_cutOffProcess = 0;
+        if (run(query, [&] { return query.exec(sql); }) == Result::NoAnswer) {
+            reason = noAnswerText(m_watch.answerTimeout());
+            return false;
+        }
+    }
+    if (m_database.isOpen())
+        return true;
+    reason = "the connection was lost";
+    return false;
+}
+
+Session::Result Session::run(QSqlQuery& query, const std::function<bool()>& statement)
+{
+    const int process = sessionProcess(m_database);
+    m_watch.begin(sessionSocket(m_database));
+    const bool done = statement();
+    const bool overdue = m_watch.end();
+    if (done)
+        return Result::Done;
+    if (overdue) {
+        m_database.close();
+        if (process != 0)
+            m_cutOffProcess = process;
+        return Result::NoAnswer;
+    }
+    return connectionLost(m_database, query.lastError()) ? Result::Lost : Result::Refused;
+}
+
+std::string secondsText(std::chrono::milliseconds span)
+{
+    return QString::number(static_cast<double>(span.count()) / 1000.0).toStdString() + " s";
+}
+
+std::string noAnswerText(std::chrono::milliseconds answerTimeout)
+{
+    return "no answer within " + secondsText(answerTimeout) + "; the connection is opened again";
 }
 
 std::string describeDatabase(const ConnectionSettings& settings)

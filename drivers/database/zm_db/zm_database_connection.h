@@ -3,10 +3,12 @@
 #include <QSqlDatabase>
 #include <QString>
 
-class QSqlError;
-
 #include <chrono>
+#include <functional>
 #include <string>
+
+class QSqlError;
+class QSqlQuery;
 
 namespace zmdatabase {
 
@@ -26,13 +28,52 @@ struct ConnectionSettings
     void clearPassword();
 };
 
-// Registers a connection under the given name with these settings. Qt allows a connection to be
-// used only in the thread that created it, so each thread registers its own under its own name.
-QSqlDatabase addConnection(const ConnectionSettings& settings, const QString& connectionName,
-                           std::chrono::seconds connectTimeout);
+class ZMDatabaseStatementWatch;
 
-// Closes the connection behind the handle, releases the handle and unregisters the name.
-void removeConnection(QSqlDatabase& database);
+// The connection of one thread of a database object, registered under its own name with these
+// settings (Qt allows a connection to be used only in the thread that created it), created, used
+// and destroyed on that thread. Every statement runs under the thread's watch, so a server that
+// stops answering holds the thread no longer than the answer time-out, and a stop not at all.
+// A PostgreSQL login is tried first by probeLogin, for the same reason. A session cut off for
+// lack of an answer may still run its statement on the server (one waiting for a lock waits on):
+// its server process is ended over the next session.
+class Session
+{
+public:
+    enum class Result
+    {
+        Done,
+        Refused,  // the server answered with an error; the session stays
+        Lost,     // the session ended; it is opened again by open()
+        NoAnswer, // no answer within the answer time-out; the session was cut off
+    };
+
+    Session(const ConnectionSettings& settings, const QString& connectionName,
+            ZMDatabaseStatementWatch& watch);
+    // Closes the connection and unregisters the name.
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool isOpen() const { return m_database.isOpen(); }
+    // Opens the connection unless it is open; false with the reason when it cannot be.
+    bool open(std::string& reason);
+    // Runs statement, which executes query on database(), under the watch.
+    Result run(QSqlQuery& query, const std::function<bool()>& statement);
+    QSqlDatabase& database() { return m_database; }
+
+private:
+    const ConnectionSettings& m_settings;
+    ZMDatabaseStatementWatch& m_watch;
+    QSqlDatabase m_database;
+    int m_cutOffProcess = 0; // the server process of the session cut off last; 0 for none
+};
+
+// A span as the operator's texts give it: "5 s", "0.5 s".
+std::string secondsText(std::chrono::milliseconds span);
+
+// Why a statement was given up: "no answer within 5 s; the connection is opened again".
+std::string noAnswerText(std::chrono::milliseconds answerTimeout);
 
 // What the operator's texts call the database: "database \"plant\" on db.local:5432".
 std::string describeDatabase(const ConnectionSettings& settings);

@@ -118,8 +118,10 @@ bool ZMDatabaseCore::start()
             query.hasValue = false;
         queries = m_readQueries;
     }
-    m_pReadThread =
-        new ZMDatabaseReadThread(m_settings, m_connectionName, queries, m_intervals, m_events);
+    // A query without an answer makes every value of the object unreliable at once, while the
+    // reading thread is still held by it; called on the thread's watch.
+    m_pReadThread = new ZMDatabaseReadThread(m_settings, m_connectionName, queries, m_intervals,
+                                             m_events, [this] { withdrawValues(); });
     // The hand-over runs in the reading thread, under m_mutex.
     connect(m_pReadThread, &ZMDatabaseReadThread::onThreadDone, this,
             &ZMDatabaseCore::OnThreadFinished, Qt::DirectConnection);
@@ -134,8 +136,9 @@ bool ZMDatabaseCore::stop()
 {
     if (!m_pReadThread)
         return true;
-    // Both are told first, so a connection attempt in each costs its time-out once, not twice.
-    m_pReadThread->quit();
+    // Both are told first, and each cuts off the login or statement it waits for, so neither
+    // waits for the server.
+    m_pReadThread->requestStop();
     m_pWriteThread->requestStop();
     m_pReadThread->wait();
     m_pWriteThread->wait();
@@ -150,6 +153,13 @@ void ZMDatabaseCore::OnThreadFinished(const QueryMap& queries)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_readQueries = queries;
+}
+
+void ZMDatabaseCore::withdrawValues()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (QueryData& query : m_readQueries)
+        query.hasValue = false;
 }
 
 bool ZMDatabaseCore::read(std::string name, zmdatabase::ZM_IO, double& value, unsigned short)

@@ -44,6 +44,8 @@ public slots:
 
 private:
     void reportQueriesNotRun(const QueryMap& readQueries);
+    // Every read query without a value until the next poll that gives one.
+    void withdrawValues();
 
     QueryMap m_readQueries;  // direction 0 or 2, with their last values; under m_mutex
     QueryMap m_writeQueries; // direction 1 or 2; fixed after init

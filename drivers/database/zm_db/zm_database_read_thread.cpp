@@ -34,9 +34,19 @@ std::string readKey(const std::string& name)
 ZMDatabaseReadThread::ZMDatabaseReadThread(const zmdatabase::ConnectionSettings& settings,
                                            const QString& connectionName, const QueryMap& queries,
                                            const zmdatabase::Intervals& intervals,
-                                           zmdatabase::ZMDatabaseEvents& events)
+                                           zmdatabase::ZMDatabaseEvents& events,
+                                           std::function<void()> noAnswer)
     : m_settings(settings), m_connectionName(connectionName), m_intervals(intervals),
-      m_events(events), m_queries(queries)
+      m_events(events), m_noAnswer(std::move(noAnswer)), m_queries(queries),
+      m_watch(intervals.connectTimeout, [this] {
+          m_bConnected = false;
+          m_events.fault(kReadConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
+                         zmdatabase::describeDatabase(m_settings) +
+                             " cannot be read, its values are unreliable: " +
+                             zmdatabase::noAnswerText(m_intervals.connectTimeout));
+          if (m_noAnswer)
+              m_noAnswer();
+      })
 {
     for (auto it = m_queries.cbegin(); it != m_queries.cend(); ++it) {
         const QString sql =
@@ -52,14 +62,21 @@ ZMDatabaseReadThread::~ZMDatabaseReadThread()
     m_settings.clearPassword();
 }
 
+void ZMDatabaseReadThread::requestStop()
+{
+    m_watch.stop();
+    quit();
+}
+
 void ZMDatabaseReadThread::run()
 {
-    m_database =
-        zmdatabase::addConnection(m_settings, m_connectionName, m_intervals.connectTimeout);
+    zmdatabase::Session session(m_settings, m_connectionName, m_watch);
+    m_pSession = &session;
     // A first attempt, so that the first poll a period later normally finds the database open,
     // and a server that never answers is told after one connect time-out, not two.
-    if (!m_database.open()) {
-        connectionFailed(zmdatabase::describeError(m_database.lastError()));
+    std::string reason;
+    if (!session.open(reason) && !m_watch.stopping()) {
+        connectionFailed(reason);
         emit onThreadDone(m_queries);
     }
 
@@ -75,14 +92,7 @@ void ZMDatabaseReadThread::run()
 
     timer.stop();
     m_pTimer = nullptr;
-    zmdatabase::removeConnection(m_database);
-}
-
-bool ZMDatabaseReadThread::ensureOpen()
-{
-    // An open connection is kept between polls; one the server ended reads as closed and is
-    // opened again here.
-    return m_database.isOpen() || m_database.open();
+    m_pSession = nullptr;
 }
 
 void ZMDatabaseReadThread::connectionFailed(const std::string& reason)
@@ -97,17 +107,17 @@ void ZMDatabaseReadThread::connectionFailed(const std::string& reason)
 
 void ZMDatabaseReadThread::OnRunTimer()
 {
-    if (!ensureOpen()) {
-        connectionFailed(zmdatabase::describeError(m_database.lastError()));
+    std::string reason;
+    bool reached = m_pSession->open(reason);
+    for (auto query = m_pollQueries.cbegin(); reached && query != m_pollQueries.cend(); ++query)
+        reached = runQuery(*query, reason);
+    // What a stop cut off is no fault, and the values of the poll before stay.
+    if (m_watch.stopping())
+        return;
+    if (!reached) {
+        connectionFailed(reason);
         emit onThreadDone(m_queries);
         return;
-    }
-    for (const PollQuery& query : m_pollQueries) {
-        if (!runQuery(query)) {
-            connectionFailed("the connection was lost");
-            emit onThreadDone(m_queries);
-            return;
-        }
     }
     m_bConnected = true;
     m_events.cleared(kReadConnectionKey,
@@ -115,24 +125,40 @@ void ZMDatabaseReadThread::OnRunTimer()
     emit onThreadDone(m_queries);
 }
 
-bool ZMDatabaseReadThread::runQuery(const PollQuery& query)
+bool ZMDatabaseReadThread::runQuery(const PollQuery& query, std::string& reason)
 {
+    using Result = zmdatabase::Session::Result;
     QueryData& data = m_queries[query.name];
-    QSqlQuery result(m_database);
+    data.hasValue = false;
+    QSqlQuery result(m_pSession->database());
     result.setForwardOnly(true);
     double value = 0.0;
-    if (!result.exec(query.sql)) {
-        data.hasValue = false;
-        if (zmdatabase::connectionLost(m_database, result.lastError()))
+    bool hasValue = false;
+    // The rows are fetched under the watch too: the driver may fetch them as they come.
+    const Result outcome = m_pSession->run(result, [&] {
+        if (!result.exec(query.sql))
             return false;
+        hasValue = takeValue(query, result, value);
+        return true;
+    });
+    switch (outcome) {
+    case Result::Done:
+        data.hasValue = hasValue;
+        if (hasValue)
+            data.value = value;
+        return true;
+    case Result::Refused:
         queryFault(query, QueryFailed, ZMDatabaseEvents::kMalfunction,
                    "failed: " + zmdatabase::describeError(result.lastError()));
         return true;
+    case Result::NoAnswer:
+        reason = zmdatabase::noAnswerText(m_intervals.connectTimeout);
+        return false;
+    case Result::Lost:
+        break;
     }
-    data.hasValue = takeValue(query, result, value);
-    if (data.hasValue)
-        data.value = value;
-    return true;
+    reason = "the connection was lost";
+    return false;
 }
 
 bool ZMDatabaseReadThread::takeValue(const PollQuery& query, QSqlQuery& result, double& value)

@@ -3,11 +3,12 @@
 #include "drivers/database/zm_db/zm_database_connection.h"
 #include "drivers/database/zm_db/zm_database_intervals.h"
 #include "drivers/database/zm_db/zm_database_queries.h"
+#include "drivers/database/zm_db/zm_database_statement_watch.h"
 
-#include <QSqlDatabase>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class QTimer;
@@ -27,6 +28,11 @@ class ZMDatabaseEvents;
 // value when its first row's first cell is a number; no row, NULL, a text that is no number and
 // a failure give none. Several rows or columns give the first cell, and are told once. Each
 // fault is told once through events, and once when it ends.
+//
+// A query still without an answer after the answer time-out (the connect time-out) makes every
+// value of the object unreliable at that moment (noAnswer is called, on the watch's thread), and
+// the connection is cut off and opened again at the next poll. requestStop() ends a statement or
+// login under way at once, so the thread ends within a moment whatever the server does.
 class ZMDatabaseReadThread : public QThread
 {
     Q_OBJECT
@@ -35,8 +41,12 @@ public:
     ZMDatabaseReadThread(const zmdatabase::ConnectionSettings& settings,
                          const QString& connectionName, const QueryMap& queries,
                          const zmdatabase::Intervals& intervals,
-                         zmdatabase::ZMDatabaseEvents& events);
+                         zmdatabase::ZMDatabaseEvents& events, std::function<void()> noAnswer);
     ~ZMDatabaseReadThread() override;
+
+    // Tells the thread to end and cuts off what it waits for (wait() for it). Nothing it cuts
+    // off is told as a fault, and the poll under way hands nothing over.
+    void requestStop();
 
     // Whether the last poll could open the connection.
     bool GetConnection() const { return m_bConnected; }
@@ -57,10 +67,10 @@ private:
         QString sql; // placeholder groups removed once, so every poll runs the same text
     };
 
-    bool ensureOpen();
     void connectionFailed(const std::string& reason);
-    // False when the connection was lost (the query's value is then told by the connection).
-    bool runQuery(const PollQuery& query);
+    // False when the connection was lost or cut off, with the reason (the query's value is then
+    // told by the connection).
+    bool runQuery(const PollQuery& query, std::string& reason);
     // The value of the result's first cell; false (and the fault told) when it has none.
     bool takeValue(const PollQuery& query, QSqlQuery& result, double& value);
     void queryFault(const PollQuery& query, int kind, const char* category,
@@ -70,9 +80,11 @@ private:
     const QString m_connectionName;
     const zmdatabase::Intervals m_intervals;
     zmdatabase::ZMDatabaseEvents& m_events;
-    QSqlDatabase m_database;
+    const std::function<void()> m_noAnswer;
+    zmdatabase::Session* m_pSession = nullptr; // run()'s own, while it runs
     QueryMap m_queries;
     std::vector<PollQuery> m_pollQueries;
     QTimer* m_pTimer = nullptr;
     std::atomic<bool> m_bConnected{false};
+    zmdatabase::ZMDatabaseStatementWatch m_watch; // last: its thread calls into the above
 };

@@ -33,7 +33,7 @@ ZMDatabaseWriteThread::ZMDatabaseWriteThread(const zmdatabase::ConnectionSetting
                                              const zmdatabase::Intervals& intervals,
                                              zmdatabase::ZMDatabaseEvents& events)
     : m_settings(settings), m_connectionName(connectionName), m_intervals(intervals),
-      m_events(events)
+      m_events(events), m_watch(intervals.connectTimeout)
 {
     for (auto it = queries.cbegin(); it != queries.cend(); ++it)
         m_statements[it.key()] = zmdatabase::buildWriteStatement(it.value().sqlText, it.key());
@@ -77,6 +77,7 @@ bool ZMDatabaseWriteThread::write(const std::string& name, double value)
 
 void ZMDatabaseWriteThread::requestStop()
 {
+    m_watch.stop();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stopping = true;
     m_wake.notify_one();
@@ -84,13 +85,13 @@ void ZMDatabaseWriteThread::requestStop()
 
 void ZMDatabaseWriteThread::run()
 {
-    m_database =
-        zmdatabase::addConnection(m_settings, m_connectionName, m_intervals.connectTimeout);
+    zmdatabase::Session session(m_settings, m_connectionName, m_watch);
+    m_pSession = &session;
     std::string name;
     double value = 0.0;
     while (takeNext(name, value))
         finished(name, value, send(name, value));
-    zmdatabase::removeConnection(m_database);
+    m_pSession = nullptr;
 }
 
 bool ZMDatabaseWriteThread::takeNext(std::string& name, double& value)
@@ -110,7 +111,7 @@ bool ZMDatabaseWriteThread::takeNext(std::string& name, double& value)
             continue;
         }
         Clock::time_point due = next->second.notBefore;
-        if (!m_database.isOpen())
+        if (!m_pSession->isOpen())
             due = std::max(due, m_nextOpen);
         if (due > Clock::now()) {
             m_wake.wait_until(lock, due);
@@ -125,9 +126,10 @@ bool ZMDatabaseWriteThread::takeNext(std::string& name, double& value)
 
 bool ZMDatabaseWriteThread::ensureOpen()
 {
-    if (m_database.isOpen())
+    if (m_pSession->isOpen())
         return true;
-    if (m_database.open()) {
+    std::string reason;
+    if (m_pSession->open(reason)) {
         m_events.cleared(kWriteConnectionKey,
                          zmdatabase::describeDatabase(m_settings) + " is written again");
         return true;
@@ -136,24 +138,33 @@ bool ZMDatabaseWriteThread::ensureOpen()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_nextOpen = Clock::now() + m_intervals.retry;
     }
+    connectionFault(reason);
+    return false;
+}
+
+void ZMDatabaseWriteThread::connectionFault(const std::string& reason)
+{
+    // What a stop cut off is no fault.
+    if (m_watch.stopping())
+        return;
     m_events.fault(kWriteConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
                    zmdatabase::describeDatabase(m_settings) +
-                       " cannot be written, the values stay pending: " +
-                       zmdatabase::describeError(m_database.lastError()));
-    return false;
+                       " cannot be written, the values stay pending: " + reason);
 }
 
 bool ZMDatabaseWriteThread::send(const std::string& name, double value)
 {
+    using Result = zmdatabase::Session::Result;
     if (!ensureOpen())
         return false;
     const zmdatabase::WriteStatement& statement = m_statements.at(name);
     // The value is bound, never spliced into the text, so it keeps every digit and cannot change
     // what the statement does. A text parameter gets the shortest text that reads back as the
     // same double.
-    QSqlQuery query(m_database);
-    bool ran = query.prepare(statement.sql);
-    if (ran) {
+    QSqlQuery query(m_pSession->database());
+    const Result outcome = m_pSession->run(query, [&] {
+        if (!query.prepare(statement.sql))
+            return false;
         const QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
         for (const zmdatabase::WriteStatement::Parameter parameter : statement.parameters) {
             if (parameter == zmdatabase::WriteStatement::Parameter::Text)
@@ -161,17 +172,20 @@ bool ZMDatabaseWriteThread::send(const std::string& name, double value)
             else
                 query.addBindValue(value);
         }
-        ran = query.exec();
-    }
-    if (ran) {
+        return query.exec();
+    });
+    switch (outcome) {
+    case Result::Done:
         m_events.cleared(writeKey(name), "Write query \"" + name + "\" runs again");
         return true;
-    }
-    if (zmdatabase::connectionLost(m_database, query.lastError())) {
-        m_events.fault(kWriteConnectionKey, 0, ZMDatabaseEvents::kMalfunction,
-                       zmdatabase::describeDatabase(m_settings) +
-                           " cannot be written, the values stay pending: the connection was lost");
+    case Result::Lost:
+        connectionFault("the connection was lost");
         return false;
+    case Result::NoAnswer:
+        connectionFault(zmdatabase::noAnswerText(m_intervals.connectTimeout));
+        return false;
+    case Result::Refused:
+        break;
     }
     m_events.fault(writeKey(name), 0, ZMDatabaseEvents::kMalfunction,
                    "Write query \"" + name + "\" failed, its value stays pending: " +

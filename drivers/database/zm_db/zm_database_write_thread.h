@@ -3,8 +3,8 @@
 #include "drivers/database/zm_db/zm_database_connection.h"
 #include "drivers/database/zm_db/zm_database_intervals.h"
 #include "drivers/database/zm_db/zm_database_queries.h"
+#include "drivers/database/zm_db/zm_database_statement_watch.h"
 
-#include <QSqlDatabase>
 #include <QThread>
 
 #include <chrono>
@@ -24,7 +24,9 @@ class ZMDatabaseEvents;
 // server refused or that could not be sent waits until the host asks for it again, and is then
 // sent no sooner than the retry interval after the failure. After a failed open, the connection
 // is tried again no sooner than the retry interval later. Faults are told once through events, and
-// once when they end.
+// once when they end. A statement without an answer within the answer time-out (the connect
+// time-out) is cut off like a lost connection: its value stays pending and the connection is
+// opened again.
 class ZMDatabaseWriteThread : public QThread
 {
     Q_OBJECT
@@ -38,8 +40,8 @@ public:
 
     // The host's write: false until the server took value for the query name.
     bool write(const std::string& name, double value);
-    // Tells the thread to end once its current statement is done (wait() for it). Values not yet
-    // sent are dropped; the host still has them pending.
+    // Tells the thread to end and cuts off a statement or login under way (wait() for it); what
+    // it cuts off is no fault. Values not yet sent are dropped; the host still has them pending.
     void requestStop();
 
 protected:
@@ -66,13 +68,14 @@ private:
     bool takeNext(std::string& name, double& value);
     bool send(const std::string& name, double value); // whether the server took it
     bool ensureOpen();
+    void connectionFault(const std::string& reason);
     void finished(const std::string& name, double value, bool taken);
 
     zmdatabase::ConnectionSettings m_settings;
     const QString m_connectionName;
     const zmdatabase::Intervals m_intervals;
     zmdatabase::ZMDatabaseEvents& m_events;
-    QSqlDatabase m_database; // created, used and removed by run() only
+    zmdatabase::Session* m_pSession = nullptr;                      // run()'s own, while it runs
     std::map<std::string, zmdatabase::WriteStatement> m_statements; // fixed at construction
 
     std::mutex m_mutex; // guards what follows
@@ -80,4 +83,5 @@ private:
     std::map<std::string, Record> m_records;
     Clock::time_point m_nextOpen; // no open attempt before it
     bool m_stopping = false;
+    zmdatabase::ZMDatabaseStatementWatch m_watch;
 };

@@ -19,6 +19,15 @@ inline bool IsWideFormat(int format)
     return format == kFormatInt32 || format == kFormatFloat;
 }
 
+// For the request planner: a register entry (anything with a format) that begins a 32-bit value.
+struct BeginsPair
+{
+    template <class Entry> bool operator()(const Entry& entry) const
+    {
+        return IsWideFormat(entry.format);
+    }
+};
+
 // value cut toward zero into 64 bits, saturated at the limits; not-a-number gives 0.
 std::int64_t Truncated(double value);
 

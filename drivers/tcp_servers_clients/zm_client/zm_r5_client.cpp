@@ -4,6 +4,7 @@
 #include "drivers/tcp_servers_clients/zm_client/zm_r5_client_pipeline.h"
 #include "drivers/tcp_servers_clients/zm_client/zm_r5_client_request.h"
 #include "drivers/tcp_servers_clients/zm_r5_config.h"
+#include "drivers/tcp_servers_clients/zm_r5_io_thread.h"
 #include "drivers/tcp_servers_clients/zm_r5_wire.h"
 #include "zm_common/zm_file_logger.h"
 
@@ -156,14 +157,16 @@ bool Client::Start()
     m_serverTakes = ServerTakes::Unknown;
     m_aliveIo.restart();
     m_aliveWork = std::make_unique<WorkGuard>(m_aliveIo.get_executor());
-    m_aliveThread = std::make_unique<std::thread>([this] { m_aliveIo.run(); });
+    m_aliveThread = std::make_unique<std::thread>(
+        [this] { zm_r5_thread::RunGuarded(m_aliveIo, m_logFile, "client keep-alive"); });
     m_io.restart();
     m_work = std::make_unique<WorkGuard>(m_io.get_executor());
     if (m_endpointValid)
         boost::asio::post(m_io, [this] { _connect(); });
     else
         Log(zm_file_logger::ERROR, m_logFile) << "Error: no server address, nothing to connect.";
-    m_thread = std::make_unique<std::thread>([this] { m_io.run(); });
+    m_thread = std::make_unique<std::thread>(
+        [this] { zm_r5_thread::RunGuarded(m_io, m_logFile, "client connection"); });
     if (!m_endpointValid)
         return true;
     const auto deadline =

@@ -202,10 +202,14 @@ bool Connection::handleWrite(const std::vector<unsigned char>& frame)
         Log(zm_file_logger::INFO, m_logFile)
             << "Server refused write: from " << m_remoteIP << ":(" << m_id << ") user \"" << user
             << "\" to ID=" << id << " - not writable.";
+        m_callbackData->onServerWrite(m_remoteIP, user, id, value, false);
         utils::packWriteErrorResponse(id, kWriteError, m_oneReply);
         return false;
     }
-    if (m_callbackData->FeedbackDataOnClient(id, value, 0)) {
+    const bool stored = m_callbackData->FeedbackDataOnClient(id, value, 0);
+    // Nothing in the frame proves who sent it: the host records every write with the address.
+    m_callbackData->onServerWrite(m_remoteIP, user, id, value, stored);
+    if (stored) {
         utils::packWriteErrorResponse(id, kWriteDone, m_oneReply);
         m_callbackData->ShowMessage(text1, text2, flag, user);
         return true;

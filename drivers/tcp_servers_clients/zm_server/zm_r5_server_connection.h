@@ -17,7 +17,9 @@
 // second), so requests still on their way cannot turn the close into a reset that loses the
 // client's unread replies. The host hears of the client's going with that last reply, before the
 // client can connect again. Writes go only to
-// variables the host names writable.
+// variables the host names writable, and the host hears of every write request, stored or
+// refused, with the client's address and the user the frame claims (nothing proves either
+// but the address).
 //
 // So that silent clients cannot hold the server's places, a connection is also closed when its
 // first whole request has not come within the request time-out of connecting, or when no request

@@ -1,6 +1,7 @@
 #include "drivers/tcp_servers_clients/zm_server/zm_r5_server_core.h"
 
 #include "drivers/tcp_servers_clients/zm_r5_config.h"
+#include "drivers/tcp_servers_clients/zm_r5_io_thread.h"
 #include "zm_common/zm_file_logger.h"
 
 #include <boost/algorithm/string.hpp>
@@ -169,10 +170,7 @@ Zm::bool_t ZMServerCore::start()
 
 void ZMServerCore::_threadFunction()
 {
-    try {
-        m_io.run();
-    } catch (...) {
-    }
+    zm_r5_thread::RunGuarded(m_io, m_logFile, "server network");
 }
 
 void ZMServerCore::stop()

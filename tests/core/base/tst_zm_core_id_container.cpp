@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -148,6 +150,37 @@ TEST_F(IdContainerTest, LookupsOnAnotherThreadMeetAddsAndRemoves)
     reader.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_FALSE(registry->Contains(1500));
+}
+
+// Another thread uses what it found while its reading lives: the owner, who unregisters an
+// element before destroying it, waits until then; later readings find nothing.
+TEST_F(IdContainerTest, AnElementFoundUnderAReadingStaysRegisteredUntilTheReadingEnds)
+{
+    auto element = std::make_unique<Element>(4);
+    ZMCoreBaseElement* const raw = element.get();
+    std::promise<void> found;
+    std::promise<void> finish;
+    std::thread user([&, finished = finish.get_future()] {
+        const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+        ZMCoreBaseElement* seen = reading.Find(4);
+        found.set_value();
+        finished.wait();
+        EXPECT_EQ(seen, raw);
+        EXPECT_EQ(reading.Find(4), raw);
+    });
+    found.get_future().wait();
+    auto unregistered = std::async(std::launch::async, [raw] { raw->Unregister(); });
+    EXPECT_EQ(unregistered.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    finish.set_value();
+    unregistered.wait();
+    user.join();
+    EXPECT_EQ(ZMCoreIDContainer::Read().Find(4), nullptr);
+    element.reset(); // nothing left to unregister
+    EXPECT_FALSE(ZMCoreIDContainer::instance()->Contains(4));
+
+    ZMCoreIDContainer::releaseInstance();
+    EXPECT_EQ(ZMCoreIDContainer::Read().Find(4), nullptr) << "no registry, nothing found";
+    EXPECT_FALSE(ZMCoreIDContainer::isInstance()) << "a reading makes no registry";
 }
 
 TEST_F(IdContainerTest, GettingAnUnregisteredIdIsACallerError)

@@ -29,18 +29,63 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <sstream>
 
 namespace {
 
 using ptree = boost::property_tree::ptree;
 using T = ZMElementType;
+
+// The decoded text of an exported file.
+std::string decoded(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::string();
+    return QByteArray::fromBase64(file.readAll()).toStdString();
+}
+
+// The exported file as the XML reader reads it, blanks between tags left out.
+ptree document(const QString& path)
+{
+    std::istringstream xml(decoded(path));
+    ptree tree;
+    boost::property_tree::read_xml(xml, tree, boost::property_tree::xml_parser::trim_whitespace);
+    return tree;
+}
+
+// The names of the records directly in node, each with the names of its own records in
+// brackets: "A[B,C],D".
+std::string recordNames(const ptree& node)
+{
+    std::string text;
+    for (const auto& child : node) {
+        if (child.first != "element")
+            continue;
+        if (!text.empty())
+            text += ',';
+        for (const auto& property : child.second) {
+            if (property.first == "property" &&
+                property.second.get<std::string>("<xmlattr>.name") == "elementname")
+                text += property.second.get<std::string>("<xmlattr>.title");
+        }
+        const std::string inner = recordNames(child.second);
+        if (!inner.empty())
+            text += '[' + inner + ']';
+    }
+    return text;
+}
 
 #if defined(ZM_RTM)
 // The ids and names of one element and its subtree, as "name#id(children)".
@@ -270,8 +315,9 @@ TEST_F(RuntimeProjectWriterTest, AnExportedProjectOpensIntoTheFiveListsWithIdsNe
 TEST_F(RuntimeProjectWriterTest, TheDocumentHasEverySectionRecordHeadersAndNoClearTexts)
 {
     buildProject();
-    const ptree document = ZMRuntimeProjectWriter::BuildDocument(m_lProject, ZMProjectSettings());
-    const ptree& root = document.get_child("ZM_SCADA");
+    const QString path = exportProject();
+    const ptree exported = document(path);
+    const ptree& root = exported.get_child("ZM_SCADA");
     QStringList sections;
     for (const auto& section : root)
         sections << QString::fromStdString(section.first);
@@ -319,9 +365,7 @@ TEST_F(RuntimeProjectWriterTest, TheDocumentHasEverySectionRecordHeadersAndNoCle
                      QByteArray::fromHex(QByteArray::fromStdString(hash)).toBase64()));
     EXPECT_TRUE(ZMPasswordVerifier::Check(verifier, QStringLiteral("s3cret")));
     EXPECT_FALSE(ZMPasswordVerifier::Check(verifier, QStringLiteral("S3cret")));
-    std::ostringstream xml;
-    boost::property_tree::write_xml(xml, document);
-    EXPECT_EQ(xml.str().find("s3cret"), std::string::npos);
+    EXPECT_EQ(decoded(path).find("s3cret"), std::string::npos);
 }
 
 TEST_F(RuntimeProjectWriterTest, AnElementReachedTwiceIsWrittenOnceSoTheFileOpens)
@@ -333,9 +377,9 @@ TEST_F(RuntimeProjectWriterTest, AnElementReachedTwiceIsWrittenOnceSoTheFileOpen
     ZMCoreBaseElement* inner = add(outer, T::Group_Users, "Inner");
     add(inner, T::Default_User, "Bob");
     const QString path = exportProject();
-    const ptree document = ZMRuntimeProjectWriter::BuildDocument(m_lProject, ZMProjectSettings());
+    const ptree exported = document(path);
     int users = 0;
-    for (const auto& group : document.get_child("ZM_SCADA.users"))
+    for (const auto& group : exported.get_child("ZM_SCADA.users"))
         users += int(group.second.count("element"));
     EXPECT_EQ(users, 1);
 
@@ -362,6 +406,129 @@ TEST_F(RuntimeProjectWriterTest, TheFileIsOneLineOfBase64OfTabIndentedXml)
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA>\n\t<project_settings>"))
         << xml.left(80).toStdString();
     EXPECT_EQ(xml.toBase64(), content);
+}
+
+TEST_F(RuntimeProjectWriterTest, GroupsBelowRecordsFollowTheirRecordInTheXmlWritersLayout)
+{
+    // Group folders below records that are not the ones gathering them, in three sections;
+    // sections left empty; a name that needs entities.
+    ZMCoreBaseElement* arm = add(add(nullptr, T::Objects), T::ARM, "St<a>tion & \"co\"");
+    ZMCoreBaseElement* graphics = add(arm, T::Graphic_Objects);
+    ZMCoreBaseElement* level = add(add(graphics, T::Screen, "S1"), T::Screen_Variable, "L1");
+    add(add(level, T::Group_Screens), T::Screen, "S2");
+    add(level, T::Screen_Variable, "L2");
+    add(add(add(graphics, T::Group_Screens), T::Group_Screens), T::Screen, "S3");
+    ZMCoreBaseElement* channels = add(arm, T::Channels);
+    ZMCoreBaseElement* v2 = add(add(channels, T::Channel, "V1"), T::Channel, "V2");
+    add(add(v2, T::Group_Channels), T::Channel, "V3");
+    add(v2, T::Channel, "V4");
+    add(add(channels, T::Group_Channels), T::Channel, "V5");
+    add(arm, T::Programs);
+    ZMCoreBaseElement* sources = add(nullptr, T::Sources_Destinations);
+    ZMCoreBaseElement* rw = add(add(sources, T::Custom_Drivers), T::Read_Write_Driver, "RW");
+    ZMCoreBaseElement* t1 = add(rw, T::Read_Write_Driver_Tag, "T1");
+    ZMCoreBaseElement* t1a = add(t1, T::Read_Write_Driver_Tag, "T1a");
+    add(add(t1a, T::Group_Read_Write_Driver), T::Read_Write_Driver_Tag, "T2");
+    add(add(t1, T::Group_Read_Write_Driver), T::Read_Write_Driver_Tag, "T3");
+    add(t1, T::Read_Write_Driver_Tag, "T4");
+    add(rw, T::Read_Write_Driver_Tag, "T5");
+    add(add(add(sources, T::Generator_Source), T::Group_Generators), T::Generator1, "G");
+    const QString path = exportProject();
+
+    const ptree exported = document(path);
+    const ptree& root = exported.get_child("ZM_SCADA");
+    EXPECT_EQ(recordNames(root.get_child("screens")), "S1[L1[L2]],S2,S3");
+    // A listed variable's children follow it in the section.
+    EXPECT_EQ(recordNames(root.get_child("variables")), "V1,V2[V4],V3,V5");
+    EXPECT_EQ(recordNames(root.get_child("drivers")), "RW[T1[T1a,T4],T2,T3,T5],G");
+    EXPECT_EQ(root.get_child("arm").get<std::string>("<xmlattr>.path"),
+              "Objects.St<a>tion & \"co\"");
+
+    // Written as it was walked, the file is what the XML writer gives for its whole document.
+    std::ostringstream whole;
+    boost::property_tree::write_xml(
+        whole, exported,
+        boost::property_tree::xml_writer_make_settings<std::string>('\t', 1, std::string("utf-8")));
+    const std::string text = decoded(path);
+    const std::string expected = whole.str();
+    const std::size_t at = std::size_t(
+        std::mismatch(text.begin(), text.end(), expected.begin(), expected.end()).first -
+        text.begin());
+    EXPECT_TRUE(text == expected) << "from byte " << at << ": \"" << text.substr(at, 120)
+                                  << "\" instead of \"" << expected.substr(at, 120) << '"';
+    EXPECT_NE(expected.find("\t<dictionaries/>\n"), std::string::npos);
+}
+
+// The system's own write failure, in the middle of the walk: with a file size limit the write
+// that crosses it takes what fits and the next one fails with the reason (EFBIG), as on a full
+// disk (ENOSPC).
+TEST_F(RuntimeProjectWriterTest, AWriteFailingMidwayIsReportedAfterEveryRecordWasVisited)
+{
+    ZMCoreBaseElement* channels = add(add(add(nullptr, T::Objects), T::ARM), T::Channels);
+    constexpr int kVariables = 3000; // far more than the limit below
+    for (int i = 0; i < kVariables; ++i)
+        add(channels, T::Channel);
+    // Records of a section that starts after the failure.
+    constexpr int kGenerators = 10;
+    ZMCoreBaseElement* generators =
+        add(add(add(nullptr, T::Sources_Destinations), T::Generator_Source), T::Group_Generators);
+    for (int i = 0; i < kGenerators; ++i)
+        add(generators, T::Generator1);
+    const QString path = m_Dir.filePath(QStringLiteral("Station.rtm"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the last good file");
+    }
+
+    struct sigaction ignore = {}, previousAction = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
+    rlimit previousLimit = {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+    rlimit limit = previousLimit;
+    limit.rlim_cur = 200000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    int visited = 0;
+    QString error;
+    bool written = false;
+    {
+        const ZMRuntimeProjectSource source = ZMRuntimeProjectSource::FromTop(m_lProject);
+        ZMRuntimeProjectWriter writer(path);
+        for (int section = 0; section < kRuntimeSectionCount; ++section)
+            writer.AppendSection(static_cast<ZMRuntimeSection>(section), source,
+                                 ZMProjectSettings(),
+                                 [&visited](ZMCoreBaseElement&) { ++visited; });
+        written = writer.Finish(&error);
+    }
+    setrlimit(RLIMIT_FSIZE, &previousLimit);
+    sigaction(SIGXFSZ, &previousAction, nullptr);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, QStringLiteral("The file \"%1\" cannot be written: File too large").arg(path));
+    // The export's checks run in the visitor: they all ran.
+    EXPECT_EQ(visited, kVariables + kGenerators);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the last good file"));
+    EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), QStringList{"Station.rtm"});
+}
+
+TEST_F(RuntimeProjectWriterTest, AWriterDroppedUnfinishedLeavesTheOldFileAlone)
+{
+    buildProject();
+    const QString path = exportProject();
+    const std::string good = decoded(path);
+    ASSERT_FALSE(good.empty());
+    {
+        const ZMRuntimeProjectSource source = ZMRuntimeProjectSource::FromTop(m_lProject);
+        ZMRuntimeProjectWriter writer(path);
+        for (int section = 0; section < kRuntimeSectionCount; ++section)
+            writer.AppendSection(static_cast<ZMRuntimeSection>(section), source,
+                                 ZMProjectSettings());
+    }
+    EXPECT_EQ(decoded(path), good);
+    EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), QStringList{"Station.rtm"});
 }
 
 TEST_F(RuntimeProjectWriterTest, AnUnwritableFileIsReportedAndNothingIsLeft)

@@ -1,13 +1,16 @@
 // The value archive when its database fails, against a PostgreSQL server of the test's own that
 // the test stops, starts, and takes rights from: what the operator is told (each state once) and
 // what is in the table afterwards (every sample, in order). The queue is small and the disk
-// budget tight, so that the spill file and its budget come into play within seconds.
+// budget tight, so that the spill file and its budget come into play within seconds; a small
+// file system of the test's own fills up under the spill file, and a spill file is damaged as a
+// failing disk would.
 
 #include "core/base/zm_core_value_archive.h"
 
 #include "core/base/zm_core_value_archive_spill.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/core/base/zm_closed_port_test_support.h"
+#include "tests/core/base/zm_spill_file_test_support.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -51,6 +54,7 @@ ZMCoreValueArchive::Options faultOptions(const QString& spillFile)
     options.refusedRetryMs = 200;
     options.connectTimeoutSeconds = 2;
     options.spillFile = spillFile;
+    options.spillRetryMs = 100;
     return options;
 }
 
@@ -80,6 +84,16 @@ public:
                 states.push_back(notice.status.state);
         }
         return states;
+    }
+    // The notices that told a change to state, in order.
+    std::vector<ZMValueArchiveNotice> Changes() const
+    {
+        std::vector<ZMValueArchiveNotice> changes;
+        for (const ZMValueArchiveNotice& notice : All()) {
+            if (notice.stateChange)
+                changes.push_back(notice);
+        }
+        return changes;
     }
     int Count(const QString& part) const
     {
@@ -433,6 +447,129 @@ TEST_F(ValueArchiveFaults, ASpillFileLeftByAKilledRunIsSentAtTheNextStart)
         if (c.tornBytes > 0) {
             EXPECT_EQ(notices.Count(QStringLiteral("torn record")), 1) << notices.Dump();
         }
+        TearDown();
+    }
+}
+
+// A real full disk under the spill file while the server is away: the samples wait in memory
+// and, once the queue is full, its oldest go, and every notice of the loss gives its count; what
+// the file holds is still sent when the server returns, and the file takes samples again once
+// space returns.
+TEST_F(ValueArchiveFaults, AFullDiskLosesNoSampleTheSpillFileHoldsAndTheFileIsTriedAgain)
+{
+    SmallDisk disk(m_Dir.filePath(QStringLiteral("small")));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    m_sSpill = m_Dir.filePath(QStringLiteral("small/station.zmspill"));
+    open();
+    save(0, 0.0);
+    ASSERT_TRUE(waitSettled(1)) << m_Notices.Dump();
+    stopServer();
+    savePaced(1, 300);
+    ASSERT_TRUE(waitState(State::Spilling)) << m_Notices.Dump();
+
+    // The disk fills while samples keep coming: more than the queue holds. The samples the file
+    // holds by then are the oldest of the outage.
+    const long inFile = long(m_pArchive->Status().spilled);
+    ASSERT_GT(inFile, 200);
+    disk.Fill();
+    for (long id = 301; id <= 600; ++id) {
+        save(id, double(id));
+        if (id % 5 == 0)
+            std::this_thread::sleep_for(kPace);
+    }
+    ASSERT_TRUE(waitState(State::Dropping)) << m_Notices.Dump();
+    EXPECT_GE(m_Notices.Count(QStringLiteral("No space left on device")), 1) << m_Notices.Dump();
+
+    // The server returns before the space does: the file's samples go to the table now.
+    startServer();
+    ASSERT_TRUE(waitSettled(601)) << m_Notices.Dump();
+    const Zm::uint64_t dropped = m_pArchive->DroppedSamples();
+    EXPECT_GT(dropped, 0u);
+
+    // Space returns: the next outage goes to the file again and drops nothing.
+    disk.Free();
+    stopServer();
+    savePaced(601, 300);
+    ASSERT_TRUE(waitState(State::Spilling)) << m_Notices.Dump();
+    startServer();
+    ASSERT_TRUE(waitSettled(901)) << m_Notices.Dump();
+    EXPECT_EQ(m_pArchive->DroppedSamples(), dropped) << m_Notices.Dump();
+
+    const std::vector<long> ids = storedIds();
+    EXPECT_EQ(ids.size() + dropped, 901u);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << "in the order they came";
+    const std::vector<long> before(ids.begin(),
+                                   ids.begin() + std::min<std::size_t>(inFile + 1, ids.size()));
+    EXPECT_EQ(before, range(0, inFile + 1)) << "every sample the file held";
+    const std::vector<long> after(ids.end() - std::min<std::size_t>(300, ids.size()), ids.end());
+    EXPECT_EQ(after, range(601, 300));
+
+    // Each notice of the loss counts it: the one that begins the dropping what was lost by
+    // then, the one that ends it all of it.
+    const std::vector<ZMValueArchiveNotice> changes = m_Notices.Changes();
+    const auto dropping =
+        std::find_if(changes.begin(), changes.end(), [](const ZMValueArchiveNotice& notice) {
+            return notice.status.state == State::Dropping;
+        });
+    ASSERT_NE(dropping, changes.end()) << m_Notices.Dump();
+    EXPECT_GT(dropping->status.dropped, 0u) << m_Notices.Dump();
+    EXPECT_TRUE(dropping->text.contains(QStringLiteral("%1 lost").arg(dropping->status.dropped)))
+        << m_Notices.Dump();
+    ASSERT_NE(dropping + 1, changes.end()) << m_Notices.Dump();
+    EXPECT_TRUE((dropping + 1)->malfunction);
+    EXPECT_TRUE(
+        (dropping + 1)
+            ->text.contains(QStringLiteral("%1 of the oldest samples were lost").arg(dropped)))
+        << m_Notices.Dump();
+    EXPECT_EQ(m_Notices.Count(QStringLiteral(" 0 lost")), 0) << m_Notices.Dump();
+}
+
+// A spill file left by an earlier run and damaged on the disk since, one place per row: every
+// block that checks is stored, in order, and the operator is told how many samples were lost.
+TEST_F(ValueArchiveFaults, ADamagedSpillFileStoresEveryBlockThatChecksAndTellsTheLoss)
+{
+    struct Case
+    {
+        const char* what;
+        qint64 at; // from the fourth block's start; its header is 16 bytes
+        std::function<char(char)> change;
+        bool lost; // the fourth block's samples, 3000 to 3999
+    };
+    const Case cases[] = {
+        {"a payload byte flipped", 40, [](char c) { return char(c ^ 0x10); }, true},
+        {"the count raised", 9, [](char c) { return char(c + 2); }, false},
+        {"the count lowered", 9, [](char c) { return char(c - 2); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        NoticeRecorder notices;
+        {
+            ZMValueArchiveSpill spill(m_sSpill, 64u * 1024u * 1024u);
+            for (long block = 0; block < 10; ++block) {
+                std::vector<ZMArchiveSample> samples;
+                for (long id = block * 1000; id < (block + 1) * 1000; ++id)
+                    samples.push_back({id, QStringLiteral("T"), double(id), 1700000000000 + id});
+                Zm::uint64_t dropped = 0;
+                ASSERT_TRUE(spill.Append(samples, dropped));
+            }
+        }
+        const std::vector<qint64> blocks = BlockOffsets(m_sSpill);
+        ASSERT_EQ(blocks.size(), 10u);
+        ChangeByte(m_sSpill, blocks[3] + c.at, c.change);
+
+        open();
+        ASSERT_TRUE(WaitFor([&] { return !QFileInfo::exists(m_sSpill); }, 30000)) << notices.Dump();
+        ASSERT_TRUE(waitSettled(0)) << notices.Dump();
+        std::vector<long> expected = range(0, 3000);
+        for (long id = c.lost ? 4000 : 3000; id < 10000; ++id)
+            expected.push_back(id);
+        EXPECT_EQ(storedIds(), expected);
+        EXPECT_EQ(notices.Count(QStringLiteral("1000 samples kept in them are lost")),
+                  c.lost ? 1 : 0)
+            << notices.Dump();
+        EXPECT_EQ(notices.Count(QStringLiteral("torn")), 0) << notices.Dump();
         TearDown();
     }
 }

@@ -1,9 +1,12 @@
 // The value archive's spill file on a real disk: samples come back in order across blocks and
-// reopenings, a torn end is cut off while the blocks before it stay, a damaged header sends
-// everything again, the budget drops the oldest blocks and the file never outgrows it, and a
-// file that is not a spill file is left alone.
+// reopenings, a torn end is cut off while the blocks before it stay, a damaged block is skipped
+// and the blocks after it are kept, a damaged header sends everything again, the budget drops
+// the oldest blocks and the file never outgrows it, a full disk fails an append without losing
+// what the file holds, and a file that is not a spill file is left alone.
 
 #include "core/base/zm_core_value_archive_spill.h"
+
+#include "tests/core/base/zm_spill_file_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -141,6 +145,156 @@ TEST_F(ValueArchiveSpill, ATornEndIsCutOffAndTheBlocksBeforeItStay)
         for (long id = 1000; id < 1005; ++id)
             expected.push_back(id);
         EXPECT_EQ(ids(readAll(reopened)), expected);
+    }
+}
+
+// A file of ten blocks of 1000 samples, damaged on the disk in one place: the blocks that check
+// are all read, in order, what the damage cost is counted, and the file is mended so that a
+// later start finds nothing to tell.
+TEST_F(ValueArchiveSpill, ADamagedBlockIsSkippedAndEveryBlockThatChecksIsRead)
+{
+    constexpr long kBlock = 1000;
+    struct Case
+    {
+        const char* what;
+        int block; // of the ten, from 0
+        qint64 at; // from the block's start; its header is 16 bytes
+        std::function<char(char)> change;
+        long stored;               // samples stored before the damage
+        long lostFirst, lostCount; // the samples lost
+        Zm::uint64_t damagedSamples;
+        bool wholeBlockDamaged;
+    };
+    const auto flip = [](char c) { return char(c ^ 0x10); };
+    const auto raise = [](char c) { return char(c + 2); }; // + 512 samples
+    const auto lower = [](char c) { return char(c - 2); };
+    const Case cases[] = {
+        {"a payload byte of the fourth block flipped", 3, 40, flip, 0, 3000, 1000, 1000, true},
+        {"the fourth block's count raised", 3, 9, raise, 0, 0, 0, 0, false},
+        {"the fourth block's count lowered", 3, 9, lower, 0, 0, 0, 0, false},
+        {"the fourth block's length damaged", 3, 6, flip, 0, 3000, 1000, 1000, true},
+        {"the fourth block's checksum damaged", 3, 13, flip, 0, 3000, 1000, 1000, true},
+        {"the fourth block's magic damaged", 3, 1, flip, 0, 3000, 1000, 1000, true},
+        {"a payload byte of the last block flipped", 9, 500, flip, 0, 9000, 1000, 1000, true},
+        {"the first block damaged after 300 of it were stored", 0, 100, flip, 300, 0, 1000, 700,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(m_sPath);
+        {
+            ZMValueArchiveSpill spill(m_sPath, kLargeBudget);
+            for (long b = 0; b < 10; ++b)
+                append(spill, samples(b * kBlock, kBlock));
+            if (c.stored > 0) {
+                std::vector<ZMArchiveSample> some;
+                ASSERT_EQ(spill.Read(std::size_t(c.stored), some), std::size_t(c.stored));
+                ASSERT_TRUE(spill.Consume(some.size()));
+            }
+        }
+        const std::vector<qint64> blocks = zm_archive_test::BlockOffsets(m_sPath);
+        ASSERT_EQ(blocks.size(), 10u);
+        const qint64 blockStart = blocks[std::size_t(c.block)];
+        const qint64 blockSize =
+            (c.block + 1 < 10 ? blocks[std::size_t(c.block) + 1] : QFileInfo(m_sPath).size()) -
+            blockStart;
+        zm_archive_test::ChangeByte(m_sPath, blockStart + c.at, c.change);
+
+        std::vector<long> expected;
+        for (long id = c.stored; id < 10 * kBlock; ++id) {
+            if (id < c.lostFirst || id >= c.lostFirst + c.lostCount)
+                expected.push_back(id);
+        }
+        {
+            ZMValueArchiveSpill reopened(m_sPath, kLargeBudget);
+            ASSERT_TRUE(reopened.Usable()) << reopened.Error().toStdString();
+            EXPECT_EQ(reopened.Pending(), Zm::uint64_t(expected.size()));
+            EXPECT_EQ(ids(readAll(reopened)), expected);
+            EXPECT_EQ(reopened.DamagedSamples(), c.damagedSamples);
+            EXPECT_FALSE(reopened.DamageUncounted());
+            EXPECT_EQ(reopened.TornBytes(), 0u);
+            // The damage is the one block, whatever part of it was hit.
+            EXPECT_EQ(reopened.DamagedBytes(), c.wholeBlockDamaged ? Zm::uint64_t(blockSize) : 0u);
+            // Appends go on after what was kept.
+            append(reopened, samples(50000, 3));
+        }
+        for (long id = 50000; id < 50003; ++id)
+            expected.push_back(id);
+        ZMValueArchiveSpill again(m_sPath, kLargeBudget);
+        EXPECT_EQ(again.DamagedBytes(), 0u) << "the damage is told once";
+        EXPECT_EQ(ids(readAll(again)), expected);
+    }
+}
+
+// Damage past what any header can tell: the samples in it are not known, and the operator
+// must hear that more may be lost; the blocks around it still come back.
+TEST_F(ValueArchiveSpill, DamageWithoutABelievableHeaderSaysTheLossIsNotFullyCounted)
+{
+    {
+        ZMValueArchiveSpill spill(m_sPath, kLargeBudget);
+        for (long b = 0; b < 4; ++b)
+            append(spill, samples(b * 100, 100));
+    }
+    const std::vector<qint64> blocks = zm_archive_test::BlockOffsets(m_sPath);
+    ASSERT_EQ(blocks.size(), 4u);
+    // The second block's header zeroed: neither its magic nor its count can be believed.
+    for (qint64 at = 0; at < 16; ++at)
+        zm_archive_test::ChangeByte(m_sPath, blocks[1] + at, [](char) { return '\0'; });
+    ZMValueArchiveSpill reopened(m_sPath, kLargeBudget);
+    std::vector<long> expected = range(0, 100);
+    for (long id = 200; id < 400; ++id)
+        expected.push_back(id);
+    EXPECT_EQ(ids(readAll(reopened)), expected);
+    EXPECT_EQ(reopened.DamagedBytes(), Zm::uint64_t(blocks[2] - blocks[1]));
+    EXPECT_TRUE(reopened.DamageUncounted());
+}
+
+// A real full disk: an append fails with the system's reason and takes nothing, what the file
+// holds stays readable, and once space returns the same file takes samples again.
+TEST_F(ValueArchiveSpill, AFullDiskFailsAnAppendAndTheFileTakesSamplesOnceSpaceReturns)
+{
+    zm_archive_test::SmallDisk disk(m_Dir.filePath(QStringLiteral("small")));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    struct Case
+    {
+        const char* what;
+        long before;         // samples in the file before the disk fills
+        Zm::uint64_t budget; // small enough that the append must first make room
+    };
+    const Case cases[] = {
+        {"a file with samples", 100, kLargeBudget},
+        {"no file yet", 0, kLargeBudget},
+        {"a file at its budget", 250, 12 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = m_Dir.filePath(QStringLiteral("small/station.zmspill"));
+        QFile::remove(path);
+        ZMValueArchiveSpill spill(path, c.budget);
+        if (c.before > 0)
+            append(spill, samples(0, c.before));
+        disk.Fill();
+        Zm::uint64_t dropped = 0;
+        EXPECT_FALSE(spill.Append(samples(1000, 100), dropped));
+        EXPECT_EQ(dropped, 0u) << "nothing was dropped for an append that did not happen";
+        EXPECT_TRUE(spill.Error().contains(QStringLiteral("No space left on device")))
+            << spill.Error().toStdString();
+        EXPECT_TRUE(spill.Usable());
+        EXPECT_EQ(ids(readAll(spill)), range(0, c.before));
+        disk.Free();
+
+        ASSERT_TRUE(spill.Append(samples(1000, 100), dropped)) << spill.Error().toStdString();
+        std::vector<long> expected = range(0, c.before);
+        for (long id = 1000; id < 1100; ++id)
+            expected.push_back(id);
+        const std::vector<long> after = ids(readAll(spill));
+        // A file at its budget gives way to the new samples, oldest first.
+        ASSERT_LE(after.size() + dropped, expected.size());
+        EXPECT_EQ(after.size() + dropped, expected.size());
+        EXPECT_EQ(after, std::vector<long>(expected.begin() + long(dropped), expected.end()));
+        ZMValueArchiveSpill reopened(path, c.budget);
+        EXPECT_EQ(ids(readAll(reopened)), after);
     }
 }
 

@@ -545,6 +545,63 @@ TEST_F(FbdProgramsTest, AnOnCallFbdProgramRunsOnlyWhenCalled)
     EXPECT_TRUE(m_pSum->dataChanged());
 }
 
+// What a program computes is no better than its linked inputs, for ST and FBD alike: its outputs
+// start unreliable, are unreliable in every run where one linked input is, and pass that on to
+// the variables linked from them; the values themselves are computed as ever.
+TEST_F(FbdProgramsTest, AProgramsOutputsAreUnreliableWhileOneOfItsLinkedInputsIs)
+{
+    ZMCoreProgramSTElement* st = stProgram(kAdder);
+    ZMCoreVariableElement* stSource = projectVariable(40);
+    linkIn(stVariable(st, "a", "a : INT;", tdIN), stSource);
+    stVariable(st, "b", "b : INT := 2;", tdIN);
+    IZMCoreDatableElement* stOutput = stVariable(st, "c", "c : INT;", tdOUT);
+    ZMCoreProgramFBDElement* fbd = adderProgram(m_TestLibrary.Handle());
+    const struct
+    {
+        const char* kind;
+        ZMCoreBaseElement* program;
+        ZMCoreVariableElement* source;
+        IZMCoreDatableElement* output;
+        double firstInput; // the source's value at the start
+        double (*expected)(double input);
+    } programs[] = {{"ST", st, stSource, stOutput, 40, [](double a) { return a + 2; }},
+                    {"FBD", fbd, m_pSource, m_pSum, 3, [](double a) { return a + 5; }}};
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.kind);
+        ZMCoreVariableElement* sink = projectVariable(0);
+        linkIn(sink, dynamic_cast<ZMCoreBaseElement*>(p.output));
+        sink->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        p.output->setValueUnreliable(false); // what a run that ended may have left
+        if (auto* stProgramElement = dynamic_cast<ZMCoreProgramSTElement*>(p.program))
+            start(stProgramElement);
+        else
+            start(dynamic_cast<ZMCoreProgramFBDElement*>(p.program));
+        EXPECT_TRUE(p.output->valueUnreliable()) << "nothing computed yet";
+
+        // The source variable holds a value derived from a device that gives none.
+        p.source->setValueUnreliable(true);
+        cycle(p.program);
+        sink->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+        EXPECT_EQ(number(*p.output), p.expected(p.firstInput));
+        EXPECT_TRUE(p.output->valueUnreliable());
+        EXPECT_TRUE(sink->valueUnreliable());
+
+        p.source->setValueUnreliable(false);
+        store(*p.source, 10);
+        cycle(p.program);
+        sink->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+        EXPECT_EQ(number(*p.output), p.expected(10));
+        EXPECT_FALSE(p.output->valueUnreliable());
+        EXPECT_FALSE(sink->valueUnreliable());
+
+        p.source->setValueUnreliable(true);
+        cycle(p.program);
+        EXPECT_TRUE(p.output->valueUnreliable()) << "the input is lost again";
+        stop(p.program);
+    }
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
 TEST_F(FbdProgramsTest, TheRealLibraryRefusesBlocksItDoesNotKnowByName)
 {
     ZMCoreProgramFBDElement* program = adderProgram(m_RealLibrary.Handle());

@@ -20,6 +20,7 @@
 
 #include <QDate>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -348,6 +349,108 @@ TEST_F(RuntimeVariablesTest, ProgramAndScreenVariablesWorkInTheHooksTheirParents
     EXPECT_EQ(number(*screen), 1); // 7.5 is true: the same 1, no change
     EXPECT_TRUE(st->dataChanged() && fbd->dataChanged());
     EXPECT_FALSE(screen->dataChanged());
+}
+
+} // namespace
+
+namespace {
+
+// Every kind of variable follows its sources' reliability in the same way: unreliable from its
+// stage 0 until its first pull, then exactly while one of its sources is; its value stays the
+// last one the sources gave. A variable without links is this station's own and reliable.
+TEST_F(RuntimeVariablesTest, AVariableIsUnreliableUntilItsSourcesDeliverAndWhileOneOfThemIsNot)
+{
+    struct Kind
+    {
+        const char* name;
+        std::function<IZMCoreDatableElement*(ZMCoreBaseElement* from1, ZMCoreBaseElement* from2)>
+            make; // linked from both, or from none when both are null
+        std::function<void(ZMCoreBaseElement*)> init;
+        std::function<void(ZMCoreBaseElement*)> pull;
+    };
+    const auto linked = [this](auto* element, ZMCoreBaseElement* from1, ZMCoreBaseElement* from2) {
+        element->GetSettings().setDimension(dtINT);
+        if (from1)
+            linkIn(element, from1);
+        if (from2)
+            linkIn(element, from2);
+        return element;
+    };
+    const Kind kinds[] = {
+        {"project variable",
+         [&](ZMCoreBaseElement* a, ZMCoreBaseElement* b) {
+             return linked(make<ZMCoreVariableElement>(T::Channel), a, b);
+         },
+         [](ZMCoreBaseElement* e) { e->ExecuteThread(ZMStageInit, nullptr, -1, -1); },
+         [](ZMCoreBaseElement* e) { e->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1); }},
+        {"screen variable",
+         [&](ZMCoreBaseElement* a, ZMCoreBaseElement* b) {
+             return linked(make<ZMCoreScreenElement_Variable>(T::Screen_Variable), a, b);
+         },
+         [](ZMCoreBaseElement* e) {
+             dynamic_cast<ZMCoreScreenElement_Variable*>(e)->DoThreadInit(nullptr);
+         },
+         [](ZMCoreBaseElement* e) {
+             dynamic_cast<ZMCoreScreenElement_Variable*>(e)->DoThreadRead(nullptr);
+         }},
+        {"FBD program variable",
+         [&](ZMCoreBaseElement* a, ZMCoreBaseElement* b) {
+             return linked(make<ZMCoreProgramFBDElement_Variable>(T::Program_FBD_Variable), a, b);
+         },
+         [](ZMCoreBaseElement* e) {
+             dynamic_cast<ZMCoreProgramFBDElement_Variable*>(e)->DoThreadInit(nullptr);
+         },
+         [](ZMCoreBaseElement* e) {
+             dynamic_cast<ZMCoreProgramFBDElement_Variable*>(e)->DoThreadRead(nullptr);
+         }},
+        {"message variable",
+         [&](ZMCoreBaseElement* a, ZMCoreBaseElement* b) {
+             auto* message = make<ZMCoreSystemMessageVariableElement>(T::Sys_Var_Message);
+             if (a)
+                 linkIn(message, a);
+             if (b)
+                 linkIn(message, b);
+             return message;
+         },
+         [](ZMCoreBaseElement* e) { e->ExecuteThread(ZMStageInit, nullptr, -1, -1); },
+         [](ZMCoreBaseElement* e) { e->ExecuteThread(ZMStageStatistics, nullptr, -1, -1); }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        // Driver tags hold no device value until their driver delivers one.
+        auto* tag1 = make<ZMCoreDriverTagElement>(T::Read_Write_Driver_Tag);
+        auto* tag2 = make<ZMCoreDriverTagElement>(T::Read_Write_Driver_Tag);
+        EXPECT_TRUE(tag1->valueUnreliable() && tag2->valueUnreliable());
+        IZMCoreDatableElement* target = kind.make(tag1, tag2);
+        auto* element = dynamic_cast<ZMCoreBaseElement*>(target);
+        IZMCoreDatableElement* own = kind.make(nullptr, nullptr);
+        auto* ownElement = dynamic_cast<ZMCoreBaseElement*>(own);
+        target->setValueUnreliable(false); // what a run that ended may have left
+        kind.init(element);
+        kind.init(ownElement);
+        EXPECT_TRUE(target->valueUnreliable()) << "nothing delivered at the start";
+        EXPECT_FALSE(own->valueUnreliable());
+
+        tag1->setData(CZMData(dtLREAL, zmdtValue, 5.0), false, true, true);
+        tag1->setValueUnreliable(false);
+        kind.pull(element);
+        EXPECT_TRUE(target->valueUnreliable()) << "one source has delivered nothing yet";
+        tag2->setValueUnreliable(false);
+        kind.pull(element);
+        EXPECT_FALSE(target->valueUnreliable());
+
+        // A source's read fails: its value stays, and so does the variable's, unreliable now.
+        const double before = number(*target);
+        tag2->setValueUnreliable(true);
+        kind.pull(element);
+        EXPECT_TRUE(target->valueUnreliable());
+        EXPECT_EQ(number(*target), before);
+        tag2->setValueUnreliable(false);
+        kind.pull(element);
+        kind.pull(ownElement);
+        EXPECT_FALSE(target->valueUnreliable()) << "both sources deliver again";
+        EXPECT_FALSE(own->valueUnreliable());
+    }
 }
 
 } // namespace

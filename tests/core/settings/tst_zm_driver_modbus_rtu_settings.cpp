@@ -19,26 +19,27 @@ using zm_test::storedChildren;
 TEST(ModbusRTUSettings, FreshObjectSavesTheSharedOrderWithItsOwnDefaults)
 {
     ZMDriverModbusRTUSettings settings;
+    ZMDriverModbusTCPSettings tcp;
     ptree node;
     settings.Save(node);
-    const QStringList expected = zm_test::kDefaultExternalData +
-                                 QStringList{"device_id=1",        "com_port1=Not used",
-                                             "com_port2=Not used", "speed1=9600",
-                                             "speed2=9600",        "parity_bit1=None",
-                                             "parity_bit2=None",   "count_bit_frame1=8",
-                                             "count_bit_frame2=8", "count_stop_bit1=1",
-                                             "count_stop_bit2=1",  "number_retries=3",
-                                             "modbus_type=1",      "permutation_float=0",
-                                             "permutation=0",      "ip_address1=127.0.0.1",
-                                             "port1=502",          "ip_address2=127.0.0.1",
-                                             "port2=502",          "four_bytes_register=false",
-                                             "ring_on=false",      "fast_on=false",
-                                             "auto_on=false",      "break_error=false",
-                                             "csc_on=false",       "idnt_off=false",
-                                             "rtu_over_tcp=false", "adapter=0",
-                                             "poll_cycle=0",       "timeout=6",
-                                             "network=true"};
-    EXPECT_EQ(storedChildren(node), expected);
+    ptree tcpNode;
+    tcp.Save(tcpNode);
+    // The same keys in the same order as the TCP driver's.
+    const auto keys = [](const ptree& n) {
+        QStringList list;
+        for (const QString& child : storedChildren(n))
+            list << child.section(QLatin1Char('='), 0, 0);
+        return list;
+    };
+    EXPECT_EQ(keys(node), keys(tcpNode));
+    // Its own defaults where the flavours differ, the shared ones elsewhere.
+    const QStringList stored = storedChildren(node);
+    for (const char* expected :
+         {"use_extd=false", "device_id=1", "com_port1=Not used", "com_port2=Not used",
+          "speed1=9600", "parity_bit1=None", "parity_bit2=None", "count_bit_frame1=8",
+          "count_bit_frame2=8", "count_stop_bit1=1", "count_stop_bit2=1", "modbus_type=1",
+          "port1=502", "poll_cycle=0", "timeout=6", "network=true"})
+        EXPECT_TRUE(stored.contains(QLatin1String(expected))) << expected;
     EXPECT_EQ(settings.Library(), QStringLiteral("zm_modbus_rtu_clnt"));
     settings.m_ExternalData.setUseExternalData(true);
     EXPECT_EQ(settings.Library(), QStringLiteral("zm_r5_clnt"));

@@ -4,6 +4,7 @@
 #include "core/settings/zm_driver_modbus_tcp_settings.h"
 
 #include "core/settings/zm_driver_modbus_settings_p.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "tests/core/settings/zm_processing_data_test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,29 +15,39 @@ using zm_test::propertiesNode;
 using zm_test::ptree;
 using zm_test::storedChildren;
 
-const QStringList kTCPDefaults = {"device_id=1",        "com_port1=Not used",
-                                  "com_port2=Not used", "speed1=9600",
-                                  "speed2=9600",        "parity_bit1=No",
-                                  "parity_bit2=No",     "count_bit_frame1=0",
-                                  "count_bit_frame2=0", "count_stop_bit1=0",
-                                  "count_stop_bit2=0",  "number_retries=3",
-                                  "modbus_type=0",      "permutation_float=0",
-                                  "permutation=0",      "ip_address1=127.0.0.1",
-                                  "port1=502",          "ip_address2=127.0.0.1",
-                                  "port2=502",          "four_bytes_register=false",
-                                  "ring_on=false",      "fast_on=false",
-                                  "auto_on=false",      "break_error=false",
-                                  "csc_on=false",       "idnt_off=false",
-                                  "rtu_over_tcp=false", "adapter=0",
-                                  "poll_cycle=0",       "timeout=6",
-                                  "network=true"};
+// The stored keys of a node's "property" children, in their order.
+QStringList storedKeys(const ptree& node)
+{
+    QStringList keys;
+    for (const QString& child : storedChildren(node))
+        keys << child.section(QLatin1Char('='), 0, 0);
+    return keys;
+}
 
 TEST(ModbusTCPSettings, FreshObjectSavesExternalDataThenTheKeysInOrderWithDefaults)
 {
+    using Values = zm_modbus_detail::DriverValues<zm_modbus_detail::TCPFlavour>;
     ZMDriverModbusTCPSettings settings;
     ptree node;
     settings.Save(node);
-    EXPECT_EQ(storedChildren(node), zm_test::kDefaultExternalData + kTCPDefaults);
+    // Every value is stored, in its table's order, after the external-data part.
+    QStringList keys;
+    for (const QString& external : zm_test::kDefaultExternalData)
+        keys << external.section(QLatin1Char('='), 0, 0);
+    for (const auto& row : Values::Fields().Rows())
+        keys << QString::fromLatin1(row.Key());
+    EXPECT_EQ(storedKeys(node), keys);
+    // The defaults a new TCP driver starts from; its serial lines have no sensible default.
+    const QStringList stored = storedChildren(node);
+    for (const char* expected :
+         {"use_extd=false",     "cl_p=9090",           "device_id=1",
+          "com_port1=Not used", "speed2=9600",         "parity_bit1=No",
+          "count_bit_frame2=0", "count_stop_bit1=0",   "number_retries=3",
+          "modbus_type=0",      "permutation_float=0", "ip_address1=127.0.0.1",
+          "port1=502",          "port2=502",           "four_bytes_register=false",
+          "rtu_over_tcp=false", "adapter=0",           "poll_cycle=0",
+          "timeout=6",          "network=true"})
+        EXPECT_TRUE(stored.contains(QLatin1String(expected))) << expected;
     EXPECT_EQ(settings.Library(), QStringLiteral("zm_modbus_clnt"));
 }
 

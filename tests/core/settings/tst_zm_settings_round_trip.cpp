@@ -404,7 +404,7 @@ template <class S> std::string storedValue(const S& s, const std::string& key)
     return std::string();
 }
 
-// The texts and flags of the user record, then the password verifier.
+// The texts and flags of the user record, then the password verifier and its rules.
 template <class S> std::vector<Comparison<S>> userComparisons(bool standard)
 {
     std::vector<Comparison<S>> list = {
@@ -422,6 +422,8 @@ template <class S> std::vector<Comparison<S>> userComparisons(bool standard)
     }
     list.push_back(compare<S>("password_verifier",
                               [](const S& s) { return storedValue(s, "password_verifier"); }));
+    list.push_back(
+        compare<S>("password_rules", [](const S& s) { return s.PasswordOrigin().Text(); }));
     return list;
 }
 

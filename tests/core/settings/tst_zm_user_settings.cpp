@@ -1,5 +1,5 @@
 // User accounts: the exact user record, texts cut on character boundaries, password verifiers,
-// older files with clear passwords, and the creation time.
+// the rules a password was set under, older files with clear passwords, and the creation time.
 
 #include "core/settings/zm_user_settings.h"
 
@@ -103,7 +103,8 @@ TEST(UserSettings, DefaultUserRecordHasItsLayout)
     Fill<ZMUserDefaultSettings>::all(user);
     ptree node;
     user.Save(node);
-    EXPECT_EQ(names(node), (std::vector<std::string>{"user_standard", "password_verifier"}));
+    EXPECT_EQ(names(node),
+              (std::vector<std::string>{"user_standard", "password_verifier", "password_rules"}));
     EXPECT_EQ(value(node, "user_standard").size(), 2396u);
     const QByteArray record = savedRecord(node);
     ASSERT_EQ(record.size(), 1796);
@@ -124,8 +125,8 @@ TEST(UserSettings, StandardUserRecordHasItsLayout)
     Fill<ZMUserStandardSettings>::all(user);
     ptree node;
     user.Save(node);
-    EXPECT_EQ(names(node),
-              (std::vector<std::string>{"user_standard", "create_dt", "password_verifier"}));
+    EXPECT_EQ(names(node), (std::vector<std::string>{"user_standard", "create_dt",
+                                                     "password_verifier", "password_rules"}));
     const QByteArray record = savedRecord(node);
     ASSERT_EQ(record.size(), 1796);
     EXPECT_EQ(field(record, 0), padded("login"));
@@ -260,6 +261,74 @@ TEST(UserSettings, UnreadableVerifierRefusesEveryPassword)
         EXPECT_FALSE(user.CheckPassword(QString::fromLatin1(text))) << text;
 }
 
+// The rules a password was set under travel with the account through the project file; a
+// password whose origin a file does not say (older files, damaged or out-of-range texts, a
+// password set without rules) is not known to meet any rules that ask something.
+template <class Settings> void checkPasswordOriginSurvivesTheFile()
+{
+    const ZMPasswordRules strict{8, true};
+    Settings user;
+    user.setPassword(QStringLiteral("Pump-5tation"), strict);
+    ptree node;
+    user.Save(node);
+    EXPECT_EQ(value(node, "password_rules"), "8;1;1");
+    Settings loaded;
+    loaded.Load(node);
+    EXPECT_TRUE(loaded.PasswordMeets(strict));
+    EXPECT_TRUE(loaded.PasswordMeets(ZMPasswordRules{6, false}));
+    EXPECT_FALSE(loaded.PasswordMeets(ZMPasswordRules{9, true}));
+
+    // Loading over an account forgets what it knew: a node without the key is an older file.
+    ptree older;
+    addProperty(older, "password_verifier", value(node, "password_verifier"));
+    loaded.Load(older);
+    EXPECT_TRUE(loaded.CheckPassword(QStringLiteral("Pump-5tation")));
+    EXPECT_FALSE(loaded.PasswordOrigin().known);
+    EXPECT_FALSE(loaded.PasswordMeets(ZMPasswordRules{4, false}));
+    EXPECT_TRUE(loaded.PasswordMeets(ZMPasswordRules{0, false}));
+
+    const struct
+    {
+        const char* stored;
+        bool known;
+    } texts[] = {
+        {"4;0;0", true},   {"1000;1;1", true},   {"", false},    {"1001;1;1", false},
+        {"-1;0;1", false}, {"8;2;1", false},     {"8;1", false}, {"8;1;1;1", false},
+        {" 8;1;1", false}, {"eight;1;1", false},
+    };
+    for (const auto& t : texts) {
+        ptree stored = node;
+        for (auto& child : stored)
+            if (child.second.get<std::string>("<xmlattr>.name") == "password_rules")
+                child.second.put("<xmlattr>.value", t.stored);
+        Settings read;
+        read.Load(stored);
+        EXPECT_EQ(read.PasswordOrigin().known, t.known) << t.stored;
+        ptree again;
+        read.Save(again);
+        EXPECT_EQ(value(again, "password_rules"), t.known ? std::string(t.stored) : std::string())
+            << t.stored;
+    }
+
+    // Set without naming the rules, or replaced so: not known; a password that failed its rules
+    // is kept as failed.
+    user.setPassword(QStringLiteral("Pump-5tation"));
+    EXPECT_FALSE(user.PasswordOrigin().known);
+    user.setPassword(QStringLiteral("pump"), strict);
+    EXPECT_TRUE(user.PasswordOrigin().known);
+    EXPECT_FALSE(user.PasswordOrigin().met);
+    EXPECT_FALSE(user.PasswordMeets(ZMPasswordRules{4, false}));
+    ptree failed;
+    user.Save(failed);
+    EXPECT_EQ(value(failed, "password_rules"), "8;1;0");
+}
+
+TEST(UserSettings, ThePasswordsRulesTravelWithTheAccount)
+{
+    checkPasswordOriginSurvivesTheFile<ZMUserDefaultSettings>();
+    checkPasswordOriginSurvivesTheFile<ZMUserStandardSettings>();
+}
+
 template <class Settings> void checkClearPasswordIsTurnedIntoAVerifier()
 {
     const QByteArray record = oldRecord(Settings::kLayout, "operator", "Old-Pa55", 0x00000002u);
@@ -281,6 +350,9 @@ template <class Settings> void checkClearPasswordIsTurnedIntoAVerifier()
     EXPECT_EQ(field(again, Settings::kLayout.password), QByteArray(kField, '\0'));
     EXPECT_EQ(again.indexOf("Old-Pa55"), -1);
     EXPECT_FALSE(value(saved, "password_verifier").empty());
+    // Nobody kept the rules it was set under.
+    EXPECT_FALSE(user.PasswordOrigin().known);
+    EXPECT_EQ(value(saved, "password_rules"), "");
 
     Settings reloaded;
     reloaded.Load(saved);

@@ -430,7 +430,7 @@ template <class User> void setEveryUserField(User& s)
     // The two kinds start from other flag words.
     s.setUnavailable(!s.Unavailable());
     s.setResetPass(!s.ResetPass());
-    s.setPassword(QStringLiteral("user-secret"));
+    s.setPassword(QStringLiteral("user-secret"), ZMPasswordRules{8, false});
 }
 
 inline void setEveryField(ZMUserDefaultSettings& s)
@@ -525,10 +525,10 @@ inline void setEveryValue(ZMScreenSettings& s)
     s.setSetAsStart(true);
     s.setPopupWindow(true);
     s.setPanel(true);
-    s.setPopupGroup(-3);
+    s.setPopupGroup(3);
     s.setNearTheCursor(true);
     s.setPopupPosX(-20);
-    s.setPopupPosY(70000);
+    s.setPopupPosY(7000);
     s.setGlobalCoordinates(true);
     s.setPopupShowOnStart(true);
     s.setPopupTitle(QStringLiteral("Окно \"1\" <a&b>"));

@@ -1,7 +1,8 @@
 // The manual as both programs' Help finds it: the help client, configured as each program
 // configures it on the build's program directory, finds its documentation folder; the collection
-// there registers the program's documentation, whose address prefix leads to the contents page,
-// to every chapter it links and to the pictures, and the FBD chapter lists the catalogue's blocks.
+// there registers the program's documentation, whose contents page lists every page of it; every
+// link of every page leads to a page and place that are there, every picture is there, and the
+// FBD chapter lists the catalogue's blocks.
 
 #include "kit/zm_help_client.h"
 #include "tests/zm_singleton_reset.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QHelpEngineCore>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -59,19 +61,51 @@ TEST_P(ManualTest, HelpFindsTheCollectionWithEveryChapterAndPicture)
 
     const QString contents = QString::fromUtf8(page(engine, QStringLiteral("index.html")));
     ASSERT_TRUE(contents.contains(QLatin1String("ZM SCADA manual")));
-    int chapters = 0;
-    const QRegularExpression link(QStringLiteral("href=\"([a-z-]+\\.html)\""));
-    for (auto match = link.globalMatch(contents); match.hasNext(); ++chapters) {
-        const QString chapter = match.next().captured(1);
-        const QString text = QString::fromUtf8(page(engine, chapter));
-        EXPECT_TRUE(text.contains(QLatin1String("<h1>"))) << chapter.toStdString();
-        const QRegularExpression picture(QStringLiteral("src=\"([^\"]+)\""));
-        for (auto shown = picture.globalMatch(text); shown.hasNext();) {
-            const QString file = shown.next().captured(1);
-            EXPECT_FALSE(page(engine, file).isEmpty()) << file.toStdString();
+    QSet<QString> chapters;
+    const QRegularExpression chapterLink(QStringLiteral("href=\"([a-z-]+\\.html)\""));
+    for (auto match = chapterLink.globalMatch(contents); match.hasNext();)
+        chapters.insert(match.next().captured(1));
+
+    // Every page of the collection is a chapter of the contents, so none is out of reach.
+    QStringList pages;
+    for (const QUrl& url : engine.files(GetParam().nameSpace, QString(), QStringLiteral("html")))
+        pages << url.fileName();
+    ASSERT_TRUE(pages.contains(QStringLiteral("getting-started.html")))
+        << pages.join(' ').toStdString();
+    for (const QString& file : pages) {
+        if (file != QLatin1String("index.html")) {
+            EXPECT_TRUE(chapters.contains(file)) << file.toStdString() << " is in no contents line";
         }
     }
-    EXPECT_EQ(chapters, 5);
+
+    // Every link of every page leads to a page of the collection, and to the place on it that
+    // it names; every picture is there.
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#:]*)(?:#([^\"]*))?\""));
+    const QRegularExpression picture(QStringLiteral("src=\"([^\"]+)\""));
+    for (const QString& file : pages) {
+        const QString text = QString::fromUtf8(page(engine, file));
+        EXPECT_TRUE(text.contains(QLatin1String("<h1>"))) << file.toStdString();
+        for (auto match = link.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            const QString target = found.captured(1).isEmpty() ? file : found.captured(1);
+            const QString anchor = found.captured(2);
+            if (target == QLatin1String("style.css"))
+                continue;
+            const QString linked = QString::fromUtf8(page(engine, target));
+            EXPECT_FALSE(linked.isEmpty())
+                << file.toStdString() << " links " << target.toStdString();
+            if (!anchor.isEmpty()) {
+                EXPECT_TRUE(linked.contains(QStringLiteral("id=\"%1\"").arg(anchor)))
+                    << file.toStdString() << " links " << target.toStdString() << "#"
+                    << anchor.toStdString() << ", a place that page does not have";
+            }
+        }
+        for (auto shown = picture.globalMatch(text); shown.hasNext();) {
+            const QString image = shown.next().captured(1);
+            EXPECT_FALSE(page(engine, image).isEmpty())
+                << file.toStdString() << " shows " << image.toStdString();
+        }
+    }
 
     // Written from the block catalogue at build time: a block of the first and of the last tab.
     const QString blocks = QString::fromUtf8(page(engine, QStringLiteral("fbd-blocks.html")));

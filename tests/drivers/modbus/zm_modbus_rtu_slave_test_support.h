@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -164,6 +165,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_mappings.at(device)->tab_registers[address] = value;
     }
+    // Registers from address on, all in one step: no answer holds part of them.
+    void setHoldings(int device, int address, const std::vector<std::uint16_t>& values)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::copy(values.begin(), values.end(), m_mappings.at(device)->tab_registers + address);
+    }
     void setInput(int device, int address, std::uint16_t value)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -215,6 +222,12 @@ public:
 
     // Every answer leaves this long after its request, as a slow line or device makes it.
     void setDelay(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }
+    // Every answer goes out once more this long after the first, as from a second device with
+    // the same address or an echoing repeater; requests wait meanwhile.
+    void setRepeat(std::chrono::milliseconds after)
+    {
+        m_repeatMs = static_cast<int>(after.count());
+    }
 
     std::vector<Frame> frames()
     {
@@ -307,6 +320,10 @@ private:
             return;
         }
         modbus_reply(m_context, frame.data(), static_cast<int>(frame.size()), mapping->second);
+        if (m_repeatMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_repeatMs.load()));
+            modbus_reply(m_context, frame.data(), static_cast<int>(frame.size()), mapping->second);
+        }
     }
 
     std::string m_path;
@@ -318,6 +335,7 @@ private:
     std::vector<Frame> m_frames;
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_delayMs{0};
+    std::atomic<int> m_repeatMs{0};
     std::thread m_thread;
 };
 

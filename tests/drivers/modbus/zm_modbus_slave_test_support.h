@@ -98,6 +98,12 @@ public:
     {
         set(m_mapping->tab_input_registers, address, value);
     }
+    // Registers from address on, all in one step: no answer holds part of them.
+    void setHoldings(int address, const std::vector<std::uint16_t>& values)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::copy(values.begin(), values.end(), m_mapping->tab_registers + address);
+    }
     void setCoil(int address, bool value) { set(m_mapping->tab_bits, address, value ? 1 : 0); }
     void setDiscrete(int address, bool value)
     {

@@ -181,6 +181,47 @@ TEST_F(R5ServerTest, AWriteIsStoredConfirmedAndItsMessageHandedOn)
     EXPECT_EQ(message.clientName, "Сидоров");
 }
 
+// The host hears of every write, stored or refused, with the address the server saw and the user
+// the frame claims, so that it can record who wrote what: the frame itself proves nothing.
+TEST_F(R5ServerTest, EveryWriteIsToldToTheHostWithTheAddressAndTheClaimedUser)
+{
+    serve();
+    struct Case
+    {
+        const char* name;
+        long id;
+        double value;
+        bool stored;
+        std::string reply;
+    } cases[] = {
+        {"stored", 1, 777.0, true, kWriteDone},
+        {"input tag", 10, 5.5, false, kWriteError},
+        {"unknown id", 99, -3.0, false, kWriteError},
+    };
+    for (const Case& c : cases) {
+        RawSocket socket;
+        ASSERT_TRUE(socket.connectFrom("127.0.0.2", m_port)) << c.name;
+        ASSERT_TRUE(socket.send(r5test::writeRequest(c.id, c.value, "intruder"))) << c.name;
+        EXPECT_EQ(socket.receive(r5test::textReply(c.id, c.reply).size()),
+                  r5test::textReply(c.id, c.reply))
+            << c.name;
+    }
+    RawSocket reader = client();
+    ASSERT_TRUE(reader.send(r5test::readRequest(1, "reader")));
+    EXPECT_EQ(reader.receive(26), r5test::valueReply(1, 777.0, "127.0.0.1"));
+
+    const auto attempts = m_host.snapshot(m_host.attempts);
+    ASSERT_EQ(attempts.size(), std::size(cases)); // a read is no write
+    for (std::size_t i = 0; i < attempts.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(attempts[i].remoteIp, "127.0.0.2") << c.name;
+        EXPECT_EQ(attempts[i].clientName, "intruder") << c.name;
+        EXPECT_EQ(attempts[i].id, c.id) << c.name;
+        EXPECT_DOUBLE_EQ(attempts[i].value, c.value) << c.name;
+        EXPECT_EQ(attempts[i].stored, c.stored) << c.name;
+    }
+}
+
 TEST_F(R5ServerTest, ARequestSplitOverTwoReceivesIsJoinedAndNeverCompletedFromAnEarlierOne)
 {
     serve();

@@ -27,6 +27,14 @@ public:
         short port;
         std::string clientName;
     };
+    struct Attempt
+    {
+        std::string remoteIp;
+        std::string clientName;
+        long id;
+        double value;
+        bool stored;
+    };
     struct Message
     {
         QString text1;
@@ -84,6 +92,12 @@ public:
         const auto found = m_writable.find(id);
         return found == m_writable.end() || found->second;
     }
+    void onServerWrite(std::string remoteIp, std::string clientName, long id, double value,
+                       bool stored) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        attempts.push_back({remoteIp, clientName, id, value, stored});
+    }
 
     // Copies under the lock, for checks while the network thread runs.
     template <typename T> T snapshot(const T& field)
@@ -98,6 +112,7 @@ public:
     std::vector<Notice> connected;
     std::vector<Notice> disconnected;
     std::vector<Message> messages;
+    std::vector<Attempt> attempts;
 
 private:
     std::mutex m_mutex;

@@ -166,20 +166,78 @@ TEST_F(SwitchesItemsTest, SlidersPlaceTheirHandleByValueEvenWithAnEmptyRange)
     QImage empty = paintedItem(slider);
     EXPECT_COLOUR(at(empty, 25, 50), kRed);
     EXPECT_EQ(s.CurrentValue(), 5);
+}
 
+TEST_F(SwitchesItemsTest, RoundSliderPutsItsHandleOnTheHalfCircleByValue)
+{
     auto* round = m_pScreen->Place<ZMRoundSliderGraphicsItem>(2907, QRectF(0, 0, 100, 100));
     auto& r = m_pScreen->SettingsOf<ZMProgressBarSettings_RoundSlider>(round);
     r.setFillGradient(0);
     r.setFillingColor(kBlue);
+    r.setFillingColorLeft(kRed);
+    r.setBorderThickness(0);
     r.SetTextEnabled(false);
-    r.setCurrentValue(25); // a quarter turn clockwise from the top: the handle at three o'clock
-    QImage quarter = paintedItem(round);
-    EXPECT_COLOUR(at(quarter, 93, 50), kBlue);
-    EXPECT_COLOUR(at(quarter, 7, 50), kLightGray);
+    // Black at alpha 80 over the white page.
+    const QColor shade(175, 175, 175);
+    struct Case
+    {
+        int minimum, maximum, current, valueType, percent;
+        QPointF handle;
+        int stored; // the current value the paint leaves
+    };
+    // The handle's centre on the circle of radius 40 around (50, 50): the minimum at the left,
+    // over the top, the maximum at the right; a crossed or empty range ends at the right.
+    const Case cases[] = {
+        {0, 100, 50, 0, 0, {50, 10}, 50},       {0, 100, 0, 0, 0, {10, 50}, 0},
+        {0, 100, 25, 0, 0, {21.72, 21.72}, 25}, {0, 100, 100, 0, 0, {90, 50}, 100},
+        {0, 100, 150, 0, 0, {90, 50}, 100},     {0, 100, -5, 0, 0, {10, 50}, 0},
+        {50, 10, 30, 0, 0, {90, 50}, 10},       {7, 7, 3, 0, 0, {90, 50}, 7},
+        {0, 100, 50, 1, 0, {10, 50}, 50},       {0, 100, 50, 2, 100, {90, 50}, 50},
+        {0, 100, 0, 1, 50, {50, 10}, 0},        {0, 100, 50, 1, -10, {90, 50}, 50},
+    };
+    for (const Case& c : cases) {
+        r.setMinValue(c.minimum);
+        r.setMaxValue(c.maximum);
+        r.setCurrentValue(c.current);
+        r.setValueType(c.valueType);
+        r.m_Progress.m_Value = c.percent;
+        const QImage image = paintedItem(round);
+        const std::string what = std::to_string(c.current) + " of " + std::to_string(c.minimum) +
+                                 ".." + std::to_string(c.maximum) + " type " +
+                                 std::to_string(c.valueType) + " % " + std::to_string(c.percent);
+        EXPECT_COLOUR(at(image, c.handle.x(), c.handle.y()), kRed) << what;
+        EXPECT_EQ(r.CurrentValue(), c.stored) << what;
+        // The dial of radius 25, and the half-disc of radius 33.75 over the upper half only.
+        EXPECT_COLOUR(at(image, 50, 50), kBlue) << what;
+        EXPECT_COLOUR(at(image, 50, 29), kBlue) << what;
+        EXPECT_COLOUR(at(image, 29.5, 29.5), shade) << what;
+        EXPECT_COLOUR(at(image, 50, 80), kWhite) << what;
+        EXPECT_COLOUR(at(image, 30, 70), kWhite) << what;
+        EXPECT_EQ(r.GetLayout(), 0) << what;
+    }
+
+    // Taller than wide: upright from the paint after the one that finds it so, the half-disc
+    // over the right half, the handle from the top over the right side to the bottom.
+    round->setRect(QRectF(0, 0, 100, 200));
+    r.setValueType(0);
     r.setMinValue(0);
-    r.setMaxValue(0);
-    QImage top = paintedItem(round);
-    EXPECT_COLOUR(at(top, 50, 7), kBlue);
+    r.setMaxValue(100);
+    r.setCurrentValue(50);
+    EXPECT_COLOUR(at(paintedItem(round), 50, 60), kRed);
+    EXPECT_EQ(r.GetLayout(), 1);
+    for (const auto& [value, handle] :
+         {std::pair{50, QPointF(90, 100)}, std::pair{0, QPointF(50, 60)},
+          std::pair{100, QPointF(50, 140)}}) {
+        r.setCurrentValue(value);
+        const QImage upright = paintedItem(round);
+        EXPECT_COLOUR(at(upright, handle.x(), handle.y()), kRed) << value;
+        EXPECT_COLOUR(at(upright, 80, 100), shade) << value;
+        EXPECT_COLOUR(at(upright, 20, 100), kWhite) << value;
+    }
+    // A square keeps the layout it had.
+    round->setRect(QRectF(0, 0, 100, 100));
+    paintedItem(round);
+    EXPECT_EQ(r.GetLayout(), 1);
 }
 
 TEST_F(SwitchesItemsTest, TimerShowsItsDial)

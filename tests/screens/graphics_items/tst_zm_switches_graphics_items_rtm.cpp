@@ -3,7 +3,8 @@
 // synthesised mouse input: the start state announced and written, the operator's switch on the
 // hit area only, groups, prohibition, the stop's reset, a slider dragged writing its value and
 // raising "Change Position" (never a variable directly), a zero range, and which raises are the
-// operator's (they name the item's element as origin). The timer's period follows what the
+// operator's (they name the item's element as origin). The round slider only shows where the
+// pointer puts it. The timer's period follows what the
 // binding writes and the run's stages, and nothing else wakes the GUI thread for it.
 
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
@@ -25,6 +26,7 @@
 #include <QPainter>
 
 #include <any>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -268,17 +270,100 @@ TEST_F(SwitchesRtmTest, SliderDraggedWritesItsValueAndRaisesChangePosition)
     EXPECT_EQ(s.CurrentValue(), 7);
 }
 
-TEST_F(SwitchesRtmTest, RoundSliderFollowsTheAngleFromTheTop)
+TEST_F(SwitchesRtmTest, RoundSliderShowsWhereThePointerPutsItAndWritesNothing)
 {
     auto* round = add<ZMRoundSliderGraphicsItem>(2907, QRectF(0, 0, 100, 100));
     auto& s = settingsOf<ZMProgressBarSettings_RoundSlider>(round);
     painted(round);
+    // Nothing is announced at the start.
+    EXPECT_TRUE(m_lRaised.empty());
+    EXPECT_EQ(round->ValueText(), QStringLiteral("50"));
+    const auto handleAt = [&](QPointF centre) {
+        return std::hypot(round->HandleRect().center().x() - centre.x(),
+                          round->HandleRect().center().y() - centre.y()) < 0.01;
+    };
+    EXPECT_TRUE(handleAt({50, 10}));
+
+    struct Case
+    {
+        int minimum, maximum, valueType;
+        QPointF press;
+        const char* text;
+        QPointF handle; // on the circle of radius 40 around the centre (50, 50)
+    };
+    const Case cases[] = {
+        {0, 100, 0, {5, 50}, "0", {10, 50}},    {0, 100, 0, {50, 5}, "50", {50, 10}},
+        {0, 100, 0, {95, 50}, "100", {90, 50}}, {0, 100, 0, {80, 20}, "75", {78.28, 21.72}},
+        {0, 99, 0, {50, 5}, "50", {50, 10}}, // 49.5 rounds away from zero
+        {0, 100, 1, {50, 5}, "50 %", {50, 10}}, {-10, 10, 0, {5, 50}, "-10", {10, 50}},
+    };
+    for (const Case& c : cases) {
+        s.setMinValue(c.minimum);
+        s.setMaxValue(c.maximum);
+        s.setCurrentValue(0);
+        s.setValueType(c.valueType);
+        painted(round);
+        click(c.press);
+        EXPECT_TRUE(round->IsPressed()) << c.text;
+        EXPECT_EQ(round->ValueText(), QString::fromLatin1(c.text));
+        EXPECT_TRUE(handleAt(c.handle)) << c.text;
+        // The settings keep their value; the next paint keeps the pointer's place.
+        painted(round);
+        EXPECT_EQ(s.CurrentValue(), 0) << c.text;
+        EXPECT_EQ(round->ValueText(), QString::fromLatin1(c.text));
+    }
+    s.setMinValue(0);
+    s.setMaxValue(100);
+    s.setValueType(0);
+    EXPECT_EQ(s.ClippingPercent(), 50);
+    EXPECT_TRUE(m_lRaised.empty());
+
+    // Below the centre, on the handle, or not running: nothing moves.
+    painted(round);
+    click({50, 10});
+    for (const QPointF at : {QPointF(50, 95), round->HandleRect().center()}) {
+        click(at);
+        EXPECT_EQ(round->ValueText(), QStringLiteral("50")) << at.x() << "," << at.y();
+    }
+    // A drag moves the handle while the pointer stays on it.
+    mouse(QEvent::GraphicsSceneMousePress, {50, 10});
+    mouse(QEvent::GraphicsSceneMouseMove, {53, 10});
+    EXPECT_EQ(round->ValueText(), QStringLiteral("52"));
+    mouse(QEvent::GraphicsSceneMouseMove, {80, 30});
+    mouse(QEvent::GraphicsSceneMouseRelease, {80, 30});
+    EXPECT_EQ(round->ValueText(), QStringLiteral("52"));
+    m_bRunning = false;
     click({95, 50});
-    EXPECT_EQ(s.CurrentValue(), 25);
-    click({50, 95});
+    EXPECT_EQ(round->ValueText(), QStringLiteral("52"));
+    // After the run the settings' value shows again.
+    painted(round);
+    EXPECT_FALSE(round->IsPressed());
+    s.setCurrentValue(30);
+    painted(round);
+    EXPECT_EQ(round->ValueText(), QStringLiteral("30"));
+    EXPECT_TRUE(m_lRaised.empty());
+}
+
+TEST_F(SwitchesRtmTest, UprightRoundSliderRunsFromTheTopOverTheRightToTheBottom)
+{
+    auto* round = add<ZMRoundSliderGraphicsItem>(2907, QRectF(0, 0, 100, 200));
+    auto& s = settingsOf<ZMProgressBarSettings_RoundSlider>(round);
+    // The first paint finds the shape upright; the next one draws it so.
+    painted(round);
+    painted(round);
+    EXPECT_EQ(s.GetLayout(), 1);
+    struct Case
+    {
+        QPointF press;
+        const char* text;
+    };
+    for (const Case& c : {Case{{50, 5}, "0"}, Case{{95, 100}, "50"}, Case{{50, 195}, "100"},
+                          Case{{5, 100}, "100"}}) {
+        click(c.press);
+        EXPECT_EQ(round->ValueText(), QString::fromLatin1(c.text)) << c.press.x();
+    }
     EXPECT_EQ(s.CurrentValue(), 50);
-    click({5, 50});
-    EXPECT_EQ(s.CurrentValue(), 75);
+    EXPECT_TRUE(m_lRaised.empty());
 }
 
 // Turns the event loop for ms milliseconds.

@@ -194,7 +194,7 @@ TEST_F(CapacitiesSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLeve
                                      {503, "bottom_part_type", "0"},
                                      {504, "rotation_angle", "45.5"},
                                      {505, "layer", "12"},
-                                     {506, "light_position", "120"},
+                                     {506, "light_position", "12"},
                                  });
 
     ZMCapacitiesSettings_Column column;
@@ -251,7 +251,7 @@ TEST_F(CapacitiesSettingsTest, StoredValuesReadByTheirKindAndAnythingElseKeepsTh
     const Case cases[] = {
         {"top_part_height", " 12 ", "12"},
         {"top_part_height", "+12", "12"},
-        {"top_part_height", "-20", "-20"},
+        {"top_part_height", "-20", "0"}, // a percent: the nearer end
         {"top_part_height", "2.5", "70"},
         {"top_part_height", "0x10", "70"},
         {"top_part_height", "", "70"},
@@ -268,7 +268,7 @@ TEST_F(CapacitiesSettingsTest, StoredValuesReadByTheirKindAndAnythingElseKeepsTh
         {"border_color", "#00FF00", "#FF00FF00"},
         {"border_color", std::nullopt, "#FF000000"},
         {"Border_Color", "#FF123456", "#FF000000"},
-        {"light_position", "250", "250"},
+        {"light_position", "250", "100"}, // a percent: the nearer end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.stored.value_or("<none>"));

@@ -285,7 +285,7 @@ TEST_F(FireAlarmSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel
                         {
                             {8, "device_name", "Извещатель 1"},
                             {6, "adress_IP", "12"},
-                            {7, "register_adressIP", "-3"},
+                            {7, "register_adressIP", "65535"},
                             {9, "device_shleif", "2"},
                             {10, "initial_angle", "45.5"},
                             {11, "adressIPOffset400", "1400"},
@@ -330,8 +330,9 @@ TEST_F(FireAlarmSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLevel
         const char* value;
         int address;
     };
-    const Case cases[] = {{"12", 12}, {" 12 ", 12}, {"-3", -3}, {"abc", 7},
-                          {"12x", 7}, {"1.5", 7},   {"", 7},    {"3000000000", 7}};
+    // -3 lies outside the row's range and is refused like a text that is no number.
+    const Case cases[] = {{"12", 12}, {" 12 ", 12}, {"-3", 7}, {"abc", 7},
+                          {"12x", 7}, {"1.5", 7},   {"", 7},   {"3000000000", 7}};
     for (const Case& c : cases) {
         ZMManualDetectorSettings manual;
         manual.setAdressIP(7);
@@ -514,9 +515,11 @@ TEST_F(FireAlarmSettingsTest, StoredRowsReadByTheirTypesAndLaterDuplicatesWin)
     thermal.Load(propertiesNode({{"rotation_speed", std::nullopt}}), std::string());
     EXPECT_EQ(thermal.GetRotationSpeed(), 10);
 
-    // The whole 64-bit special id, 17 digits of the step, another class's keys passed over.
+    // The largest special id the row keeps (2^53), 17 digits of the step, another class's keys
+    // passed over.
+    constexpr long kMostId = 9007199254740992L;
     ZMCombiSettings combi;
-    combi.setSpecialId(std::numeric_limits<long>::max());
+    combi.setSpecialId(kMostId);
     combi.SetRotationStep(0.1);
     combi.setAdressIP(17);
     combi.setValue(5);
@@ -525,13 +528,13 @@ TEST_F(FireAlarmSettingsTest, StoredRowsReadByTheirTypesAndLaterDuplicatesWin)
     combi.Save(stored, std::string());
     EXPECT_EQ(stored.count("property"), 20u);
     EXPECT_EQ(storedChildren(stored).filter("special_id=").first(),
-              QStringLiteral("special_id=9223372036854775807"));
+              QStringLiteral("special_id=9007199254740992"));
     EXPECT_EQ(storedChildren(stored).filter("rotation_step=").first(),
               QStringLiteral("rotation_step=0.10000000000000001"));
     ZMCombiSettings again;
     again.Load(stored, std::string());
     EXPECT_TRUE(ZMCombiSettings::Fields().Differences(combi, again).empty());
-    EXPECT_EQ(again.SpecialId(), std::numeric_limits<long>::max());
+    EXPECT_EQ(again.SpecialId(), kMostId);
     EXPECT_EQ(again.GetRotationStep(), 0.1);
     EXPECT_EQ(again.AdressIP(), 17);
     EXPECT_EQ(again.Value(), 5);
@@ -546,14 +549,14 @@ TEST_F(FireAlarmSettingsTest, StoredRowsReadByTheirTypesAndLaterDuplicatesWin)
     // The console reads none of the device rows nor the connection state.
     ZMConsoleSettings console;
     console.Load(stored, std::string());
-    EXPECT_EQ(console.SpecialId(), std::numeric_limits<long>::max());
+    EXPECT_EQ(console.SpecialId(), kMostId);
     EXPECT_EQ(console.Value(), 5);
     ptree consoleNode;
     console.Save(consoleNode, std::string());
     EXPECT_EQ(
         storedChildren(consoleNode),
         kRotation.mid(0, 5) +
-            QStringList({"rotation_step=0.10000000000000001", "special_id=9223372036854775807"}) +
+            QStringList({"rotation_step=0.10000000000000001", "special_id=9007199254740992"}) +
             kRotationLinks +
             QStringList(
                 {"input_value=5", "transparency=0", "visibility=true", "tooltip=", "layer=0"}));

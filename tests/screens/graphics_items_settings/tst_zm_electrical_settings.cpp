@@ -327,7 +327,8 @@ TEST_F(ElectricalSettingsTest, EachKindReadsItsOwnKeysAndPassesOverAnothersRows)
         const char* value;
         int size;
     };
-    const Case sizes[] = {{"switch_size", "200", 200}, {"switch_size", "-5", -5},
+    // A size outside 0 to 100 percent is read as the nearer end.
+    const Case sizes[] = {{"switch_size", "200", 100}, {"switch_size", "-5", 0},
                           {"switch_size", " 75 ", 75}, {"switch_size", "50.5", 50},
                           {"switch_size", "75x", 50},  {"switch_size", "", 50},
                           {"rolley_size", "80", 50}};

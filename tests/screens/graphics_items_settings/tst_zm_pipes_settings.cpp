@@ -152,8 +152,10 @@ TEST_F(PipesSettingsTest, EditedRowsFollowTheReadingRules)
         {"top_ring_width", "3.5", false, "10"},
         {"top_ring_width", "", false, "10"},
         {"top_ring_width", std::nullopt, false, "10"},
-        {"light_position", "-5", false, "-5"},
-        {"rotation_speed", "-20", false, "-20"},
+        // An edit outside the row's range is refused: the value stays as it was.
+        {"light_position", "-5", false, "30"},
+        {"light_position", "100", false, "100"},
+        {"rotation_speed", "-20", false, "10"},
         {"is_gradient", "0", false, "false"},
         {"is_gradient", "TRUE", false, "true"},
         {"is_gradient", "false", true, "true"},
@@ -163,7 +165,8 @@ TEST_F(PipesSettingsTest, EditedRowsFollowTheReadingRules)
         {"border_color", std::nullopt, false, "#FF000000"},
         {"layer", "4", false, "0"},
         {"layer", "4", true, "4"},
-        {"center_filling_height", "150", false, "150"},
+        {"center_filling_height", "150", false, "100"},
+        {"center_filling_height", "0", false, "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value.value_or("<none>"));

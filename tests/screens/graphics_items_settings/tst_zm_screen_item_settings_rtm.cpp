@@ -247,9 +247,9 @@ TEST_F(ItemSettingsRtmTest, PipesBuildingsAndTheTimerLoadAndBindByDisplayName)
 TEST_F(ItemSettingsRtmTest, ElectricalElementsLoadAndBindByDisplayName)
 {
     auto bus = loaded<ZMElectroSettings_Bus>(
-        1618, 23, propertiesNode({{"bus_size", "1"}, {"marks_step", "45"}, {"layer", "4"}}));
+        1618, 23, propertiesNode({{"bus_size", "4"}, {"marks_step", "45"}, {"layer", "4"}}));
     ASSERT_NE(bus, nullptr);
-    EXPECT_EQ(bus->GetSettings().GetBusSize(), 1);
+    EXPECT_EQ(bus->GetSettings().GetBusSize(), 4);
     EXPECT_EQ(bus->GetSettings().GetMarksStep(), 45);
     EXPECT_EQ(bus->GetLayerIndex(), 4);
     bool ok = false;

@@ -270,7 +270,7 @@ TEST_F(VentilationSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLev
     ItemProject project;
     expectEditsUndoable(project, {
                                      {1700, "back_color", "#80112233"},
-                                     {1703, "m_width", "120"},
+                                     {1703, "m_width", "100"},
                                      {1706, "topvis", "false"},
                                      {1701, "grid_color", "#FFFF0000"},
                                      {1704, "filling_style", "4"},
@@ -279,7 +279,7 @@ TEST_F(VentilationSettingsTest, SheetEditsAreOneUndoStepEachAndOnlyAtTheirOwnLev
                                      {1705, "shutter_color", "#FF0000FF"},
                                      {1708, "shuttervis", "false"},
                                      {1709, "m_bwidth", "80"},
-                                     {1713, "m_bheight", "-10"},
+                                     {1713, "m_bheight", "0"},
                                      {1714, "border_thickness", "4"},
                                      {1715, "filling_color", "#FF102030"},
                                      {1715, "border_style", "3"},
@@ -485,7 +485,8 @@ TEST_F(VentilationSettingsTest, RowsAreReadByTheirKindWhateverTheProjection)
         EXPECT_EQ(s.GetBackColor(), QColor(Qt::red));
         EXPECT_EQ(s.GetLeftColor(), QColor(255, 0, 0, 128));
         EXPECT_EQ(s.GetBorderColor(), QColor(Qt::blue));
-        EXPECT_EQ(s.GetElemWidth(), -5.0);
+        // Read into its range (0 to 100) with a warning.
+        EXPECT_EQ(s.GetElemWidth(), 0.0);
         EXPECT_TRUE(s.TopFaceVisibility());
         EXPECT_EQ(s.BottomFaceVisibility(), fresh.BottomFaceVisibility());
         EXPECT_EQ(s.LeftFaceVisibility(), fresh.LeftFaceVisibility());

@@ -7,6 +7,7 @@
 
 #include "zm_ide/dialogs/zm_export_checks.h"
 
+#include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -64,9 +65,11 @@ protected:
     ZMExportChecks checks()
     {
         m_lLines.clear();
-        return ZMExportChecks(m_Arm, m_sDictionary, [this](Category category, const QString& text) {
-            m_lLines.append({category, text});
-        });
+        return ZMExportChecks(m_Arm, m_sDictionary,
+                              ZMExportChecks::PlacedSink(
+                                  [this](Category category, const QString& text, long placeId) {
+                                      m_lLines.append({category, text, placeId});
+                                  }));
     }
 
     QStringList texts() const
@@ -85,7 +88,7 @@ protected:
         element->GetSettings()->setName(QStringLiteral("Ann"));
         element->GetSettings()->setSurname(surname);
         element->GetSettings()->setLogin(QStringLiteral("ann"));
-        element->GetSettings()->setPassword(password);
+        element->GetSettings()->setPassword(password, m_Arm.PasswordRules());
         return element;
     }
 
@@ -96,34 +99,145 @@ protected:
     QList<ZMExportFilterItem> m_lLines;
 };
 
+// Each line names the user by its place in the tree and the fields to fill in by their captions,
+// and leads to the user (its id).
 TEST_F(ExportChecksTest, UsersNeedTheirNamesLoginAndAPasswordWhileThePasswordSystemIsOn)
 {
     m_Arm.setDisablePasswordSystem(false);
-    ZMCoreBaseElement* group = add(nullptr, T::Group_Users, "Operators");
-    ZMCoreBaseElement* good = user(group, "Good", QStringLiteral("Smith"), QStringLiteral("Pa55w"));
-    ZMCoreBaseElement* noSurname =
-        user(group, "NoSurname", QStringLiteral("  "), QStringLiteral("x"));
-    ZMCoreBaseElement* noPassword = user(group, "NoPassword", QStringLiteral("Smith"), QString());
+    ZMCoreBaseElement* users = add(add(nullptr, T::ARM, "Station"), T::Users, "Users");
+    ZMCoreBaseElement* group = add(users, T::Group_Users, "Operators");
+    const QString filledIn = QStringLiteral(
+        "ERROR: The user \"Station\" -> \"Users\" -> \"Operators\" -> \"%1\" has incorrectly "
+        "filled in data: %2 must not be empty. Fill in the user's page (double-click this line).");
+    const QString noPassword =
+        QStringLiteral("ERROR: The user \"Station\" -> \"Users\" -> \"Operators\" -> \"%1\" has no "
+                       "password. Type one in \"Password\" on the user's page (double-click this "
+                       "line).");
+    const struct
+    {
+        const char* name;
+        const char* firstName;
+        const char* surname;
+        const char* login;
+        const char* password;
+        QString line; // empty: passes
+    } cases[] = {
+        {"Good", "Ann", "Smith", "ann", "Pa55w", {}},
+        {"NoSurname", "Ann", "  ", "ann", "x", filledIn.arg("NoSurname", "\"Surname\"")},
+        // A new user as the tree adds one: every field empty, named in the page's order.
+        {"User 1", "", "", "", "", filledIn.arg("User 1", "\"Login\", \"Surname\", \"Name\"")},
+        {"NoPassword", "Ann", "Smith", "ann", "", noPassword.arg("NoPassword")},
+    };
+    QList<ZMCoreBaseElement*> made;
+    for (const auto& c : cases) {
+        auto* u = dynamic_cast<ZMCoreUserStandardElement*>(add(group, T::Standard_User, c.name));
+        u->GetSettings()->setName(QString::fromUtf8(c.firstName));
+        u->GetSettings()->setSurname(QString::fromUtf8(c.surname));
+        u->GetSettings()->setLogin(QString::fromUtf8(c.login));
+        u->GetSettings()->setPassword(QString::fromUtf8(c.password), m_Arm.PasswordRules());
+        made << u;
+    }
     ZMExportChecks check = checks();
     check.BeginUsers();
-    for (ZMCoreBaseElement* element : {group, good, noSurname, noPassword})
-        check.Record(*element);
-    EXPECT_EQ(texts(), (QStringList{
-                           "ERROR: The user \"NoSurname\" has incorrectly filled in data.",
-                           "ERROR: The user \"NoPassword\" has no password.",
-                       }));
-    for (const ZMExportFilterItem& line : m_lLines)
-        EXPECT_EQ(line.category, Category::Error);
+    check.Record(*group);
+    for (int i = 0; i < made.size(); ++i) {
+        m_lLines.clear();
+        check.Record(*made[i]);
+        if (cases[i].line.isEmpty()) {
+            EXPECT_TRUE(m_lLines.isEmpty()) << cases[i].name;
+            continue;
+        }
+        ASSERT_EQ(m_lLines.size(), 1) << cases[i].name;
+        EXPECT_EQ(m_lLines[0].text, cases[i].line) << cases[i].name;
+        EXPECT_EQ(m_lLines[0].category, Category::Error);
+        EXPECT_EQ(m_lLines[0].placeId, made[i]->GetID()) << cases[i].name;
+    }
 
     // With the password system off nobody is tested, and that is said once.
     m_Arm.setDisablePasswordSystem(true);
     ZMExportChecks off = checks();
     off.BeginUsers();
-    for (ZMCoreBaseElement* element : {group, good, noSurname, noPassword})
+    off.Record(*group);
+    for (ZMCoreBaseElement* element : made)
         off.Record(*element);
     ASSERT_EQ(m_lLines.size(), 1);
     EXPECT_EQ(m_lLines[0].category, Category::Warning);
     EXPECT_EQ(m_lLines[0].text, QStringLiteral("The password system is disabled."));
+}
+
+// The project keeps only verifiers, so a password is judged by the rules it was set under: rules
+// tightened since, rules it did not meet, and rules nobody kept (an older project) all leave it
+// not known to meet today's, and the user is reported until a new password is typed.
+TEST_F(ExportChecksTest, APasswordNotKnownToMeetTodaysRulesIsReported)
+{
+    const ZMPasswordRules weak{4, false};
+    const ZMPasswordRules strict{8, true};
+    const ZMPasswordRules stricter{10, true};
+    const QString faulty = QStringLiteral(
+        "ERROR: The user \"Station\" -> \"Users\" -> \"Operators\" -> \"Ann\" has incorrectly "
+        "filled in data: %1. Type a new password in \"Password\" on the user's page "
+        "(double-click this line).");
+    const QString weakText = QStringLiteral("at least 4 characters");
+    const QString strictText = QStringLiteral(
+        "at least 8 characters, with a digit, an upper-case and a lower-case letter");
+    const struct
+    {
+        const char* what;
+        std::optional<ZMPasswordRules> setUnder; // none: set without naming the rules
+        const char* password;
+        ZMPasswordRules today;
+        QString line; // empty: passes
+    } cases[] = {
+        {"met today's rules", strict, "Pump-5tation", strict, {}},
+        {"met stricter rules", stricter, "Pump-5tation1", strict, {}},
+        {"set under weaker rules", weak, "Pump-5tation", strict,
+         faulty.arg("its password was set under weaker rules (" + weakText + ") than today's (" +
+                    strictText + ")")},
+        {"complexity added since", ZMPasswordRules{8, false}, "pumpstation", strict,
+         faulty.arg("its password was set under weaker rules (at least 8 characters) than "
+                    "today's (" +
+                    strictText + ")")},
+        {"did not meet its rules", strict, "pump", strict,
+         faulty.arg("its password did not meet the rules in force when it was set (" + strictText +
+                    "); today's are " + strictText)},
+        // A warning: a file of an earlier version still exports.
+        {"rules not kept", std::nullopt, "Pump-5tation", weak,
+         QStringLiteral(
+             "WARNING: The user \"Station\" -> \"Users\" -> \"Operators\" -> \"Ann\": the "
+             "password rules its password was set under are not known (it was set in "
+             "an earlier version or outside the user's page), so it may not meet "
+             "today's (") +
+             weakText +
+             "). Type the password again in \"Password\" on the user's page to have it checked "
+             "(double-click this line)."},
+        {"rules not kept, none in force", std::nullopt, "x", ZMPasswordRules{0, false}, {}},
+    };
+    for (const auto& c : cases) {
+        m_lTop.clear();
+        m_Arm.setDisablePasswordSystem(false);
+        m_Arm.setMinimumPasswordLength(c.today.minimumLength);
+        m_Arm.setPasswordComplexity(c.today.complexity);
+        ZMCoreBaseElement* group = add(add(add(nullptr, T::ARM, "Station"), T::Users, "Users"),
+                                       T::Group_Users, "Operators");
+        ZMCoreUserStandardElement* ann = user(group, "Ann", QStringLiteral("Smith"), QString());
+        if (c.setUnder)
+            ann->GetSettings()->setPassword(QString::fromUtf8(c.password), *c.setUnder);
+        else
+            ann->GetSettings()->setPassword(QString::fromUtf8(c.password));
+        ZMExportChecks check = checks();
+        check.Record(*ann);
+        EXPECT_EQ(texts().join("\n").toStdString(), c.line.toStdString()) << c.what;
+        if (!m_lLines.isEmpty()) {
+            EXPECT_EQ(m_lLines[0].category, c.setUnder ? Category::Error : Category::Warning)
+                << c.what;
+            EXPECT_EQ(m_lLines[0].placeId, ann->GetID()) << c.what;
+        }
+        // Off, the password system asks nothing of anybody.
+        m_Arm.setDisablePasswordSystem(true);
+        ZMExportChecks off = checks();
+        off.Record(*ann);
+        EXPECT_TRUE(m_lLines.isEmpty()) << c.what;
+    }
 }
 
 TEST_F(ExportChecksTest, AnEmptyStandardGroupWarnsAndAnEmptyDefaultGroupIsAnError)
@@ -336,21 +450,29 @@ TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsThatRealValuesLoseTheirFr
     }
 }
 
-TEST_F(ExportChecksTest, AStartScreenIsNeededOnceThereAreScreens)
+// The runtime opens on the start screen: a workstation without one, or without any screen at all,
+// would show nothing. The line leads to the screens folder.
+TEST_F(ExportChecksTest, AStartScreenIsNeededEvenWithoutScreens)
 {
+    const QString notFound = QStringLiteral("The \"Start screen\" was not found.");
     ZMCoreBaseElement* arm = add(nullptr, T::ARM, "Station");
+    ZMExportChecks noFolder = checks();
+    noFolder.StartScreen(arm);
+    EXPECT_EQ(texts(), QStringList{notFound});
+    EXPECT_EQ(m_lLines.value(0).placeId, arm->GetID());
+
     ZMCoreBaseElement* screens = add(arm, T::Graphic_Objects, "Screens");
     ZMExportChecks empty = checks();
     empty.StartScreen(arm);
-    EXPECT_TRUE(m_lLines.isEmpty());
+    EXPECT_EQ(texts(), QStringList{notFound});
+    EXPECT_EQ(m_lLines.value(0).placeId, screens->GetID());
+    EXPECT_EQ(m_lLines.value(0).category, Category::Error);
 
     auto* first = dynamic_cast<ZMCoreScreenElement*>(add(screens, T::Screen, "One"));
     first->GetSettings().setSetAsStart(false);
     ZMExportChecks none = checks();
     none.StartScreen(arm);
-    // The line names the setting to change.
-    EXPECT_EQ(texts(), QStringList{"The \"Start screen\" was not found: set a screen's \"Set As "
-                                   "Start\" in its properties."});
+    EXPECT_EQ(texts(), QStringList{notFound});
 
     ZMCoreBaseElement* group = add(add(screens, T::Group_Screens), T::Group_Screens);
     dynamic_cast<ZMCoreScreenElement*>(add(group, T::Screen, "Deep"))
@@ -437,6 +559,25 @@ TEST_F(ExportChecksTest, SomebodyMustBeAbleToLogInAndStartTheProject)
     }
 }
 
+// The runtime runs compiled code only: a program with text that was never built is told so, with
+// the command that builds it; one without any text has a wrong code buffer.
+TEST_F(ExportChecksTest, AProgramNotBuiltYetSaysHowToBuildIt)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(programs, T::Program_ST, "Pump"));
+    program->GetSettings().SetEditedText(QStringLiteral("Program Pump\n\nend_program"), {});
+    ZMExportChecks check = checks();
+    check.Record(*program);
+    EXPECT_EQ(texts(), QStringList{"ERROR: The program \"Programs\" -> \"Pump\" is not built yet: "
+                                   "open it (double-click this line) and build it with "
+                                   "\"Compile\" (Ctrl+F5)."});
+    EXPECT_EQ(m_lLines.value(0).placeId, program->GetID());
+    program->GetSettings().SetCompiledCode(QStringLiteral("0 RET"));
+    ZMExportChecks built = checks();
+    built.Record(*program);
+    EXPECT_TRUE(m_lLines.isEmpty());
+}
+
 TEST_F(ExportChecksTest, ProgramsAndDictionariesAreCheckedByTheirContent)
 {
     auto* program = dynamic_cast<ZMCoreProgramSTElement*>(add(nullptr, T::Program_ST, "Control"));
@@ -479,6 +620,136 @@ TEST_F(ExportChecksTest, TheSystemDictionaryFileMustBeThereAndHoldSomething)
     EXPECT_EQ(texts(),
               QStringList{QStringLiteral("ERROR: The system dictionary file \"%1\" not found.")
                               .arg(m_sDictionary)});
+}
+
+// Links as the runtime moves values along them: the receiving half (tdIN) pulls, so a link whose
+// receiver only gives (a generator, an input register, as earlier versions saved a variable
+// dragged onto a generator) never carries a value, and a variable with two sources has its value
+// fought over. Both are errors naming the ends and where to mend them.
+TEST_F(ExportChecksTest, LinksThatCanNeverCarryAValueAndSecondSourcesAreErrors)
+{
+    ZMCoreBaseElement* vars = add(nullptr, T::Channels, "Vars");
+    ZMCoreBaseElement* level = add(vars, T::Channel, "Level");
+    ZMCoreBaseElement* spare = add(vars, T::Channel, "Spare");
+    ZMCoreBaseElement* other = add(vars, T::Channel, "Other");
+    ZMCoreBaseElement* gens =
+        add(add(nullptr, T::Generator_Source, "Gens"), T::Group_Generators, "Group");
+    ZMCoreBaseElement* sine = add(gens, T::Generator1, "Sine");
+    ZMCoreBaseElement* driver = add(nullptr, T::Modbus, "Plc");
+    const auto registerOf = [&](const char* name, int direction) {
+        auto* r =
+            dynamic_cast<ZMCoreDriverModbusRegisterElement*>(add(driver, T::Modbus_Register, name));
+        r->GetSettings().setDirection(direction);
+        return r;
+    };
+    ZMCoreBaseElement* input = registerOf("In", 0);
+    ZMCoreBaseElement* output = registerOf("Out", 1);
+    ZMCoreBaseElement* program = add(nullptr, T::Program_ST, "Prog");
+    ZMCoreBaseElement* run = add(program, T::Program_ST_Variable, "Run");
+    const auto link = [](ZMCoreBaseElement* giver, ZMCoreBaseElement* receiver) {
+        auto* g = dynamic_cast<IZMCoreElementLinksInterface*>(giver);
+        auto* r = dynamic_cast<IZMCoreElementLinksInterface*>(receiver);
+        ASSERT_TRUE(g && r);
+        ASSERT_TRUE(r->AddLink(giver->GetID(), ZMLinkType::element_link, tdIN, r->GetDimension(),
+                               false, giver->GetName(), QString(), false));
+        ASSERT_TRUE(g->AddLink(receiver->GetID(), ZMLinkType::element_link, tdOUT,
+                               g->GetDimension(), false, giver->GetName(), QString(), false));
+    };
+    link(sine, level);   // carries
+    link(level, output); // carries: the register writes what it takes
+    link(level, sine);   // never: a generator takes nothing
+    link(spare, input);  // never: an input register is read from its device
+    link(level, run);
+    link(spare, run);
+    link(other, run);
+    ZMExportChecks check = checks();
+    for (ZMCoreBaseElement* element : {level, spare, other, sine, input, output, run})
+        check.Record(*element);
+    EXPECT_EQ(texts(),
+              (QStringList{
+                  "ERROR: The link from \"Vars\" -> \"Level\" to \"Gens\" -> \"Group\" -> "
+                  "\"Sine\" can never carry a value: \"Sine\" only gives values. Delete it with "
+                  "\"Delete connections\" on \"Sine\" and drag the two onto each other again: the "
+                  "value then flows to \"Level\".",
+                  "ERROR: The link from \"Vars\" -> \"Spare\" to \"Plc\" -> \"In\" can never "
+                  "carry a value: \"In\" only gives values. Delete it with \"Delete connections\" "
+                  "on \"In\" and drag the two onto each other again: the value then flows to "
+                  "\"Spare\".",
+                  "ERROR: \"Prog\" -> \"Run\" takes its value from 3 sources (\"Vars\" -> "
+                  "\"Level\", \"Vars\" -> \"Spare\", \"Vars\" -> \"Other\"), and a value has "
+                  "one source. Keep one and delete the others with \"Delete connections\" on "
+                  "\"Run\".",
+              }));
+    for (const ZMExportFilterItem& line : m_lLines)
+        EXPECT_EQ(line.category, Category::Error);
+}
+
+// R5 checks no password and no user, so a serving workstation is told when its server answers
+// every address or every interface, and a binding address or allow-list entry the server cannot
+// read (it would not start) fails the export. Each line leads to the workstation.
+TEST_F(ExportChecksTest, AServerOpenToEveryAddressOrInterfaceIsToldAndAnUnreadableOneFails)
+{
+    ZMCoreBaseElement* arm = add(nullptr, T::ARM, "North");
+    m_Arm.setServerPort(9100);
+    const QString everyInterface = QStringLiteral(
+        "WARNING: The R5 server of \"North\" listens on every network interface. Enter the "
+        "address of the interface the other stations reach it on in \"IP-Address (Binding)\" on "
+        "the workstation's page (double-click this line).");
+    const QString everyAddress = QStringLiteral(
+        "WARNING: The R5 server of \"North\" serves every address: R5 checks no password and no "
+        "user, so any machine that reaches port 9100 can read and change this station's values. "
+        "Enter the addresses of the stations it serves in \"Allowed clients\" on the "
+        "workstation's page (double-click this line).");
+    const auto badBinding = [](const char* text) {
+        return QStringLiteral("ERROR: The R5 server's \"IP-Address (Binding)\" \"%1\" is no IPv4 "
+                              "address such as 192.168.1.10 (without a port): the server would "
+                              "not start. Correct it on the workstation's page (double-click "
+                              "this line).")
+            .arg(QLatin1String(text));
+    };
+    const auto badEntry = [](const char* text) {
+        return QStringLiteral("ERROR: \"%1\" in the R5 server's \"Allowed clients\" is no IPv4 "
+                              "address such as 192.168.1.20: the server would not start. Correct "
+                              "it on the workstation's page (double-click this line).")
+            .arg(QLatin1String(text));
+    };
+    // A host name, an octet above 255, a leading zero and too few octets.
+    const char* const unreadable = "10.0.0.1 host 10.0.0.256,010.0.0.1 10.0.0";
+    const QStringList unreadableLines = {badEntry("host"), badEntry("10.0.0.256"),
+                                         badEntry("010.0.0.1"), badEntry("10.0.0")};
+    struct Case
+    {
+        const char* what;
+        bool serving;
+        const char* binding;
+        const char* allowed;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"closed", true, "192.168.1.10", "192.168.1.20, 192.168.1.21;10.0.0.1", {}},
+        {"not serving", false, "", "", {}},
+        {"open to all", true, "", "", {everyInterface, everyAddress}},
+        {"only blanks and separators", true, " ", " ,; ", {everyInterface, everyAddress}},
+        {"every interface", true, "", "10.0.0.1", {everyInterface}},
+        {"every address", true, "10.0.0.9", "", {everyAddress}},
+        {"binding with a port", true, "10.0.0.9:9090", "10.0.0.1", {badBinding("10.0.0.9:9090")}},
+        {"unreadable entries", true, "10.0.0.9", unreadable, unreadableLines},
+    };
+    for (const Case& c : cases) {
+        m_Arm.setUseServer(c.serving);
+        m_Arm.setServerBindingIP(QString::fromLatin1(c.binding));
+        m_Arm.setServerAllowedIPs(QString::fromLatin1(c.allowed));
+        ZMExportChecks check = checks();
+        check.ServerAccess(arm);
+        EXPECT_EQ(texts(), c.lines) << c.what;
+        for (const ZMExportFilterItem& line : m_lLines) {
+            EXPECT_EQ(line.placeId, arm->GetID()) << c.what;
+            EXPECT_EQ(line.category, line.text.startsWith(QLatin1String("ERROR"))
+                                         ? Category::Error
+                                         : Category::Warning)
+                << c.what;
+        }
+    }
 }
 
 } // namespace

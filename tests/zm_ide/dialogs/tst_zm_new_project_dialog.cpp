@@ -115,6 +115,40 @@ private slots:
                  location.arg(m_pDir->path()));
     }
 
+    // A new account has no documents folder, which the dialog proposes first: OK makes it; a
+    // folder that cannot be made is refused with the system's reason and what to do.
+    void theProposedFolderIsMadeOnOKOrRefusedWithItsReason()
+    {
+        const QByteArray oldHome = qgetenv("HOME");
+        const QString home = m_pDir->filePath("home");
+        QVERIFY(QDir().mkpath(home));
+        qputenv("HOME", QFile::encodeName(home));
+        const QString documents = home + "/Documents";
+        {
+            ZMNewProjectDialog dialog(nullptr);
+            dialog.show();
+            const QString proposed = dialog.LocationEdit()->text();
+            QCOMPARE(proposed, documents);
+            QVERIFY(!QFileInfo::exists(documents));
+            QCOMPARE(pressOK(dialog, proposed, "Plant1", 0), QString());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QVERIFY(QFileInfo(documents).isDir());
+            QCOMPARE(dialog.ProjectFilePath(), documents + "/Plant1.zm_scada_prj");
+        }
+        touch(m_pDir->filePath("a file"));
+        const QString below = m_pDir->filePath("a file/projects");
+        ZMNewProjectDialog dialog(nullptr);
+        dialog.show();
+        const QString refusal = pressOK(dialog, below, "Plant1", 0);
+        QCOMPARE(refusal, QString("The folder \"%1\" cannot be used: %2: Not a directory.\n"
+                                  "Choose another location with \"Select...\", or make this "
+                                  "folder writable.")
+                              .arg(below, below));
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.ProjectFilePath().isEmpty());
+        qputenv("HOME", oldHome);
+    }
+
     void anExistingProjectIsKeptByTheDialogWhateverTheAnswer()
     {
         const QString existing = m_pDir->filePath("plant.zm_scada_prj");

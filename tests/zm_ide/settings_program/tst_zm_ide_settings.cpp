@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -52,6 +54,29 @@ TEST_F(SettingsTest, TemplatesFolderFollowsTheProgramDirectory)
     EXPECT_EQ(settings->GetProgramCategoriesFileName(), "categories.zmdic");
     EXPECT_EQ(settings->GetProgramDimensionsFileName(), "dimensions.zmvalues");
     EXPECT_EQ(settings->GetProgramSystemDictionaryFileName(), "system.zmdic");
+}
+
+// The work files of an ST build stay beside the executables where they may; a program folder
+// that takes no files (here a file stands in its place) sends them to the user's cache folder.
+TEST_F(SettingsTest, WorkFilesFolderIsBesideTheProgramsOrInTheUsersCache)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("installed"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray old = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", dir.filePath("cache").toLocal8Bit());
+    zm_ide::Settings* settings = zm_ide::Settings::instance();
+    settings->SetProgramDirPath(dir.filePath("bin"));
+    EXPECT_EQ(settings->GetTempDirPath(), dir.filePath("bin/Temp"));
+    EXPECT_TRUE(QDir(dir.filePath("bin/Temp")).exists());
+    settings->SetProgramDirPath(dir.filePath("installed"));
+    EXPECT_EQ(settings->GetTempDirPath(), dir.filePath("cache/zm_scada/Temp"));
+    EXPECT_TRUE(QDir(dir.filePath("cache/zm_scada/Temp")).exists());
+    if (old.isEmpty())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", old);
 }
 
 TEST_F(SettingsTest, StartsInTheRunningProgramsDirectory)

@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
+#include <QHeaderView>
 #include <QtTest>
 
 #include <boost/property_tree/xml_parser.hpp>
@@ -468,6 +469,40 @@ private slots:
             got.sort();
             QCOMPARE(got, verbs);
         }
+    }
+
+    // Closing a project and opening the next one, as the main window does, keeps the names
+    // readable: the width kept when the sheet is hidden is the one the engineer last saw.
+    void theNameColumnKeepsAReadableWidthFromProjectToProject()
+    {
+        ZMElementPropertiesWidget sheet;
+        sheet.resize(400, 500);
+        auto* names = sheet.findChild<QTreeView*>("tvProperties");
+        QVERIFY(names);
+        for (int project = 0; project < 3; ++project) {
+            ZMCore core;
+            sheet.SetCore(&core);
+            // The window shows its panels once the project is in (their layout follows the
+            // load state).
+            sheet.show();
+            sheet.SetProperties(description(kDescription));
+            QCoreApplication::processEvents();
+            QVERIFY2(names->header()->sectionSize(0) >= 100,
+                     qPrintable(QString::number(names->header()->sectionSize(0))));
+            sheet.SetCore(nullptr);
+            sheet.hide();
+            QCoreApplication::processEvents();
+        }
+        // A width kept narrower than readable (dragged so, or kept by an earlier version from the
+        // empty view) comes back readable.
+        QSettings(QStringLiteral("Virelo"), QStringLiteral("zm_ide"))
+            .setValue(QStringLiteral("tvProperties/section1"), 10);
+        ZMCore core;
+        sheet.SetCore(&core);
+        sheet.show();
+        QCoreApplication::processEvents();
+        QVERIFY(names->header()->sectionSize(0) >= 100);
+        sheet.SetCore(nullptr);
     }
 
     void withoutAProjectOnlyTheNoteShows()

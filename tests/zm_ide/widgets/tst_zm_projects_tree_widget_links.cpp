@@ -1,12 +1,16 @@
 // Links made by dropping one tree element on another in a second tree view, their marks and tool
 // tips, and "Delete connections": both ends hold the link, both lose it, and the saved project
-// keeps what was done. Drag records that do not name an element of this process are refused.
+// keeps what was done. Drag records that do not name an element of this process are refused. The
+// value flows from the end that gives it to the end that takes it whichever way the drag went, a
+// variable keeps one source, every refusal says why, and a drag takes the pressed element.
 
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/base/zm_mime_data.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/mainwindow.h"
@@ -18,8 +22,10 @@
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 
+#include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <memory>
@@ -49,9 +55,64 @@ private:
             index = child(tree, index, part);
         return index;
     }
+    // The first node called name below parent, depth first.
+    QModelIndex find(ZMProjectsTreeWidget* tree, const QString& name,
+                     const QModelIndex& parent = QModelIndex())
+    {
+        ZMProjectTreeModel* model = tree->Model();
+        if (model->canFetchMore(parent))
+            model->fetchMore(parent);
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (model->data(index, Qt::EditRole).toString() == name)
+                return index;
+            const QModelIndex below = find(tree, name, index);
+            if (below.isValid())
+                return below;
+        }
+        return QModelIndex();
+    }
     ZMCoreBaseElement* element(const QString& name)
     {
-        return m_pLower->Model()->Get(variable(m_pLower, name));
+        return m_pLower->Model()->Get(find(m_pLower, name));
+    }
+    ZMCoreBaseElement* add(ZMCoreBaseElement* parent, ZMElementType type, const QString& name)
+    {
+        ZMCoreBaseElement* added =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+        added->SetName(name);
+        parent->Add(added);
+        return added;
+    }
+    // Beside the fixture's variables: two generators, an input and an output register.
+    void addGiversAndTakers()
+    {
+        ZMCoreBaseElement* station = element(QStringLiteral("Pump station"));
+        ZMCoreBaseElement* drivers = add(station, ZMElementType::Sources_Destinations, "Drivers");
+        ZMCoreBaseElement* group = add(add(drivers, ZMElementType::Generator_Source, "Gens"),
+                                       ZMElementType::Group_Generators, "Group");
+        add(group, ZMElementType::Generator1, "Sine");
+        add(group, ZMElementType::Generator2, "Square");
+        ZMCoreBaseElement* plc = add(drivers, ZMElementType::Modbus, "Plc");
+        for (const auto& [name, direction] : {std::pair{"In", 0}, std::pair{"Out", 1}}) {
+            auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
+                add(plc, ZMElementType::Modbus_Register, QLatin1String(name)));
+            reg->GetSettings().setDirection(direction);
+        }
+        for (ZMProjectsTreeWidget* tree : {m_pUpper, m_pLower}) {
+            tree->UpdateModel();
+            tree->TreeView()->expandAll();
+        }
+    }
+    // The ids of the elements name takes its value from.
+    QList<long> sourcesOf(const QString& name)
+    {
+        QList<long> ids;
+        for (const LinkRecord& record : links(name)->GetLinks().GetLinkRecords()) {
+            if (record.direction == tdIN)
+                ids << record.external_id;
+        }
+        return ids;
     }
     IZMCoreElementLinksInterface* links(const QString& name)
     {
@@ -59,7 +120,7 @@ private:
     }
     QPoint pointOf(ZMProjectsTreeWidget* tree, const QString& name)
     {
-        return tree->TreeView()->visualRect(variable(tree, name)).center();
+        return tree->TreeView()->visualRect(find(tree, name)).center();
     }
     // The drag the main window starts for a tree element, as data.
     std::unique_ptr<QMimeData> dragOf(ZMProjectsTreeWidget* source, const QString& name)
@@ -102,6 +163,7 @@ private:
 private slots:
     void init()
     {
+        qRegisterMetaType<Qt::KeyboardModifiers>();
         m_pCore = new ZMCore;
         QVERIFY2(
             m_pCore->ZMOpen(zm_ide_test::fixtureCopy(m_Dir.path(), "pump_station"), false, nullptr),
@@ -166,6 +228,142 @@ private slots:
         QVERIFY(!drop(m_pUpper, &screen, "Valve"));
         QVERIFY(!links("Valve")->IsLinks());
         QVERIFY(!links("Pump")->IsLinks());
+    }
+
+    // A refusal says why, in the main window's status bar as well, and a drag from the other
+    // pane that is taken clears it.
+    void everyRefusalSaysWhy()
+    {
+        QMainWindow window;
+        window.setCentralWidget(m_pLower);
+        window.show();
+        QVERIFY(!drop(m_pLower, dragOf(m_pLower, "Pump").get(), "Valve"));
+        QVERIFY2(m_pLower->DropRefusal().contains(QStringLiteral("other pane")),
+                 qPrintable(m_pLower->DropRefusal()));
+        QCOMPARE(window.statusBar()->currentMessage(), m_pLower->DropRefusal());
+        QVERIFY(!drop(m_pLower, dragOf(m_pUpper, "Pump").get(), "Pump"));
+        QCOMPARE(m_pLower->DropRefusal(), QString("\"Pump\" cannot be linked to itself."));
+        QVERIFY(!drop(m_pLower, dragOf(m_pUpper, "Pump").get(), "Variables"));
+        QVERIFY(m_pLower->DropRefusal().startsWith(QStringLiteral("\"Variables\" takes no links")));
+        QVERIFY(drop(m_pLower, dragOf(m_pUpper, "Pump").get(), "Valve"));
+        QVERIFY(m_pLower->DropRefusal().isEmpty());
+        QVERIFY(window.statusBar()->currentMessage().isEmpty());
+        m_pLower = qobject_cast<ZMProjectsTreeWidget*>(window.takeCentralWidget());
+    }
+
+    void aDropLinksFromTheEndThatGivesToTheEndThatTakes_data()
+    {
+        QTest::addColumn<QString>("dragged");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("receiver"); // empty: refused
+        QTest::newRow("variable onto generator") << "Valve"
+                                                 << "Sine"
+                                                 << "Valve";
+        QTest::newRow("generator onto variable") << "Sine"
+                                                 << "Valve"
+                                                 << "Valve";
+        QTest::newRow("variable onto input register") << "Valve"
+                                                      << "In"
+                                                      << "Valve";
+        QTest::newRow("output register onto variable") << "Out"
+                                                       << "Valve"
+                                                       << "Out";
+        QTest::newRow("variable onto output register") << "Valve"
+                                                       << "Out"
+                                                       << "Out";
+        QTest::newRow("variable onto variable") << "Pump"
+                                                << "Valve"
+                                                << "Valve";
+        QTest::newRow("generator onto generator") << "Sine"
+                                                  << "Square"
+                                                  << "";
+        QTest::newRow("input register onto generator") << "In"
+                                                       << "Sine"
+                                                       << "";
+    }
+
+    void aDropLinksFromTheEndThatGivesToTheEndThatTakes()
+    {
+        QFETCH(QString, dragged);
+        QFETCH(QString, target);
+        QFETCH(QString, receiver);
+        addGiversAndTakers();
+        const bool linked = drop(m_pUpper, dragOf(m_pLower, dragged).get(), target);
+        if (receiver.isEmpty()) {
+            QVERIFY(!linked);
+            QVERIFY2(m_pUpper->DropRefusal().contains(dragged) &&
+                         m_pUpper->DropRefusal().contains(target),
+                     qPrintable(m_pUpper->DropRefusal()));
+            QVERIFY(!links(dragged)->IsLinks());
+            QVERIFY(!links(target)->IsLinks());
+            return;
+        }
+        QVERIFY(linked);
+        const QString giver = receiver == dragged ? target : dragged;
+        QCOMPARE(sourcesOf(receiver), QList<long>{element(giver)->GetID()});
+        QVERIFY(sourcesOf(giver).isEmpty());
+        QVERIFY(links(giver)->IsLinks_OUT());
+        QVERIFY(!links(receiver)->IsLinks_OUT());
+    }
+
+    // A variable has one source: a drop of another onto it asks, and replaces the link at both
+    // ends only when the user agrees; the same source again asks nothing.
+    void aDropOntoALinkedVariableAsksBeforeItReplacesTheSource()
+    {
+        addGiversAndTakers();
+        QVERIFY(drop(m_pUpper, dragOf(m_pLower, "Pump").get(), "Valve"));
+        {
+            auto kept = zm_ide_test::answerNextBox(QMessageBox::Cancel);
+            QVERIFY(!drop(m_pUpper, dragOf(m_pLower, "Sine").get(), "Valve"));
+            QVERIFY(kept->shown);
+            QVERIFY2(kept->text.contains(QStringLiteral("\"Pump\"")), qPrintable(kept->text));
+        }
+        QCOMPARE(sourcesOf("Valve"), QList<long>{element("Pump")->GetID()});
+        QVERIFY(!links("Sine")->IsLinks());
+        {
+            auto replaced = zm_ide_test::answerNextBox(QMessageBox::Yes);
+            QVERIFY(drop(m_pUpper, dragOf(m_pLower, "Valve").get(), "Sine"));
+            QVERIFY(replaced->shown);
+        }
+        QCOMPARE(sourcesOf("Valve"), QList<long>{element("Sine")->GetID()});
+        QVERIFY(!links("Pump")->IsLinks());
+        // The same source again, either way round, is refused as it moves, and says so.
+        QVERIFY(!drop(m_pUpper, dragOf(m_pLower, "Sine").get(), "Valve"));
+        QCOMPARE(m_pUpper->DropRefusal(),
+                 QString("\"Valve\" already takes its value from \"Sine\"."));
+        QCOMPARE(links("Valve")->GetLinks().GetLinkRecords().size(), 1);
+    }
+
+    // The mouse as a hand moves it, slowly or in one jump of more than a row between two motion
+    // events: the drag is of the element that was pressed.
+    void aDragTakesThePressedElement_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("a few pixels at a time") << 2;
+        QTest::newRow("one jump past the next row") << 0;
+    }
+
+    void aDragTakesThePressedElement()
+    {
+        QFETCH(int, step);
+        QWidget* viewport = m_pLower->TreeView()->viewport();
+        const QPoint press = pointOf(m_pLower, "Pump");
+        const QPoint end = pointOf(m_pLower, "Valve") + QPoint(0, 3);
+        QSignalSpy asked(m_pLower, &ZMProjectsTreeWidget::onWantDropElement);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, press);
+        const auto move = [viewport](const QPoint& at) {
+            QMouseEvent event(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        for (QPoint at = press; step > 0 && at.y() < end.y() && asked.isEmpty();
+             at += QPoint(0, step))
+            move(at);
+        if (asked.isEmpty())
+            move(end);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, end);
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(1).value<ZMCoreBaseElement*>(), element("Pump"));
     }
 
     void marksAndToolTipsFollowTheLinks()

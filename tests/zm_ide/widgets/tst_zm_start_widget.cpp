@@ -148,11 +148,26 @@ private slots:
         auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
         page.OnRecentFileClicked1(m_pDir->filePath("no such example.prj"), copy);
         QTRY_VERIFY(seen->shown);
-        QCOMPARE(seen->text, QString("Error on copy \"%1\" to \"%2\"!")
-                                 .arg(m_pDir->filePath("no such example.prj"), copy));
+        // The system's reason, not only that it failed.
+        QCOMPARE(
+            seen->text,
+            QString("The example \"%1\" cannot be copied to \"%2\": No such file or directory.")
+                .arg(m_pDir->filePath("no such example.prj"), copy));
         QCOMPARE(seen->icon, QMessageBox::Critical);
         QCOMPARE(opened.count(), 0);
         QVERIFY(!QFile::exists(copy));
+
+        // A folder that a file stands in the way of is refused with the place and the reason.
+        write(m_pDir->filePath("blocked"), "a file, not a folder");
+        const QString blocked = m_pDir->filePath("blocked/DEMO/example.prj");
+        auto refused = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        page.OnRecentFileClicked1(m_pDir->filePath("no such example.prj"), blocked);
+        QTRY_VERIFY(refused->shown);
+        QVERIFY2(refused->text.startsWith(QString("The example cannot be copied to \"%1\": ")
+                                              .arg(m_pDir->filePath("blocked/DEMO"))),
+                 qPrintable(refused->text));
+        QVERIFY2(refused->text.contains("Not a directory"), qPrintable(refused->text));
+        QCOMPARE(opened.count(), 0);
     }
 
     void aDescriptionThatIsNoXmlLeavesTheExamplesEmpty()

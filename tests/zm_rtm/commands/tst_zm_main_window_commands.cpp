@@ -18,6 +18,7 @@
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
+#include "zm_rtm/zm_rtm_message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 
 #include <cfloat>
 #include <memory>
+#include <vector>
 
 using namespace zm_test;
 using T = ZMElementType;
@@ -97,11 +99,13 @@ protected:
             m_lOperateAsked << screenId;
             return m_lOperable.contains(screenId);
         };
+        m_Services = services;
         m_pCommands = new ZMMainWindowCommands(m_pWindow.get(), services);
         m_pCommands->ConnectBus();
     }
     void TearDown() override
     {
+        zm_rtm::SetMessageBoxRunner({});
         m_pArea->Clear();
         runQueued();
         m_pArea.reset();
@@ -194,6 +198,7 @@ protected:
     bool m_bLoginAccepted = true;
     bool m_bChangePasswordEnabled = false;
     int m_iPasswordDialogs = 0;
+    CommandServices m_Services;
     int m_iQuestions = 0;
     int m_iStartStops = 0;
     int m_iCloses = 0;
@@ -390,6 +395,46 @@ TEST_F(CommandsTest, AMessageBoxTakesItsCaptionFromTheCategoryAndReplacesTheOneO
     ASSERT_EQ(m_lLog.size(), 1u);
     EXPECT_EQ(m_lLog[0].category, QStringLiteral("warning"));
     EXPECT_EQ(m_lLog[0].priority, 3);
+}
+
+// A test's runner sees every box the handlers show: the message that does not wait, and the exit
+// command's question when the window asks none itself.
+TEST_F(CommandsTest, TheHandlersBoxesGoThroughTheRuntimesRunner)
+{
+    std::vector<zm_rtm::MessageBoxRequest> shown;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    zm_rtm::SetMessageBoxRunner([&](const zm_rtm::MessageBoxRequest& request) {
+        shown.push_back(request);
+        return answer;
+    });
+    Bus()->ShowMessage(0, QStringLiteral("Pump 2 stopped"), QStringLiteral("plant alarm"), 3, false,
+                       true);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(shown[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(shown[0].text, QStringLiteral("Pump 2 stopped"));
+    EXPECT_EQ(shown[0].parent, m_pWindow.get());
+    EXPECT_EQ(m_pCommands->MessageBox(), nullptr);
+
+    delete m_pCommands;
+    m_Services.confirm = nullptr;
+    m_pCommands = new ZMMainWindowCommands(m_pWindow.get(), m_Services);
+    m_pCommands->ConnectBus();
+    const auto exitAndWait = [&] {
+        Bus()->ExitProgram(0, QStringLiteral("Leave?"), true);
+        spinUntil([] { return false; }, 250);
+    };
+    exitAndWait();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].icon, QMessageBox::Question);
+    EXPECT_EQ(shown[1].text, QStringLiteral("Leave?"));
+    EXPECT_EQ(shown[1].buttons, QMessageBox::Yes | QMessageBox::Cancel);
+    EXPECT_EQ(m_iCloses, 0);
+    answer = QMessageBox::Yes;
+    exitAndWait();
+    EXPECT_EQ(shown.size(), 3u);
+    EXPECT_EQ(m_iCloses, 1);
+    EXPECT_EQ(m_iQuestions, 0);
 }
 
 // --- Leaving.

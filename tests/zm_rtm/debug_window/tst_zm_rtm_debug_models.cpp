@@ -136,6 +136,53 @@ private slots:
         QCOMPARE(model.getSelectedElement(QModelIndex()), nullptr);
         core.GetDrivers()->clear();
     }
+
+    // The first cell of a driver tag tells the engineer whether its value is the device's.
+    void aTagsFirstCellShowsWhetherItsLastReadSucceeded_data()
+    {
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<bool>("unreliable");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QString>("tip");
+        const QString byHand =
+            QStringLiteral("Manual control: the device is neither read nor written");
+        QTest::newRow("read well")
+            << false << false << false << QStringLiteral("The last read succeeded");
+        QTest::newRow("last read failed")
+            << false << true << true
+            << QStringLiteral("No value from the device: the last read failed or there was none "
+                              "yet; the value shown is not the device's");
+        QTest::newRow("manual control") << true << false << true << byHand;
+        QTest::newRow("manual control over a failed read") << true << true << true << byHand;
+    }
+
+    void aTagsFirstCellShowsWhetherItsLastReadSucceeded()
+    {
+        QFETCH(bool, manual);
+        QFETCH(bool, unreliable);
+        QFETCH(bool, picture);
+        QFETCH(QString, tip);
+        ZMCore core;
+        auto folder = node(T::Net_RS_Protocols, 1, "Drivers");
+        auto tag = QSharedPointer<ZMCoreDriverRWTagElement>::create(
+            nullptr, T::Read_Write_Driver_Tag, 9, QStringLiteral("Tag"));
+        tag->setData(CZMData(dtUINT, zmdtValue, 10), false, true, true);
+        tag->setManualControl(manual);
+        tag->setValueUnreliable(unreliable);
+        core.GetDrivers()->append({folder, tag});
+        ZMRTMDebugDriversWidgetModel model(nullptr);
+        model.SetCore(&core);
+        const QModelIndex first = model.index(1, 0);
+        QCOMPARE(model.data(first, Qt::DecorationRole).isValid(), picture);
+        QCOMPARE(model.data(first, Qt::ToolTipRole).toString(), tip);
+        // The state is the first cell's alone; the value cell stays the value.
+        QVERIFY(!model.data(model.index(1, 3), Qt::ToolTipRole).isValid());
+        QCOMPARE(model.data(model.index(1, 3), Qt::DisplayRole).toString(), QStringLiteral("10"));
+        // A folder has no state.
+        QVERIFY(!model.data(model.index(0, 0), Qt::ToolTipRole).isValid());
+        QVERIFY(!model.data(model.index(0, 0), Qt::DecorationRole).isValid());
+        core.GetDrivers()->clear();
+    }
 };
 
 QTEST_MAIN(DebugModelsTest)

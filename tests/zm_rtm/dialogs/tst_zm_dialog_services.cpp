@@ -8,6 +8,7 @@
 #include "tests/zm_rtm/zm_users_test_support.h"
 #include "zm_rtm/dialogs/zm_rtm_change_fio_dialog.h"
 #include "zm_rtm/dialogs/zm_rtm_login_dialog.h"
+#include "zm_rtm/zm_rtm_message_box.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -40,10 +41,12 @@ protected:
         m_pHarness->Open();
         zm_rtm::ResetDialogServices();
         // Only the message boxes are kept away; the event log is the real one.
-        zm_rtm::GetDialogServices().showCritical = [](QWidget*, const QString&, const QString&) {};
+        zm_rtm::SetMessageBoxRunner(
+            [](const zm_rtm::MessageBoxRequest&) { return QMessageBox::Ok; });
     }
     void TearDown() override
     {
+        zm_rtm::SetMessageBoxRunner({});
         zm_rtm::ResetDialogServices();
         m_pUsers.reset();
         m_pHarness.reset();

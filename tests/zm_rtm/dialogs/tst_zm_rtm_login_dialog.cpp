@@ -4,6 +4,7 @@
 // password in anything that leaves the dialogs.
 
 #include "zm_rtm/dialogs/zm_rtm_login_dialog.h"
+#include "zm_rtm/dialogs/zm_rtm_login_throttle.h"
 #include "zm_rtm/dialogs/zm_rtm_reset_password_dialog.h"
 
 #include "tests/zm_rtm/dialogs/zm_dialogs_test_support.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -49,6 +51,10 @@ private:
     std::unique_ptr<DialogRecorder> m_pRecorder;
     ZMCoreUserStandardElement* m_pOperator = nullptr;
     ZMCoreUserStandardElement* m_pEngineer = nullptr;
+    // The throttle's clock, stepped by the tests.
+    qint64 m_iNowMs = 1000000;
+
+    void waitOut() { m_iNowMs += ZMLoginThrottle::instance().RemainingWaitMs(); }
 
 private slots:
     void initTestCase() { zm_test::SetUpDialogTests(m_SettingsDir); }
@@ -61,9 +67,12 @@ private slots:
         m_pEngineer = m_pUsers->AddUser(m_pUsers->AddGroup(), "eng", "Tr0ub4dor");
         m_pUsers->Container();
         m_pRecorder = std::make_unique<DialogRecorder>();
+        ZMLoginThrottle::instance().Reset();
+        ZMLoginThrottle::instance().SetClock([this] { return m_iNowMs; });
     }
     void cleanup()
     {
+        ZMLoginThrottle::instance().Reset();
         m_pRecorder.reset();
         m_pUsers.reset();
     }
@@ -105,11 +114,60 @@ private slots:
         // Whoever was current stays so.
         QCOMPARE(users->GetCurrent(), m_pEngineer);
 
-        // A new dialog starts again at three attempts.
+        // A new dialog gives no fresh attempts at once: until the wait is over an attempt is
+        // refused unchecked, even with the right password.
         m_pRecorder->criticalTexts.clear();
+        m_pRecorder->systemCodes.clear();
         ZMRTMLoginDialog next(mode, QString());
+        m_iNowMs += ZMLoginThrottle::WaitAfter(3) - 1;
+        attempt(next, "op", "secret");
+        QVERIFY(!next.IsAccepted());
+        QCOMPARE(m_pRecorder->criticalTexts,
+                 QStringList{"Too many failed attempts: wait 1 s before the next one."});
+        QVERIFY(m_pRecorder->systemCodes.isEmpty());
+        QCOMPARE(next.FailedAttempts(), 0);
+        m_iNowMs += 1;
         attempt(next, "op", "wrong");
-        QCOMPARE(m_pRecorder->criticalTexts, QStringList{kAttemptsLeft.arg(2)});
+        QCOMPARE(m_pRecorder->criticalTexts.last(), kAttemptsLeft.arg(2));
+        QCOMPARE(ZMLoginThrottle::instance().RemainingWaitMs(), ZMLoginThrottle::WaitAfter(4));
+    }
+
+    // The failures are counted for the run: a dialog closed after two failures leaves the next
+    // one a single attempt; a verified login ends the row.
+    void failedAttemptsCarryOverToTheNextDialog()
+    {
+        {
+            ZMRTMLoginDialog first(ZMRTMLoginDialog::ChangeUser, QString());
+            attempt(first, "op", "wrong");
+            attempt(first, "op", "wrong");
+            first.on_pbCancel_clicked();
+        }
+        ZMRTMLoginDialog second(ZMRTMLoginDialog::ChangeUser, QString());
+        QSignalSpy destroyed(&second, &ZMRTMLoginFormDialog::onDestroy);
+        attempt(second, "op", "wrong");
+        QCOMPARE(m_pRecorder->criticalTexts.last(), kAttemptsLeft.arg(0));
+        QCOMPARE(destroyed.count(), 1);
+        QCOMPARE(ZMLoginThrottle::instance().Failures(), 3);
+
+        waitOut();
+        ZMRTMLoginDialog third(ZMRTMLoginDialog::ChangeUser, QString());
+        attempt(third, "op", "secret");
+        QVERIFY(third.IsAccepted());
+        QCOMPARE(ZMLoginThrottle::instance().Failures(), 0);
+        QCOMPARE(ZMLoginThrottle::instance().RemainingWaitMs(), 0);
+    }
+
+    // No wait for the first failures, then one that doubles up to a bound, never overflowing.
+    void theWaitGrowsToItsBound()
+    {
+        const QList<QPair<int, qint64>> waits = {
+            {0, 0},       {1, 0},
+            {2, 0},       {3, 5000},
+            {4, 10000},   {5, 20000},
+            {8, 160000},  {9, 300000},
+            {40, 300000}, {std::numeric_limits<int>::max(), 300000}};
+        for (const auto& [failures, wait] : waits)
+            QCOMPARE(ZMLoginThrottle::WaitAfter(failures), wait);
     }
 
     // Each is one failed attempt: nothing becomes current, the dialog stays open.
@@ -321,6 +379,7 @@ private slots:
             ZMRTMLoginDialog failing(ZMRTMLoginDialog::OpenProject, QString());
             for (int i = 0; i < ZMRTMLoginDialog::kAttempts; ++i)
                 attempt(failing, "op", "wrong-guess");
+            waitOut();
             ZMRTMLoginDialog passing(ZMRTMLoginDialog::ChangeUser, QString());
             attempt(passing, "op", "secret");
             ZMRTMResetPasswordDialog mismatch;

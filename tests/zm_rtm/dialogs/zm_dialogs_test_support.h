@@ -2,13 +2,14 @@
 
 // What the tests of the runtime's dialogs share: a settings store of their own (so that saved
 // window rectangles never reach the user's), cheap password verifiers, and a recorder that stands
-// in for the event log and the message boxes of zm_rtm::DialogServices.
+// in for the event log of zm_rtm::DialogServices and for the runtime's message boxes.
 
 #include "tests/zm_common/zm_password_test_support.h"
 #include "tests/zm_rtm/zm_users_test_support.h"
 #include "kit/zm_dialog.h"
 #include "zm_rtm/dialogs/zm_dialog_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/zm_rtm_message_box.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -57,12 +58,19 @@ struct DialogRecorder
                                             const QString& message, const QString& sender) {
             customMessages.append({category, priority, message, sender});
         };
-        services.showCritical = [this](QWidget*, const QString& title, const QString& text) {
-            criticalTitles.append(title);
-            criticalTexts.append(text);
-        };
+        zm_rtm::SetMessageBoxRunner([this](const zm_rtm::MessageBoxRequest& request) {
+            if (request.icon == QMessageBox::Critical) {
+                criticalTitles.append(request.title);
+                criticalTexts.append(request.text);
+            }
+            return QMessageBox::Ok;
+        });
     }
-    ~DialogRecorder() { zm_rtm::ResetDialogServices(); }
+    ~DialogRecorder()
+    {
+        zm_rtm::SetMessageBoxRunner({});
+        zm_rtm::ResetDialogServices();
+    }
     DialogRecorder(const DialogRecorder&) = delete;
     DialogRecorder& operator=(const DialogRecorder&) = delete;
 

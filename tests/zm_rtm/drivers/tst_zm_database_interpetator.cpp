@@ -129,6 +129,7 @@ TEST_F(DatabaseTest, NoValueKeepsTheTagAndAWriteNotTakenStaysPending)
     cycle();
     cycle();
     EXPECT_DOUBLE_EQ(valueOf(input), 4.0);
+    EXPECT_TRUE(unreliable(10)) << "the default value is no value of the query";
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(output->dataChanged());
     EXPECT_THAT(record->writes, ::testing::ElementsAre("Out||7|2", "Out||7|2"));
@@ -138,6 +139,11 @@ TEST_F(DatabaseTest, NoValueKeepsTheTagAndAWriteNotTakenStaysPending)
     cycle();
     EXPECT_FALSE(output->dataChanged());
     EXPECT_EQ(record->writes.size(), 3u);
+    record->readResults["In"] = true;
+    record->values["In"] = 9.0;
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(input), 9.0);
+    EXPECT_FALSE(unreliable(10));
 }
 
 TEST_F(DatabaseTest, PluginFaultTextsReachTheEventLogFromThePluginsThread)

@@ -221,6 +221,7 @@ TEST_F(ModbusRTUTest, ReadWithoutFreshValueKeepsTheLastOne)
     record->values["Level"] = 100.0;
     cycle();
     ASSERT_DOUBLE_EQ(valueOf(reg), 100.0);
+    EXPECT_FALSE(unreliable(10));
     const std::size_t archived = archive.size();
     ASSERT_GT(archived, 0u);
     // The device goes silent: the plug-in has no value and says so.
@@ -229,6 +230,7 @@ TEST_F(ModbusRTUTest, ReadWithoutFreshValueKeepsTheLastOne)
     cycle();
     EXPECT_DOUBLE_EQ(valueOf(reg), 100.0);
     EXPECT_EQ(archive.size(), archived) << "no made-up sample in the archive";
+    EXPECT_TRUE(unreliable(10)) << "the last value is not served on as good";
 }
 
 TEST_F(ModbusRTUTest, PluginMessagesGoToTheEventLogWithTheDriversName)

@@ -43,7 +43,6 @@ protected:
             [this](const QString& category, int, const QString& text, const QString& sender) {
                 events.push_back(sender + " | " + category + " | " + text);
             };
-        ZMNetR5SrvInterpetator::ClearUnreliableMarks();
         record->failure = 1.0; // connected
     }
 
@@ -153,8 +152,8 @@ TEST_F(NetDriverTest, TheCyclesReadsGoAsOneListAndEachTagTakesItsOwnAnswer)
     EXPECT_DOUBLE_EQ(valueOf(input), 41.0);
     EXPECT_DOUBLE_EQ(valueOf(both), 3.0);
     EXPECT_DOUBLE_EQ(valueOf(refused), 7.0);
-    EXPECT_FALSE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
-    EXPECT_TRUE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(14));
+    EXPECT_FALSE(unreliable(10));
+    EXPECT_TRUE(unreliable(14));
     EXPECT_EQ(events, (std::vector<QString>{"Remote | unreliable | R5 station 10.1.2.3:40000 "
                                             "refused the value of \"Refused\" (id 14): it is "
                                             "unreliable."}));
@@ -167,7 +166,7 @@ TEST_F(NetDriverTest, TheCyclesReadsGoAsOneListAndEachTagTakesItsOwnAnswer)
     EXPECT_THAT(record->reads, ElementsAre("list|10,0|1|", "list|12,0|0|", "list|14,0|2|"));
     EXPECT_DOUBLE_EQ(valueOf(input), 42.0);
     EXPECT_DOUBLE_EQ(valueOf(refused), 8.0);
-    EXPECT_FALSE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(14));
+    EXPECT_FALSE(unreliable(14));
     // A client that takes no list now: one read per tag, as before.
     record->reads.clear();
     record->takesLists = false;
@@ -302,8 +301,8 @@ TEST_F(NetDriverTest, AStationThatGoesAndComesBackIsLoggedOnceEachAndItsValuesAr
     addRegister(11, QStringLiteral("Out"), 1);
     startRun();
     // Not read yet: no value of the other station to hand on; an output only sends.
-    EXPECT_TRUE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
-    EXPECT_FALSE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(11));
+    EXPECT_TRUE(unreliable(10));
+    EXPECT_FALSE(unreliable(11));
     const QString lost = "Remote | malfunction | R5 station 10.1.2.3:40000 not reachable "
                          "(connection lost): its values are unreliable.";
     const QString back = "Remote | normal | R5 station 10.1.2.3:40000 reachable again.";
@@ -343,7 +342,7 @@ TEST_F(NetDriverTest, AStationThatGoesAndComesBackIsLoggedOnceEachAndItsValuesAr
                                        events.end()),
                   step.newEvents)
             << step.what;
-        EXPECT_EQ(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10), step.marked) << step.what;
+        EXPECT_EQ(unreliable(10), step.marked) << step.what;
     }
 }
 
@@ -360,7 +359,7 @@ TEST_F(NetDriverTest, AStationNeverThereIsLoggedOnceAtTheStart)
                                             "reachable (no connection): its values are "
                                             "unreliable."}));
     EXPECT_DOUBLE_EQ(valueOf(input), 7.0);
-    EXPECT_TRUE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
+    EXPECT_TRUE(unreliable(10));
 }
 
 TEST_F(NetDriverTest, AnIdAboveWhatTheClientTakesIsLoggedAndTheDriversValuesAreNotServedOn)
@@ -372,8 +371,8 @@ TEST_F(NetDriverTest, AnIdAboveWhatTheClientTakesIsLoggedAndTheDriversValuesAreN
     EXPECT_TRUE(record->configurations.empty());
     EXPECT_EQ(events, (std::vector<QString>{"Remote | malfunction | R5 id 70000 of \"Far\" is "
                                             "above 65535: the driver does not connect."}));
-    EXPECT_TRUE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
-    EXPECT_TRUE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(70000));
+    EXPECT_TRUE(unreliable(10));
+    EXPECT_TRUE(unreliable(70000));
 }
 
 } // namespace

@@ -271,29 +271,29 @@ TEST_F(NetServerTest, ConnectionsAndDisconnectionsLeaveOneRecordEach)
 
 namespace {
 
-TEST_F(NetServerTest, AnUnreliableValueIsRefusedUntilItIsReadAgainAndANewRunStartsClean)
+TEST_F(NetServerTest, AnUnreliableValueOfAnyElementIsRefusedUntilItIsReliableAgain)
 {
     auto server = bound();
-    variable<ZMCoreVariableElement>(10, dtLINT, 41.0);
-    double value = 0.0;
-    ZMNetR5SrvInterpetator::MarkUnreliable(10, true);
-    EXPECT_FALSE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
-    EXPECT_DOUBLE_EQ(value, 0.0);
-    ZMNetR5SrvInterpetator::MarkUnreliable(10, false);
-    EXPECT_TRUE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
-    EXPECT_DOUBLE_EQ(value, 41.0);
-    // The marks of a run that ended do not reach into the next one.
-    ZMNetR5SrvInterpetator::MarkUnreliable(10, true);
-    server.reset();
-    server = bound();
-    EXPECT_TRUE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
+    // The server asks the element itself, whatever made it unreliable.
+    IZMCoreDatableElement* const elements[] = {variable<ZMCoreVariableElement>(10, dtLINT, 41.0),
+                                               tag(20, 0)};
+    elements[1]->setData(CZMData(dtLREAL, zmdtValue, 41.0), false, true, true);
+    for (IZMCoreDatableElement* element : elements) {
+        const long id = dynamic_cast<ZMCoreBaseElement*>(element)->GetID();
+        double value = 0.0;
+        element->setValueUnreliable(true);
+        EXPECT_FALSE(server->SaveDataOnServer(id, value, "10.0.0.1", 0)) << id;
+        EXPECT_DOUBLE_EQ(value, 0.0) << id;
+        element->setValueUnreliable(false);
+        EXPECT_TRUE(server->SaveDataOnServer(id, value, "10.0.0.1", 0)) << id;
+        EXPECT_DOUBLE_EQ(value, 41.0) << id;
+    }
 }
 
 TEST_F(NetServerTest, TheDropAfterARefusedReadAndTheReturnRightAfterLeaveNoRecord)
 {
     auto server = bound();
-    ZMNetR5SrvInterpetator::MarkUnreliable(10, true);
-    variable<ZMCoreVariableElement>(10, dtLINT, 41.0);
+    variable<ZMCoreVariableElement>(10, dtLINT, 41.0)->setValueUnreliable(true);
     double value = 0.0;
     server->onServerConected("10.0.0.1", 9090, "Петров");
     server->onServerConected("10.0.0.2", 9090, "Сидоров");
@@ -315,6 +315,69 @@ TEST_F(NetServerTest, TheDropAfterARefusedReadAndTheReturnRightAfterLeaveNoRecor
                         "Отключение клиента Внешний IP-10.0.0.2 Оператор-Сидоров",
                         "Отключение клиента Внешний IP-10.0.0.1 Оператор-Петров",
                     }));
+}
+
+} // namespace
+
+namespace {
+
+// R5 proves neither the sender nor its user, so every write a client makes is recorded with the
+// address the server saw: stored ones each time, refused ones once per address and element (a
+// station whose output points at an input here retries every cycle). No station hands these
+// records on (the sender is the remote one), and the claimed user cannot put control characters
+// into the event-log file.
+TEST_F(NetServerTest, EveryWriteIsRecordedWithTheAddressTheClaimedUserTheElementAndTheValue)
+{
+    auto server = bound();
+    variable<ZMCoreVariableElement>(10, dtREAL, 1.0)->SetName(QStringLiteral("Setpoint"));
+    tag(20, 0)->SetName(QStringLiteral("Level"));
+    const struct
+    {
+        const char* address;
+        const char* user;
+        long id;
+        double value;
+        bool stored;
+        const char* message; // empty: no record
+    } cases[] = {
+        {"127.0.0.2", "intruder", 10, 777.9, true,
+         "R5 write from 127.0.0.2, claimed user \"intruder\": \"Setpoint\" (id 10) set to 777."},
+        {"127.0.0.2", "intruder", 10, 777.0, true,
+         "R5 write from 127.0.0.2, claimed user \"intruder\": \"Setpoint\" (id 10) set to 777."},
+        {"127.0.0.2", "intruder", 20, 5.5, false,
+         "R5 write from 127.0.0.2, claimed user \"intruder\": \"Level\" (id 20), value 5.5, "
+         "refused: another station may not write it (an input tag or a system variable)."},
+        {"127.0.0.2", "intruder", 20, 6.0, false, ""},
+        {"127.0.0.2", "someone else", 20, 6.0, false, ""},
+        {"127.0.0.3", "intruder", 20, 6.0, false,
+         "R5 write from 127.0.0.3, claimed user \"intruder\": \"Level\" (id 20), value 6, "
+         "refused: another station may not write it (an input tag or a system variable)."},
+        {"127.0.0.2", "", 4711, -3.0, false,
+         "R5 write from 127.0.0.2, claimed user \"\": id 4711, value -3, refused: this station "
+         "holds no value under this id."},
+        {"127.0.0.2", "in\ntruder\x01", 10, 1e300, false,
+         "R5 write from 127.0.0.2, claimed user \"in?truder?\": \"Setpoint\" (id 10), value "
+         "1e+300, refused: the value is no 64-bit whole number."},
+    };
+    for (const auto& c : cases) {
+        records.clear();
+        ASSERT_EQ(server->IsWritableOnServer(c.id) &&
+                      server->FeedbackDataOnClient(c.id, c.value, 0),
+                  c.stored)
+            << c.message;
+        server->onServerWrite(c.address, c.user, c.id, c.value, c.stored);
+        if (!*c.message) {
+            EXPECT_TRUE(records.empty()) << records.front().message.toStdString();
+            continue;
+        }
+        ASSERT_EQ(records.size(), 1u) << c.message;
+        EXPECT_EQ(records[0].category, QStringLiteral("command"));
+        EXPECT_EQ(records[0].message, QString::fromUtf8(c.message));
+        // The record's user is the claimed one, as the message shows it.
+        EXPECT_TRUE(records[0].message.contains(QStringLiteral("user \"%1\"").arg(records[0].user)))
+            << c.message;
+        EXPECT_EQ(records[0].sender, ZMNetR5SrvInterpetator::RemoteCommandSender());
+    }
 }
 
 } // namespace

@@ -136,23 +136,6 @@ bool writeStation(const QString& path, int own, int peer, quint16 ownPort, quint
     return written;
 }
 
-// How this machine gives a process an IPC namespace of its own; empty when it cannot.
-QStringList namespacePrefix()
-{
-    const QList<QStringList> candidates = {
-        {QStringLiteral("unshare"), QStringLiteral("--ipc"), QStringLiteral("--")},
-        {QStringLiteral("unshare"), QStringLiteral("--user"), QStringLiteral("--map-root-user"),
-         QStringLiteral("--ipc"), QStringLiteral("--")}};
-    for (const QStringList& prefix : candidates) {
-        QProcess probe;
-        probe.start(prefix.first(), prefix.mid(1) + QStringList{QStringLiteral("true")});
-        if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit &&
-            probe.exitCode() == 0)
-            return prefix;
-    }
-    return {};
-}
-
 } // namespace
 
 using zm_test::countInEventLog;
@@ -186,17 +169,15 @@ private slots:
 private:
     QProcess* startStation(int station, const QString& project);
 
-    QStringList m_Prefix;
     QTemporaryDir m_Dir;
-    std::vector<std::unique_ptr<QProcess>> m_lStations;
+    zm_test::Stations m_Stations;
     void* m_pClientLibrary = nullptr;
 };
 
 void R5StationsTest::initTestCase()
 {
     QVERIFY(QFile::exists(QLatin1String(kProgram)));
-    m_Prefix = namespacePrefix();
-    if (m_Prefix.isEmpty())
+    if (!m_Stations.Usable())
         QSKIP("no IPC namespace can be made here (unshare refused)");
     ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
     m_pClientLibrary = dlopen(ZM_PROGRAM_DIR "/libzm_r5_clnt.so", RTLD_NOW | RTLD_LOCAL);
@@ -212,37 +193,12 @@ void R5StationsTest::cleanupTestCase()
 
 void R5StationsTest::cleanup()
 {
-    for (const std::unique_ptr<QProcess>& station : m_lStations) {
-        if (station->state() == QProcess::NotRunning)
-            continue;
-        station->terminate();
-        if (!station->waitForFinished(5000)) {
-            station->kill();
-            station->waitForFinished(5000);
-        }
-    }
-    m_lStations.clear();
+    m_Stations.EndAll();
 }
 
 QProcess* R5StationsTest::startStation(int station, const QString& project)
 {
-    const QString home = m_Dir.filePath(QStringLiteral("home%1").arg(station));
-    QDir().mkpath(home + QStringLiteral("/.config"));
-    m_lStations.push_back(std::make_unique<QProcess>());
-    QProcess* process = m_lStations.back().get();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    process->start(m_Prefix.first(),
-                   m_Prefix.mid(1) +
-                       QStringList{QLatin1String(kProgram), QStringLiteral("/project"), project,
-                                   QStringLiteral("/full_screen"), QStringLiteral("/run"),
-                                   QStringLiteral("/hide_menu")});
-    process->waitForStarted(5000);
-    return process;
+    return m_Stations.Start(m_Dir.filePath(QStringLiteral("home%1").arg(station)), project);
 }
 
 void R5StationsTest::stationsReadAndWriteEachOthersValues()

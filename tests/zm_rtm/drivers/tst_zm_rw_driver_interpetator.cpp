@@ -1,11 +1,9 @@
 // The read/write library interpreter against a test library of libzm_rw's file name: binding of
 // the four entry points, Open and Close per run, the address words, start values, the limit
 // check around the previous reading, manual control, the template library's behaviour and the
-// mark that keeps a value the library did not give from being served on.
+// reliability that keeps a value the library did not give from being served on.
 
 #include "zm_rtm/drivers/zm_rw_driver_interpetator.h"
-
-#include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
@@ -240,23 +238,98 @@ TEST(ReadWriteBinding, LibraryWithoutAllFourEntryPointsIsNeverCalled)
 
 namespace {
 
-TEST_F(ReadWriteTest, AFailedReadKeepsTheValueAndIsNotServedOnUntilAReadSucceeds)
+// The value path decides for every path of a read: a failed read keeps the value and makes it
+// unreliable, the next good read stores the fresh value and makes it reliable again.
+TEST_F(ReadWriteTest, AFailedReadKeepsTheValueAndIsNotServedOnUntilAReadSucceedsOnEveryPath)
 {
-    ZMNetR5SrvInterpetator::ClearUnreliableMarks();
-    auto* tag = addTag(10, QStringLiteral("T"), 0);
+    const struct
+    {
+        const char* path;
+        const char* filter;
+        int usage;
+    } paths[] = {{"A, no filter", "", 0},
+                 {"B, filter everywhere", "11;4;0;;;", 0},
+                 {"C, filter in messages", "11;4;0;;;", 1}};
+    long id = 10;
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.path);
+        const QString name = QStringLiteral("T%1").arg(id);
+        auto* tag = addTag(id, name, 0);
+        tag->GetSettings().setFilterParams(QString::fromLatin1(path.filter));
+        tag->GetSettings().setFilterUsage(path.usage);
+        startRun();
+        EXPECT_TRUE(unreliable(id)) << "nothing read yet";
+        record->readResults[name.toStdString()] = true;
+        record->values[name.toStdString()] = 5.0;
+        cycle();
+        EXPECT_FALSE(unreliable(id));
+        record->readResults[name.toStdString()] = false;
+        record->values[name.toStdString()] = 6.0;
+        cycle();
+        EXPECT_DOUBLE_EQ(valueOf(tag), 5.0);
+        EXPECT_TRUE(unreliable(id));
+        record->readResults[name.toStdString()] = true;
+        cycle();
+        EXPECT_DOUBLE_EQ(valueOf(tag), 6.0);
+        EXPECT_FALSE(unreliable(id));
+        runStage(ZMStageStop);
+        EXPECT_TRUE(unreliable(id)) << "nothing reads it between runs";
+        ++id;
+    }
+}
+
+// A tag that reads is unreliable from the start of the run until its first good read, also under
+// a library that cannot be bound; under manual control the test value is the station's own. An
+// output holds what the station sets, or what its links give it, with their reliability.
+TEST_F(ReadWriteTest, ReadsStartUnreliableAndOutputsFollowTheirLinks)
+{
+    auto* input = addTag(10, QStringLiteral("In"), 0);
+    auto* manual = addTag(11, QStringLiteral("Manual"), 0);
+    manual->setManualControl(true);
+    addTag(12, QStringLiteral("Own"), 1);
+    auto* linked = addTag(13, QStringLiteral("Linked"), 1);
+    linked->GetSettings().GetLinks().AddLink(13, 10, ZMLinkType::property, tdIN, dtLREAL, false,
+                                             QString(), QString(), QString(), true);
+    input->setValueUnreliable(false); // what an earlier run may have left
     startRun();
-    record->values["T"] = 5.0;
+    EXPECT_TRUE(unreliable(10));
+    EXPECT_FALSE(unreliable(12)) << "an output without links";
+    EXPECT_TRUE(unreliable(13)) << "its link delivered nothing yet";
+    record->readResults["In"] = false;
     cycle();
-    EXPECT_FALSE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
-    record->readResults["T"] = false;
-    record->values["T"] = 6.0;
+    EXPECT_TRUE(unreliable(10));
+    EXPECT_FALSE(unreliable(11)) << "manual control";
+    EXPECT_TRUE(unreliable(13)) << "its source is unreliable";
+    record->readResults["In"] = true;
+    record->values["In"] = 4.0;
     cycle();
-    EXPECT_DOUBLE_EQ(valueOf(tag), 5.0);
-    EXPECT_TRUE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
-    record->readResults["T"] = true;
-    cycle();
-    EXPECT_DOUBLE_EQ(valueOf(tag), 6.0);
-    EXPECT_FALSE(ZMNetR5SrvInterpetator::IsMarkedUnreliable(10));
+    EXPECT_FALSE(unreliable(10));
+    EXPECT_FALSE(unreliable(13));
+    EXPECT_DOUBLE_EQ(valueOf(linked), 4.0);
+}
+
+TEST(ReadWriteBinding, TheTagsOfALibraryThatCannotBeBoundAreNeverReliable)
+{
+    void* handle = OpenTestPlugin("libzm_rw_incomplete.so");
+    ASSERT_NE(handle, nullptr);
+    {
+        ZMCoreDriverRWElement driver(nullptr, ZMElementType::Read_Write_Driver, 1,
+                                     QStringLiteral("Custom"));
+        driver.m_hModuleDll = handle;
+        auto* tag = new ZMCoreDriverRWTagElement(&driver, ZMElementType::Read_Write_Driver_Tag, 2,
+                                                 QStringLiteral("T"));
+        driver.Add(tag);
+        tag->setValueUnreliable(false);
+        driver.ExecuteThread(ZMStageInit, nullptr, 1, 1);
+        tag->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        tag->ExecuteThread(ZMStageDriversRead, nullptr, -1, -1);
+        EXPECT_EQ(driver.Interpreter(), nullptr);
+        EXPECT_TRUE(tag->valueUnreliable());
+        driver.ExecuteThread(ZMStageStop, nullptr, 1, 1);
+    }
+    ZMCoreIDContainer::releaseInstance();
+    ZMIDCountContainer::releaseInstance();
+    dlclose(handle);
 }
 
 } // namespace

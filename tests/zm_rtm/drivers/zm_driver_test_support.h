@@ -142,6 +142,14 @@ protected:
         return data.to_double();
     }
 
+    // Whether the element of that id is unreliable, so that this station's R5 server refuses it.
+    static bool unreliable(long id)
+    {
+        ZMCoreBaseElement* element = ZMCoreIDContainer::instance()->Find(id);
+        EXPECT_TRUE(element && element->AsDatable()) << "no value element of id " << id;
+        return element && element->AsDatable() && element->AsDatable()->valueUnreliable();
+    }
+
     // One stage over the top-level elements and their children, parent first; drivers get their
     // count and index as the cycle numbers them.
     void runStage(ZMMainThreadStage stage)

@@ -1,23 +1,100 @@
 #pragma once
 
-// What the tests that start runtime stations use to look at them from outside: a free port on
-// 127.0.0.1, the test's own R5 client (the real client plug-in, opened by the test with dlopen)
-// and the event-log file of a station's project.
+// What the tests that start runtime stations use to run them and look at them from outside: the
+// stations as processes (each in an IPC namespace of its own, since its single-instance check
+// uses fixed names, with a home and configuration folder of its own), a free port on 127.0.0.1,
+// the test's own R5 client (the real client plug-in, opened by the test with dlopen) and the
+// event-log file of a station's project.
 
 #include "tests/zm_free_port.h"
 #include "zm_common/plugins/zm_r5_client_interface.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <dlfcn.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zm_test {
+
+// How this machine gives a process an IPC namespace of its own; empty when it cannot.
+inline QStringList NamespacePrefix()
+{
+    const QList<QStringList> candidates = {
+        {QStringLiteral("unshare"), QStringLiteral("--ipc"), QStringLiteral("--")},
+        {QStringLiteral("unshare"), QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+         QStringLiteral("--ipc"), QStringLiteral("--")}};
+    for (const QStringList& prefix : candidates) {
+        QProcess probe;
+        probe.start(prefix.first(), prefix.mid(1) + QStringList{QStringLiteral("true")});
+        if (probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit &&
+            probe.exitCode() == 0)
+            return prefix;
+    }
+    return {};
+}
+
+// The runtime program started as stations that run a project at once; the stations still running
+// are ended (SIGTERM, then SIGKILL) by EndAll and when the set goes.
+class Stations
+{
+public:
+    Stations() : m_Prefix(NamespacePrefix()) {}
+    ~Stations() { EndAll(); }
+    Stations(const Stations&) = delete;
+    Stations& operator=(const Stations&) = delete;
+
+    // False where no IPC namespace can be made: the stations' single-instance checks would meet.
+    bool Usable() const { return !m_Prefix.isEmpty(); }
+
+    // A station with home as its home folder, running project.
+    QProcess* Start(const QString& home, const QString& project)
+    {
+        QDir().mkpath(home + QStringLiteral("/.config"));
+        m_lStations.push_back(std::make_unique<QProcess>());
+        QProcess* process = m_lStations.back().get();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(m_Prefix.first(),
+                       m_Prefix.mid(1) + QStringList{QStringLiteral(ZM_PROGRAM_DIR "/zm_rtm"),
+                                                     QStringLiteral("/project"), project,
+                                                     QStringLiteral("/full_screen"),
+                                                     QStringLiteral("/run"),
+                                                     QStringLiteral("/hide_menu")});
+        process->waitForStarted(5000);
+        return process;
+    }
+
+    void EndAll()
+    {
+        for (const std::unique_ptr<QProcess>& station : m_lStations) {
+            if (station->state() == QProcess::NotRunning)
+                continue;
+            station->terminate();
+            if (!station->waitForFinished(5000)) {
+                station->kill();
+                station->waitForFinished(5000);
+            }
+        }
+        m_lStations.clear();
+    }
+
+private:
+    QStringList m_Prefix;
+    std::vector<std::unique_ptr<QProcess>> m_lStations;
+};
 
 // How long the look waits for a station to answer as expected.
 inline constexpr int kR5WaitMs = 30000;

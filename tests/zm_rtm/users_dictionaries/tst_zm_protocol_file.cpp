@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -186,6 +187,52 @@ TEST(ProtocolFileWriting, ADamagedFileIsKeptUnderATimeStampedName)
     QFile file(kept);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("damaged"));
+}
+
+// What a kill between a write's temporary file and its rename leaves is removed, and nothing
+// else beside the log: one name per row, with whether it goes.
+TEST(ProtocolFileWriting, StaleTemporariesOfTheLogAloneAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("plant.zmptk"));
+    struct Case
+    {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"plant.zmptk.Ab3x9Z", true},
+        {"plant.zmptk.000000", true},
+        {"plant.zmptk", false},
+        {"plant.zmptk.Ab3x9", false},
+        {"plant.zmptk.Ab3x9Zq", false},
+        {"plant.zmptk.Ab-x9Z", false},
+        {"plant.zmptk.damaged-20260101-000000-000", false},
+        {"plant.zmptk.unsaved-20260101-000000-000", false},
+        {"plant.zmptk.unsaved-20260101-000000-000.Ab3x9Z", false},
+        {"other.zmptk.Ab3x9Z", false},
+        {"xplant.zmptk.Ab3x9Z", false},
+        {"plant.zmspill.Ab3x9Z", false},
+    };
+    for (const Case& c : cases) {
+        QFile file(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.name;
+        file.write("kept?");
+    }
+    // A folder and a link of the form are no temporary file a write made.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("plant.zmptk.Fold3r")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("other.zmptk.Ab3x9Z")),
+                            dir.filePath(QStringLiteral("plant.zmptk.L1nk00"))));
+
+    QStringList removed = zm_protocol_file::RemoveStaleTemporaries(log);
+    removed.sort();
+    EXPECT_EQ(removed, (QStringList{dir.filePath(QStringLiteral("plant.zmptk.000000")),
+                                    dir.filePath(QStringLiteral("plant.zmptk.Ab3x9Z"))}));
+    for (const Case& c : cases)
+        EXPECT_EQ(QFile::exists(dir.filePath(QString::fromLatin1(c.name))), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("plant.zmptk.Fold3r"))).isDir());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("plant.zmptk.L1nk00"))).isSymLink());
+    EXPECT_TRUE(zm_protocol_file::RemoveStaleTemporaries(log).isEmpty());
 }
 
 } // namespace

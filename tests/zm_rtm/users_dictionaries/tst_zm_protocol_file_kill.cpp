@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -44,4 +45,15 @@ TEST(ProtocolFileKill, AKilledSaveLeavesTheOldOrTheNewCompleteLog)
                   zm_protocol_file::DecodeResult::Loaded);
     }
     EXPECT_EQ(sawOld + sawNew, 20);
+
+    // A kill before the rename leaves the writer's temporary file; what the next start removes
+    // leaves the log alone beside it.
+    const QStringList removed = zm_protocol_file::RemoveStaleTemporaries(path);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("plant.zmptk")})
+        << removed.size() << " removed";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray contents = file.readAll();
+    EXPECT_TRUE(contents == oldLog || contents == newLog);
 }

@@ -8,6 +8,7 @@
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
+#include "zm_rtm/zm_rtm_message_box.h"
 
 #include <QApplication>
 #include <QDir>
@@ -391,6 +392,32 @@ TEST_F(EventLogTest, WithoutLoadOnStartTheLogStartsEmpty)
     EXPECT_TRUE(records().isEmpty());
 }
 
+// A run killed between the log's temporary file and its rename left the temporary file: the
+// next start removes it, and only it, and reads the log as it was.
+TEST_F(EventLogTest, AStartRemovesTheTemporaryFileAKilledWriteLeft)
+{
+    QString error;
+    {
+        boost::property_tree::ptree document;
+        ZMProtocolMessageItem(1, {}, QStringLiteral("old"), {}, {}, {}, {})
+            .Save(zm_protocol_file::Root(document));
+        ASSERT_TRUE(zm_protocol_file::WriteWhole(harness.LogFile(),
+                                                 zm_protocol_file::Encode(document), error));
+    }
+    const QString stale = harness.LogFile() + QStringLiteral(".q7Rz0K");
+    const QString other = harness.LogFile() + QStringLiteral(".unsaved-20260101-000000-000");
+    for (const QString& name : {stale, other}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half a log");
+    }
+    open();
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(other));
+    ASSERT_EQ(records().size(), 1);
+    EXPECT_EQ(records().first().getMessage(), QStringLiteral("old"));
+}
+
 // The log file was once truncated in place, and a kill during a write left half a file.
 TEST_F(EventLogTest, ADamagedFileIsKeptAsideReportedOnceAndANewLogStarts)
 {
@@ -445,6 +472,29 @@ TEST_F(EventLogTest, ADamagedFileAtStartIsANoticeThatDoesNotWait)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(records().size(), 1);
     EXPECT_EQ(records().first().getCategory(), QStringLiteral("system"));
+}
+
+// The notice is one of the runtime's boxes: a test's runner is handed it, and no window opens.
+TEST_F(EventLogTest, ADamagedFileAtStartIsToldThroughTheRuntimesRunner)
+{
+    ZMProtocolSystem::SetLoadErrorReporter({});
+    QList<zm_rtm::MessageBoxRequest> shown;
+    zm_rtm::SetMessageBoxRunner([&](const zm_rtm::MessageBoxRequest& request) {
+        shown << request;
+        return QMessageBox::Ok;
+    });
+    const auto restore = qScopeGuard([] { zm_rtm::SetMessageBoxRunner({}); });
+    {
+        QFile file(harness.LogFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<?xml version=\"1.0\"?><ZM_SCADA><record").toBase64());
+    }
+    open();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Error on loading protocol file: ")));
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(widget) && widget->isVisible());
 }
 
 // Records made while the runtime was stopped were lost when the project closed first.

@@ -76,13 +76,27 @@ private slots:
         control.UpdateWidget(zmdcDec, dtBOOL);
         control.boolEditor()->setCurrentIndex(1);
         QCOMPARE(control.GetValue(), 1.0);
-        control.UpdateWidget(zmdcDec, dtLREAL);
-        control.doubleEditor()->setText(QStringLiteral("2.5"));
-        QCOMPARE(control.GetValue(), 2.5);
-        control.doubleEditor()->setText(QStringLiteral("0.1"));
-        QCOMPARE(control.GetValue(), static_cast<double>(0.1f));
-        control.doubleEditor()->setText(QStringLiteral("1e39"));
-        QCOMPARE(control.GetValue(), static_cast<double>(std::numeric_limits<float>::max()));
+        // A REAL is rounded and clamped to the float it holds; an LREAL keeps the double typed.
+        const struct
+        {
+            CZMDataDimension dimension;
+            const char* text;
+            double value;
+        } reals[] = {
+            {dtREAL, "2.5", 2.5},
+            {dtREAL, "0.1", static_cast<double>(0.1f)},
+            {dtREAL, "1e39", static_cast<double>(std::numeric_limits<float>::max())},
+            {dtLREAL, "2.5", 2.5},
+            {dtLREAL, "0.1", 0.1},
+            {dtLREAL, "123456789.123456789", 123456789.123456789},
+            {dtLREAL, "1e39", 1e39},
+            {dtLREAL, "-1.7976931348623157e308", -1.7976931348623157e308},
+        };
+        for (const auto& c : reals) {
+            control.UpdateWidget(zmdcDec, c.dimension);
+            control.doubleEditor()->setText(QString::fromLatin1(c.text));
+            QCOMPARE(control.GetValue(), c.value);
+        }
         control.UpdateWidget(zmdcHex, dtLINT);
         control.intEditor()->setText(QStringLiteral("100000000"));
         QCOMPARE(control.GetValue(), 4294967296.0);

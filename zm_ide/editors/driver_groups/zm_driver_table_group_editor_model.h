@@ -198,22 +198,3 @@ private:
 
 // The coded text of a 32-bit integer in the model's data coding (DINT, no suffix).
 QString ZMDriverGroupCodedText(const ZMDriverTableGroupModel& model, Zm::int32_t value);
-
-// A bulk rename's name template. It has a numbering group when it holds exactly one "%", a "("
-// before the first ")", and between them (blanks dropped) two non-empty parts around one ",": the
-// start and the step of the running number. The format text is the template without the group;
-// its one integer conversion (flags, width, precision, one of d i o u x X) formats the number, cut
-// to 253 bytes. Without a group, or without such a conversion, the text itself is every row's
-// base name. A "?" of the base name keeps the current name's character at that position.
-struct ZMDriverGroupNameTemplate
-{
-    QString format;
-    bool numbered = false;
-    bool formats = false;
-    Zm::int32_t start = 0;
-    Zm::int32_t step = 0;
-
-    static ZMDriverGroupNameTemplate Parse(const QString& text);
-    QString BaseName(Zm::int32_t number) const;
-    QString NameFor(Zm::int32_t number, const QString& current) const;
-};

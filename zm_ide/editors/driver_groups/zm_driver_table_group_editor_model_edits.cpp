@@ -8,70 +8,12 @@
 #include "core/elements/zm_core_general_group_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/dialogs/zm_edit_value_dialogs.h"
+#include "zm_ide/editors/base/zm_name_template.h"
 #include "kit/zm_wait_cursor.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
-#include <cstdio>
 #include <memory>
-
-namespace {
-
-// The conversions a name template may hold: flags, width, precision, one integer letter.
-const QRegularExpression& conversionPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("%[-+ #0]*[0-9]*(\\.[0-9]*)?[diouxX]"));
-    return pattern;
-}
-
-} // namespace
-
-// --- Name templates
-
-ZMDriverGroupNameTemplate ZMDriverGroupNameTemplate::Parse(const QString& text)
-{
-    ZMDriverGroupNameTemplate t;
-    t.format = text;
-    const int open = text.indexOf(QLatin1Char('('));
-    const int close = text.indexOf(QLatin1Char(')'));
-    if (text.count(QLatin1Char('%')) != 1 || open < 0 || close < 0 || open > close)
-        return t;
-    QString inner = text.mid(open + 1, close - open - 1);
-    inner.remove(QLatin1Char(' '));
-    const QStringList parts = inner.split(QLatin1Char(','));
-    if (parts.size() != 2 || parts[0].isEmpty() || parts[1].isEmpty())
-        return t;
-    t.numbered = true;
-    t.format = text.left(open) + text.mid(close + 1);
-    t.start = parts[0].toInt(nullptr, 10);
-    t.step = parts[1].toInt(nullptr, 10);
-    // Only a whole conversion of one integer is ever handed to the formatter; any other use of
-    // "%" leaves the format text as every row's base name.
-    const QRegularExpressionMatch match = conversionPattern().match(t.format);
-    t.formats = match.hasMatch();
-    return t;
-}
-
-QString ZMDriverGroupNameTemplate::BaseName(Zm::int32_t number) const
-{
-    if (!numbered || !formats)
-        return format;
-    const QByteArray pattern = format.toUtf8();
-    char buffer[254];
-    std::snprintf(buffer, sizeof(buffer), pattern.constData(), number);
-    return QString::fromUtf8(buffer);
-}
-
-QString ZMDriverGroupNameTemplate::NameFor(Zm::int32_t number, const QString& current) const
-{
-    QString name = BaseName(number);
-    for (int i = 0; i < name.size() && i < current.size(); ++i) {
-        if (name[i] == QLatin1Char('?'))
-            name[i] = current[i];
-    }
-    return name;
-}
 
 // --- The common frame
 
@@ -160,12 +102,12 @@ Zm::bool_t ZMDriverTableGroupModel::EditNames(QString text, QList<QModelIndex> r
     std::unique_ptr<WaitCursor> cursor;
     if (m_bBusyRename)
         cursor = std::make_unique<WaitCursor>();
-    const ZMDriverGroupNameTemplate name = ZMDriverGroupNameTemplate::Parse(text);
-    Zm::uint32_t number = static_cast<Zm::uint32_t>(name.start);
+    const ZMNameTemplate name(text);
+    Zm::uint32_t number = static_cast<Zm::uint32_t>(name.start());
     return bulkEdit(rows, [&](const QModelIndex& index, ZMCoreBaseElement* element) {
         const auto current = static_cast<Zm::int32_t>(number);
         // The number advances for every listed cell, passed over or not, and wraps at 32 bits.
-        number += static_cast<Zm::uint32_t>(name.step);
+        number += static_cast<Zm::uint32_t>(name.step());
         if (!element)
             return false;
         const QString old = data(index, Qt::DisplayRole).toString();

@@ -76,7 +76,6 @@ ZMDriverEditorPage::~ZMDriverEditorPage()
 void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets, const FrameOptions& options)
 {
     m_Options = options;
-    m_lFormWidgets = formWidgets;
     m_pNameEdit = findChild<QLineEdit*>(QStringLiteral("leName"));
     m_pCommentEdit = findChild<QLineEdit*>(QStringLiteral("leComment"));
     m_pCommentButton = findChild<QToolButton*>(QStringLiteral("tbOpenCommentDialog"));
@@ -102,14 +101,21 @@ void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets, const Fr
             &ZMDriverEditorPage::on_leName_editingFinished);
     connect(m_pCommentButton, &QToolButton::clicked, this,
             &ZMDriverEditorPage::on_tbOpenCommentDialog_clicked);
+    for (QWidget* widget : formWidgets)
+        addFormWidget(widget);
+}
+
+void ZMDriverEditorPage::addFormWidget(QWidget* widget)
+{
+    if (m_lFormWidgets.contains(widget))
+        return;
+    m_lFormWidgets << widget;
     // With the focus rule the filter sees Return in the form's line edits, also where the text
     // is not acceptable yet (an emptied port), which returnPressed would not report.
-    if (!options.returnRefills || options.focusRule)
+    if (!m_Options.returnRefills || m_Options.focusRule)
         return;
-    for (QWidget* widget : m_lFormWidgets) {
-        if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            connect(edit, &QLineEdit::returnPressed, this, &ZMDriverEditorPage::OnReturnPressed);
-    }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        connect(edit, &QLineEdit::returnPressed, this, &ZMDriverEditorPage::OnReturnPressed);
 }
 
 QWidget* ZMDriverEditorPage::namedWidget(const char* name) const
@@ -145,8 +151,10 @@ void ZMDriverEditorPage::BindFields(zm_driver_pages::BoundFields fields,
 {
     ZM_ASSERT(!m_pBinder);
     std::vector<QWidget*> controls;
-    for (const auto& binding : bindings)
+    for (const auto& binding : bindings) {
         controls.push_back(namedWidget(binding.control));
+        addFormWidget(controls.back());
+    }
     m_pBinder = std::make_unique<zm_driver_pages::FieldBinder>(
         std::move(controls), this, std::move(fields), std::move(bindings),
         [this](zm_driver_pages::Announce announce) {

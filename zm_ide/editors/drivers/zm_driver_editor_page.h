@@ -14,7 +14,8 @@
 // line edit of the form refills the form, so the stored value shows again.
 //
 // A page builds its form, then calls SetUpFrame with its data-entry controls (the form-widget
-// list, whose signals are blocked while the form is filled and after ReleaseAll).
+// list, whose signals are blocked while the form is filled and after ReleaseAll); BindFields adds
+// the bound controls to that list.
 //
 // Ownership: the page owns its form; it keeps plain pointers to its element (which outlives it)
 // and to the project. It asks the element for its settings anew at every fill and edit.
@@ -90,7 +91,8 @@ protected:
     // Binds the page's controls of the bindings' names (as NamedWidgets finds them; a name
     // "container/control" names the control inside that container, such as a control of the
     // processing form) to the fields (zm_driver_field_binder.h); an accepted edit makes UpdateAll
-    // or MarkModified, as the binding says. Call once, after SetUpFrame.
+    // or MarkModified, as the binding says. The bound controls join the form-widget list, so the
+    // page names there only the controls it handles itself. Call once, after SetUpFrame.
     void BindFields(zm_driver_pages::BoundFields fields,
                     std::vector<zm_driver_pages::FieldBinding> bindings);
     // Every bound control from its field (its signals blocked meanwhile).
@@ -131,6 +133,8 @@ protected:
 
 private:
     bool nameTakenBySibling(const QString& name) const;
+    // Puts widget into the form-widget list, with Return connected where the frame's rule says.
+    void addFormWidget(QWidget* widget);
     QWidget* namedWidget(const char* name) const;
 
     FrameOptions m_Options;

@@ -122,16 +122,6 @@ ZMDriverModbusRTUEditorWidget::ZMDriverModbusRTUEditorWidget(ZMCoreBaseElement* 
     body->addStretch(1);
     Retranslate();
     findChild<QLineEdit*>(QStringLiteral("leDeviceID"))->setValidator(new ZMUIntValidator(this));
-    SetUpFrame(
-        NamedWidgets(
-            {"leDeviceID",      "cbModbusType",     "cbTimeout",         "cbPermutationOfFLOAT",
-             "cbPermutation",   "leName",           "leComment",         "cbComPort1",
-             "cbComPort2",      "cbSpeed1",         "cbSpeed2",          "cbParityBit1",
-             "cbParityBit2",    "cbCountBitFrame1", "cbCountBitFrame2",  "cbCountStopBit1",
-             "cbCountStopBit2", "leBindingIP",      "leClientIPAddress", "leClientPort"}),
-        {});
-    connect(findChild<QGroupBox*>(QStringLiteral("gbRTU")), &QGroupBox::clicked, this,
-            &ZMDriverModbusRTUEditorWidget::on_gbRTU_clicked);
     using namespace zm_driver_pages;
     std::vector<FieldBinding> bindings = ModbusGeneralBindings(ModbusKind::RTU);
     bindings.insert(bindings.end(), {
@@ -148,6 +138,9 @@ ZMDriverModbusRTUEditorWidget::ZMDriverModbusRTUEditorWidget(ZMCoreBaseElement* 
                                     });
     const std::vector<FieldBinding> external = ExternalSourcesBindings();
     bindings.insert(bindings.end(), external.begin(), external.end());
+    SetUpFrame(NamedWidgets({"leName", "leComment", "cbModbusType"}), {});
+    connect(findChild<QGroupBox*>(QStringLiteral("gbRTU")), &QGroupBox::clicked, this,
+            &ZMDriverModbusRTUEditorWidget::on_gbRTU_clicked);
     using Settings = ZMDriverModbusRTUSettings;
     BindFields(BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
                std::move(bindings));

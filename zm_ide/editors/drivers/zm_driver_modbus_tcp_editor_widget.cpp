@@ -65,22 +65,6 @@ ZMDriverModbusTCPEditorWidget::ZMDriverModbusTCPEditorWidget(ZMCoreBaseElement* 
     Retranslate();
     for (const char* name : {"leDeviceID", "lePort1", "lePort2"})
         findChild<QLineEdit*>(QLatin1String(name))->setValidator(new ZMUIntValidator(this));
-    SetUpFrame(NamedWidgets({"leDeviceID",     "cbPermutationOfFLOAT",
-                             "cbPermutation",  "leName",
-                             "leComment",      "gbNetwork",
-                             "cbTimeout",      "cbPollCycle",
-                             "cbModbusType",   "leIPAddress1",
-                             "lePort1",        "leIPAddress2",
-                             "lePort2",        "cbRING_ON",
-                             "cbFAST_ON",      "cbAUTO_ON",
-                             "cbBreakOnError", "cbRTU_OVER_TCP",
-                             "leBindingIP",    "leClientIPAddress",
-                             "leClientPort"}),
-               {});
-    for (const char* name : {"cbRING_ON", "cbFAST_ON", "cbAUTO_ON", "cbBreakOnError",
-                             "cbRTU_OVER_TCP", "pbResetSettings"})
-        findChild<QWidget*>(QLatin1String(name))->hide();
-
     using namespace zm_driver_pages;
     std::vector<FieldBinding> bindings = ModbusGeneralBindings(ModbusKind::TCP);
     bindings.insert(bindings.end(), {
@@ -91,6 +75,12 @@ ZMDriverModbusTCPEditorWidget::ZMDriverModbusTCPEditorWidget(ZMCoreBaseElement* 
                                     });
     const std::vector<FieldBinding> external = ExternalSourcesBindings();
     bindings.insert(bindings.end(), external.begin(), external.end());
+    SetUpFrame(NamedWidgets({"leName", "leComment", "gbNetwork", "cbModbusType", "cbRING_ON",
+                             "cbFAST_ON", "cbAUTO_ON", "cbBreakOnError", "cbRTU_OVER_TCP"}),
+               {});
+    for (const char* name : {"cbRING_ON", "cbFAST_ON", "cbAUTO_ON", "cbBreakOnError",
+                             "cbRTU_OVER_TCP", "pbResetSettings"})
+        findChild<QWidget*>(QLatin1String(name))->hide();
     using Settings = ZMDriverModbusTCPSettings;
     BindFields(BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
                std::move(bindings));

@@ -112,8 +112,8 @@ struct ZMARMEditorTabGeneralWidget::Form
               *sbMessageLogMaxRecords = nullptr;
     QLabel *lbNameOfMessageLogFile = nullptr, *lbMessageLogMaxRecords = nullptr;
     ZMLineEdit* leNameOfMessageLogFile = nullptr;
-    QLabel *lbBindingIPAddress = nullptr, *lbListenPort = nullptr;
-    QLineEdit *leBindingIP = nullptr, *leListenPort = nullptr;
+    QLabel *lbBindingIPAddress = nullptr, *lbListenPort = nullptr, *lbAllowedIPs = nullptr;
+    QLineEdit *leBindingIP = nullptr, *leListenPort = nullptr, *leAllowedIPs = nullptr;
     QLabel *lbArchiveConnectionString = nullptr, *lbMaximumArchiveDuration = nullptr,
            *lbMaximumArchiveSize = nullptr, *lbDatabaseName = nullptr, *lbUsername = nullptr,
            *lbPassword = nullptr, *lbServer = nullptr, *lbPort = nullptr;
@@ -159,6 +159,7 @@ void ZMARMEditorTabGeneralWidget::listControls()
                     f.gbServer,
                     f.leBindingIP,
                     f.leListenPort,
+                    f.leAllowedIPs,
                     f.gbArchive,
                     f.leArchiveConnectionString,
                     f.cbMaximumArchiveDuration,
@@ -338,6 +339,13 @@ void ZMARMEditorTabGeneralWidget::buildServer(QWidget* content)
     grid->addWidget(f.leBindingIP, 0, 1);
     grid->addWidget(f.lbListenPort, 1, 0);
     grid->addWidget(f.leListenPort, 1, 1);
+    f.lbAllowedIPs = label(f.gbServer, "lbAllowedIPs");
+    f.lbAllowedIPs->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    f.leAllowedIPs = named(new QLineEdit(f.gbServer), "leAllowedIPs");
+    f.leAllowedIPs->setMinimumWidth(f.leAllowedIPs->fontMetrics().horizontalAdvance(
+        QStringLiteral("255.255.255.255, 255.255.255.255")));
+    grid->addWidget(f.lbAllowedIPs, 2, 0);
+    grid->addWidget(f.leAllowedIPs, 2, 1);
 }
 
 void ZMARMEditorTabGeneralWidget::buildArchive(QWidget* content)
@@ -414,6 +422,13 @@ void ZMARMEditorTabGeneralWidget::retranslateUi()
     f.gbServer->setTitle(tr_("Server"));
     f.lbBindingIPAddress->setText(tr_("IP-Address (Binding):"));
     f.lbListenPort->setText(tr_("Port:"));
+    f.lbAllowedIPs->setText(tr_("Allowed clients:"));
+    // R5 has no passwords: the addresses are what keeps other machines from writing.
+    f.leAllowedIPs->setPlaceholderText(tr_("Empty: every address may read and write"));
+    f.leAllowedIPs->setToolTip(
+        tr_("The IPv4 addresses of the stations this server serves, separated by blanks, commas "
+            "or semicolons. R5 checks no password and no user: leave this empty only on a closed "
+            "network."));
     f.gbArchive->setTitle(tr_("Archive"));
     f.lbArchiveConnectionString->setText(tr_("The connection string to the database:"));
     f.lbMaximumArchiveDuration->setText(tr_("Maximum archive duration:"));
@@ -452,6 +467,9 @@ void ZMARMEditorTabGeneralWidget::setValidators()
     };
     f.leBindingIP->setValidator(validator(fourOctets() + QStringLiteral(":") + kPort));
     f.leListenPort->setValidator(validator(kPort));
+    // Addresses separated as the server splits them: blanks, commas or semicolons.
+    f.leAllowedIPs->setValidator(validator(
+        QStringLiteral("%1*(?:%2(?:%1+%2)*)?%1*").arg(QStringLiteral("[ \\t,;]"), fourOctets())));
     f.lePort->setValidator(validator(kPort));
     f.leServer->setValidator(validator(fourOctets()));
 }
@@ -485,6 +503,7 @@ void ZMARMEditorTabGeneralWidget::UpdateProperties()
     f.gbServer->setChecked(s.UseServer());
     f.leBindingIP->setText(s.ServerBindingIP());
     f.leListenPort->setText(QString::number(s.ServerPort()));
+    f.leAllowedIPs->setText(s.ServerAllowedIPs());
     f.gbArchive->setChecked(s.UseArchive());
     f.leArchiveConnectionString->setText(s.ArchiveConnectionString());
     f.cbMaximumArchiveDuration->setCurrentIndex(static_cast<int>(s.MaximumArchiveDuration()));
@@ -673,6 +692,11 @@ void ZMARMEditorTabGeneralWidget::on_leListenPort_textChanged(const QString& tex
 void ZMARMEditorTabGeneralWidget::on_leBindingIP_textChanged(const QString& text)
 {
     stored(settings().setServerBindingIP(text));
+}
+
+void ZMARMEditorTabGeneralWidget::on_leAllowedIPs_textChanged(const QString& text)
+{
+    stored(settings().setServerAllowedIPs(text));
 }
 
 void ZMARMEditorTabGeneralWidget::on_gbArchive_clicked()

@@ -7,9 +7,10 @@
 // a change; the name, comment and description also rename the tab and refresh the property sheet
 // and the project tree (the page's onUpdateAll, carried out by the editor).
 //
-// The server port is stored only when its text is a port number; any other text (an empty field
-// among them) keeps the stored port, so that clearing the field to type another port never
-// leaves port 0 behind. The archive password field masks what it shows.
+// The server's allow-list ("Allowed clients") is stored as typed; the export reports a list the
+// server cannot read. The server port is stored only when its text is a port number; any other text
+// (an empty field among them) keeps the stored port, so that clearing the field to type another
+// port never leaves port 0 behind. The archive password field masks what it shows.
 //
 // Ownership: the editor owns its page; both keep plain pointers to the element and the project.
 // Thread: GUI thread only.
@@ -71,6 +72,7 @@ public slots:
     void on_gbServer_clicked();
     void on_leListenPort_textChanged(const QString& text);
     void on_leBindingIP_textChanged(const QString& text);
+    void on_leAllowedIPs_textChanged(const QString& text);
     void on_gbArchive_clicked();
     void on_leArchiveConnectionString_textChanged(const QString& text);
     void on_cbMaximumArchiveDuration_currentIndexChanged(int index);

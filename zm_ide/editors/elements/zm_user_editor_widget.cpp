@@ -201,6 +201,7 @@ void ZMUserEditorWidgetBase::UpdateProperties()
     Control<QLineEdit>("leLogin")->setText(m_pSettings->Login());
     // The account keeps a verifier only: the field starts empty and shows nothing stored.
     Control<QLineEdit>("lePassword")->clear();
+    showPasswordState();
     Control<QLineEdit>("lePhone")->setText(m_pSettings->Phone());
     Control<QLineEdit>(m_Layout.mailField)->setText(m_pSettings->Mail());
     Control<QLineEdit>("leName_2")->setText(m_pSettings->Name());
@@ -211,14 +212,29 @@ void ZMUserEditorWidgetBase::UpdateProperties()
     BlockSignals(false);
 }
 
+void ZMUserEditorWidgetBase::showPasswordState()
+{
+    const auto tr_ = [this](const char* text) {
+        return QCoreApplication::translate(m_Layout.context, text);
+    };
+    auto* field = Control<QLineEdit>("lePassword");
+    const bool set = m_pSettings->HasPassword();
+    field->setPlaceholderText(set ? tr_("Password set: type a new one to change it")
+                                  : tr_("No password: type one"));
+    field->setToolTip(set ? tr_("A password is set. Typing a new one replaces it; leaving the "
+                                "field empty keeps it.")
+                          : tr_("No password is set: nobody can log in as this user while the "
+                                "password system is on."));
+}
+
 bool ZMUserEditorWidgetBase::passwordAllowed(const ZMARMSettings& policy) const
 {
     const QString typed = Control<QLineEdit>("lePassword")->text();
     if (!typed.isEmpty())
         return policy.IsPasswordAllowed(typed);
-    if (m_bPasswordSetHere)
-        return m_bLastPasswordAllowed;
-    return m_pSettings->HasPassword() || policy.IsPasswordAllowed(QString());
+    if (!m_pSettings->HasPassword())
+        return policy.IsPasswordAllowed(QString());
+    return m_pSettings->PasswordMeets(policy.PasswordRules());
 }
 
 void ZMUserEditorWidgetBase::OnUpdateTimer()
@@ -296,12 +312,14 @@ void ZMUserEditorWidgetBase::on_lePassword_editingFinished()
     const ZMARMSettings* policy = ZMCoreARMElement::SettingsOf(GetElement());
     if (auto* arm = dynamic_cast<ZMCoreARMElement*>(ZMCoreConfigContainer::instance()->m_pARM))
         policy = &arm->GetSettings();
-    m_bLastPasswordAllowed = !policy || policy->IsPasswordAllowed(typed);
-    m_bPasswordSetHere = true;
-    m_pSettings->setPassword(typed);
+    if (policy)
+        m_pSettings->setPassword(typed, policy->PasswordRules());
+    else
+        m_pSettings->setPassword(typed);
     field->blockSignals(true);
     field->clear();
     field->blockSignals(false);
+    showPasswordState();
     UpdateAll();
 }
 

@@ -8,12 +8,15 @@
 //
 // The password: the account keeps only a verifier, so the field never shows a stored password.
 // What is typed is turned into a new verifier once, when the field's editing ends with a text in
-// it, and the field is cleared then; an empty field changes nothing. While the tab is shown a
+// it, and the field is cleared then; an empty field changes nothing (a password is replaced,
+// never removed here). The empty field says which holds: its placeholder reads "Password set"
+// or "No password", and its tooltip that clearing keeps a password. While the tab is shown a
 // 200 ms tick colours the captions of the required fields red while they are blank and the
 // password's caption red while the password does not meet the workstation's policy
-// (ZMARMSettings::IsPasswordAllowed): the text being typed, else the password set last in this
-// editor; a password set before the editor opened is taken as it is, and a user without one is
-// judged as the empty password. Nothing is coloured while the password system is off.
+// (ZMARMSettings::IsPasswordAllowed): the text being typed, else the stored password by the rules
+// it was set under (a password whose rules are not known, or weaker than today's, is red), and a
+// user without one is judged as the empty password. A password is set under the workstation's
+// rules, which the account keeps with it. Nothing is coloured while the password system is off.
 //
 // Ownership: the form belongs to the editor; element and project are not owned.
 // Thread: GUI thread only. Setting a password takes a fraction of a second (a slow hash).
@@ -85,12 +88,11 @@ private:
     void storeFlag(bool (ZMUserSettingsBase::*get)() const, void (ZMUserSettingsBase::*set)(bool),
                    bool on);
     bool passwordAllowed(const class ZMARMSettings& policy) const;
+    // The password field's placeholder and tooltip after the account's present state.
+    void showPasswordState();
 
     ZMUserSettingsBase* m_pSettings;
     Layout m_Layout;
-    // Whether the password set last in this editor met the policy then.
-    bool m_bLastPasswordAllowed = true;
-    bool m_bPasswordSetHere = false;
 };
 
 class ZMUserDefaultEditorWidget : public ZMUserEditorWidgetBase

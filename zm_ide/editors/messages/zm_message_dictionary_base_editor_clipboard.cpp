@@ -7,6 +7,7 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_base_model.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_table_view.h"
+#include "zm_ide/editors/messages/zm_message_dictionary_undo.h"
 #include "zm_ide/property_editors/zm_layer_category_editor_controls.h"
 #include "zm_ide/property_editors/zm_select_file_editor_control.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
@@ -47,7 +48,7 @@ QString CellsText(const QList<QModelIndex>& cells)
     QStringList texts;
     for (const QModelIndex& cell : cells)
         texts.append(cell.data(Qt::DisplayRole).toString());
-    return texts.join(QLatin1Char(','));
+    return ZMMessageDictionaryUndo::JoinCellTexts(texts);
 }
 
 QList<QPair<QString, bool>> ComboChoices(const QComboBox* box, bool* taken)
@@ -110,7 +111,7 @@ void ZMMessageDictionaryBaseEditorWidget::Paste()
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    QStringList fields = QString::fromUtf8(bytes).split(QLatin1Char(','), Qt::KeepEmptyParts);
+    QStringList fields = ZMMessageDictionaryUndo::SplitCellTexts(QString::fromUtf8(bytes));
     int rowsWanted = -1;
     if (m_Kind.countInClipboard) {
         rowsWanted = std::max(0, fields.takeFirst().toInt());
@@ -119,8 +120,7 @@ void ZMMessageDictionaryBaseEditorWidget::Paste()
 
     ZMMessageDictionaryUndo before;
     before.m_lstTableCells = AllCells(m_pModel);
-    for (const QModelIndex& cell : before.m_lstTableCells)
-        before.m_sTable += cell.data(Qt::DisplayRole).toString() + QLatin1Char(',');
+    before.m_sTable = CellsText(before.m_lstTableCells);
     before.m_iTableRows = m_pModel->rowCount();
     before.m_iTableColumns = m_pModel->columnCount();
 
@@ -149,7 +149,7 @@ void ZMMessageDictionaryBaseEditorWidget::Paste()
     ZMCoreChangeContainer::SetModified(ZMCoreChangeContainer::instance()->m_pZMCore);
     ZMMessageDictionaryUndo after;
     after.m_lstTableCells = cells;
-    after.m_sTable = fields.join(QLatin1Char(','));
+    after.m_sTable = ZMMessageDictionaryUndo::JoinCellTexts(fields);
     after.m_iTableRows = m_pModel->rowCount();
     after.m_iTableColumns = m_pModel->columnCount();
     m_pModel->AddUndo(after, before);

@@ -51,6 +51,48 @@ GroupEditDialogs& Dialogs()
 
 } // namespace zm_message_dictionary
 
+namespace {
+
+const QLatin1String kCommaEscape("#comma#");
+const QLatin1String kHashEscape("#hash#");
+
+} // namespace
+
+QString ZMMessageDictionaryUndo::JoinCellTexts(const QStringList& texts)
+{
+    QStringList escaped;
+    escaped.reserve(texts.size());
+    for (QString text : texts) {
+        text.replace(QLatin1Char('#'), kHashEscape);
+        text.replace(QLatin1Char(','), kCommaEscape);
+        escaped.append(text);
+    }
+    return escaped.join(QLatin1Char(','));
+}
+
+// One pass from the left, so an escape's own characters are never read as the start of another.
+QStringList ZMMessageDictionaryUndo::SplitCellTexts(const QString& joined)
+{
+    QStringList texts;
+    for (const QString& field : joined.split(QLatin1Char(','), Qt::KeepEmptyParts)) {
+        QString text;
+        text.reserve(field.size());
+        for (int i = 0; i < field.size();) {
+            if (field.midRef(i).startsWith(kCommaEscape)) {
+                text.append(QLatin1Char(','));
+                i += kCommaEscape.size();
+            } else if (field.midRef(i).startsWith(kHashEscape)) {
+                text.append(QLatin1Char('#'));
+                i += kHashEscape.size();
+            } else {
+                text.append(field.at(i++));
+            }
+        }
+        texts.append(text);
+    }
+    return texts;
+}
+
 ZMMessageDictionaryUndo::Kind ZMMessageDictionaryUndo::kind() const
 {
     // A paste always records the table's size; its text is empty for an empty table.

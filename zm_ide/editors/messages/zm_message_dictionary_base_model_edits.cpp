@@ -5,7 +5,7 @@
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_change_container.h"
 #include "zm_common/zm_assert.h"
-#include "zm_ide/editors/messages/zm_message_dictionary_name_template.h"
+#include "zm_ide/editors/base/zm_name_template.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -179,7 +179,7 @@ void ZMMessageDictionaryBaseModel::applyPaste(const ZMMessageDictionaryUndo& rec
             m_rRows.append(ZMMessageDictionarySettings::DefaultRow());
         endResetModel();
     }
-    const QStringList texts = record.m_sTable.split(QLatin1Char(','), Qt::KeepEmptyParts);
+    const QStringList texts = ZMMessageDictionaryUndo::SplitCellTexts(record.m_sTable);
     StopUpdate();
     int j = 0;
     for (const QModelIndex& recorded : record.m_lstTableCells) {
@@ -254,7 +254,7 @@ Zm::bool_t ZMMessageDictionaryBaseModel::EditNames(const QString& nameTemplate,
                                                    const QList<QModelIndex>& cells,
                                                    QAbstractItemModel* model)
 {
-    const NameTemplate names(nameTemplate);
+    const ZMNameTemplate names(nameTemplate);
     // The running number wraps around like the 32-bit counter it is.
     quint32 number = static_cast<quint32>(names.start());
     const int column = cells.isEmpty() ? kMessageColumn : cells.last().column();
@@ -268,7 +268,7 @@ Zm::bool_t ZMMessageDictionaryBaseModel::EditNames(const QString& nameTemplate,
             number += static_cast<quint32>(names.step());
         }
         const QString current = model->data(cell, Qt::DisplayRole).toString();
-        const QString result = NameTemplate::KeepMarks(base, current);
+        const QString result = ZMNameTemplate::KeepMarks(base, current);
         if (result != current) {
             model->setData(cell, result, Qt::EditRole);
             emit dataChanged(cell, cell);

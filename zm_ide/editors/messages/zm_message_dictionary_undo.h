@@ -3,7 +3,7 @@
 // One state of an undo step of a message dictionary table. A step is two of these: the state its
 // redo applies and the state its undo applies. Which fields a record fills decides its kind, the
 // first match winning (see ZMMessageDictionaryUndo::Kind):
-//   paste         m_sTable (cell texts, comma-separated) over m_lstTableCells, and the
+//   paste         m_sTable (cell texts joined by JoinCellTexts) over m_lstTableCells, and the
 //                 table's size m_iTableRows x m_iTableColumns (columns never 0)
 //   added row     m_sAction == kDeleteRow; the new row in the m_*New* fields
 //   removed rows  the six parallel removal vectors, one element per row of m_lstRows
@@ -20,6 +20,7 @@
 #include <QList>
 #include <QModelIndex>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -29,6 +30,12 @@ struct ZMMessageDictionaryUndo
 {
     // Marks an added-row step: undoing it deletes the last row.
     static constexpr char kDeleteRow[] = "Delete Row";
+
+    // Cell texts as one text, as the clipboard and a paste step hold them: joined by ",", with a
+    // "," inside a text written "#comma#" and a "#" written "#hash#", so that a message holding
+    // commas, quotes or new lines comes back as typed. SplitCellTexts undoes JoinCellTexts.
+    static QString JoinCellTexts(const QStringList& texts);
+    static QStringList SplitCellTexts(const QString& joined);
 
     enum class Kind
     {

@@ -9,6 +9,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
 namespace zm_st_compile {
 
 namespace {
@@ -21,6 +26,15 @@ QString tr(const char* text)
 QString quoted(const char* text, const QString& path)
 {
     return tr(text).arg(QDir::toNativeSeparators(path));
+}
+
+// What to do about a work folder that cannot be made.
+QString workFolderHint()
+{
+    return QLatin1Char(' ') +
+           tr("Make the folder writable, or free space on its disk; the work files go to the "
+              "program folder's \"Temp\" when it can be written, else to "
+              "\"$XDG_CACHE_HOME/zm_scada/Temp\" (\"~/.cache/zm_scada/Temp\").");
 }
 
 // Puts ";" after every keyword followed by ending (ASCII letters compared without case): the
@@ -193,13 +207,17 @@ CompileResult Compile(const CompileRequest& request)
         return result;
     }
     const QString temp = NormalisedFolder(request.tempDir);
-    if (!QFileInfo::exists(temp) && !QDir().mkdir(temp)) {
-        result.message = quoted("Error creating directory \"%1\"!", request.tempDir);
+    if (!QFileInfo::exists(temp) && ::mkdir(QFile::encodeName(temp).constData(), 0755) != 0) {
+        result.message = quoted("Error creating directory \"%1\"!", request.tempDir) +
+                         QLatin1Char(' ') + QString::fromLocal8Bit(std::strerror(errno)) +
+                         QLatin1Char('.') + workFolderHint();
         return result;
     }
     QTemporaryDir work(temp + QStringLiteral("st_XXXXXX"));
     if (!work.isValid()) {
-        result.message = quoted("Error creating directory \"%1\"!", request.tempDir);
+        result.message = quoted("Error creating directory \"%1\"!", request.tempDir) +
+                         QLatin1Char(' ') + work.errorString() + QLatin1Char('.') +
+                         workFolderHint();
         return result;
     }
     const QString folder = NormalisedFolder(work.path());

@@ -53,6 +53,29 @@ ZMCoreBaseElement* holderOf(QGraphicsItem* graphics)
     return item->getHolder();
 }
 
+// The lowest and the highest index among the screen's children whose graphics items' bounding
+// rectangles meet that of the child at current; -1 for both when none does.
+std::pair<int, int> overlappingIndexes(const ZMCoreScreenElement* screen, int current)
+{
+    const ChildElements_sp_t& children = screen->GetChildren();
+    auto* selected = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(children.at(current).data());
+    QGraphicsItem* item = selected ? selected->GetGraphicsItem() : nullptr;
+    if (!item)
+        return {-1, -1};
+    const QList<QGraphicsItem*> colliding = item->collidingItems(Qt::IntersectsItemBoundingRect);
+    int lowest = -1;
+    int highest = -1;
+    for (int i = 0; i < children.size(); ++i) {
+        auto* other = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(children.at(i).data());
+        if (i == current || !other || !colliding.contains(other->GetGraphicsItem()))
+            continue;
+        if (lowest < 0)
+            lowest = i;
+        highest = i;
+    }
+    return {lowest, highest};
+}
+
 // The project tree is not rebuilding its model.
 bool idle()
 {
@@ -397,18 +420,32 @@ void ZMScreenEditorWidget::OnBottomZ()
     moveSelected(GetSelectedInfo().firstIndex);
 }
 
+// Directly below the lowest element the selected one overlaps when that one lies below it;
+// nothing when all it overlaps lie above; one place down when it overlaps nothing.
 void ZMScreenEditorWidget::OnBeforeNearestZ()
 {
     ProcessActions();
-    moveSelected(GetSelectedInfo().currentIndex - 1);
+    const SelectedInfo_t info = GetSelectedInfo();
+    if (!info.isValid)
+        return;
+    const int lowest = overlappingIndexes(m_pElement, info.currentIndex).first;
+    const int target = lowest < 0 ? info.currentIndex - 1 : lowest;
+    if (target < info.currentIndex)
+        moveSelected(target);
 }
 
+// Directly above the highest element the selected one overlaps when that one lies above it;
+// nothing when all it overlaps lie below; one place up when it overlaps nothing.
 void ZMScreenEditorWidget::OnAfterNearestZ()
 {
     ProcessActions();
     const SelectedInfo_t info = GetSelectedInfo();
-    const int target = info.currentIndex + 1;
-    if (target <= info.lastIndex && isItemElement(m_pElement->Get(target)))
+    if (!info.isValid)
+        return;
+    const int highest = overlappingIndexes(m_pElement, info.currentIndex).second;
+    const int target = highest < 0 ? info.currentIndex + 1 : highest;
+    if (target > info.currentIndex && target <= info.lastIndex &&
+        isItemElement(m_pElement->Get(target)))
         moveSelected(target);
 }
 

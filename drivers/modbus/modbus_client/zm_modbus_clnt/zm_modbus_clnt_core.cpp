@@ -4,37 +4,26 @@
 #include "drivers/modbus/modbus_common/zm_modbus_byte_order.h"
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
 #include "zm_common/zm_file_logger.h"
+#include "zm_common/zm_writable_folder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <type_traits>
 
 using zmmodbusclnt::ZM_IO;
 
-namespace {
-
-void createFolder(const std::string& path)
-{
-    std::error_code error;
-    std::filesystem::create_directory(path, error); // a failure shows as dropped log lines
-}
-
-} // namespace
-
 ZMModbusClntCore::ZMModbusClntCore(const std::string& programDir)
 {
     if (programDir.empty())
         return;
-    std::string dir = programDir;
-    if (dir.back() != '/' && dir.back() != '\\')
-        dir += '/';
-    dir += "LOG/";
-    std::replace(dir.begin(), dir.end(), '\\', '/');
-    createFolder(dir);
-    dir += "MODBUS_TCP/";
-    createFolder(dir);
-    m_logDir = dir;
+    // Beside the executables when that folder takes files, else in the user's state folder.
+    const zm_folders::WritableFolder log =
+        zm_folders::FindWritableFolder(programDir, "LOG/MODBUS_TCP", zm_folders::FolderUse::Logs);
+    if (log.path.empty())
+        std::fprintf(stderr, "zm_modbus_clnt: no log: %s\n", log.why.c_str());
+    m_logDir = log.path;
 }
 
 ZMModbusClntCore::~ZMModbusClntCore()
@@ -82,7 +71,7 @@ void ZMModbusClntCore::connectThread(ZMModbusClntThread* thread)
     using T = ZMModbusClntThread;
     using C = ZMModbusClntCore;
     const auto direct = Qt::DirectConnection;
-    connect(thread, &T::onUpdateValue, this, &C::OnUpdateValue, direct);
+    connect(thread, &T::onBlockValues, this, &C::OnBlockValues, direct);
     connect(thread, &T::onValueSetUnreliable, this, &C::OnValueSetUnreliable, direct);
     connect(thread, &T::onConnectionMessage, this, &C::OnConnectionMessage, direct);
     connect(thread, &T::onWritesLost, this, &C::OnWritesLost, direct);
@@ -192,18 +181,33 @@ bool ZMModbusClntCore::getInt16(QModbusDataUnit::RegisterType type, quint16 addr
     return false;
 }
 
+bool ZMModbusClntCore::getPairRaw(int connection, QModbusDataUnit::RegisterType type,
+                                  quint16 address, quint16& first, quint16& second)
+{
+    Tables* tables = getCollectionByType(type);
+    if (!tables || address == 0xFFFF)
+        return false;
+    const ZMRegisterTable& table = (*tables)[static_cast<std::size_t>(connection)];
+    const auto high = table.find(address);
+    const auto low = table.find(static_cast<quint16>(address + 1));
+    if (high == table.end() || low == table.end())
+        return false;
+    std::shared_lock<std::shared_mutex> lock(m_valuesLocks[static_cast<std::size_t>(connection)]);
+    if (high->second.status != Reliable || low->second.status != Reliable ||
+        high->second.answer != low->second.answer)
+        return false;
+    first = high->second.value;
+    second = low->second.value;
+    return true;
+}
+
 bool ZMModbusClntCore::getPair(QModbusDataUnit::RegisterType type, quint16 address, int order,
                                std::uint32_t& bits)
 {
-    const auto next = static_cast<quint16>(address + 1);
     for (int connection = 0; connection < 2; ++connection) {
         quint16 first = 0;
         quint16 second = 0;
-        ZMRegisterQuality firstStatus = NoValue;
-        ZMRegisterQuality secondStatus = NoValue;
-        if (getRegisterRaw(connection, type, address, first, firstStatus) &&
-            getRegisterRaw(connection, type, next, second, secondStatus) &&
-            firstStatus == Reliable && secondStatus == Reliable) {
+        if (getPairRaw(connection, type, address, first, second)) {
             bits = zmmodbus::JoinWords(first, second, order);
             return true;
         }
@@ -398,24 +402,29 @@ bool ZMModbusClntCore::get_failure(std::string, double& value)
 // ---------------------------------------------------------------------------------------------
 // From the connection threads
 
-void ZMModbusClntCore::OnUpdateValue(int threadIndex, QModbusDataUnit::RegisterType regType,
-                                     int startAddress, int registerIndex, quint16 value,
+void ZMModbusClntCore::OnBlockValues(int threadIndex, const QModbusDataUnit& values,
                                      const QDateTime& time)
 {
-    Tables* tables = getCollectionByType(regType);
-    if (!tables || threadIndex < 0 || threadIndex > 1)
+    Tables* tables = getCollectionByType(values.registerType());
+    if (!tables || threadIndex < 0 || threadIndex > 1 || values.valueCount() == 0)
         return;
-    ZMRegisterTable& table = (*tables)[static_cast<std::size_t>(threadIndex)];
-    const int address = startAddress + registerIndex;
-    if (address < 0 || address > 0xFFFF)
-        return;
-    const auto found = table.find(static_cast<quint16>(address));
-    if (found == table.end())
-        return;
-    std::unique_lock<std::shared_mutex> lock(m_valuesLocks[static_cast<std::size_t>(threadIndex)]);
-    found->second.value = value;
-    found->second.timestamp = time;
-    found->second.status = Reliable;
+    const auto connection = static_cast<std::size_t>(threadIndex);
+    ZMRegisterTable& table = (*tables)[connection];
+    const int start = values.startAddress();
+    const int last = std::min(start + static_cast<int>(values.valueCount()) - 1, 0xFFFF);
+    // One step for the whole answer: a reader sees all of it or none of it.
+    std::unique_lock<std::shared_mutex> lock(m_valuesLocks[connection]);
+    const quint32 answer = ++m_answerCounts[connection];
+    const auto end = table.upper_bound(static_cast<quint16>(last));
+    for (auto it = table.lower_bound(static_cast<quint16>(std::max(start, 0))); it != end; ++it) {
+        ZMDataRegister& reg = it->second;
+        const quint16 value = values.value(static_cast<int>(it->first) - start);
+        if (reg.value != value || reg.status != Reliable)
+            reg.timestamp = time;
+        reg.value = value;
+        reg.status = Reliable;
+        reg.answer = answer;
+    }
 }
 
 void ZMModbusClntCore::OnValueSetUnreliable(int threadIndex, QModbusDataUnit::RegisterType regType,

@@ -7,8 +7,11 @@
 // is up, else through connection 2.
 //
 // Reads: read() answers false, leaving the host's value as it is, while neither connection has a
-// fresh value of the register (none delivered yet, its connection lost, or its block refused by
-// the device); a 32-bit value needs both of its registers fresh from one connection.
+// fresh value of the register (none delivered yet, its connection without data, or its block
+// refused by the device); a 32-bit value needs both of its registers fresh from one answer of
+// one connection. The two registers of a configured 32-bit value are always planned into one
+// request, a block's values are stored in one step and a pair is read in one step, so a value
+// is never made of two polls.
 //
 // Writes: write() answers true only once the device has taken that very value of the register;
 // until then it answers false, so the host keeps the value marked as changed and asks again in
@@ -73,8 +76,7 @@ public:
     void destroy() override;
 
     // From the connection threads, each on its own thread.
-    void OnUpdateValue(int threadIndex, QModbusDataUnit::RegisterType regType, int startAddress,
-                       int registerIndex, quint16 value, const QDateTime& time);
+    void OnBlockValues(int threadIndex, const QModbusDataUnit& values, const QDateTime& time);
     void OnValueSetUnreliable(int threadIndex, QModbusDataUnit::RegisterType regType,
                               int startAddress, int registersCount, const QDateTime& time);
     void OnConnectionMessage(int threadIndex, const QString& message);
@@ -112,6 +114,10 @@ private:
     // One lookup in a connection's copy; false when the address is not configured.
     bool getRegisterRaw(int connection, QModbusDataUnit::RegisterType type, quint16 address,
                         quint16& value, ZMRegisterQuality& status);
+    // Both registers of a pair in a connection's copy, in one step; false when either is not
+    // configured or not reliable, or they come from two answers.
+    bool getPairRaw(int connection, QModbusDataUnit::RegisterType type, quint16 address,
+                    quint16& first, quint16& second);
     bool getBool(QModbusDataUnit::RegisterType type, quint16 address, double& value);
     bool getInt16(QModbusDataUnit::RegisterType type, quint16 address, double& value);
     // The 32 bits of the register pair at address of the first connection whose two registers
@@ -126,6 +132,7 @@ private:
     bool queueWrite(const QModbusDataUnit& request, int skipThread = -1);
 
     std::array<std::shared_mutex, 2> m_valuesLocks;
+    std::array<quint32, 2> m_answerCounts{{0, 0}}; // under the connection's values lock
     std::string m_logDir;
     std::string m_logFile1;
     std::string m_logFile2;

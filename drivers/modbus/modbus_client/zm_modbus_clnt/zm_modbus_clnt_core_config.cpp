@@ -5,6 +5,7 @@
 
 #include "drivers/modbus/modbus_common/zm_modbus_config.h"
 #include "drivers/modbus/modbus_common/zm_modbus_request_plan.h"
+#include "drivers/modbus/modbus_common/zm_modbus_values.h"
 #include "zm_common/zm_file_logger.h"
 
 #include <QHostAddress>
@@ -222,10 +223,13 @@ bool ZMModbusClntCore::parseRegistersSet(const ptree& tree)
 void ZMModbusClntCore::planRequests()
 {
     m_requests.clear();
+    // A 32-bit value is read in one request, both of its halves from one answer.
     zmmodbus::AddRequests(m_holdingRegisters[0], QModbusDataUnit::HoldingRegisters,
-                          m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
+                          m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests,
+                          zmmodbus::BeginsPair());
     zmmodbus::AddRequests(m_inputRegisters[0], QModbusDataUnit::InputRegisters,
-                          m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
+                          m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests,
+                          zmmodbus::BeginsPair());
     zmmodbus::AddRequests(m_coils[0], QModbusDataUnit::Coils, m_params.maxRequestLength,
                           m_params.maxSkipEmpty, m_requests);
     zmmodbus::AddRequests(m_discreteInputs[0], QModbusDataUnit::DiscreteInputs,

@@ -121,7 +121,6 @@ void ZMModbusClntThread::run()
         m_writeQueueOpen = false;
         m_writeQueue.clear();
     }
-    m_lastValues.clear();
     m_reconnectRequired = false;
 }
 
@@ -151,6 +150,9 @@ void ZMModbusClntThread::loseWrites(QList<QModbusDataUnit> writes)
 
 void ZMModbusClntThread::setDelivering(bool delivering, const QString& why)
 {
+    // A reader that sees this connection without data must not find a value of it reliable.
+    if (!delivering && m_delivering.load())
+        registersSetUnreliable();
     m_delivering = delivering;
     if (delivering == !m_reportedDown)
         return;
@@ -173,7 +175,6 @@ void ZMModbusClntThread::tryConnect()
 void ZMModbusClntThread::dropConnection(const QString& why)
 {
     m_reconnectRequired = false;
-    m_lastValues.clear();
     setDelivering(false, why);
     message(QStringLiteral("Error: QModbusDevice::Timeout"));
     enterReconnectMode();
@@ -310,7 +311,7 @@ void ZMModbusClntThread::onReadFinished(const QModbusDataUnit& block,
     const int function = ZMModbusTcpLink::FunctionCode(block, false);
     if (answer.outcome == ZMModbusTcpLink::Outcome::Answered) {
         m_restUntil[index] = 0;
-        refreshRegisterValues(index, answer.values);
+        emit onBlockValues(m_threadIndex, answer.values, QDateTime::currentDateTime());
         if (m_refused.at(index)) {
             m_refused[index] = false;
             emit onBlockAnswered(m_threadIndex, block, function);
@@ -346,35 +347,8 @@ void ZMModbusClntThread::onWriteFinished(const QModbusDataUnit& request,
                         answer.exceptionCode);
 }
 
-void ZMModbusClntThread::refreshRegisterValues(int blockIndex, const QModbusDataUnit& unit)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const QModbusDataUnit& block = m_requests.at(blockIndex);
-    const QModbusDataUnit::RegisterType type = block.registerType();
-    const int start = block.startAddress();
-    const QVector<quint16> values = unit.values();
-    for (int i = 0; i < values.size(); ++i) {
-        const quint16 value = values.at(i);
-        const quint64 key = registerKey(type, start, i);
-        const auto found = m_lastValues.find(key);
-        if (found != m_lastValues.end() && found.value() == value)
-            continue;
-        m_lastValues.insert(key, value);
-        emit onUpdateValue(m_threadIndex, type, start, i, value, now);
-    }
-}
-
-void ZMModbusClntThread::forgetBlockValues(int blockIndex)
-{
-    const QModbusDataUnit& block = m_requests.at(blockIndex);
-    for (int i = 0; i < static_cast<int>(block.valueCount()); ++i)
-        m_lastValues.remove(registerKey(block.registerType(), block.startAddress(), i));
-}
-
 void ZMModbusClntThread::setBlockUnreliable(int blockIndex)
 {
-    // Its next good answer passes every value on again, unchanged ones too.
-    forgetBlockValues(blockIndex);
     const QModbusDataUnit& block = m_requests.at(blockIndex);
     emit onValueSetUnreliable(m_threadIndex, block.registerType(), block.startAddress(),
                               static_cast<int>(block.valueCount()), QDateTime::currentDateTime());
@@ -405,6 +379,9 @@ void ZMModbusClntThread::OnStateChanged(QModbusDevice::State state)
         tickSoon();
         return;
     }
+    // Unreliable before the status can say so.
+    if (state == QModbusDevice::UnconnectedState && m_wasConnected)
+        registersSetUnreliable();
     m_connected = false;
     QList<QModbusDataUnit> lost;
     {
@@ -417,8 +394,6 @@ void ZMModbusClntThread::OnStateChanged(QModbusDevice::State state)
         // A connection that delivered and went away is tried again at once.
         m_retryAtOnce = m_delivering.load() && !m_reconnectMode;
         if (m_wasConnected) {
-            registersSetUnreliable();
-            m_lastValues.clear();
             setDelivering(false, QStringLiteral("connection closed"));
         } else {
             setDelivering(false, QStringLiteral("cannot connect"));

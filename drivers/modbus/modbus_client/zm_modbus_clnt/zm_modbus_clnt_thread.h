@@ -3,8 +3,8 @@
 // One connection of the Modbus TCP master: a thread with its own Modbus TCP link and poll timer.
 // Each tick sends one queued write, or else reads the next planned request block, but never
 // while the previous request waits for its answer or its time-out: the device sets the pace when
-// it is slower than the poll cycle (also with a poll cycle of 0). New and changed register values
-// go to the master object.
+// it is slower than the poll cycle (also with a poll cycle of 0). Every answered block goes to
+// the master object whole, in one step, so no reader sees part of one answer and part of another.
 //
 // What the device says:
 // - A block it refuses with an exception answer proves the link is fine: only that block's
@@ -16,7 +16,9 @@
 //   (intervals.reconnect, ten seconds) without any valid answer.
 // - The connection delivers (isDelivering) once a valid answer (values, an echo or an exception)
 //   came in on it, until a request goes unanswered past the answer time-out, an answer is wrong
-//   or the connection closes. Each change is reported once through onDelivering.
+//   or the connection closes. Each change is reported once through onDelivering. Every value of
+//   the connection goes unreliable before it is seen not to deliver, and a block is reliable again
+//   only with its next answer.
 //
 // Connecting: polling begins at once when the connection is made. A connection that delivered
 // and then went away is tried again at once; after that, and after a connection this side
@@ -36,7 +38,6 @@
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_tcp_link.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QList>
 #include <QModbusDataUnit>
 #include <QModbusDevice>
@@ -72,8 +73,8 @@ public:
 
 signals:
     void onConnectionMessage(int threadIndex, const QString& message);
-    void onUpdateValue(int threadIndex, QModbusDataUnit::RegisterType regType, int startAddress,
-                       int registerIndex, quint16 value, const QDateTime& time);
+    // The values of one answered block, all at once.
+    void onBlockValues(int threadIndex, const QModbusDataUnit& values, const QDateTime& time);
     void onValueSetUnreliable(int threadIndex, QModbusDataUnit::RegisterType regType,
                               int startAddress, int registersCount, const QDateTime& time);
     // Writes that were taken but whose delivery is unknown; the connection no longer has them.
@@ -113,20 +114,12 @@ private:
     // The next tick at once, after the current event.
     void tickSoon();
     int pollInterval() const;
-    void refreshRegisterValues(int blockIndex, const QModbusDataUnit& unit);
-    void forgetBlockValues(int blockIndex);
     void setBlockUnreliable(int blockIndex);
     void registersSetUnreliable();
     void setDelivering(bool delivering, const QString& why = QString());
     void enterReconnectMode();
     void message(const QString& text);
     void loseWrites(QList<QModbusDataUnit> writes);
-
-    static quint64 registerKey(QModbusDataUnit::RegisterType type, int start, int index)
-    {
-        return (static_cast<quint64>(type) << 40) | (static_cast<quint64>(start) << 20) |
-               static_cast<quint64>(index);
-    }
 
     const ZMConnectionParameters* m_pParams;
     const int m_threadIndex;
@@ -143,7 +136,6 @@ private:
     bool m_reconnectMode = false;
     bool m_retryAtOnce = false;
     bool m_reportedDown = false; // onDelivering(false) sent and not yet taken back
-    QHash<quint64, quint16> m_lastValues;
 
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_delivering{false};

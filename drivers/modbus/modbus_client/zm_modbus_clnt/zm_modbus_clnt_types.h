@@ -63,6 +63,9 @@ struct ZMDataRegister
     int format = 0;    // 0 16-bit, 1 32-bit integer, 2 float
     int direction = 0; // kept as configured
     ZMRegisterQuality status = NoValue;
+    // The number of the connection's answer that delivered value: the two halves of a 32-bit
+    // value are joined only when they carry the same.
+    quint32 answer = 0;
 };
 
 // One connection's copy of one Modbus table, by address.

@@ -1,5 +1,7 @@
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_tcp_link.h"
 
+#include "drivers/modbus/modbus_common/zm_modbus_pdu.h"
+
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -18,43 +20,6 @@ void appendWord(QByteArray& bytes, int word)
 int wordAt(const QByteArray& bytes, int at)
 {
     return (static_cast<quint8>(bytes.at(at)) << 8) | static_cast<quint8>(bytes.at(at + 1));
-}
-
-QByteArray requestPdu(const QModbusDataUnit& unit, quint8 function)
-{
-    QByteArray pdu;
-    pdu.append(static_cast<char>(function));
-    appendWord(pdu, unit.startAddress());
-    const QVector<quint16> values = unit.values();
-    const int count = static_cast<int>(unit.valueCount());
-    switch (function) {
-    case 5:
-        appendWord(pdu, !values.isEmpty() && values.first() ? 0xFF00 : 0x0000);
-        break;
-    case 6:
-        appendWord(pdu, values.value(0));
-        break;
-    case 15: {
-        appendWord(pdu, count);
-        QByteArray bits((count + 7) / 8, '\0');
-        for (int i = 0; i < count; ++i)
-            if (values.value(i))
-                bits[i / 8] = static_cast<char>(bits.at(i / 8) | (1 << (i % 8)));
-        pdu.append(static_cast<char>(bits.size()));
-        pdu.append(bits);
-        break;
-    }
-    case 16:
-        appendWord(pdu, count);
-        pdu.append(static_cast<char>(2 * count));
-        for (int i = 0; i < count; ++i)
-            appendWord(pdu, values.value(i));
-        break;
-    default: // reads
-        appendWord(pdu, count);
-        break;
-    }
-    return pdu;
 }
 
 } // namespace
@@ -81,18 +46,7 @@ ZMModbusTcpLink::~ZMModbusTcpLink()
 
 quint8 ZMModbusTcpLink::FunctionCode(const QModbusDataUnit& unit, bool write)
 {
-    switch (unit.registerType()) {
-    case QModbusDataUnit::Coils:
-        return write ? (unit.valueCount() > 1 ? 15 : 5) : 1;
-    case QModbusDataUnit::DiscreteInputs:
-        return 2;
-    case QModbusDataUnit::HoldingRegisters:
-        return write ? (unit.valueCount() > 1 ? 16 : 6) : 3;
-    case QModbusDataUnit::InputRegisters:
-        return 4;
-    default:
-        return 0;
-    }
+    return zmmodbus::FunctionCode(unit, write);
 }
 
 void ZMModbusTcpLink::setState(QModbusDevice::State state)
@@ -143,7 +97,7 @@ bool ZMModbusTcpLink::send(const QModbusDataUnit& unit, bool write)
     const quint8 function = FunctionCode(unit, write);
     if (m_pending || m_state != QModbusDevice::ConnectedState || function == 0)
         return false;
-    const QByteArray pdu = requestPdu(unit, function);
+    const QByteArray pdu = zmmodbus::RequestPdu(unit, function);
     ++m_transactionId;
     m_frame.clear();
     appendWord(m_frame, m_transactionId);
@@ -215,34 +169,16 @@ void ZMModbusTcpLink::takeFrame(const QByteArray& frame)
 
 ZMModbusTcpLink::Answer ZMModbusTcpLink::checkPdu(const QByteArray& pdu) const
 {
-    const quint8 function = FunctionCode(m_request, m_write);
-    const auto answered = static_cast<quint8>(pdu.at(0));
-    if (answered == (function | 0x80) && pdu.size() == 2)
-        return {Outcome::Exception, {}, static_cast<quint8>(pdu.at(1)), {}};
-    if (answered != function)
-        return {Outcome::WrongAnswer, {}, 0, QStringLiteral("function %1").arg(answered)};
-    const int count = static_cast<int>(m_request.valueCount());
-    const QString badLength = QStringLiteral("length %1").arg(pdu.size());
-    if (m_write) {
-        const QByteArray sent = requestPdu(m_request, function);
-        // Single writes are echoed whole, multiple writes with their address and count.
-        const bool echoed = function == 5 || function == 6 ? pdu == sent : pdu == sent.left(5);
-        return echoed ? Answer{Outcome::Answered, {}, 0, {}}
-                      : Answer{Outcome::WrongAnswer, {}, 0, QStringLiteral("no echo")};
+    const zmmodbus::PduAnswer checked = zmmodbus::CheckAnswerPdu(m_request, m_write, pdu);
+    switch (checked.fit) {
+    case zmmodbus::PduAnswer::Fit::Answered:
+        return {Outcome::Answered, checked.values, 0, {}};
+    case zmmodbus::PduAnswer::Fit::Exception:
+        return {Outcome::Exception, {}, checked.exceptionCode, {}};
+    case zmmodbus::PduAnswer::Fit::Misfit:
+        break;
     }
-    const bool bits = function == 1 || function == 2;
-    const int byteCount = bits ? (count + 7) / 8 : 2 * count;
-    if (pdu.size() != 2 + byteCount || static_cast<quint8>(pdu.at(1)) != byteCount)
-        return {Outcome::WrongAnswer, {}, 0, badLength};
-    QVector<quint16> values(count);
-    for (int i = 0; i < count; ++i)
-        values[i] =
-            bits ? static_cast<quint16>((static_cast<quint8>(pdu.at(2 + i / 8)) >> (i % 8)) & 1)
-                 : static_cast<quint16>(wordAt(pdu, 2 + 2 * i));
-    return {Outcome::Answered,
-            QModbusDataUnit(m_request.registerType(), m_request.startAddress(), values),
-            0,
-            {}};
+    return {Outcome::WrongAnswer, {}, 0, checked.why};
 }
 
 void ZMModbusTcpLink::finishWrong(const QString& why)

@@ -71,11 +71,14 @@ bool ZMModbusRTUClntCore::lookup(const std::string& comPort, quint64 key, RegVal
 bool ZMModbusRTUClntCore::readPair(const ZM_IO& io, quint64 firstKey, quint64 secondKey,
                                    unsigned short format, double& value) const
 {
+    ZMModbusRTUSingleton* store = ZMModbusRTUSingleton::instance();
+    if (!store)
+        return false;
     for (const std::string* port : {&io.comPort1, &io.comPort2}) {
         RegValue first;
         RegValue second;
-        if (lookup(*port, firstKey, first) && lookup(*port, secondKey, second) &&
-            first.status == Read && second.status == Read) {
+        if (store->GetPair(*port, firstKey, secondKey, first, second) && first.status == Read &&
+            second.status == Read && first.answer == second.answer) {
             value = zmmodbus::PairValue(first.value, second.value, format, io.permutation,
                                         io.permutationFloat);
             return true;
@@ -213,6 +216,19 @@ void ZMModbusRTUClntCore::onDeviceAnswering(const std::string& comPort, quint16 
         callback->onMessage("normal", subject + " answers again on " + comPort);
     else
         callback->onMessage("malfunction", subject + " does not answer on " + comPort + ": " + why);
+}
+
+void ZMModbusRTUClntCore::onLineFault(const std::string& comPort, bool faulty,
+                                      const std::string& why)
+{
+    zmmodbusrtuclnt::CallbackData* callback = m_callback;
+    if (!callback)
+        return;
+    if (faulty)
+        callback->onMessage("malfunction",
+                            "Answers on " + comPort + " do not fit their requests: " + why);
+    else
+        callback->onMessage("normal", "Answers on " + comPort + " fit their requests again");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,9 +6,9 @@
 //
 // Reads: true only with a fresh answer of the driver's device: port 1's value when its last
 // read of that register succeeded, else port 2's likewise; a 32-bit value needs both of its
-// registers fresh on the same port. Not read yet, no reply, an exception answer, a lost or
-// unopened port, a port not used: false, and value is left as the host passed it, so the tag
-// keeps its last value instead of a made-up zero.
+// registers fresh from one answer on the same port (both are always planned into one request). Not
+// read yet, no reply, an exception answer, a lost or unopened port, a port not used: false, and
+// value is left as the host passed it, so the tag keeps its last value instead of a made-up zero.
 //
 // Status describes the driver's own device only, never the other devices polled on the same
 // port. For each port the driver uses, the state of its device's registers there: 0 none read
@@ -22,9 +22,11 @@
 //
 // Messages: the host callback hears once per port when the driver's device stops answering
 // there ("malfunction": no reply, port lost, port not open) and once when it answers again
-// ("normal"); the text names the device, the port and why. A write the device refuses is told
-// once ("malfunction", naming the device and register) and once when the device takes that
-// register's write again ("normal").
+// ("normal"); the text names the device, the port and why. Every driver on a port hears once when
+// its line starts to carry answers that fit no request ("malfunction", "Answers on <port> do not
+// fit their requests: ...") and once when a whole round went by without one ("normal"). A write the
+// device refuses is told once ("malfunction", naming the device and register) and once when the
+// device takes that register's write again ("normal").
 //
 // A failed configuration affects only its own object: nothing of it reaches the store, its
 // start answers false, and the other drivers poll as usual.
@@ -95,6 +97,7 @@ private:
 
     void onDeviceAnswering(const std::string& comPort, quint16 device, bool answering,
                            const std::string& why) override;
+    void onLineFault(const std::string& comPort, bool faulty, const std::string& why) override;
 
     // The states (GetErrors) of the driver's device on its ports; kPortNotUsed for a port the
     // driver does not use.

@@ -5,8 +5,10 @@
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_core.h"
 
 #include "drivers/modbus/modbus_common/zm_modbus_config.h"
+#include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_link.h"
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
 #include "zm_common/zm_file_logger.h"
+#include "zm_common/zm_writable_folder.h"
 
 #include <QSerialPort>
 
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -22,12 +25,6 @@
 using boost::property_tree::ptree;
 
 namespace {
-
-void createFolder(const std::string& path)
-{
-    std::error_code error;
-    std::filesystem::create_directory(path, error); // a failure shows as dropped log lines
-}
 
 // The file of a port's log lines: "libzm_modbus_clnt_so" and the port name with every ".",
 // "/", "\" and blank as "_", so a port name never leaves the log folder.
@@ -40,31 +37,10 @@ std::string logFileName(const std::string& logDir, const std::string& port)
     return logDir + name + ".log";
 }
 
-QSerialPort::Parity parityOf(const std::string& name)
-{
-    if (name == "None")
-        return QSerialPort::NoParity;
-    if (name == "Odd")
-        return QSerialPort::OddParity;
-    if (name == "Even")
-        return QSerialPort::EvenParity;
-    if (name == "Space")
-        return QSerialPort::SpaceParity;
-    if (name == "Mark")
-        return QSerialPort::MarkParity;
-    return QSerialPort::UnknownParity;
-}
-
 bool opens(const ZMSerialConfig& config)
 {
-    QSerialPort port(QString::fromStdString(config.name));
-    port.setBaudRate(config.baudRate);
-    if (config.dataBits >= 5 && config.dataBits <= 8)
-        port.setDataBits(static_cast<QSerialPort::DataBits>(config.dataBits));
-    port.setStopBits(config.stopBits == 2   ? QSerialPort::TwoStop
-                     : config.stopBits == 3 ? QSerialPort::OneAndHalfStop
-                                            : QSerialPort::OneStop);
-    port.setParity(parityOf(config.parity));
+    QSerialPort port;
+    ApplySerialConfig(port, config);
     if (!port.open(QIODevice::ReadWrite))
         return false;
     port.close();
@@ -78,15 +54,12 @@ ZMModbusRTUClntCore::ZMModbusRTUClntCore(const std::string& directory)
     ZMModbusRTUSingleton::attach();
     if (directory.empty())
         return;
-    std::string dir = directory;
-    if (dir.back() != '/' && dir.back() != '\\')
-        dir += '/';
-    dir += "LOG/";
-    std::replace(dir.begin(), dir.end(), '\\', '/');
-    createFolder(dir);
-    dir += "MODBUS_RTU/";
-    createFolder(dir);
-    m_logDir = dir;
+    // Beside the executables when that folder takes files, else in the user's state folder.
+    const zm_folders::WritableFolder log =
+        zm_folders::FindWritableFolder(directory, "LOG/MODBUS_RTU", zm_folders::FolderUse::Logs);
+    if (log.path.empty())
+        std::fprintf(stderr, "zm_modbus_rtu_clnt: no log: %s\n", log.why.c_str());
+    m_logDir = log.path;
 }
 
 bool ZMModbusRTUClntCore::isValidComPortName(const std::string& name)

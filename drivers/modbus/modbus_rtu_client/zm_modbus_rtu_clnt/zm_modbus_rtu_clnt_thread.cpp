@@ -3,50 +3,11 @@
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
 #include "zm_common/zm_file_logger.h"
 
-#include <QModbusReply>
-#include <QModbusRtuSerialMaster>
-#include <QSerialPort>
 #include <QTimer>
-#include <QVariant>
 
 #include <algorithm>
 
 namespace {
-
-QSerialPort::Parity parityOf(const std::string& name)
-{
-    if (name == "None")
-        return QSerialPort::NoParity;
-    if (name == "Odd")
-        return QSerialPort::OddParity;
-    if (name == "Even")
-        return QSerialPort::EvenParity;
-    if (name == "Space")
-        return QSerialPort::SpaceParity;
-    if (name == "Mark")
-        return QSerialPort::MarkParity;
-    return QSerialPort::UnknownParity;
-}
-
-QSerialPort::StopBits stopBitsOf(int stopBits)
-{
-    switch (stopBits) {
-    case 2:
-        return QSerialPort::TwoStop;
-    case 3:
-        return QSerialPort::OneAndHalfStop;
-    default:
-        return QSerialPort::OneStop;
-    }
-}
-
-// Why a device counts as not answering, for the operator.
-std::string failureReason(QModbusDevice::Error error, int timeout)
-{
-    if (error == QModbusDevice::TimeoutError)
-        return "no reply within " + std::to_string(timeout) + " ms";
-    return "no valid reply (error " + std::to_string(static_cast<int>(error)) + ")";
-}
 
 std::string unitText(quint16 device, const QModbusDataUnit& unit)
 {
@@ -79,48 +40,23 @@ void ZMModbusRTUClntThread::log(const std::string& text) const
 void ZMModbusRTUClntThread::run()
 {
     m_clock.start();
-    m_master = new QModbusRtuSerialMaster();
-    const ZMSerialConfig& c = m_port.config;
-    m_master->setConnectionParameter(QModbusDevice::SerialPortNameParameter,
-                                     QString::fromStdString(c.name));
-    m_master->setConnectionParameter(QModbusDevice::SerialBaudRateParameter, c.baudRate);
-    m_master->setConnectionParameter(QModbusDevice::SerialDataBitsParameter, c.dataBits);
-    m_master->setConnectionParameter(QModbusDevice::SerialParityParameter, parityOf(c.parity));
-    m_master->setConnectionParameter(QModbusDevice::SerialStopBitsParameter,
-                                     stopBitsOf(c.stopBits));
-    m_master->setTimeout(m_timeout);
-    connect(m_master, &QModbusDevice::errorOccurred, this, &ZMModbusRTUClntThread::OnErrorOccurred,
+    m_link = new ZMModbusRtuLink(m_port.config, m_timeout);
+    connect(m_link, &ZMModbusRtuLink::finished, this, &ZMModbusRTUClntThread::OnAnswer,
             Qt::DirectConnection);
-    // The master keeps read and write errors of its serial port to itself, and an unplugged
-    // adapter gives nothing else; its port object is its child.
-    if (auto* serial = m_master->findChild<QSerialPort*>()) {
-        connect(
-            serial, &QSerialPort::errorOccurred, this,
-            [this](QSerialPort::SerialPortError error) {
-                if (error == QSerialPort::ReadError || error == QSerialPort::WriteError ||
-                    error == QSerialPort::ResourceError)
-                    OnErrorOccurred(QModbusDevice::ConnectionError);
-            },
+    connect(m_link, &ZMModbusRtuLink::windowClosed, this, &ZMModbusRTUClntThread::OnWindowClosed,
             Qt::DirectConnection);
-    }
+    connect(m_link, &ZMModbusRtuLink::broken, this, &ZMModbusRTUClntThread::OnBroken,
+            Qt::DirectConnection);
+    connect(
+        m_link, &ZMModbusRtuLink::strayInput, this,
+        [this](const QString& why) { lineFault("stray input: " + why.toStdString()); },
+        Qt::DirectConnection);
 
     m_pRunTimer = new QTimer();
     m_pRunTimer->setTimerType(Qt::PreciseTimer);
     m_pRunTimer->setSingleShot(true);
     connect(m_pRunTimer, &QTimer::timeout, this, &ZMModbusRTUClntThread::OnRunTimer,
             Qt::DirectConnection);
-    // A reply that never ends (the line hangs) counts as a lost port.
-    m_pWatchdog = new QTimer();
-    m_pWatchdog->setSingleShot(true);
-    connect(
-        m_pWatchdog, &QTimer::timeout, this,
-        [this] {
-            if (!m_reply)
-                return;
-            log("Error: no end of a request");
-            portLost();
-        },
-        Qt::DirectConnection);
     m_pReopenTimer = new QTimer();
     m_pReopenTimer->setSingleShot(true);
     connect(m_pReopenTimer, &QTimer::timeout, this, &ZMModbusRTUClntThread::openPort,
@@ -133,24 +69,16 @@ void ZMModbusRTUClntThread::run()
     m_pRunTimer = nullptr;
     delete m_pReopenTimer;
     m_pReopenTimer = nullptr;
-    delete m_pWatchdog;
-    m_pWatchdog = nullptr;
-    if (m_reply)
-        m_reply->disconnect(this);
-    m_reply = nullptr;
-    m_master->disconnect(this);
-    m_master->disconnectDevice();
-    // The master owns its replies; the loop is over, so it goes now rather than later.
-    delete m_master;
-    m_master = nullptr;
+    m_link->disconnect(this);
+    delete m_link;
+    m_link = nullptr;
+    m_inFlight = false;
     m_port.open = false;
 }
 
 void ZMModbusRTUClntThread::openPort()
 {
-    if (m_master->state() != QModbusDevice::UnconnectedState)
-        m_master->disconnectDevice();
-    if (m_master->connectDevice() && m_master->state() == QModbusDevice::ConnectedState) {
+    if (m_link->open()) {
         log("Connected");
         m_openLogged = false;
         // Devices that stopped answering with the port stay so until they answer; they are asked
@@ -160,7 +88,7 @@ void ZMModbusRTUClntThread::openPort()
         scheduleTick();
         return;
     }
-    m_master->disconnectDevice();
+    m_link->close();
     if (!m_openLogged)
         log("Not connected");
     m_openLogged = true;
@@ -175,8 +103,9 @@ void ZMModbusRTUClntThread::portLost()
     m_port.open = false;
     log("Port lost");
     m_pRunTimer->stop();
-    const bool writeInFlight = m_reply && m_replyIsWrite;
-    releaseReply();
+    const bool writeInFlight = m_inFlight && m_replyIsWrite;
+    m_inFlight = false;
+    m_link->close();
     QList<ZMWriteCommand> undelivered;
     if (writeInFlight)
         undelivered.append(m_currentWrite);
@@ -188,18 +117,14 @@ void ZMModbusRTUClntThread::portLost()
     for (const ZMWriteCommand& command : undelivered)
         m_store.OnCommandFailed(m_port.config.name, command, false);
     markAllFailed("port lost");
-    m_master->disconnectDevice();
     m_pReopenTimer->start(m_intervals.reopen);
 }
 
-void ZMModbusRTUClntThread::OnErrorOccurred(QModbusDevice::Error error)
+void ZMModbusRTUClntThread::OnBroken()
 {
-    // The device reports only a broken line (an unplugged adapter reads and writes with errors
-    // for ever); the errors of requests come with their replies. The master may report from
-    // inside its own handlers, so the port is closed after they return.
-    if ((error == QModbusDevice::ConnectionError || error == QModbusDevice::ReadError ||
-         error == QModbusDevice::WriteError) &&
-        m_port.open && !m_lossPending) {
+    // An unplugged adapter reads and writes with errors for ever. The link may report from inside
+    // its own handlers, so the port is closed after they return.
+    if (m_port.open && !m_lossPending) {
         m_lossPending = true;
         QTimer::singleShot(0, m_pRunTimer, [this] {
             m_lossPending = false;
@@ -213,19 +138,9 @@ void ZMModbusRTUClntThread::scheduleTick(int delay)
     m_pRunTimer->start(delay);
 }
 
-void ZMModbusRTUClntThread::releaseReply()
-{
-    m_pWatchdog->stop();
-    if (!m_reply)
-        return;
-    m_reply->disconnect(this);
-    m_reply->deleteLater();
-    m_reply = nullptr;
-}
-
 void ZMModbusRTUClntThread::OnRunTimer()
 {
-    if (!m_port.open || m_reply || m_master->state() != QModbusDevice::ConnectedState)
+    if (!m_port.open || m_inFlight || m_link->busy())
         return;
     // Writes go before reads, one per transaction.
     bool haveWrite = false;
@@ -236,11 +151,12 @@ void ZMModbusRTUClntThread::OnRunTimer()
             haveWrite = true;
         }
     }
-    QModbusReply* reply = nullptr;
+    bool sent = false;
+    m_windowFaulty = false;
     if (haveWrite) {
         m_replyIsWrite = true;
         m_currentDevice = m_currentWrite.deviceId;
-        reply = m_master->sendWriteRequest(m_currentWrite.unit, m_currentWrite.deviceId);
+        sent = m_link->send(m_currentWrite.unit, true, static_cast<quint8>(m_currentDevice));
     } else {
         qint64 wait = 0;
         if (!nextRead(m_currentDevice, m_currentRequest, wait)) {
@@ -251,61 +167,80 @@ void ZMModbusRTUClntThread::OnRunTimer()
             return;
         }
         m_replyIsWrite = false;
-        reply = m_master->sendReadRequest(m_currentRequest, m_currentDevice);
+        sent = m_link->send(m_currentRequest, false, static_cast<quint8>(m_currentDevice));
     }
-    if (!reply) {
-        // Refused at once (the master is not ready): the outcome is the same as a failure.
+    if (!sent) {
+        // Refused at once (a table that cannot be asked): the outcome is the same as a failure.
         if (haveWrite)
             m_store.OnCommandFailed(m_port.config.name, m_currentWrite, false);
-        else
+        else {
             markFailed(m_currentDevice, m_currentRequest);
+            ++m_requestIndex;
+        }
         scheduleTick();
         return;
     }
-    m_reply = reply;
-    m_pWatchdog->start(m_timeout * (std::max(m_master->numberOfRetries(), 0) + 1) + 1000);
-    if (reply->isFinished()) {
-        QTimer::singleShot(0, m_pRunTimer, [this, reply] { OnReplyFinished(reply); });
-        return;
-    }
-    connect(
-        reply, &QModbusReply::finished, this, [this, reply] { OnReplyFinished(reply); },
-        Qt::DirectConnection);
+    m_inFlight = true;
 }
 
-void ZMModbusRTUClntThread::OnReplyFinished(QModbusReply* reply)
+void ZMModbusRTUClntThread::OnAnswer(const ZMModbusRtuLink::Answer& answer)
 {
-    // A reply dropped with a lost port may still end; it is not ours any more.
-    if (reply != m_reply)
+    if (!m_inFlight)
         return;
-    const QModbusDevice::Error error = reply->error();
-    const QModbusDataUnit result = reply->result();
-    releaseReply();
-    if (error == QModbusDevice::ReplyAbortedError || error == QModbusDevice::ConnectionError) {
-        // The line broke under the request; portLost settles it.
-        if (m_replyIsWrite)
-            m_store.OnCommandFailed(m_port.config.name, m_currentWrite, false);
-        if (m_port.open && !m_lossPending)
-            scheduleTick();
-        return;
-    }
+    m_inFlight = false;
+    if (answer.outcome == ZMModbusRtuLink::Outcome::WrongAnswer)
+        lineFault("wrong answer from the line to " +
+                  (m_replyIsWrite ? "a write of " + unitText(m_currentDevice, m_currentWrite.unit)
+                                  : unitText(m_currentDevice, m_currentRequest)) +
+                  ": " + answer.why.toStdString());
     if (m_replyIsWrite)
-        onWriteOutcome(error);
+        onWriteOutcome(answer);
     else
-        onReadOutcome(error, result);
+        onReadOutcome(answer);
+}
+
+void ZMModbusRTUClntThread::OnWindowClosed()
+{
+    if (m_windowFaulty) {
+        m_cleanWindows = 0;
+    } else if (m_lineFaulty && ++m_cleanWindows >= requestCount()) {
+        m_lineFaulty = false;
+        log("The line carries only fitting answers again");
+        m_store.lineFault(m_port.config.name, false, std::string());
+    }
+    m_windowFaulty = false;
     scheduleTick();
 }
 
-void ZMModbusRTUClntThread::onReadOutcome(QModbusDevice::Error error, const QModbusDataUnit& unit)
+void ZMModbusRTUClntThread::lineFault(const std::string& why)
+{
+    m_windowFaulty = true;
+    m_cleanWindows = 0;
+    if (m_lineFaulty)
+        return;
+    m_lineFaulty = true;
+    log("Error: " + why);
+    m_store.lineFault(m_port.config.name, true, why);
+}
+
+std::size_t ZMModbusRTUClntThread::requestCount() const
+{
+    std::size_t count = 0;
+    for (const auto& device : m_port.requests)
+        count += static_cast<std::size_t>(device.second.size());
+    return std::max<std::size_t>(count, 1);
+}
+
+void ZMModbusRTUClntThread::onReadOutcome(const ZMModbusRtuLink::Answer& answer)
 {
     const quint16 device = m_currentDevice;
-    if (error == QModbusDevice::NoError) {
+    switch (answer.outcome) {
+    case ZMModbusRtuLink::Outcome::Answered:
         deviceAnswered(device);
-        storeValues(device, unit);
+        storeValues(device, answer.values);
         ++m_requestIndex;
         return;
-    }
-    if (error == QModbusDevice::ProtocolError) {
+    case ZMModbusRtuLink::Outcome::Exception:
         deviceAnswered(device);
         // The device answered with an exception: it is there, this request is not served.
         // Logged once while it stays refused, not every round.
@@ -313,23 +248,38 @@ void ZMModbusRTUClntThread::onReadOutcome(QModbusDevice::Error error, const QMod
             log("Error: " + unitText(device, m_currentRequest) + " refused by the device");
         ++m_requestIndex;
         return;
+    case ZMModbusRtuLink::Outcome::WrongAnswer:
+        // Whoever answered, these values are not known; the device is asked on.
+        markFailed(device, m_currentRequest);
+        ++m_requestIndex;
+        return;
+    case ZMModbusRtuLink::Outcome::TimedOut:
+        break;
     }
-    // No (valid) answer within the time-out: the device yields its turn and waits.
-    deviceFailed(device, failureReason(error, m_timeout));
+    // No answer within the time-out: the device yields its turn and waits.
+    deviceFailed(device, "no reply within " + std::to_string(m_timeout) + " ms");
 }
 
-void ZMModbusRTUClntThread::onWriteOutcome(QModbusDevice::Error error)
+void ZMModbusRTUClntThread::onWriteOutcome(const ZMModbusRtuLink::Answer& answer)
 {
-    const bool refused = error == QModbusDevice::ProtocolError;
-    if (error == QModbusDevice::NoError || refused)
-        deviceAnswered(m_currentWrite.deviceId);
-    if (error == QModbusDevice::NoError) {
+    const quint16 device = m_currentWrite.deviceId;
+    switch (answer.outcome) {
+    case ZMModbusRtuLink::Outcome::Answered:
+        deviceAnswered(device);
         m_store.OnCommandDone(m_currentWrite);
         return;
+    case ZMModbusRtuLink::Outcome::Exception:
+        deviceAnswered(device);
+        m_store.OnCommandFailed(m_port.config.name, m_currentWrite, true);
+        return;
+    case ZMModbusRtuLink::Outcome::WrongAnswer:
+        break;
+    case ZMModbusRtuLink::Outcome::TimedOut:
+        deviceFailed(device, "no reply within " + std::to_string(m_timeout) + " ms");
+        break;
     }
-    if (!refused)
-        deviceFailed(m_currentWrite.deviceId, failureReason(error, m_timeout));
-    m_store.OnCommandFailed(m_port.config.name, m_currentWrite, refused);
+    // Not known to be taken: the store sends it on the other port or keeps it pending.
+    m_store.OnCommandFailed(m_port.config.name, m_currentWrite, false);
 }
 
 bool ZMModbusRTUClntThread::nextRead(quint16& device, QModbusDataUnit& request, qint64& wait)
@@ -375,7 +325,9 @@ void ZMModbusRTUClntThread::storeValues(quint16 device, const QModbusDataUnit& u
     const QDateTime now = QDateTime::currentDateTime();
     const int type = unit.registerType();
     const int count = static_cast<int>(unit.valueCount());
+    // One step for the whole answer: a reader sees all of it or none of it.
     std::lock_guard<std::mutex> lock(m_port.valuesMutex);
+    const quint32 answer = ++m_answerCount;
     for (int i = 0; i < count; ++i) {
         const auto found = m_port.values.find(
             RegisterKey(type, device, static_cast<quint32>(unit.startAddress() + i)));
@@ -384,6 +336,7 @@ void ZMModbusRTUClntThread::storeValues(quint16 device, const QModbusDataUnit& u
         const quint16 value = unit.value(i);
         if (found->value != value || found->status != Read)
             setEntry(*found, value, Read, now);
+        found->answer = answer;
     }
 }
 

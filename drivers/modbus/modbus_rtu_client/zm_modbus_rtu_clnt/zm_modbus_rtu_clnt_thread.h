@@ -1,7 +1,8 @@
 #pragma once
 
-// The polling thread of one serial port. It owns a Modbus RTU master and sends one request at a
-// time, back to back: a queued write first, else the next read. The devices of the port are
+// The polling thread of one serial port. It owns the port's Modbus RTU link and sends one request
+// at a time, each once the window of the one before closed: a queued write first, else the next
+// read. The devices of the port are
 // polled in turn, in ascending order of address, each with all its requests in plan order.
 //
 // A read that gets no answer within the response time-out marks the device failed (all its
@@ -15,21 +16,26 @@
 // The store hears once when a device stops answering on this port (no reply, port lost, port
 // not open) and once when it answers again (any reply, an exception answer included).
 //
+// An answer that does not fit its request (another device, function or byte count, a bad CRC)
+// is a wrong answer: the request's registers fail, as after no reply, but the device keeps its
+// turn. Wrong answers and stray input (see zm_modbus_rtu_link.h) are a fault of the line: the
+// store hears once when it starts and once when a whole round of the port's requests went by
+// without either.
+//
 // Thread: run() and every handler run on this thread (the thread object itself belongs to the
 // host thread, so deferred calls take the poll timer, which lives here, as their context); the
 // store's port record is shared with the host thread under its locks.
 
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_types.h"
 
+#include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_link.h"
+
 #include <QElapsedTimer>
-#include <QModbusDevice>
 #include <QThread>
 
 #include <map>
 #include <vector>
 
-class QModbusReply;
-class QModbusRtuSerialMaster;
 class QTimer;
 struct ZMModbusRTUPort;
 class ZMModbusRTUSingleton;
@@ -53,10 +59,13 @@ private:
     void portLost();
     void scheduleTick(int delay = 0);
     void OnRunTimer();
-    void OnReplyFinished(QModbusReply* reply);
-    void onReadOutcome(QModbusDevice::Error error, const QModbusDataUnit& unit);
-    void onWriteOutcome(QModbusDevice::Error error);
-    void OnErrorOccurred(QModbusDevice::Error error);
+    void OnAnswer(const ZMModbusRtuLink::Answer& answer);
+    void onReadOutcome(const ZMModbusRtuLink::Answer& answer);
+    void onWriteOutcome(const ZMModbusRtuLink::Answer& answer);
+    void OnWindowClosed();
+    void OnBroken();
+    // Wrong answers and stray input: the line fault starts (told once) or goes on.
+    void lineFault(const std::string& why);
     // The device, request and entry of the next read; false when every device waits.
     bool nextRead(quint16& device, QModbusDataUnit& request, qint64& wait);
     void storeValues(quint16 device, const QModbusDataUnit& unit);
@@ -69,17 +78,16 @@ private:
     // The port is gone: every register failed, every polled device stopped answering.
     void markAllFailed(const std::string& why);
     void setEntry(RegValue& entry, quint16 value, int status, const QDateTime& now);
-    void releaseReply();
     void log(const std::string& text) const;
+    std::size_t requestCount() const;
 
     ZMModbusRTUPort& m_port;
     ZMModbusRTUSingleton& m_store;
     const int m_timeout;
     const ZMModbusRTUIntervals m_intervals;
-    QModbusRtuSerialMaster* m_master = nullptr;
+    ZMModbusRtuLink* m_link = nullptr;
     QTimer* m_pRunTimer = nullptr;
     QTimer* m_pReopenTimer = nullptr;
-    QTimer* m_pWatchdog = nullptr;
     bool m_lossPending = false;
     QElapsedTimer m_clock;
 
@@ -88,10 +96,14 @@ private:
     int m_requestIndex = 0;
     std::map<quint16, qint64> m_retryAt; // failed devices: when to ask again (m_clock ms)
 
-    QModbusReply* m_reply = nullptr;
+    bool m_inFlight = false; // a request is sent and its answer not yet settled
     bool m_replyIsWrite = false;
     quint16 m_currentDevice = 0;
     QModbusDataUnit m_currentRequest;
     ZMWriteCommand m_currentWrite;
     bool m_openLogged = false; // "Not connected" is logged once per outage
+    bool m_lineFaulty = false;
+    bool m_windowFaulty = false;    // the open window saw a wrong answer or stray input
+    std::size_t m_cleanWindows = 0; // since the line fault's last sign
+    quint32 m_answerCount = 0;      // answers stored, under the port's values lock
 };

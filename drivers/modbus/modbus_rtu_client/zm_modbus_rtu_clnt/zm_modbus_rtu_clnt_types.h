@@ -88,6 +88,9 @@ struct RegValue
     quint16 value = 0;
     QDateTime timestamp; // when value or status last changed
     int status = NotRead;
+    // The number of the port's answer that delivered value: the two halves of a 32-bit value are
+    // joined only when they carry the same.
+    quint32 answer = 0;
 };
 
 // A register on a port: bits 48 to 63 the data unit's register type, 32 to 47 the device,

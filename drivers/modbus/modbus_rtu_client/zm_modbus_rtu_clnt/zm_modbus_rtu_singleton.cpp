@@ -1,7 +1,9 @@
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
 
 #include "drivers/modbus/modbus_common/zm_modbus_request_plan.h"
+#include "drivers/modbus/modbus_common/zm_modbus_values.h"
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_thread.h"
+#include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_link.h"
 #include "zm_common/zm_file_logger.h"
 
 #include <algorithm>
@@ -17,19 +19,6 @@ namespace {
 std::atomic<int> s_deviceRetryMs{ZMModbusRTUIntervals().deviceRetry};
 std::atomic<int> s_reopenMs{ZMModbusRTUIntervals().reopen};
 std::atomic<int> s_refusedWriteRetryMs{ZMModbusRTUIntervals().refusedWriteRetry};
-
-// The bytes of a request frame and of its answer, address and CRC included.
-std::pair<int, int> frameBytes(const QModbusDataUnit& unit)
-{
-    const int count = static_cast<int>(unit.valueCount());
-    switch (unit.registerType()) {
-    case QModbusDataUnit::Coils:
-    case QModbusDataUnit::DiscreteInputs:
-        return {8, 5 + (count + 7) / 8};
-    default:
-        return {8, 5 + 2 * count};
-    }
-}
 
 } // namespace
 
@@ -108,10 +97,13 @@ void ZMModbusRTUSingleton::addDriver(const ZMConnectionParameters& params,
             slot = std::make_unique<ZMModbusRTUPort>();
         QList<QModbusDataUnit>& list = slot->requests[params.deviceId];
         const int first = list.size();
+        // A 32-bit value is read in one request, both of its halves from one answer.
         zmmodbus::AddRequests(params.holdingRegisters, QModbusDataUnit::HoldingRegisters,
-                              zmmodbus::kMaxRequestLength, zmmodbus::kMaxSkipEmpty, list);
+                              zmmodbus::kMaxRequestLength, zmmodbus::kMaxSkipEmpty, list,
+                              zmmodbus::BeginsPair());
         zmmodbus::AddRequests(params.inputRegisters, QModbusDataUnit::InputRegisters,
-                              zmmodbus::kMaxRequestLength, zmmodbus::kMaxSkipEmpty, list);
+                              zmmodbus::kMaxRequestLength, zmmodbus::kMaxSkipEmpty, list,
+                              zmmodbus::BeginsPair());
         zmmodbus::AddRequests(params.coils, QModbusDataUnit::Coils, zmmodbus::kMaxRequestLength,
                               zmmodbus::kMaxSkipEmpty, list);
         zmmodbus::AddRequests(params.discreteInputs, QModbusDataUnit::DiscreteInputs,
@@ -131,20 +123,17 @@ int ZMModbusRTUSingleton::ResponseTimeout(const ZMSerialConfig& config,
                                           const std::map<quint16, QList<QModbusDataUnit>>& requests)
 {
     // The longest exchange: a write of two registers or the largest read of the port.
-    int longest = 13 + 8;
+    QModbusDataUnit pairWrite(QModbusDataUnit::HoldingRegisters, 0, 2);
+    int longest =
+        ZMModbusRtuLink::ExchangeMs(config, ZMModbusRtuLink::FrameBytes(pairWrite, true).first,
+                                    ZMModbusRtuLink::FrameBytes(pairWrite, true).second);
     for (const auto& device : requests)
         for (const QModbusDataUnit& unit : device.second) {
-            const auto bytes = frameBytes(unit);
-            longest = std::max(longest, bytes.first + bytes.second);
+            const auto bytes = ZMModbusRtuLink::FrameBytes(unit, false);
+            longest =
+                std::max(longest, ZMModbusRtuLink::ExchangeMs(config, bytes.first, bytes.second));
         }
-    const int parityBits = config.parity == "None" ? 0 : 1;
-    const int bitsPerChar = 1 + config.dataBits + parityBits + std::max(config.stopBits, 1);
-    const double charMs = 1000.0 * bitsPerChar / std::max(config.baudRate, 1);
-    // Both frames with the silence of 3.5 characters after each, and time for the device to
-    // prepare its answer.
-    constexpr int kDeviceTurnaround = 50;
-    const int wire = static_cast<int>(std::ceil((longest + 7) * charMs)) + kDeviceTurnaround;
-    return std::max({50, wire, config.timeout});
+    return std::max({50, longest, config.timeout});
 }
 
 bool ZMModbusRTUSingleton::start()
@@ -190,6 +179,22 @@ bool ZMModbusRTUSingleton::GetRegister(const std::string& comPort, quint64 key, 
     if (found == p->values.constEnd())
         return false;
     value = *found;
+    return true;
+}
+
+bool ZMModbusRTUSingleton::GetPair(const std::string& comPort, quint64 firstKey, quint64 secondKey,
+                                   RegValue& first, RegValue& second)
+{
+    ZMModbusRTUPort* p = port(comPort);
+    if (!p)
+        return false;
+    std::lock_guard<std::mutex> lock(p->valuesMutex);
+    const auto high = p->values.constFind(firstKey);
+    const auto low = p->values.constFind(secondKey);
+    if (high == p->values.constEnd() || low == p->values.constEnd())
+        return false;
+    first = *high;
+    second = *low;
     return true;
 }
 
@@ -347,6 +352,16 @@ void ZMModbusRTUSingleton::deviceAnswering(const std::string& comPort, quint16 d
     const auto range = m_listeners.equal_range(std::make_pair(comPort, deviceId));
     for (auto it = range.first; it != range.second; ++it)
         it->second->onDeviceAnswering(comPort, deviceId, answering, why);
+}
+
+void ZMModbusRTUSingleton::lineFault(const std::string& comPort, bool faulty,
+                                     const std::string& why)
+{
+    std::lock_guard<std::mutex> lock(m_listenersMutex);
+    std::set<ZMDeviceListener*> told;
+    for (const auto& entry : m_listeners)
+        if (entry.first.first == comPort && told.insert(entry.second).second)
+            entry.second->onLineFault(comPort, faulty, why);
 }
 
 QList<QModbusDataUnit> ZMModbusRTUSingleton::requests(const std::string& comPort,

@@ -45,6 +45,9 @@ public:
     // device stopped answering on comPort (why tells how), or answers again (answering true).
     virtual void onDeviceAnswering(const std::string& comPort, quint16 device, bool answering,
                                    const std::string& why) = 0;
+    // The line comPort carries answers that fit no request (why tells which), or carries only
+    // fitting ones again (faulty false).
+    virtual void onLineFault(const std::string& comPort, bool faulty, const std::string& why) = 0;
 
 protected:
     ~ZMDeviceListener() = default;
@@ -95,6 +98,10 @@ public:
 
     // The entry of key on comPort; false when the port or key is not polled.
     bool GetRegister(const std::string& comPort, quint64 key, RegValue& value);
+    // The entries of both keys on comPort in one step, so both come from the same moment;
+    // false when either is not polled.
+    bool GetPair(const std::string& comPort, quint64 firstKey, quint64 secondKey, RegValue& first,
+                 RegValue& second);
     // The state of one device's entries on comPort: 0 no entries or none read yet, 1 every
     // read failed, 2 every entry read, 3 a mixture.
     int GetErrors(const std::string& comPort, quint16 deviceId);
@@ -117,6 +124,8 @@ public:
     // From a port thread: tells the listeners of comPort and deviceId.
     void deviceAnswering(const std::string& comPort, quint16 deviceId, bool answering,
                          const std::string& why);
+    // From a port thread: tells every listener of comPort, once each.
+    void lineFault(const std::string& comPort, bool faulty, const std::string& why);
 
     // The planned requests of one port and device (for tests and the log).
     QList<QModbusDataUnit> requests(const std::string& comPort, quint16 deviceId) const;

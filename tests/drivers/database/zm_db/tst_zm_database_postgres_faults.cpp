@@ -189,10 +189,10 @@ const Mode kModes[] = {
      false,
      true,
      kLog,
-     {"malfunction: {db} cannot be read, its values are unreliable: connection to server at "
-      "\"127.0.0.1\", port {port} failed: timeout expired",
-      "malfunction: {db} cannot be written, the values stay pending: connection to server at "
-      "\"127.0.0.1\", port {port} failed: timeout expired"},
+     {"malfunction: {db} cannot be read, its values are unreliable: the server did not complete "
+      "the login within 5 s",
+      "malfunction: {db} cannot be written, the values stay pending: the server did not complete "
+      "the login within 5 s"},
      {}},
 };
 
@@ -418,7 +418,7 @@ TEST_P(ZMDatabasePostgresFaults, ReadsAsNoValueKeepsWritesPendingAndIsToldOnce)
         }
         const auto beforeStop = Clock::now();
         database.reset();
-        EXPECT_LT(Clock::now() - beforeStop, 6s) << "stop waits at most one connect time-out";
+        EXPECT_LT(Clock::now() - beforeStop, 3s) << "stop does not wait for the server";
     }
 }
 

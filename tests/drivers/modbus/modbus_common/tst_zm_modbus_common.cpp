@@ -79,6 +79,31 @@ std::vector<int> range(int first, int last)
     return addresses;
 }
 
+// A table of register entries with formats, planned with its 32-bit values kept whole.
+std::vector<std::pair<int, int>> planWithPairs(const std::map<int, int>& formats)
+{
+    struct Entry
+    {
+        int format;
+    };
+    std::map<int, Entry> table;
+    for (const auto& [address, format] : formats)
+        table[address] = {format};
+    QList<QModbusDataUnit> requests;
+    AddRequests(table, QModbusDataUnit::InputRegisters, 125, 3, requests, BeginsPair());
+    std::vector<std::pair<int, int>> blocks;
+    for (const QModbusDataUnit& unit : requests)
+        blocks.emplace_back(unit.startAddress(), static_cast<int>(unit.valueCount()));
+    return blocks;
+}
+
+std::map<int, int> dense(int first, int last, std::map<int, int> wide)
+{
+    for (int a = first; a <= last; ++a)
+        wide.emplace(a, 0);
+    return wide;
+}
+
 } // namespace
 
 TEST(ModbusRequestPlan, GapsAndLengthSplitTheRequests)
@@ -159,4 +184,38 @@ TEST(ModbusWriteUnit, ValuesBecomeTheRegistersTheDeviceExpects)
     EXPECT_EQ(PairValue(0xFFFF, 0xFFFF, 1, 0, 0), 4294967295.0);
     EXPECT_EQ(PairValue(0x0000, 0x3F80, 2, 0, 1), 1.0);
     EXPECT_EQ(Truncated(std::nan("")), 0);
+}
+
+TEST(ModbusRequestPlan, BothHalvesOfEvery32BitValueGoIntoOneRequest)
+{
+    using Blocks = std::vector<std::pair<int, int>>;
+    const struct
+    {
+        const char* name;
+        std::map<int, int> formats; // address: format
+        Blocks blocks;
+    } cases[] = {
+        // A float at 124/125 of a dense map would straddle the 125-register limit.
+        {"float at the limit, both halves configured",
+         dense(0, 130, {{124, 2}, {125, 2}}),
+         {{0, 124}, {124, 7}}},
+        {"32-bit integer at the limit", dense(0, 130, {{124, 1}, {125, 1}}), {{0, 124}, {124, 7}}},
+        {"float at the limit, second half a 16-bit entry",
+         dense(0, 130, {{124, 2}}),
+         {{0, 124}, {124, 7}}},
+        {"pair that ends inside the limit",
+         dense(0, 130, {{123, 2}, {124, 2}}),
+         {{0, 125}, {125, 6}}},
+        {"pairs in a row pair up from the first",
+         dense(0, 130, {{122, 2}, {123, 2}, {124, 2}, {125, 2}}),
+         {{0, 124}, {124, 7}}},
+        // Only the first half configured: the second is read along.
+        {"first half alone", {{7, 2}}, {{7, 2}}},
+        {"first half alone at the limit", dense(0, 123, {{124, 2}}), {{0, 124}, {124, 2}}},
+        {"a gap counts from the second half", {{0, 2}, {5, 0}}, {{0, 6}}},
+        {"a longer gap splits", {{0, 2}, {6, 0}}, {{0, 2}, {6, 1}}},
+        {"no second register beyond 65535", {{65535, 2}}, {{65535, 1}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(planWithPairs(c.formats), c.blocks) << c.name;
 }

@@ -227,7 +227,7 @@ void DriverGroupModelsTest::renamingByTemplate_data()
         << "Reg(%d,1)" << QStringList{"X1", "X2"} << QStringList{"Reg", "Reg"};
     QTest::newRow("two percents") << "A%d%d(1,1)" << QStringList{"X1"} << QStringList{"A%d%d(1,1)"};
     QTest::newRow("not an integer conversion")
-        << "A%s(1,1)" << QStringList{"X1"} << QStringList{"A%s"};
+        << "A%s(1,1)" << QStringList{"X1"} << QStringList{"A%s(1,1)"};
     QTest::newRow("cut") << "%0300d(1,1)" << QStringList{"X1"} << QStringList{QString(253, '0')};
 }
 

@@ -278,6 +278,24 @@ private slots:
         }
     }
 
+    // A released page keeps its form quiet while the tab closes; a bound control left out of the
+    // form's list would still write into the element.
+    void everyBoundControlFallsSilentWhenThePageIsReleased()
+    {
+        for (const PageKind& pageKind : pageKinds()) {
+            auto project = projectWithDictionaries();
+            TabView tabs;
+            auto page = pageKind.open(*project, pageKind.make(*project), tabs);
+            qobject_cast<ZMDriverEditorPage*>(page.get())->ReleaseAll();
+            const zm_driver_pages::FieldBinder* binder = binderOf(page);
+            for (std::size_t i = 0; i < binder->Bindings().size(); ++i) {
+                const QByteArray where =
+                    QByteArray(pageKind.name) + " " + binder->Bindings()[i].control;
+                QVERIFY2(binder->Control(i)->signalsBlocked(), where.constData());
+            }
+        }
+    }
+
     void everyBindingStoresWhatTheUserEntersAndShowsWhatIsStored_data()
     {
         QTest::addColumn<int>("kindIndex");

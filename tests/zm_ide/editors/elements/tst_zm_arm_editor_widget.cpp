@@ -115,6 +115,40 @@ private slots:
         QCOMPARE(child<QLineEdit>(editor.get(), "lePassword")->echoMode(), QLineEdit::Password);
     }
 
+    // The server's allow-list has its field on the page: shown from the settings, stored as
+    // typed, kept in the project file, and its validator takes addresses and separators only.
+    void theAllowListIsEditedOnTheServerPage()
+    {
+        Project project;
+        project.arm()->GetSettings().setUseServer(true);
+        project.arm()->GetSettings().setServerAllowedIPs(QStringLiteral("10.0.0.1"));
+        {
+            auto editor = zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
+            auto* allowed = child<QLineEdit>(editor.get(), "leAllowedIPs");
+            QCOMPARE(allowed->text(), QString("10.0.0.1"));
+            QVERIFY(!project.core()->IsModified());
+            QTest::keyClicks(allowed, ", 10.0.0.2;192.168.1.20");
+            QCOMPARE(project.arm()->GetSettings().ServerAllowedIPs(),
+                     QString("10.0.0.1, 10.0.0.2;192.168.1.20"));
+            QVERIFY(project.core()->IsModified());
+            // A host name cannot be typed: the server takes addresses only.
+            QTest::keyClicks(allowed, " host");
+            QCOMPARE(allowed->text(), QString("10.0.0.1, 10.0.0.2;192.168.1.20 "));
+            int at = 0;
+            for (QString text : {QString("1.2.3.4 5.6.7.8"), QString(""), QString("1.2.3.4,")}) {
+                QVERIFY2(allowed->validator()->validate(text, at) != QValidator::Invalid,
+                         qPrintable(text));
+            }
+            QString text = "1.2.3.256";
+            QCOMPARE(allowed->validator()->validate(text, at), QValidator::Invalid);
+            allowed->clear();
+            QCOMPARE(project.arm()->GetSettings().ServerAllowedIPs(), QString());
+            QTest::keyClicks(allowed, "127.0.0.2");
+        }
+        QVERIFY(project.reopen());
+        QCOMPARE(project.arm()->GetSettings().ServerAllowedIPs(), QString("127.0.0.2"));
+    }
+
     void thePolicyControlsFollowTheSwitch()
     {
         Project project;

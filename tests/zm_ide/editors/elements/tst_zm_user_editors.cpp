@@ -55,6 +55,10 @@ private slots:
         auto editor = zm_editors_test::open<ZMUserStandardEditorWidget>(user, project.core());
         auto* field = editor->Control<QLineEdit>("lePassword");
         QCOMPARE(field->echoMode(), QLineEdit::Password);
+        // The empty field says which state holds.
+        const QString none("No password: type one");
+        const QString set("Password set: type a new one to change it");
+        QCOMPARE(field->placeholderText(), none);
         QTest::keyClicks(field, "Secret42");
         // Typing stores nothing.
         QVERIFY(!user->GetSettings()->HasPassword());
@@ -62,11 +66,14 @@ private slots:
         emit field->editingFinished();
         QVERIFY(user->GetSettings()->CheckPassword("Secret42"));
         QVERIFY(field->text().isEmpty());
+        QCOMPARE(field->placeholderText(), set);
+        QVERIFY(field->toolTip().contains("leaving the field empty keeps it"));
         QVERIFY(project.core()->IsModified());
         // An edit that ends on the empty field keeps the password; refilling shows none.
         emit field->editingFinished();
         editor->UpdateProperties();
         QVERIFY(field->text().isEmpty());
+        QCOMPARE(field->placeholderText(), set);
         QVERIFY(user->GetSettings()->CheckPassword("Secret42"));
         editor.reset();
         QVERIFY(project.reopen());
@@ -108,6 +115,29 @@ private slots:
         emit editor->Control<QLineEdit>("lePassword")->editingFinished();
         QTest::qWait(250);
         QCOMPARE(red(caption), refused);
+    }
+
+    // The editor sets a password under the workstation's rules and keeps them with it, so a
+    // stored password is judged by them: tightened rules, or a password set where none were kept
+    // (an older project), make the caption red until a new one is typed.
+    void aStoredPasswordIsJudgedByTheRulesItWasSetUnder()
+    {
+        Project project;
+        ZMARMSettings& policy = project.arm()->GetSettings();
+        policy.setMinimumPasswordLength(6);
+        auto* user = static_cast<ZMCoreUserStandardElement*>(standardUser(project));
+        auto editor = zm_editors_test::open<ZMUserStandardEditorWidget>(user, project.core());
+        auto* caption = editor->Control<QLabel>("lbPassword");
+        finish(editor->Control<QLineEdit>("lePassword"), "pumpstation");
+        QVERIFY(user->GetSettings()->PasswordMeets(ZMPasswordRules{6, false}));
+        QTRY_VERIFY_WITH_TIMEOUT(!red(caption), 400);
+        policy.setPasswordComplexity(true);
+        QTRY_VERIFY_WITH_TIMEOUT(red(caption), 400);
+        finish(editor->Control<QLineEdit>("lePassword"), "Pump-5tation");
+        QTRY_VERIFY_WITH_TIMEOUT(!red(caption), 400);
+        QCOMPARE(user->GetSettings()->PasswordOrigin().rules, (ZMPasswordRules{6, true}));
+        user->GetSettings()->setPassword("Pump-5tation");
+        QTRY_VERIFY_WITH_TIMEOUT(red(caption), 400);
     }
 
     void requiredFieldsAndASwitchedOffPolicy()

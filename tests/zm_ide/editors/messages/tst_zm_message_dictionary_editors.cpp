@@ -38,6 +38,7 @@ private slots:
     void partialRowSelectionDisablesRowCommands();
     void removedRowsComeBackOnUndo();
     void copyAndPasteFitTheTableToTheCopy();
+    void typedTextsSurviveCopyPasteAndUndo();
     void pasteOfZeroRowsEmptiesAndUndoRestores();
     void pasteOfAnOversizedCountStaysWithinTheText();
     void fixedRowTablesShareTheirClipboard();
@@ -195,6 +196,41 @@ void MessageDictionaryEditorsTest::copyAndPasteFitTheTableToTheCopy()
     target.Paste();
     target.OnDoUndoAction();
     QCOMPARE(m_pPlain->GetSettings()->GetMessagesList(), Rows(6));
+}
+
+// Commas used to split a message at Paste and at the paste's undo, giving the rest of the text
+// to the next cell.
+void MessageDictionaryEditorsTest::typedTextsSurviveCopyPasteAndUndo()
+{
+    auto* typed = new ZMCoreMessageDictionaryElement(m_pFolderElement.get(), T::Message_Dictionary,
+                                                     4, QStringLiteral("Typed"), -1, QString());
+    m_pFolderElement->Add(typed);
+    const char* texts[] = {"Pump 1, stage 2",
+                           "\"quoted\", 'single'",
+                           "two\nlines,\r\nthree",
+                           ",,",
+                           "#comma# and #hash# as typed",
+                           "#",
+                           "a#,#b",
+                           ""};
+    QList<ZMDictionaryMessageItem> rows;
+    for (const char* text : texts)
+        rows.append(Row(rows.size() + 1, text));
+    rows[0].sound = QStringLiteral("pump, stage.wav");
+    typed->GetSettings()->SetMessagesList(rows);
+    ZMMessageDictionaryEditorWidget source(typed, nullptr);
+    source.Copy();
+
+    QList<ZMDictionaryMessageItem> before = Rows(6);
+    before[1].message = QStringLiteral("was, here");
+    m_pPlain->GetSettings()->SetMessagesList(before);
+    ZMMessageDictionaryEditorWidget target(m_pPlain, nullptr);
+    target.Paste();
+    QCOMPARE(m_pPlain->GetSettings()->GetMessagesList(), rows);
+    target.OnDoUndoAction();
+    QCOMPARE(m_pPlain->GetSettings()->GetMessagesList(), before);
+    target.OnDoRedoAction();
+    QCOMPARE(m_pPlain->GetSettings()->GetMessagesList(), rows);
 }
 
 void MessageDictionaryEditorsTest::pasteOfZeroRowsEmptiesAndUndoRestores()

@@ -1,7 +1,6 @@
 #include "zm_ide/editors/messages/zm_message_dictionary_bit_model.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_border_crossing_model.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_model.h"
-#include "zm_ide/editors/messages/zm_message_dictionary_name_template.h"
 
 #include "tests/zm_ide/editors/messages/zm_message_dictionary_test_support.h"
 
@@ -11,7 +10,6 @@
 #include <QtTest>
 
 using namespace zm_dictionary_test;
-using zm_message_dictionary::NameTemplate;
 
 class MessageDictionaryModelTest : public QObject
 {

@@ -17,6 +17,7 @@
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -25,6 +26,9 @@
 #include <QTableView>
 #include <QTextBlock>
 #include <QToolButton>
+#include <QTest>
+
+#include <functional>
 
 using namespace zm_fbd_test;
 
@@ -126,6 +130,37 @@ TEST_F(FBDTabDebugging, AnAndOfTwoInputsSetInTheTableRunsToTrue)
     EXPECT_TRUE(waitUntil([this] { return !diagram()->IsDebug(); }));
 }
 
+TEST_F(FBDTabDebugging, AVariableUsedTwiceHasOneRowAndOneValue)
+{
+    // Both inputs of the AND read X, at two places of the diagram.
+    addRegister("X", tdIN, 0, 1);
+    addRegister("X", tdIN, 0, 2);
+    addRegister("Q", tdOUT, 4, 1);
+    addBlock("&&", 2, 1,
+             {pin("", tdIN), pin("A", tdIN, CZMLinkType::RegisterIn, 0, 0),
+              pin("B", tdIN, CZMLinkType::RegisterIn, 1, 0)},
+             {pin("O", tdOUT, CZMLinkType::RegisterOut, 2, 0)}, kAndClass);
+    openTab();
+    debugAction()->trigger();
+    ZMProgramFBDEditorDebugModel* inputs = panel->InputsModel();
+    ASSERT_EQ(inputs->rowCount(), 1);
+    EXPECT_EQ(cell(inputs, 0, 0), "X");
+
+    EXPECT_TRUE(inputs->setData(inputs->index(0, 2), QStringLiteral("true")));
+    button("tbStartDebug")->click();
+    EXPECT_TRUE(waitUntil([this] { return outputText() == "true"; })) << outputText().toStdString();
+
+    // Releasing the variable's row releases every use of it.
+    auto* table = control<QTableView>("inputsTableWidget");
+    table->selectRow(0);
+    tick();
+    EXPECT_TRUE(button("tbResetSelected")->isEnabled());
+    button("tbResetSelected")->click();
+    EXPECT_FALSE(ZMDebugElementsHolder::instance()->isElements());
+    EXPECT_TRUE(waitUntil([this] { return outputText() == "false"; }));
+    debugAction()->trigger();
+}
+
 TEST_F(FBDTabDebugging, ABreakpointHoldsAndThePanelContinuesOrEndsTheStep)
 {
     buildAnd();
@@ -176,6 +211,65 @@ TEST_F(FBDTabDebugging, ABreakpointHoldsAndThePanelContinuesOrEndsTheStep)
     debugAction()->trigger();
     EXPECT_TRUE(waitUntil([this] { return !diagram()->IsDebug(); }));
     EXPECT_FALSE(breakpoint->IsTriggered());
+    EXPECT_EQ(CountingBlock::stops, 1);
+}
+
+TEST_F(FBDTabDebugging, PauseDuringARunEmptiesTheStepsAndKeepsTheThread)
+{
+    buildAnd();
+    openTab();
+    debugAction()->trigger();
+    // Steps without a pause: a step that ran while paused would show at once.
+    control<QSlider>("slSpeed")->setValue(100);
+    ZMProgramFBDEditorDebugModel* inputs = panel->InputsModel();
+    struct Press
+    {
+        const char* how;
+        std::function<void()> start, pause;
+    };
+    const auto key = [this](Qt::KeyboardModifier modifier) {
+        return [this, modifier] {
+            QApplication::setActiveWindow(panel->window());
+            QTest::keyClick(panel->window(), Qt::Key_F9, modifier);
+        };
+    };
+    // By the buttons and by their shortcuts, which must not reach the tab's "Debugging mode".
+    for (const Press& p : {Press{"buttons", [this] { button("tbStartDebug")->click(); },
+                                 [this] { button("tbPauseDebug")->click(); }},
+                           Press{"keys", key(Qt::ControlModifier), key(Qt::ShiftModifier)}}) {
+        EXPECT_TRUE(inputs->setData(inputs->index(0, 2), QStringLiteral("true"))) << p.how;
+        EXPECT_TRUE(inputs->setData(inputs->index(1, 2), QStringLiteral("true"))) << p.how;
+        const int before = CountingBlock::executes;
+        p.start();
+        EXPECT_TRUE(waitUntil([&] { return CountingBlock::executes > before + 1; })) << p.how;
+        EXPECT_TRUE(waitUntil([this] { return outputText() == "true"; })) << p.how;
+
+        p.pause();
+        // A shortcut reaches its button through the event loop.
+        EXPECT_TRUE(waitUntil([this] {
+            return tab->DebugSettings()->GetRunState() == CZMDebugRunState::Stopped;
+        })) << p.how;
+        spin(30);
+        const int paused = CountingBlock::executes;
+        EXPECT_TRUE(inputs->setData(inputs->index(1, 2), QStringLiteral("false"))) << p.how;
+        spin(200);
+        EXPECT_EQ(CountingBlock::executes, paused) << p.how;
+        EXPECT_TRUE(waitUntil([this] {
+            tick();
+            return outputText() == "true";
+        })) << p.how;
+        // The run goes on pacing, in debugging mode, ready to go on.
+        EXPECT_TRUE(diagram()->IsDebug()) << p.how;
+        EXPECT_TRUE(tab->IsDebugging()) << p.how;
+        EXPECT_EQ(CountingBlock::stops, 0) << p.how;
+        p.start();
+        EXPECT_TRUE(waitUntil([this] { return outputText() == "false"; })) << p.how;
+        p.pause();
+        button("tbResetAll")->click();
+    }
+    EXPECT_EQ(CountingBlock::starts, 1);
+    debugAction()->trigger();
+    EXPECT_TRUE(waitUntil([this] { return !diagram()->IsDebug(); }));
     EXPECT_EQ(CountingBlock::stops, 1);
 }
 

@@ -164,7 +164,12 @@ private slots:
         const QString noTemp = temp.filePath("a/b");
         result = Compile(request(ZM_PROGRAM_DIR, noTemp, kGoodProgram));
         QVERIFY(!result.finished);
-        QCOMPARE(result.message, QString("Error creating directory \"%1\"!").arg(noTemp));
+        // The system's reason, then what to do.
+        QVERIFY2(result.message.startsWith(
+                     QString("Error creating directory \"%1\"! No such file or directory. Make "
+                             "the folder writable")
+                         .arg(noTemp)),
+                 qPrintable(result.message));
 
         QTemporaryDir program;
         fakeCompiler(program, "exit 0\n");

@@ -507,6 +507,62 @@ TEST_F(ScreenEditorTest, StackingOrderActionsFollowTheSelectedElementsPlace)
     EXPECT_EQ(ids(), before);
 }
 
+// The nearest-by-Z moves go past the nearest element the selected one overlaps, not one place.
+TEST_F(ScreenEditorTest, NearestByZMovesPastTheOverlappedElement)
+{
+    // Children [A, B, C, D]; the fixture's A, B, C overlap nothing.
+    m_pProject->Add(kRectangle);
+    const auto place = [this](int index, int left, int top, int width) {
+        child(index)->SetLeft(left);
+        child(index)->SetTop(top);
+        child(index)->SetWidth(width);
+        child(index)->SetHeight(60);
+    };
+    place(3, 600, 300, 60);
+    const QList<long> start = ids();
+    const auto order = [&start](std::initializer_list<int> indexes) {
+        QList<long> list;
+        for (int index : indexes)
+            list << start.at(index);
+        return list;
+    };
+    struct Case
+    {
+        const char* what;
+        int selected;
+        int overlapped; // -1: nothing overlaps
+        bool over;      // over the nearest, else to (under) the nearest
+        QList<long> expected;
+    };
+    const Case cases[] = {
+        {"C under the A it overlaps", 2, 0, false, order({2, 0, 1, 3})},
+        {"C over the A below it: nothing", 2, 0, true, order({0, 1, 2, 3})},
+        {"A over the C it overlaps", 0, 2, true, order({1, 2, 0, 3})},
+        {"A under the C above it: nothing", 0, 2, false, order({0, 1, 2, 3})},
+        {"B over nothing: one place up", 1, -1, true, order({0, 2, 1, 3})},
+        {"B under nothing: one place down", 1, -1, false, order({1, 0, 2, 3})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 3; ++i)
+            place(i, 100 + 150 * i, 50 + 30 * i, 100 + 20 * i);
+        if (c.overlapped >= 0)
+            place(c.selected, child(c.overlapped)->GetLeft() + 20,
+                  child(c.overlapped)->GetTop() + 10, 40);
+        m_pEditor->Repaint();
+        select({c.selected});
+        if (c.over)
+            m_pEditor->OnAfterNearestZ();
+        else
+            m_pEditor->OnBeforeNearestZ();
+        EXPECT_EQ(ids(), c.expected);
+        if (ids() != start) {
+            ASSERT_TRUE(stack()->undo());
+        }
+        EXPECT_EQ(ids(), start);
+    }
+}
+
 // An element whose link restoration fails while armed.
 class FailingElement : public ZMScreenBaseGraphicsItemElement
 {

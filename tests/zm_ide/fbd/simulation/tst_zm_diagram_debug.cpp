@@ -92,6 +92,38 @@ TEST_F(DiagramDebug, AndOfTwoInputsBecomesTrueOnlyWhileRunning)
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
+TEST_F(DiagramDebug, AVariableWrittenByTheProgramIsReadBackByItsOtherUses)
+{
+    buildAnd();
+    // Q is also read where the diagram takes it as an input.
+    addRegister("Q", tdIN, 6, 1);
+    open();
+    CZMRegister* readBack = reg(3);
+    ASSERT_EQ(readBack->GetTitle(), "Q");
+    ASSERT_EQ(readBack->GetRegisterDirection(), tdIN);
+    const auto readValue = [&] {
+        CZMData v;
+        readBack->GetSafeRegisterData(v);
+        return v.to_double() != 0;
+    };
+    force(0, true);
+    force(1, true);
+    start();
+    run();
+    EXPECT_TRUE(waitUntil([&] { return value(2) && readValue(); }));
+    force(1, false);
+    EXPECT_TRUE(waitUntil([&] { return !value(2) && !readValue(); }));
+
+    // A use set by hand keeps the engineer's value.
+    CZMData on(dtBOOL, zmdtValue, 1.0);
+    readBack->SetDebugDataDirectToRegister(&on, zmdtValue, dtBOOL);
+    spin(100);
+    EXPECT_TRUE(readValue());
+    EXPECT_FALSE(value(2));
+    host->DoResetDebug();
+    EXPECT_TRUE(ended());
+}
+
 TEST_F(DiagramDebug, ABreakpointHoldsTheStepAfterItsBlockAndResumes)
 {
     buildAnd();

@@ -12,8 +12,13 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+#include <map>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 using namespace zm_modbus_test;
 using Mode = ZMModbusFaultServer::Mode;
@@ -214,6 +219,184 @@ TEST_F(ModbusClntFaultTest, PollCycleZeroAsksOnlyAfterEachAnswer)
     server.setRegister(0, 2);
     EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 0, 0) == 2.0; }));
     EXPECT_EQ(status().first, 4.0);
+}
+
+// A proxy on 127.0.0.1 between the master and a device that, once frozen, forwards nothing
+// more in either direction while it keeps both sockets open: a device that hangs.
+class FreezingProxy
+{
+public:
+    explicit FreezingProxy(int target) : m_target(target)
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(m_listener, 4);
+        socklen_t length = sizeof address;
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~FreezingProxy()
+    {
+        m_stopping = true;
+        m_thread.join();
+        for (const int s : m_sockets)
+            close(s);
+        close(m_listener);
+    }
+    int port() const { return m_port; }
+    void freeze() { m_frozen = true; }
+
+private:
+    void run()
+    {
+        std::vector<std::pair<int, int>> pairs; // client, device
+        while (!m_stopping) {
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(m_listener, &readable);
+            int highest = m_listener;
+            if (!m_frozen)
+                for (const auto& [client, device] : pairs) {
+                    FD_SET(client, &readable);
+                    FD_SET(device, &readable);
+                    highest = std::max({highest, client, device});
+                }
+            timeval wait{0, 5000};
+            if (select(highest + 1, &readable, nullptr, nullptr, &wait) <= 0)
+                continue;
+            if (FD_ISSET(m_listener, &readable)) {
+                const int client = accept(m_listener, nullptr, nullptr);
+                const int device = socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in address{};
+                address.sin_family = AF_INET;
+                address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                address.sin_port = htons(static_cast<std::uint16_t>(m_target));
+                connect(device, reinterpret_cast<sockaddr*>(&address), sizeof address);
+                pairs.emplace_back(client, device);
+                m_sockets.push_back(client);
+                m_sockets.push_back(device);
+            }
+            for (const auto& [client, device] : pairs)
+                for (const auto& [from, to] :
+                     {std::make_pair(client, device), std::make_pair(device, client)})
+                    if (FD_ISSET(from, &readable)) {
+                        char bytes[512];
+                        const ssize_t n = ::read(from, bytes, sizeof bytes);
+                        if (n > 0)
+                            (void)::write(to, bytes, static_cast<std::size_t>(n));
+                    }
+        }
+    }
+
+    const int m_target;
+    int m_listener = -1;
+    int m_port = 0;
+    std::vector<int> m_sockets; // closed only at the end: a hung device never closes
+    std::atomic<bool> m_frozen{false};
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
+};
+
+// A device that hangs with its connection open: the status says "no data" at the first answer
+// time-out, and from that moment no value of the connection is given as fresh, although the
+// request is still being retried.
+TEST_F(ModbusClntFaultTest, ValuesOfAHungDeviceAreUnreliableAsSoonAsTheStatusSaysNoData)
+{
+    ZMModbusTestSlave slave;
+    slave.setHolding(0, 7);
+    FreezingProxy proxy(slave.port());
+    callback = std::make_unique<RecordingCallback>();
+    client = library.create(folder.path().toStdString());
+    client->setCallback(callback.get());
+    // Three retries of 200 ms: 800 ms before the request is given up.
+    ASSERT_TRUE(client->addConnection(
+        Configuration(Connection(proxy.port(), deadPort(), "0.05", "number_retries=\"3\"", "200"),
+                      Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 10, 2))));
+    ASSERT_TRUE(client->start());
+    status();
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 0, 0) == 7.0; }));
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return status().first == 4.0; }));
+
+    proxy.freeze();
+    const auto frozen = steady_clock::now();
+    std::optional<steady_clock::duration> noData;
+    std::optional<steady_clock::duration> unreliable;
+    while (steady_clock::now() - frozen < milliseconds(1500) && !(noData && unreliable)) {
+        // Status first: once it says no data, the read that follows must not be fresh.
+        const bool down = status().first == 7.0;
+        const bool fresh = read(3, 0, 0).has_value() || read(3, 10, 2).has_value();
+        if (down && !noData)
+            noData = steady_clock::now() - frozen;
+        if (!fresh && !unreliable)
+            unreliable = steady_clock::now() - frozen;
+        ASSERT_FALSE(down && fresh) << "a fresh value while the status says no data";
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    ASSERT_TRUE(noData && unreliable);
+    // The first answer time-out, with a poll cycle and some slack, and not the retries' 800 ms.
+    EXPECT_LT(*unreliable, milliseconds(200 + 50 + 250));
+    EXPECT_LE(*unreliable, *noData + milliseconds(5));
+    const std::string lost =
+        "malfunction: Modbus TCP connection 1 (127.0.0.1:" + std::to_string(proxy.port()) +
+        ") has no data: no answer within 200 ms";
+    EXPECT_EQ(callback->count(lost), 1);
+    release();
+}
+
+// A dense map whose floats the device changes whole, between 1.5 and 100.25: one at 124/125,
+// where a request of 125 registers would end between its halves, and one at 300/301 inside a
+// request. Whatever the moment of the read, a float the driver calls fresh is one of the two.
+TEST_F(ModbusClntFaultTest, A32BitValueIsNeverMadeOfTwoAnswers)
+{
+    ZMModbusTestSlave slave;
+    const std::vector<std::uint16_t> low = {0x3FC0, 0x0000};  // 1.5
+    const std::vector<std::uint16_t> high = {0x42C8, 0x8000}; // 100.25
+    slave.setHoldings(124, low);
+    slave.setHoldings(300, low);
+    std::string units;
+    for (int address = 0; address <= 130; ++address)
+        if (address != 125)
+            units += Unit("HoldingRegisters", address, address == 124 ? 2 : 0);
+    units += Unit("HoldingRegisters", 300, 2);
+    start(slave.port(), "0", units, "200");
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return read(3, 124, 2) == 1.5; }));
+
+    std::atomic<bool> done{false};
+    std::thread device([&] {
+        for (bool up = true; !done; up = !up) {
+            slave.setHoldings(124, up ? high : low);
+            slave.setHoldings(300, up ? high : low);
+            std::this_thread::sleep_for(milliseconds(3));
+        }
+    });
+    std::map<double, int> seen[2];
+    const auto end = steady_clock::now() + milliseconds(1500);
+    while (steady_clock::now() < end)
+        for (int i = 0; i < 2; ++i)
+            if (const std::optional<double> value = read(3, i == 0 ? 124 : 300, 2))
+                ++seen[i][*value];
+    done = true;
+    device.join();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "float at 124" : "float at 300");
+        EXPECT_GT(seen[i][1.5], 0);
+        EXPECT_GT(seen[i][100.25], 0);
+        seen[i].erase(1.5);
+        seen[i].erase(100.25);
+        EXPECT_TRUE(seen[i].empty()) << "torn: " << seen[i].begin()->first;
+    }
+    // Both halves of each float were asked in one request.
+    const auto requests = slave.requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const ZMModbusTestSlave::Request& r) {
+                                const int last = r.address + r.count - 1;
+                                return r.function == 3 && (last == 124 || last == 300);
+                            }),
+              0);
 }
 
 } // namespace

@@ -17,7 +17,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
+#include <map>
+#include <thread>
 #include <memory>
 #include <fstream>
 #include <mutex>
@@ -427,10 +430,13 @@ TEST_F(ModbusRtuTest, SilentDeviceIsMarkedFailedWhileTheOthersKeepBeingPolled)
     const std::string port = line.master();
     // A second of counting frames below holds one retry of the silent device at most.
     library.setIntervals(1200, kReopenMs, kRefusedWriteRetryMs);
-    // Device 3 has two requests, device 7 one.
+    // Device 3 has two requests, device 7 one. The shortest time-out (the line's own, 80 ms at
+    // 9600 baud): a retry of the silent device holds the line for four of them.
+    const std::string timeout = "timeout=\"50\"";
     IZMModbusRTUClnt* three = make(Configuration(
-        port, "Not used", 3, Unit("HoldingRegisters", 1) + Unit("HoldingRegisters", 50)));
-    IZMModbusRTUClnt* seven = make(Configuration(port, "Not used", 7, Unit("HoldingRegisters", 1)));
+        port, "Not used", 3, Unit("HoldingRegisters", 1) + Unit("HoldingRegisters", 50), timeout));
+    IZMModbusRTUClnt* seven =
+        make(Configuration(port, "Not used", 7, Unit("HoldingRegisters", 1), timeout));
     ASSERT_TRUE(three->start());
     ASSERT_TRUE(waitForValue(three, io(3, 1, 3, port), 33.0));
     ASSERT_TRUE(waitForValue(seven, io(3, 1, 7, port), 77.0));
@@ -457,7 +463,9 @@ TEST_F(ModbusRtuTest, SilentDeviceIsMarkedFailedWhileTheOthersKeepBeingPolled)
         slave.countFrames([](const RtuSlave::Frame& f) { return f.device() == 7; });
     const auto toThree =
         slave.countFrames([](const RtuSlave::Frame& f) { return f.device() == 3; });
-    EXPECT_GT(toSeven, 20u);
+    // Each exchange holds the line for its window (about 75 ms here), so the second leaves
+    // device 7 at least 600 ms whatever the silent device's retry takes.
+    EXPECT_GE(toSeven, 6u);
     EXPECT_LE(toThree, 8u); // one retry a round, with the library's own repeats
     // Each driver's status is its own device's.
     EXPECT_EQ(status(seven), std::make_pair(0.0, 0.0));
@@ -870,6 +878,108 @@ TEST_F(ModbusRtuTest, LongBlocksAtLowBaudRatesAreWaitedFor)
     ASSERT_TRUE(client->start());
     EXPECT_TRUE(waitForValue(client, io(3, 124, 1, port), 124.0));
     EXPECT_EQ(status(client), std::make_pair(0.0, 0.0));
+}
+
+// A dense map whose floats the device changes whole, between 1.5 and 100.25: one at 124/125,
+// where a request of 125 registers would end between its halves, and one at 300/301 inside a
+// request. Whatever the moment of the read, a float the driver calls fresh is one of the two.
+TEST_F(ModbusRtuTest, A32BitValueIsNeverMadeOfTwoAnswers)
+{
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {1});
+    std::string units;
+    for (int address = 0; address <= 130; ++address)
+        units += Unit("HoldingRegisters", address, address == 124 || address == 125 ? 2 : 0);
+    units += Unit("HoldingRegisters", 300, 2) + Unit("HoldingRegisters", 301, 2);
+    const std::vector<std::uint16_t> low = {0x3FC0, 0x0000};  // 1.5
+    const std::vector<std::uint16_t> high = {0x42C8, 0x8000}; // 100.25
+    slave.setHoldings(1, 124, low);
+    slave.setHoldings(1, 300, low);
+    const std::string port = line.master();
+    IZMModbusRTUClnt* client = make(Configuration(port, "Not used", 1, units, "timeout=\"50\""));
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitForValue(client, io(3, 124, 1, port), 1.5, 2));
+
+    std::atomic<bool> done{false};
+    std::thread device([&] {
+        for (bool up = true; !done; up = !up) {
+            slave.setHoldings(1, 124, up ? high : low);
+            slave.setHoldings(1, 300, up ? high : low);
+            std::this_thread::sleep_for(milliseconds(7));
+        }
+    });
+    std::map<double, int> seen[2];
+    const auto end = std::chrono::steady_clock::now() + milliseconds(2000);
+    while (std::chrono::steady_clock::now() < end)
+        for (int i = 0; i < 2; ++i)
+            if (const Reading value = read(client, io(3, i == 0 ? 124 : 300, 1, port), 2))
+                ++seen[i][*value];
+    done = true;
+    device.join();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "float at 124" : "float at 300");
+        EXPECT_GT(seen[i][1.5], 0);
+        EXPECT_GT(seen[i][100.25], 0);
+        seen[i].erase(1.5);
+        seen[i].erase(100.25);
+        EXPECT_TRUE(seen[i].empty()) << "torn: " << seen[i].begin()->first;
+    }
+    // Both halves of each float were asked in one request.
+    EXPECT_EQ(slave.countFrames([](const RtuSlave::Frame& f) {
+        const int last = f.address() + f.count() - 1;
+        return f.function() == 3 && (last == 124 || last == 300);
+    }),
+              0u);
+}
+
+// A device that answers every request twice, 5 and 50 ms after it: the second copy arrives in the
+// first one's window, is thrown away and told once as a fault of the line, so each register
+// keeps its own value and stays fresh.
+TEST_F(ModbusRtuTest, AnAnswerGivenTwiceIsNeverTakenForTheNextRequest)
+{
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {1});
+    slave.setDelay(milliseconds(5));
+    slave.setRepeat(milliseconds(45));
+    std::string units;
+    for (const int address : {10, 20, 30, 40}) {
+        slave.setHolding(1, address, static_cast<std::uint16_t>(address));
+        units += Unit("HoldingRegisters", address);
+    }
+    const std::string port = line.master();
+    IZMModbusRTUClnt* client = make(Configuration(port, "Not used", 1, units, "timeout=\"200\""));
+    const MessageRecorder& heard = listen(client);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitFor(
+        [&] { return read(client, io(3, 10, 1, port)) && read(client, io(3, 40, 1, port)); }));
+    // Four requests of about 75 ms each on the line.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, milliseconds(1500));
+    const auto end = std::chrono::steady_clock::now() + milliseconds(1500);
+    int fresh = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        for (const int address : {10, 20, 30, 40}) {
+            const Reading value = read(client, io(3, static_cast<unsigned>(address), 1, port));
+            ASSERT_TRUE(!value || *value == address) << address << " read " << *value;
+            fresh += value ? 1 : 0;
+        }
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    EXPECT_GT(fresh, 0);
+    EXPECT_EQ(status(client), std::make_pair(0.0, 0.0));
+    const auto messages = heard.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].category, "malfunction");
+    EXPECT_THAT(
+        messages[0].text,
+        ::testing::StartsWith("Answers on " + port + " do not fit their requests: stray input: "));
+
+    // The device mended: a whole round without stray input is told once.
+    slave.setRepeat(milliseconds(0));
+    EXPECT_TRUE(waitFor([&] { return heard.count("normal") == 1; }));
+    EXPECT_EQ(
+        heard.messages().back(),
+        (MessageRecorder::Message{"normal", "Answers on " + port + " fit their requests again"}));
 }
 
 } // namespace

@@ -1,10 +1,8 @@
-#include "zm_ide/editors/messages/zm_message_dictionary_name_template.h"
+#include "zm_ide/editors/base/zm_name_template.h"
 
 #include <QByteArray>
 
 #include <cstdio>
-
-namespace zm_message_dictionary {
 
 namespace {
 
@@ -39,7 +37,7 @@ int ReadNumber(const QString& text)
 
 } // namespace
 
-NameTemplate::NameTemplate(const QString& text) : m_sTemplate(text)
+ZMNameTemplate::ZMNameTemplate(const QString& text) : m_sTemplate(text)
 {
     if (text.count(QLatin1Char('%')) != 1)
         return;
@@ -63,7 +61,7 @@ NameTemplate::NameTemplate(const QString& text) : m_sTemplate(text)
     m_bConversion = IsIntegerConversion(m_sFormat);
 }
 
-QString NameTemplate::Format(int number) const
+QString ZMNameTemplate::Format(int number) const
 {
     if (!m_bNumbered)
         return m_sTemplate;
@@ -75,7 +73,7 @@ QString NameTemplate::Format(int number) const
     return QString::fromUtf8(buffer);
 }
 
-QString NameTemplate::KeepMarks(const QString& base, const QString& current)
+QString ZMNameTemplate::KeepMarks(const QString& base, const QString& current)
 {
     QString result = base;
     for (int i = 0; i < result.size() && i < current.size(); ++i) {
@@ -84,5 +82,3 @@ QString NameTemplate::KeepMarks(const QString& base, const QString& current)
     }
     return result;
 }
-
-} // namespace zm_message_dictionary

@@ -1,0 +1,195 @@
+#include "core/base/zm_core_xml_file_writer_p.h"
+
+#include "core/base/zm_core_project_file_text_p.h"
+
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <streambuf>
+
+namespace zm_core_detail {
+
+namespace xml = boost::property_tree::xml_parser;
+using ptree = boost::property_tree::ptree;
+
+namespace {
+
+constexpr char kEncoding[] = "utf-8";
+
+} // namespace
+
+bool WriteAll(QIODevice& device, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = device.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Encodes what the XML writer produces as Base64 and writes it to the file in large blocks of
+// whole three-byte groups, so the blocks join into one Base64 text, and leaves out the control
+// characters on the way. Write failures are kept and reported to the stream, which makes the
+// writer stop.
+class Base64WriteBuffer : public std::streambuf
+{
+public:
+    explicit Base64WriteBuffer(QIODevice& device) : m_Device(device)
+    {
+        m_Block.resize(kBlockSize);
+        setp(m_Block.data(), m_Block.data() + m_Block.size());
+    }
+
+    // Writes the rest, its last group padded. False when a write failed.
+    bool finish() { return writeBlock(true); }
+    bool failed() const { return m_bFailed; }
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        if (!writeBlock(false))
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(ch, traits_type::eof()))
+            sputc(traits_type::to_char_type(ch));
+        return traits_type::not_eof(ch);
+    }
+
+private:
+    static constexpr int kBlockSize = 3 * 64 * 1024;
+
+    // Encodes and writes the whole groups of the block (all of it at the end) and keeps the one
+    // or two bytes left over at its start.
+    bool writeBlock(bool last)
+    {
+        if (m_bFailed)
+            return false;
+        char* begin = m_Block.data();
+        char* end = std::remove_if(begin, pptr(), [](char c) {
+            return IsForbiddenControlCharacter(static_cast<unsigned char>(c));
+        });
+        const int size = int(end - begin);
+        const int whole = last ? size : size / 3 * 3;
+        if (whole > 0) {
+            const QByteArray text = QByteArray::fromRawData(begin, whole).toBase64();
+            m_bFailed = !WriteAll(m_Device, text.constData(), text.size());
+            if (m_bFailed)
+                return false;
+        }
+        std::memmove(begin, begin + whole, std::size_t(size - whole));
+        setp(begin, begin + m_Block.size());
+        pbump(size - whole);
+        return true;
+    }
+
+    QIODevice& m_Device;
+    QByteArray m_Block;
+    bool m_bFailed = false;
+};
+
+XmlFileWriter::XmlFileWriter(std::unique_ptr<QSaveFile> file, QString path, QString cannotWrite)
+    : m_sPath(std::move(path)), m_sCannotWrite(std::move(cannotWrite)), m_pFile(std::move(file)),
+      m_Settings(xml::xml_writer_make_settings<std::string>('\t', 1, kEncoding))
+{
+    m_pBuffer = std::make_unique<Base64WriteBuffer>(*m_pFile);
+    m_pStream = std::make_unique<std::ostream>(m_pBuffer.get());
+    // Unbuffered: every block goes to the system at once, and a short write is seen here.
+    if (!m_pFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        Fail(m_pFile->errorString());
+}
+
+XmlFileWriter::~XmlFileWriter() = default;
+
+void XmlFileWriter::Declaration()
+{
+    if (Failed())
+        return;
+    *m_pStream << "<?xml version=\"1.0\" encoding=\"" << m_Settings.encoding << "\"?>\n";
+    check();
+}
+
+void XmlFileWriter::OpenTag(const std::string& name, const ptree* attributes, int indent)
+{
+    if (Failed())
+        return;
+    *m_pStream << std::string(std::size_t(indent), '\t') << '<' << name;
+    if (attributes) {
+        for (const auto& attribute : *attributes)
+            *m_pStream << ' ' << attribute.first << "=\""
+                       << xml::encode_char_entities(attribute.second.data()) << '"';
+    }
+    *m_pStream << ">\n";
+    check();
+}
+
+void XmlFileWriter::CloseTag(const std::string& name, int indent)
+{
+    if (Failed())
+        return;
+    *m_pStream << std::string(std::size_t(indent), '\t') << "</" << name << ">\n";
+    check();
+}
+
+void XmlFileWriter::Contents(const ptree& node, int indent)
+{
+    if (Failed())
+        return;
+    if (!node.data().empty())
+        xml::write_xml_text(*m_pStream, node.data(), indent, true, m_Settings);
+    for (const auto& child : node) {
+        if (child.first == xml::xmlattr<std::string>())
+            continue;
+        if (child.first == xml::xmlcomment<std::string>())
+            xml::write_xml_comment(*m_pStream, child.second.data(), indent, true, m_Settings);
+        else if (child.first == xml::xmltext<std::string>())
+            xml::write_xml_text(*m_pStream, child.second.data(), indent, true, m_Settings);
+        else
+            xml::write_xml_element(*m_pStream, child.first, child.second, indent, m_Settings);
+    }
+    check();
+}
+
+void XmlFileWriter::Element(const std::string& name, const ptree& node, int indent)
+{
+    if (Failed())
+        return;
+    xml::write_xml_element(*m_pStream, name, node, indent, m_Settings);
+    check();
+}
+
+bool XmlFileWriter::Finish()
+{
+    if (Failed())
+        return false;
+    if (!m_pBuffer->finish() || !m_pFile->flush()) {
+        Fail(m_pFile->errorString());
+        return false;
+    }
+    if (!m_pFile->commit()) {
+        // The temporary file is gone already; only the reason is kept.
+        m_bFailed = true;
+        m_sError = m_sCannotWrite.arg(m_sPath, m_pFile->errorString());
+        return false;
+    }
+    return true;
+}
+
+void XmlFileWriter::Fail(const QString& reason)
+{
+    if (Failed())
+        return;
+    m_bFailed = true;
+    m_sError = m_sCannotWrite.arg(m_sPath, reason);
+    m_pFile->cancelWriting();
+}
+
+void XmlFileWriter::check()
+{
+    if (m_pBuffer->failed() || !*m_pStream)
+        Fail(m_pFile->errorString());
+}
+
+} // namespace zm_core_detail

@@ -1,0 +1,112 @@
+#pragma once
+
+// One serial line as a Modbus RTU master speaks on it: one request at a time, each with its
+// window on the line. A request's window opens when it is sent and closes once the longest
+// exchange it can take has passed (both frames on the wire with their silences and the device's
+// turnaround) and the line has been silent for 3.5 characters after its answer; a request left
+// unanswered keeps it open until its time-out, retries included. Only the first frame within the
+// window can be its answer, and it is believed only when its device, function, byte count (or
+// echo) and CRC fit the request; any other frame there is a wrong answer. Bytes that arrive
+// outside every window, or after the answer within its window, belong to no request: they are
+// discarded and reported as stray input. So a device that answers twice, or two devices that
+// share an address, never lend one request's answer to the next.
+//
+// Thread: created, used and deleted on the port's thread, which runs its event loop. Errors:
+// answers through finished(), stray input through strayInput(), a failing port through broken().
+
+#include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_types.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QModbusDataUnit>
+#include <QObject>
+#include <QString>
+
+#include <utility>
+
+class QSerialPort;
+class QTimer;
+
+// Gives the port the line settings of config: its name, baud rate, data bits (5 to 8, else the
+// port's own), parity and stop bits (2 two, 3 one and a half, else one). Both the link and the
+// check that a configured port opens set a port through it.
+void ApplySerialConfig(QSerialPort& port, const ZMSerialConfig& config);
+
+class ZMModbusRtuLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome
+    {
+        Answered,    // the device's values, or its echo of a write
+        Exception,   // the device refused the request with an exception code
+        WrongAnswer, // a frame in the window that does not fit the request (see why)
+        TimedOut     // no answer within the time-out, retries included
+    };
+    struct Answer
+    {
+        Outcome outcome = Outcome::TimedOut;
+        QModbusDataUnit values; // a read's block with the device's values
+        quint8 exceptionCode = 0;
+        QString why;
+    };
+
+    // The Qt serial library's own number of repeats of an unanswered request.
+    static constexpr int kRetries = 3;
+    // What a device needs to prepare its answer, on top of the frames' time on the wire.
+    static constexpr int kDeviceTurnaround = 50;
+
+    ZMModbusRtuLink(const ZMSerialConfig& config, int timeoutMs, QObject* parent = nullptr);
+    ~ZMModbusRtuLink() override;
+
+    bool open();
+    // Closes the port at once; a request in flight is dropped without an answer (its sender
+    // settles it).
+    void close();
+    bool isOpen() const;
+    // A request is in flight, or its window is still open.
+    bool busy() const { return m_pending || m_guarding; }
+    // Sends a read of the block, or a write of its values, to device; false when the port is not
+    // open, the link is busy or the table cannot be asked.
+    bool send(const QModbusDataUnit& unit, bool write, quint8 device);
+
+    // The longest exchange of a request and an answer of these sizes (address and CRC included)
+    // on this line, in ms.
+    static int ExchangeMs(const ZMSerialConfig& config, int requestBytes, int answerBytes);
+    // The size of the request frame for unit and of its longest answer.
+    static std::pair<int, int> FrameBytes(const QModbusDataUnit& unit, bool write);
+
+signals:
+    void finished(const ZMModbusRtuLink::Answer& answer);
+    // The window of the last request closed: the line takes the next one.
+    void windowClosed();
+    void strayInput(const QString& why);
+    // The port fails to read or write (an unplugged adapter).
+    void broken();
+
+private:
+    void onReadyRead();
+    void onAnswerTimeout();
+    void onWindowEnd();
+    void takeFrames();
+    void finish(const Answer& answer);
+    void discardStray(const char* where);
+    int charMicroseconds() const;
+
+    const ZMSerialConfig m_config;
+    const int m_timeoutMs;
+    QSerialPort* m_port;
+    QTimer* m_answerTimer;
+    QTimer* m_windowTimer;
+    QElapsedTimer m_sentAt;
+    QByteArray m_received;
+    QByteArray m_frame; // the request's frame, for retries
+    QModbusDataUnit m_request;
+    bool m_write = false;
+    quint8 m_device = 0;
+    int m_windowMs = 0;
+    int m_retriesLeft = 0;
+    bool m_pending = false;  // waiting for the answer
+    bool m_guarding = false; // answered, the window still open
+};

@@ -1,0 +1,47 @@
+#include "drivers/tcp_servers_clients/zm_r5_io_thread.h"
+
+#include "zm_common/zm_file_logger.h"
+
+#include <boost/asio/io_context.hpp>
+
+#include <exception>
+#include <iostream>
+#include <mutex>
+#include <set>
+
+namespace zm_r5_thread {
+
+namespace {
+
+void tell(const std::string& logFile, const std::string& text)
+{
+    if (!logFile.empty())
+        zm_file_logger::Log(zm_file_logger::ERROR, logFile) << text;
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (told.insert(text).second)
+        std::cerr << text << std::endl;
+}
+
+} // namespace
+
+void RunGuarded(boost::asio::io_context& io, const std::string& logFile, const char* thread)
+{
+    for (;;) {
+        try {
+            // run returns normally once io is stopped or out of work; after a handler threw it
+            // may be called again at once and goes on with the next handler.
+            io.run();
+            return;
+        } catch (const std::exception& failure) {
+            tell(logFile, std::string("The R5 ") + thread +
+                              " thread skipped a step that failed: " + failure.what());
+        } catch (...) {
+            tell(logFile, std::string("The R5 ") + thread +
+                              " thread skipped a step that failed with an unknown exception.");
+        }
+    }
+}
+
+} // namespace zm_r5_thread

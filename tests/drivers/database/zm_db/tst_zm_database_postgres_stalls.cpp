@@ -1,0 +1,410 @@
+// The database plug-in against a PostgreSQL server that stops answering after the login: a read
+// query held by a lock, one held by pg_sleep, and a proxy that stops forwarding without closing.
+// For each: both values of the object read as unreliable once the answer time-out has passed, the
+// operator is told once, the server process of the cut-off session does not stay, the values come
+// back once the server answers again, and stop() ends at once while a statement hangs.
+
+#include "tests/drivers/database/zm_db/zm_database_test_support.h"
+#include "tests/zm_free_port.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <poll.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+using namespace zm_db_test;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const char kPassword[] = "zm-test-Secret-7"; // the superuser's, set by zm_pg_test_server.sh
+const char kStationPassword[] = "stall-Pw-5";
+// The answer time-out of the objects built here, and their poll period.
+constexpr zmdatabase::Intervals kIntervals{200ms, 200ms, 1000ms};
+
+std::string serverPort()
+{
+    const char* state = std::getenv("ZM_TEST_PG_STATE");
+    QFile file(QString::fromLocal8Bit(state ? state : ""));
+    if (!file.open(QIODevice::ReadOnly))
+        return "";
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("port="))
+            return line.mid(5).toStdString();
+    }
+    return "";
+}
+
+// Forwards TCP connections from a port on 127.0.0.1 to the server. Stalled, it forwards nothing
+// either way and accepts new connections without passing them on, but closes nothing: a server
+// that went silent behind a network that keeps the sessions.
+class StallingProxy
+{
+public:
+    explicit StallingProxy(int serverPort) : m_serverPort(serverPort)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        for (int attempt = 0; attempt < 20 && m_port == 0; ++attempt) {
+            const unsigned short port = zm_test::FreeLoopbackPort();
+            sockaddr_in address = loopback(port);
+            if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+                m_port = port;
+        }
+        ::listen(m_listener, 16);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~StallingProxy()
+    {
+        m_quit = true;
+        m_thread.join();
+        for (const auto& [client, server] : m_pairs) {
+            ::close(client);
+            ::close(server);
+        }
+        for (const int held : m_held)
+            ::close(held);
+        ::close(m_listener);
+    }
+    StallingProxy(const StallingProxy&) = delete;
+    StallingProxy& operator=(const StallingProxy&) = delete;
+
+    int port() const { return m_port; }
+    void stall(bool stalled) { m_stalled = stalled; }
+
+private:
+    static sockaddr_in loopback(unsigned short port)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        return address;
+    }
+
+    void accept()
+    {
+        const int client = ::accept(m_listener, nullptr, nullptr);
+        if (client < 0)
+            return;
+        if (m_stalled) {
+            m_held.push_back(client);
+            return;
+        }
+        const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = loopback(static_cast<unsigned short>(m_serverPort));
+        if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(server);
+            ::close(client);
+            return;
+        }
+        m_pairs.emplace_back(client, server);
+    }
+
+    // Passes what from has on to to; false when from ended.
+    static bool pass(int from, int to)
+    {
+        char buffer[65536];
+        const ssize_t got = ::read(from, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        for (ssize_t sent = 0; sent < got;) {
+            const ssize_t n = ::write(to, buffer + sent, static_cast<size_t>(got - sent));
+            if (n <= 0)
+                return false;
+            sent += n;
+        }
+        return true;
+    }
+
+    void run()
+    {
+        while (!m_quit) {
+            const bool stalled = m_stalled;
+            std::vector<pollfd> watched{{m_listener, POLLIN, 0}};
+            if (!stalled) {
+                for (const int held : m_held)
+                    ::close(held); // given up by the client long ago
+                m_held.clear();
+                for (const auto& [client, server] : m_pairs) {
+                    watched.push_back({client, POLLIN, 0});
+                    watched.push_back({server, POLLIN, 0});
+                }
+            }
+            if (::poll(watched.data(), watched.size(), 20) <= 0)
+                continue;
+            std::vector<std::pair<int, int>> open;
+            for (std::size_t i = 1; i + 1 < watched.size(); i += 2) {
+                const auto [client, server] = m_pairs[(i - 1) / 2];
+                const bool ended =
+                    ((watched[i].revents & (POLLIN | POLLHUP)) && !pass(client, server)) ||
+                    ((watched[i + 1].revents & (POLLIN | POLLHUP)) && !pass(server, client));
+                if (ended) {
+                    ::close(client);
+                    ::close(server);
+                } else {
+                    open.emplace_back(client, server);
+                }
+            }
+            if (!stalled)
+                m_pairs = std::move(open);
+            if (watched[0].revents & POLLIN)
+                accept();
+        }
+    }
+
+    const int m_serverPort;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stalled{false};
+    std::atomic<bool> m_quit{false};
+    std::vector<std::pair<int, int>> m_pairs; // client, server; the proxy thread's
+    std::vector<int> m_held;                  // accepted while stalled
+    std::thread m_thread;
+};
+
+enum class Stall
+{
+    Lock,  // a transaction of another session holds the read table
+    Sleep, // the read query itself sleeps on the server
+    Proxy, // nothing passes between the plug-in and the server
+};
+
+struct Mode
+{
+    const char* name;
+    Stall stall;
+    // Told exactly once while the stall lasts, and once when it ended.
+    std::vector<const char*> events;
+    std::vector<const char*> ended;
+};
+
+const Mode kModes[] = {
+    {"read table locked",
+     Stall::Lock,
+     {"malfunction: {db} cannot be read, its values are unreliable: no answer within 1 s; the "
+      "connection is opened again"},
+     {"normal: {db} is read again"}},
+    {"read query sleeps",
+     Stall::Sleep,
+     {"malfunction: {db} cannot be read, its values are unreliable: no answer within 1 s; the "
+      "connection is opened again"},
+     {"normal: {db} is read again"}},
+    {"proxy stops forwarding",
+     Stall::Proxy,
+     {"malfunction: {db} cannot be read, its values are unreliable: no answer within 1 s; the "
+      "connection is opened again",
+      "malfunction: {db} cannot be written, the values stay pending: no answer within 1 s; the "
+      "connection is opened again"},
+     {"normal: {db} is read again", "normal: {db} is written again"}},
+};
+
+const char kReadStalled[] = "SELECT v FROM stall_value CROSS JOIN LATERAL "
+                            "(SELECT pg_sleep(pause) FROM stall_control) AS z WHERE id = 1";
+const char kReadOther[] = "SELECT v FROM stall_other";
+const char kWrite[] = "INSERT INTO stall_log (v) VALUES (#w#)";
+
+class ZMDatabasePostgresStalls : public testing::TestWithParam<Mode>
+{
+protected:
+    void SetUp() override
+    {
+        const std::string port = serverPort();
+        ASSERT_FALSE(port.empty()) << "the test server is started by the zm_db_pg fixture";
+        // A database of its own: other tests end every session of theirs.
+        m_admin = {"QPSQL", "zm_stall", "postgres", kPassword, "127.0.0.1", port};
+        m_peer = std::make_unique<Peer>(m_admin, "stall_admin");
+        ASSERT_TRUE(m_peer->isOpen()) << m_peer->lastError().toStdString();
+        for (const QString& sql : {
+                 QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
+                                "'stall_station') THEN CREATE ROLE stall_station LOGIN PASSWORD "
+                                "'%1'; END IF; END $$")
+                     .arg(QLatin1String(kStationPassword)),
+                 QStringLiteral("DROP TABLE IF EXISTS stall_value, stall_other, stall_control, "
+                                "stall_log"),
+                 QStringLiteral("CREATE TABLE stall_value (id integer, v double precision)"),
+                 QStringLiteral("INSERT INTO stall_value VALUES (1, 1.5)"),
+                 QStringLiteral("CREATE TABLE stall_other (v double precision)"),
+                 QStringLiteral("INSERT INTO stall_other VALUES (2.5)"),
+                 QStringLiteral("CREATE TABLE stall_control (pause double precision)"),
+                 QStringLiteral("INSERT INTO stall_control VALUES (0)"),
+                 QStringLiteral("CREATE TABLE stall_log (seq serial, v double precision)"),
+                 QStringLiteral("GRANT ALL ON stall_value, stall_other, stall_control, stall_log "
+                                "TO stall_station"),
+                 QStringLiteral("GRANT ALL ON SEQUENCE stall_log_seq_seq TO stall_station"),
+             })
+            ASSERT_TRUE(m_peer->run(sql));
+        m_station = {"QPSQL", "zm_stall", "stall_station", kStationPassword, "127.0.0.1", port};
+    }
+    void TearDown() override
+    {
+        m_locker.reset();
+        // A cut-off session that still sleeps would hold the tables of the next test.
+        if (m_peer)
+            m_peer->column("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                           "usename = 'stall_station'");
+        m_peer.reset();
+    }
+
+    void stall(const Mode& mode, StallingProxy& proxy, bool stalled)
+    {
+        switch (mode.stall) {
+        case Stall::Lock:
+            if (stalled) {
+                m_locker = std::make_unique<Peer>(m_admin, "stall_locker");
+                m_locker->run("BEGIN");
+                m_locker->run("LOCK TABLE stall_value IN ACCESS EXCLUSIVE MODE");
+            } else {
+                m_locker->run("COMMIT");
+                m_locker.reset();
+            }
+            break;
+        case Stall::Sleep:
+            m_peer->run(stalled ? "UPDATE stall_control SET pause = 20"
+                                : "UPDATE stall_control SET pause = 0");
+            break;
+        case Stall::Proxy:
+            proxy.stall(stalled);
+            break;
+        }
+    }
+
+    // The plug-in's sessions that the server is running a statement for.
+    int busySessions()
+    {
+        const std::vector<QVariant> count =
+            m_peer->column("SELECT count(*) FROM pg_stat_activity WHERE usename = "
+                           "'stall_station' AND state = 'active'");
+        return count.empty() ? -1 : count.front().toInt();
+    }
+
+    Connection m_admin;
+    Connection m_station;
+    std::unique_ptr<Peer> m_peer;
+    std::unique_ptr<Peer> m_locker; // holds the lock
+};
+
+void expectToldOnce(const EventRecorder& events, const std::vector<const char*>& parts,
+                    const std::string& db)
+{
+    for (std::string part : parts) {
+        part.replace(part.find("{db}"), 4, db);
+        EXPECT_EQ(events.count(part), 1) << part << "\n" << events.all();
+    }
+}
+
+std::int64_t milliseconds(Clock::duration span)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
+}
+
+TEST_P(ZMDatabasePostgresStalls, ValuesTurnUnreliableAfterTheAnswerTimeoutAndComeBack)
+{
+    const Mode& mode = GetParam();
+    StallingProxy proxy(std::stoi(m_station.port));
+    ASSERT_NE(proxy.port(), 0);
+    Connection connection = m_station;
+    connection.port = std::to_string(proxy.port());
+    const std::string db = "database \"zm_stall\" on 127.0.0.1:" + connection.port;
+    auto database = std::make_unique<Database>(kIntervals);
+    ASSERT_TRUE((*database)->init(parameters(
+        connection, {{"r", kReadStalled, "0"}, {"other", kReadOther, "0"}, {"w", kWrite, "1"}})));
+    ASSERT_TRUE((*database)->start());
+    ASSERT_TRUE(database->waitForValue("r", 1.5));
+    ASSERT_TRUE(database->waitForValue("other", 2.5));
+    ASSERT_TRUE(database->writeUntilTaken("w", 1.0));
+
+    // The stall lasts several answer time-outs; the other table gets a new value meanwhile, and
+    // the host keeps asking to write.
+    stall(mode, proxy, true);
+    const auto stalled = Clock::now();
+    m_peer->run("UPDATE stall_other SET v = 7.5");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            (*database)->write("w", {}, 2.0, 2);
+            return !database->hasValue("r") && !database->hasValue("other");
+        },
+        3s))
+        << "the values read as good after the answer time-out";
+    const auto unreliableAfter = Clock::now() - stalled;
+    EXPECT_GE(unreliableAfter, kIntervals.connectTimeout - 100ms);
+    EXPECT_LE(unreliableAfter, kIntervals.connectTimeout + kIntervals.poll + 600ms);
+    RecordProperty("unreliable_after_ms", static_cast<int>(milliseconds(unreliableAfter)));
+    for (const auto end = stalled + 3500ms; Clock::now() < end;) {
+        EXPECT_FALSE(database->hasValue("r"));
+        EXPECT_FALSE(database->hasValue("other"));
+        (*database)->write("w", {}, 2.0, 2);
+        std::this_thread::sleep_for(50ms);
+    }
+    expectToldOnce(database->events, mode.events, db);
+    EXPECT_EQ(database->events.events().size(), mode.events.size()) << database->events.all();
+    if (mode.stall != Stall::Proxy) {
+        // Without its server process ended, each cut-off session would go on waiting.
+        EXPECT_LE(busySessions(), 2) << "the cut-off sessions' statements are ended";
+    }
+
+    // The server answers again: the values come back, the new one included.
+    stall(mode, proxy, false);
+    const auto answering = Clock::now();
+    ASSERT_TRUE(database->waitForValue("other", 7.5, 5s));
+    ASSERT_TRUE(database->waitForValue("r", 1.5, 1s));
+    RecordProperty("values_back_after_ms",
+                   static_cast<int>(milliseconds(Clock::now() - answering)));
+    ASSERT_TRUE(database->writeUntilTaken("w", 2.0));
+    expectToldOnce(database->events, mode.ended, db);
+    EXPECT_EQ(database->events.events().size(), mode.events.size() + mode.ended.size())
+        << database->events.all();
+
+    // A stop while a statement hangs does not wait for it.
+    stall(mode, proxy, true);
+    std::this_thread::sleep_for(kIntervals.poll + 300ms);
+    const auto beforeStop = Clock::now();
+    database.reset();
+    const auto stopTook = Clock::now() - beforeStop;
+    EXPECT_LT(stopTook, 3s);
+    RecordProperty("stop_ms", static_cast<int>(milliseconds(stopTook)));
+    stall(mode, proxy, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ZMDatabasePostgresStalls, testing::ValuesIn(kModes),
+                         [](const testing::TestParamInfo<Mode>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// The plug-in as the runtime loads it, with its own answer time-out: a stop while it logs in
+// again to a server that went silent does not wait for the login.
+TEST_F(ZMDatabasePostgresStalls, StopWithTheProductIntervalsEndsWithinThreeSeconds)
+{
+    ASSERT_TRUE(library().isLoaded()) << ZMPluginLibrary::lastError();
+    StallingProxy proxy(std::stoi(m_station.port));
+    Connection connection = m_station;
+    connection.port = std::to_string(proxy.port());
+    auto database = std::make_unique<Database>();
+    ASSERT_TRUE((*database)->init(parameters(connection, {{"r", kReadStalled, "0"}})));
+    ASSERT_TRUE((*database)->start());
+    ASSERT_TRUE(database->waitForValue("r", 1.5));
+    proxy.stall(true);
+    ASSERT_TRUE(waitUntil([&] { return database->events.count("no answer within 5 s") == 1; }, 8s))
+        << database->events.all();
+    EXPECT_FALSE(database->hasValue("r"));
+    std::this_thread::sleep_for(1500ms); // the next poll logs in again, and hangs
+    const auto beforeStop = Clock::now();
+    database.reset();
+    EXPECT_LT(Clock::now() - beforeStop, 3s);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

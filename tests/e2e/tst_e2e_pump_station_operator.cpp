@@ -1,0 +1,237 @@
+// What the operator of the pump station example is told when its field device dies, in the
+// runtime's real main window with the exported example (tst_e2e_first_project_ide) and the
+// example's own Modbus TCP simulator: killed with SIGKILL while the project runs, the status bar
+// shows one red notice naming the driver and the fault, the event-log widget on the example's
+// screen shows the fault's record once per connection, and the debug window's drivers tab marks
+// the level register as without a value from the device; with the simulator started again all
+// three say the device is back. The times from the kill to the notice and from the restart to
+// its end are measured and printed; screenshots go to the e2e folder of the build.
+
+#include "zm_rtm/mainwindow.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_library_loader.h"
+#include "core/base/zm_core_program_files.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_main_thread.h"
+#include "protocol/zm_graphics_general_widget_item.h"
+#include "protocol/zm_graphics_protocol_widget.h"
+#include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "zm_rtm/debug_window/zm_rtm_debug_models.h"
+#include "zm_rtm/demo/zm_demo_project.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kDriver = QStringLiteral("Pump controller");
+const QString kRegister = QStringLiteral("Level register");
+constexpr int kNoticeBoundMs = 10000;
+// The driver connects again after a pause of its own, once the simulator serves again.
+constexpr int kReturnBoundMs = 20000;
+
+} // namespace
+
+class PumpStationOperatorTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The simulator of the example's folder, on its own port 5020.
+    void startSimulator()
+    {
+        m_Simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_Simulator.start(QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/modbus_simulator.py"),
+                          {QStringLiteral("--seconds"), QStringLiteral("60")});
+        QVERIFY(m_Simulator.waitForReadyRead(10000)); // its "on 127.0.0.1:5020" line
+    }
+
+    QLabel* healthLabel() const
+    {
+        return m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("healthLabel"));
+    }
+
+    QString shownNotice() const
+    {
+        QLabel* label = healthLabel();
+        return label && label->isVisible() ? label->text() : QString();
+    }
+
+    ZMCoreBaseElement* find(const ChildElements_sp_t& list, const QString& name) const
+    {
+        for (const auto& element : list) {
+            if (element->GetName() == name)
+                return element.data();
+            if (ZMCoreBaseElement* found = find(std::as_const(*element).GetChildren(), name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The event-log widget of the example's screen, as the runtime made it.
+    ZMGraphicsProtocolWidget* eventLogWidget() const
+    {
+        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
+            find(*m_pWindow->Core()->GetScreens(), QLatin1String(zm_demo::kEventLogItem)));
+        auto* item = element
+                         ? dynamic_cast<ZMGraphicsGeneralWidgetItem*>(element->GetGraphicsItem())
+                         : nullptr;
+        return item ? dynamic_cast<ZMGraphicsProtocolWidget*>(item->graphicsWidget()) : nullptr;
+    }
+
+    // The rows the event-log widget shows, their cells joined by "|".
+    QStringList shownRecords() const
+    {
+        ZMGraphicsProtocolWidget* widget = eventLogWidget();
+        const QAbstractItemModel* model = widget ? widget->currentModel() : nullptr;
+        QStringList rows;
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(); ++column)
+                cells << model->index(row, column).data().toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    int shownRecordsWith(const QString& text) const { return shownRecords().filter(text).size(); }
+
+    // The drivers tab's row of name, its parents fetched as an engineer expands them.
+    QModelIndex driversRow(const QString& name) const
+    {
+        QTreeView* tree = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* found = top->findChild<QTreeView*>(QStringLiteral("tvDrivers")))
+                tree = found;
+        }
+        auto* model = tree ? qobject_cast<ZMRTMDebugDriversWidgetModel*>(tree->model()) : nullptr;
+        if (!model)
+            return {};
+        std::function<QModelIndex(const QModelIndex&)> walk =
+            [&](const QModelIndex& parent) -> QModelIndex {
+            if (model->canFetchMore(parent))
+                model->fetchMore(parent);
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                if (index.data().toString() == name)
+                    return index;
+                const QModelIndex found = walk(index);
+                if (found.isValid())
+                    return found;
+            }
+            return {};
+        };
+        return walk(QModelIndex());
+    }
+
+    QString registerState() const { return driversRow(kRegister).data(Qt::ToolTipRole).toString(); }
+
+    std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
+    std::unique_ptr<zm_test::MessageBoxRecorder> m_pBoxes;
+    std::unique_ptr<MainWindow> m_pWindow;
+    QTemporaryDir m_Dir;
+    QProcess m_Simulator;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(ZM_E2E_DIR "/pump_station.rtm"),
+                 "the development environment's half has not exported the example");
+        QVERIFY(m_Dir.isValid());
+        m_pStore = std::make_unique<zm_test::TemporarySettingsStore>();
+        m_pBoxes = std::make_unique<zm_test::MessageBoxRecorder>();
+        zm_rtm::Settings::releaseInstance();
+        m_pWindow = std::make_unique<MainWindow>();
+        ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+        ZMCoreLibraryLoader::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+        m_pWindow->resize(1000, 800);
+        m_pWindow->show();
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_pWindow && zm_rtm::Settings::instance()->GetLoadState() == zm_rtm::ProjectRunning)
+            m_pWindow->DoStartStop();
+        m_pWindow.reset();
+        zm_rtm::Settings::releaseInstance();
+        m_pBoxes.reset();
+        m_pStore.reset();
+        m_Simulator.kill();
+        m_Simulator.waitForFinished();
+    }
+
+    void aKilledDeviceIsToldOnceWhereTheOperatorLooksAndItsReturnEndsIt()
+    {
+        startSimulator();
+        // Its own copy, so that its event log is its own.
+        const QString project = m_Dir.filePath(QStringLiteral("pump_station.rtm"));
+        QVERIFY(QFile::copy(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"), project));
+        m_pWindow->DoProjectOpen(project);
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+        QVERIFY(eventLogWidget());
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        m_pWindow->OnUpdateTimer();
+        QAction* debug = m_pWindow->findChild<QAction*>(QStringLiteral("actionDebug"));
+        QVERIFY(debug && debug->isEnabled());
+        debug->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(registerState(), QStringLiteral("The last read succeeded"),
+                                  kNoticeBoundMs);
+        QVERIFY(shownNotice().isEmpty());
+        QVERIFY(m_pWindow->grab().save(ZM_E2E_DIR "/rtm_pump_station_device_up.png"));
+
+        QSignalSpy told(&ZMRuntimeHealth::instance(), &ZMRuntimeHealth::changed);
+        QElapsedTimer clock;
+        clock.start();
+        m_Simulator.kill(); // SIGKILL: the device goes without a word
+        QVERIFY(m_Simulator.waitForFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(shownNotice().startsWith(kDriver + QStringLiteral(": ")),
+                                 kNoticeBoundMs);
+        const qint64 toNotice = clock.elapsed();
+        QVERIFY2(shownNotice().contains(QStringLiteral("has no data")), qPrintable(shownNotice()));
+        QTRY_VERIFY2_WITH_TIMEOUT(shownRecordsWith(QStringLiteral("has no data")) > 0,
+                                  qPrintable(shownRecords().join('\n')), kNoticeBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            registerState().startsWith(QStringLiteral("No value from the device")), kNoticeBoundMs);
+        // The outage goes on for some polls: nothing more is told.
+        const QString notice = shownNotice();
+        QTest::qWait(2000);
+        QCOMPARE(shownNotice(), notice);
+        QCOMPARE(told.count(), 1);
+        for (const char* connection : {"connection 1 ", "connection 2 "})
+            QCOMPARE(shownRecordsWith(QLatin1String(connection) +
+                                      QStringLiteral("(127.0.0.1:5020) has no data")),
+                     1);
+        QVERIFY(m_pWindow->grab().save(ZM_E2E_DIR "/rtm_pump_station_device_killed.png"));
+
+        clock.restart();
+        startSimulator();
+        QTRY_VERIFY_WITH_TIMEOUT(shownNotice().isEmpty(), kReturnBoundMs);
+        const qint64 toClear = clock.elapsed();
+        QTRY_VERIFY2_WITH_TIMEOUT(shownRecordsWith(QStringLiteral("delivers data again")) > 0,
+                                  qPrintable(shownRecords().join('\n')), kReturnBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(registerState(), QStringLiteral("The last read succeeded"),
+                                  kReturnBoundMs);
+        qInfo("kill to notice %lld ms, restart to its end %lld ms", toNotice, toClear);
+
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+        QVERIFY(ZMRuntimeHealth::instance().Notices().isEmpty());
+    }
+};
+
+QTEST_MAIN(PumpStationOperatorTest)
+#include "tst_e2e_pump_station_operator.moc"

@@ -1,0 +1,166 @@
+#include "tests/e2e/zm_e2e_fresh_account.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zm_e2e {
+
+namespace {
+
+// Starts Xvfb on a display it picks itself; its pid, the display in display ("" on failure).
+pid_t startX(std::string& display)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-noreset",
+               "-nolisten", "tcp", "-ac", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char buffer[32] = {};
+    const ssize_t n = pid > 0 ? read(fds[0], buffer, sizeof buffer - 1) : -1;
+    close(fds[0]);
+    display = n > 0 ? ":" + std::string(buffer, buffer + strcspn(buffer, "\n")) : std::string();
+    return pid;
+}
+
+void stopX(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+bool makeDir(const std::string& path, uid_t owner)
+{
+    return mkdir(path.c_str(), 0700) == 0 && chown(path.c_str(), owner, owner) == 0;
+}
+
+void copyFile(const std::string& from, const std::string& to)
+{
+    FILE* in = fopen(from.c_str(), "rb");
+    FILE* out = in ? fopen(to.c_str(), "wb") : nullptr;
+    char buffer[65536];
+    size_t n = 0;
+    while (out && (n = fread(buffer, 1, sizeof buffer, in)) > 0)
+        fwrite(buffer, 1, n, out);
+    if (out)
+        fclose(out);
+    if (in)
+        fclose(in);
+}
+
+void copyOutputs(const std::string& from, const std::string& to)
+{
+    DIR* dir = opendir(from.c_str());
+    while (dirent* entry = dir ? readdir(dir) : nullptr) {
+        if (entry->d_name[0] != '.')
+            copyFile(from + "/" + entry->d_name, to + "/" + entry->d_name);
+    }
+    if (dir)
+        closedir(dir);
+}
+
+// The test again, as a made-up user in a fresh home, with the outputs copied back.
+int runAsFreshUser(int argc, char** argv, const std::string& display, const char* outputDir)
+{
+    char pattern[] = "/tmp/zm_e2e_home.XXXXXX";
+    if (!mkdtemp(pattern))
+        return 2;
+    const std::string home = pattern;
+    const uid_t uid = 42000 + getpid() % 10000;
+    const std::string run = home + "/run", tmp = home + "/tmp", out = home + "/out";
+    if (chown(home.c_str(), uid, uid) != 0 || !makeDir(run, uid) || !makeDir(tmp, uid) ||
+        !makeDir(out, uid)) {
+        fprintf(stderr, "cannot prepare the fresh home %s\n", home.c_str());
+        return 2;
+    }
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
+        return 2;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+        setenv("TMPDIR", tmp.c_str(), 1);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv(kOutputVariable, out.c_str(), 1);
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                 "XDG_STATE_HOME", "XAUTHORITY", "USER", "LOGNAME"})
+            unsetenv(name);
+        if (chdir(home.c_str()) != 0)
+            _exit(2);
+        const std::string id = std::to_string(uid);
+        const std::string reuid = "--reuid=" + id, regid = "--regid=" + id;
+        std::vector<char*> args = {
+            const_cast<char*>("setpriv"),     const_cast<char*>(reuid.c_str()),
+            const_cast<char*>(regid.c_str()), const_cast<char*>("--clear-groups"),
+            const_cast<char*>("--"),          self};
+        for (int i = 1; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execvp("setpriv", args.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    // The build's e2e folder is there only once a test has written to it.
+    mkdir(outputDir, 0755);
+    copyOutputs(out, outputDir);
+    const std::string remove = "rm -rf '" + home + "'";
+    if (system(remove.c_str()) != 0)
+        fprintf(stderr, "the fresh home %s stays behind\n", home.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+}
+
+} // namespace
+
+int RunWhereTheUserMeetsIt(int argc, char** argv, int (*runTest)(int, char**),
+                           const char* outputDir)
+{
+    if (getenv(kOutputVariable))
+        return runTest(argc, argv);
+    std::string display;
+    const pid_t x = startX(display);
+    if (display.empty()) {
+        fprintf(stderr, "Xvfb did not start (apt xvfb)\n");
+        stopX(x);
+        return 2;
+    }
+    int status = 0;
+    if (geteuid() == 0) {
+        status = runAsFreshUser(argc, argv, display, outputDir);
+    } else {
+        // Not root: no other user can be made; a fresh home all the same.
+        char pattern[] = "/tmp/zm_e2e_home.XXXXXX";
+        const std::string home = mkdtemp(pattern) ? pattern : "/tmp";
+        setenv("HOME", home.c_str(), 1);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv(kOutputVariable, outputDir, 1);
+        status = runTest(argc, argv);
+        if (home != "/tmp" && system(("rm -rf '" + home + "'").c_str()) != 0)
+            fprintf(stderr, "the fresh home %s stays behind\n", home.c_str());
+    }
+    stopX(x);
+    return status;
+}
+
+} // namespace zm_e2e

@@ -1,0 +1,338 @@
+// No number of a project file can hang the runtime's painting or exhaust its memory: for every
+// element kind of the runtime and every number its element stores (its own fields and the item's
+// geometry), one at a time, the number is set to an extreme of a 32-bit integer, the element is
+// read by its own reader and its item painted once, within a bounded time and a bounded growth of
+// the resident memory. A number outside its field's range is reported once, naming the element
+// and the field, and saved back as the value used. Every numeric row of every kind's field table,
+// its own or its parts', states the values it accepts.
+
+#include "screens/base/zm_screen_base_graphics_rect_item.h"
+
+#include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_core_property_tree.h"
+#include "core/elements/izm_screen_base_graphics_item_interface.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "core/settings/zm_settings_field_table.h"
+#include "screens/base/zm_screen_element_kinds.h"
+#include "screens/graphics_items_settings/zm_building_elements_settings.h"
+#include "screens/graphics_items_settings/zm_buttons_settings.h"
+#include "screens/graphics_items_settings/zm_capacities_settings.h"
+#include "screens/graphics_items_settings/zm_detector_settings.h"
+#include "screens/graphics_items_settings/zm_devices_settings.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+#include "screens/graphics_items_settings/zm_electrical_settings.h"
+#include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "screens/graphics_items_settings/zm_instrumentation_settings.h"
+#include "screens/graphics_items_settings/zm_lines_settings.h"
+#include "screens/graphics_items_settings/zm_pipes_settings.h"
+#include "screens/graphics_items_settings/zm_progressbar_settings.h"
+#include "screens/graphics_items_settings/zm_resources_from_file_settings.h"
+#include "screens/graphics_items_settings/zm_switches_settings.h"
+#include "screens/graphics_items_settings/zm_text_settings.h"
+#include "screens/graphics_items_settings/zm_timer_settings.h"
+#include "screens/graphics_items_settings/zm_ventilation_settings.h"
+#include "screens/base/zm_screen_element_type_ids.h"
+#include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QGraphicsItem>
+#include <QImage>
+#include <QPainter>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZM_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZM_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+using namespace zm_test;
+using ptree = boost::property_tree::ptree;
+
+// The extremes of an int, the small numbers that divide or count to nothing, and large numbers
+// that an int holds and that, as a count or a size, would still ask for gigabytes.
+const char* const kExtremes[] = {"-2147483648", "2147483647", "0",       "-1",
+                                 "100000000",   "5000000",    "-5000000"};
+
+constexpr auto kMostTimePerCase = std::chrono::seconds(3);
+constexpr long kMostGrowthKiB = 256 * 1024;
+
+// The peak resident size of this process since the last reset, in KiB.
+long peakResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+void resetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The stored properties of an element whose values are numbers (not flags, colours or texts).
+std::vector<std::string> numberKeys(const ptree& saved)
+{
+    std::vector<std::string> keys;
+    for (const auto& child : saved) {
+        if (child.first != zm_ptree::kProperty)
+            continue;
+        const auto name = zm_ptree::Attribute(child.second, zm_ptree::kName);
+        const auto value = zm_ptree::Attribute(child.second, zm_ptree::kValue);
+        double number = 0;
+        if (name && value && *name != "id" && zm_ptree::ReadDouble(*value, number))
+            keys.push_back(*name);
+    }
+    return keys;
+}
+
+// The element's node as the project file holds it: the header the writer puts before the
+// element's own properties, then those, with the one value changed.
+ptree withValues(const ptree& saved, const std::vector<std::string>& keys, const std::string& value)
+{
+    ptree node;
+    zm_ptree::AppendProperty(node, "id", "700");
+    zm_ptree::AppendProperty(node, "elementname", "Probe", "");
+    for (const auto& child : saved)
+        node.push_back(child);
+    for (auto& child : node) {
+        const auto name = zm_ptree::Attribute(child.second, zm_ptree::kName);
+        if (child.first == zm_ptree::kProperty && name &&
+            std::find(keys.begin(), keys.end(), *name) != keys.end())
+            child.second.put("<xmlattr>.value", value);
+    }
+    return node;
+}
+
+std::string valueOf(const ptree& node, const std::string& key)
+{
+    for (const auto& child : node) {
+        const auto name = zm_ptree::Attribute(child.second, zm_ptree::kName);
+        const auto value = zm_ptree::Attribute(child.second, zm_ptree::kValue);
+        if (child.first == zm_ptree::kProperty && name && *name == key && value)
+            return std::string(*value);
+    }
+    return std::string();
+}
+
+class StoredNumbers : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        CoreTest::SetUp();
+#if !defined(ZM_TEST_UNDER_ASAN)
+        // A fault would otherwise take the machine's memory before the check can see it.
+        const rlimit limit{8UL << 30, 8UL << 30};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        ZMCoreIDEServices::instance()->SetMessageHandler(
+            [this](ZMCoreMessageKind, const QString& text) { m_lMessages << text; });
+    }
+    void TearDown() override
+    {
+        ZMCoreIDEServices::instance()->SetMessageHandler({});
+        CoreTest::TearDown();
+    }
+
+    static std::unique_ptr<ZMCoreBaseElement> element(const ZMScreenElementTypeInfo& kind)
+    {
+        return std::unique_ptr<ZMCoreBaseElement>(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType::Screen_Graphics_Item, 700, QStringLiteral("Probe"), kind.id,
+            kind.LibraryName(), false));
+    }
+
+    // f(kind, saved) for every kind this program builds, saved being its element's properties
+    // at (10, 10, 100, 100) with every other value its default.
+    template <class F> static void forEachKind(F&& f)
+    {
+        for (const ZMScreenElementTypeInfo& kind : ZMScreenElementTypeIds::All()) {
+            if (!ZMTreeNodeGraphicsElementFactory::HasCreator(kind.id, kind.library) ||
+                !ZMScreenGraphicsItemFactory::HasCreator(kind.id, kind.library))
+                continue; // the event log and the chart live in libraries of their own
+            SCOPED_TRACE(testing::Message() << (kind.library ? "library id " : "id ") << kind.id);
+            std::unique_ptr<ZMCoreBaseElement> made = element(kind);
+            auto* placed = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(made.get());
+            ASSERT_NE(placed, nullptr);
+            placed->SetLeft(10);
+            placed->SetTop(10);
+            placed->SetWidth(100);
+            placed->SetHeight(100);
+            ptree saved;
+            made->Save(saved, std::string());
+            f(kind, saved);
+        }
+    }
+
+    // The element read from node, its item placed as the runtime's screen places it and painted
+    // once into a small image, within the bounds of time and memory.
+    static std::unique_ptr<ZMCoreBaseElement> readAndPaint(const ZMScreenElementTypeInfo& kind,
+                                                           const ptree& node)
+    {
+        resetPeakResident();
+        const long before = peakResidentKiB();
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<ZMCoreBaseElement> read = element(kind);
+        auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(read.get());
+        holder->Load(node, std::string());
+        IZMScreenBaseGraphicsItemInterface* item =
+            ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(kind.id, kind.LibraryName(), {},
+                                                               nullptr);
+        item->setHolder(holder);
+        const double left = holder->GetLeft();
+        const double top = holder->GetTop();
+        item->setRect(QRectF(left, top, holder->GetWidth(), holder->GetHeight()));
+        item->setAngle(QPointF(left, top), holder->GetAngle());
+        holder->SetGraphicsElement(item);
+        {
+            QImage image(220, 220, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            item->GetGraphicsItem()->paint(&painter, nullptr, nullptr);
+        }
+        holder->SetGraphicsElement(nullptr);
+        delete item->GetGraphicsItem();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kMostTimePerCase);
+        EXPECT_LT(peakResidentKiB() - before, kMostGrowthKiB);
+        return read;
+    }
+
+    QStringList m_lMessages;
+};
+
+using zm_settings::Codec;
+
+// "id key" of every numeric row read from a file without a range.
+std::set<std::string> g_Unranged;
+
+template <class S> void collectUnranged(int id)
+{
+    for (const zm_settings::FieldRow& row : S::Fields().Rows()) {
+        const Codec codec = row.GetCodec();
+        const bool numeric = codec == Codec::Int || codec == Codec::UInt || codec == Codec::Double;
+        // A row shown with a choice list keeps a code it does not know as stored.
+        double lowest = 0;
+        double highest = 0;
+        const bool choice =
+            row.IsShown() && !zm_settings::EditorRange(row.Editor(), lowest, highest);
+        if (numeric && row.IsRead() && !row.HasRange() && !choice)
+            g_Unranged.insert(std::to_string(id) + " " + row.Key());
+    }
+}
+
+#define ZM_COLLECT_UNRANGED(id, name, picture, Settings, ...) collectUnranged<Settings>(id);
+
+TEST_F(StoredNumbers, EveryNumberAKindsTableReadsHasItsRange)
+{
+    g_Unranged.clear();
+    ZM_TEXT_KINDS(ZM_COLLECT_UNRANGED)
+    ZM_LINE_KINDS(ZM_COLLECT_UNRANGED)
+    ZM_FLAT_FIGURE_KINDS(ZM_COLLECT_UNRANGED)
+    ZM_BUTTON_KINDS(ZM_COLLECT_UNRANGED)
+    ZM_DEVICE_KINDS(ZM_COLLECT_UNRANGED)
+    ZM_VESSEL_KINDS(ZM_COLLECT_UNRANGED)
+    ZM_PIPE_KINDS(ZM_COLLECT_UNRANGED)
+    ZM_GAUGE_KINDS(ZM_COLLECT_UNRANGED)
+    ZM_BUILDING_KINDS(ZM_COLLECT_UNRANGED)
+    ZM_ELECTRICAL_KINDS(ZM_COLLECT_UNRANGED)
+    ZM_VENTILATION_KINDS(ZM_COLLECT_UNRANGED)
+    ZM_SWITCH_KINDS(ZM_COLLECT_UNRANGED)
+    ZM_PROGRESS_KINDS(ZM_COLLECT_UNRANGED)
+    ZM_IMAGE_FROM_FILE_KIND(ZM_COLLECT_UNRANGED)
+    ZM_TIMER_KIND(ZM_COLLECT_UNRANGED)
+    ZM_FIRE_ALARM_SYMBOL_KINDS(ZM_COLLECT_UNRANGED)
+    ZM_FIRE_ALARM_LIBRARY_KINDS(ZM_COLLECT_UNRANGED)
+    std::string listed;
+    for (const std::string& row : g_Unranged)
+        listed += "\n  " + row;
+    EXPECT_TRUE(g_Unranged.empty()) << "numeric rows without a range (kind id, key):" << listed;
+}
+
+TEST_F(StoredNumbers, EveryStoredNumberAtAnExtremeIsReadAndPaintedInBoundedTimeAndMemory)
+{
+    forEachKind([](const ZMScreenElementTypeInfo& kind, const ptree& saved) {
+        for (const std::string& key : numberKeys(saved)) {
+            for (const char* extreme : kExtremes) {
+                SCOPED_TRACE(testing::Message() << key << " = " << extreme);
+                readAndPaint(kind, withValues(saved, {key}, extreme));
+            }
+        }
+    });
+}
+
+TEST_F(StoredNumbers, EveryStoredNumberAtAnEndTogetherIsPaintedInBoundedTimeAndMemory)
+{
+    // Counts multiply each other (the gauges' three tick levels, a vessel's parts and rings).
+    forEachKind([](const ZMScreenElementTypeInfo& kind, const ptree& saved) {
+        for (const char* end : {"2147483647", "-2147483648", "100"}) {
+            SCOPED_TRACE(end);
+            readAndPaint(kind, withValues(saved, numberKeys(saved), end));
+        }
+    });
+}
+
+TEST_F(StoredNumbers, ANumberOutsideItsRangeIsReportedOnceAndSavedAsTheValueUsed)
+{
+    const struct
+    {
+        int id;
+        const char* key;
+        const char* stored;
+        const char* used; // as saved again
+    } cases[] = {
+        {1002, "splitting1", "2147483647", "100"},       // the linear gauge's major ticks
+        {1002, "splitting2", "-1", "0"},                 // and its minor ones
+        {500, "bottom_part_height", "100000000", "100"}, // a vessel's part, in percent
+        {500, "top_ring_position", "-5000000", "-100"},  // a ring's place on the axis
+        {500, "top_ring_thickness", "37", "37"},         // in range: kept, nothing reported
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.key << " = " << c.stored);
+        const auto& all = ZMScreenElementTypeIds::All();
+        const auto kind = std::find_if(all.begin(), all.end(), [&](const auto& row) {
+            return row.id == c.id && !row.library;
+        });
+        ASSERT_NE(kind, all.end());
+        ptree saved;
+        element(*kind)->Save(saved, std::string());
+        m_lMessages.clear();
+        std::unique_ptr<ZMCoreBaseElement> read =
+            readAndPaint(*kind, withValues(saved, {c.key}, c.stored));
+        ptree again;
+        read->Save(again, std::string());
+        EXPECT_EQ(valueOf(again, c.key), c.used);
+        if (std::string(c.stored) == c.used) {
+            EXPECT_TRUE(m_lMessages.isEmpty()) << m_lMessages.join('\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(m_lMessages.size(), 1) << m_lMessages.join('\n').toStdString();
+        const QString& message = m_lMessages.front();
+        for (const QString& named : {QStringLiteral("\"Probe\" (id 700)"), QString(c.key),
+                                     QString(c.stored), QString(c.used)})
+            EXPECT_TRUE(message.contains(named))
+                << message.toStdString() << " lacks " << named.toStdString();
+    }
+}
+
+} // namespace

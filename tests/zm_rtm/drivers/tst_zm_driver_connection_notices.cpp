@@ -1,0 +1,233 @@
+// The status-bar notices of the drivers' faults: the records a driver tells through the driver
+// services' hook open one notice for it, told once whatever follows, and its "normal" closes it;
+// records of senders that are no watched driver, and records after the run's end, leave the
+// status bar alone; the event log's hook still hears every record first; and faults told from
+// many plug-in threads at once leave exactly the open ones.
+
+#include "zm_rtm/drivers/zm_driver_connection_notices.h"
+
+#include "core/base/zm_core_element_type.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QString kDriver = QStringLiteral("Pump controller");
+const QString kNoData =
+    QStringLiteral("Modbus TCP connection 1 (127.0.0.1:5020) has no data: Connection refused");
+
+struct Record
+{
+    const char* category;
+    const char* text;
+    const char* sender;
+};
+
+QString noticeOf(const QString& part)
+{
+    return ZMRuntimeHealth::instance().Notices().value(part);
+}
+
+// A folder of the drivers list.
+class Folder : public ZMCoreBaseElement
+{
+public:
+    Folder(long id, const QString& name)
+        : ZMCoreBaseElement(nullptr, ZMElementType::Net_RS_Protocols, id, name)
+    {
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Record)
+
+class DriverConnectionNoticesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        zm_rtm::ResetDriverServices();
+        zm_rtm::WatchDriverConnections({kDriver});
+    }
+
+    void cleanup()
+    {
+        zm_rtm::WatchDriverConnections({});
+        zm_rtm::ResetDriverServices();
+        QVERIFY(ZMRuntimeHealth::instance().Notices().isEmpty());
+    }
+
+    void aRecordChangesTheDriversNotice_data()
+    {
+        QTest::addColumn<QList<Record>>("records");
+        QTest::addColumn<QString>("notice");
+        const QList<Record> opened = {
+            {"malfunction",
+             "Modbus TCP connection 1 (127.0.0.1:5020) has no data: Connection "
+             "refused",
+             "Pump controller"}};
+        QTest::newRow("a malfunction opens it") << opened << kNoData;
+        QTest::newRow("an unreliable value opens it")
+            << QList<Record>{{"unreliable", "query \"level\" gave no row", "Pump controller"}}
+            << QStringLiteral("query \"level\" gave no row");
+        QTest::newRow("the first fault stays while more come")
+            << (opened + QList<Record>{{"malfunction",
+                                        "Modbus TCP connection 2 (127.0.0.1:5020) has no data: "
+                                        "Connection refused",
+                                        "Pump controller"},
+                                       {"unreliable", "block refused", "Pump controller"}})
+            << kNoData;
+        QTest::newRow("normal closes it")
+            << (opened + QList<Record>{{"normal",
+                                        "Modbus TCP connection 1 (127.0.0.1:5020) delivers data "
+                                        "again",
+                                        "Pump controller"}})
+            << QString();
+        QTest::newRow("a fault after normal opens it again")
+            << (opened + QList<Record>{{"normal", "delivers data again", "Pump controller"},
+                                       {"malfunction", "has no data: closed", "Pump controller"}})
+            << QStringLiteral("has no data: closed");
+        QTest::newRow("other categories do not touch it")
+            << (opened + QList<Record>{{"system", "Внешний IP-127.0.0.1", "Pump controller"},
+                                       {"alarm1", "level high", "Pump controller"}})
+            << kNoData;
+        QTest::newRow("normal without a fault is no notice")
+            << QList<Record>{{"normal", "delivers data again", "Pump controller"}} << QString();
+    }
+
+    void aRecordChangesTheDriversNotice()
+    {
+        QFETCH(QList<Record>, records);
+        QFETCH(QString, notice);
+        for (const Record& r : records)
+            zm_rtm::NoteDriverRecord(QString::fromUtf8(r.category), QString::fromUtf8(r.text),
+                                     QString::fromUtf8(r.sender));
+        QCOMPARE(noticeOf(kDriver), notice);
+        QCOMPARE(ZMRuntimeHealth::instance().Notices().size(), notice.isEmpty() ? 0 : 1);
+    }
+
+    // The value archive's, the assertions' and the system's records travel the same hook.
+    void recordsOfOtherSendersLeaveTheStatusBarAlone()
+    {
+        zm_rtm::NoteDriverRecord(QStringLiteral("malfunction"),
+                                 QStringLiteral("the archive server does not answer"),
+                                 QStringLiteral("Value archive"));
+        zm_rtm::NoteDriverRecord(QStringLiteral("malfunction"), kNoData,
+                                 QStringLiteral("Another driver"));
+        QVERIFY(ZMRuntimeHealth::instance().Notices().isEmpty());
+    }
+
+    void theOperatorIsToldOncePerOutage()
+    {
+        QSignalSpy told(&ZMRuntimeHealth::instance(), &ZMRuntimeHealth::changed);
+        for (int poll = 0; poll < 20; ++poll)
+            zm_rtm::NoteDriverRecord(QStringLiteral("malfunction"), kNoData, kDriver);
+        QCOMPARE(told.count(), 1);
+        for (int poll = 0; poll < 3; ++poll)
+            zm_rtm::NoteDriverRecord(QStringLiteral("normal"), QStringLiteral("again"), kDriver);
+        QCOMPARE(told.count(), 2);
+        QVERIFY(noticeOf(kDriver).isEmpty());
+    }
+
+    void theRunsEndClearsTheNoticesAndIgnoresLateRecords()
+    {
+        zm_rtm::WatchDriverConnections({kDriver, QStringLiteral("Tank server")});
+        zm_rtm::NoteDriverRecord(QStringLiteral("malfunction"), kNoData, kDriver);
+        zm_rtm::NoteDriverRecord(QStringLiteral("malfunction"), QStringLiteral("no server"),
+                                 QStringLiteral("Tank server"));
+        QCOMPARE(ZMRuntimeHealth::instance().Notices().size(), 2);
+        zm_rtm::WatchDriverConnections({});
+        QVERIFY(ZMRuntimeHealth::instance().Notices().isEmpty());
+        // A plug-in thread that tells its last fault while the run ends.
+        zm_rtm::NoteDriverRecord(QStringLiteral("malfunction"), kNoData, kDriver);
+        QVERIFY(ZMRuntimeHealth::instance().Notices().isEmpty());
+    }
+
+    void theInstalledHookPassesEveryRecordOnFirst()
+    {
+        QStringList logged;
+        zm_rtm::GetDriverServices().showCustomMessage =
+            [&logged](const QString& category, int, const QString& message, const QString& sender) {
+                // The event log has the record before the status bar shows it.
+                QVERIFY(noticeOf(sender).isEmpty() || category != QLatin1String("malfunction"));
+                logged << category + QLatin1Char('|') + message + QLatin1Char('|') + sender;
+            };
+        zm_rtm::InstallConnectionNotices();
+        const auto& show = zm_rtm::GetDriverServices().showCustomMessage;
+        show(QStringLiteral("malfunction"), 0, kNoData, kDriver);
+        QCOMPARE(noticeOf(kDriver), kNoData);
+        show(QStringLiteral("malfunction"), 0, QStringLiteral("disk full"),
+             QStringLiteral("Value archive"));
+        show(QStringLiteral("normal"), 0, QStringLiteral("delivers data again"), kDriver);
+        QVERIFY(noticeOf(kDriver).isEmpty());
+        QCOMPARE(logged, QStringList({QStringLiteral("malfunction|") + kNoData + "|" + kDriver,
+                                      QStringLiteral("malfunction|disk full|Value archive"),
+                                      QStringLiteral("normal|delivers data again|") + kDriver}));
+    }
+
+    void withoutAnEarlierHookTheNoticesAreStillKept()
+    {
+        zm_rtm::InstallConnectionNotices();
+        zm_rtm::GetDriverServices().showCustomMessage(QStringLiteral("unreliable"), 0,
+                                                      QStringLiteral("no value"), kDriver);
+        QCOMPARE(noticeOf(kDriver), QStringLiteral("no value"));
+    }
+
+    // Each plug-in tells its faults from its own thread; the last record of each driver wins.
+    void faultsFromManyThreadsLeaveTheOpenOnes()
+    {
+        constexpr int kDrivers = 8;
+        QStringList names;
+        for (int i = 0; i < kDrivers; ++i)
+            names << QStringLiteral("Driver %1").arg(i);
+        zm_rtm::WatchDriverConnections(names);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kDrivers; ++i) {
+            threads.emplace_back([i, name = names[i]] {
+                for (int round = 0; round < 200; ++round) {
+                    zm_rtm::NoteDriverRecord(QStringLiteral("malfunction"), QStringLiteral("down"),
+                                             name);
+                    zm_rtm::NoteDriverRecord(QStringLiteral("normal"), QStringLiteral("up"), name);
+                }
+                // The odd drivers end their run without data.
+                if (i % 2)
+                    zm_rtm::NoteDriverRecord(QStringLiteral("malfunction"), QStringLiteral("down"),
+                                             name);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        const QMap<QString, QString> notices = ZMRuntimeHealth::instance().Notices();
+        QCOMPARE(notices.size(), kDrivers / 2);
+        for (int i = 1; i < kDrivers; i += 2)
+            QCOMPARE(notices.value(names[i]), QStringLiteral("down"));
+    }
+
+    void theDriversOfAListAreFoundAtAnyDepth()
+    {
+        auto folder = QSharedPointer<Folder>::create(1, QStringLiteral("Protocols"));
+        auto* pump = new ZMCoreDriverModbusTCPElement(folder.data(), ZMElementType::Modbus, 2,
+                                                      QStringLiteral("Pump controller"));
+        folder->Add(pump);
+        pump->Add(new ZMCoreDriverModbusRegisterElement(pump, ZMElementType::Modbus_Register, 3,
+                                                        QStringLiteral("Level register")));
+        auto valves = QSharedPointer<ZMCoreDriverModbusTCPElement>::create(
+            nullptr, ZMElementType::Modbus, 4, QStringLiteral("Valve controller"));
+        const ChildElements_sp_t list = {folder, valves};
+        QCOMPARE(zm_rtm::DriverNames(list), QStringList({QStringLiteral("Pump controller"),
+                                                         QStringLiteral("Valve controller")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(DriverConnectionNoticesTest)
+#include "tst_zm_driver_connection_notices.moc"

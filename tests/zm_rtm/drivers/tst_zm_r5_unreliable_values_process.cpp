@@ -1,0 +1,363 @@
+// A value that a station cannot vouch for is never handed on as good, over a chain of real
+// runtime stations on 127.0.0.1: station A reads two values of station B over R5, B's tag
+// "Level" (id 1001) and B's variable "Derived" (id 1002), which is linked from that tag. B's tag
+// takes its value from its own device (a Modbus TCP slave run by the test, holding 42 in holding
+// register 3) or from a third station C over R5 (C's variable of id 1001, 33). In one table of
+// faults (the device or station C killed, or not there from the start) the test reads what A
+// serves through an R5 client of its own: never a good value the source did not hold (no frozen
+// value, no 0 before the first one), the fault within a bounded time, what A's and B's event logs
+// tell the operator, and the good value again once the source is back.
+
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_program_files.h"
+#include "core/base/zm_core_runtime_project_writer.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "core/settings/zm_project_settings.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "zm_common/zm_link_fields.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <dlfcn.h>
+
+#include <memory>
+
+namespace {
+
+using T = ZMElementType;
+
+constexpr long kLevelId = 1001;
+constexpr long kDerivedId = 1002;
+constexpr long kAliveId = 3000; // a value of the station's own, served from its start
+constexpr double kAlive = 7.0;
+constexpr double kDeviceValue = 42.0;
+constexpr double kStationValue = 33.0;
+constexpr int kHoldingRegister = 3;
+// From the fault to A's refusal: the device or station lost at B (the Modbus poll of 0.1 s, or
+// the R5 answer time-out of 1 s), then B's refusal at A's next read, each station's cycle 50 ms.
+constexpr qint64 kNoticeBoundMs = 5000;
+
+// Builds one station's runtime project: the workstation serving on its port, and what the
+// station reads added through the functions below.
+class StationProject
+{
+public:
+    explicit StationProject(quint16 ownPort)
+    {
+        ZMCoreBaseElement* arm = add(add(nullptr, T::Objects, QString(), 100), T::ARM, "Station");
+        ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
+        settings.setRecalculationPeriod(50);
+        settings.setDisablePasswordSystem(true);
+        settings.setUseServer(true);
+        settings.setServerPort(ownPort);
+        settings.setServerAllowedIPs(QStringLiteral("127.0.0.1"));
+        add(add(arm, T::Graphic_Objects, QString()), T::Screen, QStringLiteral("Main"));
+        m_pChannels = add(arm, T::Channels, QString());
+        m_pSources = add(nullptr, T::Sources_Destinations, QString());
+        variable(QStringLiteral("Alive"), kAliveId, QString::number(kAlive));
+    }
+
+    ZMCoreVariableElement* variable(const QString& name, long id, const QString& initial)
+    {
+        auto* element =
+            dynamic_cast<ZMCoreVariableElement*>(add(m_pChannels, T::Channel, name, id));
+        element->GetSettings().setDimension(dtLINT);
+        element->GetSettings().setInitialValue(initial);
+        return element;
+    }
+    // Input tags of the given names and ids, read from the station serving on port.
+    std::vector<ZMCoreBaseElement*> r5Inputs(quint16 port,
+                                             const std::vector<std::pair<QString, long>>& tags)
+    {
+        auto* driver = dynamic_cast<ZMCoreDriverRWElement*>(
+            add(add(m_pSources, T::Custom_Drivers, QString()), T::Read_Write_Driver, "Peer"));
+        ZMExternalDataSettings& external = driver->GetSettings();
+        external.setUseExternalData(true);
+        external.setClientIP(QStringLiteral("127.0.0.1"));
+        external.setClientPort(port);
+        std::vector<ZMCoreBaseElement*> made;
+        for (const auto& [name, id] : tags) {
+            auto* tag = dynamic_cast<ZMCoreDriverRWTagElement*>(
+                add(driver, T::Read_Write_Driver_Tag, name, id));
+            tag->GetSettings().setDirection(0);
+            tag->GetSettings().setFormat(2);
+            made.push_back(tag);
+        }
+        return made;
+    }
+    // An input holding register of the Modbus TCP device on port.
+    ZMCoreBaseElement* modbusInput(int port, const QString& name, long id)
+    {
+        auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
+            add(add(m_pSources, T::Net_RS_Protocols, QString()), T::Modbus, "PLC"));
+        ZMDriverModbusTCPSettings& s = driver->GetSettings();
+        // Both connections of the pair to the one device, so that its loss leaves no other.
+        s.setIPAddress1(QStringLiteral("127.0.0.1"));
+        s.setPort1(port);
+        s.setIPAddress2(QStringLiteral("127.0.0.1"));
+        s.setPort2(port);
+        s.setPollSycle(0); // 0.1 s
+        auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
+            add(driver, T::Modbus_Register, name, id));
+        reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+        reg->GetSettings().setRegisterAddress(kHoldingRegister);
+        reg->GetSettings().setDirection(0);
+        reg->GetSettings().setFormat(0);
+        return reg;
+    }
+    static void linkIn(ZMCoreVariableElement* to, ZMCoreBaseElement* from)
+    {
+        to->GetSettings().GetLinks().AddLink(to->GetID(), from->GetID(), ZMLinkType::property, tdIN,
+                                             dtLREAL, false, QString(), QString(), QString(), true);
+    }
+
+    bool write(const QString& path)
+    {
+        ZMIDCountContainer::instance()->SetCurrentID(5000);
+        QString error;
+        const bool written =
+            ZMRuntimeProjectWriter::Export(m_Top, ZMProjectSettings(), path, &error);
+        m_Top.clear();
+        ZMCoreIDContainer::releaseInstance();
+        ZMIDCountContainer::releaseInstance();
+        ZMCoreArmSettingsContainer::releaseInstance();
+        if (!written)
+            qWarning("%s", qPrintable(error));
+        return written;
+    }
+
+private:
+    ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type, const QString& name, long id = 0)
+    {
+        // The element factory numbers new elements from the id counter.
+        ZMIDCountContainer::instance()->SetCurrentID(id > 0 ? id : m_iNextId++);
+        ZMCoreBaseElement* element =
+            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+        if (!name.isEmpty())
+            element->SetName(name);
+        if (parent)
+            parent->Add(element);
+        else
+            m_Top.append(QSharedPointer<ZMCoreBaseElement>(element));
+        return element;
+    }
+
+    ChildElements_sp_t m_Top;
+    ZMCoreBaseElement* m_pChannels = nullptr;
+    ZMCoreBaseElement* m_pSources = nullptr;
+    long m_iNextId = 4000;
+};
+
+} // namespace
+
+enum class Source
+{
+    Device, // B's own Modbus TCP device
+    Station // station C over R5
+};
+
+enum class Fault
+{
+    Killed,    // the source serves, then goes at once (SIGKILL, or the device's sockets closed)
+    NeverThere // the source is not there when the stations start
+};
+
+Q_DECLARE_METATYPE(Source)
+Q_DECLARE_METATYPE(Fault)
+
+using zm_test::countInEventLog;
+using zm_test::freePort;
+using zm_test::kR5StartWaitMs;
+using zm_test::Observer;
+using zm_test::waitForEventLog;
+
+class R5UnreliableValuesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void noGoodValueTheSourceDidNotHold_data();
+    void noGoodValueTheSourceDidNotHold();
+
+private:
+    QTemporaryDir m_Dir;
+    zm_test::Stations m_Stations;
+    void* m_pClientLibrary = nullptr;
+};
+
+void R5UnreliableValuesTest::initTestCase()
+{
+    QVERIFY(QFile::exists(QStringLiteral(ZM_PROGRAM_DIR "/zm_rtm")));
+    if (!m_Stations.Usable())
+        QSKIP("no IPC namespace can be made here (unshare refused)");
+    ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+    m_pClientLibrary = dlopen(ZM_PROGRAM_DIR "/libzm_r5_clnt.so", RTLD_NOW | RTLD_LOCAL);
+    QVERIFY2(m_pClientLibrary, dlerror());
+}
+
+void R5UnreliableValuesTest::cleanupTestCase()
+{
+    cleanup();
+    if (m_pClientLibrary)
+        dlclose(m_pClientLibrary);
+}
+
+void R5UnreliableValuesTest::cleanup()
+{
+    m_Stations.EndAll();
+}
+
+void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold_data()
+{
+    QTest::addColumn<Source>("source");
+    QTest::addColumn<Fault>("fault");
+    QTest::newRow("device killed") << Source::Device << Fault::Killed;
+    QTest::newRow("device not there") << Source::Device << Fault::NeverThere;
+    QTest::newRow("station C killed") << Source::Station << Fault::Killed;
+    QTest::newRow("station C not there") << Source::Station << Fault::NeverThere;
+}
+
+void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
+{
+    QFETCH(Source, source);
+    QFETCH(Fault, fault);
+    const quint16 portA = freePort();
+    const quint16 portB = freePort();
+    const quint16 portC = freePort();
+    const quint16 devicePort = freePort();
+    QVERIFY(portA && portB && portC && devicePort);
+    QVERIFY(portA != portB && portB != portC && portA != portC && devicePort != portA &&
+            devicePort != portB && devicePort != portC);
+    const QString folder = m_Dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    auto projectOf = [&folder](const char* station) {
+        QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(station));
+        return folder + QLatin1Char('/') + QLatin1String(station) + QStringLiteral("/station.rtm");
+    };
+    const QString projectA = projectOf("a");
+    const QString projectB = projectOf("b");
+    const QString projectC = projectOf("c");
+    {
+        StationProject a(portA);
+        a.r5Inputs(portB,
+                   {{QStringLiteral("Level"), kLevelId}, {QStringLiteral("Derived"), kDerivedId}});
+        QVERIFY(a.write(projectA));
+        StationProject b(portB);
+        ZMCoreBaseElement* level =
+            source == Source::Device
+                ? b.modbusInput(devicePort, QStringLiteral("Level"), kLevelId)
+                : b.r5Inputs(portC, {{QStringLiteral("Level"), kLevelId}}).front();
+        StationProject::linkIn(
+            b.variable(QStringLiteral("Derived"), kDerivedId, QStringLiteral("0")), level);
+        QVERIFY(b.write(projectB));
+        StationProject c(portC);
+        c.variable(QStringLiteral("Source"), kLevelId, QString::number(kStationValue));
+        QVERIFY(c.write(projectC));
+    }
+    const double good = source == Source::Device ? kDeviceValue : kStationValue;
+
+    // The source: the device, or station C.
+    std::unique_ptr<ZMModbusTestSlave> device;
+    QProcess* stationC = nullptr;
+    auto startSource = [&] {
+        if (source == Source::Device) {
+            device = std::make_unique<ZMModbusTestSlave>(devicePort);
+            device->setHolding(kHoldingRegister, static_cast<std::uint16_t>(kDeviceValue));
+        } else {
+            stationC = m_Stations.Start(m_Dir.filePath(QStringLiteral("homeC")), projectC);
+        }
+    };
+    auto killSource = [&] {
+        if (source == Source::Device) {
+            device.reset(); // listener and connections closed, as a device switched off
+        } else {
+            stationC->kill(); // SIGKILL: the station says nothing before it goes
+            QVERIFY(stationC->waitForFinished(5000));
+        }
+    };
+    if (fault == Fault::Killed)
+        startSource();
+    QProcess* stationB = m_Stations.Start(m_Dir.filePath(QStringLiteral("homeB")), projectB);
+    QProcess* stationA = m_Stations.Start(m_Dir.filePath(QStringLiteral("homeA")), projectA);
+    auto output = [&] {
+        return QString::fromLocal8Bit(stationA->readAll() + "\n--- B\n" + stationB->readAll());
+    };
+    Observer atA(m_pClientLibrary, portA, {kLevelId, kDerivedId, kAliveId});
+    Observer atB(m_pClientLibrary, portB, {kAliveId});
+    QVERIFY(atA.valid() && atB.valid());
+    double last = 0.0;
+    // Both stations serve their own values first: a refusal of a station not yet listening would
+    // pass the checks below without showing anything.
+    QVERIFY2(atA.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
+    QVERIFY2(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
+
+    // Every value A serves of ids in the outage is refused: none is good, frozen or a made-up 0.
+    auto refusedThroughout = [&](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            for (long id : {kLevelId, kDerivedId})
+                if (atA.reads(id))
+                    return false;
+            QTest::qWait(50);
+        }
+        return true;
+    };
+    if (fault == Fault::Killed) {
+        QVERIFY2(atA.waitFor(kLevelId, good, &last), qPrintable(output()));
+        QVERIFY2(atA.waitFor(kDerivedId, good, &last), qPrintable(output()));
+        killSource();
+        QElapsedTimer sinceKill;
+        sinceKill.start();
+        QVERIFY2(atA.waitForRefusal(kLevelId), qPrintable(output()));
+        QVERIFY2(atA.waitForRefusal(kDerivedId), qPrintable(output()));
+        qInfo("A served the lost value on as good for %lld ms", sinceKill.elapsed());
+        QVERIFY(sinceKill.elapsed() < kNoticeBoundMs);
+    }
+    QVERIFY2(refusedThroughout(2000), qPrintable(output()));
+
+    // A's operator is told once per value that B has none of it; B's, that station C is lost.
+    // (The event log's file holds the names' quotes as XML entities.)
+    const QString fromB = QStringLiteral("R5 station 127.0.0.1:%1 ").arg(portB);
+    auto refusedRecord = [](long id) {
+        return QStringLiteral("(id %1): it is unreliable.").arg(id);
+    };
+    for (long id : {kLevelId, kDerivedId})
+        QVERIFY2(waitForEventLog(projectA, refusedRecord(id)), qPrintable(output()));
+    QVERIFY(countInEventLog(projectA, fromB + QStringLiteral("refused the value of ")) >= 2);
+    if (source == Source::Station)
+        QVERIFY2(waitForEventLog(
+                     projectB, QStringLiteral("R5 station 127.0.0.1:%1 not reachable").arg(portC)),
+                 qPrintable(output()));
+    QTest::qWait(500); // the event log is written at its next 100 ms tick
+    const int refusals = countInEventLog(projectA, refusedRecord(kLevelId));
+
+    // The source back: the good value again, and A's operator told so.
+    startSource();
+    QElapsedTimer sinceBack;
+    sinceBack.start();
+    QVERIFY2(atA.waitFor(kLevelId, good, &last, kR5StartWaitMs), qPrintable(output()));
+    QVERIFY2(atA.waitFor(kDerivedId, good, &last, kR5StartWaitMs), qPrintable(output()));
+    qInfo("A served the value again %lld ms after its source was back", sinceBack.elapsed());
+    QVERIFY2(waitForEventLog(projectA, QStringLiteral("(id 1002) reads from ") + fromB +
+                                           QStringLiteral("again")),
+             qPrintable(output()));
+    QTest::qWait(500);
+    QCOMPARE(countInEventLog(projectA, refusedRecord(kLevelId)), refusals); // once per outage
+    QCOMPARE(stationA->state(), QProcess::Running);
+    QCOMPARE(stationB->state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(R5UnreliableValuesTest)
+#include "tst_zm_r5_unreliable_values_process.moc"

@@ -1,0 +1,39 @@
+#include "zm_common/zm_trusted_file.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zm_trusted_file {
+
+namespace {
+
+bool trustedOwner(uid_t owner, Owners owners)
+{
+    return owner == ::geteuid() || (owners == Owners::ThisUserOrSuperuser && owner == 0);
+}
+
+} // namespace
+
+QString Refusal(const struct stat& info, Owners owners)
+{
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("not a regular file");
+    if (!trustedOwner(info.st_uid, owners))
+        return QStringLiteral("owned by another user (%1)").arg(UserName(info.st_uid));
+    if (info.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("writable by other users");
+    return QString();
+}
+
+QString UserName(uid_t uid)
+{
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("uid %1").arg(uid);
+}
+
+} // namespace zm_trusted_file

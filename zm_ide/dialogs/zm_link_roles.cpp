@@ -1,0 +1,106 @@
+#include "zm_ide/dialogs/zm_link_roles.h"
+
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_element_type.h"
+
+namespace zm_link_roles {
+
+namespace {
+
+using T = ZMElementType;
+
+enum class Kind
+{
+    Giver,    // the runtime produces the value; nothing it is linked to reaches it
+    Tag,      // a driver tag: by its direction (0 input, 1 output, 2 both)
+    Variable, // takes from its incoming links, gives its value to the far ends
+    Other,    // no value path of its own (screens, programs and the rest)
+};
+
+Kind kindOf(T type)
+{
+    switch (type) {
+    case T::Generator:
+    case T::Generator0:
+    case T::Generator1:
+    case T::Generator2:
+    case T::Generator3:
+    case T::Modbus_Failure:
+    case T::Modbus_Error:
+    case T::Sys_Var_System:
+    case T::Sys_Var_DateTime:
+        return Kind::Giver;
+    case T::Read_Write_Driver_Tag:
+    case T::Modbus_Register:
+    case T::SQL_Database:
+        return Kind::Tag;
+    case T::Channel:
+    case T::Sys_Var_Message:
+    case T::Program_ST_Variable:
+    case T::Program_FBD_Variable:
+    case T::Screen_Variable:
+        return Kind::Variable;
+    default:
+        return Kind::Other;
+    }
+}
+
+constexpr int kTagInput = 0;
+constexpr int kTagOutput = 1;
+
+} // namespace
+
+Roles Of(ZMCoreBaseElement* element)
+{
+    if (!element)
+        return {};
+    switch (kindOf(element->GetType())) {
+    case Kind::Giver:
+        return {true, false};
+    case Kind::Tag: {
+        const int direction = int(element->GetDirection());
+        if (direction == kTagInput)
+            return {true, false};
+        if (direction == kTagOutput)
+            return {false, true};
+        return {};
+    }
+    case Kind::Variable:
+    case Kind::Other:
+        return {};
+    }
+    return {};
+}
+
+Source SourceOf(Roles dragged, Roles target)
+{
+    if (!dragged.takes && !target.takes)
+        return Source::None;
+    if (!target.takes || (target.gives && !dragged.gives))
+        return Source::Target;
+    return Source::Dragged;
+}
+
+QList<LinkRecord> Incoming(ZMCoreBaseElement* element)
+{
+    QList<LinkRecord> incoming;
+    auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(element);
+    if (!links)
+        return incoming;
+    for (const LinkRecord& record : links->GetLinks().GetLinkRecords()) {
+        if (record.direction == tdIN && !record.is_event)
+            incoming.append(record);
+    }
+    return incoming;
+}
+
+bool HoldsValue(ZMCoreBaseElement* element)
+{
+    if (!element)
+        return false;
+    const Kind kind = kindOf(element->GetType());
+    return kind == Kind::Variable || (kind == Kind::Tag && Of(element).takes);
+}
+
+} // namespace zm_link_roles
