@@ -4,20 +4,16 @@
 
 namespace zmmodbus {
 
-namespace {
-
-void appendWord(QByteArray& bytes, int word)
+void AppendWord(QByteArray& bytes, int word)
 {
     bytes.append(static_cast<char>((word >> 8) & 0xFF));
     bytes.append(static_cast<char>(word & 0xFF));
 }
 
-int wordAt(const QByteArray& bytes, int at)
+int WordAt(const QByteArray& bytes, int at)
 {
     return (static_cast<quint8>(bytes.at(at)) << 8) | static_cast<quint8>(bytes.at(at + 1));
 }
-
-} // namespace
 
 quint8 FunctionCode(const QModbusDataUnit& unit, bool write)
 {
@@ -39,18 +35,18 @@ QByteArray RequestPdu(const QModbusDataUnit& unit, quint8 function)
 {
     QByteArray pdu;
     pdu.append(static_cast<char>(function));
-    appendWord(pdu, unit.startAddress());
+    AppendWord(pdu, unit.startAddress());
     const QVector<quint16> values = unit.values();
     const int count = static_cast<int>(unit.valueCount());
     switch (function) {
     case 5:
-        appendWord(pdu, !values.isEmpty() && values.first() ? 0xFF00 : 0x0000);
+        AppendWord(pdu, !values.isEmpty() && values.first() ? 0xFF00 : 0x0000);
         break;
     case 6:
-        appendWord(pdu, values.value(0));
+        AppendWord(pdu, values.value(0));
         break;
     case 15: {
-        appendWord(pdu, count);
+        AppendWord(pdu, count);
         QByteArray bits((count + 7) / 8, '\0');
         for (int i = 0; i < count; ++i)
             if (values.value(i))
@@ -60,13 +56,13 @@ QByteArray RequestPdu(const QModbusDataUnit& unit, quint8 function)
         break;
     }
     case 16:
-        appendWord(pdu, count);
+        AppendWord(pdu, count);
         pdu.append(static_cast<char>(2 * count));
         for (int i = 0; i < count; ++i)
-            appendWord(pdu, values.value(i));
+            AppendWord(pdu, values.value(i));
         break;
     default: // reads
-        appendWord(pdu, count);
+        AppendWord(pdu, count);
         break;
     }
     return pdu;
@@ -97,7 +93,7 @@ PduAnswer CheckAnswerPdu(const QModbusDataUnit& request, bool write, const QByte
     for (int i = 0; i < count; ++i)
         values[i] =
             bits ? static_cast<quint16>((static_cast<quint8>(pdu.at(2 + i / 8)) >> (i % 8)) & 1)
-                 : static_cast<quint16>(wordAt(pdu, 2 + 2 * i));
+                 : static_cast<quint16>(WordAt(pdu, 2 + 2 * i));
     return {Fit::Answered,
             QModbusDataUnit(request.registerType(), request.startAddress(), values),
             0,

@@ -14,6 +14,10 @@ namespace zmmodbus {
 
 // Reads use functions 1 to 4; writes 5 or 15 (coils) and 6 or 16 (holding registers). 0 for a
 // table that cannot be asked so.
+// Modbus words go high byte first.
+void AppendWord(QByteArray& bytes, int word);
+int WordAt(const QByteArray& bytes, int at);
+
 quint8 FunctionCode(const QModbusDataUnit& unit, bool write);
 
 // Function code, address, count and (for writes) the values of the request.

@@ -11,17 +11,6 @@ constexpr int kHeaderSize = 7;      // transaction, protocol, length, unit
 constexpr int kLongestLength = 254; // unit id and the longest PDU
 constexpr int kDefaultRetries = 3;
 
-void appendWord(QByteArray& bytes, int word)
-{
-    bytes.append(static_cast<char>((word >> 8) & 0xFF));
-    bytes.append(static_cast<char>(word & 0xFF));
-}
-
-int wordAt(const QByteArray& bytes, int at)
-{
-    return (static_cast<quint8>(bytes.at(at)) << 8) | static_cast<quint8>(bytes.at(at + 1));
-}
-
 } // namespace
 
 ZMModbusTcpLink::ZMModbusTcpLink(const QString& host, quint16 port, quint8 unitId, int timeoutMs,
@@ -100,9 +89,9 @@ bool ZMModbusTcpLink::send(const QModbusDataUnit& unit, bool write)
     const QByteArray pdu = zmmodbus::RequestPdu(unit, function);
     ++m_transactionId;
     m_frame.clear();
-    appendWord(m_frame, m_transactionId);
-    appendWord(m_frame, 0);
-    appendWord(m_frame, pdu.size() + 1);
+    zmmodbus::AppendWord(m_frame, m_transactionId);
+    zmmodbus::AppendWord(m_frame, 0);
+    zmmodbus::AppendWord(m_frame, pdu.size() + 1);
     m_frame.append(static_cast<char>(m_unitId));
     m_frame.append(pdu);
     m_request = unit;
@@ -134,8 +123,8 @@ void ZMModbusTcpLink::onReadyRead()
 {
     m_received.append(m_socket->readAll());
     while (m_received.size() >= kHeaderSize) {
-        const int protocol = wordAt(m_received, 2);
-        const int length = wordAt(m_received, 4);
+        const int protocol = zmmodbus::WordAt(m_received, 2);
+        const int length = zmmodbus::WordAt(m_received, 4);
         if (protocol != 0 || length < 2 || length > kLongestLength) {
             // Not a frame: nothing after it can be trusted to start one either.
             m_received.clear();
@@ -153,7 +142,7 @@ void ZMModbusTcpLink::onReadyRead()
 void ZMModbusTcpLink::takeFrame(const QByteArray& frame)
 {
     // Another transaction's answer comes late to a request already given up.
-    if (!m_pending || wordAt(frame, 0) != m_transactionId)
+    if (!m_pending || zmmodbus::WordAt(frame, 0) != m_transactionId)
         return;
     const auto unitId = static_cast<quint8>(frame.at(6));
     if (unitId != m_unitId) {
