@@ -902,15 +902,25 @@ TEST_F(ModbusRtuTest, A32BitValueIsNeverMadeOfTwoAnswers)
 
     std::atomic<bool> done{false};
     std::thread device([&] {
-        for (bool up = true; !done; up = !up) {
+        // Uneven steps, so that the polls do not keep meeting the device in one phase.
+        for (int step = 0; !done; ++step) {
+            const bool up = step % 2 == 0;
             slave.setHoldings(1, 124, up ? high : low);
             slave.setHoldings(1, 300, up ? high : low);
-            std::this_thread::sleep_for(milliseconds(7));
+            std::this_thread::sleep_for(milliseconds(5 + step % 7 * 3));
         }
     });
     std::map<double, int> seen[2];
-    const auto end = std::chrono::steady_clock::now() + milliseconds(2000);
-    while (std::chrono::steady_clock::now() < end)
+    const auto bothSeen = [&seen] {
+        for (const auto& values : seen)
+            if (values.count(1.5) == 0 || values.count(100.25) == 0)
+                return false;
+        return true;
+    };
+    // At least two seconds of reads, longer on a loaded machine until both floats showed both.
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < start + milliseconds(2000) ||
+           (!bothSeen() && std::chrono::steady_clock::now() < start + milliseconds(15000)))
         for (int i = 0; i < 2; ++i)
             if (const Reading value = read(client, io(3, i == 0 ? 124 : 300, 1, port), 2))
                 ++seen[i][*value];
