@@ -4,8 +4,8 @@
 // joins the document; and what a reader's snapshot of the records costs once a maker changes the
 // list again.
 
-#include "zm_rtm/users_dictionaries/zm_protocol_document.h"
-#include "zm_rtm/users_dictionaries/zm_protocol_file.h"
+#include "zm_rtm/event_log/zm_protocol_document.h"
+#include "zm_rtm/event_log/zm_protocol_file.h"
 
 #include <benchmark/benchmark.h>
 

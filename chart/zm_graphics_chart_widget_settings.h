@@ -32,9 +32,9 @@
 // far end that is gone or holds no value gives no point.
 
 #include "core/base/zm_mime_data.h"
+#include "core/link_fields/zm_events_link_types.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings.h"
-#include "zm_common/zm_events_link_types.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QColor>
 #include <QList>

@@ -10,7 +10,7 @@
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_value_archive.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
-#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
+#include "zm_rtm/event_log/zm_protocol_system.h"
 
 #include <QApplication>
 #include <QLabel>

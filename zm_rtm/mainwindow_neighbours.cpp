@@ -9,7 +9,7 @@
 #include "zm_rtm/dialogs/zm_rtm_login_dialog.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
 #include "protocol/zm_protocol_message_item.h"
-#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
+#include "zm_rtm/event_log/zm_protocol_system.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 #include "zm_rtm/widget_controls/zm_work_icon.h"
 #include "zm_rtm/widgets/zm_main_widget.h"

@@ -13,7 +13,7 @@
 // The element class that implements it also derives from ZMCoreBaseElement; its GetDirection
 // overrides both bases, so ZMCoreBaseElement::GetDirection must return CZMDirection as well.
 
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_property_tree.h"
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

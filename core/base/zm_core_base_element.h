@@ -40,8 +40,8 @@ class ZMCoreBaseElement;
 class ZMCoreDriverBaseElement;
 class ZMCoreManualControl;
 class ZMLinkBase;
-enum CZMDirection : int;          // zm_common/zm_link_fields.h
-enum class ZMLinkRemoveCmd : int; // zm_common/zm_link_fields.h
+enum CZMDirection : int;          // core/link_fields/zm_link_fields.h
+enum class ZMLinkRemoveCmd : int; // core/link_fields/zm_link_fields.h
 
 // The element list of the project model: the project's top-level list, every element's children
 // and the lists the tree queries return. Elements are shared, never copied.

@@ -1,7 +1,7 @@
 #include "core/base/zm_core_datable_element.h"
 
 #include "core/base/zm_core_value_links.h"
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <cstring>
 #include <mutex>

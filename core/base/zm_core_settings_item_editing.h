@@ -109,7 +109,7 @@ void CommitPropertiesEdit(ZMScreenBaseGraphicsItemElement& element, PropertiesSn
                           const std::function<void(const EditHints&)>& apply);
 
 // UpdateProperties(verb, argument) of the templates: for "config_link_undo_redo" with
-// "guid~old~new" (joined by JoinLinkVerbArguments, zm_common/zm_link_fields.h) records one
+// "guid~old~new" (joined by JoinLinkVerbArguments, core/link_fields/zm_link_fields.h) records one
 // link-configuration step (undo puts old back, redo new) on the undo stack of the editor that
 // shows element. Every other verb, an argument that is empty, not a text or not exactly three
 // parts, and a missing editor context record nothing. The link itself is not touched: the

@@ -52,10 +52,10 @@
 
 #include "core/base/zm_core_settings_item_editing.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "core/link_fields/zm_events_link_types.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_attributes.h"
 #include "zm_common/zm_assert.h"
-#include "zm_common/zm_events_link_types.h"
-#include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_types.h"
 
 #include <QFlags>

@@ -2,7 +2,7 @@
 
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_id_container.h"
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <cmath>
 #include <cstring>

@@ -17,9 +17,9 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/link_fields/zm_events_link_types.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "zm_common/qzm_data.h"
-#include "zm_common/zm_events_link_types.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QByteArray>
 #include <QString>

@@ -8,7 +8,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/izm_screen_editor.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -9,8 +9,8 @@
 #include "core/elements/izm_runtime_screen_widget.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "zm_common/zm_converters_helper.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QObject>
 

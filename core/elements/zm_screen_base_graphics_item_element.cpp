@@ -4,7 +4,7 @@
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <QCoreApplication>
 #include <QList>

@@ -24,9 +24,9 @@
 // type) or a text or buffer announces more bytes than remain: the paste that reads them refuses.
 
 #include "core/base/zm_core_base_element.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/qzm_fs_geometry.h"
 #include "zm_common/qzm_data.h"
-#include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_types.h"
 
 #include <QList>

@@ -8,8 +8,8 @@
 // entries, picks the value type by the link type name and reads or writes a field by display
 // name, as a copy, without knowing S.
 //
-// Header-only templates over the link fields of zm_common/ so that every layer from core/ up can
-// instantiate them without linking anything above it.
+// Header-only templates over the link fields (core/link_fields/) so that every layer from core/
+// up can instantiate them without linking anything above it.
 //
 // Ownership: the registry of S is a function-local static owned by the process; it owns its
 // accessors and frees them at exit. Entries refer to members of S, not to objects, so settings
@@ -23,8 +23,8 @@
 // The text forms throw std::logic_error for value types without a text form, which includes the
 // five link classes. Null pointers where an object or a flag is required are assertions.
 
+#include "core/link_fields/zm_link_fields.h"
 #include "zm_common/zm_assert.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QColor>
 #include <QLatin1String>

@@ -37,10 +37,10 @@
 // ZMCoreIDEServices::ShowMessage, never with the password in it, and never written in clear. The
 // query's Save has no error path: a filter id that names no filter element is taken as no filter.
 
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
 #include "core/settings/zm_settings_link_field.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QString>
 #include <QVariant>

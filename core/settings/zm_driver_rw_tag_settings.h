@@ -26,10 +26,10 @@
 // has no error path: a filter id that names no filter element is taken as no filter.
 
 #include "core/base/zm_core_base_element.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
 #include "core/settings/zm_settings_link_field.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QString>
 #include <QVariant>

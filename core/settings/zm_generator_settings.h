@@ -24,10 +24,10 @@
 // Errors: none. Load always succeeds: a missing or unreadable value keeps what was there, and no
 // range test is made (the plug-in reports values it refuses at run time). Save has no error path.
 
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
 #include "core/settings/zm_settings_link_field.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QString>
 #include <QVariant>

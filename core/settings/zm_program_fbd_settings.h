@@ -17,8 +17,8 @@
 // Errors: none thrown; unreadable stored values keep the present value, Load returns true.
 
 #include "core/base/zm_core_base_element.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
-#include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_types.h"
 
 #include <QByteArray>

@@ -11,8 +11,8 @@
 // Errors: none thrown; setters store without checks; unreadable stored numbers keep the present
 // value, Load returns true.
 
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "core/settings/zm_program_settings_p.h"
 
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <QCoreApplication>
 

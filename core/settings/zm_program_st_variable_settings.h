@@ -13,8 +13,8 @@
 // Errors: none thrown. A declaration without the required form gives LREAL as dimension and an
 // empty initial value; unreadable stored values keep the present value.
 
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QString>
 #include <QVariant>

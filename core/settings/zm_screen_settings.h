@@ -18,9 +18,9 @@
 // false (flags) or give an invalid colour. UpdateProperties without an owner is an assertion.
 
 #include "core/base/izm_properties_handler.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_attributes.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
-#include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_types.h"
 
 #include <QColor>

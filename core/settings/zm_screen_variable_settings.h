@@ -10,8 +10,8 @@
 // Errors: none reported; an unreadable stored data type keeps the present one. The direction is
 // not stored: a variable read back from a file has direction 2 (input and output).
 
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QString>
 #include <QVariant>

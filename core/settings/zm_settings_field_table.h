@@ -101,7 +101,7 @@
 #include "core/settings/zm_settings_link_field.h"
 #include "core/settings/zm_attributes.h"
 #include "zm_common/zm_assert.h"
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <QColor>
 #include <QString>

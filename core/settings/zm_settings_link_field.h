@@ -10,7 +10,7 @@
 // Thread: the owner's thread; no lock.
 // Errors: none; the tooltips need the element id registry.
 
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <QString>
 #include <QVariant>

@@ -23,8 +23,8 @@
 // thread in the runtime); no lock.
 // Errors: none. Load always succeeds: a missing or unreadable value keeps what was there.
 
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QList>
 #include <QString>

@@ -23,9 +23,9 @@
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/izm_screen_editor.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_attributes.h"
 #include "zm_common/zm_assert.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>

@@ -12,7 +12,7 @@
 // Thread: GUI thread only; a handler is called on the GUI thread.
 // Errors: none; what an action does when it fails is the runner's business.
 
-#include "zm_common/zm_events_link_types.h"
+#include "core/link_fields/zm_events_link_types.h"
 
 #include <QString>
 

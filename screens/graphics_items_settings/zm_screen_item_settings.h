@@ -30,9 +30,9 @@
 // present value; a colour text naming no colour gives the invalid colour; damaged stored values
 // a class reads itself (point lists) are left out with a warning.
 
+#include "core/link_fields/zm_events_link_types.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
-#include "zm_common/zm_events_link_types.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QColor>
 #include <QPolygonF>

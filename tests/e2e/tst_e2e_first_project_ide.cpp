@@ -31,7 +31,7 @@
 #include "tests/e2e/zm_e2e_first_project.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/dialogs/zm_new_project_dialog.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_view.h"

@@ -11,7 +11,7 @@
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
-#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
+#include "zm_rtm/event_log/zm_protocol_system.h"
 #include "zm_common/zm_protected_password.h"
 
 #include <QAction>

@@ -11,7 +11,7 @@
 #include "kit/zm_crash_trace.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
-#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
+#include "zm_rtm/event_log/zm_protocol_system.h"
 
 #include <gtest/gtest.h>
 

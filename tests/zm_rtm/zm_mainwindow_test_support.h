@@ -14,10 +14,10 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_project_settings.h"
-#include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_password_verifier.h"
-#include "zm_rtm/users_dictionaries/zm_protocol_file.h"
+#include "zm_rtm/event_log/zm_protocol_file.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 
 #include <QFile>

@@ -26,9 +26,9 @@
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
 inline constexpr ZMPluginFamily kZMSTInterpreterPlugin{"ST interpreter", 1};
 
-// The host's direction and data-type enumerations (zm_common/zm_link_fields.h and qzm_data.h),
-// declared opaquely so that this header needs nothing of the host's libraries. The interpreter
-// uses the numbers: direction 0 in, 1 out; the data-type numbers below.
+// The host's direction and data-type enumerations (core/link_fields/zm_link_fields.h and
+// zm_common/qzm_data.h), declared opaquely so that this header needs nothing of the host's
+// libraries. The interpreter uses the numbers: direction 0 in, 1 out; the data-type numbers below.
 enum CZMDirection : int;
 enum CZMDataDimension : Zm::int32_t;
 

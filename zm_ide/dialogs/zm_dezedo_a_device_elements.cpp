@@ -9,7 +9,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_general_group_element.h"
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <QCoreApplication>
 

@@ -14,7 +14,7 @@
 // Thread: GUI thread (the element registry is read without its lock).
 // Errors: none; an element that is no link end gives and takes.
 
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <QList>
 

@@ -11,7 +11,7 @@
 // Errors: none; an element or link that is gone makes the step do nothing.
 
 #include "core/elements/izm_screen_editor.h"
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <QList>
 #include <QString>

@@ -10,7 +10,7 @@
 // Thread: GUI thread only.
 // Errors: none; Get outside the children answers null.
 
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "zm_common/zm_types.h"
 #include "zm_ide/widgets/zm_element_properties_row_link.h"
 

@@ -7,7 +7,7 @@
 // Thread: GUI thread only.
 // Errors: none.
 
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <QObject>
 #include <QString>

@@ -16,7 +16,7 @@
 // Errors: Get outside the children answers null; a menu slot of a row without parent is a
 // programming error (ZM_ASSERT).
 
-#include "zm_common/zm_events_link_types.h"
+#include "core/link_fields/zm_events_link_types.h"
 #include "zm_common/zm_types.h"
 #include "zm_ide/widgets/zm_element_properties_row_link.h"
 

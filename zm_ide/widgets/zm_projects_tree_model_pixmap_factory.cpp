@@ -1,8 +1,8 @@
 #include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
 
 #include "core/base/zm_core_base_element.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "zm_common/zm_assert.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QHash>
 #include <QIcon>

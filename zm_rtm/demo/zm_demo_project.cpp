@@ -29,7 +29,7 @@
 #include "screens/graphics_items_settings/zm_ventilation_settings.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_common/zm_assert.h"
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -10,12 +10,12 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_devices_settings.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "zm_common/zm_converters_helper.h"
-#include "zm_common/zm_link_fields.h"
 #include "zm_rtm/demo/zm_demo_project.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "zm_rtm/dialogs/zm_dialog_services.h"
 
-#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
+#include "zm_rtm/event_log/zm_protocol_system.h"
 
 namespace zm_rtm {
 

@@ -5,9 +5,9 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_program_st_element.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "zm_common/zm_converters_helper.h"
-#include "zm_common/zm_link_fields.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "zm_rtm/protocol_widget/zm_protocol_widget_log.h"
 
+#include "zm_rtm/event_log/zm_protocol_system.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
-#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 
 namespace zm_rtm {

@@ -1,7 +1,7 @@
 #include "zm_rtm/widgets/zm_dezedo_a_command_services_rtm.h"
 
 #include "screens/graphics_items/zm_dezedo_a_command_dialog.h"
-#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
+#include "zm_rtm/event_log/zm_protocol_system.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 
 namespace zm_rtm {

@@ -1,8 +1,8 @@
 #include "zm_rtm/widgets/zm_screen_item_services_rtm.h"
 
 #include "core/base/zm_core_rtm_command_container.h"
+#include "core/link_fields/zm_events_link_types.h"
 #include "screens/base/zm_screen_runtime_item_services.h"
-#include "zm_common/zm_events_link_types.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 
 #include <QGraphicsSceneHoverEvent>

@@ -7,11 +7,11 @@
 
 #include "core/base/zm_core_property_tree.h"
 #include "core/elements/izm_screen_editor_interfaces.h"
+#include "core/link_fields/zm_events_link_types.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_attributes.h"
 #include "tests/core/elements/zm_screen_test_support.h"
-#include "tests/zm_common/zm_link_test_elements.h"
-#include "zm_common/zm_events_link_types.h"
-#include "zm_common/zm_link_fields.h"
+#include "tests/core/link_fields/zm_link_test_elements.h"
 
 #include <QColor>
 #include <QObject>

@@ -12,10 +12,10 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "tests/core/link_fields/zm_link_test_elements.h"
 #include "tests/core/settings/zm_processing_data_test_support.h"
 #include "tests/core/zm_project_test_support.h"
 #include "tests/zm_common/zm_comma_locale_test_support.h"
-#include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
 

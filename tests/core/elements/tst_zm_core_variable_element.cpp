@@ -12,8 +12,8 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "tests/core/link_fields/zm_link_test_elements.h"
 #include "tests/core/zm_project_test_support.h"
-#include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/core/elements/zm_screen_test_support.h"
-#include "tests/zm_common/zm_link_test_elements.h"
+#include "tests/core/link_fields/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
 

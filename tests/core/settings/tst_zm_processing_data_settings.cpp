@@ -4,9 +4,9 @@
 
 #include "core/settings/zm_processing_data_settings.h"
 
+#include "core/link_fields/zm_link_fields.h"
+#include "tests/core/link_fields/zm_link_test_elements.h"
 #include "tests/zm_common/zm_comma_locale_test_support.h"
-#include "tests/zm_common/zm_link_test_elements.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "core/settings/zm_settings_field_table.h"
 
 #include "core/settings/zm_processing_data_settings.h"
+#include "tests/core/link_fields/zm_link_test_elements.h"
 #include "tests/core/zm_workstation_test_support.h"
-#include "tests/zm_common/zm_link_test_elements.h"
 
 #include <QColor>
 #include <QObject>

@@ -13,9 +13,9 @@
 #include "core/settings/zm_channel_settings.h"
 #include "core/settings/zm_group_node_settings.h"
 #include "core/settings/zm_settings_field_table.h"
+#include "tests/core/link_fields/zm_link_test_elements.h"
 #include "tests/core/settings/zm_settings_round_trip_support.h"
 #include "tests/core/zm_workstation_test_support.h"
-#include "tests/zm_common/zm_link_test_elements.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -7,8 +7,8 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/settings/zm_filter_settings.h"
+#include "tests/core/link_fields/zm_link_test_elements.h"
 #include "tests/core/zm_core_test_support.h"
-#include "tests/zm_common/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
 

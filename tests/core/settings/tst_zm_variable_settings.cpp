@@ -3,7 +3,7 @@
 
 #include "core/settings/zm_variable_settings.h"
 
-#include "tests/zm_common/zm_link_test_elements.h"
+#include "tests/core/link_fields/zm_link_test_elements.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "screens/base/zm_screen_element_type_ids.h"
 
+#include "tests/core/link_fields/zm_link_test_elements.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
-#include "tests/zm_common/zm_link_test_elements.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "core/base/izm_properties_handler.h"
 #include "core/base/zm_core.h"
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/widgets/zm_element_properties_events_model.h"
 #include "zm_ide/widgets/zm_element_properties_events_treeview.h"

@@ -12,11 +12,11 @@
 #include "core/base/zm_core_value_links.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
 #include "tests/zm_rtm/widgets/zm_screen_widget_test_support.h"
 #include "tests/zm_singleton_reset.h"
-#include "zm_common/zm_link_fields.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
 

@@ -12,7 +12,7 @@
 #include "tests/core/zm_runtime_cycle_test_support.h"
 #include "tests/zm_rtm/widgets/zm_screen_widget_test_support.h"
 #include "tests/zm_singleton_reset.h"
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "zm_rtm/commands/zm_main_window_commands.h"
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
 #include "zm_rtm/widgets/zm_main_widget.h"

@@ -4,7 +4,7 @@
 #include "zm_rtm/dialogs/zm_dialog_services.h"
 
 #include "tests/zm_common/zm_password_test_support.h"
-#include "tests/zm_rtm/users_dictionaries/zm_event_log_test_support.h"
+#include "tests/zm_rtm/event_log/zm_event_log_test_support.h"
 #include "tests/zm_rtm/zm_users_test_support.h"
 #include "zm_rtm/dialogs/zm_rtm_change_fio_dialog.h"
 #include "zm_rtm/dialogs/zm_rtm_login_dialog.h"

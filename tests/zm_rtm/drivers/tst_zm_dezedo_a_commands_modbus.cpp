@@ -13,7 +13,7 @@
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "tests/zm_rtm/drivers/zm_dezedo_a_modbus_test_support.h"
 #include "tests/zm_rtm/zm_users_test_support.h"
-#include "zm_rtm/users_dictionaries/zm_protocol_system.h"
+#include "zm_rtm/event_log/zm_protocol_system.h"
 #include "zm_rtm/widgets/zm_dezedo_a_command_services_rtm.h"
 
 #include <QLabel>

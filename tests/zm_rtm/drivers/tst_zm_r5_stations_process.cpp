@@ -23,9 +23,9 @@
 #include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_project_settings.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "protocol/zm_graphics_protocol_widget.h"
 #include "protocol/zm_protocol_filter.h"
-#include "tests/zm_rtm/users_dictionaries/zm_event_log_test_support.h"
+#include "tests/zm_rtm/event_log/zm_event_log_test_support.h"
 #include "zm_rtm/protocol_widget/zm_protocol_widget_log.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The look-ups of the message dictionaries at run time.
 
-#include "tests/zm_rtm/users_dictionaries/zm_event_log_test_support.h"
+#include "tests/zm_rtm/event_log/zm_event_log_test_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>

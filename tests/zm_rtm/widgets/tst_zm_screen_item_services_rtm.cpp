@@ -6,7 +6,7 @@
 
 #include "core/base/zm_core_rtm_command_container.h"
 #include "screens/base/zm_screen_runtime_item_services.h"
-#include "tests/zm_common/zm_link_test_elements.h"
+#include "tests/core/link_fields/zm_link_test_elements.h"
 #include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>

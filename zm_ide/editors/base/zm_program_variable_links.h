@@ -16,8 +16,8 @@
 
 #include "zm_common/zm_types.h"
 
+#include "core/link_fields/zm_link_fields.h"
 #include "zm_common/qzm_data.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QString>
 #include <QStringList>

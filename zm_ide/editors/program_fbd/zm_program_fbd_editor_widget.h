@@ -18,8 +18,8 @@
 // Errors: none; commands that find nothing do nothing.
 
 #include "core/elements/izm_program_fbd_editor.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "zm_common/qzm_data.h"
-#include "zm_common/zm_link_fields.h"
 #include "zm_ide/editors/base/zm_abstract_editor.h"
 
 #include <QList>

@@ -17,8 +17,8 @@
 // Thread: GUI thread only.
 // Errors: none shown here; the tabs and the dialogs report theirs.
 
+#include "core/link_fields/zm_link_fields.h"
 #include "zm_common/qzm_data.h"
-#include "zm_common/zm_link_fields.h"
 #include "zm_common/zm_types.h"
 #include "zm_ide/editors/base/zm_variables_panel_view.h"
 

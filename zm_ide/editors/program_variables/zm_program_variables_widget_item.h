@@ -23,7 +23,7 @@
 // Thread: GUI thread only.
 // Errors: none.
 
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "zm_common/zm_types.h"
 
 #include "core/base/zm_mime_data.h"

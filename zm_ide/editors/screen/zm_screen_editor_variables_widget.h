@@ -17,7 +17,7 @@
 // Errors: a variable record without a "record" element is refused (nothing changes).
 
 #include "zm_common/qzm_data.h"
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "zm_ide/editors/screen/zm_screen_editor_variables_widget_undo.h"
 #include "zm_ide/editors/base/zm_variables_panel_view.h"
 

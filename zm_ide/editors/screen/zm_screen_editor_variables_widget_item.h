@@ -16,8 +16,8 @@
 // without links) are refused; a link the variable already has is not made twice.
 
 #include "core/base/zm_mime_data.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "zm_common/qzm_data.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <QGraphicsObject>
 #include <QPointF>

@@ -14,7 +14,7 @@
 // elements deleted since the recording are skipped and their records left out.
 
 #include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "core/settings/zm_screen_variable_settings.h"
 
 #include <QList>

@@ -10,7 +10,7 @@
 // Ownership: a tool owns its ghosts and rubber band while it runs and drops them in Cancel (or
 // its destructor); the elements it changes belong to the host's lists. Thread: GUI thread.
 
-#include "zm_common/zm_link_fields.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "zm_common/zm_types.h"
 
 #include <QPointF>

@@ -2,9 +2,9 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_settings_item_element.h"
+#include "core/link_fields/zm_link_fields.h"
 #include "tests/core/base/zm_settings_item_test_fixtures.h"
 #include "tests/core/elements/zm_screen_test_support.h"
-#include "zm_common/zm_link_fields.h"
 
 #include <gtest/gtest.h>
 

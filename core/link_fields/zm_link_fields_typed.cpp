@@ -1,0 +1,212 @@
+// The five typed link fields: construction, the text forms of their values, and their storage as
+// one "property" node with "link" children.
+
+#include "core/link_fields/zm_link_fields.h"
+
+#include "core/link_fields/zm_link_fields_p.h"
+
+using namespace zm_link_detail;
+
+namespace zm_link_detail {
+
+std::string ValueCodec<QColor>::text(const QColor& value)
+{
+    return ColorToString(value);
+}
+
+QColor ValueCodec<QColor>::read(const QColor& current, const boost::optional<std::string>& text)
+{
+    QColor colour;
+    colour.setNamedColor(fromUtf8(text ? *text : ColorToString(current)));
+    return colour;
+}
+
+std::string ValueCodec<int>::text(int value)
+{
+    return std::to_string(value);
+}
+
+int ValueCodec<int>::read(int current, const boost::optional<std::string>& text)
+{
+    int value = current;
+    if (text)
+        parseInt32(*text, value);
+    return value;
+}
+
+std::string ValueCodec<bool>::text(bool value)
+{
+    return flagText(value);
+}
+
+bool ValueCodec<bool>::read(bool current, const boost::optional<std::string>& text)
+{
+    bool value = current;
+    if (text)
+        parseFlag(*text, value);
+    return value;
+}
+
+std::string ValueCodec<double>::text(double value)
+{
+    return doubleText(value);
+}
+
+double ValueCodec<double>::read(double current, const boost::optional<std::string>& text)
+{
+    double value = current;
+    if (text)
+        parseDouble(*text, value);
+    return value;
+}
+
+std::string ValueCodec<QString>::text(const QString& value)
+{
+    return toUtf8(value);
+}
+
+QString ValueCodec<QString>::read(const QString& current, const boost::optional<std::string>& text)
+{
+    return text ? fromUtf8(*text) : current;
+}
+
+} // namespace zm_link_detail
+
+namespace {
+
+template <class Field>
+void saveField(const Field& field, ptree& node, const std::string& name, const std::string& mode)
+{
+    ptree& property = node.add_child(kPropertyNode, ptree());
+    setAttribute(property, kName, name);
+    setAttribute(property, kValue, ValueCodec<typename Field::value_type>::text(field.m_Value));
+    if (mode == kSaveGuid)
+        setAttribute(property, kGuid, toUtf8(field.GetLinkGUID()));
+    field.ToPropertyTree(property, mode);
+}
+
+// Every matching node is applied in order, so a later one overrides an earlier one.
+template <class Field>
+bool loadField(Field& field, const ptree& node, const std::string& name, const std::string& mode)
+{
+    const bool restoreGuid = mode == kRestoreGuid;
+    for (const auto& child : node) {
+        if (child.first != kPropertyNode || attributeText(child.second, kName) != name)
+            continue;
+        const ptree& property = child.second;
+        auto value = ValueCodec<typename Field::value_type>::read(field.m_Value,
+                                                                  attribute(property, kValue));
+        if (restoreGuid) {
+            const std::string guid = attributeText(property, kGuid);
+            if (!guid.empty())
+                field.SetLinkGUID(fromUtf8(guid));
+        }
+        field.m_Value = value;
+        addLinkChildren(field, property, {ZMLinkType::property, Field::LinkDimension}, restoreGuid);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ColorToString(QColor color)
+{
+    if (!color.isValid())
+        return "#FF000000";
+    return color.name(QColor::HexArgb).toUpper().toStdString();
+}
+
+// --- ZMLinkColor
+
+ZMLinkColor::ZMLinkColor() : ZMLinkBase(single), m_Value(Qt::black) {}
+
+ZMLinkColor::ZMLinkColor(const QColor& value, const QString& fieldName)
+    : ZMLinkBase(single), m_Value(value), m_sFieldName(fieldName)
+{
+}
+
+bool ZMLinkColor::Load(const ptree& node, const std::string& name, const std::string& mode)
+{
+    return loadField(*this, node, name, mode);
+}
+
+void ZMLinkColor::Save(ptree& node, const std::string& name, const std::string& mode) const
+{
+    saveField(*this, node, name, mode);
+}
+
+// --- ZMLinkInt
+
+ZMLinkInt::ZMLinkInt() : ZMLinkBase(single) {}
+
+ZMLinkInt::ZMLinkInt(const int& value, const QString& fieldName)
+    : ZMLinkBase(single), m_Value(value), m_sFieldName(fieldName)
+{
+}
+
+bool ZMLinkInt::Load(const ptree& node, const std::string& name, const std::string& mode)
+{
+    return loadField(*this, node, name, mode);
+}
+
+void ZMLinkInt::Save(ptree& node, const std::string& name, const std::string& mode) const
+{
+    saveField(*this, node, name, mode);
+}
+
+// --- ZMLinkBool
+
+ZMLinkBool::ZMLinkBool() : ZMLinkBase(single) {}
+
+ZMLinkBool::ZMLinkBool(const bool& value, const QString& fieldName)
+    : ZMLinkBase(single), m_Value(value), m_sFieldName(fieldName)
+{
+}
+
+bool ZMLinkBool::Load(const ptree& node, const std::string& name, const std::string& mode)
+{
+    return loadField(*this, node, name, mode);
+}
+
+void ZMLinkBool::Save(ptree& node, const std::string& name, const std::string& mode) const
+{
+    saveField(*this, node, name, mode);
+}
+
+// --- ZMLinkDouble
+
+ZMLinkDouble::ZMLinkDouble() : ZMLinkBase(single) {}
+
+ZMLinkDouble::ZMLinkDouble(const double& value, const QString& fieldName)
+    : ZMLinkBase(single), m_Value(value), m_sFieldName(fieldName)
+{
+}
+
+bool ZMLinkDouble::Load(const ptree& node, const std::string& name, const std::string& mode)
+{
+    return loadField(*this, node, name, mode);
+}
+
+void ZMLinkDouble::Save(ptree& node, const std::string& name, const std::string& mode) const
+{
+    saveField(*this, node, name, mode);
+}
+
+// --- ZMLinkString
+
+ZMLinkString::ZMLinkString() : ZMLinkBase(single), m_Value(QLatin1String("")) {}
+
+ZMLinkString::ZMLinkString(const QString& value, const QString& fieldName)
+    : ZMLinkBase(single), m_Value(value), m_sFieldName(fieldName)
+{
+}
+
+bool ZMLinkString::Load(const ptree& node, const std::string& name, const std::string& mode)
+{
+    return loadField(*this, node, name, mode);
+}
+
+void ZMLinkString::Save(ptree& node, const std::string& name, const std::string& mode) const
+{
+    saveField(*this, node, name, mode);
+}

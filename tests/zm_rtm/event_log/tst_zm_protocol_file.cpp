@@ -1,0 +1,238 @@
+// The event-log file: its name, its exact text, reading it back and replacing it whole.
+
+#include "zm_rtm/event_log/zm_protocol_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <boost/property_tree/ptree.hpp>
+
+namespace {
+
+namespace pt = boost::property_tree;
+using namespace zm_protocol_file;
+
+constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+
+ZMProtocolMessageItem startRecord()
+{
+    return ZMProtocolMessageItem(3, QStringLiteral("normal"), QStringLiteral("Start"), QString(),
+                                 QDateTime(QDate(2021, 3, 5), QTime(14, 7, 9, 42)),
+                                 QStringLiteral("System"), QString());
+}
+
+QByteArray xmlOf(const pt::ptree& document)
+{
+    return QByteArray::fromBase64(Encode(document));
+}
+
+TEST(ProtocolFileName, FollowsTheWorkstationSetting)
+{
+    const QString project = QStringLiteral("/data/plant/plant.rtm");
+    const struct
+    {
+        const char* setting;
+        const char* expected;
+    } cases[] = {
+        {"log", "/data/plant/log.zmptk"},
+        {"/var/log/events.zmptk", "/var/log/events.zmptk"},
+        {"/var/log/events", "/var/log/events.zmptk"},
+        {"", "/data/plant/plant.zmptk"},
+        {"   ", "/data/plant/plant.zmptk"},
+        // A name that does not end with the extension gets it, so no other file is touched.
+        {"old.zmptk.bak", "/data/plant/old.zmptk.bak.zmptk"},
+        {"/etc/settings.zmptk.conf", "/etc/settings.zmptk.conf.zmptk"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileName(project, QString::fromUtf8(c.setting)), QString::fromUtf8(c.expected))
+            << c.setting;
+}
+
+TEST(ProtocolFileName, BackSlashesOfTheProjectFolderBecomeSlashes)
+{
+    EXPECT_EQ(FileName(QStringLiteral("C:\\data\\plant\\plant.rtm"), QString()),
+              QStringLiteral("C:/data/plant/plant.zmptk"));
+    EXPECT_EQ(FileName(QStringLiteral("C:\\data\\plant\\plant.rtm"), QStringLiteral("log")),
+              QStringLiteral("C:/data/plant/log.zmptk"));
+}
+
+TEST(ProtocolFileName, WithoutAProjectALogBesideItHasNoFile)
+{
+    EXPECT_TRUE(FileName(QString(), QString()).isEmpty());
+    EXPECT_TRUE(FileName(QString(), QStringLiteral("log")).isEmpty());
+    EXPECT_EQ(FileName(QString(), QStringLiteral("/var/log/events")),
+              QStringLiteral("/var/log/events.zmptk"));
+}
+
+TEST(ProtocolFileText, AnEmptyLogIsTheDeclarationAndAnEmptyRoot)
+{
+    pt::ptree document;
+    const QByteArray text = Encode(document);
+    EXPECT_FALSE(text.contains('\n'));
+    EXPECT_EQ(QByteArray::fromBase64(text), QByteArray(kDeclaration) + "<ZM_SCADA/>");
+}
+
+TEST(ProtocolFileText, ARecordCarriesItsSevenAttributesInOrder)
+{
+    pt::ptree document;
+    startRecord().Save(Root(document));
+    ZMProtocolMessageItem(
+        -7, QStringLiteral("alarm"), QStringLiteral("Level <high> & \"rising\""),
+        QStringLiteral("Иванов И."), QDateTime(QDate(2021, 12, 31), QTime(23, 59, 59, 999)),
+        QStringLiteral("Tank 1"), QStringLiteral("01.01.2022 00:00:01:000 Petrov"))
+        .Save(Root(document));
+    EXPECT_EQ(xmlOf(document),
+              QByteArray(kDeclaration) +
+                  "<ZM_SCADA><record value=\"3\" datetime=\"05.03.2021 14:07:09:042\" "
+                  "category=\"normal\" message=\"Start\" user=\"\" sender=\"System\" "
+                  "conf_datetime=\"\"/><record value=\"-7\" datetime=\"31.12.2021 23:59:59:999\" "
+                  "category=\"alarm\" message=\"Level &lt;high&gt; &amp; &quot;rising&quot;\" "
+                  "user=\"" +
+                  QStringLiteral("Иванов И.").toUtf8() +
+                  "\" sender=\"Tank 1\" conf_datetime=\"01.01.2022 00:00:01:000 Petrov\"/>"
+                  "</ZM_SCADA>");
+}
+
+TEST(ProtocolFileText, ReadingBackGivesTheSameRecordsAndKeepsOtherNodes)
+{
+    const QByteArray xml = QByteArray(kDeclaration) +
+                           "<ZM_SCADA><record value=\" 12 \" datetime=\"05.03.2021 14:07:09:042\" "
+                           "category=\"normal\" message=\"Start\" user=\"\" sender=\"System\" "
+                           "conf_datetime=\"\"/><note text=\"kept\"/><record value=\"x\" "
+                           "datetime=\"yesterday\"/></ZM_SCADA><ZM_SCADA/>";
+    pt::ptree document;
+    const DecodeResult result = Decode(xml.toBase64(), document);
+    ASSERT_EQ(result.status, DecodeResult::Loaded) << result.error.toStdString();
+    const QList<ZMProtocolMessageItem> records = Records(document);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].getValue(), 12);
+    EXPECT_EQ(records[0].getTime(), startRecord().getTime());
+    EXPECT_EQ(records[0].getSender(), QStringLiteral("System"));
+    // A value that is no number reads 0, a time of another form is invalid, missing texts empty.
+    EXPECT_EQ(records[1].getValue(), 0);
+    EXPECT_FALSE(records[1].getTime().isValid());
+    EXPECT_TRUE(records[1].getMessage().isEmpty());
+    EXPECT_EQ(RecordCount(document), 2);
+    // The foreign node and the second, empty root are written back in place.
+    EXPECT_EQ(xmlOf(document), xml);
+}
+
+TEST(ProtocolFileText, DamagedContentsLeaveTheDocumentAsItWas)
+{
+    pt::ptree document;
+    startRecord().Save(Root(document));
+    const pt::ptree before = document;
+    const struct
+    {
+        QByteArray contents;
+        const char* error;
+    } cases[] = {
+        {"!!not base64!!", "Error on loading protocol file."},
+        {QByteArray("<ZM_SCADA><record").toBase64(), "Error on loading protocol file: "},
+    };
+    for (const auto& c : cases) {
+        const DecodeResult result = Decode(c.contents, document);
+        EXPECT_EQ(result.status, DecodeResult::Damaged);
+        EXPECT_TRUE(result.error.startsWith(QString::fromUtf8(c.error)))
+            << result.error.toStdString();
+        EXPECT_EQ(document, before);
+    }
+    EXPECT_EQ(Decode(QByteArray("\0rest", 5), document).status, DecodeResult::Empty);
+    // Line breaks that an editor added are no damage.
+    QByteArray wrapped = Encode(before);
+    wrapped.insert(20, "\r\n").append('\n');
+    pt::ptree reread;
+    EXPECT_EQ(Decode(wrapped, reread).status, DecodeResult::Loaded);
+    EXPECT_EQ(Records(reread), Records(before));
+}
+
+TEST(ProtocolFileText, AnAcknowledgementGoesToTheRecordAtItsPosition)
+{
+    pt::ptree document;
+    ZMProtocolMessageItem(0, {}, {}, {}, {}, {}, {}).Save(Root(document));
+    Root(document).add_child("note", pt::ptree());
+    ZMProtocolMessageItem(1, {}, {}, {}, {}, {}, {}).Save(Root(document));
+    EXPECT_TRUE(SetConfirmation(document, 1, QStringLiteral("seen")));
+    EXPECT_EQ(Records(document)[1].getConfirmationTime(), QStringLiteral("seen"));
+    EXPECT_TRUE(Records(document)[0].getConfirmationTime().isEmpty());
+    EXPECT_FALSE(SetConfirmation(document, 2, QStringLiteral("seen")));
+}
+
+TEST(ProtocolFileWriting, ReplacesTheFileAndFailsWithoutTouchingIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plant.zmptk"));
+    QString error;
+    ASSERT_TRUE(WriteWhole(path, "first", error));
+    ASSERT_TRUE(WriteWhole(path, "second", error));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("second"));
+    EXPECT_FALSE(WriteWhole(dir.filePath(QStringLiteral("missing/plant.zmptk")), "x", error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ProtocolFileWriting, ADamagedFileIsKeptUnderATimeStampedName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plant.zmptk"));
+    QString error;
+    ASSERT_TRUE(WriteWhole(path, "damaged", error));
+    const QString kept = KeepDamaged(path, QDateTime(QDate(2026, 12, 19), QTime(8, 5, 3, 7)));
+    EXPECT_EQ(kept, path + QStringLiteral(".damaged-20261219-080503-007"));
+    EXPECT_FALSE(QFile::exists(path));
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("damaged"));
+}
+
+// What a kill between a write's temporary file and its rename leaves is removed, and nothing
+// else beside the log: one name per row, with whether it goes.
+TEST(ProtocolFileWriting, StaleTemporariesOfTheLogAloneAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("plant.zmptk"));
+    struct Case
+    {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"plant.zmptk.Ab3x9Z", true},
+        {"plant.zmptk.000000", true},
+        {"plant.zmptk", false},
+        {"plant.zmptk.Ab3x9", false},
+        {"plant.zmptk.Ab3x9Zq", false},
+        {"plant.zmptk.Ab-x9Z", false},
+        {"plant.zmptk.damaged-20260101-000000-000", false},
+        {"plant.zmptk.unsaved-20260101-000000-000", false},
+        {"plant.zmptk.unsaved-20260101-000000-000.Ab3x9Z", false},
+        {"other.zmptk.Ab3x9Z", false},
+        {"xplant.zmptk.Ab3x9Z", false},
+        {"plant.zmspill.Ab3x9Z", false},
+    };
+    for (const Case& c : cases) {
+        QFile file(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.name;
+        file.write("kept?");
+    }
+    // A folder and a link of the form are no temporary file a write made.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("plant.zmptk.Fold3r")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("other.zmptk.Ab3x9Z")),
+                            dir.filePath(QStringLiteral("plant.zmptk.L1nk00"))));
+
+    QStringList removed = zm_protocol_file::RemoveStaleTemporaries(log);
+    removed.sort();
+    EXPECT_EQ(removed, (QStringList{dir.filePath(QStringLiteral("plant.zmptk.000000")),
+                                    dir.filePath(QStringLiteral("plant.zmptk.Ab3x9Z"))}));
+    for (const Case& c : cases)
+        EXPECT_EQ(QFile::exists(dir.filePath(QString::fromLatin1(c.name))), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("plant.zmptk.Fold3r"))).isDir());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("plant.zmptk.L1nk00"))).isSymLink());
+    EXPECT_TRUE(zm_protocol_file::RemoveStaleTemporaries(log).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,660 @@
+// The event log against real dictionaries, the installed system messages and categories, and
+// real files in a temporary folder.
+
+#include "tests/zm_rtm/event_log/zm_event_log_test_support.h"
+#include "core/base/zm_main_thread_stage.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_system_message_variable_element.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
+#include "zm_rtm/sound_system/zm_sound_player.h"
+#include "zm_rtm/zm_rtm_message_box.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+struct RecordingPlayer : ZMSoundPlayer
+{
+    void Play(const QByteArray& bytes, int) override { played << bytes; }
+    void Replay() override {}
+    void Stop() override {}
+    QList<QByteArray> played;
+};
+
+class EventLogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        harness.AddPlain(10, "Pump",
+                         {DictionaryRow(1, "normal", "Running", "run.wav"),
+                          DictionaryRow(2, "warning", "Stopped"),
+                          DictionaryRow(3, "alarm", "Disabled", "none", 0, true)});
+        harness.AddBits(11, "Valves", 8, [](ZMDictionaryMessageList& rows) {
+            rows[15].sound = QStringLiteral("bit.wav");
+            rows[15].category = QStringLiteral("alarm");
+            rows[2].tempDisable = true;
+        });
+        harness.AddBits(12, "Wide", 32);
+        harness.AddBorder(13, "Level",
+                          {DictionaryRow(0, "normal", "Level ### now"),
+                           DictionaryRow(1, "warning", "High: ## (was ###)"),
+                           DictionaryRow(2, "alarm", "Off", "none", 0, true)});
+    }
+    void TearDown() override { ZMSoundSystem::SetPlayerFactory({}); }
+
+    ZMProtocolSystem* open(unsigned maximum = 100)
+    {
+        harness.arm.setMaximumNumberOfRecords(maximum);
+        return harness.Open();
+    }
+    static QList<ZMProtocolMessageItem> records()
+    {
+        return ZMProtocolSystem::instance()->GetListSnapshot().records;
+    }
+    static QStringList messages()
+    {
+        QStringList texts;
+        for (const auto& record : records())
+            texts << record.getMessage();
+        return texts;
+    }
+    QList<ZMProtocolMessageItem> fileRecords() const { return recordsOf(harness.LogFile()); }
+    static QList<ZMProtocolMessageItem> recordsOf(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        boost::property_tree::ptree document;
+        zm_protocol_file::Decode(file.readAll(), document);
+        return zm_protocol_file::Records(document);
+    }
+
+    ZMEventLogHarness harness;
+};
+
+// --- Makers
+
+TEST_F(EventLogTest, SystemAndCustomMessagesAreRecordedWithTheirFields)
+{
+    ZMProtocolSystem* log = open();
+    const QDateTime before = QDateTime::currentDateTime();
+    log->ShowSystemMessage(1, QStringLiteral("Main window"));
+    log->ShowSystemMessage(99, QStringLiteral("Main window"));
+    log->ShowCustomMessage(QStringLiteral("operator"), 17, QStringLiteral("Hello"),
+                           QStringLiteral("R5"));
+    log->ShowCustomMessageWhithOperator(QStringLiteral("operator"), 18, QStringLiteral("Hi"),
+                                        QStringLiteral("Petrov P."), QStringLiteral("R5"));
+    const QList<ZMProtocolMessageItem> list = records();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].getValue(), 1);
+    EXPECT_EQ(list[0].getCategory(), QStringLiteral("system"));
+    EXPECT_EQ(list[0].getMessage(), QStringLiteral("The project is started"));
+    EXPECT_EQ(list[0].getSender(), QStringLiteral("Main window"));
+    EXPECT_TRUE(list[0].getUser().isEmpty());
+    EXPECT_GE(list[0].getTime(), before);
+    EXPECT_EQ(list[1].getValue(), 17);
+    EXPECT_EQ(list[2].getUser(), QStringLiteral("Petrov P."));
+    EXPECT_EQ(log->ReturnLastMessageItem().getMessage(), QStringLiteral("Hi"));
+}
+
+TEST_F(EventLogTest, RecordsCarryTheOperatorOnDuty)
+{
+    harness.arm.setDisablePasswordSystem(false);
+    ChildElements_sp_t groups{
+        QSharedPointer<ZMCoreBaseElement>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            nullptr, ZMElementType::Group_Users, 0, QString(), 200))};
+    ZMCoreBaseElement* user = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        groups.first().data(), ZMElementType::Standard_User, 0, QString(), 201);
+    groups.first()->Add(user);
+    ZMProtocolSystem* log = open();
+    ZMUsersContainer::instance(groups)->SetCurrent(user);
+    ZMUsersContainer::instance()->SetCurrentFIO(QStringLiteral("Petrov"), QStringLiteral("Pyotr"),
+                                                QStringLiteral("Ivanovich"));
+    log->ShowSystemMessage(1, QStringLiteral("Main window"));
+    log->ShowMessage(QDateTime::currentDateTime(), 10, 0, 1, QStringLiteral("Tag"));
+    log->ShowCustomMessage(QStringLiteral("operator"), 5, QStringLiteral("Hi"), QString());
+    ZMUsersContainer::releaseInstance();
+    ASSERT_EQ(records().size(), 3);
+    for (const auto& record : records())
+        EXPECT_EQ(record.getUser(), QStringLiteral("Petrov P. I."))
+            << record.getMessage().toStdString();
+}
+
+TEST_F(EventLogTest, AMissingSystemCodeMakesNoRecordAndNoModelUpdate)
+{
+    ZMProtocolSystem* log = open();
+    QSignalSpy updates(log, &ZMProtocolSystem::onUpdateModel);
+    log->ShowSystemMessage(99, QStringLiteral("Main window"));
+    QTest::qWait(250);
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_EQ(updates.count(), 0);
+    log->ShowSystemMessage(2, QStringLiteral("Main window"));
+    log->ShowSystemMessage(3, QStringLiteral("Main window"));
+    // However many records arrive, the widgets hear of them once per period.
+    EXPECT_TRUE(updates.wait(1000));
+    QTest::qWait(150);
+    EXPECT_EQ(updates.count(), 1);
+}
+
+TEST_F(EventLogTest, PlainDictionaryMessagesByTheTruncatedCurrentValue)
+{
+    ZMProtocolSystem* log = open();
+    const QDateTime time(QDate(2024, 1, 2), QTime(3, 4, 5, 6));
+    log->ShowMessage(time, 10, -1.7, 2.9, QStringLiteral("Tag 1"));
+    log->ShowMessage(time, 10, 0, 3, QStringLiteral("Tag 1")); // disabled
+    log->ShowMessage(time, 10, 0, 7, QStringLiteral("Tag 1")); // no such value
+    log->ShowMessage(time, -1, 0, 1, QStringLiteral("Tag 1"));
+    log->ShowMessage(time, 999, 0, 1, QStringLiteral("Tag 1")); // no element
+    log->ShowMessage(time, 13, 0, 1, QStringLiteral("Tag 1"));  // a border dictionary
+    const QList<ZMProtocolMessageItem> list = records();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].getValue(), 2);
+    EXPECT_EQ(list[0].getMessage(), QStringLiteral("Stopped"));
+    EXPECT_EQ(list[0].getCategory(), QStringLiteral("warning"));
+    EXPECT_EQ(list[0].getTime(), time);
+    EXPECT_EQ(list[0].getSender(), QStringLiteral("Tag 1"));
+}
+
+TEST_F(EventLogTest, BitDictionariesMakeOneMessagePerChangedBit)
+{
+    ZMProtocolSystem* log = open();
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime old(QDate(2000, 1, 1), QTime(0, 0));
+    log->ShowMessage(old, 11, 0x0F, 0x1E, QStringLiteral("Tag"));
+    EXPECT_EQ(messages(), (QStringList{"<Bit_0_Off>", "<Bit_4_On>"}));
+    for (const auto& record : records()) {
+        EXPECT_EQ(record.getValue(), 0);
+        EXPECT_GE(record.getTime(), before); // now, not the time of the change
+    }
+    // Only the low byte counts; a disabled row is skipped.
+    log->ShowMessage(old, 11, 256, 512, QStringLiteral("Tag"));
+    log->ShowMessage(old, 11, 0x02, 0x00, QStringLiteral("Tag"));
+    EXPECT_EQ(records().size(), 2);
+    log->ShowMessage(old, 11, 0x00, 0x80, QStringLiteral("Tag"));
+    EXPECT_EQ(records().last().getMessage(), QStringLiteral("<Bit_7_On>"));
+    // 32 bits: the values are read as 64-bit numbers before their low half is compared.
+    log->ShowMessage(old, 12, 4294967296.0 + 1, 2147483648.0, QStringLiteral("Wide"));
+    EXPECT_EQ(messages().mid(3), (QStringList{"<Bit_0_Off>", "<Bit_31_On>"}));
+}
+
+TEST_F(EventLogTest, LimitMessagesFillInTheValueAndTheUnit)
+{
+    ZMProtocolSystem* log = open();
+    const struct
+    {
+        double zone;
+        const char* unit;
+        const char* text;
+    } cases[] = {
+        {0, "m", "Level 12.5 m now"},
+        {0, "...", "Level 12.5 now"},
+        {0, "", "Level 12.5 now"},
+        {1.9, "m", "High: 12.5 (was 12.5 m)"},
+        {0, "%1 ##", "Level 12.5 %1 ## now"},
+    };
+    for (const auto& c : cases)
+        log->ShowBordersMessage(13, c.zone, QStringLiteral("Tank"), QString::fromUtf8(c.unit),
+                                12.5);
+    log->ShowBordersMessage(13, 2, QStringLiteral("Tank"), QStringLiteral("m"), 12.5); // disabled
+    log->ShowBordersMessage(10, 1, QStringLiteral("Tank"), QStringLiteral("m"), 12.5); // plain
+    log->ShowBordersMessage(-3, 1, QStringLiteral("Tank"), QStringLiteral("m"), 12.5);
+    QStringList expected;
+    for (const auto& c : cases)
+        expected << QString::fromUtf8(c.text);
+    EXPECT_EQ(messages(), expected);
+    EXPECT_EQ(records()[3].getValue(), 1);
+}
+
+TEST_F(EventLogTest, TheRecordLimitDropsTheOldestRecords)
+{
+    ZMProtocolSystem* log = open(3);
+    for (int i = 1; i <= 4; ++i)
+        log->ShowCustomMessage(QStringLiteral("normal"), i, QString::number(i), QString());
+    EXPECT_EQ(messages(), (QStringList{"2", "3", "4"}));
+    EXPECT_EQ(log->GetListSnapshot().firstSerial, 1);
+    log->OnStart();
+    log->OnStop();
+    ASSERT_EQ(fileRecords().size(), 3);
+    EXPECT_EQ(fileRecords().first().getMessage(), QStringLiteral("2"));
+}
+
+TEST_F(EventLogTest, SoundsAreAskedForOnlyWhileTheRuntimeRuns)
+{
+    auto* player = new RecordingPlayer;
+    ZMSoundSystem::SetPlayerFactory([player](QObject* parent) {
+        player->setParent(parent);
+        return player;
+    });
+    zm_rtm::Settings::instance()->SetProgramDirPath(harness.dir.path());
+    QDir(harness.dir.path()).mkdir(QStringLiteral("Sounds"));
+    for (const char* name : {"Sounds/run.wav", "Sounds/bit.wav"}) {
+        QFile file(harness.dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name);
+    }
+    ZMSoundSystem* sound = ZMSoundSystem::instance();
+    ZMProtocolSystem* log = open();
+
+    log->ShowMessage(QDateTime::currentDateTime(), 10, 0, 1, QStringLiteral("Tag"));
+    QTest::qWait(120);
+    EXPECT_TRUE(player->played.isEmpty());
+    EXPECT_EQ(records().size(), 1);
+
+    zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+    // From the worker thread the request is handed over without waiting for this thread.
+    std::thread worker(
+        [log] { log->ShowMessage(QDateTime::currentDateTime(), 10, 0, 1, QStringLiteral("Tag")); });
+    worker.join();
+    ASSERT_TRUE(SpinUntil([player] { return !player->played.isEmpty(); }));
+    EXPECT_EQ(player->played.last(), QByteArray("Sounds/run.wav"));
+    EXPECT_EQ(sound->CurrentPriority(), 0);
+    // A bit message asks with its category's priority.
+    log->ShowMessage(QDateTime::currentDateTime(), 11, 0, 0x80, QStringLiteral("Tag"));
+    ASSERT_TRUE(SpinUntil([player] { return player->played.size() == 2; }));
+    EXPECT_EQ(player->played.last(), QByteArray("Sounds/bit.wav"));
+    EXPECT_EQ(sound->CurrentPriority(),
+              ZMCoreCategoriesContainer::instance()->GetPriority(QStringLiteral("alarm")));
+    EXPECT_GT(sound->CurrentPriority(), 0);
+}
+
+TEST_F(EventLogTest, TheDriversWriteThroughTheInstalledHooks)
+{
+    zm_rtm::InstallEventLog();
+    const QDateTime utc(QDate(2024, 5, 6), QTime(7, 8, 9, 10), Qt::UTC);
+    // Without an event log the hooks do nothing.
+    zm_rtm::GetDriverServices().showMessage(utc, 10, 0, 1, QStringLiteral("Tag"));
+    open();
+    zm_rtm::GetDriverServices().showMessage(utc, 10, 0, 1, QStringLiteral("Tag"));
+    zm_rtm::GetDriverServices().showBordersMessage(13, 1, QStringLiteral("Tank"),
+                                                   QStringLiteral("m"), 4);
+    zm_rtm::ResetDriverServices();
+    EXPECT_EQ(messages(), (QStringList{"Running", "High: 4 (was 4 m)"}));
+    // Records keep local time, as every other record does.
+    EXPECT_EQ(records().first().getTime(), utc);
+    EXPECT_EQ(records().first().getTime().timeSpec(), Qt::LocalTime);
+}
+
+TEST_F(EventLogTest, AMessageVariableWritesThroughTheInstalledHook)
+{
+    zm_rtm::InstallEventLog();
+    open();
+    ZMCoreSystemMessageVariableElement variable(nullptr, ZMElementType::Sys_Var_Message, 100,
+                                                QStringLiteral("Pump state"));
+    variable.GetSettings().setMessageLogIndex(10);
+    variable.AddLink(101, ZMLinkType::event_link, tdIN, dtLREAL, true, QString(), QString(), true);
+    variable.ExecuteThread(ZMStageInit, nullptr, -1, -1);
+    variable.setData(CZMData(dtINT, zmdtValue, 2), true, true, true);
+    variable.ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+    ZMCoreSystemMessageVariableElement::SetMessageLog({});
+    EXPECT_EQ(messages(), QStringList{"Stopped"});
+    EXPECT_EQ(records().first().getSender(), QStringLiteral("Pump state"));
+}
+
+// --- The file
+
+TEST_F(EventLogTest, TheFileFollowsTheRecordsWhileRunningAndDecodesExactly)
+{
+    ZMProtocolSystem* log = open();
+    EXPECT_EQ(log->FileName(), harness.LogFile());
+    log->OnStart();
+    log->OnStart(); // a second start changes nothing
+    log->ShowCustomMessageWhithOperator(QStringLiteral("normal"), 3, QStringLiteral("Start & go"),
+                                        QString(), QStringLiteral("System"));
+    ASSERT_TRUE(SpinUntil([this] { return fileRecords().size() == 1; }));
+    const ZMProtocolMessageItem record = records().first();
+    const QByteArray expected =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ZM_SCADA><record value=\"3\" datetime=\"" +
+        record.getTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz")).toLatin1() +
+        "\" category=\"normal\" message=\"Start &amp; go\" user=\"\" sender=\"System\" "
+        "conf_datetime=\"\"/></ZM_SCADA>";
+    EXPECT_EQ(DecodedLogFile(harness.LogFile()), expected);
+
+    // An acknowledgement reaches the file within a tick or two.
+    EXPECT_TRUE(log->SaveAcknowledge(0, QStringLiteral("19.12.2026 09:00:00:000 Petrov")));
+    EXPECT_FALSE(log->SaveAcknowledge(0, QStringLiteral("again")));
+    EXPECT_FALSE(log->SaveAcknowledge(1, QStringLiteral("none there")));
+    EXPECT_EQ(records().first().getConfirmationTime(),
+              QStringLiteral("19.12.2026 09:00:00:000 Petrov"));
+    ASSERT_TRUE(SpinUntil([this] {
+        const auto list = fileRecords();
+        return !list.isEmpty() && !list.first().getConfirmationTime().isEmpty();
+    }));
+    log->OnStop();
+}
+
+TEST_F(EventLogTest, ARecordAcknowledgedBeforeItReachesTheDocumentKeepsItsConfirmation)
+{
+    ZMProtocolSystem* log = open();
+    log->ShowCustomMessage(QStringLiteral("normal"), 1, QStringLiteral("fresh"), QString());
+    // The record's way to the document is still queued.
+    EXPECT_TRUE(log->SaveAcknowledge(0, QStringLiteral("seen")));
+    log->OnStart();
+    log->OnStop();
+    ASSERT_EQ(fileRecords().size(), 1);
+    EXPECT_EQ(fileRecords().first().getConfirmationTime(), QStringLiteral("seen"));
+}
+
+TEST_F(EventLogTest, AReloadedLogKeepsItsRecordsUntilTheNextOneIsAdded)
+{
+    ZMProtocolSystem* log = open(5);
+    for (int i = 1; i <= 5; ++i)
+        log->ShowCustomMessageWhithOperator(QStringLiteral("alarm"), i, QString::number(i),
+                                            QStringLiteral("Petrov"), QStringLiteral("Tag"));
+    log->SaveAcknowledge(1, QStringLiteral("seen"));
+    log->OnStart();
+    log->OnStop();
+    const QList<ZMProtocolMessageItem> written = records();
+    const QByteArray fileBefore = DecodedLogFile(harness.LogFile());
+
+    ZMCoreArmSettingsContainer::releaseInstance();
+    harness.arm.setMaximumNumberOfRecords(2);
+    ZMCoreArmSettingsContainer::instance(harness.arm);
+    log = harness.Reopen();
+    EXPECT_EQ(records(), written);
+    // Loading alone does not write, not even when the project closes.
+    log->OnStart();
+    QTest::qWait(250);
+    log->OnStop();
+    harness.Reopen();
+    EXPECT_EQ(DecodedLogFile(harness.LogFile()), fileBefore);
+    log = ZMProtocolSystem::instance();
+    log->ShowCustomMessage(QStringLiteral("normal"), 6, QStringLiteral("6"), QString());
+    EXPECT_EQ(messages(), (QStringList{"5", "6"}));
+    log->OnStart();
+    log->OnStop();
+    ASSERT_EQ(fileRecords().size(), 2);
+    EXPECT_EQ(fileRecords().first().getUser(), QStringLiteral("Petrov"));
+}
+
+TEST_F(EventLogTest, WithoutLoadOnStartTheLogStartsEmpty)
+{
+    harness.arm.setLoadProtocolOnStart(false);
+    QString error;
+    {
+        boost::property_tree::ptree document;
+        ZMProtocolMessageItem(1, {}, QStringLiteral("old"), {}, {}, {}, {})
+            .Save(zm_protocol_file::Root(document));
+        ASSERT_TRUE(zm_protocol_file::WriteWhole(harness.LogFile(),
+                                                 zm_protocol_file::Encode(document), error));
+    }
+    open();
+    EXPECT_TRUE(records().isEmpty());
+}
+
+// A run killed between the log's temporary file and its rename left the temporary file: the
+// next start removes it, and only it, and reads the log as it was.
+TEST_F(EventLogTest, AStartRemovesTheTemporaryFileAKilledWriteLeft)
+{
+    QString error;
+    {
+        boost::property_tree::ptree document;
+        ZMProtocolMessageItem(1, {}, QStringLiteral("old"), {}, {}, {}, {})
+            .Save(zm_protocol_file::Root(document));
+        ASSERT_TRUE(zm_protocol_file::WriteWhole(harness.LogFile(),
+                                                 zm_protocol_file::Encode(document), error));
+    }
+    const QString stale = harness.LogFile() + QStringLiteral(".q7Rz0K");
+    const QString other = harness.LogFile() + QStringLiteral(".unsaved-20260101-000000-000");
+    for (const QString& name : {stale, other}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half a log");
+    }
+    open();
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(other));
+    ASSERT_EQ(records().size(), 1);
+    EXPECT_EQ(records().first().getMessage(), QStringLiteral("old"));
+}
+
+// The log file was once truncated in place, and a kill during a write left half a file.
+TEST_F(EventLogTest, ADamagedFileIsKeptAsideReportedOnceAndANewLogStarts)
+{
+    {
+        QFile file(harness.LogFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<?xml version=\"1.0\"?><ZM_SCADA><record value=\"1\"").toBase64());
+    }
+    ZMProtocolSystem* log = open();
+    ASSERT_EQ(harness.errors.size(), 1);
+    EXPECT_TRUE(
+        harness.errors.first().startsWith(QStringLiteral("Error on loading protocol file: ")))
+        << harness.errors.first().toStdString();
+    const QStringList kept =
+        QDir(harness.dir.path()).entryList({QStringLiteral("plant.zmptk.damaged-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(DecodedLogFile(harness.dir.filePath(kept.first())).startsWith("<?xml"));
+    // The operator finds the reason in the new log itself, with the name the old one is kept as.
+    ASSERT_EQ(records().size(), 1);
+    EXPECT_EQ(records().first().getCategory(), QStringLiteral("system"));
+    EXPECT_TRUE(records().first().getMessage().contains(kept.first()))
+        << records().first().getMessage().toStdString();
+
+    log->ShowCustomMessage(QStringLiteral("normal"), 1, QStringLiteral("new"), QString());
+    log->OnStart();
+    log->OnStop();
+    ASSERT_EQ(fileRecords().size(), 2);
+    EXPECT_EQ(fileRecords().last().getMessage(), QStringLiteral("new"));
+    EXPECT_EQ(QDir(harness.dir.path()).entryList({QStringLiteral("plant.zmptk.damaged-*")}).size(),
+              1);
+}
+
+// The box once was modal: a station started with "/run" waited for someone to press OK before
+// it started the project. Opening the log returns with the notice still on screen.
+TEST_F(EventLogTest, ADamagedFileAtStartIsANoticeThatDoesNotWait)
+{
+    ZMProtocolSystem::SetLoadErrorReporter({});
+    {
+        QFile file(harness.LogFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<?xml version=\"1.0\"?><ZM_SCADA><record").toBase64());
+    }
+    open();
+    QMessageBox* notice = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            notice = box;
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isModal());
+    EXPECT_TRUE(notice->text().startsWith(QStringLiteral("Error on loading protocol file: ")));
+    notice->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(records().size(), 1);
+    EXPECT_EQ(records().first().getCategory(), QStringLiteral("system"));
+}
+
+// The notice is one of the runtime's boxes: a test's runner is handed it, and no window opens.
+TEST_F(EventLogTest, ADamagedFileAtStartIsToldThroughTheRuntimesRunner)
+{
+    ZMProtocolSystem::SetLoadErrorReporter({});
+    QList<zm_rtm::MessageBoxRequest> shown;
+    zm_rtm::SetMessageBoxRunner([&](const zm_rtm::MessageBoxRequest& request) {
+        shown << request;
+        return QMessageBox::Ok;
+    });
+    const auto restore = qScopeGuard([] { zm_rtm::SetMessageBoxRunner({}); });
+    {
+        QFile file(harness.LogFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<?xml version=\"1.0\"?><ZM_SCADA><record").toBase64());
+    }
+    open();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Error on loading protocol file: ")));
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(widget) && widget->isVisible());
+}
+
+// Records made while the runtime was stopped were lost when the project closed first.
+TEST_F(EventLogTest, RecordsMadeWhileStoppedAreWrittenWhenTheProjectCloses)
+{
+    ZMProtocolSystem* log = open();
+    log->ShowSystemMessage(0, QStringLiteral("Main window"));
+    log->OnStart();
+    log->OnStop();
+    ASSERT_EQ(fileRecords().size(), 1);
+    log->ShowSystemMessage(3, QStringLiteral("Main window"));
+    ZMProtocolSystem::releaseInstance();
+    ASSERT_EQ(fileRecords().size(), 2);
+    EXPECT_EQ(fileRecords().last().getMessage(), QStringLiteral("The project is closed"));
+}
+
+namespace {
+QStringList* g_pWarnings = nullptr;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg && g_pWarnings)
+        *g_pWarnings << text;
+}
+} // namespace
+
+// A failed open used to count as written, and a failed write was told to standard error only, as
+// "(Unknown error)": the status bar now says why and how many records wait until the file takes
+// them, and the log then records the outage.
+TEST_F(EventLogTest, AFailedWriteIsShownWithItsCauseRetriedAndRecordedOnceTheFileTakesIt)
+{
+    const QString folder = harness.dir.filePath(QStringLiteral("later"));
+    harness.arm.setProtocolFileName(folder + QStringLiteral("/events"));
+    QStringList warnings;
+    g_pWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    ZMProtocolSystem* log = open();
+    log->OnStart();
+    log->ShowCustomMessage(QStringLiteral("normal"), 1, QStringLiteral("kept"), QString());
+    QTest::qWait(1500); // more than one retry
+    qInstallMessageHandler(previous);
+    g_pWarnings = nullptr;
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.first().contains(folder + QStringLiteral("/events.zmptk")));
+    const QString notice = ZMRuntimeHealth::instance().Notices().value("Event log");
+    EXPECT_TRUE(notice.contains(QStringLiteral("No such file or directory")))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("1 record"))) << notice.toStdString();
+
+    // Nothing new happens, yet the record reaches the file once it can be written.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(SpinUntil([&] { return QFile::exists(folder + QStringLiteral("/events.zmptk")); }));
+    log->OnStop();
+    EXPECT_TRUE(ZMRuntimeHealth::instance().Notices().isEmpty());
+    const QList<ZMProtocolMessageItem> written =
+        recordsOf(folder + QStringLiteral("/events.zmptk"));
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(written.first().getMessage(), QStringLiteral("kept"));
+    EXPECT_EQ(written.last().getCategory(), QStringLiteral("system"));
+    EXPECT_TRUE(written.last().getMessage().contains(QStringLiteral("No such file or directory")))
+        << written.last().getMessage().toStdString();
+}
+
+// A real full disk: a small file system filled up before the log is written.
+TEST_F(EventLogTest, AFullDiskIsNamedAsSuchAndTheRecordsArriveWhenSpaceReturns)
+{
+    const QString mountPoint = harness.dir.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint}) != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint});
+    });
+    const QString filler = mountPoint + QStringLiteral("/filler");
+    {
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        while (fill.write(QByteArray(4096, 'x')) > 0 && fill.flush()) {
+        }
+    }
+    harness.arm.setProtocolFileName(mountPoint + QStringLiteral("/events"));
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    ZMProtocolSystem* log = open();
+    log->OnStart();
+    for (int i = 0; i < 20; ++i)
+        log->ShowCustomMessage(QStringLiteral("normal"), i, QStringLiteral("record %1").arg(i),
+                               QString());
+    ASSERT_TRUE(SpinUntil([] {
+        return ZMRuntimeHealth::instance()
+            .Notices()
+            .value("Event log")
+            .contains(QStringLiteral("No space left on device"));
+    })) << ZMRuntimeHealth::instance().Summary().toStdString();
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(QFile::remove(filler));
+    ASSERT_TRUE(SpinUntil([] { return ZMRuntimeHealth::instance().Notices().isEmpty(); }));
+    log->OnStop();
+    const QList<ZMProtocolMessageItem> written =
+        recordsOf(mountPoint + QStringLiteral("/events.zmptk"));
+    ASSERT_EQ(written.size(), 21);
+    EXPECT_EQ(written.at(19).getMessage(), QStringLiteral("record 19"));
+    EXPECT_TRUE(written.last().getMessage().contains(QStringLiteral("No space left on device")));
+    EXPECT_TRUE(
+        QDir(mountPoint)
+            .entryList({QStringLiteral("*.XXXXXX"), QStringLiteral("events.zmptk.*")}, QDir::Files)
+            .isEmpty())
+        << "no temporary file may be left";
+}
+
+// Closing the project with records the file cannot take keeps them beside the project.
+TEST_F(EventLogTest, RecordsTheFileCannotTakeAtCloseGoToASecondFileBesideTheProject)
+{
+    const QString folder = harness.dir.filePath(QStringLiteral("missing"));
+    harness.arm.setProtocolFileName(folder + QStringLiteral("/events"));
+    QStringList warnings;
+    g_pWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    ZMProtocolSystem* log = open();
+    log->ShowCustomMessage(QStringLiteral("normal"), 1, QStringLiteral("one"), QString());
+    log->ShowCustomMessage(QStringLiteral("normal"), 2, QStringLiteral("two"), QString());
+    ZMEventLogHarness::Release();
+    qInstallMessageHandler(previous);
+    g_pWarnings = nullptr;
+    const QStringList kept =
+        QDir(harness.dir.path()).entryList({QStringLiteral("events.zmptk.unsaved-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << warnings.join('\n').toStdString();
+    const QList<ZMProtocolMessageItem> saved = recordsOf(harness.dir.filePath(kept.first()));
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved.last().getMessage(), QStringLiteral("two"));
+    ASSERT_FALSE(warnings.isEmpty());
+    EXPECT_TRUE(warnings.last().contains(QStringLiteral("2 unsaved records")))
+        << warnings.last().toStdString();
+    ZMRuntimeHealth::instance().SetNotice(QStringLiteral("Event log"), QString());
+}
+
+// The widget read the list while makers on other threads changed it.
+TEST_F(EventLogTest, SnapshotsAreConsistentWhileAnotherThreadWrites)
+{
+    ZMProtocolSystem* log = open(50);
+    std::atomic<bool> done{false};
+    std::thread worker([log, &done] {
+        for (int i = 0; i < 3000; ++i)
+            log->ShowCustomMessage(QStringLiteral("normal"), i, QString::number(i), QString());
+        done = true;
+    });
+    int checked = 0;
+    while (!done || checked == 0) {
+        const ZMProtocolListSnapshot snapshot = log->GetListSnapshot();
+        ASSERT_LE(snapshot.records.size(), 50);
+        for (int i = 0; i < snapshot.records.size(); ++i)
+            ASSERT_EQ(snapshot.records[i].getValue(), snapshot.firstSerial + i);
+        ++checked;
+    }
+    worker.join();
+    EXPECT_EQ(log->GetListSnapshot().firstSerial, 2950);
+    // The document catches up and holds the same records.
+    log->OnStart();
+    log->OnStop();
+    EXPECT_EQ(fileRecords(), records());
+}
+
+} // namespace

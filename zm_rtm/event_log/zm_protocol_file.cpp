@@ -1,0 +1,246 @@
+#include "zm_rtm/event_log/zm_protocol_file.h"
+
+#include "zm_common/zm_write_all.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zm_protocol_file {
+
+namespace pt = boost::property_tree;
+
+namespace {
+
+constexpr char kRecord[] = "record";
+constexpr char kConfirmation[] = "<xmlattr>.conf_datetime";
+
+QString withSlash(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    return folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+const pt::ptree* firstRoot(const pt::ptree& document)
+{
+    const auto found = document.find(kRootName);
+    return found == document.not_found() ? nullptr : &found->second;
+}
+
+// The text shown to the operator for a file that does not read back; with a reason it ends in
+// ": " and the reason follows.
+QString loadError(bool withReason = false)
+{
+    return withReason
+               ? QCoreApplication::translate("ZMProtocolSystem", "Error on loading protocol file: ")
+               : QCoreApplication::translate("ZMProtocolSystem", "Error on loading protocol file.");
+}
+
+QString systemError(int number)
+{
+    return QString::fromLocal8Bit(std::strerror(number));
+}
+
+// Text up to the first zero byte.
+QByteArray beforeZero(const QByteArray& bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return zero < 0 ? bytes : bytes.left(zero);
+}
+
+} // namespace
+
+QString FileName(const QString& projectFile, const QString& setting)
+{
+    const QFileInfo project(projectFile);
+    QString folder = project.path();
+    // QFileInfo knows only "/" as a separator: a folder given with back slashes is the part
+    // before the last one.
+    const int backSlash = projectFile.lastIndexOf(QLatin1Char('\\'));
+    QString baseName = project.completeBaseName();
+    if (backSlash > projectFile.lastIndexOf(QLatin1Char('/'))) {
+        folder = projectFile.left(backSlash);
+        baseName = QFileInfo(projectFile.mid(backSlash + 1)).completeBaseName();
+    }
+    const QString prefix = withSlash(folder);
+    const bool beside =
+        setting.trimmed().isEmpty() || QFileInfo(setting).path() == QLatin1String(".");
+    // Without a project (or one without a base name) a log beside it has no place.
+    if (beside && (projectFile.isEmpty() || (setting.trimmed().isEmpty() && baseName.isEmpty())))
+        return QString();
+    QString name;
+    if (setting.trimmed().isEmpty())
+        name = prefix + baseName;
+    else if (beside)
+        name = prefix + setting;
+    else
+        name = setting;
+    // Only files of the log's own kind are ever written or set aside, whatever the project names.
+    if (!name.endsWith(QLatin1String(kExtension)))
+        name += QLatin1String(kExtension);
+    return name;
+}
+
+pt::ptree& Root(pt::ptree& document)
+{
+    const auto found = document.find(kRootName);
+    if (found != document.not_found())
+        return found->second;
+    return document.push_back(pt::ptree::value_type(kRootName, pt::ptree()))->second;
+}
+
+int RecordCount(const pt::ptree& document)
+{
+    const pt::ptree* root = firstRoot(document);
+    return root ? static_cast<int>(root->count(kRecord)) : 0;
+}
+
+bool SetConfirmation(pt::ptree& document, int index, const QString& text)
+{
+    const auto found = document.find(kRootName);
+    if (found == document.not_found() || index < 0)
+        return false;
+    int position = 0;
+    for (auto& child : found->second) {
+        if (child.first != kRecord)
+            continue;
+        if (position++ == index) {
+            child.second.put(kConfirmation, text.toUtf8().toStdString());
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<ZMProtocolMessageItem> Records(const pt::ptree& document)
+{
+    QList<ZMProtocolMessageItem> records;
+    if (const pt::ptree* root = firstRoot(document)) {
+        for (const auto& child : *root) {
+            if (child.first == kRecord)
+                records.append(ZMProtocolMessageItem::FromNode(child.second));
+        }
+    }
+    return records;
+}
+
+QByteArray Encode(const pt::ptree& document)
+{
+    std::ostringstream text;
+    const auto settings = pt::xml_writer_make_settings<std::string>(' ', 0, "utf-8");
+    if (firstRoot(document)) {
+        pt::write_xml(text, document, settings);
+    } else {
+        pt::ptree copy = document;
+        Root(copy);
+        pt::write_xml(text, copy, settings);
+    }
+    const std::string xml = text.str();
+    return QByteArray(xml.data(), static_cast<int>(xml.size())).toBase64();
+}
+
+DecodeResult Decode(const QByteArray& contents, pt::ptree& document)
+{
+    DecodeResult result;
+    QByteArray text = QString::fromUtf8(beforeZero(contents)).toLatin1();
+    // Line breaks or blanks that an editor may have added are no damage.
+    text.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray());
+    text.replace('\t', QByteArray());
+    if (text.isEmpty())
+        return result;
+    result.status = DecodeResult::Damaged;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        result.error = loadError();
+        return result;
+    }
+    const QByteArray xml = QString::fromUtf8(beforeZero(*decoded)).toUtf8();
+    try {
+        std::istringstream stream(xml.toStdString());
+        pt::ptree parsed;
+        pt::read_xml(stream, parsed);
+        document.swap(parsed);
+        result.status = DecodeResult::Loaded;
+    } catch (const pt::xml_parser_error& error) {
+        result.error = loadError(true) + QString::fromStdString(error.message());
+    } catch (const std::exception&) {
+        result.error = loadError();
+    }
+    return result;
+}
+
+bool WriteWhole(const QString& path, const QByteArray& contents, QString& error)
+{
+    // By hand rather than through QSaveFile, which reports a full disk as "Unknown error": the
+    // operator is told the system's own reason.
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        error = systemError(errno);
+        return false;
+    }
+    // The new file takes the old one's permissions, or the usual ones of a new file.
+    struct stat old;
+    ::fchmod(fd, ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    int failure = Zm::WriteAll(fd, contents.constData(), static_cast<std::size_t>(contents.size()));
+    if (failure == 0 && ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        failure = errno;
+    if (failure != 0) {
+        ::unlink(temporary.constData());
+        error = systemError(failure);
+        return false;
+    }
+    return true;
+}
+
+QStringList RemoveStaleTemporaries(const QString& path)
+{
+    QStringList removed;
+    const QFileInfo log(path);
+    if (path.isEmpty() || log.fileName().isEmpty())
+        return removed;
+    // mkstemp's six characters: letters and digits only.
+    const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(log.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QDir folder = log.absoluteDir();
+    // No name filter: a log's name may hold the filter's wildcards.
+    const QStringList names =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QString candidate = folder.filePath(name);
+        if (form.match(name).hasMatch() && QFileInfo(candidate).isFile() &&
+            QFile::remove(candidate))
+            removed << candidate;
+    }
+    return removed;
+}
+
+QString KeepDamaged(const QString& path, const QDateTime& now)
+{
+    const QString kept =
+        path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    return QFile::rename(path, kept) ? kept : QString();
+}
+
+} // namespace zm_protocol_file

@@ -1,0 +1,721 @@
+#include "zm_rtm/event_log/zm_protocol_system.h"
+
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_categories_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_operator_log.h"
+#include "core/base/zm_save_protocol_thread.h"
+#include "core/elements/zm_core_system_message_variable_element.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/event_log/zm_protocol_document.h"
+#include "zm_rtm/event_log/zm_protocol_file.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/sound_system/zm_sound_system.h"
+#include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "zm_rtm/zm_rtm_message_box.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The event log's line on the status bar while its file cannot be written.
+const QString kHealthPart = QStringLiteral("Event log");
+constexpr Zm::int64_t kFailedWriteRetryMs = 1000;
+
+ZMProtocolSystem::LoadErrorReporter& loadErrorReporter()
+{
+    static ZMProtocolSystem::LoadErrorReporter reporter;
+    return reporter;
+}
+
+QString currentOperator()
+{
+    return ZMUsersContainer::isInstance() ? ZMUsersContainer::instance()->GetCurrentFIO()
+                                          : QString();
+}
+
+// Truncation toward zero that saturates instead of overflowing on values beyond the type.
+template <typename Int> Int truncated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double low = static_cast<double>(std::numeric_limits<Int>::min());
+    const double high = static_cast<double>(std::numeric_limits<Int>::max());
+    if (value <= low)
+        return std::numeric_limits<Int>::min();
+    if (value >= high)
+        return std::numeric_limits<Int>::max();
+    return static_cast<Int>(value);
+}
+
+// The name of the dictionary element id, or empty when there is none.
+QString dictionaryName(long id)
+{
+    if (!ZMCoreIDContainer::isInstance())
+        return QString();
+    const ZMCoreBaseElement* element = ZMCoreIDContainer::instance()->Find(id);
+    return element ? element->GetName() : QString();
+}
+
+int bitCount(ZMDictionaryType type)
+{
+    switch (type) {
+    case ZMDictionaryType::Bits8:
+        return 8;
+    case ZMDictionaryType::Bits16:
+        return 16;
+    case ZMDictionaryType::Bits32:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+// A limit message's text: "###" becomes the value, a blank and the unit (the value alone when
+// the unit is empty or "..."), "##" the value. Read in one pass, so a unit or a message that
+// holds "%1" or "##" itself is taken as it stands.
+QString borderText(const QString& text, const QString& unit, double value)
+{
+    const QString number = QString::number(value, 'g', 6);
+    const bool withUnit = !unit.isEmpty() && unit != QLatin1String("...");
+    const QString withUnitText = withUnit ? number + QLatin1Char(' ') + unit : number;
+    QString result;
+    for (int i = 0; i < text.size();) {
+        if (text.midRef(i, 3) == QLatin1String("###")) {
+            result += withUnitText;
+            i += 3;
+        } else if (text.midRef(i, 2) == QLatin1String("##")) {
+            result += number;
+            i += 2;
+        } else {
+            result += text.at(i++);
+        }
+    }
+    return result;
+}
+
+// The R5 interpreters' share of the event log: the newest record and the records of other
+// stations' connections and commands.
+void installRemoteStationHooks()
+{
+    zm_rtm::DriverServices& services = zm_rtm::GetDriverServices();
+    services.newestRecord = [] {
+        zm_rtm::EventLogRecord record;
+        if (!ZMProtocolSystem::isInstance())
+            return record;
+        const ZMProtocolMessageItem item =
+            ZMProtocolSystem::instance()->ReturnLastMessageItem(record.serial);
+        record.category = item.getCategory();
+        record.message = item.getMessage();
+        record.sender = item.getSender();
+        return record;
+    };
+    services.showCustomMessage = [](const QString& category, int value, const QString& message,
+                                    const QString& sender) {
+        if (ZMProtocolSystem::isInstance())
+            ZMProtocolSystem::instance()->ShowCustomMessage(category, value, message, sender);
+    };
+    services.showOperatorMessage = [](const QString& category, int value, const QString& message,
+                                      const QString& user, const QString& sender) {
+        if (ZMProtocolSystem::isInstance())
+            ZMProtocolSystem::instance()->ShowCustomMessageWhithOperator(category, value, message,
+                                                                         user, sender);
+    };
+}
+
+} // namespace
+
+// --- Installation
+
+void zm_rtm::InstallEventLog()
+{
+    ZMProtocolMessageItem::RegisterMetaType();
+    auto showMessage = [](const QDateTime& time, long dictionaryId, double previous, double current,
+                          const QString& sender) {
+        if (ZMProtocolSystem::isInstance())
+            ZMProtocolSystem::instance()->ShowMessage(time.toLocalTime(), dictionaryId, previous,
+                                                      current, sender);
+    };
+    GetDriverServices().showMessage = showMessage;
+    GetDriverServices().showBordersMessage = [](long dictionaryId, double zone,
+                                                const QString& sender, const QString& unit,
+                                                double value) {
+        if (ZMProtocolSystem::isInstance())
+            ZMProtocolSystem::instance()->ShowBordersMessage(dictionaryId, zone, sender, unit,
+                                                             value);
+    };
+    ZMCoreSystemMessageVariableElement::SetMessageLog(showMessage);
+    // Programs stopped by their budget, refused or failing reach the operator, not only stderr.
+    zm_core::SetOperatorLog(
+        [](const QString& category, const QString& text, const QString& sender) {
+            if (ZMProtocolSystem::isInstance())
+                ZMProtocolSystem::instance()->ShowCustomMessage(category, 0, text, sender);
+        });
+    installRemoteStationHooks();
+}
+
+// --- Singleton
+
+template class ZMLazySingleton<ZMProtocolSystem>;
+
+void ZMProtocolSystem::SetLoadErrorReporter(LoadErrorReporter reporter)
+{
+    loadErrorReporter() = std::move(reporter);
+}
+
+ZMProtocolSystem::ZMProtocolSystem()
+    : m_pModelTimer(new QTimer(this)), m_pDocument(std::make_unique<ZMProtocolDocument>()),
+      m_pEncodedFront(std::make_unique<ZMProtocolEncodedFront>())
+{
+    ZMProtocolMessageItem::RegisterMetaType();
+    ZMARMSettings arm;
+    ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
+    m_sFileName = zm_protocol_file::FileName(
+        zm_rtm::Settings::instance()->GetCurrentProjectFileName(), arm.ProtocolFileName());
+    // A run killed while it wrote the log leaves its temporary file; nothing else removes it.
+    for (const QString& stale : zm_protocol_file::RemoveStaleTemporaries(m_sFileName))
+        qInfo().noquote() << QStringLiteral("Removed \"%1\", left by a write of the event log "
+                                            "that was cut off.")
+                                 .arg(stale);
+    // Queued: the records reach the document on this object's thread, in the order they were
+    // made, whichever thread made them. Connected before loading, so that the record a damaged
+    // file leaves in the new log reaches its file too.
+    connect(this, &ZMProtocolSystem::onAddMessage, this, &ZMProtocolSystem::OnSaveRecordToSavePt,
+            Qt::QueuedConnection);
+    if (arm.LoadProtocolOnStart() && QFile::exists(m_sFileName))
+        OnLoadProtocolFileName();
+    connect(m_pModelTimer, &QTimer::timeout, this, &ZMProtocolSystem::OnUpdateModelTimer);
+    // Runs once after the first change of a batch, so the GUI thread sleeps while none comes.
+    m_pModelTimer->setSingleShot(true);
+    m_pModelTimer->setInterval(kModelUpdatePeriodMs);
+}
+
+ZMProtocolSystem::~ZMProtocolSystem()
+{
+    OnStop();
+    // Records made while the runtime was stopped are not lost when the project closes.
+    deliverQueuedRecords();
+    writeUnsavedRecords();
+}
+
+unsigned ZMProtocolSystem::maximumRecords()
+{
+    ZMARMSettings arm;
+    ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
+    return arm.MaximumNumberOfRecords();
+}
+
+// --- Makers
+
+void ZMProtocolSystem::AddProtocolMessageItem(ZMProtocolMessageItem& item)
+{
+    m_list.append(item);
+    ++m_iNextListSerial;
+    const int maximum = static_cast<int>(std::min<unsigned>(
+        maximumRecords(), static_cast<unsigned>(std::numeric_limits<int>::max())));
+    if (m_list.size() > maximum)
+        m_list.erase(m_list.begin(), m_list.begin() + (m_list.size() - maximum));
+    emit onAddMessage(item);
+}
+
+void ZMProtocolSystem::DoUpdateModel()
+{
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(m_ModelLock);
+        first = !m_bModelUpdate;
+        m_bModelUpdate = true;
+    }
+    if (!first)
+        return;
+    // Queued: changes come from any thread, and the timer belongs to the GUI thread.
+    QMetaObject::invokeMethod(
+        m_pModelTimer,
+        [timer = m_pModelTimer] {
+            if (!timer->isActive())
+                timer->start();
+        },
+        Qt::QueuedConnection);
+}
+
+void ZMProtocolSystem::requestSound(const DictionaryMessageItem_t& message, int priority)
+{
+    if (message.sound.isEmpty() || message.sound == QLatin1String("none") ||
+        zm_rtm::Settings::instance()->GetLoadState() != zm_rtm::ProjectRunning ||
+        !ZMSoundSystem::isInstance())
+        return;
+    ZMSoundSystem* sound = ZMSoundSystem::instance();
+    // From another thread the request is only queued: this maker holds the list lock, which the
+    // GUI thread may be waiting for.
+    if (QThread::currentThread() == sound->thread())
+        emit sound->onSoundOn(0, QString(), message.sound, message.playback, priority);
+    else
+        emit sound->onThreadSoundOn(0, QString(), message.sound, message.playback, priority);
+}
+
+void ZMProtocolSystem::addRecord(const DictionaryMessageItem_t& message, int value,
+                                 const QString& text, const QDateTime& time, const QString& user,
+                                 const QString& sender)
+{
+    ZMProtocolMessageItem item(value, message.category, text, user, time, sender, QString());
+    AddProtocolMessageItem(item);
+}
+
+void ZMProtocolSystem::ShowSystemMessage(int code, const QString& sender)
+{
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    if (!ZMDictionariesContainer::isInstance())
+        return;
+    const DictionaryMessageItem_t message =
+        ZMDictionariesContainer::instance({})->GetSystemDictionaryItem(code);
+    if (!message.found)
+        return;
+    requestSound(message, 0);
+    addRecord(message, message.value, message.message, QDateTime::currentDateTime(),
+              currentOperator(), sender);
+    DoUpdateModel();
+}
+
+void ZMProtocolSystem::ShowCustomMessage(QString category, int value, const QString& message,
+                                         const QString& sender)
+{
+    ShowCustomMessageWhithOperator(std::move(category), value, message, currentOperator(), sender);
+}
+
+void ZMProtocolSystem::ShowCustomMessageWhithOperator(QString category, int value,
+                                                      const QString& message, QString user,
+                                                      const QString& sender)
+{
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    ZMProtocolMessageItem item(value, category, message, user, QDateTime::currentDateTime(), sender,
+                               QString());
+    AddProtocolMessageItem(item);
+    DoUpdateModel();
+}
+
+void ZMProtocolSystem::ShowMessage(QDateTime time, const long& id, const double& previous,
+                                   const double& current, const QString& sender)
+{
+    if (id < 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    if (!ZMDictionariesContainer::isInstance())
+        return;
+    const ZMDictionariesContainer* dictionaries = ZMDictionariesContainer::instance({});
+    const QString user = currentOperator();
+    const QString name = dictionaryName(id);
+    const ZMDictionaryType type = dictionaries->GetDictionaryType(name);
+    if (type == ZMDictionaryType::Plain) {
+        const DictionaryMessageItem_t message =
+            dictionaries->GetDictionaryItem(name, truncated<Zm::int32_t>(current));
+        if (!message.found || message.tempDisable)
+            return;
+        requestSound(message, 0);
+        addRecord(message, message.value, message.message, time, user, sender);
+        DoUpdateModel();
+        return;
+    }
+    const int bits = bitCount(type);
+    if (bits == 0)
+        return;
+    // The two values as the bit dictionary sees them: 32-bit numbers (64-bit for 32 bits, so
+    // that the upper half of an unsigned value survives), of which only the low bits count.
+    const auto lowBits = [bits](double value) {
+        const Zm::uint64_t mask = bits == 32 ? 0xFFFFFFFFull : (Zm::uint64_t(1) << bits) - 1;
+        const Zm::int64_t whole =
+            bits == 32 ? truncated<Zm::int64_t>(value) : truncated<Zm::int32_t>(value);
+        return static_cast<Zm::uint64_t>(whole) & mask;
+    };
+    const Zm::uint64_t before = lowBits(previous);
+    const Zm::uint64_t after = lowBits(current);
+    if (before == after)
+        return;
+    addBitMessages(dictionaries->GetDictionaryItemsList(name), bits, before, after, user, sender);
+    DoUpdateModel();
+}
+
+void ZMProtocolSystem::addBitMessages(const ZMDictionaryMessageList& rows, int bits,
+                                      Zm::uint64_t before, Zm::uint64_t after, const QString& user,
+                                      const QString& sender)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int bit = 0; bit < bits; ++bit) {
+        const Zm::uint64_t flag = Zm::uint64_t(1) << bit;
+        if ((before & flag) == (after & flag))
+            continue;
+        // Rows 2k and 2k + 1 are bit k cleared and set.
+        const int index = 2 * bit + ((after & flag) ? 1 : 0);
+        if (index >= rows.size())
+            break;
+        const ZMDictionaryMessageItem& row = rows.at(index);
+        if (row.tempDisable)
+            continue;
+        DictionaryMessageItem_t message;
+        message.found = true;
+        message.category = row.category;
+        message.sound = row.sound;
+        message.playback = row.playback;
+        const int priority = ZMCoreCategoriesContainer::isInstance()
+                                 ? ZMCoreCategoriesContainer::instance()->GetPriority(row.category)
+                                 : 0;
+        requestSound(message, priority);
+        addRecord(message, 0, row.message, now, user, sender);
+    }
+}
+
+void ZMProtocolSystem::ShowBordersMessage(const long& id, const double& border,
+                                          const QString& sender, const QString& unit,
+                                          const double& value)
+{
+    if (id < 0)
+        return;
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    if (!ZMDictionariesContainer::isInstance())
+        return;
+    const ZMDictionariesContainer* dictionaries = ZMDictionariesContainer::instance({});
+    const QString user = currentOperator();
+    const QString name = dictionaryName(id);
+    if (dictionaries->GetDictionaryType(name) != ZMDictionaryType::Border)
+        return;
+    const DictionaryMessageItem_t message =
+        dictionaries->GetDictionaryItem(name, truncated<Zm::int32_t>(border));
+    if (!message.found || message.tempDisable)
+        return;
+    requestSound(message, 0);
+    addRecord(message, message.value, borderText(message.message, unit, value),
+              QDateTime::currentDateTime(), user, sender);
+    DoUpdateModel();
+}
+
+// --- Readers
+
+ZMProtocolListSnapshot ZMProtocolSystem::GetListSnapshot() const
+{
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    return {m_list, m_iNextListSerial - m_list.size()};
+}
+
+ZMProtocolMessageItem ZMProtocolSystem::ReturnLastMessageItem() const
+{
+    Zm::int64_t serial = -1;
+    return ReturnLastMessageItem(serial);
+}
+
+ZMProtocolMessageItem ZMProtocolSystem::ReturnLastMessageItem(Zm::int64_t& serial) const
+{
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    serial = m_list.isEmpty() ? -1 : m_iNextListSerial - 1;
+    return m_list.isEmpty() ? ZMProtocolMessageItem() : m_list.last();
+}
+
+QString ZMProtocolSystem::FileName() const
+{
+    std::lock_guard<std::mutex> lock(m_FileLock);
+    return m_sFileName;
+}
+
+// --- Acknowledgement
+
+bool ZMProtocolSystem::SaveAcknowledge(int index, QString text)
+{
+    Zm::int64_t serial = -1;
+    {
+        std::lock_guard<std::mutex> lock(m_ListLock);
+        if (index < 0 || index >= m_list.size())
+            return false;
+        serial = m_iNextListSerial - m_list.size() + index;
+    }
+    return AcknowledgeRecord(serial, text);
+}
+
+bool ZMProtocolSystem::AcknowledgeRecord(Zm::int64_t serial, const QString& text)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_ListLock);
+        const Zm::int64_t index = serial - (m_iNextListSerial - m_list.size());
+        if (index < 0 || index >= m_list.size())
+            return false;
+        ZMProtocolMessageItem& record = m_list[static_cast<int>(index)];
+        if (!record.getConfirmationTime().isEmpty() || text.isEmpty())
+            return false;
+        record.setConfirmationTime(text);
+    }
+    DoUpdateModel();
+    std::lock_guard<std::mutex> lock(m_FileLock);
+    const Zm::int64_t position = serial - (m_iNextDocumentSerial - m_pDocument->RecordCount());
+    if (serial >= m_iNextDocumentSerial) {
+        // Still on its way to the document: it takes the confirmation when it arrives.
+        m_mPendingConfirmations.insert(serial, text);
+    } else if (position >= 0 && m_pDocument->SetConfirmation(static_cast<int>(position), text)) {
+        ++m_iChangeCount;
+    }
+    return true;
+}
+
+// --- Start and stop
+
+void ZMProtocolSystem::OnStart()
+{
+    if (m_pSaveThread)
+        return;
+    m_pSaveThread = new ZMSaveProtocolThread(this);
+    // Direct: the periodic check and write run on the saving thread.
+    connect(
+        m_pSaveThread, &ZMSaveProtocolThread::send, this, [this] { OnSaveProtocolFileName(false); },
+        Qt::DirectConnection);
+    m_pSaveThread->start(QThread::InheritPriority);
+    m_pModelTimer->start(kModelUpdatePeriodMs);
+}
+
+void ZMProtocolSystem::OnStop()
+{
+    m_pModelTimer->stop();
+    DoUpdateModel();
+    OnUpdateModelTimer();
+    if (!m_pSaveThread)
+        return;
+    m_pSaveThread->RequestStop();
+    if (!m_pSaveThread->wait(kStopWaitMs)) {
+        m_pSaveThread->terminate();
+        m_pSaveThread->wait();
+    }
+    delete m_pSaveThread;
+    m_pSaveThread = nullptr;
+    deliverQueuedRecords();
+    OnSaveProtocolFileName(true);
+}
+
+void ZMProtocolSystem::OnUpdateModelTimer()
+{
+    bool update = false;
+    {
+        std::lock_guard<std::mutex> lock(m_ModelLock);
+        update = m_bModelUpdate;
+        m_bModelUpdate = false;
+    }
+    if (update)
+        emit onUpdateModel();
+}
+
+void ZMProtocolSystem::deliverQueuedRecords()
+{
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+// --- The document and the file
+
+void ZMProtocolSystem::OnSaveRecordToSavePt(ZMProtocolMessageItem item)
+{
+    const unsigned maximum = maximumRecords();
+    std::lock_guard<std::mutex> lock(m_FileLock);
+    const auto pending = m_mPendingConfirmations.find(m_iNextDocumentSerial);
+    if (pending != m_mPendingConfirmations.end()) {
+        item.setConfirmationTime(*pending);
+        m_mPendingConfirmations.erase(pending);
+    }
+    ++m_iNextDocumentSerial;
+    ++m_iUnsavedRecords;
+    m_pDocument->Append(item);
+    m_pDocument->TrimRecords(maximum);
+    ++m_iChangeCount;
+}
+
+void ZMProtocolSystem::OnSaveProtocolFileName(Zm::bool_t force)
+{
+    QString name;
+    ZMProtocolDocument::Copy document;
+    Zm::uint64_t change = 0;
+    int unsaved = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_FileLock);
+        // A log without a file (no project) keeps its records in memory only.
+        if (m_sFileName.isEmpty() || (!force && m_iChangeCount == m_iWrittenCount))
+            return;
+        // A failing disk is asked once a second, not at every tick.
+        const Zm::int64_t now = QDateTime::currentMSecsSinceEpoch();
+        if (!force && m_FailingSince.isValid() &&
+            now - m_iLastFailedAttemptMs < kFailedWriteRetryMs)
+            return;
+        name = m_sFileName;
+        document = m_pDocument->TakeCopy();
+        change = m_iChangeCount;
+        unsaved = m_iUnsavedRecords;
+    }
+    QString error;
+    const bool written = zm_protocol_file::WriteWhole(
+        name, ZMProtocolDocument::Encode(document, m_pEncodedFront.get()), error);
+    QDateTime failingSince;
+    QString cause;
+    int waiting = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_FileLock);
+        if (written) {
+            m_iWrittenCount = change;
+            m_iUnsavedRecords -= unsaved;
+            failingSince = m_FailingSince;
+            cause = m_sFailureCause;
+            m_FailingSince = QDateTime();
+            m_sFailureCause.clear();
+        } else {
+            if (!m_FailingSince.isValid())
+                m_FailingSince = QDateTime::currentDateTime();
+            m_sFailureCause = error;
+            m_iLastFailedAttemptMs = QDateTime::currentMSecsSinceEpoch();
+            waiting = std::min(m_iUnsavedRecords, m_pDocument->RecordCount());
+        }
+    }
+    // Unwritten changes stay counted, so the next attempt writes them.
+    if (!written)
+        reportWriteFailure(name, error, waiting);
+    else if (failingSince.isValid())
+        reportWriteRecovered(name, failingSince, cause);
+}
+
+void ZMProtocolSystem::reportWriteFailure(const QString& name, const QString& cause, int unsaved)
+{
+    const QString notice =
+        tr("cannot write \"%1\" (%2); %n record(s) wait in memory", nullptr, unsaved)
+            .arg(name, cause);
+    // Standard error hears of it once per failure, the status bar keeps the count current.
+    if (!ZMRuntimeHealth::instance().Notices().contains(kHealthPart))
+        qWarning().noquote() << QStringLiteral("The event log cannot be written to \"%1\" (%2); "
+                                               "it is tried again.")
+                                    .arg(name, cause);
+    ZMRuntimeHealth::instance().SetNotice(kHealthPart, notice);
+}
+
+void ZMProtocolSystem::reportWriteRecovered(const QString& name, const QDateTime& since,
+                                            const QString& cause)
+{
+    ZMRuntimeHealth::instance().SetNotice(kHealthPart, QString());
+    ShowCustomMessage(
+        QStringLiteral("system"), 0,
+        tr("The event log could not be written to \"%1\" from %2 to %3 (%4); its "
+           "records were kept and are written now.")
+            .arg(name, since.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                 cause),
+        zm_rtm::Settings::instance()->GetProgramTitle());
+}
+
+void ZMProtocolSystem::writeUnsavedRecords()
+{
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_FileLock);
+        changed = m_iChangeCount != m_iWrittenCount;
+    }
+    // The last chance: a failing disk is asked once more, however recently it refused.
+    if (changed)
+        OnSaveProtocolFileName(true);
+    QString name;
+    ZMProtocolDocument::Copy document;
+    int unsaved = 0;
+    QString cause;
+    {
+        std::lock_guard<std::mutex> lock(m_FileLock);
+        if (!m_FailingSince.isValid() || m_iUnsavedRecords <= 0)
+            return;
+        name = m_sFileName;
+        document = m_pDocument->TakeCopy();
+        unsaved = std::min(m_iUnsavedRecords, m_pDocument->RecordCount());
+        cause = m_sFailureCause;
+    }
+    // The first place cannot take them: a second file beside the project, in the log's format.
+    const QFileInfo project(zm_rtm::Settings::instance()->GetCurrentProjectFileName());
+    const QString second =
+        project.absolutePath() + QLatin1Char('/') + QFileInfo(name).fileName() +
+        QStringLiteral(".unsaved-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    QString error;
+    if (zm_protocol_file::WriteWhole(second, ZMProtocolDocument::Encode(document), error)) {
+        qWarning().noquote() << QStringLiteral("The event log could not be written to \"%1\" "
+                                               "(%2); the whole log with its %3 unsaved records "
+                                               "is kept in \"%4\".")
+                                    .arg(name, cause)
+                                    .arg(unsaved)
+                                    .arg(second);
+        return;
+    }
+    qWarning().noquote() << QStringLiteral("%1 records of the event log could not be saved: "
+                                           "\"%2\" (%3) nor \"%4\" (%5) could be written.")
+                                .arg(unsaved)
+                                .arg(name, cause, second, error);
+}
+
+void ZMProtocolSystem::OnLoadProtocolFileName()
+{
+    QString failure;
+    QString keptText;
+    QList<ZMProtocolMessageItem> records;
+    {
+        std::lock_guard<std::mutex> lock(m_FileLock);
+        QFile file(m_sFileName);
+        if (m_sFileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray contents = file.readAll();
+        file.close();
+        const zm_protocol_file::DecodeResult result = m_pDocument->Load(contents);
+        if (result.status == zm_protocol_file::DecodeResult::Loaded) {
+            records = m_pDocument->Records();
+            m_iNextDocumentSerial = records.size();
+        } else if (result.status == zm_protocol_file::DecodeResult::Damaged) {
+            // The damaged file keeps its history beside the new log.
+            const QString kept =
+                zm_protocol_file::KeepDamaged(m_sFileName, QDateTime::currentDateTime());
+            keptText = kept.isEmpty()
+                           ? QStringLiteral("The damaged event log \"%1\" could not be set aside.")
+                                 .arg(m_sFileName)
+                           : QStringLiteral("The damaged event log \"%1\" is kept as \"%2\".")
+                                 .arg(m_sFileName, kept);
+            qWarning().noquote() << keptText;
+            failure = result.error;
+        }
+        // Loading alone does not rewrite the file.
+        m_iWrittenCount = m_iChangeCount;
+    }
+    if (!records.isEmpty()) {
+        std::lock_guard<std::mutex> lock(m_ListLock);
+        m_list.append(records);
+        m_iNextListSerial = m_list.size();
+    }
+    if (!failure.isEmpty()) {
+        OnResetProtocolFileName(failure.toUtf8().toStdString());
+        // The new log's first record says why the history before it is elsewhere.
+        ShowCustomMessage(QStringLiteral("system"), 0, failure + QLatin1Char(' ') + keptText,
+                          zm_rtm::Settings::instance()->GetProgramTitle());
+    }
+}
+
+void ZMProtocolSystem::OnResetProtocolFileName(std::string message)
+{
+    const QString text = QString::fromStdString(message);
+    if (loadErrorReporter()) {
+        loadErrorReporter()(text);
+    } else if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qWarning().noquote() << text;
+    } else {
+        // Not modal: an unattended station started with "/run" must go on to start the project
+        // instead of waiting for someone to press OK.
+        zm_rtm::MessageBoxRequest request;
+        request.icon = QMessageBox::Critical;
+        request.title = zm_rtm::Settings::instance()->GetProgramTitle();
+        request.text = text;
+        zm_rtm::ShowMessageBoxWithoutWaiting(request);
+    }
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    m_list.clear();
+}
