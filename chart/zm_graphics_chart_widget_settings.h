@@ -31,6 +31,7 @@
 // unreadable numbers keep their value, a text naming no colour gives the invalid colour; a
 // far end that is gone or holds no value gives no point.
 
+#include "core/base/zm_core_flavour.h"
 #include "core/base/zm_mime_data.h"
 #include "core/link_fields/zm_events_link_types.h"
 #include "core/link_fields/zm_link_fields.h"

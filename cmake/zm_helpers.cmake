@@ -69,15 +69,63 @@ function(_zm_output_name name out)
     endif()
 endfunction()
 
+# Include roots. Includes are written by path from the source root ("core/base/zm_core.h"), but a
+# target of the product is not given the source root: it gets a folder of the build tree that
+# holds links only to the parts of the tree its folder's place may include (its level and below;
+# at level 3 its own module of that level only, at level 4 what its program may include), so an
+# include that reaches further finds no file and does not compile. scripts/check-layers, whose
+# tables define the places, writes the roots at every configure and names each folder's root in
+# include_roots.cmake. Targets outside the layers (tests/, bench/, the manual's tools) get the
+# source root.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(ZM_INCLUDE_ROOTS_DIR "${CMAKE_BINARY_DIR}/zm_include")
+execute_process(
+    COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/scripts/check-layers"
+        --include-roots "${ZM_INCLUDE_ROOTS_DIR}"
+    RESULT_VARIABLE include_roots_result
+    ERROR_VARIABLE include_roots_error)
+if(NOT include_roots_result EQUAL 0)
+    message(FATAL_ERROR "scripts/check-layers could not write the include roots in "
+        "${ZM_INCLUDE_ROOTS_DIR} (${include_roots_error}); the build folder must be writable")
+endif()
+include("${ZM_INCLUDE_ROOTS_DIR}/include_roots.cmake")
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/scripts/check-layers")
+
+# zm_layer_includes(TARGET): gives a target the include root of the folder it is defined in. The
+# root is the target's own (PRIVATE): what a library links does not widen what its users include.
+function(zm_layer_includes target)
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(DEFINED "ZM_INCLUDE_ROOT_${folder}")
+        target_include_directories(${target} PRIVATE "${ZM_INCLUDE_ROOT_${folder}}")
+    else()
+        target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+    endif()
+endfunction()
+
 function(_zm_common_target_setup target)
-    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    zm_layer_includes(${target})
     target_compile_features(${target} PUBLIC cxx_std_17)
 endfunction()
 
+# A layer library links every library whose code it calls: with its links private, one it only
+# reached through another library's links would otherwise be found at run time, or not at all.
+# The sanitizer builds leave it out: their run-times' symbols may come with the program instead.
+if(ZM_SANITIZE OR ZM_TSAN)
+    set(ZM_LIBRARY_LINK_OPTIONS "")
+else()
+    set(ZM_LIBRARY_LINK_OPTIONS "LINKER:--no-undefined")
+endif()
+
 # zm_add_library(NAME [FLAVOURED] SOURCES ... [IDE_SOURCES ...] [RTM_SOURCES ...]
-#                [LINKS ...] [FLAVOURED_LINKS ...])
+#                [LINKS ...] [PUBLIC_LINKS ...] [FLAVOURED_LINKS ...])
+# LINKS are the library's own (PRIVATE); PUBLIC_LINKS are those whose types its headers show, so
+# that its users compile and link against them too. FLAVOURED_LINKS are always public: the lower
+# flavoured libraries' headers are what a flavoured library's headers are built on, and their
+# users need the flavour's definition with them.
 function(zm_add_library name)
-    cmake_parse_arguments(ARG "FLAVOURED" "" "SOURCES;IDE_SOURCES;RTM_SOURCES;LINKS;FLAVOURED_LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "FLAVOURED" ""
+        "SOURCES;IDE_SOURCES;RTM_SOURCES;LINKS;PUBLIC_LINKS;FLAVOURED_LINKS" ${ARGN})
     _zm_output_name(${name} output)
     if(ARG_FLAVOURED)
         foreach(flavour ide rtm)
@@ -86,7 +134,8 @@ function(zm_add_library name)
             add_library(${target} SHARED ${ARG_SOURCES} ${ARG_${upper}_SOURCES})
             _zm_common_target_setup(${target})
             target_compile_definitions(${target} PUBLIC ZM_${upper}=1)
-            target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+            target_link_options(${target} PRIVATE ${ZM_LIBRARY_LINK_OPTIONS})
+            target_link_libraries(${target} PRIVATE ${ARG_LINKS} PUBLIC ${ARG_PUBLIC_LINKS})
             foreach(dep ${ARG_FLAVOURED_LINKS})
                 target_link_libraries(${target} PUBLIC ${dep}_${flavour})
             endforeach()
@@ -97,7 +146,8 @@ function(zm_add_library name)
     else()
         add_library(${name} SHARED ${ARG_SOURCES})
         _zm_common_target_setup(${name})
-        target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+        target_link_options(${name} PRIVATE ${ZM_LIBRARY_LINK_OPTIONS})
+        target_link_libraries(${name} PRIVATE ${ARG_LINKS} PUBLIC ${ARG_PUBLIC_LINKS})
         set_target_properties(${name} PROPERTIES
             LIBRARY_OUTPUT_DIRECTORY "${ZM_PROGRAM_DIR}"
             OUTPUT_NAME ${output})
@@ -129,7 +179,7 @@ function(zm_add_plugin_descriptor target)
 ZM_PLUGIN_DESCRIPTOR(@ARG_FAMILY@, "@ZM_BUILD_ID@");
 ]])
     target_sources(${target} PRIVATE "${source}")
-    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+    zm_layer_includes(${target})
 endfunction()
 
 # zm_add_plugin(NAME FAMILY constant INTERFACE header SOURCES ... [LINKS ...]): a dlopen()ed

@@ -7,6 +7,7 @@
 // Ownership: the item's proxy owns the widget. Thread: GUI thread, except the runtime's
 // SafeUpdate (worker thread). Errors: none.
 
+#include "core/base/zm_core_flavour.h"
 #include "screens/base/zm_screen_base_graphics_widget_item.h"
 
 #include <any>

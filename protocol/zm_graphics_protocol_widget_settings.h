@@ -13,6 +13,7 @@
 // Ownership: a plain value held by ZMWidgetSettingsGraphicsItemElement<ZMProtocolSettings>, or by
 // a widget that paints without an element. Thread: the GUI thread. Errors: nothing fails.
 
+#include "core/base/zm_core_flavour.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings.h"
 
 #include <QColor>

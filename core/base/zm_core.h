@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/zm_core_flavour.h"
+
 #if defined(ZM_RTM)
 // The runtime's project core is a class of its own under the same name.
 #include "core/base/zm_core_rtm.h"

@@ -17,6 +17,7 @@
 
 #include "core/base/izm_properties_handler.h"
 #include "core/base/zm_core_element_type.h"
+#include "core/base/zm_core_flavour.h"
 #include "core/base/zm_main_thread_stage.h"
 #include "zm_common/zm_types.h"
 

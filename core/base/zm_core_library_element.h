@@ -16,6 +16,7 @@
 // Thread: set and cleared on the GUI thread while no cycle runs; read by the worker thread.
 // Errors: none here; the loader reports (ZMCoreLibraryLoader).
 
+#include "core/base/zm_core_flavour.h"
 #include "zm_common/plugins/zm_plugin_export.h"
 
 #include <QString>

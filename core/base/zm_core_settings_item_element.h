@@ -50,6 +50,7 @@
 // logged and dropped. A registry entry with a link type name other than the five link classes is
 // a programming error in S (assertion).
 
+#include "core/base/zm_core_flavour.h"
 #include "core/base/zm_core_settings_item_editing.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "core/link_fields/zm_events_link_types.h"

@@ -40,6 +40,7 @@
 //
 // Ownership, thread and errors as for ZMScreenSettingsGraphicsItemElement.
 
+#include "core/base/zm_core_flavour.h"
 #include "core/base/zm_core_settings_item_element.h"
 
 #include <type_traits>

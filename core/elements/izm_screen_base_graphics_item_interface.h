@@ -16,6 +16,7 @@
 // Errors: none reported; calls that need a missing holder, scene or editor are programming
 // errors caught by ZM_ASSERT, or do nothing where stated.
 
+#include "core/base/zm_core_flavour.h"
 #include <QSizeF>
 
 #if defined(ZM_RTM)

@@ -23,6 +23,7 @@
 // null, an empty text); a password that cannot be protected or read is a warning of the settings.
 
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_flavour.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_database_settings.h"

@@ -24,6 +24,7 @@
 // null, an empty text). The elements accept any settings values.
 
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_flavour.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_driver_modbus_register_settings.h"

@@ -14,6 +14,7 @@
 
 #include "core/base/izm_checking_delete_element.h"
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_flavour.h"
 #include "core/settings/zm_filter_settings.h"
 
 // The key under which the development environment registers the filter's editor page.

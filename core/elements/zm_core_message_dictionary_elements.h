@@ -24,6 +24,7 @@
 
 #include "core/base/izm_checking_delete_element.h"
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_flavour.h"
 #include "core/settings/zm_message_dictionary_settings.h"
 
 // The keys under which the development environment registers the dictionary editors.

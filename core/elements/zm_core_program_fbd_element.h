@@ -25,6 +25,7 @@
 // Errors: nothing throws. Load always succeeds; commands without an open editor do nothing and
 // queries answer empty (an empty text, null, an empty list).
 
+#include "core/base/zm_core_flavour.h"
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/izm_program_fbd_editor.h"
 #include "core/base/zm_core_library_element.h"

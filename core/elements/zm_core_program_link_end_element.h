@@ -13,6 +13,7 @@
 // Ownership, thread and errors: as ZMCoreLinkEndElement; the handler repaint function is
 // process-wide and set from the GUI thread.
 
+#include "core/base/zm_core_flavour.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 

@@ -12,6 +12,7 @@
 // GUI thread) and guards the wrapper and the failure report; the executed flag is atomic.
 
 #include "core/base/izm_core_program_element.h"
+#include "core/base/zm_core_flavour.h"
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
 
 #if defined(ZM_RTM)

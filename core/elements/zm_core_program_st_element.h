@@ -23,6 +23,7 @@
 // queries answer empty.
 
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_flavour.h"
 #include "core/base/zm_core_library_element.h"
 #include "core/elements/zm_core_program_link_end_element.h"
 #include "core/elements/zm_core_program_run.h"

@@ -20,6 +20,7 @@
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_flavour.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_screen_settings.h"
 #include "zm_common/zm_types.h"

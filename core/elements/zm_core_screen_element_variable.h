@@ -11,6 +11,7 @@
 // Errors: none reported; link operations that find nothing return false or null.
 
 #include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_flavour.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_screen_variable_settings.h"

@@ -13,6 +13,8 @@
 //       : public ZMCoreLinkEndElement<ZMValueElementBase<ZMCoreEditableElement<kVariableEditor>>,
 //                                     ZMVariableSettings>
 
+#include "core/base/zm_core_flavour.h"
+
 #if defined(ZM_RTM)
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_driver_base_element.h"

@@ -13,6 +13,7 @@
 // Errors: none reported; stored values that do not convert keep the present value.
 
 #include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_flavour.h"
 
 #include "zm_common/zm_types.h"
 

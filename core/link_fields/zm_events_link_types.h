@@ -22,6 +22,7 @@
 // Errors: nothing throws. Stored or edited trees that cannot be read are skipped node by node or
 // take defaults; far elements that are not registered are passed over.
 
+#include "core/base/zm_core_flavour.h"
 #include "core/link_fields/zm_link_fields.h"
 
 #include <QList>

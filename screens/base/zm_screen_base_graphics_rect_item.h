@@ -24,6 +24,7 @@
 // ZM_ASSERT.
 
 #include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_flavour.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "screens/base/zm_screen_select_dot.h"
 

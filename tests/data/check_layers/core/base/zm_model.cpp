@@ -8,3 +8,7 @@
 #include <zm_rtm/zm_runtime.h>
 #include <QtCore/QString>
 #include <vector>
+// Written relative to the file, a path names the same headers as from the source root: up to
+// the runtime, and into zm_common's private header.
+#include "../../zm_rtm/zm_rtm_shutdown_signals.h"
+#include "../base/../../zm_common/zm_value_p.h"

@@ -1,3 +1,4 @@
-// Link fields are level 1: the project model and a private header of their own folder are fine.
+// Link fields are level 1: the project model and the private header of their own folder, written
+// as a path beside the file, are fine.
 #include "core/base/zm_model.h"
-#include "core/link_fields/zm_link_fields_p.h"
+#include "zm_link_fields_p.h"
