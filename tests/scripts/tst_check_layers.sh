@@ -90,4 +90,23 @@ kit zm_rtm/zm_runtime.h no
 kit zm_ide/zm_editor.h no
 stcmp zm_ide/zm_editor.h no
 TABLE
+
+# A folder added later gets its root when the roots are written again, and roots that did not
+# change are left as they were (a configure rebuilds nothing).
+mkdir -p "$tree/screens/extra"
+touch "$tree/screens/extra/CMakeLists.txt"
+"$root/scripts/check-layers" --include-roots "$work/roots" "$tree"
+if ! grep -q '^set("ZM_INCLUDE_ROOT_screens/extra" ".*/level2")$' \
+    "$work/roots/include_roots.cmake"; then
+    echo "no include root for a folder added later"
+    failed=1
+fi
+rm "$tree/screens/extra/CMakeLists.txt"
+"$root/scripts/check-layers" --include-roots "$work/roots" "$tree"
+touch -d '2000-01-01' "$work/roots/manifest.txt"
+"$root/scripts/check-layers" --include-roots "$work/roots" "$tree"
+if [ "$(stat -c %Y "$work/roots/manifest.txt")" != "$(date -d '2000-01-01' +%s)" ]; then
+    echo "include roots written again though nothing changed"
+    failed=1
+fi
 exit "$failed"
