@@ -26,6 +26,17 @@ QString Refusal(const struct stat& info, Owners owners)
     return QString();
 }
 
+QString FolderRefusal(const struct stat& info, Owners owners)
+{
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("not a folder");
+    if (!trustedOwner(info.st_uid, owners))
+        return QStringLiteral("owned by another user (%1)").arg(UserName(info.st_uid));
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) && !(info.st_mode & S_ISVTX))
+        return QStringLiteral("writable by other users");
+    return QString();
+}
+
 QString UserName(uid_t uid)
 {
     struct passwd entry;

@@ -8,6 +8,9 @@
 // file could make the program read or run what they like.
 //
 // The status is taken from the opened descriptor (fstat), so the file checked is the file used.
+// A folder is trusted by the same owner rule when no one else may add, remove or rename its
+// entries: neither its group nor others may write it, unless it is sticky (as /tmp), where they
+// may only add entries of their own, which the file rule refuses.
 //
 // Thread: any; no shared state.
 // Errors: none thrown; a refusal is a short text for the caller's message.
@@ -28,6 +31,9 @@ enum class Owners
 
 // Why a file of this status is not to be trusted ("writable by other users"); empty when it is.
 QString Refusal(const struct stat& info, Owners owners);
+
+// Why a folder of this status does not keep its entries (see above); empty when it does.
+QString FolderRefusal(const struct stat& info, Owners owners);
 
 // The name of the user uid, or "uid N" when the system has none.
 QString UserName(uid_t uid);

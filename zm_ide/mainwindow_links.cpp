@@ -5,6 +5,7 @@
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_base_element.h"
+#include "core/base/zm_driver_family.h"
 #include "core/base/zm_mime_data.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/widgets/zm_link_deletion.h"
@@ -19,6 +20,8 @@ using T = ZMElementType;
 // The drag format of each kind that can be dragged out of the tree; null for the others.
 const char* dragFormat(T type)
 {
+    if (IsDriverFamilyValue(type))
+        return zm_mime::kDriverTag;
     switch (type) {
     case T::Screen:
         return zm_mime::kScreen;
@@ -33,17 +36,6 @@ const char* dragFormat(T type)
     case T::Sys_Var_DateTime:
     case T::Sys_Var_Message:
         return zm_mime::kProgramVariable;
-    case T::Read_Write_Driver_Tag:
-    case T::Modbus_Failure:
-    case T::Modbus_Error:
-    case T::Modbus_Register:
-    case T::Generator:
-    case T::Generator0:
-    case T::Generator1:
-    case T::Generator2:
-    case T::Generator3:
-    case T::SQL_Database:
-        return zm_mime::kDriverTag;
     default:
         return nullptr;
     }

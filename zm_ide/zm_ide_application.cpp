@@ -5,12 +5,10 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
-#include <QEvent>
-
 #include <cstdio>
 #include <string>
 
-ZMIDEApplication::ZMIDEApplication(int& argc, char** argv) : QApplication(argc, argv)
+ZMIDEApplication::ZMIDEApplication(int& argc, char** argv) : ZMApplication(argc, argv)
 {
     zm_ide::SetBuildAssertionMode();
     // Called on the failing thread before the throw has been caught: the box waits for the GUI
@@ -28,21 +26,6 @@ ZMIDEApplication::ZMIDEApplication(int& argc, char** argv) : QApplication(argc, 
 ZMIDEApplication::~ZMIDEApplication()
 {
     Zm::SetAssertionReporter({});
-}
-
-bool ZMIDEApplication::notify(QObject* receiver, QEvent* event)
-{
-    // Taken before the dispatch: the handler may delete the receiver before it fails.
-    const char* receiverClass = receiver ? receiver->metaObject()->className() : "none";
-    const int eventType = event ? int(event->type()) : 0;
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const Zm::AssertionFailure& failure) {
-        Zm::ReportSkippedCall(
-            failure,
-            tr("event %1 to %2").arg(eventType).arg(QLatin1String(receiverClass)).toStdString());
-        return false;
-    }
 }
 
 void ZMIDEApplication::SetCrashFolder(const QString& folder)
@@ -77,13 +60,4 @@ void ZMIDEApplication::showFailure(const QString& failure)
     WaitCursor cursor;
     zm_kit::ShowCenteredMessageBox(activeWindow(), request, cursor);
     m_bShowing = false;
-}
-
-void zm_ide::SetBuildAssertionMode()
-{
-#if defined(NDEBUG)
-    Zm::SetAssertionMode(Zm::AssertionMode::Throw);
-#else
-    Zm::SetAssertionMode(Zm::AssertionMode::Abort);
-#endif
 }

@@ -4,12 +4,13 @@
 // it runs. In the release build a failed assertion throws (Zm::AssertionMode::Throw,
 // zm_common/zm_assert.h) instead of ending the program, so that one faulty command does not take
 // the engineer's unsaved work with it. The event dispatch is the entry point of everything the
-// event loop runs (menu commands, key presses, paints, timers, queued slots), so notify catches
-// the failure there: that one event is dropped, which leaves the command in progress not
-// completed, and the loop goes on. The crash trace (BackTrace, kit/zm_crash_trace.h) has written
-// the failure with its stack to the crash folder as it was thrown; the engineer is told once per
-// place of failure, in a box shown from the event loop once the failed call is left, that the
-// project is still open and should be saved. In Abort mode nothing is caught.
+// event loop runs (menu commands, key presses, paints, timers, queued slots), so notify
+// (ZMApplication, kit/zm_application.h) catches the failure there: that one event is dropped, which
+// leaves the command in progress not completed, and the loop goes on. The crash trace (BackTrace,
+// kit/zm_crash_trace.h) has written the failure with its stack to the crash folder as it was
+// thrown; the engineer is told once per place of failure, in a box shown from the event loop once
+// the failed call is left, that the project is still open and should be saved. In Abort mode
+// nothing is caught.
 //
 //   ZMIDEApplication application(argc, argv); // the build's mode and the box
 //   ...                                         // BackTrace made
@@ -18,9 +19,9 @@
 // Thread: notify runs on every thread that dispatches events; the box is shown on the GUI thread.
 // Errors: only Zm::AssertionFailure is caught; anything else passes as before.
 
-#include <QApplication>
+#include "kit/zm_application.h"
 
-class ZMIDEApplication : public QApplication
+class ZMIDEApplication : public ZMApplication
 {
     Q_OBJECT
 
@@ -30,8 +31,6 @@ public:
     ZMIDEApplication(int& argc, char** argv);
     // Removes the reporter.
     ~ZMIDEApplication() override;
-
-    bool notify(QObject* receiver, QEvent* event) override;
 
     // The folder the crash trace writes to, named in the box; empty: the box names none.
     void SetCrashFolder(const QString& folder);
@@ -48,8 +47,7 @@ private:
 
 namespace zm_ide {
 
-// Throw in a release build (NDEBUG), Abort in a debug build, so faults stay loud where the
-// program is developed and tested.
-void SetBuildAssertionMode();
+// Throw in a release build, Abort in a debug build.
+using zm_kit::SetBuildAssertionMode;
 
 } // namespace zm_ide

@@ -5,8 +5,9 @@
 // zm_common/zm_assert.h) instead of ending the program, so that one faulty call does not end the
 // supervision of the plant. The event dispatch is the entry point of everything an event loop
 // runs (operator input, paints, timers, queued slots, on the GUI thread and on the worker
-// thread's pending events), so notify catches the failure there: that one event is dropped, the
-// failure is reported once per place and the loop goes on. In Abort mode nothing is caught.
+// thread's pending events), so notify (ZMApplication, kit/zm_application.h) catches the failure
+// there: that one event is dropped, the failure is reported once per place and the loop goes on.
+// In Abort mode nothing is caught.
 //
 //   ZMRuntimeApplication application(argc, argv);
 //   zm_rtm::SetBuildAssertionMode();
@@ -15,23 +16,20 @@
 // Thread: notify runs on every thread that dispatches events; the reporting is thread-safe.
 // Errors: only Zm::AssertionFailure is caught; anything else passes as before.
 
-#include <QApplication>
+#include "kit/zm_application.h"
 
-class ZMRuntimeApplication : public QApplication
+class ZMRuntimeApplication : public ZMApplication
 {
     Q_OBJECT
 
 public:
     ZMRuntimeApplication(int& argc, char** argv);
-
-    bool notify(QObject* receiver, QEvent* event) override;
 };
 
 namespace zm_rtm {
 
-// Throw in a release build (NDEBUG), Abort in a debug build, so faults stay loud where the
-// program is developed and tested.
-void SetBuildAssertionMode();
+// Throw in a release build, Abort in a debug build.
+using zm_kit::SetBuildAssertionMode;
 
 // A failed assertion the runtime survived becomes one event-log record per place (category
 // "system"): its text and what was skipped. The record goes through the drivers' event-log

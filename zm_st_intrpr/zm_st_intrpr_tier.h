@@ -69,6 +69,20 @@ enum TierRealEnd
     kTierRealEnds
 };
 
+// How the second step of a real pair (FuseTierRealPairs) takes the first's value: as an
+// operand of ADD or MUL (which commute, so it is always their x), or as the x or the y of SUB
+// and DIV.
+enum TierRealChain
+{
+    kTierRealChainAdd,
+    kTierRealChainMul,
+    kTierRealChainSubX,
+    kTierRealChainSubY,
+    kTierRealChainDivX,
+    kTierRealChainDivY,
+    kTierRealChains
+};
+
 // How an all-UDINT pair ends: into its temporary; stored; stored with A0 left as it was, where
 // the pairs behind it (LeaveTierA0) write it before anything reads it or the run can be handed
 // over.
@@ -111,6 +125,7 @@ enum TierHandler : Zm::uint16_t
     kTierDrop,         // MOV of the stack's top to NIL
     kTierCopyReturn,   // kTierCopySlot into the variable its function then returns
     kTierStoreReturn,  // MOV of A0 into the variable its function then returns
+    kTierForStepUpOne, // kTierForStepUp of a DINT counter by 1
     // An integer step: an operator of IsWholeCode of a slot or a literal each, with each of the
     // ends above.
     kTierIntegerFirst,
@@ -130,6 +145,26 @@ enum TierHandler : Zm::uint16_t
     // first's value or a slot; stored, with A0 written or left to the pair behind it.
     kTierUnsignedFirst,
     kTierUnsignedLast = kTierUnsignedFirst + 8 * 8 * 2 * kTierUnsignedEnds - 1,
+    // Two steps of a real expression as one (FuseTierRealPairs): a first of ADD to DIV into its
+    // temporary, then the step behind it, of ADD to DIV, taking the first's value as it is
+    // computed (TierRealChain), into its temporary or stored.
+    kTierRealPairFirst,
+    kTierRealPairLast = kTierRealPairFirst + 4 * kTierRealChains * 2 - 1,
+    // A fused pair stored, its second step's x the value that the fused pair before it (the only
+    // way into it) left in its temporary, taken as that pair computed it (FuseTierCarried): one
+    // for each of the fused pairs' store handlers, in their order.
+    kTierCarriedFirst,
+    kTierCarriedLast = kTierCarriedFirst + 8 * 7 * 2 - 1,
+    // The fused pairs whose second step's x (each of the fused pairs' handlers, in their order)
+    // or y (a slot: a handler for each first, second and end) is the first's temporary, taken as
+    // the first computed it; and the carried form of the latter stored (one for each first and
+    // second).
+    kTierChainedXFirst,
+    kTierChainedXLast = kTierChainedXFirst + 8 * 7 * 2 * 2 - 1,
+    kTierChainedYFirst,
+    kTierChainedYLast = kTierChainedYFirst + 8 * 7 * 2 - 1,
+    kTierCarriedYFirst,
+    kTierCarriedYLast = kTierCarriedYFirst + 8 * 7 - 1,
     kTierHandlerCount
 };
 
@@ -152,6 +187,48 @@ inline constexpr int TierFusedHandler(int first, int second, bool ySlot, bool st
     return kTierFusedFirst + ((first * kTierFusedSecondCount + second) * 2 + (ySlot ? 0 : 1)) * 2 +
            (store ? 1 : 0);
 }
+
+// A fused pair's handler with the second's x or y the first's value, from the plain one.
+inline constexpr int TierChainedXHandler(int fused)
+{
+    return kTierChainedXFirst + (fused - kTierFusedFirst);
+}
+
+inline constexpr int TierChainedYHandler(int fused)
+{
+    return kTierChainedYFirst + (fused - kTierFusedFirst) / 4 * 2 + (fused - kTierFusedFirst) % 2;
+}
+static_assert(kTierChainedXLast == TierChainedXHandler(kTierFusedLast) &&
+                  kTierChainedYLast == TierChainedYHandler(kTierFusedLast - 2),
+              "a chained handler for each fused pair's handler");
+
+// A fused pair of any of the forms above ending into its temporary, or stored; its carried form
+// where the second's x may be carried (-1 for none).
+inline constexpr bool IsTierFused(int entry)
+{
+    return (entry >= kTierFusedFirst && entry <= kTierFusedLast) ||
+           (entry >= kTierChainedXFirst && entry <= kTierChainedYLast);
+}
+
+inline constexpr bool IsTierFusedStore(int entry)
+{
+    return IsTierFused(entry) && entry % 2 == (kTierFusedFirst + 1) % 2;
+}
+
+inline constexpr int TierCarriedHandler(int fusedStore)
+{
+    if (fusedStore >= kTierFusedFirst && fusedStore <= kTierFusedLast)
+        return kTierCarriedFirst + (fusedStore - kTierFusedFirst) / 2;
+    if (fusedStore >= kTierChainedYFirst && fusedStore <= kTierChainedYLast)
+        return kTierCarriedYFirst + (fusedStore - kTierChainedYFirst) / 2;
+    return -1;
+}
+static_assert(kTierCarriedLast == TierCarriedHandler(kTierFusedLast) &&
+                  kTierCarriedYLast == TierCarriedHandler(kTierChainedYLast),
+              "a carried handler for each fused pair's store handler");
+static_assert(kTierFusedFirst % 2 == kTierChainedXFirst % 2 &&
+                  kTierFusedFirst % 2 == kTierChainedYFirst % 2,
+              "the ends of all fused pairs alternate alike");
 
 // The forms of an all-UDINT pair's steps, in the handlers' order (ZM_ST_TIER_UNSIGNED_ALL): an
 // operator, and whether its y is a literal. Slots of UDINT hold whole numbers of 0 to 2^32 - 1,
@@ -234,6 +311,12 @@ inline constexpr int TierRealHandler(TierRealCode code, TierRealEnd end)
     return kTierRealFirst + code * kTierRealEnds + end;
 }
 
+// first is the first step's TierRealCode, ADD to DIV.
+inline constexpr int TierRealPairHandler(int first, TierRealChain chain, bool store)
+{
+    return kTierRealPairFirst + (first * kTierRealChains + chain) * 2 + (store ? 1 : 0);
+}
+
 inline constexpr int TierIntegerHandler(Zm::uint8_t code, bool xSlot, bool ySlot,
                                         TierIntegerEnd end)
 {
@@ -262,7 +345,8 @@ inline constexpr std::size_t kTierPendingMost = 8;
 
 // The second step of a fused pair: its operands (x a slot, y a slot or literal), their types as
 // its own step has them, and its temporary. Its end's fields (to, count, branch, the ways on)
-// stand in the fused operation itself.
+// stand in the fused operation itself. Of a real pair: x the operand that is not the first's
+// value, xType its type as the real steps read it, resultType the pair's value's.
 struct TierSecond
 {
     Zm::int32_t x = 0;

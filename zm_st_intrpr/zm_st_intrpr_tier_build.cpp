@@ -53,7 +53,10 @@ Zm::uint16_t TierShape(const TierOp& t, Zm::uint16_t entry)
 {
     switch (entry) {
     case kTierForStepInteger:
-        return t.code == kOpLe && t.startCode == kOpGe ? Zm::uint16_t(kTierForStepUp) : entry;
+        if (t.code != kOpLe || t.startCode != kOpGe)
+            return entry;
+        return t.x.type == kTypDInt && t.y.integer == 1 ? Zm::uint16_t(kTierForStepUpOne)
+                                                        : Zm::uint16_t(kTierForStepUp);
     case kTierLoad:
         if (t.x.kind != kSrcSlot || !Var::IsIntegral(t.x.type))
             return entry;
@@ -223,6 +226,23 @@ void LinkTier(Tier& tier)
             t.calleeEntryOp = t.function->entryOp;
 }
 
+// For each operation, the one whose way on leads into it as the only way in: 0 for none, -1 for
+// more than one or one that may jump. Jumps go to labels, which are operations of their own, so
+// that an operation behind a label has the label as its way in.
+std::vector<Zm::int32_t> TierLeadingInto(const Tier& tier)
+{
+    const auto size = static_cast<Zm::int32_t>(tier.ops.size());
+    std::vector<Zm::int32_t> leadingInto(tier.ops.size(), 0);
+    for (Zm::int32_t k = 1; k < size; ++k) {
+        const TierOp& t = tier.ops[k];
+        if (t.entry == kTierHandOver || t.next <= 0 || t.next >= size)
+            continue;
+        Zm::int32_t& into = leadingInto[t.next];
+        into = into == 0 && t.branch == kNoBranch ? k : -1;
+    }
+    return leadingInto;
+}
+
 // The pushes of whole numbers that lead straight to a call taking them as its arguments (with
 // integer steps into temporaries between them, which leave the stack alone) hand the numbers
 // to the call as they are, instead of through the value stack as doubles: each writes its number
@@ -232,14 +252,7 @@ void LinkTier(Tier& tier)
 void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& frameSizeOf)
 {
     const auto size = static_cast<Zm::int32_t>(tier.ops.size());
-    std::vector<Zm::int32_t> leadingInto(tier.ops.size(), 0); // 0 none, -1 more than one
-    for (Zm::int32_t k = 1; k < size; ++k) {
-        const TierOp& t = tier.ops[k];
-        if (t.entry == kTierHandOver || t.next <= 0 || t.next >= size)
-            continue;
-        Zm::int32_t& into = leadingInto[t.next];
-        into = into == 0 && t.branch == kNoBranch ? k : -1;
-    }
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);
     const auto endOf = [](const TierOp& t) {
         const int integer = t.entry - kTierIntegerFirst;
         return t.entry >= kTierIntegerFirst && t.entry <= kTierIntegerLast
@@ -465,10 +478,136 @@ void FuseTierPairs(Tier& tier)
                 t.secondStep.y = second.x.slot;
             }
         }
+        int entry = ub >= 0 ? TierUnsignedHandler(ua, ub, chained,
+                                                  store ? kTierUnsignedStore : kTierUnsignedTemp)
+                            : TierFusedHandler(a, b, ySlot, store);
+        // The second's x or y the first's temporary: the first's value as it is computed.
+        if (ub < 0 && second.x.slot == first.dst)
+            entry = TierChainedXHandler(entry);
+        else if (ub < 0 && ySlot && second.y.slot == first.dst)
+            entry = TierChainedYHandler(entry);
+        t.entry = static_cast<Zm::uint16_t>(entry);
+    }
+}
+
+// The operations the run can reach, from the main body's and the functions' entries through
+// every way on an operation names (a hand-over's places excepted, which the execution form
+// runs).
+std::vector<bool> TierOpsThatRun(const Tier& tier)
+{
+    const TierOp* const ops = tier.ops.data();
+    std::vector<bool> runs(tier.ops.size(), false);
+    std::vector<const TierOp*> open{ops + tier.entry};
+    for (const TierFunction& f : tier.functions)
+        open.insert(open.end(), {f.entryOp, f.bodyOp});
+    for (const TierCaseEntry& entry : tier.caseEntries)
+        open.push_back(entry.toOp);
+    while (!open.empty()) {
+        const TierOp* t = open.back();
+        open.pop_back();
+        if (!t || t < ops || t >= ops + tier.ops.size() || runs[t - ops])
+            continue;
+        runs[t - ops] = true;
+        open.insert(open.end(), {t->nextOp, t->targetOp, t->startNextOp, t->startTargetOp,
+                                 t->rotateNextOp, t->pendingCall});
+        if (t->entry == kTierCall)
+            open.insert(open.end(), {t->calleeEntryOp, t->returnOp});
+    }
+    return runs;
+}
+
+// A fused pair stored whose second step's x is the temporary that the fused pair before it
+// wrote, where that pair is the only way into it and its second step is reached from its first
+// alone: the value is taken as that pair computed it, rather than loaded back from the slot it
+// was just stored into, which is on the path of every statement that sums into a variable
+// (`r := r + a / 5 - b MOD 11`). The temporary is still written. A pair whose first step is
+// itself the second of a pair that runs before it is passed over by that one, which goes on into
+// its second step alone: none behind it takes its value then.
+void FuseTierCarried(Tier& tier)
+{
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);
+    const TierOp* const ops = tier.ops.data();
+    const std::vector<bool> runs = TierOpsThatRun(tier);
+    std::vector<bool> passedOver(tier.ops.size(), false);
+    for (std::size_t k = 1; k < tier.ops.size(); ++k)
+        if (runs[k] && tier.ops[k].secondOp)
+            passedOver[static_cast<std::size_t>(tier.ops[k].secondOp - ops)] = true;
+    for (std::size_t k = 1; k < tier.ops.size(); ++k) {
+        TierOp& t = tier.ops[k];
+        const Zm::int32_t second = leadingInto[k];
+        const Zm::int32_t first = second > 0 ? leadingInto[second] : -1;
+        if (!IsTierFusedStore(t.entry) || TierCarriedHandler(t.entry) < 0 || first <= 0 ||
+            passedOver[first])
+            continue;
+        const TierOp& before = tier.ops[first];
+        if (!IsTierFused(before.entry) || IsTierFusedStore(before.entry) ||
+            before.secondOp != ops + second || before.nextOp != &t ||
+            before.secondStep.dst != t.secondStep.x || t.dst == t.secondStep.x)
+            continue;
+        t.entry = static_cast<Zm::uint16_t>(TierCarriedHandler(t.entry));
+    }
+}
+
+// The TierRealCode of a real step of ADD to DIV, -1 for any other step or one that ends other
+// than into its temporary (or stored, where storeToo allows it and tells which it is).
+int RealArithmeticOf(const TierOp& t, bool storeToo, bool& store)
+{
+    const int real = t.entry - kTierRealFirst;
+    if (t.entry < kTierRealFirst || t.entry > kTierRealLast || real / kTierRealEnds > kTierRealDiv)
+        return -1;
+    store = real % kTierRealEnds == kTierRealEndStore;
+    if (real % kTierRealEnds != kTierRealEndTemp && !(storeToo && store))
+        return -1;
+    return t.x.kind == kSrcSlot && t.y.kind == kSrcSlot ? real / kTierRealEnds : -1;
+}
+
+// A real step of ADD to DIV into its temporary with the step of ADD to DIV behind it that takes
+// that temporary as one of its operands, into its own temporary or stored: the two run as one
+// operation, the first's value going on to the second in a register rather than through the
+// frame, where each step's load would wait for the step before to store. Both are steps of one
+// expression, whose failure (a division by zero) hands the run over at the expression's start;
+// the second keeps its operation, which nothing else reaches. The first's temporary is written
+// as before.
+void FuseTierRealPairs(Tier& tier)
+{
+    const std::vector<TierOp> laid = tier.ops;
+    const TierOp* const ops = tier.ops.data();
+    for (std::size_t k = 1; k < laid.size(); ++k) {
+        const TierOp& first = laid[k];
+        bool store = false;
+        const int a = RealArithmeticOf(first, false, store);
+        if (a < 0 || first.nextOp == ops)
+            continue;
+        const TierOp& second = laid[static_cast<std::size_t>(first.nextOp - ops)];
+        const int b = RealArithmeticOf(second, true, store);
+        if (b < 0 || second.restartOp != first.restartOp)
+            continue;
+        const bool chainX = second.x.slot == first.dst;
+        const bool chainY = second.y.slot == first.dst;
+        if (chainX == chainY)
+            continue;
+        static constexpr TierRealChain kChains[][2] = {{kTierRealChainAdd, kTierRealChainAdd},
+                                                       {kTierRealChainSubX, kTierRealChainSubY},
+                                                       {kTierRealChainMul, kTierRealChainMul},
+                                                       {kTierRealChainDivX, kTierRealChainDivY}};
+        const TierSource& other = chainX ? second.y : second.x;
+        TierOp& t = tier.ops[k];
+        t.secondStep.x = other.slot;
+        t.secondStep.xType = other.type;
+        t.secondStep.resultType = second.resultType;
+        t.secondStep.dst = second.dst;
+        t.secondOp = first.nextOp;
+        t.resultType = second.resultType;
+        t.to = second.to;
+        t.toType = second.toType;
+        t.count = static_cast<Zm::uint8_t>(first.count + second.count);
+        t.branch = second.branch;
+        t.nextOp = second.nextOp;
+        t.targetOp = second.targetOp;
+        t.edgeOp = second.edgeOp;
+        t.back = second.back;
         t.entry = static_cast<Zm::uint16_t>(
-            ub >= 0 ? TierUnsignedHandler(ua, ub, chained,
-                                          store ? kTierUnsignedStore : kTierUnsignedTemp)
-                    : TierFusedHandler(a, b, ySlot, store));
+            TierRealPairHandler(a, kChains[b - kTierRealAdd][chainX ? 0 : 1], store));
     }
 }
 
@@ -720,6 +859,8 @@ void CZM_STInterpretator_Code::BuildTier()
     LayTierCases(*tier);
     LinkTier(*tier);
     FuseTierPairs(*tier);
+    FuseTierCarried(*tier);
+    FuseTierRealPairs(*tier);
     FuseTierReturns(*tier, unitOf);
     LeaveTierA0(*tier);
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainReach), 0);

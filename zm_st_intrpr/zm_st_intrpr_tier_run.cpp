@@ -75,14 +75,18 @@ ZM_ST_INLINE Zm::int64_t TierArgument(Zm::int64_t value, Zm::uint8_t type)
 
 // An operand of a real step as a double, as TierFetch reads it: a slot of the frame, which for
 // a temporary or a literal holds its double as an LREAL's does.
-ZM_ST_INLINE double TierRealOperand(const TierSource& source, const Zm::int64_t* base)
+ZM_ST_INLINE double TierRealSlot(Zm::uint8_t type, Zm::int64_t slot)
 {
-    const Zm::int64_t slot = base[source.slot];
-    if (source.type == kTypLReal)
+    if (type == kTypLReal)
         return DoubleOfSlot(slot);
-    if (source.type == kTypReal)
+    if (type == kTypReal)
         return ConvertedValue(DoubleOfSlot(slot), static_cast<char>(kTypReal));
     return static_cast<double>(slot);
+}
+
+ZM_ST_INLINE double TierRealOperand(const TierSource& source, const Zm::int64_t* base)
+{
+    return TierRealSlot(source.type, base[source.slot]);
 }
 
 // A step of an all-UDINT pair on whole numbers of 0 to 2^32 - 1, a shift's count of 0 to 31:
@@ -115,11 +119,16 @@ template <Zm::uint8_t Step> ZM_ST_INLINE Zm::int64_t UnsignedStep(Zm::int64_t a,
         goto handOver;                                                                             \
     }                                                                                              \
     const double result = ZM_ST_REAL_X / divisor;
+// ADD to DIV, each as G(F, name, the value's computation).
+#define ZM_ST_TIER_REAL_ARITHMETIC_WITH(G, F)                                                      \
+    G(F, add, const double result = ZM_ST_REAL_X + ZM_ST_REAL_Y;)                                  \
+    G(F, sub, const double result = ZM_ST_REAL_X - ZM_ST_REAL_Y;)                                  \
+    G(F, mul, const double result = ZM_ST_REAL_X * ZM_ST_REAL_Y;)                                  \
+    G(F, div, ZM_ST_REAL_DIVIDE)
+#define ZM_ST_REAL_APPLY(F, name, compute) F(name, compute)
+#define ZM_ST_TIER_REAL_ARITHMETIC(F) ZM_ST_TIER_REAL_ARITHMETIC_WITH(ZM_ST_REAL_APPLY, F)
 #define ZM_ST_TIER_REAL_ALL(F)                                                                     \
-    F(add, const double result = ZM_ST_REAL_X + ZM_ST_REAL_Y;)                                     \
-    F(sub, const double result = ZM_ST_REAL_X - ZM_ST_REAL_Y;)                                     \
-    F(mul, const double result = ZM_ST_REAL_X * ZM_ST_REAL_Y;)                                     \
-    F(div, ZM_ST_REAL_DIVIDE)                                                                      \
+    ZM_ST_TIER_REAL_ARITHMETIC(F)                                                                  \
     F(ne, ZM_ST_REAL_COMPARE(!=))                                                                  \
     F(eq, ZM_ST_REAL_COMPARE(==))                                                                  \
     F(gt, ZM_ST_REAL_COMPARE(>))                                                                   \
@@ -160,24 +169,28 @@ template <Zm::uint8_t Step> ZM_ST_INLINE Zm::int64_t UnsignedStep(Zm::int64_t a,
     ZM_ST_TIER_INTEGER_CODE(F, kOpModU)
 
 // The fused pairs' handlers in TierFusedHandler's order, each as F(first, second, ySlot).
-#define ZM_ST_TIER_FUSED_FIRST(F, first)                                                           \
-    ZM_ST_TIER_FUSED_PAIR(F, first, kOpAdd)                                                        \
-    ZM_ST_TIER_FUSED_PAIR(F, first, kOpSub)                                                        \
-    ZM_ST_TIER_FUSED_PAIR(F, first, kOpMul)                                                        \
-    ZM_ST_TIER_FUSED_PAIR(F, first, kOpDiv)                                                        \
-    ZM_ST_TIER_FUSED_PAIR(F, first, kOpBXor)                                                       \
-    ZM_ST_TIER_FUSED_PAIR(F, first, kOpShr)                                                        \
-    ZM_ST_TIER_FUSED_PAIR(F, first, kOpAddU)
+#define ZM_ST_TIER_FUSED_FIRST(P, F, first)                                                        \
+    P(F, first, kOpAdd)                                                                            \
+    P(F, first, kOpSub)                                                                            \
+    P(F, first, kOpMul)                                                                            \
+    P(F, first, kOpDiv)                                                                            \
+    P(F, first, kOpBXor)                                                                           \
+    P(F, first, kOpShr)                                                                            \
+    P(F, first, kOpAddU)
 #define ZM_ST_TIER_FUSED_PAIR(F, first, second) F(first, second, true) F(first, second, false)
-#define ZM_ST_TIER_FUSED_ALL(F)                                                                    \
-    ZM_ST_TIER_FUSED_FIRST(F, kOpAdd)                                                              \
-    ZM_ST_TIER_FUSED_FIRST(F, kOpSub)                                                              \
-    ZM_ST_TIER_FUSED_FIRST(F, kOpMul)                                                              \
-    ZM_ST_TIER_FUSED_FIRST(F, kOpDiv)                                                              \
-    ZM_ST_TIER_FUSED_FIRST(F, kOpMod)                                                              \
-    ZM_ST_TIER_FUSED_FIRST(F, kOpBAnd)                                                             \
-    ZM_ST_TIER_FUSED_FIRST(F, kOpShl)                                                              \
-    ZM_ST_TIER_FUSED_FIRST(F, kOpShr)
+#define ZM_ST_TIER_FUSED_SLOT_PAIR(F, first, second) F(first, second, true)
+#define ZM_ST_TIER_FUSED_WITH(P, F)                                                                \
+    ZM_ST_TIER_FUSED_FIRST(P, F, kOpAdd)                                                           \
+    ZM_ST_TIER_FUSED_FIRST(P, F, kOpSub)                                                           \
+    ZM_ST_TIER_FUSED_FIRST(P, F, kOpMul)                                                           \
+    ZM_ST_TIER_FUSED_FIRST(P, F, kOpDiv)                                                           \
+    ZM_ST_TIER_FUSED_FIRST(P, F, kOpMod)                                                           \
+    ZM_ST_TIER_FUSED_FIRST(P, F, kOpBAnd)                                                          \
+    ZM_ST_TIER_FUSED_FIRST(P, F, kOpShl)                                                           \
+    ZM_ST_TIER_FUSED_FIRST(P, F, kOpShr)
+#define ZM_ST_TIER_FUSED_ALL(F) ZM_ST_TIER_FUSED_WITH(ZM_ST_TIER_FUSED_PAIR, F)
+// Only the pairs whose second's y is a slot.
+#define ZM_ST_TIER_FUSED_SLOTS(F) ZM_ST_TIER_FUSED_WITH(ZM_ST_TIER_FUSED_SLOT_PAIR, F)
 
 // The all-UDINT pairs' handlers in TierUnsignedHandler's order, each as F(first, its y a
 // literal, second, its y a literal, chained): the forms of kTierUnsignedCodes once for the first
@@ -207,6 +220,23 @@ template <Zm::uint8_t Step> ZM_ST_INLINE Zm::int64_t UnsignedStep(Zm::int64_t a,
     ZM_ST_TIER_UNSIGNED_SECONDS(ZM_ST_TIER_UNSIGNED_PAIR, F, first, firstLiteral)
 #define ZM_ST_TIER_UNSIGNED_ALL(F) ZM_ST_TIER_UNSIGNED_FIRSTS(ZM_ST_TIER_UNSIGNED_FIRST, F)
 
+// The real pairs' handlers in TierRealPairHandler's order, each as F(first, its computation,
+// chain, the second's computation of the first's value and the other operand).
+#define ZM_ST_REAL_DIVIDE_BY(divisor)                                                              \
+    if ((divisor) == 0.0) {                                                                        \
+        t = t->restartOp;                                                                          \
+        goto handOver;                                                                             \
+    }
+#define ZM_ST_TIER_REAL_CHAINS(F, first, compute)                                                  \
+    F(first, compute, add, result = firstValue + other;)                                           \
+    F(first, compute, mul, result = firstValue * other;)                                           \
+    F(first, compute, subX, result = firstValue - other;)                                          \
+    F(first, compute, subY, result = other - firstValue;)                                          \
+    F(first, compute, divX, ZM_ST_REAL_DIVIDE_BY(other) result = firstValue / other;)              \
+    F(first, compute, divY, ZM_ST_REAL_DIVIDE_BY(firstValue) result = other / firstValue;)
+#define ZM_ST_TIER_REAL_PAIR_FIRST(F, first, compute) ZM_ST_TIER_REAL_CHAINS(F, first, compute)
+#define ZM_ST_TIER_REAL_PAIR_ALL(F) ZM_ST_TIER_REAL_ARITHMETIC_WITH(ZM_ST_TIER_REAL_PAIR_FIRST, F)
+
 // The entries of a CASE's jump table that have a way of their own.
 #define ZM_ST_CASE_WAYS(F)                                                                         \
     F(0) F(1) F(2) F(3) F(4) F(5) F(6) F(7) F(8) F(9) F(10) F(11) F(12) F(13) F(14) F(15)
@@ -232,21 +262,39 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #define ZM_ST_TIER_UNSIGNED_LABEL(...)                                                             \
     &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, temp), &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, store), \
         &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, quiet),
+#define ZM_ST_TIER_CARRIED_LABEL(first, second, ySlot) &&carried_##first##_##second##_##ySlot,
+#define ZM_ST_TIER_CHAINED_X_LABEL(first, second, ySlot)                                           \
+    &&chainedX_##first##_##second##_##ySlot##_temp, &&chainedX_##first##_##second##_##ySlot##_store,
+#define ZM_ST_TIER_CHAINED_Y_LABEL(first, second, ySlot)                                           \
+    &&chainedY_##first##_##second##_##ySlot##_temp, &&chainedY_##first##_##second##_##ySlot##_store,
+#define ZM_ST_TIER_CARRIED_Y_LABEL(first, second, ySlot) &&carriedY_##first##_##second##_##ySlot,
+#define ZM_ST_TIER_REAL_PAIR_LABEL(first, compute, chain, second)                                  \
+    &&realPair_##first##_##chain##_temp, &&realPair_##first##_##chain##_store,
     // clang-format off
     static const void* const kHandlers[] = {
         &&handOver, &&label, &&handOver, &&ret, &&call, &&jump, &&tst, &&move, &&moveReturn,
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
-        &&edge, &&exec, &&caseTable, &&drop, &&copyReturn, &&storeReturn,
+        &&edge, &&exec, &&caseTable, &&drop, &&copyReturn, &&storeReturn, &&forStepUpOne,
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
         ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL) ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_LABEL)
-        ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_LABEL)};
+        ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_LABEL)
+        ZM_ST_TIER_REAL_PAIR_ALL(ZM_ST_TIER_REAL_PAIR_LABEL)
+        ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CARRIED_LABEL)
+        ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CHAINED_X_LABEL)
+        ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CHAINED_Y_LABEL)
+        ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CARRIED_Y_LABEL)};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
 #undef ZM_ST_CASE_WAY_LABEL
     constexpr Zm::int32_t kCaseWays = sizeof(kCaseWayLabels) / sizeof(kCaseWayLabels[0]);
     const TierCaseEntry* caseEntry = nullptr;
+#undef ZM_ST_TIER_CARRIED_Y_LABEL
+#undef ZM_ST_TIER_CHAINED_Y_LABEL
+#undef ZM_ST_TIER_CHAINED_X_LABEL
+#undef ZM_ST_TIER_CARRIED_LABEL
+#undef ZM_ST_TIER_REAL_PAIR_LABEL
 #undef ZM_ST_TIER_UNSIGNED_LABEL
 #undef ZM_ST_TIER_FUSED_LABEL
 #undef ZM_ST_TIER_REAL_LABEL
@@ -283,6 +331,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     char type = 0;
     // The value a real expression ends with.
     double realValue = 0.0;
+    // The value of the last fused pair into its temporary.
+    Zm::int64_t carried = 0;
     // The run's budget, given back at the hand-over. An operation that would take a pass with
     // none left hands over where the execution form takes up the same instruction.
     Zm::uint32_t budgetLeft = budgetLeft_;
@@ -777,6 +827,45 @@ forStepInteger:
     ZM_ST_TIER_FOR_STEP(t->code, t->startCode);
 forStepUp:
     ZM_ST_TIER_FOR_STEP(kOpLe, kOpGe);
+forStepUpOne:
+    // A DINT counter by 1 whose bound is of an integer type, a whole number: where the check at
+    // the end finds the counter below the bound, the one at the start holds after the increment
+    // (a DINT at its largest is below no such bound but a UDINT, and wraps to its smallest).
+    // Other bounds take the checks as they are.
+    {
+        if (stack_.empty())
+            goto handOver;
+        const Zm::int32_t slot = t->x.slot;
+        const Zm::int64_t counter = base[slot];
+        const ZM_StackValue bound = stack_.back();
+        registers_[1] = bound.value;
+        registerTypes_[1] = bound.type;
+        registerTypes_[0] = static_cast<char>(kTypBool);
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);
+        if (bound.value <= static_cast<double>(counter)) {
+            registers_[0] = 1.0;
+            flag_ = true;
+            ZM_ST_TO_TARGET();
+            ZM_ST_NEXT();
+        }
+        ZM_ST_TAKE_PASS();
+        const Zm::int64_t stepped =
+            static_cast<Zm::int32_t>(static_cast<Zm::uint32_t>(counter) + 1u);
+        base[slot] = stepped;
+        dirty[slot] = 1;
+        ZM_ST_COUNT_INSTRUCTIONS(t->stepCount);
+        ZM_ST_COUNT_INSTRUCTIONS(t->startCount);
+        flag_ = Var::IsIntegral(static_cast<Zm::uint8_t>(bound.type)) ||
+                bound.value >= static_cast<double>(stepped);
+        if (flag_) {
+            registers_[0] = 1.0;
+            t = t->startNextOp;
+            ZM_ST_NEXT();
+        }
+        registers_[0] = 0.0;
+        t = t->startTargetOp;
+        ZM_ST_NEXT();
+    }
 // An integer step into its temporary, or the last one with its expression's end: the value
 // in A0, then its push, test, store and jump; the common ends have handlers of their own.
 #define ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
@@ -887,7 +976,7 @@ integerEnd : {
 // A fused pair: the first step into its temporary, then the second with its operands; a
 // failure of the second (a division by zero) hands over at its own operation, the first's
 // temporary written as its own operation would have left it.
-#define ZM_ST_TIER_FUSED_RESULT(first, second, ySlot)                                              \
+#define ZM_ST_TIER_FUSED_RESULT(first, second, ySlot, secondX, secondY)                            \
     Zm::int64_t firstResult = 0;                                                                   \
     if (!WholeOperation<first, true>(base[t->x.slot], t->y.integer, firstResult, t->x.type,        \
                                      t->resultType))                                               \
@@ -895,30 +984,60 @@ integerEnd : {
     base[t->dst] = firstResult;                                                                    \
     const TierSecond& s = t->secondStep;                                                           \
     Zm::int64_t result = 0;                                                                        \
-    if (!WholeOperation<second, !ySlot>(base[s.x], ySlot ? base[s.y] : s.literal, result, s.xType, \
+    if (!WholeOperation<second, !ySlot>(secondX, ySlot ? secondY : s.literal, result, s.xType,     \
                                         s.resultType)) {                                           \
         t = t->secondOp;                                                                           \
         goto handOver;                                                                             \
     }
-#define ZM_ST_TIER_FUSED_RUN(first, second, ySlot)                                                 \
-    fused_##first##_##second##_##ySlot##_temp:                                                     \
+#define ZM_ST_TIER_FUSED_STORE(second)                                                             \
+    registers_[0] = static_cast<double>(result);                                                   \
+    registerTypes_[0] = static_cast<char>(WholeStepType<second>(s.resultType));                    \
+    base[t->to] = WholeOfType(result, t->toType);                                                  \
+    dirty[t->to] = 1;                                                                              \
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                            \
+    ZM_ST_BRANCH(t->branch == kBranchAlways);
+// The value of a fused pair into its temporary is also kept in carried, where the carried form
+// of the fused pair behind it takes it. Each as F(first, second, ySlot) with the names of its
+// handlers and its second's x and y.
+// clang-format off
+#define ZM_ST_TIER_FUSED_FORM(name, first, second, ySlot, secondX, secondY)                        \
+    name##_##first##_##second##_##ySlot##_temp:                                                    \
     {                                                                                              \
-        ZM_ST_TIER_FUSED_RESULT(first, second, ySlot)                                              \
+        ZM_ST_TIER_FUSED_RESULT(first, second, ySlot, secondX, secondY)                            \
         base[s.dst] = result;                                                                      \
+        carried = result;                                                                          \
         t = t->nextOp;                                                                             \
         ZM_ST_NEXT();                                                                              \
     }                                                                                              \
-    fused_##first##_##second##_##ySlot##_store:                                                    \
+    name##_##first##_##second##_##ySlot##_store:                                                   \
     {                                                                                              \
-        ZM_ST_TIER_FUSED_RESULT(first, second, ySlot)                                              \
-        registers_[0] = static_cast<double>(result);                                               \
-        registerTypes_[0] = static_cast<char>(WholeStepType<second>(s.resultType));                \
-        base[t->to] = WholeOfType(result, t->toType);                                              \
-        dirty[t->to] = 1;                                                                          \
-        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
-        ZM_ST_BRANCH(t->branch == kBranchAlways);                                                  \
+        ZM_ST_TIER_FUSED_RESULT(first, second, ySlot, secondX, secondY)                            \
+        ZM_ST_TIER_FUSED_STORE(second)                                                             \
+    }
+// clang-format on
+#define ZM_ST_TIER_FUSED_RUN(first, second, ySlot)                                                 \
+    ZM_ST_TIER_FUSED_FORM(fused, first, second, ySlot, base[s.x], base[s.y])
+#define ZM_ST_TIER_CHAINED_X_RUN(first, second, ySlot)                                             \
+    ZM_ST_TIER_FUSED_FORM(chainedX, first, second, ySlot, firstResult, base[s.y])
+#define ZM_ST_TIER_CHAINED_Y_RUN(first, second, ySlot)                                             \
+    ZM_ST_TIER_FUSED_FORM(chainedY, first, second, ySlot, base[s.x], firstResult)
+#define ZM_ST_TIER_CARRIED_RUN(first, second, ySlot)                                               \
+    carried_##first##_##second##_##ySlot:                                                          \
+    {                                                                                              \
+        ZM_ST_TIER_FUSED_RESULT(first, second, ySlot, carried, base[s.y])                          \
+        ZM_ST_TIER_FUSED_STORE(second)                                                             \
+    }
+#define ZM_ST_TIER_CARRIED_Y_RUN(first, second, ySlot)                                             \
+    carriedY_##first##_##second##_##ySlot:                                                         \
+    {                                                                                              \
+        ZM_ST_TIER_FUSED_RESULT(first, second, ySlot, carried, firstResult)                        \
+        ZM_ST_TIER_FUSED_STORE(second)                                                             \
     }
     ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_RUN)
+    ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CARRIED_RUN)
+    ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CHAINED_X_RUN)
+    ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CHAINED_Y_RUN)
+    ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CARRIED_Y_RUN)
 // An all-UDINT pair: the first step into its temporary, then the second; neither can fail.
 #define ZM_ST_TIER_UNSIGNED_RESULT(first, firstLiteral, second, secondLiteral, chained)            \
     const TierSecond& s = t->secondStep;                                                           \
@@ -990,6 +1109,35 @@ integerEnd : {
         goto realEnd;                                                                              \
     }
     ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_RUN)
+// A real pair: the first step, then the second on the first's value as it is computed.
+#define ZM_ST_TIER_REAL_PAIR_RESULT(compute, second)                                               \
+    double firstValue = 0.0;                                                                       \
+    {                                                                                              \
+        compute firstValue = result;                                                               \
+    }                                                                                              \
+    base[t->dst] = SlotOfDouble(firstValue);                                                       \
+    const TierSecond& s = t->secondStep;                                                           \
+    const double other = TierRealSlot(s.xType, base[s.x]);                                         \
+    double result = 0.0;                                                                           \
+    second
+#define ZM_ST_TIER_REAL_PAIR_RUN(first, compute, chain, second)                                    \
+    realPair_##first##_##chain##_temp:                                                             \
+    {                                                                                              \
+        ZM_ST_TIER_REAL_PAIR_RESULT(compute, second)                                               \
+        base[s.dst] = SlotOfDouble(result);                                                        \
+        t = t->nextOp;                                                                             \
+        ZM_ST_NEXT();                                                                              \
+    }                                                                                              \
+    realPair_##first##_##chain##_store:                                                            \
+    {                                                                                              \
+        ZM_ST_TIER_REAL_PAIR_RESULT(compute, second)                                               \
+        ZM_ST_TIER_REAL_A0();                                                                      \
+        base[t->to] = TierConverted(t->toType, result, static_cast<char>(t->resultType), false);   \
+        dirty[t->to] = 1;                                                                          \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        ZM_ST_BRANCH(t->branch == kBranchAlways);                                                  \
+    }
+    ZM_ST_TIER_REAL_PAIR_ALL(ZM_ST_TIER_REAL_PAIR_RUN)
 realEnd : {
     const char realType = static_cast<char>(t->resultType);
     registers_[0] = realValue;
@@ -1045,8 +1193,16 @@ handOver:
 #undef ZM_ST_TIER_UNSIGNED_RUN
 #undef ZM_ST_TIER_UNSIGNED_RESULT
 #undef ZM_ST_TIER_UNSIGNED_NAME
+#undef ZM_ST_TIER_CARRIED_Y_RUN
+#undef ZM_ST_TIER_CHAINED_Y_RUN
+#undef ZM_ST_TIER_CHAINED_X_RUN
+#undef ZM_ST_TIER_CARRIED_RUN
 #undef ZM_ST_TIER_FUSED_RUN
+#undef ZM_ST_TIER_FUSED_FORM
+#undef ZM_ST_TIER_FUSED_STORE
 #undef ZM_ST_TIER_FUSED_RESULT
+#undef ZM_ST_TIER_REAL_PAIR_RUN
+#undef ZM_ST_TIER_REAL_PAIR_RESULT
 #undef ZM_ST_TIER_REAL_RUN
 #undef ZM_ST_TIER_REAL_A0
 #undef ZM_ST_TIER_INTEGER_RUN
@@ -1067,12 +1223,22 @@ handOver:
 #undef ZM_ST_TIER_UNSIGNED_PAIR
 #undef ZM_ST_TIER_UNSIGNED_SECONDS
 #undef ZM_ST_TIER_UNSIGNED_FIRSTS
+#undef ZM_ST_TIER_FUSED_SLOTS
 #undef ZM_ST_TIER_FUSED_ALL
+#undef ZM_ST_TIER_FUSED_WITH
+#undef ZM_ST_TIER_FUSED_SLOT_PAIR
 #undef ZM_ST_TIER_FUSED_PAIR
 #undef ZM_ST_TIER_FUSED_FIRST
 #undef ZM_ST_TIER_INTEGER_ALL
 #undef ZM_ST_TIER_INTEGER_CODE
+#undef ZM_ST_TIER_REAL_PAIR_ALL
+#undef ZM_ST_TIER_REAL_PAIR_FIRST
+#undef ZM_ST_TIER_REAL_CHAINS
+#undef ZM_ST_REAL_DIVIDE_BY
 #undef ZM_ST_TIER_REAL_ALL
+#undef ZM_ST_TIER_REAL_ARITHMETIC
+#undef ZM_ST_REAL_APPLY
+#undef ZM_ST_TIER_REAL_ARITHMETIC_WITH
 #undef ZM_ST_REAL_DIVIDE
 #undef ZM_ST_REAL_COMPARE
 #undef ZM_ST_REAL_Y

@@ -1,4 +1,5 @@
-// The element-type table: type names, display names, numbering, and the type-name lookups.
+// The element-type table: type names, display names, numbering, and the type-name lookups. The
+// data-source families' kinds come from their rows (zm_driver_family.h).
 
 #include "core/base/zm_core_element_type.h"
 
@@ -6,6 +7,8 @@
 #include "core/base/zm_core_element_naming_p.h"
 #include "core/base/zm_core_element_type_bimap.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_driver_family.h"
+#include "zm_common/zm_assert.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -21,8 +24,9 @@ constexpr bool kPlain = false;
 constexpr bool kScope = true;
 constexpr bool kInside = false;
 
-// One row per kind, in number order. Display names are translated in the context "QObject".
-const std::array<ElementTypeRow, kLastElementType> kRows = {{
+// One row per kind of no data-source family, in number order. Display names are translated in
+// the context "QObject".
+const ElementTypeRow kRows[] = {
     {ZMElementType::Objects, "objects", QT_TRANSLATE_NOOP("QObject", "Objects"), kPlain, kInside},
     {ZMElementType::ARM, "arm", QT_TRANSLATE_NOOP("QObject", "ARM"), kNumbered, kInside},
     {ZMElementType::Graphic_Objects, "graphic_objects",
@@ -114,40 +118,10 @@ const std::array<ElementTypeRow, kLastElementType> kRows = {{
      QT_TRANSLATE_NOOP("QObject", "Sources/Destinations"), kPlain, kScope},
     {ZMElementType::Custom_Drivers, "custom_drivers",
      QT_TRANSLATE_NOOP("QObject", "Custom Drivers"), kNumbered, kScope},
-    {ZMElementType::Read_Write_Driver, "read_write_driver",
-     QT_TRANSLATE_NOOP("QObject", "Read/Write Driver"), kNumbered, kScope},
-    {ZMElementType::Read_Write_Driver_Tag, "read_write_driver_tag",
-     QT_TRANSLATE_NOOP("QObject", "Read/Write Tag"), kNumbered, kInside},
-    {ZMElementType::Group_Read_Write_Driver, "group_read_write_driver",
-     QT_TRANSLATE_NOOP("QObject", "Group"), kNumbered, kScope},
     {ZMElementType::Net_RS_Protocols, "net_rs_protocols",
      QT_TRANSLATE_NOOP("QObject", "Net/RS Protocols"), kNumbered, kScope},
-    {ZMElementType::Modbus, "modbus", QT_TRANSLATE_NOOP("QObject", "MODBUS TCP"), kNumbered,
-     kScope},
-    {ZMElementType::Modbus_RTU, "modbus_rtu", QT_TRANSLATE_NOOP("QObject", "MODBUS RTU"), kNumbered,
-     kScope},
-    {ZMElementType::Modbus_Failure, "modbus_failure", QT_TRANSLATE_NOOP("QObject", "Failure"),
-     kPlain, kInside},
-    {ZMElementType::Modbus_Error, "modbus_error", QT_TRANSLATE_NOOP("QObject", "Error"), kPlain,
-     kInside},
-    {ZMElementType::Modbus_Register, "modbus_register",
-     QT_TRANSLATE_NOOP("QObject", "MODBUS Register"), kNumbered, kInside},
-    {ZMElementType::Group_Modbus, "group_modbus", QT_TRANSLATE_NOOP("QObject", "Group"), kNumbered,
-     kScope},
     {ZMElementType::Generator_Source, "generator_source",
      QT_TRANSLATE_NOOP("QObject", "Generators"), kNumbered, kScope},
-    {ZMElementType::Group_Generators, "group_generators", QT_TRANSLATE_NOOP("QObject", "Group"),
-     kNumbered, kScope},
-    {ZMElementType::Generator, "generator", QT_TRANSLATE_NOOP("QObject", "Saw_Signal"), kNumbered,
-     kInside},
-    {ZMElementType::Generator0, "generator0", QT_TRANSLATE_NOOP("QObject", "Triangle"), kNumbered,
-     kInside},
-    {ZMElementType::Generator1, "generator1", QT_TRANSLATE_NOOP("QObject", "Sine"), kNumbered,
-     kInside},
-    {ZMElementType::Generator2, "generator2", QT_TRANSLATE_NOOP("QObject", "Meander"), kNumbered,
-     kInside},
-    {ZMElementType::Generator3, "generator3", QT_TRANSLATE_NOOP("QObject", "Random Number"),
-     kNumbered, kInside},
     {ZMElementType::Controllers, "controllers", QT_TRANSLATE_NOOP("QObject", "Controllers"),
      kNumbered, kInside},
     {ZMElementType::Dezedo_A_1, "dezedo_a_1", QT_TRANSLATE_NOOP("QObject", "Dezedo-A"), kNumbered,
@@ -175,15 +149,35 @@ const std::array<ElementTypeRow, kLastElementType> kRows = {{
      kNumbered, kInside},
     {ZMElementType::Databases, "databases", QT_TRANSLATE_NOOP("QObject", "Databases"), kNumbered,
      kScope},
-    {ZMElementType::Database, "database", QT_TRANSLATE_NOOP("QObject", "Database"), kNumbered,
-     kScope},
-    {ZMElementType::SQL_Database, "sql_database", QT_TRANSLATE_NOOP("QObject", "SQL query"),
-     kNumbered, kScope},
-    {ZMElementType::Group_Database, "group_database", QT_TRANSLATE_NOOP("QObject", "Group"),
-     kNumbered, kScope},
     {ZMElementType::Undefined, "undefined", QT_TRANSLATE_NOOP("QObject", "Undefined"), kPlain,
      kInside},
-}};
+};
+
+using Table = std::array<ElementTypeRow, kLastElementType - kFirstElementType + 1>;
+
+// Both sources in one table indexed by number; each number has exactly one row.
+const Table& table()
+{
+    static const Table rows = [] {
+        Table all{};
+        const auto place = [&all](const ElementTypeRow& row) {
+            const int number = static_cast<int>(row.type);
+            ZM_ASSERT(number >= kFirstElementType && number <= kLastElementType &&
+                      "core/base/zm_core_element_type: a row outside the numbers of the kinds");
+            ElementTypeRow& slot = all[static_cast<std::size_t>(number - kFirstElementType)];
+            ZM_ASSERT(!slot.typeName && "core/base/zm_core_element_type: two rows for one kind");
+            slot = row;
+        };
+        for (const ElementTypeRow& row : kRows)
+            place(row);
+        for (const ZMDriverFamilyKind* kind : GetDriverFamilyKinds())
+            place({kind->type, kind->typeName, kind->displayName, kind->numbered, kind->scope});
+        for (const ElementTypeRow& row : all)
+            ZM_ASSERT(row.typeName && "core/base/zm_core_element_type: a kind without a row");
+        return all;
+    }();
+    return rows;
+}
 
 } // namespace
 
@@ -192,8 +186,7 @@ const ElementTypeRow* FindElementTypeRow(ZMElementType type)
     const int number = static_cast<int>(type);
     if (number < kFirstElementType || number > kLastElementType)
         return nullptr;
-    const ElementTypeRow& row = kRows[static_cast<std::size_t>(number - kFirstElementType)];
-    return &row;
+    return &table()[static_cast<std::size_t>(number - kFirstElementType)];
 }
 
 } // namespace zm_core_detail

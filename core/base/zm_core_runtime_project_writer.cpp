@@ -3,6 +3,7 @@
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_core_xml_file_writer_p.h"
+#include "core/base/zm_driver_family.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/settings/zm_project_settings.h"
 #include "zm_common/zm_assert.h"
@@ -17,6 +18,7 @@
 #include <deque>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace zm_ptree;
@@ -114,9 +116,9 @@ constexpr int kRecordIndent = 2;
 class SectionWriter
 {
 public:
-    SectionWriter(XmlFileWriter& out, const char* name, Kinds groups, Kinds skipped,
-                  Zm::int32_t innerFlags, const ZMRuntimeRecordVisitor& visitor)
-        : m_Out(out), m_sName(name), m_Groups(groups), m_Skipped(skipped),
+    SectionWriter(XmlFileWriter& out, const char* name, std::vector<ZMElementType> groups,
+                  Kinds skipped, Zm::int32_t innerFlags, const ZMRuntimeRecordVisitor& visitor)
+        : m_Out(out), m_sName(name), m_Groups(std::move(groups)), m_Skipped(skipped),
           m_iInnerFlags(innerFlags), m_Visitor(visitor)
     {
     }
@@ -279,8 +281,8 @@ using T = ZMElementType;
 void writeDrivers(XmlFileWriter& out, const QList<ZMCoreBaseElement*>& drivers,
                   const ZMRuntimeRecordVisitor& visitor)
 {
-    const Kinds groups = {T::Group_Read_Write_Driver, T::Group_Modbus, T::Group_Generators,
-                          T::Group_Database};
+    // Every data-source family's groups are walked, so their tags follow below them.
+    const std::vector<ZMElementType> groups = GetDriverGroupKinds();
     SectionWriter writer(out, "drivers", groups, {}, 0, visitor);
     const SectionWriter::Place section;
     for (ZMCoreBaseElement* element : drivers) {

@@ -77,7 +77,7 @@ void ZMTreeNodeElementsFactory::removeCreator(ZMElementType type, unsigned long 
 }
 
 ZMTreeNodeElementRegistrationBase::ZMTreeNodeElementRegistrationBase(
-    std::initializer_list<ZMElementType> types, const ZMTreeNodeElementsFactory::Creator& creator)
+    const std::vector<ZMElementType>& types, const ZMTreeNodeElementsFactory::Creator& creator)
 {
     m_lEntries.reserve(types.size());
     for (ZMElementType type : types)

@@ -84,7 +84,7 @@ public:
     ZMTreeNodeElementRegistrationBase& operator=(const ZMTreeNodeElementRegistrationBase&) = delete;
 
 protected:
-    ZMTreeNodeElementRegistrationBase(std::initializer_list<ZMElementType> types,
+    ZMTreeNodeElementRegistrationBase(const std::vector<ZMElementType>& types,
                                       const ZMTreeNodeElementsFactory::Creator& creator);
     ~ZMTreeNodeElementRegistrationBase();
 
@@ -97,7 +97,8 @@ private:
 //
 //     const ZMTreeNodeElementRegistration<ZMCoreFilterElement> registration{ZMElementType::Filter};
 //
-// One registration may name several kinds served by the same class ({T::A, T::B}). Without a
+// One registration may name several kinds served by the same class ({T::A, T::B}, or a list made
+// from a table: the data-source families' general groups). Without a
 // creator the element is constructed from the factory's arguments: Element(parent, type, id,
 // name, isNew, subtype, position) when Element has that constructor (kinds whose new elements
 // start differently from loaded ones), Element(parent, type, id, name, subtype, position)
@@ -114,6 +115,10 @@ public:
     }
     ZMTreeNodeElementRegistration(std::initializer_list<ZMElementType> types,
                                   ElementCreator creator)
+        : ZMTreeNodeElementRegistration(std::vector<ZMElementType>(types), std::move(creator))
+    {
+    }
+    ZMTreeNodeElementRegistration(const std::vector<ZMElementType>& types, ElementCreator creator)
         : ZMTreeNodeElementRegistrationBase(
               types,
               [creator = std::move(creator)](const ZMTreeNodeElementArgs& a) -> ZMCoreBaseElement* {

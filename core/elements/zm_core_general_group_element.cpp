@@ -1,5 +1,6 @@
 #include "core/elements/zm_core_general_group_element.h"
 
+#include "core/base/zm_driver_family.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -17,11 +18,9 @@ std::map<ZMElementType, ZMCoreGeneralGroupElement::TableMaker>& tableMakers()
     return makers;
 }
 
-// Make gives each group the table of its kind.
+// The data-source families' general groups; Make gives each group the table of its kind.
 const ZMTreeNodeElementRegistration<ZMCoreGeneralGroupElement> registration{
-    {ZMElementType::Group_Read_Write_Driver, ZMElementType::Group_Modbus,
-     ZMElementType::Group_Generators},
-    [](const ZMTreeNodeElementArgs& a) {
+    GetGeneralDriverGroupKinds(), [](const ZMTreeNodeElementArgs& a) {
         return ZMCoreGeneralGroupElement::Make(a.parent, a.type, a.id, a.name, a.subtype,
                                                a.position);
     }};

@@ -5,6 +5,7 @@
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 
 #include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "screens/base/zm_screen_element_type_ids.h"
 #include "zm_common/zm_assert.h"
 
 #include <QPainter>
@@ -17,6 +18,14 @@ QGraphicsItem::GraphicsItemFlags ZMScreenBaseGraphicsRectItem::unselectableFlags
     // Not movable: the item moves only through its own mouse handling, so that a drag changes
     // the rectangle and never the position.
     return QGraphicsItem::ItemSendsGeometryChanges | QGraphicsItem::ItemSendsScenePositionChanges;
+}
+
+ZMScreenBaseGraphicsRectItem::ZMScreenBaseGraphicsRectItem(ZMCoreBaseElement* parent, int typeId,
+                                                           QGraphicsItem* parentItem,
+                                                           const QString& libraryName)
+    : ZMScreenBaseGraphicsRectItem(parent, typeId, 0, 0, parentItem, libraryName)
+{
+    m_DefaultSize = ZMScreenElementTypeIds::DefaultSize(typeId, libraryName);
 }
 
 ZMScreenBaseGraphicsRectItem::~ZMScreenBaseGraphicsRectItem()

@@ -54,6 +54,12 @@ class ZMScreenBaseGraphicsRectItem : public QObject,
     Q_OBJECT
 
 public:
+    // An item of the kind typeId (a fire-alarm library id where libraryName is not empty), whose
+    // default size is its row's (zm_screen_element_type_ids.h).
+    ZMScreenBaseGraphicsRectItem(ZMCoreBaseElement* parent, int typeId,
+                                 QGraphicsItem* parentItem = nullptr,
+                                 const QString& libraryName = QString());
+    // An item of a default size of its own: sized by its content, or of no kind's row.
     ZMScreenBaseGraphicsRectItem(ZMCoreBaseElement* parent, int typeId, double defaultWidth,
                                  double defaultHeight, QGraphicsItem* parentItem = nullptr,
                                  const QString& text = QString());

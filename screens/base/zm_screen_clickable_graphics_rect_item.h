@@ -51,13 +51,21 @@ public:
     using Settings = S;
     using Element = ZMScreenSettingsGraphicsItemElement<S>;
 
+    // At the row's default size, or at one of its own (the base's two forms).
+    ZMScreenClickableGraphicsRectItem(ZMCoreBaseElement* parent, int typeId,
+                                      QGraphicsItem* parentItem = nullptr,
+                                      const QString& libraryName = QString())
+        : ZMScreenBaseGraphicsRectItem(parent, typeId, parentItem, libraryName)
+    {
+        setAcceptedMouseButtons(kClickButtons);
+    }
     ZMScreenClickableGraphicsRectItem(ZMCoreBaseElement* parent, int typeId, double defaultWidth,
                                       double defaultHeight, QGraphicsItem* parentItem = nullptr,
                                       const QString& text = QString())
         : ZMScreenBaseGraphicsRectItem(parent, typeId, defaultWidth, defaultHeight, parentItem,
                                        text)
     {
-        setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
+        setAcceptedMouseButtons(kClickButtons);
     }
 
     // The holder as this settings kind's element; null without one or with another kind.
@@ -252,6 +260,9 @@ protected:
     double m_dOpacity = 100.0;
 
 private:
+    // The buttons whose presses the item's events and actions answer.
+    static constexpr Qt::MouseButtons kClickButtons{Qt::LeftButton | Qt::RightButton};
+
     template <class Event> bool ignoredInvisible(Event* event)
     {
         if (!invisible())

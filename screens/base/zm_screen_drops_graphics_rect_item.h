@@ -114,14 +114,21 @@ public:
     using Settings = TSettings;
     using Element = ZMScreenSettingsGraphicsItemElement<TSettings>;
 
+    // At the row's default size, or at one of its own (the base's two forms).
+    ZMScreenDropsGraphicsRectItem(ZMCoreBaseElement* parent, int typeId,
+                                  QGraphicsItem* parentItem = nullptr,
+                                  const QString& libraryName = QString())
+        : ZMScreenBaseGraphicsRectItem(parent, typeId, parentItem, libraryName)
+    {
+        takeDropsAndHovers();
+    }
     ZMScreenDropsGraphicsRectItem(ZMCoreBaseElement* parent, int typeId, double defaultWidth,
                                   double defaultHeight, QGraphicsItem* parentItem = nullptr,
                                   const QString& text = QString())
         : ZMScreenBaseGraphicsRectItem(parent, typeId, defaultWidth, defaultHeight, parentItem,
                                        text)
     {
-        setAcceptDrops(true);
-        setAcceptHoverEvents(true);
+        takeDropsAndHovers();
     }
 
     // The holder as this settings kind's element; null without one or with another kind.
@@ -198,6 +205,11 @@ protected:
     double m_opacity = 1.0;
 
 private:
+    void takeDropsAndHovers()
+    {
+        setAcceptDrops(true);
+        setAcceptHoverEvents(true);
+    }
     void applyToolTip(const QString& text)
     {
         m_sToolTip = text;

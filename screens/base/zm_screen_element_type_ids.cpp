@@ -18,8 +18,11 @@ struct Kind
     int id;
     const char* name;
     const char* picture;
+    double width;
+    double height;
 };
-#define ZM_KIND_OF_LIST(id, name, picture, ...) Kind{id, name, picture},
+#define ZM_KIND_OF_LIST(id, name, picture, Settings, Item, width, height, ...)                     \
+    Kind{id, name, picture, width, height},
 
 // A palette group, in the order the palette shows the groups.
 struct Group
@@ -32,11 +35,11 @@ struct Group
 };
 
 // A row built from its id alone, placed in the palette after every row before it.
-void add(Rows& rows, int id, Family family, const char* group, const char* name,
-         const char* folder = nullptr, const char* picture = nullptr)
+void add(Rows& rows, int id, Family family, const char* group, const char* name, double width,
+         double height, const char* folder = nullptr, const char* picture = nullptr)
 {
-    ZMScreenElementTypeInfo row{id, false, family,  group,          name,
-                                0,  0,     nullptr, Resource::None, nullptr};
+    ZMScreenElementTypeInfo row{id,    false,  family,  group,          name,
+                                width, height, nullptr, Resource::None, nullptr};
     row.paletteFolder = folder;
     row.palettePicture = picture;
     row.paletteOrder = static_cast<int>(rows.size());
@@ -47,8 +50,8 @@ void addGroup(Rows& rows, const Group& group)
 {
     int entry = 0;
     for (const Kind& kind : group.kinds) {
-        add(rows, kind.id, group.family, kind.name ? group.name : nullptr, kind.name,
-            kind.name ? group.folder : nullptr, kind.picture);
+        add(rows, kind.id, group.family, kind.name ? group.name : nullptr, kind.name, kind.width,
+            kind.height, kind.name ? group.folder : nullptr, kind.picture);
         rows.back().paletteHeading = kind.name && entry++ == group.headingEntry;
     }
 }
@@ -87,10 +90,9 @@ void addBuiltFromIdAlone(Rows& rows)
 }
 
 // A fire-alarm symbol of its family list (zm_screen_element_kinds.h).
-#define ZM_ADD_FIRE_ALARM_SYMBOL(id, name, palettePng, Settings, Item, svg, w, h)                  \
-    add(rows, id, Family::FireAlarmSymbols, group, name, "Annunciators/", palettePng);             \
-    rows.back().width = w;                                                                         \
-    rows.back().height = h;                                                                        \
+#define ZM_ADD_FIRE_ALARM_SYMBOL(id, name, palettePng, Settings, Item, width, height, svg)         \
+    add(rows, id, Family::FireAlarmSymbols, group, name, width, height, "Annunciators/",           \
+        palettePng);                                                                               \
     rows.back().picture = svg;
 
 void addFireAlarmSymbols(Rows& rows)
@@ -101,9 +103,9 @@ void addFireAlarmSymbols(Rows& rows)
     rows[first].paletteHeading = true;
 }
 
-// Groups of one entry, one row built from its id alone: X(id, name, picture, ...).
-#define ZM_ADD_SINGLE_KIND(id, name, picture, ...)                                                 \
-    add(rows, id, family, group, name, folder, picture);                                           \
+// Groups of one entry, one row built from its id alone.
+#define ZM_ADD_SINGLE_KIND(id, name, picture, Settings, Item, width, height, ...)                  \
+    add(rows, id, family, group, name, width, height, folder, picture);                            \
     rows.back().paletteHeading = true;
 
 // The element factory knows the timer by its named id (a timer gives no angle row).
@@ -113,14 +115,10 @@ ZM_TIMER_KIND(ZM_CHECK_TIMER_ID)
 void addWidgetsAndSwitches(Rows& rows)
 {
     add(rows, ZMScreenElementTypeIds::MessageLog, Family::Widgets, "Message Log", "Message Log",
-        "Other_item/", "protocol.png");
-    rows.back().width = 455;
-    rows.back().height = 180;
+        455, 180, "Other_item/", "protocol.png");
     rows.back().paletteHeading = true;
-    add(rows, ZMScreenElementTypeIds::Chart, Family::Widgets, "Charts", "Chart", "Other_item/",
-        "graphics.png");
-    rows.back().width = 500;
-    rows.back().height = 270;
+    add(rows, ZMScreenElementTypeIds::Chart, Family::Widgets, "Charts", "Chart", 500, 270,
+        "Other_item/", "graphics.png");
     rows.back().paletteHeading = true;
     {
         const Family family = Family::ImageAndSwitches;
@@ -140,23 +138,24 @@ void addWidgetsAndSwitches(Rows& rows)
     }
 }
 
-// Made by dragging a library resource onto a screen; sized by the resource, except the text.
+// Made by dragging a library resource onto a screen; sized by the resource, except the text. The
+// size of the picture, the drawing and the clip is the one they get when their content gives none.
 void addResources(Rows& rows)
 {
     // "Video Сlip": the first letter of its second word is the Cyrillic capital Es.
     rows.push_back({ZMScreenElementTypeIds::BitmapImage, false, Family::Resources, nullptr, nullptr,
-                    0, 0, nullptr, Resource::Image, "Bitmap Image"});
+                    100, 100, nullptr, Resource::Image, "Bitmap Image"});
     rows.push_back({ZMScreenElementTypeIds::VectorImage, false, Family::Resources, nullptr, nullptr,
-                    0, 0, nullptr, Resource::Svg, "Vector Image"});
+                    100, 100, nullptr, Resource::Svg, "Vector Image"});
     rows.push_back({ZMScreenElementTypeIds::VideoClip, false, Family::Resources, nullptr, nullptr,
-                    0, 0, nullptr, Resource::Video, "Video \u0421lip"});
+                    100, 100, nullptr, Resource::Video, "Video \u0421lip"});
     rows.push_back({ZMScreenElementTypeIds::Text, false, Family::Resources, nullptr, nullptr, 200,
                     100, nullptr, Resource::Text, "Text"});
 }
 
 // The fire-alarm library's ids of its kind list (zm_screen_element_kinds.h).
-#define ZM_ADD_LIBRARY_KIND(id, ...)                                                               \
-    rows.push_back({id, true, Family::FireAlarmLibrary, nullptr, nullptr, 0, 0, nullptr,           \
+#define ZM_ADD_LIBRARY_KIND(id, name, picture, Settings, Item, width, height, ...)                 \
+    rows.push_back({id, true, Family::FireAlarmLibrary, nullptr, nullptr, width, height, nullptr,  \
                     Resource::None, nullptr});
 
 void addFireAlarmLibrary(Rows& rows){ZM_FIRE_ALARM_LIBRARY_KINDS(ZM_ADD_LIBRARY_KIND)}
@@ -219,6 +218,12 @@ const ZMScreenElementTypeInfo* Find(int id, bool library)
 const ZMScreenElementTypeInfo* Find(int id, const QString& libraryName)
 {
     return Find(id, !libraryName.isEmpty());
+}
+
+QSizeF DefaultSize(int id, const QString& libraryName)
+{
+    const ZMScreenElementTypeInfo* row = Find(id, libraryName);
+    return row ? row->DefaultSize() : QSizeF(kUnlistedSize, kUnlistedSize);
 }
 
 } // namespace ZMScreenElementTypeIds

@@ -11,6 +11,7 @@
 // Thread: any (read only).
 // Errors: none; an unlisted id is found as null.
 
+#include <QSizeF>
 #include <QString>
 
 #include <vector>
@@ -57,8 +58,9 @@ struct ZMScreenElementTypeInfo
     // (the library's entries come from its plug-in).
     const char* paletteGroup;
     const char* paletteName;
-    // The size the graphics item is built with; 0 x 0 where it is built from the id alone or
-    // sized by its initial value.
+    // The default size: the one a new graphics item of the row is built with and placed at by the
+    // screen editor (a stored element keeps its own). A resource sized by its content gets it when
+    // the content gives none. Both at least 1 and at most ZMScreenElementTypeIds::kMaxDefaultSize.
     double width;
     double height;
     // The SVG picture of a fire-alarm symbol (a resource path); null for other ids.
@@ -79,6 +81,7 @@ struct ZMScreenElementTypeInfo
 
     // The library name that selects this row: empty, or the fire-alarm library's.
     QString LibraryName() const;
+    QSizeF DefaultSize() const { return QSizeF(width, height); }
     bool HasPaletteEntry() const { return paletteName != nullptr; }
     // The resource path of the palette's picture; empty without a palette entry.
     // The picture's resource path, with root the palette pictures' resource folder (ending in
@@ -97,11 +100,17 @@ inline constexpr int VideoClip = 3002;
 inline constexpr int Text = 3003;
 // The name the fire-alarm plug-in registers its palette entries with.
 inline constexpr char kFireAlarmLibraryName[] = "libzm_dezedo_a.so";
+// No default size is wider or higher: a new item fits on a screen.
+inline constexpr double kMaxDefaultSize = 2000;
+// Width and height of an item built for an unlisted id (a class of a kind built with another id).
+inline constexpr double kUnlistedSize = 100;
 
 // Every row: built-in ids ascending, then the library ids ascending.
 const std::vector<ZMScreenElementTypeInfo>& All();
 // The row of id, or null when the id is unlisted. Only the emptiness of libraryName counts.
 const ZMScreenElementTypeInfo* Find(int id, const QString& libraryName);
 const ZMScreenElementTypeInfo* Find(int id, bool library);
+// The default size of the row of id; kUnlistedSize square for an unlisted id.
+QSizeF DefaultSize(int id, const QString& libraryName);
 
 } // namespace ZMScreenElementTypeIds

@@ -31,38 +31,40 @@ template <class T> T valueOr(const std::any& value)
     return value.has_value() ? std::any_cast<const T&>(value) : T();
 }
 
+// A size the content gives, or args.size (the row's) where it gives none: an empty picture or
+// frame is 0 x 0 and a document the renderer cannot read reports -1 x -1, either of which would be
+// placed and stored as the element's size. Such an item gets the default size instead and can be
+// resized like any other.
+void sizeByContent(ZMScreenGraphicsItemArgs& args, const QSizeF& content)
+{
+    if (!content.isEmpty())
+        args.size = content;
+}
+
 // Unpacks a resource's initial value into args.content and sizes the item from it.
 void unpackResource(ZMScreenGraphicsItemArgs& args, const std::any& value)
 {
     switch (args.info.resource) {
     case ZMScreenResourceKind::Image: {
         const QImage picture = valueOr<QImage>(value);
-        args.size = QSizeF(picture.width(), picture.height());
+        sizeByContent(args, QSizeF(picture.size()));
         args.content = picture;
         break;
     }
     case ZMScreenResourceKind::Svg: {
         const QByteArray document = valueOr<QByteArray>(value);
         const QSvgRenderer renderer(document);
-        // A document the renderer cannot read reports -1 x -1, which would be placed and stored
-        // as the element's size; such an item, and one whose document has no size, gets the
-        // default size instead and can be resized like any other.
         const QSize size = renderer.isValid() ? renderer.defaultSize() : QSize();
-        if (size.isEmpty()) {
-            if (!document.isEmpty())
-                qWarning() << "SVG resource without a readable size; the item is placed with "
-                              "the default size";
-            args.size = QSizeF(ZMScreenGraphicsItemFactory::kDefaultSvgSize,
-                               ZMScreenGraphicsItemFactory::kDefaultSvgSize);
-        } else {
-            args.size = QSizeF(size);
-        }
+        if (size.isEmpty() && !document.isEmpty())
+            qWarning() << "SVG resource without a readable size; the item is placed with the "
+                          "default size";
+        sizeByContent(args, QSizeF(size));
         args.content = document;
         break;
     }
     case ZMScreenResourceKind::Video: {
         const QPixmap frame = valueOr<triple<QByteArray, QPixmap, QString>>(value).second;
-        args.size = QSizeF(frame.width(), frame.height());
+        sizeByContent(args, QSizeF(frame.size()));
         args.content = frame;
         break;
     }
@@ -86,7 +88,7 @@ ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(int typeId, QString libraryNa
     const ZMScreenElementTypeInfo* info = ZMScreenElementTypeIds::Find(typeId, false);
     if (!info)
         return new ZMFishGraphicsSVGItem(typeId);
-    ZMScreenGraphicsItemArgs args{typeId,     libraryName, *info, QSizeF(info->width, info->height),
+    ZMScreenGraphicsItemArgs args{typeId,     libraryName, *info, info->DefaultSize(),
                                   std::any(), parent};
     unpackResource(args, value);
     return create(args);

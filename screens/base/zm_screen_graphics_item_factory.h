@@ -9,8 +9,9 @@
 // ZMScreenGraphicsItemRegistration constant in the family's own file). An id that the type-id
 // table does not list, or whose family has not registered, gives the placeholder item
 // ZMFishGraphicsSVGItem carrying the id, so a project with kinds this build does not offer still
-// opens. For the resource ids the factory unpacks the initial value and sizes the item itself;
-// the creator receives the content and the size.
+// opens. For the resource ids the factory unpacks the initial value and sizes the item itself
+// (by the content, or by the row where the content gives no size); the creator receives the
+// content and the size. Every other item is built at its row's default size.
 //
 // Ownership: the caller owns the returned item (never null). The creator table is process-wide
 // and built on first use; whoever registers a creator removes it before its code goes away.
@@ -37,7 +38,7 @@ struct ZMScreenGraphicsItemArgs
     int typeId;
     QString libraryName;
     const ZMScreenElementTypeInfo& info;
-    // The table's size for the row, or for a resource the size its content gives.
+    // The row's default size, or for a resource the size its content gives where it gives one.
     QSizeF size;
     // Resource ids: the unpacked content (QImage, QByteArray with the SVG document, QPixmap with
     // the clip's first frame, QString with the text); empty for other ids.
@@ -51,9 +52,6 @@ class ZMScreenGraphicsItemFactory
 public:
     using Creator =
         std::function<IZMScreenBaseGraphicsItemInterface*(const ZMScreenGraphicsItemArgs&)>;
-
-    // The size an SVG resource item gets when its document gives none (unreadable or sizeless).
-    static constexpr double kDefaultSvgSize = 100;
 
     // A new item for typeId; with a non-empty libraryName the library operation decides.
     static IZMScreenBaseGraphicsItemInterface*

@@ -32,8 +32,8 @@ ZMScreenGraphicsItemFactory::GetScreenGraphicsLibraryItem(int libraryId, QString
     const ZMScreenElementTypeInfo* info = ZMScreenElementTypeIds::Find(libraryId, true);
     if (!info)
         return new ZMFishGraphicsSVGItem(libraryId);
-    return create({libraryId, std::move(libraryName), *info, QSizeF(info->width, info->height),
-                   std::any(), nullptr});
+    return create(
+        {libraryId, std::move(libraryName), *info, info->DefaultSize(), std::any(), nullptr});
 }
 
 ZMScreenBaseGraphicsItemElement*

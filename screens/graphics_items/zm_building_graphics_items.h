@@ -20,7 +20,7 @@ class ZMBuildingGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
 {
 public:
     ZMBuildingGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, 100, 100, parent, QString())
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
 

@@ -20,7 +20,7 @@ class ZMRuntimeBuildingGraphicsItem : public ZMScreenClickableGraphicsRectItem<S
 {
 public:
     ZMRuntimeBuildingGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, 100, 100, parent, QString())
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override

@@ -23,8 +23,8 @@ template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame
 class ZMEditorButtonGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
 {
 public:
-    ZMEditorButtonGraphicsItem(int type, QGraphicsItem* parent, double width, double height)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMEditorButtonGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
 
@@ -53,44 +53,29 @@ using ZMCustomizableButtonSVGGraphicsItemBase =
 class ZMPushButtonGraphicsItem : public ZMPushButtonGraphicsItemBase
 {
 public:
-    ZMPushButtonGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMPushButtonGraphicsItemBase(type, parent, 200, 50)
-    {
-    }
+    using ZMPushButtonGraphicsItemBase::ZMPushButtonGraphicsItemBase;
 };
 
 class ZMImagesButtonGraphicsItem : public ZMImagesButtonGraphicsItemBase
 {
 public:
-    ZMImagesButtonGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMImagesButtonGraphicsItemBase(type, parent, 100, 100)
-    {
-    }
+    using ZMImagesButtonGraphicsItemBase::ZMImagesButtonGraphicsItemBase;
 };
 
 class ZMSVGsButtonGraphicsItem : public ZMSVGsButtonGraphicsItemBase
 {
 public:
-    ZMSVGsButtonGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMSVGsButtonGraphicsItemBase(type, parent, 100, 100)
-    {
-    }
+    using ZMSVGsButtonGraphicsItemBase::ZMSVGsButtonGraphicsItemBase;
 };
 
 class ZMCustomizableButtonGraphicsItem : public ZMCustomizableButtonGraphicsItemBase
 {
 public:
-    ZMCustomizableButtonGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMCustomizableButtonGraphicsItemBase(type, parent, 200, 50)
-    {
-    }
+    using ZMCustomizableButtonGraphicsItemBase::ZMCustomizableButtonGraphicsItemBase;
 };
 
 class ZMCustomizableButtonSVGGraphicsItem : public ZMCustomizableButtonSVGGraphicsItemBase
 {
 public:
-    ZMCustomizableButtonSVGGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMCustomizableButtonSVGGraphicsItemBase(type, parent, 200, 50)
-    {
-    }
+    using ZMCustomizableButtonSVGGraphicsItemBase::ZMCustomizableButtonSVGGraphicsItemBase;
 };

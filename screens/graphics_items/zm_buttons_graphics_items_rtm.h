@@ -49,8 +49,8 @@ class ZMRuntimeButtonGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>,
                                     public ZMRuntimeGroupedButton
 {
 public:
-    ZMRuntimeButtonGraphicsItem(int type, QGraphicsItem* parent, double width, double height)
-        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMRuntimeButtonGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
 
@@ -88,24 +88,19 @@ private:
     int m_iGroup = 0;
 };
 
-#define ZM_RUNTIME_BUTTON_ITEM(Name, Settings, Routine, Width, Height)                             \
+#define ZM_RUNTIME_BUTTON_ITEM(Name, Settings, Routine)                                            \
     class Name : public ZMRuntimeButtonGraphicsItem<Settings, &zm_buttons_paint::Routine>          \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent)                                                      \
-            : ZMRuntimeButtonGraphicsItem(type, parent, Width, Height)                             \
-        {                                                                                          \
-        }                                                                                          \
+        using ZMRuntimeButtonGraphicsItem::ZMRuntimeButtonGraphicsItem;                            \
     }
 
-ZM_RUNTIME_BUTTON_ITEM(ZMPushButtonGraphicsItem, ZMPushButtonSettings, PaintPushButton, 200, 50);
-ZM_RUNTIME_BUTTON_ITEM(ZMImagesButtonGraphicsItem, ZMImagesButtonSettings, PaintImagesButton, 100,
-                       100);
-ZM_RUNTIME_BUTTON_ITEM(ZMSVGsButtonGraphicsItem, ZMSVGsButtonSettings, PaintSvgsButton, 100, 100);
+ZM_RUNTIME_BUTTON_ITEM(ZMPushButtonGraphicsItem, ZMPushButtonSettings, PaintPushButton);
+ZM_RUNTIME_BUTTON_ITEM(ZMImagesButtonGraphicsItem, ZMImagesButtonSettings, PaintImagesButton);
+ZM_RUNTIME_BUTTON_ITEM(ZMSVGsButtonGraphicsItem, ZMSVGsButtonSettings, PaintSvgsButton);
 ZM_RUNTIME_BUTTON_ITEM(ZMCustomizableButtonGraphicsItem, ZMPushButtonSettings_CustomizableButton,
-                       PaintCustomizableButton, 200, 50);
+                       PaintCustomizableButton);
 ZM_RUNTIME_BUTTON_ITEM(ZMCustomizableButtonSVGGraphicsItem,
-                       ZMPushButtonSettings_CustomizableButton_SVG, PaintCustomizableSvgButton, 200,
-                       50);
+                       ZMPushButtonSettings_CustomizableButton_SVG, PaintCustomizableSvgButton);
 
 #undef ZM_RUNTIME_BUTTON_ITEM

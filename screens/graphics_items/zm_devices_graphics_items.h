@@ -22,8 +22,8 @@ template <class S, void (*Draw)(QPainter*, const S&, const ZMItemPaintFrame&)>
 class ZMRecordedGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
 {
 public:
-    ZMRecordedGraphicsItem(int type, QGraphicsItem* parent, double width = 100, double height = 100)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMRecordedGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
 
@@ -38,12 +38,11 @@ public:
     }
 };
 
-#define ZM_RECORDED_ITEM(Name, Settings, Draw, ...)                                                \
+#define ZM_RECORDED_ITEM(Name, Settings, Draw)                                                     \
     class Name : public ZMRecordedGraphicsItem<Settings, &zm_devices_paint::Draw>                  \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent)                                                      \
-            : ZMRecordedGraphicsItem(type, parent __VA_ARGS__) {}                                  \
+        using ZMRecordedGraphicsItem::ZMRecordedGraphicsItem;                                      \
     }
 
 ZM_RECORDED_ITEM(ZMPumpGraphicsItem, ZMDevicesSettings_Pump, DrawPump);
@@ -62,11 +61,10 @@ ZM_RECORDED_ITEM(ZMDeviceIsCustomizableGraphicsItem, ZMDevicesSettings_DeviceIsC
                  DrawDeviceIsCustomizable);
 
 ZM_RECORDED_ITEM(ZMCapacitiesYContainerGraphicsItem, ZMCapacitiesSettings_YContainer,
-                 DrawVesselOf<500>, , 100, 200);
+                 DrawVesselOf<500>);
 ZM_RECORDED_ITEM(ZMCapacitiesXContainerGraphicsItem, ZMCapacitiesSettings_XContainer,
-                 DrawVesselOf<501>, , 200, 100);
-ZM_RECORDED_ITEM(ZMCapacitiesColumnGraphicsItem, ZMCapacitiesSettings_Column, DrawVesselOf<502>, ,
-                 50, 200);
+                 DrawVesselOf<501>);
+ZM_RECORDED_ITEM(ZMCapacitiesColumnGraphicsItem, ZMCapacitiesSettings_Column, DrawVesselOf<502>);
 ZM_RECORDED_ITEM(ZMCapacitiesBunkerGraphicsItem, ZMCapacitiesSettings_Bunker, DrawVesselOf<503>);
 ZM_RECORDED_ITEM(ZMCapacitiesReactorGraphicsItem, ZMCapacitiesSettings_Reactor, DrawVesselOf<504>);
 ZM_RECORDED_ITEM(ZMCapacitiesTankGraphicsItem, ZMCapacitiesSettings_Tank, DrawVesselOf<505>);

@@ -22,9 +22,8 @@ template <class S, void (*Draw)(QPainter*, const S&, const ZMItemPaintFrame&)>
 class ZMRuntimeRecordedGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
 {
 public:
-    ZMRuntimeRecordedGraphicsItem(int type, QGraphicsItem* parent, double width = 100,
-                                  double height = 100)
-        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMRuntimeRecordedGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
@@ -36,14 +35,11 @@ public:
     }
 };
 
-#define ZM_RUNTIME_RECORDED_ITEM(Name, Settings, Draw, ...)                                        \
+#define ZM_RUNTIME_RECORDED_ITEM(Name, Settings, Draw)                                             \
     class Name : public ZMRuntimeRecordedGraphicsItem<Settings, &zm_devices_paint::Draw>           \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent)                                                      \
-            : ZMRuntimeRecordedGraphicsItem(type, parent __VA_ARGS__)                              \
-        {                                                                                          \
-        }                                                                                          \
+        using ZMRuntimeRecordedGraphicsItem::ZMRuntimeRecordedGraphicsItem;                        \
     }
 
 ZM_RUNTIME_RECORDED_ITEM(ZMPumpGraphicsItem, ZMDevicesSettings_Pump, DrawPump);
@@ -62,12 +58,10 @@ ZM_RUNTIME_RECORDED_ITEM(ZMValveIsCustomizableGraphicsItem, ZMDevicesSettings_Va
 ZM_RUNTIME_RECORDED_ITEM(ZMDeviceIsCustomizableGraphicsItem, ZMDevicesSettings_DeviceIsCustomizable,
                          DrawDeviceIsCustomizable);
 
-// The runtime places vessels from their stored geometry; only the lying container keeps a wide
-// default.
 ZM_RUNTIME_RECORDED_ITEM(ZMCapacitiesYContainerGraphicsItem, ZMCapacitiesSettings_YContainer,
                          DrawVesselOf<500>);
 ZM_RUNTIME_RECORDED_ITEM(ZMCapacitiesXContainerGraphicsItem, ZMCapacitiesSettings_XContainer,
-                         DrawVesselOf<501>, , 200, 100);
+                         DrawVesselOf<501>);
 ZM_RUNTIME_RECORDED_ITEM(ZMCapacitiesColumnGraphicsItem, ZMCapacitiesSettings_Column,
                          DrawVesselOf<502>);
 ZM_RUNTIME_RECORDED_ITEM(ZMCapacitiesBunkerGraphicsItem, ZMCapacitiesSettings_Bunker,

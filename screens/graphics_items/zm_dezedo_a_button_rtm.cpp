@@ -24,7 +24,7 @@ bool rightButtonText(const QString& text)
 
 ZMCustomizableButtonGraphicsItemDezedo::ZMCustomizableButtonGraphicsItemDezedo(
     int type, QString& libraryName, QGraphicsItem* parent)
-    : Base(nullptr, type, 200, 50, parent, libraryName)
+    : Base(nullptr, type, parent, libraryName)
 {
 }
 

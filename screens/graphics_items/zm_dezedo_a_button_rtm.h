@@ -1,6 +1,6 @@
 #pragma once
 
-// The runtime's item of the fire-alarm family's customizable button (library id 23), 200 x 50,
+// The runtime's item of the fire-alarm family's customizable button (library id 23),
 // drawn by the customizable button's routine in the look of its state (disabled, pressed, under
 // the pointer with hover tracking on, released).
 //

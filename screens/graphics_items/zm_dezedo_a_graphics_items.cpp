@@ -1,6 +1,7 @@
 #include "screens/graphics_items/zm_dezedo_a_graphics_items.h"
 
 #include "screens/graphics_items/zm_graphics_item_registration_p.h"
+#include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_dezedo_a_painting.h"
 
@@ -42,9 +43,18 @@ QString labelText(const ZMConsoleSettings&)
 
 template <class S>
 ZMFireAlarmGraphicsItem<S>::ZMFireAlarmGraphicsItem(int type, const QString& libraryName,
-                                                    QGraphicsItem* parent, double width,
-                                                    double height, Symbol symbol, bool labelled)
-    : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, libraryName),
+                                                    QGraphicsItem* parent, Symbol symbol)
+    : ZMFireAlarmGraphicsItem(type, libraryName, parent,
+                              ZMScreenElementTypeIds::DefaultSize(type, libraryName), symbol, true)
+{
+}
+
+template <class S>
+ZMFireAlarmGraphicsItem<S>::ZMFireAlarmGraphicsItem(int type, const QString& libraryName,
+                                                    QGraphicsItem* parent, const QSizeF& size,
+                                                    Symbol symbol, bool labelled)
+    : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, size.width(), size.height(), parent,
+                                       libraryName),
       m_fSymbol(symbol), m_pLabel(labelled ? new QGraphicsTextItem(this) : nullptr)
 {
     // The first construction of S fills its attribute registry, which the drops and link menus
@@ -69,41 +79,40 @@ void ZMFireAlarmGraphicsItem<S>::paint(QPainter* painter, const QStyleOptionGrap
     painter->restore();
 }
 
-#define ZM_FIRE_ALARM_ITEM_DEFINITION(Name, Settings, width, height, Draw)                         \
+#define ZM_FIRE_ALARM_ITEM_DEFINITION(Name, Settings, Draw)                                        \
     Name::Name(int type, QString& libraryName, QGraphicsItem* parent)                              \
-        : ZMFireAlarmGraphicsItem<Settings>(type, libraryName, parent, width, height,              \
+        : ZMFireAlarmGraphicsItem<Settings>(type, libraryName, parent,                             \
                                             &fixed<Settings, &paint::Draw>)                        \
     {                                                                                              \
     }
 
-ZM_FIRE_ALARM_ITEM_DEFINITION(ZMDezedoGraphicsItem, ZMDezedoSettings, 40, 30, DrawPanel)
-ZM_FIRE_ALARM_ITEM_DEFINITION(ZMThermalDetectorGraphicsItem, ZMThermalDetectorSettings, 30, 30,
-                              DrawThermal)
-ZM_FIRE_ALARM_ITEM_DEFINITION(ZMFumeDetectorGraphicsItem, ZMFumeDetectorSettings, 30, 30, DrawSmoke)
-ZM_FIRE_ALARM_ITEM_DEFINITION(ZMManualDetectorGraphicsItem, ZMManualDetectorSettings, 30, 30,
-                              DrawCallPoint)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMDezedoGraphicsItem, ZMDezedoSettings, DrawPanel)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMThermalDetectorGraphicsItem, ZMThermalDetectorSettings, DrawThermal)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMFumeDetectorGraphicsItem, ZMFumeDetectorSettings, DrawSmoke)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMManualDetectorGraphicsItem, ZMManualDetectorSettings, DrawCallPoint)
 ZM_FIRE_ALARM_ITEM_DEFINITION(ZMRemoteLaunchDetectorGraphicsItem, ZMRemoteLaunchDetectorSettings,
-                              30, 30, DrawCallPoint)
-ZM_FIRE_ALARM_ITEM_DEFINITION(ZMCombiGraphicsItem, ZMCombiSettings, 30, 30, DrawCombi)
-ZM_FIRE_ALARM_ITEM_DEFINITION(ZMKDRNGraphicsItem, ZMKDRNSettings, 50, 30, DrawKdrn)
-ZM_FIRE_ALARM_ITEM_DEFINITION(ZMLightAnnunciatorGraphicsItem, ZMNotifierDetectorSettings, 30, 30,
+                              DrawCallPoint)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMCombiGraphicsItem, ZMCombiSettings, DrawCombi)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMKDRNGraphicsItem, ZMKDRNSettings, DrawKdrn)
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMLightAnnunciatorGraphicsItem, ZMNotifierDetectorSettings,
                               DrawLightAnnunciator)
-ZM_FIRE_ALARM_ITEM_DEFINITION(ZMSoundAnnunciatorGraphicsItem, ZMNotifierDetectorSettings, 30, 50,
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMSoundAnnunciatorGraphicsItem, ZMNotifierDetectorSettings,
                               DrawSoundAnnunciator)
-ZM_FIRE_ALARM_ITEM_DEFINITION(ZMCombiAnnunciatorGraphicsItem, ZMNotifierDetectorSettings, 30, 30,
+ZM_FIRE_ALARM_ITEM_DEFINITION(ZMCombiAnnunciatorGraphicsItem, ZMNotifierDetectorSettings,
                               DrawCombiAnnunciator)
 
 #undef ZM_FIRE_ALARM_ITEM_DEFINITION
 
 ZMConsoleGraphicsItem::ZMConsoleGraphicsItem(int type, QString& libraryName, QGraphicsItem* parent)
-    : ZMFireAlarmGraphicsItem<ZMConsoleSettings>(type, libraryName, parent, 50, 30, &console, false)
+    : ZMFireAlarmGraphicsItem<ZMConsoleSettings>(type, libraryName, parent, QSizeF(50, 30),
+                                                 &console, false)
 {
 }
 
 ZMCustomizableButtonGraphicsItemDezedo::ZMCustomizableButtonGraphicsItemDezedo(
     int type, QString& libraryName, QGraphicsItem* parent)
     : ZMScreenDropsGraphicsRectItem<ZMPushButtonSettings_CustomizableButtonDezedo>(
-          nullptr, type, 200, 50, parent, libraryName)
+          nullptr, type, parent, libraryName)
 {
 }
 

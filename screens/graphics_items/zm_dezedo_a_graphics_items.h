@@ -19,6 +19,7 @@
 
 class QGraphicsTextItem;
 class QPainter;
+class QSizeF;
 class QStyleOptionGraphicsItem;
 class QWidget;
 
@@ -27,8 +28,12 @@ template <class S> class ZMFireAlarmGraphicsItem : public ZMScreenDropsGraphicsR
 public:
     using Symbol = void (*)(QPainter*, const S&, const QRectF&);
 
+    // A device of the library id type at its row's default size, with its name label.
     ZMFireAlarmGraphicsItem(int type, const QString& libraryName, QGraphicsItem* parent,
-                            double width, double height, Symbol symbol, bool labelled = true);
+                            Symbol symbol);
+    // An item of a default size of its own, labelled or not: the console, which no id places.
+    ZMFireAlarmGraphicsItem(int type, const QString& libraryName, QGraphicsItem* parent,
+                            const QSizeF& size, Symbol symbol, bool labelled);
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override;
 
@@ -62,7 +67,7 @@ ZM_FIRE_ALARM_ITEM(ZMConsoleGraphicsItem, ZMConsoleSettings);
 
 #undef ZM_FIRE_ALARM_ITEM
 
-// The family's customizable button (23), 200 x 50: the customizable button's drawing.
+// The family's customizable button (23): the customizable button's drawing.
 class ZMCustomizableButtonGraphicsItemDezedo
     : public ZMScreenDropsGraphicsRectItem<ZMPushButtonSettings_CustomizableButtonDezedo>
 {

@@ -201,10 +201,9 @@ template <class S>
 ZMFireAlarmRuntimeGraphicsItem<S>::ZMFireAlarmRuntimeGraphicsItem(int type,
                                                                   const QString& libraryName,
                                                                   QGraphicsItem* parent,
-                                                                  double width, double height,
                                                                   Symbol symbol)
-    : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, width, height, parent, libraryName),
-      m_iType(type), m_fSymbol(symbol), m_pLabel(new QGraphicsTextItem(this))
+    : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, parent, libraryName), m_iType(type),
+      m_fSymbol(symbol), m_pLabel(new QGraphicsTextItem(this))
 {
 }
 
@@ -245,30 +244,28 @@ void ZMFireAlarmRuntimeGraphicsItem<S>::mouseDoubleClickEvent(QGraphicsSceneMous
     ZMKdrnCommandDialog::OpenFromItem(element, target.kind, target.id, target.name, m_pPaintWidget);
 }
 
-#define ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(Name, Settings, width, height, Draw)                     \
+#define ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(Name, Settings, Draw)                                    \
     Name::Name(int type, QString& libraryName, QGraphicsItem* parent)                              \
-        : ZMFireAlarmRuntimeGraphicsItem<Settings>(type, libraryName, parent, width, height,       \
-                                                   &paint::Draw)                                   \
+        : ZMFireAlarmRuntimeGraphicsItem<Settings>(type, libraryName, parent, &paint::Draw)        \
     {                                                                                              \
     }
 
-ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMDezedoGraphicsItem, ZMDezedoSettings, 40, 30, DrawPanel)
-ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMThermalDetectorGraphicsItem, ZMThermalDetectorSettings, 30, 30,
+ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMDezedoGraphicsItem, ZMDezedoSettings, DrawPanel)
+ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMThermalDetectorGraphicsItem, ZMThermalDetectorSettings,
                                   DrawThermal)
-ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMFumeDetectorGraphicsItem, ZMFumeDetectorSettings, 30, 30,
-                                  DrawSmoke)
-ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMManualDetectorGraphicsItem, ZMManualDetectorSettings, 30, 30,
+ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMFumeDetectorGraphicsItem, ZMFumeDetectorSettings, DrawSmoke)
+ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMManualDetectorGraphicsItem, ZMManualDetectorSettings,
                                   DrawCallPoint)
 ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMRemoteLaunchDetectorGraphicsItem,
-                                  ZMRemoteLaunchDetectorSettings, 30, 30, DrawCallPoint)
-ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMCombiGraphicsItem, ZMCombiSettings, 30, 30, DrawCombi)
-ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMKDRNGraphicsItem, ZMKDRNSettings, 50, 30, DrawKdrn)
-ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMLightAnnunciatorGraphicsItem, ZMNotifierDetectorSettings, 30,
-                                  30, DrawLightAnnunciator)
-ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMSoundAnnunciatorGraphicsItem, ZMNotifierDetectorSettings, 30,
-                                  50, DrawSoundAnnunciator)
-ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMCombiAnnunciatorGraphicsItem, ZMNotifierDetectorSettings, 30,
-                                  30, DrawCombiAnnunciator)
+                                  ZMRemoteLaunchDetectorSettings, DrawCallPoint)
+ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMCombiGraphicsItem, ZMCombiSettings, DrawCombi)
+ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMKDRNGraphicsItem, ZMKDRNSettings, DrawKdrn)
+ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMLightAnnunciatorGraphicsItem, ZMNotifierDetectorSettings,
+                                  DrawLightAnnunciator)
+ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMSoundAnnunciatorGraphicsItem, ZMNotifierDetectorSettings,
+                                  DrawSoundAnnunciator)
+ZM_FIRE_ALARM_RTM_ITEM_DEFINITION(ZMCombiAnnunciatorGraphicsItem, ZMNotifierDetectorSettings,
+                                  DrawCombiAnnunciator)
 
 #undef ZM_FIRE_ALARM_RTM_ITEM_DEFINITION
 
@@ -282,7 +279,7 @@ template class ZMFireAlarmRuntimeGraphicsItem<ZMKDRNSettings>;
 template class ZMFireAlarmRuntimeGraphicsItem<ZMNotifierDetectorSettings>;
 
 ZMZoneGraphicsItem::ZMZoneGraphicsItem(int type, QString& libraryName, QGraphicsItem* parent)
-    : ZMScreenClickableGraphicsRectItem<ZMZoneSettings>(nullptr, type, 30, 50, parent, libraryName),
+    : ZMScreenClickableGraphicsRectItem<ZMZoneSettings>(nullptr, type, parent, libraryName),
       m_pLabel(new QGraphicsTextItem(this))
 {
 }

@@ -54,7 +54,7 @@ public:
     using Symbol = void (*)(QPainter*, const QRectF&, const zm_fire_alarm_paint::Colours&);
 
     ZMFireAlarmRuntimeGraphicsItem(int type, const QString& libraryName, QGraphicsItem* parent,
-                                   double width, double height, Symbol symbol);
+                                   Symbol symbol);
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget* widget) override;
 

@@ -9,7 +9,7 @@
 ZMZoneGraphicsItem::ZMZoneGraphicsItem(int type, QString& libraryName, QGraphicsItem* parent)
     : ZMPointEditableGraphicsItem(type, parent,
                                   QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)}), 3,
-                                  30, 50, libraryName),
+                                  libraryName),
       m_pLabel(new QGraphicsTextItem(this))
 {
     // The first construction of the settings fills their attribute registry, which the drops

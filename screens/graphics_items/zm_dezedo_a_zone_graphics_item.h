@@ -1,6 +1,6 @@
 #pragma once
 
-// ZMZoneGraphicsItem: the editor's fire zone (library id 21, 30 x 50), a polygon whose corner
+// ZMZoneGraphicsItem: the editor's fire zone (library id 21), a polygon whose corner
 // points the engineer moves, inserts and removes on the canvas (the point editing of
 // zm_point_editable_graphics_item.h: each change one undo step, at least three points). A new
 // zone gets the triangle of the item's top-left, top-right and bottom-right corners. The zone's

@@ -1,8 +1,8 @@
 #pragma once
 
 // The editor's items of the electrical single-line-diagram elements (ids 1600 to 1618, listed in
-// screens/base/zm_screen_element_kinds.h). Each is the drop-target item over its settings class,
-// 100 x 100 by default, and paints through its element's routine of zm_electrical_painting.h,
+// screens/base/zm_screen_element_kinds.h). Each is the drop-target item over its settings class
+// and paints through its element's routine of zm_electrical_painting.h,
 // which the runtime's item of the same element calls too. The paint keeps the opacity it drew
 // with; an item without a holder draws its settings class's defaults.
 //
@@ -21,7 +21,7 @@ class ZMElectricalSymbolGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
 {
 public:
     ZMElectricalSymbolGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, 100, 100, parent, QString())
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
 
@@ -36,11 +36,11 @@ public:
     }
 };
 
-#define ZM_ELECTRICAL_ITEM(id, name, picture, Settings, Name, Draw)                                \
+#define ZM_ELECTRICAL_ITEM(id, name, picture, Settings, Name, width, height, Draw)                 \
     class Name : public ZMElectricalSymbolGraphicsItem<Settings, &zm_electrical_paint::Draw>       \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent) : ZMElectricalSymbolGraphicsItem(type, parent) {}    \
+        using ZMElectricalSymbolGraphicsItem::ZMElectricalSymbolGraphicsItem;                      \
     };
 
 ZM_ELECTRICAL_KINDS(ZM_ELECTRICAL_ITEM)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The runtime's items of the electrical single-line-diagram elements (ids 1600 to 1618, listed
-// in screens/base/zm_screen_element_kinds.h). Each is the clickable item over its settings class,
-// 100 x 100 by default, and paints through its element's routine of zm_electrical_painting.h
+// in screens/base/zm_screen_element_kinds.h). Each is the clickable item over its settings class
+// and paints through its element's routine of zm_electrical_painting.h
 // (the editor's items call the same routines), one paint under the element's settings read
 // lock; the opacity of the last paint decides whether it takes input (none at 0).
 //
@@ -21,7 +21,7 @@ class ZMRuntimeElectricalSymbolGraphicsItem : public ZMScreenClickableGraphicsRe
 {
 public:
     ZMRuntimeElectricalSymbolGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, 100, 100, parent, QString())
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
@@ -33,15 +33,12 @@ public:
     }
 };
 
-#define ZM_RUNTIME_ELECTRICAL_ITEM(id, name, picture, Settings, Name, Draw)                        \
+#define ZM_RUNTIME_ELECTRICAL_ITEM(id, name, picture, Settings, Name, width, height, Draw)         \
     class Name                                                                                     \
         : public ZMRuntimeElectricalSymbolGraphicsItem<Settings, &zm_electrical_paint::Draw>       \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent)                                                      \
-            : ZMRuntimeElectricalSymbolGraphicsItem(type, parent)                                  \
-        {                                                                                          \
-        }                                                                                          \
+        using ZMRuntimeElectricalSymbolGraphicsItem::ZMRuntimeElectricalSymbolGraphicsItem;        \
     };
 
 ZM_ELECTRICAL_KINDS(ZM_RUNTIME_ELECTRICAL_ITEM)

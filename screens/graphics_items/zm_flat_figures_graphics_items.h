@@ -27,9 +27,8 @@ class QWidget;
 template <class S> class ZMFlatFigureGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
 {
 public:
-    ZMFlatFigureGraphicsItem(int type, QGraphicsItem* parent, double width = 100,
-                             double height = 100)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMFlatFigureGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
 
@@ -42,14 +41,11 @@ protected:
     virtual double paintFigure(QPainter* painter, const S& settings, const ZMItemPaintFrame& frame);
 };
 
-#define ZM_FLAT_FIGURE_ITEM(Name, Settings, ...)                                                   \
+#define ZM_FLAT_FIGURE_ITEM(Name, Settings)                                                        \
     class Name : public ZMFlatFigureGraphicsItem<Settings>                                         \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent)                                                      \
-            : ZMFlatFigureGraphicsItem<Settings>(type, parent __VA_ARGS__)                         \
-        {                                                                                          \
-        }                                                                                          \
+        using ZMFlatFigureGraphicsItem<Settings>::ZMFlatFigureGraphicsItem;                        \
                                                                                                    \
     protected:                                                                                     \
         double paintFigure(QPainter* painter, const Settings& settings,                            \
@@ -61,7 +57,7 @@ ZM_FLAT_FIGURE_ITEM(ZMRoundedRectangleGraphicsItem, ZMFlatFiguresSettings_Radius
 ZM_FLAT_FIGURE_ITEM(ZMTriangleGraphicsItem, ZMFlatFiguresSettings);
 ZM_FLAT_FIGURE_ITEM(ZMRhombGraphicsItem, ZMFlatFiguresSettings);
 ZM_FLAT_FIGURE_ITEM(ZMEllipseGraphicsItem, ZMFlatFiguresSettings_Ellipse);
-ZM_FLAT_FIGURE_ITEM(ZMContainerGraphicsItem, ZMFlatFiguresSettings_Container, , 100, 200);
+ZM_FLAT_FIGURE_ITEM(ZMContainerGraphicsItem, ZMFlatFiguresSettings_Container);
 
 // The contour draws its outline only; the panel its bevelled plate.
 ZM_FLAT_FIGURE_ITEM(ZMContourGraphicsItem, ZMFlatFiguresSettings_Contour);
@@ -96,7 +92,7 @@ class ZMArrowGraphicsItem : public ZMScreenDropsGraphicsRectItem<ZMFlatFiguresSe
 {
 public:
     ZMArrowGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenDropsGraphicsRectItem(nullptr, type, 100, 100, parent, QString())
+        : ZMScreenDropsGraphicsRectItem(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

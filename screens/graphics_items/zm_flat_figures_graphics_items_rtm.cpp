@@ -38,7 +38,7 @@ template <class S, class Draw> double PaintPoints(QPainter* painter, const S& s,
 } // namespace
 
 ZMPolygonGraphicsItem::ZMPolygonGraphicsItem(int type, QGraphicsItem* parent)
-    : ZMScreenClickableGraphicsRectItem(nullptr, type, 100, 100, parent, QString())
+    : ZMScreenClickableGraphicsRectItem(nullptr, type, parent)
 {
 }
 
@@ -85,7 +85,7 @@ void ZMPolygonGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 }
 
 ZMClosedCurveGraphicsItem::ZMClosedCurveGraphicsItem(int type, QGraphicsItem* parent)
-    : ZMScreenClickableGraphicsRectItem(nullptr, type, 100, 100, parent, QString())
+    : ZMScreenClickableGraphicsRectItem(nullptr, type, parent)
 {
 }
 
@@ -105,7 +105,7 @@ void ZMClosedCurveGraphicsItem::paint(QPainter* painter, const QStyleOptionGraph
 }
 
 ZMArrowGraphicsItem::ZMArrowGraphicsItem(int type, QGraphicsItem* parent)
-    : ZMScreenClickableGraphicsRectItem(nullptr, type, 100, 100, parent, QString())
+    : ZMScreenClickableGraphicsRectItem(nullptr, type, parent)
 {
 }
 

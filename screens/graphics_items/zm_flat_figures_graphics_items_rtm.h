@@ -28,9 +28,8 @@ template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame
 class ZMRuntimeFigureGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
 {
 public:
-    ZMRuntimeFigureGraphicsItem(int type, QGraphicsItem* parent, double width = 100,
-                                double height = 100)
-        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMRuntimeFigureGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
@@ -41,14 +40,11 @@ public:
     }
 };
 
-#define ZM_RUNTIME_FIGURE_ITEM(Name, Settings, Routine, ...)                                       \
+#define ZM_RUNTIME_FIGURE_ITEM(Name, Settings, Routine)                                            \
     class Name : public ZMRuntimeFigureGraphicsItem<Settings, &zm_flat_figures_paint::Routine>     \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent)                                                      \
-            : ZMRuntimeFigureGraphicsItem(type, parent __VA_ARGS__)                                \
-        {                                                                                          \
-        }                                                                                          \
+        using ZMRuntimeFigureGraphicsItem::ZMRuntimeFigureGraphicsItem;                            \
     }
 
 ZM_RUNTIME_FIGURE_ITEM(ZMRectangleGraphicsItem, ZMFlatFiguresSettings, PaintRectangle);
@@ -59,8 +55,7 @@ ZM_RUNTIME_FIGURE_ITEM(ZMRhombGraphicsItem, ZMFlatFiguresSettings, PaintRhomb);
 ZM_RUNTIME_FIGURE_ITEM(ZMPanelGraphicsItem, ZMFlatFiguresSettings_Panel, PaintPanel);
 ZM_RUNTIME_FIGURE_ITEM(ZMContourGraphicsItem, ZMFlatFiguresSettings_Contour, PaintContour);
 ZM_RUNTIME_FIGURE_ITEM(ZMEllipseGraphicsItem, ZMFlatFiguresSettings_Ellipse, PaintEllipse);
-ZM_RUNTIME_FIGURE_ITEM(ZMContainerGraphicsItem, ZMFlatFiguresSettings_Container, PaintContainer, ,
-                       100, 200);
+ZM_RUNTIME_FIGURE_ITEM(ZMContainerGraphicsItem, ZMFlatFiguresSettings_Container, PaintContainer);
 
 #undef ZM_RUNTIME_FIGURE_ITEM
 

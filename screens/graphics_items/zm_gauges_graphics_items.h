@@ -19,8 +19,8 @@ template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame
 class ZMEditorGaugeGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
 {
 public:
-    ZMEditorGaugeGraphicsItem(int type, QGraphicsItem* parent, int width = 200, int height = 200)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMEditorGaugeGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
@@ -53,8 +53,5 @@ class ZMLinearAnalogGaugeGraphicsItem
                                        &zm_gauges_paint::PaintLinearAnalogGauge>
 {
 public:
-    ZMLinearAnalogGaugeGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMEditorGaugeGraphicsItem(type, parent, 150, 500)
-    {
-    }
+    using ZMEditorGaugeGraphicsItem::ZMEditorGaugeGraphicsItem;
 };

@@ -20,8 +20,8 @@ template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame
 class ZMRuntimeGaugeGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
 {
 public:
-    ZMRuntimeGaugeGraphicsItem(int type, QGraphicsItem* parent, int width = 200, int height = 200)
-        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMRuntimeGaugeGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
@@ -52,8 +52,5 @@ class ZMLinearAnalogGaugeGraphicsItem
                                         &zm_gauges_paint::PaintLinearAnalogGauge>
 {
 public:
-    ZMLinearAnalogGaugeGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMRuntimeGaugeGraphicsItem(type, parent, 150, 500)
-    {
-    }
+    using ZMRuntimeGaugeGraphicsItem::ZMRuntimeGaugeGraphicsItem;
 };

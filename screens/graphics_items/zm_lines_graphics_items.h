@@ -15,8 +15,8 @@
 template <class S> class ZMStraightLineGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
 {
 public:
-    ZMStraightLineGraphicsItem(int type, QGraphicsItem* parent, double width, double height)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMStraightLineGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -25,27 +25,18 @@ public:
 class ZMVerticalLineGraphicsItem : public ZMStraightLineGraphicsItem<ZMLinesSettings_VerticalLine>
 {
 public:
-    ZMVerticalLineGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMStraightLineGraphicsItem(type, parent, 10, 100)
-    {
-    }
+    using ZMStraightLineGraphicsItem::ZMStraightLineGraphicsItem;
 };
 class ZMHorizontalLineGraphicsItem
     : public ZMStraightLineGraphicsItem<ZMLinesSettings_HorizontallLine>
 {
 public:
-    ZMHorizontalLineGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMStraightLineGraphicsItem(type, parent, 100, 10)
-    {
-    }
+    using ZMStraightLineGraphicsItem::ZMStraightLineGraphicsItem;
 };
 class ZMDiagonalLineGraphicsItem : public ZMStraightLineGraphicsItem<ZMLinesSettings_DiagonalLine>
 {
 public:
-    ZMDiagonalLineGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMStraightLineGraphicsItem(type, parent, 100, 100)
-    {
-    }
+    using ZMStraightLineGraphicsItem::ZMStraightLineGraphicsItem;
 };
 
 class ZMBrokenLineGraphicsItem : public ZMPointEditableGraphicsItem<ZMLinesSettings_BrokenLine>

@@ -1,12 +1,12 @@
 #pragma once
 
-// The runtime's items of the lines: vertical (100, 10 x 100 at creation), horizontal (101,
-// 100 x 10) and diagonal (102) straight lines, and the broken line (103), broken line with a
-// contour band (104), broken line with marks (105) and curved line (106), 100 x 100. Each is the
-// clickable item over its settings class and paints through the shared line painting
-// (zm_lines_painting.h), one paint under the element's settings read lock. The point lines draw
-// their stored points (per cent of the rectangle) stretched to the rectangle, without point
-// editing; input is taken over the whole rectangle, not only on the drawn line.
+// The runtime's items of the lines: vertical (100), horizontal (101) and diagonal (102) straight
+// lines, and the broken line (103), broken line with a contour band (104), broken line with marks
+// (105) and curved line (106). Each is the clickable item over its settings class and paints
+// through the shared line painting (zm_lines_painting.h), one paint under the element's settings
+// read lock. The point lines draw their stored points (per cent of the rectangle) stretched to the
+// rectangle, without point editing; input is taken over the whole rectangle, not only on the drawn
+// line.
 //
 // Ownership, thread, errors: as the clickable item template.
 
@@ -24,8 +24,8 @@ template <class S>
 class ZMRuntimeStraightLineGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
 {
 public:
-    ZMRuntimeStraightLineGraphicsItem(int type, QGraphicsItem* parent, double width, double height)
-        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMRuntimeStraightLineGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
@@ -37,20 +37,16 @@ public:
     }
 };
 
-#define ZM_RUNTIME_STRAIGHT_LINE_ITEM(Name, Settings, Width, Height)                               \
+#define ZM_RUNTIME_STRAIGHT_LINE_ITEM(Name, Settings)                                              \
     class Name : public ZMRuntimeStraightLineGraphicsItem<Settings>                                \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent)                                                      \
-            : ZMRuntimeStraightLineGraphicsItem(type, parent, Width, Height)                       \
-        {                                                                                          \
-        }                                                                                          \
+        using ZMRuntimeStraightLineGraphicsItem::ZMRuntimeStraightLineGraphicsItem;                \
     }
 
-ZM_RUNTIME_STRAIGHT_LINE_ITEM(ZMVerticalLineGraphicsItem, ZMLinesSettings_VerticalLine, 10, 100);
-ZM_RUNTIME_STRAIGHT_LINE_ITEM(ZMHorizontalLineGraphicsItem, ZMLinesSettings_HorizontallLine, 100,
-                              10);
-ZM_RUNTIME_STRAIGHT_LINE_ITEM(ZMDiagonalLineGraphicsItem, ZMLinesSettings_DiagonalLine, 100, 100);
+ZM_RUNTIME_STRAIGHT_LINE_ITEM(ZMVerticalLineGraphicsItem, ZMLinesSettings_VerticalLine);
+ZM_RUNTIME_STRAIGHT_LINE_ITEM(ZMHorizontalLineGraphicsItem, ZMLinesSettings_HorizontallLine);
+ZM_RUNTIME_STRAIGHT_LINE_ITEM(ZMDiagonalLineGraphicsItem, ZMLinesSettings_DiagonalLine);
 
 #undef ZM_RUNTIME_STRAIGHT_LINE_ITEM
 
@@ -60,7 +56,7 @@ class ZMRuntimePointLineGraphicsItem : public ZMScreenClickableGraphicsRectItem<
 {
 public:
     ZMRuntimePointLineGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, 100, 100, parent, QString())
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

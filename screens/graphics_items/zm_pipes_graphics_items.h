@@ -10,19 +10,15 @@
 #include "screens/graphics_items/zm_devices_graphics_items.h"
 #include "screens/graphics_items/zm_pipes_painting.h"
 
-#define ZM_PIPE_ITEM(Name, Settings, Draw, width, height)                                          \
+#define ZM_PIPE_ITEM(Name, Settings, Draw)                                                         \
     class Name : public ZMRecordedGraphicsItem<Settings, &zm_pipes_paint::Draw>                    \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent)                                                      \
-            : ZMRecordedGraphicsItem(type, parent, width, height)                                  \
-        {                                                                                          \
-        }                                                                                          \
+        using ZMRecordedGraphicsItem::ZMRecordedGraphicsItem;                                      \
     }
 
-ZM_PIPE_ITEM(ZMVerticalPipeGraphicsItem, ZMPipesSettings_VerticalPipe, DrawVerticalPipe, 40, 200);
-ZM_PIPE_ITEM(ZMHorizontalPipeGraphicsItem, ZMPipesSettings_HorizontalPipe, DrawHorizontalPipe, 200,
-             40);
-ZM_PIPE_ITEM(ZMCornerPipeGraphicsItem, ZMPipesSettings_CornerPipe, DrawCornerPipe, 40, 40);
+ZM_PIPE_ITEM(ZMVerticalPipeGraphicsItem, ZMPipesSettings_VerticalPipe, DrawVerticalPipe);
+ZM_PIPE_ITEM(ZMHorizontalPipeGraphicsItem, ZMPipesSettings_HorizontalPipe, DrawHorizontalPipe);
+ZM_PIPE_ITEM(ZMCornerPipeGraphicsItem, ZMPipesSettings_CornerPipe, DrawCornerPipe);
 
 #undef ZM_PIPE_ITEM

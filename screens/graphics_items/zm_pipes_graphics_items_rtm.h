@@ -10,12 +10,11 @@
 #include "screens/graphics_items/zm_devices_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_pipes_painting.h"
 
-// Every runtime pipe starts at the default size 100 x 100; its stored geometry then places it.
 #define ZM_RUNTIME_PIPE_ITEM(Name, Settings, Draw)                                                 \
     class Name : public ZMRuntimeRecordedGraphicsItem<Settings, &zm_pipes_paint::Draw>             \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent) : ZMRuntimeRecordedGraphicsItem(type, parent) {}     \
+        using ZMRuntimeRecordedGraphicsItem::ZMRuntimeRecordedGraphicsItem;                        \
     }
 
 ZM_RUNTIME_PIPE_ITEM(ZMVerticalPipeGraphicsItem, ZMPipesSettings_VerticalPipe, DrawVerticalPipe);

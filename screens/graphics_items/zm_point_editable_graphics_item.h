@@ -61,9 +61,8 @@ class ZMPointEditableGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>,
 public:
     // defaults: the points a new item gets when it has fewer than fewest.
     ZMPointEditableGraphicsItem(int type, QGraphicsItem* parent, QPolygonF defaults, int fewest,
-                                double width = 100, double height = 100,
                                 const QString& libraryName = QString())
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, libraryName),
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent, libraryName),
           m_Defaults(std::move(defaults)), m_iFewest(fewest)
     {
     }

@@ -38,7 +38,8 @@ void ZMDetector1GraphicsItem::paint(QPainter* painter, const QStyleOptionGraphic
 }
 
 ZMImageFromFileGraphicsItem::ZMImageFromFileGraphicsItem(const ZMScreenGraphicsItemArgs& a)
-    : ZMScreenDropsGraphicsRectItem(nullptr, a.typeId, 200, 150, nullptr, QString())
+    : ZMScreenDropsGraphicsRectItem(nullptr, a.typeId, a.size.width(), a.size.height(), nullptr,
+                                    QString())
 {
 }
 
@@ -111,7 +112,8 @@ void ZMVideoGraphicsItem::scheduleChild()
 }
 
 ZMResourcesTextGraphicsItem::ZMResourcesTextGraphicsItem(const ZMScreenGraphicsItemArgs& a)
-    : ZMScreenDropsGraphicsRectItem(nullptr, a.typeId, 200, 100, nullptr, QString()),
+    : ZMScreenDropsGraphicsRectItem(nullptr, a.typeId, a.size.width(), a.size.height(), nullptr,
+                                    QString()),
       m_text(std::any_cast<QString>(a.content))
 {
 }

@@ -59,7 +59,8 @@ void ZMDetector1GraphicsItem::paint(QPainter* painter, const QStyleOptionGraphic
 }
 
 ZMImageFromFileGraphicsItem::ZMImageFromFileGraphicsItem(const ZMScreenGraphicsItemArgs& a)
-    : ZMScreenClickableGraphicsRectItem(nullptr, a.typeId, 200, 150, nullptr, QString())
+    : ZMScreenClickableGraphicsRectItem(nullptr, a.typeId, a.size.width(), a.size.height(), nullptr,
+                                        QString())
 {
 }
 
@@ -236,7 +237,8 @@ void ZMVideoGraphicsItem::scheduleChild()
 }
 
 ZMResourcesTextGraphicsItem::ZMResourcesTextGraphicsItem(const ZMScreenGraphicsItemArgs& a)
-    : ZMResourcesSnapshotItem(nullptr, a.typeId, 200, 100, nullptr, QString())
+    : ZMResourcesSnapshotItem(nullptr, a.typeId, a.size.width(), a.size.height(), nullptr,
+                              QString())
 {
     connectStop(this);
 }

@@ -27,7 +27,7 @@ class ZMEditorSwitchGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
 {
 public:
     ZMEditorSwitchGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, 200, 50, parent, QString())
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -38,8 +38,8 @@ template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame
 class ZMEditorIndicatorGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
 {
 public:
-    ZMEditorIndicatorGraphicsItem(int type, QGraphicsItem* parent, double width, double height)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMEditorIndicatorGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -52,25 +52,21 @@ public:
         using ZMEditorSwitchGraphicsItem::ZMEditorSwitchGraphicsItem;                              \
     }
 
-#define ZM_EDITOR_INDICATOR_ITEM(Name, Settings, Routine, Width, Height)                           \
+#define ZM_EDITOR_INDICATOR_ITEM(Name, Settings, Routine)                                          \
     class Name : public ZMEditorIndicatorGraphicsItem<Settings, &zm_progress_paint::Routine>       \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent)                                                      \
-            : ZMEditorIndicatorGraphicsItem(type, parent, Width, Height)                           \
-        {                                                                                          \
-        }                                                                                          \
+        using ZMEditorIndicatorGraphicsItem::ZMEditorIndicatorGraphicsItem;                        \
     }
 
 ZM_EDITOR_SWITCH_ITEM(ZMSwitch1GraphicsItem, ZMSwitchesSettings_Switch1, PaintSwitch);
 ZM_EDITOR_SWITCH_ITEM(ZMCheckBoxGraphicsItem, ZMSwitchesSettings_CheckBox, PaintCheckBox);
 ZM_EDITOR_SWITCH_ITEM(ZMRadioButtonGraphicsItem, ZMSwitchesSettings_RadioButton, PaintRadioButton);
-ZM_EDITOR_INDICATOR_ITEM(ZMProgressBarGraphicsItem, ZMProgressBarSettings, PaintProgressBar, 200,
-                         40);
-ZM_EDITOR_INDICATOR_ITEM(ZMSliderGraphicsItem, ZMProgressBarSettings_Slider, PaintSlider, 200, 100);
+ZM_EDITOR_INDICATOR_ITEM(ZMProgressBarGraphicsItem, ZMProgressBarSettings, PaintProgressBar);
+ZM_EDITOR_INDICATOR_ITEM(ZMSliderGraphicsItem, ZMProgressBarSettings_Slider, PaintSlider);
 ZM_EDITOR_INDICATOR_ITEM(ZMRoundSliderGraphicsItem, ZMProgressBarSettings_RoundSlider,
-                         PaintRoundSlider, 100, 100);
-ZM_EDITOR_INDICATOR_ITEM(ZMTimerGraphicsItem, ZMTimerSettings, PaintTimer, 50, 50);
+                         PaintRoundSlider);
+ZM_EDITOR_INDICATOR_ITEM(ZMTimerGraphicsItem, ZMTimerSettings, PaintTimer);
 
 #undef ZM_EDITOR_SWITCH_ITEM
 #undef ZM_EDITOR_INDICATOR_ITEM

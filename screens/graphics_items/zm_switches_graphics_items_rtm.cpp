@@ -408,7 +408,7 @@ void ZMProgressBarGraphicsItem::paint(QPainter* painter, const QStyleOptionGraph
 }
 
 ZMTimerGraphicsItem::ZMTimerGraphicsItem(int type, QGraphicsItem* parent)
-    : ZMScreenClickableGraphicsRectItem(nullptr, type, 50, 50, parent, QString())
+    : ZMScreenClickableGraphicsRectItem(nullptr, type, parent)
 {
     m_dOpacity = 0;
     m_Period.setTimerType(Qt::PreciseTimer);

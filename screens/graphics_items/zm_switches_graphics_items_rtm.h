@@ -57,7 +57,7 @@ class ZMRuntimeSwitchGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>,
 {
 public:
     ZMRuntimeSwitchGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, 200, 50, parent, QString())
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
 
@@ -93,8 +93,8 @@ template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame
 class ZMRuntimeSliderGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
 {
 public:
-    ZMRuntimeSliderGraphicsItem(int type, QGraphicsItem* parent, double width, double height)
-        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMRuntimeSliderGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
 
@@ -118,7 +118,7 @@ class ZMProgressBarGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMPro
 {
 public:
     ZMProgressBarGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenClickableGraphicsRectItem(nullptr, type, 200, 40, parent, QString())
+        : ZMScreenClickableGraphicsRectItem(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -173,10 +173,7 @@ class ZMSliderGraphicsItem : public ZMRuntimeSliderGraphicsItem<ZMProgressBarSet
                                                                 &zm_switches_items::SliderFraction>
 {
 public:
-    ZMSliderGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMRuntimeSliderGraphicsItem(type, parent, 200, 100)
-    {
-    }
+    using ZMRuntimeSliderGraphicsItem::ZMRuntimeSliderGraphicsItem;
 };
 
 // The round slider: a display control. While the project runs, a press on its half (off the
@@ -189,7 +186,7 @@ class ZMRoundSliderGraphicsItem
 {
 public:
     ZMRoundSliderGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenClickableGraphicsRectItem(nullptr, type, 100, 100, parent, QString())
+        : ZMScreenClickableGraphicsRectItem(nullptr, type, parent)
     {
     }
 

@@ -61,7 +61,7 @@ QString ZMTextCurrentUserGraphicsItem::shownText(const ZMTextSettings_CurrentUse
 }
 
 ZMTextsDateAndTimeGraphicsItem::ZMTextsDateAndTimeGraphicsItem(int type, QGraphicsItem* parent)
-    : ZMTextGraphicsItem(type, parent, 150, 50)
+    : ZMTextGraphicsItem(type, parent)
 {
     m_pTimer = new QTimer(this);
     connect(m_pTimer, &QTimer::timeout, this, [this]() { update(); });

@@ -23,8 +23,8 @@ class QTimer;
 template <class S> class ZMTextGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
 {
 public:
-    ZMTextGraphicsItem(int type, QGraphicsItem* parent, double width = 200, double height = 50)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMTextGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -85,7 +85,7 @@ template <class S> class ZMTextsWithHeadingGraphicsItem : public ZMScreenDropsGr
 {
 public:
     ZMTextsWithHeadingGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, 200, 50, parent, QString())
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;

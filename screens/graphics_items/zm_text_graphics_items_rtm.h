@@ -1,14 +1,14 @@
 #pragma once
 
 // The runtime's items of the texts: heading (10), value (11), current user (15), heading and
-// text (16), date and time (17) and heading and value (18), each 100 x 100 at creation. Each is
-// the clickable item over its settings class and paints through the shared text painting
-// (zm_text_painting.h), one paint under the element's settings read lock, so the linked value,
-// text or colour the cycle wrote shows at the next paint. The current-user text shows the
-// logged-in operator's short name (ZMScreenRuntimeItemServices::CurrentUserText) where the
-// editor shows a fixed label; the date-and-time text looks at the clock every 500 ms until it is
-// released and asks for a repaint when its text changed. A repaint request of the cycle is
-// skipped when nothing the item shows changed (a number written anew that shows the same text).
+// text (16), date and time (17) and heading and value (18). Each is the clickable item over its
+// settings class and paints through the shared text painting (zm_text_painting.h), one paint under
+// the element's settings read lock, so the linked value, text or colour the cycle wrote shows at
+// the next paint. The current-user text shows the logged-in operator's short name
+// (ZMScreenRuntimeItemServices::CurrentUserText) where the editor shows a fixed label; the
+// date-and-time text looks at the clock every 500 ms until it is released and asks for a repaint
+// when its text changed. A repaint request of the cycle is skipped when nothing the item shows
+// changed (a number written anew that shows the same text).
 //
 // Ownership, thread, errors: as the clickable item template; the date-and-time item owns its
 // timer.
@@ -35,7 +35,7 @@ class ZMRuntimeTextGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
 {
 public:
     ZMRuntimeTextGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, 100, 100, parent, QString())
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override

@@ -3,10 +3,9 @@
 // The editor's items of the ventilation duct elements (ids 1700 to 1715, listed in
 // screens/base/zm_screen_element_kinds.h): boxes, grids and shutters in the X, Y and Z
 // projections, the transitions of both kinds and the YZ element. Each is the drop-target item
-// over its settings class, 100 x 100 by default (the YZ element 120 x 60), and paints through the
-// routine of zm_ventilation_painting.h that the runtime's item of the same element calls too. The
-// paint keeps the opacity it drew with (0 for a hidden element); an item without a holder draws
-// its settings class's defaults.
+// over its settings class and paints through the routine of zm_ventilation_painting.h that the
+// runtime's item of the same element calls too. The paint keeps the opacity it drew with (0 for a
+// hidden element); an item without a holder draws its settings class's defaults.
 //
 // Ownership, thread, errors: as the item bases (zm_screen_base_graphics_rect_item.h).
 
@@ -22,9 +21,8 @@ template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame
 class ZMVentilationGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>
 {
 public:
-    ZMVentilationGraphicsItem(int type, QGraphicsItem* parent, double width = 100,
-                              double height = 100)
-        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMVentilationGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
 
@@ -39,13 +37,13 @@ public:
     }
 };
 
-#define ZM_VENTILATION_ITEM(id, name, picture, Settings, Name, kShape)                             \
+#define ZM_VENTILATION_ITEM(id, name, picture, Settings, Name, width, height, kShape)              \
     class Name : public ZMVentilationGraphicsItem<                                                 \
                      Settings,                                                                     \
                      &zm_ventilation_paint::Paint<zm_ventilation_paint::Shape::kShape, Settings>>  \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent) : ZMVentilationGraphicsItem(type, parent) {}         \
+        using ZMVentilationGraphicsItem::ZMVentilationGraphicsItem;                                \
     };
 
 ZM_VENTILATION_DUCT_KINDS(ZM_VENTILATION_ITEM)
@@ -58,8 +56,5 @@ class ZMyzElemGraphicsItem
                                        &zm_ventilation_paint::PaintSlantedElement>
 {
 public:
-    ZMyzElemGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMVentilationGraphicsItem(type, parent, 120, 60)
-    {
-    }
+    using ZMVentilationGraphicsItem::ZMVentilationGraphicsItem;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
 // The runtime's items of the ventilation duct elements (ids 1700 to 1715, listed in
-// screens/base/zm_screen_element_kinds.h). Each is the clickable item over its settings class,
-// 100 x 100 by default (the YZ element 120 x 60), and paints through the routine of
-// zm_ventilation_painting.h that the editor's item of the same element calls too, one paint
-// under the element's settings read lock, so it follows its linked fields cycle by cycle. A
-// hidden or fully transparent item paints with opacity 0 and so takes no input.
+// screens/base/zm_screen_element_kinds.h). Each is the clickable item over its settings class and
+// paints through the routine of zm_ventilation_painting.h that the editor's item of the same
+// element calls too, one paint under the element's settings read lock, so it follows its linked
+// fields cycle by cycle. A hidden or fully transparent item paints with opacity 0 and so takes no
+// input.
 //
 // Ownership, thread, errors: as the clickable item template.
 
@@ -21,9 +21,8 @@ template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame
 class ZMRuntimeVentilationGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
 {
 public:
-    ZMRuntimeVentilationGraphicsItem(int type, QGraphicsItem* parent, double width = 100,
-                                     double height = 100)
-        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, width, height, parent, QString())
+    ZMRuntimeVentilationGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, parent)
     {
     }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
@@ -34,13 +33,13 @@ public:
     }
 };
 
-#define ZM_RUNTIME_VENTILATION_ITEM(id, name, picture, Settings, Name, kShape)                     \
+#define ZM_RUNTIME_VENTILATION_ITEM(id, name, picture, Settings, Name, width, height, kShape)      \
     class Name : public ZMRuntimeVentilationGraphicsItem<                                          \
                      Settings,                                                                     \
                      &zm_ventilation_paint::Paint<zm_ventilation_paint::Shape::kShape, Settings>>  \
     {                                                                                              \
     public:                                                                                        \
-        Name(int type, QGraphicsItem* parent) : ZMRuntimeVentilationGraphicsItem(type, parent) {}  \
+        using ZMRuntimeVentilationGraphicsItem::ZMRuntimeVentilationGraphicsItem;                  \
     };
 
 ZM_VENTILATION_DUCT_KINDS(ZM_RUNTIME_VENTILATION_ITEM)
@@ -53,8 +52,5 @@ class ZMyzElemGraphicsItem
                                               &zm_ventilation_paint::PaintSlantedElement>
 {
 public:
-    ZMyzElemGraphicsItem(int type, QGraphicsItem* parent)
-        : ZMRuntimeVentilationGraphicsItem(type, parent, 120, 60)
-    {
-    }
+    using ZMRuntimeVentilationGraphicsItem::ZMRuntimeVentilationGraphicsItem;
 };

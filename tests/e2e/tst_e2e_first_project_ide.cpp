@@ -11,11 +11,11 @@
 // the sine generator through the project tree's right-click menus; the link by dragging the
 // variable from one pane of the tree onto the generator in the other, first over the pane it
 // came from, which refuses with the forbidden cursor and says why; the start screen opened by a
-// double-click, a rectangle dragged from the palette onto it and the variable dragged from the
-// tree onto the rectangle, its filling colour chosen in the drop menu; the administrator's page
+// double-click, the palette's "Text" > "Value" dragged onto it and the variable dragged from the
+// tree onto that element, "Value | Value" chosen in the drop menu; the administrator's page
 // opened by a double-click and the password typed into it; F5, whose list is read, with
 // "Errors (N)" clicked. The saved project file is read back to see that the value flows from the
-// generator through the variable to the rectangle. The runtime project file it writes is the
+// generator through the variable to the element. The runtime project file it writes is the
 // second half's input (tst_e2e_first_project_rtm), with the pump station example's; that half
 // sees the value move at run time. A screenshot of the window after each step goes to the e2e
 // folder.
@@ -27,7 +27,7 @@
 #include "core/elements/zm_core_generator_elements.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
-#include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/e2e/zm_e2e_first_project.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
@@ -140,21 +140,9 @@ private:
         return trees;
     }
 
-    QModelIndex indexOf(ZMProjectsTreeWidget* tree, const ZMCoreBaseElement* element,
-                        const QModelIndex& parent = QModelIndex())
+    QModelIndex indexOf(ZMProjectsTreeWidget* tree, const ZMCoreBaseElement* element)
     {
-        ZMProjectTreeModel* model = tree->Model();
-        if (model->canFetchMore(parent))
-            model->fetchMore(parent);
-        for (int row = 0; row < model->rowCount(parent); ++row) {
-            const QModelIndex index = model->index(row, 0, parent);
-            if (model->Get(index) == element)
-                return index;
-            const QModelIndex below = indexOf(tree, element, index);
-            if (below.isValid())
-                return below;
-        }
-        return QModelIndex();
+        return zm_ide_test::elementRow(tree->Model(), element);
     }
 
     // The centre of element's row in tree's viewport, scrolled into view.
@@ -272,16 +260,19 @@ private:
 
     ZMScreenEditorGraphicsView* screenView() const { return visible<ZMScreenEditorGraphicsView>(); }
 
-    // The centre of the palette's entry called name, its group opened by a double-click as a
-    // hand opens it; a null point when the palette has no such entry.
-    QPoint paletteRow(QTreeWidget* palette, const QString& name)
+    // The centre of the palette's entry called name in the group called group, the group opened
+    // by a double-click as a hand opens it; a null point when the palette has no such entry.
+    QPoint paletteRow(QTreeWidget* palette, const QString& group, const QString& name)
     {
-        const QList<QTreeWidgetItem*> found =
-            palette->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-        if (found.isEmpty())
+        QTreeWidgetItem* entry = nullptr;
+        for (QTreeWidgetItem* found :
+             palette->findItems(name, Qt::MatchExactly | Qt::MatchRecursive)) {
+            if (found->parent() && found->parent()->text(0) == group)
+                entry = found;
+        }
+        if (!entry)
             return QPoint();
-        QTreeWidgetItem* entry = found.first();
-        if (QTreeWidgetItem* group = entry->parent(); group && !group->isExpanded()) {
+        if (QTreeWidgetItem* group = entry->parent(); !group->isExpanded()) {
             palette->scrollToItem(group);
             QTest::mouseDClick(palette->viewport(), Qt::LeftButton, Qt::NoModifier,
                                palette->visualItemRect(group).center());
@@ -491,10 +482,10 @@ private slots:
         QVERIFY(core.IsModified());
     }
 
-    // Step 3: the start screen opened by a double-click on its row, a rectangle dragged from the
-    // palette onto it, then the variable dragged from the tree onto the rectangle and bound to
-    // its filling colour in the drop menu.
-    void theStartScreenTakesARectangleAndTheVariableByDrags()
+    // Step 3 in README's words: the start screen opened by a double-click on its row, the
+    // palette's "Text" > "Value" dragged onto it, then the variable dragged from the tree onto
+    // that element and "Value | Value" chosen under "Associate "Level" with".
+    void theStartScreenShowsTheVariableInAValueElement()
     {
         ZMCore& core = *m_pWindow->Core();
         QVERIFY(m_pVariable);
@@ -510,35 +501,36 @@ private slots:
         QTRY_VERIFY(dock->isVisible());
         QTreeWidget* palette = dock->findChild<ZMScreenGraphicElementsContainerTreeWidget*>();
         QVERIFY(palette);
-        const QPoint rectangle = paletteRow(palette, QStringLiteral("Rectangle"));
-        QVERIFY(!rectangle.isNull());
+        const QPoint entry = paletteRow(palette, QStringLiteral("Text"), QStringLiteral("Value"));
+        QVERIFY(!entry.isNull());
 
         // Dropped in the middle of what the view shows: the release point is its corner.
         screenshot("ide_05_start_screen");
         const QPoint onScreen = view->viewport()->rect().center();
         const QPointF corner = view->mapToScene(onScreen);
         const int before = screen->GetChildren().size();
-        drag(inWindow(palette->viewport(), rectangle), inWindow(view->viewport(), onScreen));
+        drag(inWindow(palette->viewport(), entry), inWindow(view->viewport(), onScreen));
         QTRY_COMPARE(screen->GetChildren().size(), before + 1);
-        auto* lamp = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>*>(
+        auto* shown = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMTextSettings_Heading2>*>(
             screen->GetChildren().last().data());
-        QVERIFY(lamp);
-        QVERIFY2(qAbs(lamp->GetLeft() - corner.x()) <= 1 && qAbs(lamp->GetTop() - corner.y()) <= 1,
+        QVERIFY(shown);
+        QVERIFY2(qAbs(shown->GetLeft() - corner.x()) <= 1 &&
+                     qAbs(shown->GetTop() - corner.y()) <= 1,
                  qPrintable(QStringLiteral("placed at %1,%2, dropped at %3,%4")
-                                .arg(lamp->GetLeft())
-                                .arg(lamp->GetTop())
+                                .arg(shown->GetLeft())
+                                .arg(shown->GetTop())
                                 .arg(corner.x())
                                 .arg(corner.y())));
-        screenshot("ide_06_rectangle");
+        screenshot("ide_06_value_element");
 
-        const QPointF centre(lamp->GetLeft() + lamp->GetWidth() / 2,
-                             lamp->GetTop() + lamp->GetHeight() / 2);
+        const QPointF centre(shown->GetLeft() + shown->GetWidth() / 2,
+                             shown->GetTop() + shown->GetHeight() / 2);
         drag(inWindow(tree->TreeView()->viewport(), rowOf(tree, m_pVariable)),
              inWindow(view->viewport(), view->mapFromScene(centre)));
         QVERIFY(choose({QStringLiteral("Associate \"%1\" with").arg(zm_e2e::kVariable),
-                        QStringLiteral("Filling | Color")}));
-        QTRY_VERIFY(lamp->GetSettings().m_FillingColor.IsLinks());
-        const LinkRecord bound = lamp->GetSettings().m_FillingColor.GetLinkRecords().first();
+                        QStringLiteral("Value | Value")}));
+        QTRY_VERIFY(shown->GetSettings().m_Value.IsLinks());
+        const LinkRecord bound = shown->GetSettings().m_Value.GetLinkRecords().first();
         QCOMPARE(bound.external_id, m_pVariable->GetID());
         QCOMPARE(bound.direction, tdIN);
         QVERIFY(core.IsModified());
@@ -598,7 +590,7 @@ private slots:
         QVERIFY(QFile::copy(file, outputDir() + QStringLiteral("/first.rtm")));
 
         // What the drags made, as the saved project file holds it: the variable takes the
-        // generator's value (its half is incoming) and gives it to the rectangle's filling.
+        // generator's value (its half is incoming) and gives it to the element's value.
         QDirIterator files(m_sProjectFile, {QStringLiteral("*.zm_scada_prj")}, QDir::Files,
                            QDirIterator::Subdirectories);
         QVERIFY(files.hasNext());
@@ -614,12 +606,12 @@ private slots:
         };
         QVERIFY(half(m_pVariable, m_pGenerator, tdIN));
         QVERIFY(half(m_pGenerator, m_pVariable, tdOUT));
-        ZMCoreBaseElement* lamp = firstOfType(m_pWindow->Core()->GetCoreElements(), T::Screen)
-                                      ->GetChildren()
-                                      .last()
-                                      .data();
-        QVERIFY(half(lamp, m_pVariable, tdIN));
-        QVERIFY(half(m_pVariable, lamp, tdOUT));
+        ZMCoreBaseElement* shown = firstOfType(m_pWindow->Core()->GetCoreElements(), T::Screen)
+                                       ->GetChildren()
+                                       .last()
+                                       .data();
+        QVERIFY(half(shown, m_pVariable, tdIN));
+        QVERIFY(half(m_pVariable, shown, tdOUT));
     }
 
     // The pump station example, opened from a copy as the start page opens it and exported, for

@@ -1,30 +1,33 @@
 // The second half of the end-to-end test, in the runtime's real main window: the runtime project
 // file the first half exported (tst_e2e_first_project_ide) opens with the administrator's login,
-// File > Start starts it, and over a few of the generator's periods the rectangle's painted pixels
-// follow the generator: its filling is the variable's value as a colour number, dark blue at the
-// sine's trough and brighter at its crest, and both seen. A
-// screenshot of the window is written to the e2e folder of the build at each look. Then the pump
-// station example, exported by the first half, polls its Modbus TCP device simulator.
+// File > Start starts it, and the start screen's "Value" element shows the generator's sine as a
+// number that plainly moves. On the system's clock the variable moves by itself; then the stage
+// clock is held at one eighth of the period after another for two periods, and at each the
+// element is painted afresh: the same value shows the same picture, another value a clearly
+// different one, and there is always a number drawn. A screenshot of the window is written to the
+// e2e folder of the build at each look. Then the pump station example, exported by the first
+// half, polls its Modbus TCP device simulator.
 
 #include "zm_rtm/mainwindow.h"
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_datable_element.h"
-#include "core/base/zm_core_library_loader.h"
-#include "core/base/zm_core_program_files.h"
+#include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/base/zm_main_thread.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "tests/e2e/zm_e2e_first_project.h"
-#include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "tests/e2e/zm_e2e_runtime_window.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QGraphicsView>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -32,6 +35,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -64,7 +69,7 @@ private:
 
 } // namespace
 
-class FirstProjectRtmTest : public QObject
+class FirstProjectRtmTest : public zm_e2e::RuntimeWindowTest
 {
     Q_OBJECT
 
@@ -94,56 +99,76 @@ private:
         return zm_values::ToNumber(data);
     }
 
-    // The lamp's colour at its centre, from the screen widget as painted. The lamp is the start
-    // screen's one element, wherever it was dropped.
-    QColor lampColour() const
+    // The start screen's one element (wherever it was dropped) as painted, from a fresh
+    // rendering of the screen widget; a null image when the screen does not show it.
+    QImage shownElement() const
     {
         ZMMainWidget* area = m_pWindow->MainWidget();
         ZMCoreScreenElement* screen = area ? area->CurrentScreen() : nullptr;
         ZMScreenEditorScreenWidget* widget = screen ? area->GetScreen(screen) : nullptr;
         if (!widget || std::as_const(*screen).GetChildren().size() != 1)
-            return QColor();
-        auto* lamp = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
+            return QImage();
+        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
             std::as_const(*screen).GetChildren().first().data());
-        if (!lamp)
-            return QColor();
+        if (!element)
+            return QImage();
         const QImage image = widget->grab().toImage();
         QGraphicsView* view = widget->getView();
-        const QPointF centre(lamp->GetLeft() + lamp->GetWidth() / 2,
-                             lamp->GetTop() + lamp->GetHeight() / 2);
-        const QPoint inWidget = view->viewport()->mapTo(widget, view->mapFromScene(centre));
-        return image.pixelColor(inWidget * image.devicePixelRatio());
+        const QRectF place(element->GetLeft(), element->GetTop(), element->GetWidth(),
+                           element->GetHeight());
+        const QRect shown = view->mapFromScene(place).boundingRect().translated(
+            view->viewport()->mapTo(widget, QPoint()));
+        const qreal ratio = image.devicePixelRatio();
+        return image.copy(QRect(shown.topLeft() * ratio, shown.size() * ratio));
     }
 
-    std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
-    std::unique_ptr<zm_test::MessageBoxRecorder> m_pBoxes;
-    std::unique_ptr<MainWindow> m_pWindow;
+    // The pixels of two pictures of one size whose brightness differs by more than a third of
+    // the range: what an eye tells apart at once. Two digits of the element's font differ in
+    // 16 pixels or more ("0" and "6"), a digit has 35 to 60 dark ones.
+    static int clearlyDifferent(const QImage& a, const QImage& b)
+    {
+        if (a.size() != b.size())
+            return a.width() * a.height();
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x)
+                count += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 85;
+        }
+        return count;
+    }
+
+    // Fewer pixels told apart than this show no other number, fewer dark ones no number at all.
+    static constexpr int kOtherNumber = 10;
+    static constexpr int kNumberDrawn = 20;
+
+    // The dark pixels of a picture: the strokes of the number on the element's grey.
+    static int ink(const QImage& image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += qGray(image.pixel(x, y)) < 64;
+        }
+        return count;
+    }
+
+    // The stage clock's time while held (0: the system's), and the cycles ended since the start.
+    std::atomic<qint64> m_iHeldMs{0};
+    std::atomic<int> m_iCycles{0};
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(QFile::exists(ZM_E2E_DIR "/first.rtm"),
                  "the development environment's half has not exported the project");
-        m_pStore = std::make_unique<zm_test::TemporarySettingsStore>();
-        m_pBoxes = std::make_unique<zm_test::MessageBoxRecorder>();
-        zm_rtm::Settings::releaseInstance();
-        m_pWindow = std::make_unique<MainWindow>();
-        ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
-        // The generators' plug-in is the real one of the program directory.
-        ZMCoreLibraryLoader::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
         // Larger than the 1024 x 700 start screen, so that all of it is in view.
-        m_pWindow->resize(1300, 950);
-        m_pWindow->show();
+        openWindow(1300, 950);
     }
 
     void cleanupTestCase()
     {
-        if (m_pWindow && zm_rtm::Settings::instance()->GetLoadState() == zm_rtm::ProjectRunning)
-            m_pWindow->DoStartStop();
-        m_pWindow.reset();
-        zm_rtm::Settings::releaseInstance();
-        m_pBoxes.reset();
-        m_pStore.reset();
+        closeWindow();
+        ZMCoreDateTimeKeeper::SetClock({});
     }
 
     void theExportedProjectOpensWithTheAdministratorsLogin()
@@ -157,56 +182,88 @@ private slots:
         QVERIFY(m_pWindow->grab().save(ZM_E2E_DIR "/rtm_01_opened.png"));
     }
 
-    void fileStartRunsItAndTheLampFollowsTheGenerator()
+    void fileStartRunsItAndTheValueShownFollowsTheGenerator()
     {
+        // The generator's time is the stage clock's: held, the value holds still.
+        ZMCoreDateTimeKeeper::SetClock([this] {
+            const qint64 held = m_iHeldMs.load();
+            return held ? held : QDateTime::currentMSecsSinceEpoch();
+        });
         QAction* start = m_pWindow->findChild<QAction*>(QStringLiteral("actionStart_Stop"));
         QVERIFY(start);
         m_pWindow->OnUpdateTimer();
         QVERIFY(start->isEnabled());
         start->trigger();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        connect(
+            m_pWindow->MainThread(), &ZMMainThread::send, this,
+            [this](ZMMainThreadStage stage, ZMMainThread*) {
+                if (stage == ZMStageStatistics)
+                    ++m_iCycles;
+            },
+            Qt::DirectConnection);
         QTRY_VERIFY(m_pWindow->MainThread()->Stage() >= ZMStageDriversRead);
 
-        int lows = 0, highs = 0, shot = 0;
+        // On the system's clock the value moves by itself.
+        QList<double> moved;
         QElapsedTimer clock;
         clock.start();
-        // Three periods of the generator, looked at every 70 ms (no whole fraction of the
-        // period, so the looks go round it). The filling is the value as a colour number, blue
-        // alone; the screen is painted after the cycle that stored the value, a few cycles later
-        // on a loaded machine, so the colour is held against the values of the last 700 ms, and
-        // only near the sine's turns, where they hardly move.
-        QList<QPair<qint64, double>> recent;
-        while (clock.elapsed() < 3 * zm_e2e::kPeriodMs) {
-            QTest::qWait(70);
-            recent.append({clock.elapsed(), value()});
-            while (recent.first().first < clock.elapsed() - 700)
-                recent.removeFirst();
-            double lowest = recent.first().second;
-            double highest = lowest;
-            for (const auto& seenValue : recent) {
-                lowest = std::min(lowest, seenValue.second);
-                highest = std::max(highest, seenValue.second);
-            }
-            const double now = recent.last().second;
-            const QColor colour = lampColour();
-            if (shot < 8)
-                m_pWindow->grab().save(QStringLiteral(ZM_E2E_DIR "/rtm_%1_running.png")
-                                           .arg(2 + shot++, 2, 10, QLatin1Char('0')));
-            const QString seen =
-                QStringLiteral("%1 painted at the value %2").arg(colour.name()).arg(now);
-            QVERIFY2(colour.red() == 0 && colour.green() == 0 && colour.blue() <= 10,
-                     qPrintable(seen));
-            if (highest <= 1)
-                QVERIFY2(colour.blue() <= 4, qPrintable(seen));
-            else if (lowest >= 9)
-                QVERIFY2(colour.blue() >= 6, qPrintable(seen));
-            lows += colour.blue() <= 2;
-            highs += colour.blue() >= 7;
+        while (clock.elapsed() < 2 * zm_e2e::kPeriodMs && moved.size() < 3) {
+            QTest::qWait(40);
+            if (!moved.contains(value()))
+                moved.append(value());
         }
-        QVERIFY2(lows > 0 && highs > 0,
-                 qPrintable(QStringLiteral("%1 dark, %2 bright looks").arg(lows).arg(highs)));
+        QVERIFY2(moved.size() >= 3,
+                 qPrintable(QStringLiteral("only %1 values in two periods").arg(moved.size())));
+
+        // The clock held at each eighth of the period in turn, over two periods: two whole
+        // cycles after each step the variable has the generator's value and the element its own.
+        struct Look
+        {
+            double value;
+            QImage picture;
+        };
+        QList<Look> looks;
+        const qint64 base = QDateTime::currentMSecsSinceEpoch();
+        for (int step = 0; step < 16; ++step) {
+            m_iHeldMs = base + step * zm_e2e::kPeriodMs / 8;
+            const int cycles = m_iCycles;
+            QTRY_VERIFY(m_iCycles >= cycles + 2);
+            const QImage picture = shownElement();
+            QVERIFY(!picture.isNull());
+            looks.append({value(), picture});
+            if (step < 8)
+                m_pWindow->grab().save(QStringLiteral(ZM_E2E_DIR "/rtm_%1_running.png")
+                                           .arg(2 + step, 2, 10, QLatin1Char('0')));
+        }
         start->trigger();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+
+        // The sine's eighths reach from near its trough to near its crest.
+        const auto [lowest, highest] =
+            std::minmax_element(looks.begin(), looks.end(),
+                                [](const Look& a, const Look& b) { return a.value < b.value; });
+        QVERIFY2(
+            lowest->value <= 2 && highest->value >= 8,
+            qPrintable(QStringLiteral("from %1 to %2").arg(lowest->value).arg(highest->value)));
+        for (int i = 0; i < looks.size(); ++i) {
+            const Look& a = looks[i];
+            QVERIFY2(ink(a.picture) >= kNumberDrawn,
+                     qPrintable(QStringLiteral("no number drawn at %1").arg(a.value)));
+            for (int j = i + 1; j < looks.size(); ++j) {
+                const Look& b = looks[j];
+                const QString seen = QStringLiteral("looks %1 and %2 at the values %3 and %4")
+                                         .arg(i)
+                                         .arg(j)
+                                         .arg(a.value)
+                                         .arg(b.value);
+                if (a.value == b.value)
+                    QVERIFY2(a.picture == b.picture, qPrintable(seen + ": not the same picture"));
+                else
+                    QVERIFY2(clearlyDifferent(a.picture, b.picture) >= kOtherNumber,
+                             qPrintable(seen + ": hardly told apart"));
+            }
+        }
     }
 
     // The pump station example polls its simulator over Modbus TCP: the tank level arrives and
@@ -214,10 +271,7 @@ private slots:
     void thePumpStationPollsItsSimulatedDevice()
     {
         QProcess simulator;
-        simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        simulator.start(QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/modbus_simulator.py"),
-                        {QStringLiteral("--seconds"), QStringLiteral("30")});
-        QVERIFY(simulator.waitForReadyRead(10000)); // its "on 127.0.0.1:5020" line
+        QVERIFY(zm_e2e::startPumpStationSimulator(simulator, 30));
         m_pWindow->DoProjectOpen(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"));
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
         m_pWindow->DoStartStop();

@@ -1,7 +1,8 @@
 // What the operator of the pump station example is told when its field device dies, in the
 // runtime's real main window with the exported example (tst_e2e_first_project_ide) and the
 // example's own Modbus TCP simulator: killed with SIGKILL while the project runs, the status bar
-// shows one red notice naming the driver and the fault, the event-log widget on the example's
+// shows one red notice per connection of the driver (both lead to the simulator), each naming the
+// driver, the connection and the fault, the event-log widget on the example's
 // screen shows the fault's record once per connection, and the debug window's drivers tab marks
 // the level register as without a value from the device; with the simulator started again all
 // three say the device is back. The times from the kill to the notice and from the restart to
@@ -10,13 +11,11 @@
 #include "zm_rtm/mainwindow.h"
 
 #include "core/base/zm_core.h"
-#include "core/base/zm_core_library_loader.h"
-#include "core/base/zm_core_program_files.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_main_thread.h"
 #include "protocol/zm_graphics_general_widget_item.h"
 #include "protocol/zm_graphics_protocol_widget.h"
-#include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "tests/e2e/zm_e2e_runtime_window.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_models.h"
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
@@ -45,19 +44,12 @@ constexpr int kReturnBoundMs = 20000;
 
 } // namespace
 
-class PumpStationOperatorTest : public QObject
+class PumpStationOperatorTest : public zm_e2e::RuntimeWindowTest
 {
     Q_OBJECT
 
 private:
-    // The simulator of the example's folder, on its own port 5020.
-    void startSimulator()
-    {
-        m_Simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_Simulator.start(QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/modbus_simulator.py"),
-                          {QStringLiteral("--seconds"), QStringLiteral("60")});
-        QVERIFY(m_Simulator.waitForReadyRead(10000)); // its "on 127.0.0.1:5020" line
-    }
+    void startSimulator() { QVERIFY(zm_e2e::startPumpStationSimulator(m_Simulator, 60)); }
 
     QLabel* healthLabel() const
     {
@@ -139,9 +131,6 @@ private:
 
     QString registerState() const { return driversRow(kRegister).data(Qt::ToolTipRole).toString(); }
 
-    std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
-    std::unique_ptr<zm_test::MessageBoxRecorder> m_pBoxes;
-    std::unique_ptr<MainWindow> m_pWindow;
     QTemporaryDir m_Dir;
     QProcess m_Simulator;
 
@@ -151,24 +140,12 @@ private slots:
         QVERIFY2(QFile::exists(ZM_E2E_DIR "/pump_station.rtm"),
                  "the development environment's half has not exported the example");
         QVERIFY(m_Dir.isValid());
-        m_pStore = std::make_unique<zm_test::TemporarySettingsStore>();
-        m_pBoxes = std::make_unique<zm_test::MessageBoxRecorder>();
-        zm_rtm::Settings::releaseInstance();
-        m_pWindow = std::make_unique<MainWindow>();
-        ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
-        ZMCoreLibraryLoader::SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
-        m_pWindow->resize(1000, 800);
-        m_pWindow->show();
+        openWindow(1000, 800);
     }
 
     void cleanupTestCase()
     {
-        if (m_pWindow && zm_rtm::Settings::instance()->GetLoadState() == zm_rtm::ProjectRunning)
-            m_pWindow->DoStartStop();
-        m_pWindow.reset();
-        zm_rtm::Settings::releaseInstance();
-        m_pBoxes.reset();
-        m_pStore.reset();
+        closeWindow();
         m_Simulator.kill();
         m_Simulator.waitForFinished();
     }
@@ -198,10 +175,16 @@ private slots:
         clock.start();
         m_Simulator.kill(); // SIGKILL: the device goes without a word
         QVERIFY(m_Simulator.waitForFinished());
-        QTRY_VERIFY_WITH_TIMEOUT(shownNotice().startsWith(kDriver + QStringLiteral(": ")),
+        const auto noticeOf = [](const char* connection) {
+            return kDriver + QStringLiteral(", ") + QLatin1String(connection) +
+                   QStringLiteral(": Modbus TCP ") + QLatin1String(connection) +
+                   QStringLiteral(" (127.0.0.1:5020) has no data");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shownNotice().contains(noticeOf("connection 1")) &&
+                                     shownNotice().contains(noticeOf("connection 2")),
                                  kNoticeBoundMs);
         const qint64 toNotice = clock.elapsed();
-        QVERIFY2(shownNotice().contains(QStringLiteral("has no data")), qPrintable(shownNotice()));
+        QVERIFY2(shownNotice().startsWith(noticeOf("connection 1")), qPrintable(shownNotice()));
         QTRY_VERIFY2_WITH_TIMEOUT(shownRecordsWith(QStringLiteral("has no data")) > 0,
                                   qPrintable(shownRecords().join('\n')), kNoticeBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -210,7 +193,7 @@ private slots:
         const QString notice = shownNotice();
         QTest::qWait(2000);
         QCOMPARE(shownNotice(), notice);
-        QCOMPARE(told.count(), 1);
+        QCOMPARE(told.count(), 2); // once per connection
         for (const char* connection : {"connection 1 ", "connection 2 "})
             QCOMPARE(shownRecordsWith(QLatin1String(connection) +
                                       QStringLiteral("(127.0.0.1:5020) has no data")),

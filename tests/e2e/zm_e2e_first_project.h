@@ -11,7 +11,7 @@ inline constexpr char kPassword[] = "F1rst-plant";
 // The generator as the tree's "Add" makes it: a sine from 0 to 10 with a period of 1 s, the
 // variable's whole numbers following it.
 inline constexpr int kPeriodMs = 1000;
-// The rectangle ("the lamp") on the start screen takes the variable's value in its filling colour
-// as it stands, a colour number: blue from 0 to 10, no red or green.
+// The start screen's one element, a "Value" of the palette's "Text" group, shows the variable's
+// value as a number.
 
 } // namespace zm_e2e

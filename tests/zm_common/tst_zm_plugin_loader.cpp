@@ -3,7 +3,8 @@
 // refuses, and the plug-ins of this build, which must each declare their own family and the one
 // build id of this build. Copies of a library whose constructor writes a marker file show that a
 // file refused for its owner, its mode or its descriptor never runs, and that damaged files are
-// read safely.
+// read safely, that a file swapped between the check and the load never runs, and that a folder
+// or a needed library others could change refuses the plug-in.
 
 #include "zm_common/zm_plugin_loader.h"
 
@@ -20,12 +21,15 @@
 #include "fbd/model/qzm_fs_fbd_interfaces.h"
 #include "zm_program_plugins.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <dlfcn.h>
 #include <pwd.h>
@@ -72,6 +76,26 @@ TEST(PluginLoaderTest, ALibraryOfTheFamilyAndVersionAskedForLoadsAndIsCalled)
     ASSERT_NE(marker, nullptr);
     EXPECT_TRUE(marker());
     ZMPluginLoader::Close(handle);
+    EXPECT_FALSE(isLoaded(path));
+}
+
+// A plant opens a driver's library once per driver element: thousands of opens of one file
+// must not each hold a descriptor, or the station runs out of them (the limit is 1024 here).
+TEST(PluginLoaderTest, OneLibraryOpenedThousandsOfTimesHoldsOneDescriptor)
+{
+    const auto openDescriptors = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
+    const QString path = testPlugin("libzm_test_plugin_zm_rw.so");
+    const uint before = openDescriptors();
+    std::vector<void*> handles;
+    QString refusal;
+    for (int i = 0; i < 3000; ++i) {
+        handles.push_back(ZMPluginLoader::Open(path, kZMRWDriverPlugin, &refusal));
+        ASSERT_NE(handles.back(), nullptr) << i << ": " << refusal.toStdString();
+    }
+    EXPECT_LE(openDescriptors(), before + 1);
+    for (void* handle : handles)
+        ZMPluginLoader::Close(handle);
+    EXPECT_EQ(openDescriptors(), before);
     EXPECT_FALSE(isLoaded(path));
 }
 
@@ -367,6 +391,152 @@ TEST_F(PluginFileChecksTest, ADamagedFileIsReadWithinItsBoundsAndNeverRuns)
         EXPECT_TRUE(refusal.isEmpty()) << name << ": " << refusal.toStdString();
     }
     EXPECT_FALSE(ran());
+}
+
+// The file checked is the file that runs: swapping it for another plug-in of the same family
+// between the check and the load (where a folder writer could) must not run the newcomer.
+QString& swapIn()
+{
+    static QString path;
+    return path;
+}
+
+void swapFile(const QString& path)
+{
+    ASSERT_EQ(::rename(QFile::encodeName(path).constData(),
+                       QFile::encodeName(path + QStringLiteral(".checked")).constData()),
+              0);
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(swapIn()).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+TEST_F(PluginFileChecksTest, AFileSwappedBetweenTheCheckAndTheLoadNeverRuns)
+{
+    const QString path = copy("libzm_test_plugin_zm_rw.so", QStringLiteral("libzm_rw.so"), 0755);
+    swapIn() = copy("libzm_test_plugin_marker.so", QStringLiteral("newcomer"), 0755);
+    ZMPluginLoader::SetBeforeLoadHook(swapFile);
+    QString refusal;
+    void* handle = ZMPluginLoader::Open(path, kZMRWDriverPlugin, &refusal);
+    ZMPluginLoader::SetBeforeLoadHook(nullptr);
+    ASSERT_NE(handle, nullptr) << refusal.toStdString();
+    EXPECT_FALSE(ran()) << "the file put in place after the check ran";
+    EXPECT_TRUE(isLoaded(path + QStringLiteral(".checked")));
+    ZMPluginLoader::Close(handle);
+    EXPECT_FALSE(isLoaded(path + QStringLiteral(".checked")));
+
+    // Loaded by its open file, a library still comes back as itself when asked for again, and
+    // another library loaded after it is not mistaken for it.
+    const QString again = copy("libzm_test_plugin_zm_rw.so", QStringLiteral("again.so"), 0755);
+    void* first = ZMPluginLoader::Open(again, kZMRWDriverPlugin, &refusal);
+    void* second = ZMPluginLoader::Open(again, kZMRWDriverPlugin, &refusal);
+    EXPECT_EQ(first, second);
+    ZMPluginLoader::Close(second);
+    const QString other = copy("libzm_test_plugin_marker.so", QStringLiteral("other.so"), 0755);
+    void* third = ZMPluginLoader::Open(other, kZMRWDriverPlugin, &refusal);
+    ASSERT_NE(third, nullptr) << warnings().join(QLatin1Char('\n')).toStdString();
+    EXPECT_NE(third, first);
+    EXPECT_TRUE(ran());
+    ZMPluginLoader::Close(third);
+    ZMPluginLoader::Close(first);
+    EXPECT_FALSE(isLoaded(again));
+}
+
+// A folder above the plug-in that others may write lets them rename the plug-in away and put
+// theirs in its place: refused, naming the folder and the mend. A sticky folder lets them add
+// only files of their own, which the file rule refuses.
+TEST_F(PluginFileChecksTest, AFolderOthersCouldChangeRefusesThePluginNamingTheFolder)
+{
+    struct Case
+    {
+        const char* folders; // made in turn, each inside the one before
+        mode_t mode;         // of the first
+        const char* refusal; // a part of the refusal text; null when the plug-in loads
+    };
+    const Case cases[] = {
+        {"group", 0775, "/group\" is writable by other users (owner "},
+        {"others", 0757, "writable by other users"},
+        {"above/inner", 0777, "/above\" is writable by other users"},
+        {"sticky", 01777, nullptr},
+        {"private", 0700, nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString top = dirPath() + QLatin1Char('/') +
+                            QString::fromLatin1(c.folders).section(QLatin1Char('/'), 0, 0);
+        const QString folder = dirPath() + QLatin1Char('/') + QLatin1String(c.folders);
+        ASSERT_TRUE(QDir().mkpath(folder)) << c.folders;
+        ASSERT_EQ(::chmod(QFile::encodeName(top).constData(), c.mode), 0);
+        const QString path = folder + QStringLiteral("/libzm_rw.so");
+        ASSERT_TRUE(QFile::copy(testPlugin("libzm_test_plugin_marker.so"), path));
+        QFile::remove(markerPath());
+        QString refusal;
+        void* handle = ZMPluginLoader::Open(path, kZMRWDriverPlugin, &refusal);
+        if (!c.refusal) {
+            EXPECT_NE(handle, nullptr) << c.folders << ": " << refusal.toStdString();
+            EXPECT_TRUE(ran()) << c.folders;
+            ZMPluginLoader::Close(handle);
+            continue;
+        }
+        EXPECT_EQ(handle, nullptr) << c.folders;
+        EXPECT_FALSE(ran()) << c.folders << ": the plug-in of an open folder ran";
+        EXPECT_TRUE(refusal.contains(QLatin1String(c.refusal))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("chmod go-w \"%1\"").arg(top)))
+            << refusal.toStdString();
+        EXPECT_TRUE(warnings().contains(refusal)) << c.folders << ": not told on standard error";
+    }
+}
+
+TEST_F(PluginFileChecksTest, AFolderOfAnotherUserRefusesThePlugin)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a folder to another user";
+    const QString folder = dirPath() + QStringLiteral("/theirs");
+    ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0755), 0);
+    const QString path = folder + QStringLiteral("/libzm_rw.so");
+    ASSERT_TRUE(QFile::copy(testPlugin("libzm_test_plugin_marker.so"), path));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), nobody(), gid_t(-1)), 0);
+    QString refusal;
+    EXPECT_EQ(ZMPluginLoader::Open(path, kZMRWDriverPlugin, &refusal), nullptr);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("its folder \"%1\" is owned by another user "
+                                                "(nobody) (owner nobody, mode 755)")
+                                     .arg(folder)))
+        << refusal.toStdString();
+    EXPECT_FALSE(ran());
+}
+
+// The plug-in beside the library it needs (found through $ORIGIN): that library must pass the
+// file rule as well, and once it does, it resolves beside the plug-in although the plug-in is
+// loaded through its open file.
+TEST_F(PluginFileChecksTest, ALibraryThePluginNeedsBesideItPassesTheFileRuleToo)
+{
+    for (const mode_t mode : {mode_t(0775), mode_t(0757), mode_t(0755)}) {
+        const QString folder = dirPath() + QStringLiteral("/needs%1").arg(mode, 0, 8);
+        ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0755), 0);
+        const QString path = folder + QStringLiteral("/libzm_rw.so");
+        const QString needed = folder + QStringLiteral("/libzm_test_plugin_dependency.so");
+        ASSERT_TRUE(QFile::copy(testPlugin("libzm_test_plugin_broken_zm_rw.so"), path));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(ZM_TEST_PLUGIN_DIR "/../plugin_dependencies/"
+                                                          "libzm_test_plugin_dependency.so"),
+                        needed));
+        ASSERT_EQ(::chmod(QFile::encodeName(needed).constData(), mode), 0);
+        QString refusal;
+        void* handle = ZMPluginLoader::Open(path, kZMRWDriverPlugin, &refusal);
+        if (mode == 0755) {
+            ASSERT_NE(handle, nullptr) << warnings().join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(isLoaded(needed));
+            ZMPluginLoader::Close(handle);
+            EXPECT_FALSE(isLoaded(needed)) << "the needed library outlives the plug-in";
+            continue;
+        }
+        EXPECT_EQ(handle, nullptr) << std::oct << mode;
+        EXPECT_TRUE(refusal.contains(QStringLiteral("the library \"%1\" it needs is writable by "
+                                                    "other users")
+                                         .arg(needed)))
+            << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("chmod go-w \"%1\"").arg(needed)));
+        EXPECT_FALSE(isLoaded(needed)) << std::oct << mode;
+        EXPECT_FALSE(isLoaded(path)) << std::oct << mode;
+    }
 }
 
 } // namespace

@@ -35,18 +35,6 @@
 
 namespace {
 
-QModelIndex child(QAbstractItemModel* model, const QModelIndex& parent, const QString& name)
-{
-    if (model->canFetchMore(parent))
-        model->fetchMore(parent);
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (model->data(index, Qt::EditRole).toString() == name)
-            return index;
-    }
-    return QModelIndex();
-}
-
 // The contents of the crash folder's assertion reports.
 QStringList assertionReports(const QString& folder)
 {
@@ -121,9 +109,9 @@ private slots:
         ZMProjectsTreeWidget* tree = window.ProjectsTree()->TreeWidgets().value(0);
         QVERIFY(tree);
         QAbstractItemModel* model = tree->TreeView()->model();
-        const QModelIndex screen = child(
-            model, child(model, child(model, QModelIndex(), "Objects"), "Pump station"), "Screens");
-        const QModelIndex overview = child(model, screen, "Overview");
+        const QModelIndex screen =
+            zm_ide_test::rowAt(model, {"Objects", "Pump station", "Screens"});
+        const QModelIndex overview = zm_ide_test::childRow(model, screen, "Overview");
         QVERIFY(overview.isValid());
         // Work not yet saved when the fault comes.
         ZMCoreBaseElement* element = tree->Model()->Get(overview);

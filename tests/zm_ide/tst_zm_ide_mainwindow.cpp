@@ -32,26 +32,8 @@
 
 namespace {
 
-// The row named name below parent in a tree model, fetched on the way.
-QModelIndex child(QAbstractItemModel* model, const QModelIndex& parent, const QString& name)
-{
-    if (model->canFetchMore(parent))
-        model->fetchMore(parent);
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (model->data(index, Qt::EditRole).toString() == name)
-            return index;
-    }
-    return QModelIndex();
-}
-
-QModelIndex path(QAbstractItemModel* model, const QStringList& names)
-{
-    QModelIndex index;
-    for (const QString& name : names)
-        index = child(model, index, name);
-    return index;
-}
+using zm_ide_test::childRow;
+using zm_ide_test::rowAt;
 
 // Every row of the property sheet, groups and their properties, as "title=value".
 QStringList sheetRows(ZMElementPropertiesWidget* sheet)
@@ -261,10 +243,10 @@ private slots:
         QVERIFY(!window->PropertiesDock()->isHidden());
         QCOMPARE(window->windowTitle(), "ZM SCADA - " + m_sProject);
         QAbstractItemModel* model = tree->TreeView()->model();
-        const QModelIndex station = path(model, {"Objects", "Pump station"});
+        const QModelIndex station = rowAt(model, {"Objects", "Pump station"});
         QVERIFY(station.isValid());
-        QVERIFY(child(model, child(model, station, "Screens"), "Overview").isValid());
-        QVERIFY(child(model, child(model, station, "Variables"), "Pump").isValid());
+        QVERIFY(childRow(model, childRow(model, station, "Screens"), "Overview").isValid());
+        QVERIFY(childRow(model, childRow(model, station, "Variables"), "Pump").isValid());
         QVERIFY(!tree->TreeView()->grab().isNull());
         // The project's own properties are shown first.
         QVERIFY(window->Properties()->Handler() == window->Core());
@@ -279,7 +261,7 @@ private slots:
         QVERIFY(tree);
         ZMTreeView* view = tree->TreeView();
         const QModelIndex pump =
-            path(view->model(), {"Objects", "Pump station", "Variables", "Pump"});
+            rowAt(view->model(), {"Objects", "Pump station", "Variables", "Pump"});
         view->selectionModel()->select(pump, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
         ZMElementPropertiesWidget* sheet = window->Properties();
@@ -334,7 +316,7 @@ private slots:
             auto window = makeWindow();
             ZMProjectsTreeWidget* tree = open(*window, m_sProject);
             QVERIFY(tree);
-            const QModelIndex screen = path(tree->TreeView()->model(), overview);
+            const QModelIndex screen = rowAt(tree->TreeView()->model(), overview);
             tree->TreeView()->selectionModel()->select(screen, QItemSelectionModel::ClearAndSelect |
                                                                    QItemSelectionModel::Rows);
             ZMElementPropertiesWidget* sheet = window->Properties();
@@ -359,7 +341,7 @@ private slots:
         auto window = makeWindow();
         ZMProjectsTreeWidget* tree = open(*window, m_sProject);
         QVERIFY(tree);
-        tree->TreeView()->selectionModel()->select(path(tree->TreeView()->model(), overview),
+        tree->TreeView()->selectionModel()->select(rowAt(tree->TreeView()->model(), overview),
                                                    QItemSelectionModel::ClearAndSelect |
                                                        QItemSelectionModel::Rows);
         ZMElementPropertiesWidget* sheet = window->Properties();
@@ -375,7 +357,7 @@ private slots:
         ZMProjectsTreeWidget* tree = open(*window, m_sProject);
         QVERIFY(tree);
         const QModelIndex valve =
-            path(tree->TreeView()->model(), {"Objects", "Pump station", "Variables", "Valve"});
+            rowAt(tree->TreeView()->model(), {"Objects", "Pump station", "Variables", "Valve"});
         QVERIFY(tree->Model()->setData(valve, "Gate", Qt::EditRole));
         QTest::qWait(250);
         QVERIFY(window->Ui()->actionSave->isEnabled());
@@ -389,7 +371,7 @@ private slots:
         QVERIFY(window->DoExit(false));
         ZMProjectsTreeWidget* again = open(*window, m_sProject);
         QVERIFY(again);
-        QVERIFY(path(again->TreeView()->model(), {"Objects", "Pump station", "Variables", "Gate"})
+        QVERIFY(rowAt(again->TreeView()->model(), {"Objects", "Pump station", "Variables", "Gate"})
                     .isValid());
         window->Core()->SetModified(true);
         window->Ui()->actionSave->trigger();
@@ -447,8 +429,9 @@ private slots:
         ZMProjectsTreeWidget* tree = open(*window, m_sProject);
         QVERIFY(tree);
         const QByteArray before = zm_ide_test::projectXml(m_sProject);
-        QVERIFY(tree->Model()->setData(path(tree->TreeView()->model(), {"Objects", "Pump station"}),
-                                       "Station 2", Qt::EditRole));
+        QVERIFY(
+            tree->Model()->setData(rowAt(tree->TreeView()->model(), {"Objects", "Pump station"}),
+                                   "Station 2", Qt::EditRole));
         auto seen = zm_ide_test::answerNextBox(QMessageBox::StandardButton(answer));
         WaitCursor guard;
         QCOMPARE(window->DoProjectClose(guard, true), closed);

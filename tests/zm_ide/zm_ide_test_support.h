@@ -1,15 +1,18 @@
 #pragma once
 
 // What the development environment's window tests share: a private settings store, fixture
-// copies in a temporary folder, and the answering of the modal message boxes the code opens.
+// copies in a temporary folder, the answering of the modal message boxes the code opens, and the
+// rows of a tree model found by their names or elements.
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -95,6 +98,66 @@ inline std::shared_ptr<BoxSeen> answerNextBox(QMessageBox::StandardButton button
     });
     timer->start();
     return seen;
+}
+
+// The row right below parent whose edit text is name, the model's rows there fetched first as a
+// view would; invalid when there is none.
+inline QModelIndex childRow(QAbstractItemModel* model, const QModelIndex& parent,
+                            const QString& name)
+{
+    if (model->canFetchMore(parent))
+        model->fetchMore(parent);
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (model->data(index, Qt::EditRole).toString() == name)
+            return index;
+    }
+    return QModelIndex();
+}
+
+// The row reached from the top through names, one level each.
+inline QModelIndex rowAt(QAbstractItemModel* model, const QStringList& names)
+{
+    QModelIndex index;
+    for (const QString& name : names)
+        index = childRow(model, index, name);
+    return index;
+}
+
+// The first row named name below parent, depth first.
+inline QModelIndex findRow(QAbstractItemModel* model, const QString& name,
+                           const QModelIndex& parent = QModelIndex())
+{
+    if (model->canFetchMore(parent))
+        model->fetchMore(parent);
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (model->data(index, Qt::EditRole).toString() == name)
+            return index;
+        const QModelIndex below = findRow(model, name, index);
+        if (below.isValid())
+            return below;
+    }
+    return QModelIndex();
+}
+
+// The row of element below parent, depth first, in a model that tells a row's element
+// (Model::Get, as the project tree's model does).
+template <typename Model, typename Element>
+QModelIndex elementRow(Model* model, const Element* element,
+                       const QModelIndex& parent = QModelIndex())
+{
+    if (model->canFetchMore(parent))
+        model->fetchMore(parent);
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (model->Get(index) == element)
+            return index;
+        const QModelIndex below = elementRow(model, element, index);
+        if (below.isValid())
+            return below;
+    }
+    return QModelIndex();
 }
 
 } // namespace zm_ide_test

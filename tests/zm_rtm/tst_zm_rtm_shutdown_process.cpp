@@ -10,15 +10,7 @@
 // of their own, so no other runtime on the machine (nor whoever tidies segments up) is disturbed
 // or counted.
 
-#include "core/base/zm_core_arm_settings_container.h"
-#include "core/base/zm_core_id_container.h"
-#include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_program_files.h"
-#include "core/base/zm_core_runtime_project_writer.h"
-#include "core/base/zm_tree_node_elements_factory.h"
-#include "core/elements/zm_core_arm_element.h"
-#include "core/elements/zm_core_variable_element.h"
-#include "core/settings/zm_project_settings.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 
 #include <QDateTime>
@@ -32,16 +24,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <memory>
-#include <vector>
 
-#include <dlfcn.h>
 #include <sched.h>
 #include <sys/types.h>
 
 namespace {
 
-constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
 constexpr long kMarkerId = 1001;
 constexpr double kMarkerStart = 5.0;
 // What "a few seconds" is for an orderly stop of a small project.
@@ -51,45 +39,11 @@ constexpr int kStopMs = 5000;
 // port, with the variable "Marker" of id kMarkerId.
 bool writeProject(const QString& path, quint16 port)
 {
-    using T = ZMElementType;
-    ChildElements_sp_t top;
-    auto add = [&top](ZMCoreBaseElement* parent, T type, const QString& name) {
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
-        if (!name.isEmpty())
-            element->SetName(name);
-        if (parent)
-            parent->Add(element);
-        else
-            top.append(QSharedPointer<ZMCoreBaseElement>(element));
-        return element;
-    };
-    ZMCoreBaseElement* arm = add(add(nullptr, T::Objects, QString()), T::ARM, "Station");
-    ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
-    settings.setRecalculationPeriod(50);
-    settings.setDisablePasswordSystem(true);
-    settings.setUseServer(true);
-    settings.setServerPort(port);
-    settings.setServerAllowedIPs(QStringLiteral("127.0.0.1"));
-    add(add(arm, T::Graphic_Objects, QString()), T::Screen, QStringLiteral("Main"));
-    ZMCoreBaseElement* channels = add(arm, T::Channels, QString());
-    // The element factory numbers new elements from the id counter.
-    ZMIDCountContainer::instance()->SetCurrentID(kMarkerId);
-    auto* marker =
-        dynamic_cast<ZMCoreVariableElement*>(add(channels, T::Channel, QStringLiteral("Marker")));
-    marker->GetSettings().setDimension(dtLINT);
-    marker->GetSettings().setInitialValue(QString::number(kMarkerStart));
-    ZMIDCountContainer::instance()->SetCurrentID(5000);
-
-    QString error;
-    const bool written = ZMRuntimeProjectWriter::Export(top, ZMProjectSettings(), path, &error);
-    top.clear();
-    ZMCoreIDContainer::releaseInstance();
-    ZMIDCountContainer::releaseInstance();
-    ZMCoreArmSettingsContainer::releaseInstance();
-    if (!written)
-        qWarning("%s", qPrintable(error));
-    return written;
+    zm_test::RuntimeProjectTree tree;
+    ZMCoreBaseElement* channels = zm_test::AddStationWorkstation(tree, port).channels;
+    zm_test::AddLintVariable(tree, channels, QStringLiteral("Marker"), kMarkerId,
+                             QString::number(kMarkerStart));
+    return tree.Write(path, zm_test::kStationIdCount);
 }
 
 // The System V shared-memory segments that process pid created and that still exist.
@@ -118,7 +72,6 @@ class RuntimeShutdownTest : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -135,27 +88,21 @@ private:
     QTemporaryDir m_Dir;
     QString m_sProject;
     quint16 m_iPort = 0;
-    std::vector<std::unique_ptr<QProcess>> m_lStarted;
-    void* m_pClientLibrary = nullptr;
+    // In the test's IPC namespace, whose segments /proc/sysvipc shows.
+    zm_test::Stations m_Runtimes{zm_test::Stations::Namespaces::Inherited};
+    zm_test::R5ClientLibrary m_ClientLibrary;
 };
 
 void RuntimeShutdownTest::initTestCase()
 {
-    QVERIFY(QFile::exists(QLatin1String(kProgram)));
+    QVERIFY(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
     QVERIFY(QFile::exists(QStringLiteral("/proc/sysvipc/shm")));
     // The runtimes inherit it; /proc/sysvipc then shows only their segments.
     if (::unshare(CLONE_NEWIPC) != 0)
         qWarning("No IPC namespace of our own (%s): the machine's segments are in view",
                  std::strerror(errno));
     ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
-    m_pClientLibrary = dlopen(ZM_PROGRAM_DIR "/libzm_r5_clnt.so", RTLD_NOW | RTLD_LOCAL);
-    QVERIFY2(m_pClientLibrary, dlerror());
-}
-
-void RuntimeShutdownTest::cleanupTestCase()
-{
-    if (m_pClientLibrary)
-        dlclose(m_pClientLibrary);
+    QVERIFY2(m_ClientLibrary.Open(), m_ClientLibrary.Error());
 }
 
 void RuntimeShutdownTest::init()
@@ -174,41 +121,21 @@ void RuntimeShutdownTest::init()
 
 void RuntimeShutdownTest::cleanup()
 {
-    for (const std::unique_ptr<QProcess>& process : m_lStarted) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->kill();
-        process->waitForFinished(5000);
-    }
-    m_lStarted.clear();
+    m_Runtimes.EndAll();
 }
 
 QProcess* RuntimeShutdownTest::start()
 {
     const QString folder = QFileInfo(m_sProject).absolutePath() + QStringLiteral("/..");
-    m_lStarted.push_back(std::make_unique<QProcess>());
-    QProcess* process = m_lStarted.back().get();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), folder + QStringLiteral("/home"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/home/.config"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder + QStringLiteral("/run"));
-    environment.insert(QStringLiteral("TMPDIR"), folder + QStringLiteral("/tmp"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    process->start(QLatin1String(kProgram),
-                   {QStringLiteral("/project"), m_sProject, QStringLiteral("/full_screen"),
-                    QStringLiteral("/run"), QStringLiteral("/hide_menu")});
-    process->waitForStarted(5000);
-    return process;
+    QProcessEnvironment keys;
+    keys.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder + QStringLiteral("/run"));
+    keys.insert(QStringLiteral("TMPDIR"), folder + QStringLiteral("/tmp"));
+    return m_Runtimes.Start(folder + QStringLiteral("/home"), m_sProject, keys);
 }
 
 QString RuntimeShutdownTest::output() const
 {
-    QString text;
-    for (const std::unique_ptr<QProcess>& process : m_lStarted)
-        text += QString::fromLocal8Bit(process->readAll()) + QStringLiteral("\n---\n");
-    return text;
+    return m_Runtimes.Output();
 }
 
 void RuntimeShutdownTest::expectServing(zm_test::Observer& observer, double value)
@@ -232,7 +159,7 @@ void RuntimeShutdownTest::aStopSignalEndsTheRunInOrder()
     QFETCH(QString, name);
     QProcess* runtime = start();
     const qint64 pid = runtime->processId();
-    zm_test::Observer observer(m_pClientLibrary, m_iPort, {kMarkerId});
+    zm_test::Observer observer(m_ClientLibrary, m_iPort, {kMarkerId});
     QVERIFY(observer.valid());
     expectServing(observer, kMarkerStart);
     QCOMPARE(segmentsCreatedBy(pid), 1);
@@ -269,7 +196,7 @@ void RuntimeShutdownTest::aRuntimeKilledWithSigkillDoesNotBlockTheNextStart()
 {
     QProcess* killed = start();
     const qint64 pid = killed->processId();
-    zm_test::Observer observer(m_pClientLibrary, m_iPort, {kMarkerId});
+    zm_test::Observer observer(m_ClientLibrary, m_iPort, {kMarkerId});
     QVERIFY(observer.valid());
     expectServing(observer, kMarkerStart);
     killed->kill();

@@ -4,18 +4,12 @@
 // runtime project file's writer, a settings store in a temporary folder, and a recorder that
 // answers every message box the runtime shows, so that no modal loop waits for a user.
 
-#include "core/base/zm_core_arm_settings_container.h"
-#include "core/base/zm_core_id_container.h"
-#include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_program_files.h"
-#include "core/base/zm_core_runtime_project_writer.h"
-#include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "core/elements/zm_core_variable_element.h"
-#include "core/link_fields/zm_link_fields.h"
-#include "core/settings/zm_project_settings.h"
+#include "tests/zm_rtm/zm_runtime_project_test_support.h"
 #include "zm_common/zm_password_verifier.h"
 #include "zm_rtm/event_log/zm_protocol_file.h"
 #include "zm_rtm/zm_rtm_message_box.h"
@@ -160,62 +154,40 @@ public:
     // process would.
     QString Write(const QTemporaryDir& dir, const QString& name, const TestProject& project)
     {
-        ChildElements_sp_t top;
-        const Add add = [&top](ZMCoreBaseElement* parent, T type, const QString& elementName) {
-            ZMCoreBaseElement* element =
-                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
-            if (!elementName.isEmpty())
-                element->SetName(elementName);
-            if (parent)
-                parent->Add(element);
-            else
-                top.append(QSharedPointer<ZMCoreBaseElement>(element));
-            return element;
-        };
-        ZMCoreBaseElement* arm = add(add(nullptr, T::Objects, QString()), T::ARM, "Station");
+        RuntimeProjectTree tree;
+        ZMCoreBaseElement* arm =
+            tree.Add(tree.Add(nullptr, T::Objects, QString()), T::ARM, "Station");
         ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
         settings.setRecalculationPeriod(20);
         settings.setDisablePasswordSystem(!project.passwordSystem);
         settings.setAuthorizationOnExit(project.authorizationOnExit);
         if (project.workstation)
             project.workstation(settings);
-        ZMCoreBaseElement* graphics = add(arm, T::Graphic_Objects, QString());
-        add(graphics, T::Screen, QStringLiteral("Main"));
+        ZMCoreBaseElement* graphics = tree.Add(arm, T::Graphic_Objects, QString());
+        tree.Add(graphics, T::Screen, QStringLiteral("Main"));
         if (project.popupOnStart) {
-            auto* popup =
-                dynamic_cast<ZMCoreScreenElement*>(add(graphics, T::Screen, QStringLiteral("Pop")));
+            auto* popup = dynamic_cast<ZMCoreScreenElement*>(
+                tree.Add(graphics, T::Screen, QStringLiteral("Pop")));
             popup->GetSettings().setSetAsStart(false);
             popup->GetSettings().setPopupWindow(true);
             popup->GetSettings().setPopupShowOnStart(true);
         }
         if (project.popupOpenedByLink) {
-            auto* variable = dynamic_cast<ZMCoreVariableElement*>(
-                add(add(arm, T::Channels, QString()), T::Channel, QStringLiteral("Open")));
+            auto* variable = dynamic_cast<ZMCoreVariableElement*>(tree.Add(
+                tree.Add(arm, T::Channels, QString()), T::Channel, QStringLiteral("Open")));
             variable->GetSettings().setInitialValue(QStringLiteral("1"));
             auto* popup = dynamic_cast<ZMCoreScreenElement*>(
-                add(graphics, T::Screen, QStringLiteral("Linked")));
+                tree.Add(graphics, T::Screen, QStringLiteral("Linked")));
             popup->GetSettings().setSetAsStart(false);
             popup->GetSettings().setPopupWindow(true);
-            popup->GetSettings().GetLinks().AddLink(popup->GetID(), variable->GetID(),
-                                                    ZMLinkType::property, tdIN, dtLREAL, false,
-                                                    QString(), QString(), QString(), true);
+            LinkIn(popup, variable);
         }
-        addUsers(arm, project, add);
+        addUsers(arm, project, tree);
         const QString path = dir.filePath(name);
-        QString error;
-        const bool written = ZMRuntimeProjectWriter::Export(top, ZMProjectSettings(), path, &error);
-        top.clear();
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-        ZMCoreArmSettingsContainer::releaseInstance();
-        if (!written)
-            qWarning("%s", qPrintable(error));
-        return written ? path : QString();
+        return tree.Write(path) ? path : QString();
     }
 
 private:
-    using Add = std::function<ZMCoreBaseElement*(ZMCoreBaseElement*, T, const QString&)>;
-
     template <typename Group, typename User>
     static void fill(Group& group, User& user, const TestUser& test)
     {
@@ -230,19 +202,20 @@ private:
     }
 
     // The default users' group with its user, then one standard group per user.
-    static void addUsers(ZMCoreBaseElement* arm, const TestProject& project, const Add& add)
+    static void addUsers(ZMCoreBaseElement* arm, const TestProject& project,
+                         RuntimeProjectTree& tree)
     {
-        ZMCoreBaseElement* users = add(arm, T::Users, QString());
-        auto* defaultGroup =
-            dynamic_cast<ZMCoreUsersDefaultGroupElement*>(add(users, T::Default_Users, QString()));
+        ZMCoreBaseElement* users = tree.Add(arm, T::Users, QString());
+        auto* defaultGroup = dynamic_cast<ZMCoreUsersDefaultGroupElement*>(
+            tree.Add(users, T::Default_Users, QString()));
         auto* defaultUser = dynamic_cast<ZMCoreUserDefaultElement*>(
-            add(defaultGroup, T::Default_User, project.defaultUser.login));
+            tree.Add(defaultGroup, T::Default_User, project.defaultUser.login));
         fill(*defaultGroup->GetSettings(), *defaultUser->GetSettings(), project.defaultUser);
         for (const TestUser& user : project.users) {
             auto* group = dynamic_cast<ZMCoreUsersStandardGroupElement*>(
-                add(users, T::Group_Users, user.login + QStringLiteral("s")));
-            auto* element =
-                dynamic_cast<ZMCoreUserStandardElement*>(add(group, T::Standard_User, user.login));
+                tree.Add(users, T::Group_Users, user.login + QStringLiteral("s")));
+            auto* element = dynamic_cast<ZMCoreUserStandardElement*>(
+                tree.Add(group, T::Standard_User, user.login));
             fill(*group->GetSettings(), *element->GetSettings(), user);
         }
     }

@@ -133,6 +133,13 @@ TEST(StInterpreterDecoded, CompiledAlgorithmsRunAlike)
         "FUNCTION Tenth : INT VAR_ARG d : INT; END_VAR RESULT := 10 / d; END_FUNCTION\n"
         "PROGRAM P VAR_INPUT n : INT; END_VAR VAR_OUTPUT r : INT; END_VAR\n"
         "r := Tenth(n - 1) + Tenth(n - 2); END_PROGRAM\n",
+        // A DINT counter by 1 up to bounds of other integer types and one from the inputs.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "VAR i : DINT; s : SINT; u : UDINT; w : UINT; END_VAR\n"
+        "s := n; FOR i := 0 TO s DO r := r * 3 + i; END_FOR; u := n; w := n;\n"
+        "FOR i := 5 TO u DO r := r + 2; IF i > 40 THEN EXIT; END_IF; END_FOR;\n"
+        "FOR i := -1 TO w DO r := r + 5; IF i > 40 THEN EXIT; END_IF; END_FOR;\n"
+        "FOR i := n TO n + 3 DO r := r - i; END_FOR; END_PROGRAM\n",
     };
     const double inputs[] = {
         0.0, 1.0, 2.7, -3.5, 1e12, -1e300, std::numeric_limits<double>::quiet_NaN()};
@@ -141,6 +148,16 @@ TEST(StInterpreterDecoded, CompiledAlgorithmsRunAlike)
         for (double input : inputs)
             ExpectAlike(code, {{"N", input}, {"X", input}});
     }
+    // Code the compiler does not write: a DINT counter by 1 up to an LREAL bound (a fraction,
+    // a whole number, NaN), which the checks at the loop's end and start each decide.
+    const QByteArray realBound =
+        Program("r VO DINT 0 i V DINT 0 b VI LREAL 0",
+                "MOV 1 #A0 MOV #A0 @i MOV @b #A0 MOV #A0 $PUSH L1: MOV @i #A0 MOV $POP #R0 "
+                "GE #R0 #A0 TST #A0 MOV #R0 $PUSH JMPF L2 MOV @r #A0 MOV #A0 $PUSH MOV @i #A0 "
+                "ADD $POP #A0 MOV #A0 @r L3: MOV @i #A0 MOV $POP #R0 LE #R0 #A0 TST #A0 "
+                "MOV #R0 $PUSH JMPT L2 MOV @i #A0 ADD 1 #A0 MOV #A0 @i JMP L1 L2: MOV $POP #NIL");
+    for (double bound : {2.5, 3.0, 0.5, -1.5, std::numeric_limits<double>::quiet_NaN()})
+        ExpectAlike(realBound, {{"B", bound}});
 }
 
 // A function's value stored into the variable it then returns, which the tier makes one
@@ -510,11 +527,52 @@ TEST(StInterpreterDecoded, RealExpressionsRunAlike)
         ExpectAlike(Program(c.declarations, c.body, c.functions));
 }
 
+// Two steps of a real expression that the tier runs as one, the first's value handed on to
+// the second: each first operator with each second, the first's value as the second's left
+// and as its right operand, the other operand an LREAL, a REAL (read through its rounding) or a
+// DINT, stored into an LREAL, a REAL and a DINT or going on into the expression's next steps;
+// in a function, and as the last statement of a loop. The inputs make the first's and the
+// second's divisor zero in turn, and overflow into infinities and NaN.
+TEST(StInterpreterDecoded, RealPairsRunAlike)
+{
+    const char* const operators[] = {"+", "-", "*", "/"};
+    // @ stands for the first operator, # for the second.
+    const char* const shapes[] = {
+        "a := (n @ m) # x;", // the first's value on the left, the other a REAL
+        "b := m # (n @ i);", // on the right, the first with a DINT operand
+        "q := (x @ n) # m;", // stored into a REAL
+        "d := i # (m @ n);", // stored into a DINT
+        "c := ((n @ m) # 3.0) @ (m # (x @ n)) + 0.25;",  // into temporaries, then further steps
+        "FOR i := 1 TO 3 DO e := (e @ n) # m; END_FOR;", // a loop's last statement
+        "a := a + G(n, x);",
+    };
+    const auto fill = [](const char* text, const char* first, const char* second) {
+        return QByteArray(text).replace('@', first).replace('#', second) + "\n";
+    };
+    for (const char* first : operators) {
+        for (const char* second : operators) {
+            QByteArray source = "FUNCTION G : LREAL VAR_ARG u : LREAL; v : REAL; END_VAR\n" +
+                                fill("RESULT := (u @ v) # u; END_FUNCTION", first, second) +
+                                "PROGRAM P VAR_INPUT n : LREAL; m : LREAL; END_VAR\n"
+                                "VAR_OUTPUT a : LREAL; b : LREAL; c : LREAL; e : LREAL; q : REAL;\n"
+                                "d : DINT; END_VAR VAR i : DINT; x : REAL; END_VAR\n"
+                                "x := m * 0.1; i := m; e := 1.5;\n";
+            for (const char* shape : shapes)
+                source += fill(shape, first, second);
+            const QByteArray code = CompiledOrFail(source + "END_PROGRAM\n");
+            for (double input : {0.0, 1.0, -2.5, 1e300, std::numeric_limits<double>::quiet_NaN()})
+                for (double other : {0.0, 2.0, -0.5, 3.0e38})
+                    ExpectAlike(code, {{"N", input}, {"M", other}});
+        }
+    }
+}
+
 // Two integer steps that the tier runs as one: a variable and a literal into a temporary, then
 // the operator that takes it, each first and second operator on signed, unsigned and narrow
 // types that wrap (SINT, USINT, UINT, UDINT), shifts by the type's width and beyond, and a
 // division by zero in the first (a literal divisor) and in the second (a variable one) once the
-// input makes it zero; the pairs in a function, in a loop whose last statement is a pair.
+// input makes it zero; the pairs in a function, in a loop whose last statement is a pair; a
+// stored pair behind one into a temporary.
 TEST(StInterpreterDecoded, FusedPairsRunAlike)
 {
     const QByteArray sources[] = {
@@ -540,6 +598,12 @@ TEST(StInterpreterDecoded, FusedPairsRunAlike)
         "r := F(n, m) + F(n + 1, 2); i := 0; WHILE i < 50 DO i := (i + 3) * 2; END_WHILE;\n"
         "r := r + i; REPEAT r := (r MOD 1000) * 3; UNTIL r > 1000 OR r <= 0 END_REPEAT;\n"
         "END_PROGRAM\n",
+        // A stored pair behind a pair into a temporary: its x that temporary (taken as the pair
+        // before computed it), a variable, and its own first's temporary of the same place.
+        "PROGRAM P VAR_INPUT n : DINT; m : DINT; END_VAR\n"
+        "VAR_OUTPUT f : DINT; g : DINT; h : SINT; END_VAR\n"
+        "f := f - ((n * 7 + 3) MOD 5); g := (n + 3) * 2 + 1 - m; h := (n * 7 + 3) / 5 - m MOD 11;\n"
+        "f := f + (m * 7 + 3) / 5 - n MOD 11; END_PROGRAM\n",
     };
     const double inputs[] = {0.0, 1.0, 2.0, -1.0, -7.0, 300.0, 2147483647.0};
     for (const QByteArray& source : sources) {
@@ -880,6 +944,12 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "END_PROGRAM\n",
         "PROGRAM P VAR_OUTPUT x : UDINT; END_VAR x := 5;\n"
         "REPEAT x := x XOR (x SHR 1); UNTIL x = 1 AND x = 2 END_REPEAT; END_PROGRAM\n",
+        // A DINT counter by 1 up to a UDINT bound beyond it, which wraps and goes on.
+        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR VAR i : DINT; u : UDINT; END_VAR\n"
+        "u := 2147483648; FOR i := 2147483645 TO u DO x := x + 1; END_FOR; END_PROGRAM\n",
+        // A loop whose last statement is a pair of real steps, which jumps back itself.
+        "PROGRAM P VAR_OUTPUT x : LREAL; v : LREAL; END_VAR x := 1.0;\n"
+        "WHILE TRUE DO v := v + x * 0.001; x := x - v * 0.5; END_WHILE; END_PROGRAM\n",
     };
     for (const QByteArray& source : endless) {
         const QByteArray code = CompiledOrFail(source);

@@ -1,11 +1,14 @@
 #include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
 
 #include "core/base/zm_core_base_element.h"
-#include "core/link_fields/zm_link_fields.h"
+#include "core/base/zm_driver_family.h"
 #include "zm_common/zm_assert.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QIcon>
+
+#include <map>
 
 namespace RESOURCE {
 const char* const SYSTEM_ICON = ":/Tree/system.png";
@@ -21,17 +24,8 @@ const char* const MESSAGE_SYSTEM_DICTIONARY_ICON = ":/Tree/message_dictionary.pn
 const char* const MESSAGE_DICTIONARY_ICON = ":/Tree/message_dictionary.png";
 const char* const LIBRARY1_ICON = ":/Tree/Library.svg";
 const char* const SOURCES_DESTINATIONS_ICON = ":/Tree/sources_destinations.png";
-const char* const READ_WRITE_DRIVER = ":/Tree/controller.png";
-const char* const CONTROLLER_ICON = ":/Tree/controller.png";
-const char* const SAW_SIGNAL = ":/Generators/saw_signal.png";
-const char* const TRIANGLE_SIGNAL = ":/Generators/triangle.png";
-const char* const SINE_SIGNAL = ":/Generators/sine.png";
-const char* const MEANDER_SIGNAL = ":/Generators/meander.png";
-const char* const RANDOM_NUMBER_SIGNAL = ":/Generators/random_number.png";
 const char* const USER_ICON = ":/Tree/user.png";
 const char* const FILTER = ":/Tree/filter.png";
-const char* const DATABASE1_ICON = ":/Tree/Database.svg";
-const char* const SQLDATABASE1_ICON = ":/Tree/SQLDatabase.svg";
 const char* const VALUE_IN = ":/Tree/st_input.png";
 const char* const VALUE_OUT = ":/Tree/st_output.png";
 const char* const VALUE_INOUT = ":/Tree/st_input_output.png";
@@ -62,12 +56,6 @@ bool isFolder(int type)
     case 20:
     case 22:
     case 29:
-    case 49:
-    case 52:
-    case 53:
-    case 59:
-    case 60:
-    case 61:
     case 67:
     case 69:
     case 70:
@@ -75,12 +63,46 @@ bool isFolder(int type)
     case 74:
     case 76:
     case 77:
-    case 81:
-    case 84:
         return true;
     default:
         return type >= 39 && type <= 47;
     }
+}
+
+bool isDriverCategory(ZMElementType type)
+{
+    for (const ZMDriverFamily& family : GetDriverFamilies()) {
+        if (family.category == type)
+            return true;
+    }
+    return false;
+}
+
+// A data-source family's picture, from its row: its own, a folder for its groups and categories,
+// the value's direction for the rest; null outside the families.
+const char* driverFamilyPicture(ZMCoreBaseElement* element, ZMElementType type)
+{
+    if (isDriverCategory(type))
+        return RESOURCE::FOLDER;
+    const ZMDriverFamilyKind* kind = FindDriverFamilyKind(type);
+    if (!kind)
+        return nullptr;
+    if (kind->picture) {
+        // The row names the picture below the resource root; one text per kind, kept for good.
+        static const std::map<ZMElementType, QByteArray> paths = [] {
+            std::map<ZMElementType, QByteArray> built;
+            for (const ZMDriverFamilyKind* k : GetDriverFamilyKinds()) {
+                if (k->picture)
+                    built.emplace(k->type, QByteArray(":/") + k->picture);
+            }
+            return built;
+        }();
+        return paths.at(type).constData();
+    }
+    const ZMDriverFamily* family = FindDriverFamily(type);
+    if (family->group && family->group->type == type)
+        return RESOURCE::FOLDER;
+    return byDirection(element);
 }
 
 } // namespace
@@ -91,6 +113,8 @@ const char* ZMProjectTreeModelPixmapFactory::ResourcePath(ZMCoreBaseElement* ele
     const int number = static_cast<int>(type);
     if (isFolder(number))
         return RESOURCE::FOLDER;
+    if (const char* picture = driverFamilyPicture(element, type))
+        return picture;
     switch (type) {
     case T::ARM:
         return RESOURCE::ARM_ICON;
@@ -105,10 +129,6 @@ const char* ZMProjectTreeModelPixmapFactory::ResourcePath(ZMCoreBaseElement* ele
     case T::Screen_Variable:
     case T::Program_ST_Variable:
     case T::Program_FBD_Variable:
-    case T::Read_Write_Driver_Tag:
-    case T::Modbus_Failure:
-    case T::Modbus_Error:
-    case T::Modbus_Register:
         return byDirection(element);
     case T::Channel:
         return RESOURCE::VARIABLE_ICON;
@@ -127,21 +147,6 @@ const char* ZMProjectTreeModelPixmapFactory::ResourcePath(ZMCoreBaseElement* ele
         return RESOURCE::LIBRARY1_ICON;
     case T::Sources_Destinations:
         return RESOURCE::SOURCES_DESTINATIONS_ICON;
-    case T::Read_Write_Driver:
-        return RESOURCE::READ_WRITE_DRIVER;
-    case T::Modbus:
-    case T::Modbus_RTU:
-        return RESOURCE::CONTROLLER_ICON;
-    case T::Generator:
-        return RESOURCE::SAW_SIGNAL;
-    case T::Generator0:
-        return RESOURCE::TRIANGLE_SIGNAL;
-    case T::Generator1:
-        return RESOURCE::SINE_SIGNAL;
-    case T::Generator2:
-        return RESOURCE::MEANDER_SIGNAL;
-    case T::Generator3:
-        return RESOURCE::RANDOM_NUMBER_SIGNAL;
     case T::Standard_User:
     case T::Default_User:
         return RESOURCE::USER_ICON;
@@ -151,10 +156,6 @@ const char* ZMProjectTreeModelPixmapFactory::ResourcePath(ZMCoreBaseElement* ele
     case T::Sys_Var_DateTime:
     case T::Sys_Var_Message:
         return RESOURCE::INPUT_OUTPUT_ICON;
-    case T::Database:
-        return RESOURCE::DATABASE1_ICON;
-    case T::SQL_Database:
-        return RESOURCE::SQLDATABASE1_ICON;
     default:
         return RESOURCE::SYSTEM_ICON;
     }

@@ -1,9 +1,10 @@
 #pragma once
 
 // The icon of a project tree node by element kind and, for elements that carry a value in a
-// direction (screen and program variables, read/write tags, Modbus registers, failure and error
-// elements), by that direction. The tree model shows it as the decoration of a node and the
-// project model takes it for the caption of an element's property sheet.
+// direction (screen and program variables, data-source tags and status variables), by that
+// direction; the data-source families' pictures come from their rows (zm_driver_family.h). The tree
+// model shows it as the decoration of a node and the project model takes it for the caption of an
+// element's property sheet.
 //
 // Ownership: each picture is loaded once into a pixmap kept for the life of the process; callers
 // get copies.
@@ -30,17 +31,8 @@ extern const char* const MESSAGE_SYSTEM_DICTIONARY_ICON;
 extern const char* const MESSAGE_DICTIONARY_ICON;
 extern const char* const LIBRARY1_ICON;
 extern const char* const SOURCES_DESTINATIONS_ICON;
-extern const char* const READ_WRITE_DRIVER;
-extern const char* const CONTROLLER_ICON;
-extern const char* const SAW_SIGNAL;
-extern const char* const TRIANGLE_SIGNAL;
-extern const char* const SINE_SIGNAL;
-extern const char* const MEANDER_SIGNAL;
-extern const char* const RANDOM_NUMBER_SIGNAL;
 extern const char* const USER_ICON;
 extern const char* const FILTER;
-extern const char* const DATABASE1_ICON;
-extern const char* const SQLDATABASE1_ICON;
 // Direction sets: input, output, input-output.
 extern const char* const VALUE_IN;
 extern const char* const VALUE_OUT;

@@ -9,6 +9,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_checking_delete.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/base/zm_driver_family.h"
 #include "core/elements/zm_core_database_elements.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
@@ -153,9 +154,14 @@ ChildElements_t ZMProjectsTreeWidget::addElements(ZMCoreBaseElement* parent, ZME
         ZMCoreBaseElement* group = addElement(parent, type);
         return {group, addElement(group, libraryOf(type))};
     }
-    if (type == T::Modbus || type == T::Modbus_RTU) {
+    // A data-source driver comes with the status variables its family's row names.
+    const ZMDriverFamily* family = FindDriverFamily(type);
+    if (family && family->driver && family->driver->type == type) {
         ZMCoreBaseElement* driver = addElement(parent, type);
-        return {driver, addElement(driver, T::Modbus_Failure), addElement(driver, T::Modbus_Error)};
+        ChildElements_t list{driver};
+        for (const ZMDriverFamilyKind* status : family->status)
+            list.append(addElement(driver, status->type));
+        return list;
     }
     return {addElement(parent, type)};
 }

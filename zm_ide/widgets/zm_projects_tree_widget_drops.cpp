@@ -13,6 +13,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/izm_element_properties_widget.h"
 #include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_driver_family.h"
 #include "zm_ide/dialogs/zm_link_roles.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_link_deletion.h"
@@ -44,6 +45,8 @@ constexpr const char* kTreeFormats[] = {
 
 bool takesAnyDrop(T type)
 {
+    if (IsDriverFamilyValue(type))
+        return true;
     switch (type) {
     case T::Screen:
     case T::Program_ST:
@@ -51,19 +54,9 @@ bool takesAnyDrop(T type)
     case T::Program_FBD:
     case T::Program_FBD_Variable:
     case T::Channel:
-    case T::Read_Write_Driver_Tag:
-    case T::Modbus_Failure:
-    case T::Modbus_Error:
-    case T::Modbus_Register:
-    case T::Generator:
-    case T::Generator0:
-    case T::Generator1:
-    case T::Generator2:
-    case T::Generator3:
     case T::Sys_Var_System:
     case T::Sys_Var_DateTime:
     case T::Sys_Var_Message:
-    case T::SQL_Database:
         return true;
     default:
         return false;

@@ -1,12 +1,13 @@
 // The project tree's context menu: built anew for every right-click from the clicked element's
 // type. The table below is the structural rule of the tree: which types may be added under
-// which node, and which of "Edit", "Rename", "Create by Template" and "Delete" a node offers.
+// which node, and which of "Edit", "Rename", "Create by Template" and "Delete" a node offers; the
+// data-source families' part comes from their rows (zm_driver_family.h).
 
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_base_element.h"
-#include "core/link_fields/zm_link_fields.h"
+#include "core/base/zm_driver_family.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
@@ -15,6 +16,8 @@
 #include <QCoreApplication>
 #include <QMenu>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,7 +61,62 @@ const std::vector<AddEntry> kDiagnosticsAdds = {
     kSeparator,
     {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Diagnostics_And_Service, false}};
 
-const std::vector<MenuRule>& rules()
+AddEntry addEntryOf(const ZMDriverFamilyKind& kind)
+{
+    return {kind.caption, kind.type, false};
+}
+
+void addRule(std::vector<MenuRule>& table, const ZMDriverFamilyKind& kind,
+             std::vector<AddEntry> adds)
+{
+    for (const MenuRule& rule : table) {
+        if (std::find(rule.nodes.begin(), rule.nodes.end(), kind.type) != rule.nodes.end())
+            return; // a kind two families share
+    }
+    if (!adds.empty() || *kind.entries)
+        table.push_back({{kind.type}, std::move(adds), kind.entries});
+}
+
+// The data-source families' rules, from their rows: a category offers each family's driver (its
+// group where it has none) and only Delete; a driver its group where the group is offered, its
+// tags otherwise; an offered group its tags, then a group where groups nest.
+void addDriverFamilyRules(std::vector<MenuRule>& table)
+{
+    std::vector<MenuRule> categories;
+    for (const ZMDriverFamily& family : GetDriverFamilies()) {
+        const ZMDriverFamilyKind& top = family.driver ? *family.driver : *family.group;
+        auto category = std::find_if(categories.begin(), categories.end(), [&](const MenuRule& r) {
+            return r.nodes.front() == family.category;
+        });
+        if (category == categories.end())
+            category = categories.insert(categories.end(), {{family.category}, {}, "D"});
+        category->adds.push_back(addEntryOf(top));
+
+        std::vector<AddEntry> tags;
+        for (const ZMDriverFamilyKind* tag : family.tags)
+            tags.push_back(addEntryOf(*tag));
+        const bool groupOffered = family.group && family.group->caption;
+        if (family.driver)
+            addRule(table, *family.driver,
+                    groupOffered ? std::vector<AddEntry>{addEntryOf(*family.group)} : tags);
+        if (groupOffered) {
+            std::vector<AddEntry> adds = tags;
+            if (family.nestedGroups) {
+                adds.push_back(kSeparator);
+                adds.push_back(addEntryOf(*family.group));
+            }
+            addRule(table, *family.group, std::move(adds));
+        }
+        for (const ZMDriverFamilyKind* kind : family.tags)
+            addRule(table, *kind, {});
+        for (const ZMDriverFamilyKind* kind : family.status)
+            addRule(table, *kind, {});
+    }
+    table.insert(table.end(), categories.begin(), categories.end());
+}
+
+// The rules of the kinds outside the data-source families.
+const std::vector<MenuRule>& fixedRules()
 {
     static const std::vector<MenuRule> table = {
         {{T::Objects}, {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "ARM"), T::ARM, false}}, ""},
@@ -120,44 +178,6 @@ const std::vector<MenuRule>& rules()
           {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Databases"), T::Databases, false},
           {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Generators"), T::Generator_Source, false}},
          ""},
-        {{T::Custom_Drivers},
-         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Read/Write Driver"), T::Read_Write_Driver,
-           false}},
-         "D"},
-        {{T::Read_Write_Driver},
-         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Read_Write_Driver, false}},
-         "ERD"},
-        {{T::Read_Write_Driver_Tag, T::Modbus_Register, T::Generator, T::Generator0, T::Generator1,
-          T::Generator2, T::Generator3, T::SQL_Database},
-         {},
-         "ERTD"},
-        {{T::Group_Read_Write_Driver},
-         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Read/Write Tag"), T::Read_Write_Driver_Tag,
-           false}},
-         "ERD"},
-        {{T::Net_RS_Protocols},
-         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "MODBUS TCP"), T::Modbus, false},
-          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "MODBUS RTU"), T::Modbus_RTU, false}},
-         "D"},
-        {{T::Modbus, T::Modbus_RTU},
-         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Modbus, false}},
-         "ERD"},
-        {{T::Group_Modbus},
-         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "MODBUS Register"), T::Modbus_Register,
-           false}},
-         "ERD"},
-        {{T::Generator_Source},
-         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Generators, false}},
-         "D"},
-        {{T::Group_Generators},
-         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Saw Signal"), T::Generator, false},
-          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Triangle"), T::Generator0, false},
-          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Sine"), T::Generator1, false},
-          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Meander"), T::Generator2, false},
-          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Random Number"), T::Generator3, false},
-          kSeparator,
-          {QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Group"), T::Group_Generators, false}},
-         "DER"},
         {{T::Controllers},
          {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Dezedo-A"), T::Dezedo_A_1, false}},
          "D"},
@@ -173,13 +193,17 @@ const std::vector<MenuRule>& rules()
         {{T::Diagnostics_And_Service}, kDiagnosticsAdds, ""},
         {{T::Group_Diagnostics_And_Service}, kDiagnosticsAdds, "ERD"},
         {{T::Sys_Var_System, T::Sys_Var_DateTime, T::Sys_Var_Message}, {}, "RED"},
-        {{T::Databases},
-         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "Database"), T::Database, false}},
-         "D"},
-        {{T::Database},
-         {{QT_TRANSLATE_NOOP("ZMProjectsTreeWidget", "SQL query"), T::SQL_Database, false}},
-         "ERD"},
     };
+    return table;
+}
+
+const std::vector<MenuRule>& rules()
+{
+    static const std::vector<MenuRule> table = [] {
+        std::vector<MenuRule> all = fixedRules();
+        addDriverFamilyRules(all);
+        return all;
+    }();
     return table;
 }
 

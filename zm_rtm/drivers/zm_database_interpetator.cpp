@@ -2,6 +2,7 @@
 
 #include "core/elements/zm_core_database_elements.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
+#include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -101,9 +102,14 @@ void ZMDatabaseInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* 
 
 void ZMDatabaseInterpetator::onMessage(std::string category, std::string text)
 {
-    const auto& show = zm_rtm::GetDriverServices().showCustomMessage;
-    if (show)
-        show(QString::fromStdString(category), 0, QString::fromStdString(text), m_sender);
+    const QString message = QString::fromStdString(text);
+    // The reading and the writing connection fail and come back each on its own; a query's
+    // fault is the database's.
+    const QString connection = zm_rtm::ConnectionOfRecord(
+        message,
+        {{"^database \".*?\"(?: on \\S+)? (?:cannot be read|is read again)", "reading"},
+         {"^database \".*?\"(?: on \\S+)? (?:cannot be written|is written again)", "writing"}});
+    zm_rtm::ShowConnectionMessage(QString::fromStdString(category), message, m_sender, connection);
 }
 
 bool ZMDatabaseInterpetator::acceptsTag(ZMCoreBaseElement* tag) const

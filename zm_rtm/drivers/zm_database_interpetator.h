@@ -8,7 +8,8 @@
 // plug-in, which answers true only once the server took it (until then the tag stays changed
 // and is asked again). Reads have no conversion, filtered message, limit check or archive; a
 // write that went out runs the limit check with the value written. The plug-in's fault texts go
-// to the event log with the connection's name as sender.
+// to the event log with the connection's name as sender; those of the reading or the writing
+// connection name it ("reading", "writing") for the status bar.
 //
 // Ownership: the plug-in object is destroyed through its destroy() in the destructor.
 // Thread: the worker thread; onMessage is called from the plug-in's threads.

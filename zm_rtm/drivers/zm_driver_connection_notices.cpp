@@ -4,8 +4,11 @@
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -20,7 +23,7 @@ struct Watch
 {
     std::mutex mutex;
     QSet<QString> drivers;
-    // The open notice of each driver: the text of the fault that opened it.
+    // The open notices by their status-bar part: the text of the fault that opened each.
     QMap<QString, QString> notices;
 };
 
@@ -39,18 +42,32 @@ bool isFault(const QString& category)
     return false;
 }
 
+// A driver's connection as the status bar names it.
+QString partOf(const QString& sender, const QString& connection)
+{
+    return connection.isEmpty() ? sender : sender + QStringLiteral(", ") + connection;
+}
+
 } // namespace
 
 void InstallConnectionNotices()
 {
     DriverServices& services = GetDriverServices();
-    auto before = std::move(services.showCustomMessage);
-    services.showCustomMessage = [before = std::move(before)](const QString& category, int value,
-                                                              const QString& message,
-                                                              const QString& sender) {
-        if (before)
-            before(category, value, message, sender);
+    // The event log's hook, shared by both wrappers: a connection's record is logged as any other.
+    using Log = std::function<void(const QString&, int, const QString&, const QString&)>;
+    const auto before = std::make_shared<const Log>(std::move(services.showCustomMessage));
+    services.showCustomMessage = [before](const QString& category, int value,
+                                          const QString& message, const QString& sender) {
+        if (*before)
+            (*before)(category, value, message, sender);
         NoteDriverRecord(category, message, sender);
+    };
+    services.showConnectionMessage = [before](const QString& category, int value,
+                                              const QString& message, const QString& sender,
+                                              const QString& connection) {
+        if (*before)
+            (*before)(category, value, message, sender);
+        NoteDriverRecord(category, message, sender, connection);
     };
 }
 
@@ -77,7 +94,8 @@ QStringList DriverNames(const ChildElements_sp_t& list)
     return names;
 }
 
-void NoteDriverRecord(const QString& category, const QString& text, const QString& sender)
+void NoteDriverRecord(const QString& category, const QString& text, const QString& sender,
+                      const QString& connection)
 {
     const bool fault = isFault(category);
     if (!fault && category != kNormal)
@@ -88,16 +106,32 @@ void NoteDriverRecord(const QString& category, const QString& text, const QStrin
     const std::lock_guard<std::mutex> lock(table.mutex);
     if (!table.drivers.contains(sender))
         return;
+    const QString part = partOf(sender, connection);
     if (fault) {
         // The notice names the fault that opened it: the status bar does not flicker through
         // the further faults of the same outage.
-        if (table.notices.contains(sender))
+        if (table.notices.contains(part))
             return;
-        table.notices.insert(sender, text);
-        ZMRuntimeHealth::instance().SetNotice(sender, text);
-    } else if (table.notices.remove(sender) > 0) {
-        ZMRuntimeHealth::instance().SetNotice(sender, QString());
+        table.notices.insert(part, text);
+        ZMRuntimeHealth::instance().SetNotice(part, text);
+    } else if (table.notices.remove(part) > 0) {
+        ZMRuntimeHealth::instance().SetNotice(part, QString());
     }
+}
+
+QString ConnectionOfRecord(const QString& text, std::initializer_list<ConnectionShape> shapes)
+{
+    for (const ConnectionShape& shape : shapes) {
+        const QRegularExpression pattern(QString::fromUtf8(shape.pattern));
+        const QRegularExpressionMatch match = pattern.match(text);
+        if (!match.hasMatch())
+            continue;
+        QString connection = QString::fromUtf8(shape.connection);
+        for (int i = match.lastCapturedIndex(); i >= 1; --i)
+            connection.replace(QLatin1Char('\\') + QString::number(i), match.captured(i));
+        return connection;
+    }
+    return QString();
 }
 
 } // namespace zm_rtm

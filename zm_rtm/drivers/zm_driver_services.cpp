@@ -10,6 +10,16 @@ DriverServices& GetDriverServices()
     return services;
 }
 
+void ShowConnectionMessage(const QString& category, const QString& message, const QString& sender,
+                           const QString& connection)
+{
+    const DriverServices& services = GetDriverServices();
+    if (!connection.isEmpty() && services.showConnectionMessage)
+        services.showConnectionMessage(category, 0, message, sender, connection);
+    else if (services.showCustomMessage)
+        services.showCustomMessage(category, 0, message, sender);
+}
+
 void ResetDriverServices()
 {
     GetDriverServices() = DriverServices();

@@ -65,10 +65,20 @@ struct DriverServices
     std::function<void(const QString& category, int value, const QString& message,
                        const QString& user, const QString& sender)>
         showOperatorMessage;
+    // A record about one connection of a driver (a device's link, port or station): as
+    // showCustomMessage, with the connection named as the operator reads it ("connection 1",
+    // "port /dev/ttyS0"). The plug-ins' threads.
+    std::function<void(const QString& category, int value, const QString& message,
+                       const QString& sender, const QString& connection)>
+        showConnectionMessage;
 };
 
 // The process-wide table.
 DriverServices& GetDriverServices();
+// A driver's record about connection through showConnectionMessage; while that is not set, or
+// for an empty connection, through showCustomMessage.
+void ShowConnectionMessage(const QString& category, const QString& message, const QString& sender,
+                           const QString& connection);
 // Puts every hook back to none.
 void ResetDriverServices();
 // Points saveToArchive at the value archive of the open project's workstation settings container

@@ -1,6 +1,7 @@
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 
@@ -54,9 +55,14 @@ bool ZMModbusRTUDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t
 
 void ZMModbusRTUDriverInterpetator::onMessage(std::string category, std::string text)
 {
-    const auto& show = zm_rtm::GetDriverServices().showCustomMessage;
-    if (show)
-        show(QString::fromStdString(category), 0, QString::fromStdString(text), m_driverName);
+    const QString message = QString::fromStdString(text);
+    // The device's answering on a port and the fit of a line's answers are two faults of that
+    // port, each with its own end; a refused write is the device's.
+    const QString connection = zm_rtm::ConnectionOfRecord(
+        message, {{"^Device \\d+ (?:does not answer|answers again) on (.+?)(?:: .*)?$", "port \\1"},
+                  {"^Answers on (.+?) (?:do not fit|fit) their requests", "line \\1"}});
+    zm_rtm::ShowConnectionMessage(QString::fromStdString(category), message, m_driverName,
+                                  connection);
 }
 
 void ZMModbusRTUDriverInterpetator::Start(Zm::int32_t count, Zm::int32_t index)

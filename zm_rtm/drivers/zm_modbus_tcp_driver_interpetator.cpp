@@ -3,6 +3,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
+#include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
@@ -103,8 +104,11 @@ void ZMModbusTCPDriverInterpetator::onMessage(std::string text)
         const QString prefix = category + QStringLiteral(": ");
         if (!message.startsWith(prefix))
             continue;
-        if (const auto& show = zm_rtm::GetDriverServices().showCustomMessage)
-            show(category, 0, message.mid(prefix.size()), m_sender);
+        const QString text = message.mid(prefix.size());
+        // A connection's loss and return name it; a refused block or write is the device's.
+        const QString connection =
+            zm_rtm::ConnectionOfRecord(text, {{"^Modbus TCP (connection \\d+) \\(", "\\1"}});
+        zm_rtm::ShowConnectionMessage(category, text, m_sender, connection);
         return;
     }
 }

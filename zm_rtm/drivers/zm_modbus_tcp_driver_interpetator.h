@@ -7,8 +7,8 @@
 //
 // Ownership: the plug-in object is destroyed through its destroy() in the destructor.
 // Operator: the plug-in's texts for the event log (those that begin with a category, see
-// zm_driver_modbus_tcp_interface.h) go to it with the driver's name as sender; its trace texts
-// are dropped.
+// zm_driver_modbus_tcp_interface.h) go to it with the driver's name as sender, those of a
+// connection naming it for the status bar ("connection 1"); its trace texts are dropped.
 //
 // Thread: the worker thread; the plug-in's texts reach onMessage from its threads too.
 

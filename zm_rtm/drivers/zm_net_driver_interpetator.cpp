@@ -304,10 +304,12 @@ void ZMNetDriverInterpetator::noteStation(bool reachable)
                  QStringLiteral("R5 station %1 not reachable (%2): its values are unreliable.")
                      .arg(m_sStation, m_eStation == Station::Unknown
                                           ? QStringLiteral("no connection")
-                                          : QStringLiteral("connection lost")));
+                                          : QStringLiteral("connection lost")),
+                 QStringLiteral("station ") + m_sStation);
     else if (m_eStation == Station::Unreachable)
         logEvent(QStringLiteral("normal"),
-                 QStringLiteral("R5 station %1 reachable again.").arg(m_sStation));
+                 QStringLiteral("R5 station %1 reachable again.").arg(m_sStation),
+                 QStringLiteral("station ") + m_sStation);
     m_eStation = now;
 }
 
@@ -330,11 +332,10 @@ void ZMNetDriverInterpetator::noteTagRead(ZMCoreBaseElement* tag, bool read)
     }
 }
 
-void ZMNetDriverInterpetator::logEvent(const QString& category, const QString& text) const
+void ZMNetDriverInterpetator::logEvent(const QString& category, const QString& text,
+                                       const QString& connection) const
 {
-    const auto& show = zm_rtm::GetDriverServices().showCustomMessage;
-    if (show)
-        show(category, 0, text, m_sDriverName);
+    zm_rtm::ShowConnectionMessage(category, text, m_sDriverName, connection);
 }
 
 bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value)

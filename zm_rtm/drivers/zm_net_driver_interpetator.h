@@ -33,7 +33,7 @@
 // log gets one record when
 // the serving station is lost or not there at start and one when it is back, and, while the station
 // is there, one when it refuses a tag's value (it has none either) and one when the tag reads
-// again.
+// again; the station's own records name it for the status bar ("station <address:port>").
 
 #include "zm_common/plugins/zm_r5_client_interface.h"
 #include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
@@ -89,7 +89,9 @@ private:
     void noteStation(bool reachable);
     // A tag's read result: its own records while the station is reachable.
     void noteTagRead(ZMCoreBaseElement* tag, bool read);
-    void logEvent(const QString& category, const QString& text) const;
+    // connection: the station's own records name it, a tag's record is the driver's.
+    void logEvent(const QString& category, const QString& text,
+                  const QString& connection = QString()) const;
     // Whether the tag reads in this stage's list: a tag that reads, not under manual control and
     // with no write of its own to go first.
     static bool readsInList(ZMCoreBaseElement* element, ZMProcessingDataSettings* processing);

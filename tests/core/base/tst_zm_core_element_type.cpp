@@ -21,8 +21,9 @@ using namespace zm_test;
 TEST(ElementTypeTable, EveryKindHasOneTypeNameBothWays)
 {
     const ZMElementTypeBimap& table = GetElementTypeBimap();
-    EXPECT_EQ(table.size(), 85u);
-    for (int number = 1; number <= 85; ++number) {
+    EXPECT_EQ(kFirstElementType, 1);
+    EXPECT_EQ(table.size(), std::size_t(kLastElementType));
+    for (int number = kFirstElementType; number <= kLastElementType; ++number) {
         const auto type = static_cast<ZMElementType>(number);
         const std::string name = GetElementTypeName(type);
         EXPECT_FALSE(name.empty()) << number;
@@ -30,8 +31,8 @@ TEST(ElementTypeTable, EveryKindHasOneTypeNameBothWays)
         EXPECT_FALSE(GetElementDisplayName(type).isEmpty()) << number;
     }
     EXPECT_EQ(GetElementTypeName(static_cast<ZMElementType>(0)), "");
-    EXPECT_EQ(GetElementTypeName(static_cast<ZMElementType>(86)), "");
-    EXPECT_TRUE(GetElementDisplayName(static_cast<ZMElementType>(86)).isEmpty());
+    EXPECT_EQ(GetElementTypeName(static_cast<ZMElementType>(kLastElementType + 1)), "");
+    EXPECT_TRUE(GetElementDisplayName(static_cast<ZMElementType>(kLastElementType + 1)).isEmpty());
 }
 
 TEST(ElementTypeTable, StoredSpellingsAreKept)
@@ -58,6 +59,22 @@ TEST(ElementTypeTable, StoredSpellingsAreKept)
         {68, "dezedo_a_1", "Dezedo-A"},
         {83, "sql_database", "SQL query"},
         {85, "undefined", "Undefined"},
+        // The data-source families' kinds, whose rows are their families'.
+        {50, "read_write_driver", "Read/Write Driver"},
+        {51, "read_write_driver_tag", "Read/Write Tag"},
+        {52, "group_read_write_driver", "Group"},
+        {54, "modbus", "MODBUS TCP"},
+        {55, "modbus_rtu", "MODBUS RTU"},
+        {56, "modbus_failure", "Failure"},
+        {57, "modbus_error", "Error"},
+        {58, "modbus_register", "MODBUS Register"},
+        {59, "group_modbus", "Group"},
+        {61, "group_generators", "Group"},
+        {63, "generator0", "Triangle"},
+        {64, "generator1", "Sine"},
+        {65, "generator2", "Meander"},
+        {82, "database", "Database"},
+        {84, "group_database", "Group"},
     };
     for (const Row& row : rows) {
         const auto type = static_cast<ZMElementType>(row.number);

@@ -1,8 +1,9 @@
 // The manual as both programs' Help finds it: the help client, configured as each program
 // configures it on the build's program directory, finds its documentation folder; the collection
 // there registers the program's documentation, whose contents page lists every page of it; every
-// link of every page leads to a page and place that are there, every picture is there, and the
-// FBD chapter lists the catalogue's blocks.
+// link of every page leads to a page and place that are there, every picture is there and shows
+// something (not a window shot before it was drawn, all of one colour), and the FBD chapter lists
+// the catalogue's blocks.
 
 #include "kit/zm_help_client.h"
 #include "tests/zm_singleton_reset.h"
@@ -13,13 +14,37 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QHelpEngineCore>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
+
+// A screenshot shows windows with text and frames, a window shot before it was drawn one colour
+// alone: the emptiest picture of the manual, the start page on its dark ground, has 94.5 % of
+// one colour.
+constexpr double kMostOfOneColour = 0.99;
+
+// The share of the picture's pixels that have its most frequent colour; 1 for a picture that
+// cannot be read.
+double largestColourShare(const QImage& image)
+{
+    if (image.isNull())
+        return 1;
+    QHash<QRgb, int> counts;
+    int largest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            largest = std::max(largest, ++counts[image.pixel(x, y)]);
+    }
+    return double(largest) / (double(image.width()) * image.height());
+}
 
 struct ProgramHelp
 {
@@ -102,8 +127,13 @@ TEST_P(ManualTest, HelpFindsTheCollectionWithEveryChapterAndPicture)
         }
         for (auto shown = picture.globalMatch(text); shown.hasNext();) {
             const QString image = shown.next().captured(1);
-            EXPECT_FALSE(page(engine, image).isEmpty())
-                << file.toStdString() << " shows " << image.toStdString();
+            const QByteArray data = page(engine, image);
+            EXPECT_FALSE(data.isEmpty()) << file.toStdString() << " shows " << image.toStdString();
+            if (!data.isEmpty()) {
+                EXPECT_LT(largestColourShare(QImage::fromData(data)), kMostOfOneColour)
+                    << file.toStdString() << " shows " << image.toStdString()
+                    << ", which is (nearly) of one colour: a window shot before it was drawn";
+            }
         }
     }
 

@@ -4,7 +4,8 @@
 // in a folder of its own) that can be cut and laid again, and a real Modbus RTU slave at the far
 // end. The libmodbus slave serves any number of device addresses, checks every frame's CRC
 // itself, keeps the raw frames it received, and can make one device go silent or refuse
-// requests. The pymodbus slave is another vendor's stack in a process of its own, which a test
+// requests, or shape its answers to reads as a faulty device or line would (wrong frames, late
+// ones, noise). The pymodbus slave is another vendor's stack in a process of its own, which a test
 // kills with SIGKILL as a device that loses power.
 
 #include <modbus/modbus.h>
@@ -229,6 +230,30 @@ public:
         m_repeatMs = static_cast<int>(after.count());
     }
 
+    // What the device puts on the line for one request: bytes, each after its pause.
+    struct Emission
+    {
+        int delayMs;
+        std::vector<std::uint8_t> bytes;
+    };
+    // Shapes the answers to reads of holding registers (function 3): given the request and the
+    // right answer (CRC included), what goes on the line instead. None: the right answer.
+    using Shaper = std::function<std::vector<Emission>(const Frame& request,
+                                                       const std::vector<std::uint8_t>& answer)>;
+    void setShaper(Shaper shaper)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_shaper = std::move(shaper);
+    }
+    // A frame with its CRC appended.
+    static std::vector<std::uint8_t> WithCrc(std::vector<std::uint8_t> body)
+    {
+        const std::uint16_t crc = Crc16(body.data(), body.size());
+        body.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+        body.push_back(static_cast<std::uint8_t>(crc >> 8));
+        return body;
+    }
+
     std::vector<Frame> frames()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -309,7 +334,7 @@ private:
                                      (frame[frame.size() - 2] | (frame[frame.size() - 1] << 8));
         if (m_delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_frames.push_back({frame, crcOk});
         const auto mapping = m_mappings.find(frame[0]);
         if (!crcOk || mapping == m_mappings.end() || m_silent.count(frame[0]))
@@ -317,6 +342,27 @@ private:
         const Frame& got = m_frames.back();
         if (m_refused.count({got.device(), got.function(), got.address()})) {
             modbus_reply_exception(m_context, frame.data(), MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+            return;
+        }
+        if (m_shaper && got.function() == 3 && got.count() > 0 && got.count() <= 125) {
+            std::vector<std::uint8_t> body{frame[0], 3, static_cast<std::uint8_t>(2 * got.count())};
+            for (int i = 0; i < got.count(); ++i) {
+                const std::uint16_t value =
+                    mapping->second->tab_registers[(got.address() + i) & 0xFFFF];
+                body.push_back(static_cast<std::uint8_t>(value >> 8));
+                body.push_back(static_cast<std::uint8_t>(value & 0xFF));
+            }
+            // Called under the lock: a shaper must not call the slave.
+            const std::vector<Emission> emissions = m_shaper(got, WithCrc(body));
+            lock.unlock();
+            const int fd = modbus_get_socket(m_context);
+            for (const Emission& emission : emissions) {
+                if (emission.delayMs > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(emission.delayMs));
+                if (!emission.bytes.empty() &&
+                    ::write(fd, emission.bytes.data(), emission.bytes.size()) < 0)
+                    return;
+            }
             return;
         }
         modbus_reply(m_context, frame.data(), static_cast<int>(frame.size()), mapping->second);
@@ -333,6 +379,7 @@ private:
     std::set<int> m_silent;
     std::set<std::tuple<int, int, int>> m_refused; // device, function, address
     std::vector<Frame> m_frames;
+    Shaper m_shaper; // under m_mutex
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_delayMs{0};
     std::atomic<int> m_repeatMs{0};

@@ -1,9 +1,15 @@
 // Every screen element kind is complete in the runtime's build: its element, its runtime item and
-// its palette entry (see zm_screen_element_kinds_completeness.h).
+// its palette entry, and its item built at its row's default size (see
+// zm_screen_element_kinds_completeness.h).
 
 #include "tests/screens/base/zm_screen_element_kinds_completeness.h"
 
 TEST(ScreenElementKinds, EveryKindHasItsElementRuntimeItemAndPaletteEntry)
 {
     zm_test::expectEveryKindComplete();
+}
+
+TEST(ScreenElementKinds, TheRuntimeFactoryBuildsEveryKindAtItsRowsDefaultSize)
+{
+    zm_test::expectEveryKindBuiltAtItsRowsSize();
 }

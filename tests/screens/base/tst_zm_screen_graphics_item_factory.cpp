@@ -311,13 +311,15 @@ TEST_F(ResourceItemTest, ResourcesTakeTheirContentAndSizeFromTheInitialValue)
     EXPECT_EQ(std::any_cast<QString>(text->m_Content), QStringLiteral("shown"));
 }
 
-TEST_F(ResourceItemTest, EmptyValuesGiveEmptyContent)
+TEST_F(ResourceItemTest, EmptyValuesGiveEmptyContentAtTheRowsSize)
 {
-    // What the screen editor asks for when it opens a screen; it sets the geometry afterwards.
+    // What the screen editor asks for when it opens a screen; it sets the geometry afterwards. A
+    // picture or frame without pixels would make a 0 x 0 item, which nobody could see or select.
     auto image = make(TypeIds::BitmapImage, {});
-    EXPECT_EQ(image->m_Size, QSizeF(0, 0));
+    EXPECT_EQ(image->m_Size, TypeIds::Find(TypeIds::BitmapImage, false)->DefaultSize());
     EXPECT_TRUE(std::any_cast<QImage>(image->m_Content).isNull());
     auto video = make(TypeIds::VideoClip, {});
+    EXPECT_EQ(video->m_Size, TypeIds::Find(TypeIds::VideoClip, false)->DefaultSize());
     EXPECT_TRUE(std::any_cast<QPixmap>(video->m_Content).isNull());
     auto text = make(TypeIds::Text, {});
     EXPECT_EQ(std::any_cast<QString>(text->m_Content), QString());
@@ -325,11 +327,11 @@ TEST_F(ResourceItemTest, EmptyValuesGiveEmptyContent)
 
 TEST_F(ResourceItemTest, UnreadableOrSizelessSvgGetsTheDefaultSizeNotMinusOne)
 {
-    const double d = ZMScreenGraphicsItemFactory::kDefaultSvgSize;
+    const QSizeF fallback = TypeIds::Find(TypeIds::VectorImage, false)->DefaultSize();
     for (const QByteArray& document :
          {QByteArray(), QByteArray("not an svg document"), QByteArray("<svg><rect")}) {
         auto svg = make(TypeIds::VectorImage, document);
-        EXPECT_EQ(svg->m_Size, QSizeF(d, d)) << document.constData();
+        EXPECT_EQ(svg->m_Size, fallback) << document.constData();
         // The document still travels, so the element keeps what the resource held.
         EXPECT_EQ(std::any_cast<QByteArray>(svg->m_Content), document);
     }

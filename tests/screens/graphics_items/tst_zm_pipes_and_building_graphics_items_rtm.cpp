@@ -30,9 +30,9 @@ class PipesAndBuildingRtmTest : public RuntimeItemTest
 TEST_F(PipesAndBuildingRtmTest, FactoryMakesClickableItemsOfTheirDefaultSizes)
 {
     const std::vector<ItemKindRow> rows = {
-        {700, typeid(ZMVerticalPipeGraphicsItem), {100, 100}},
-        {701, typeid(ZMHorizontalPipeGraphicsItem), {100, 100}},
-        {702, typeid(ZMCornerPipeGraphicsItem), {100, 100}},
+        {700, typeid(ZMVerticalPipeGraphicsItem), {40, 200}},
+        {701, typeid(ZMHorizontalPipeGraphicsItem), {200, 40}},
+        {702, typeid(ZMCornerPipeGraphicsItem), {40, 40}},
         {1501, typeid(ZMWallGraphicsItem), {100, 100}},
         {1502, typeid(ZMLConnectorGraphicsItem), {100, 100}},
         {1503, typeid(ZMXConnectorGraphicsItem), {100, 100}},

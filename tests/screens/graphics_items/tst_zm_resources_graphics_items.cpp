@@ -77,9 +77,9 @@ TEST_F(ResourcesTest, FactoryMakesEachItemForItsElement)
 {
     std::vector<ItemKindRow> rows = {
         {2900, typeid(ZMImageFromFileGraphicsItem), {200, 150}},
-        {3000, typeid(ZMImageGraphicsItem), {0, 0}},
+        {3000, typeid(ZMImageGraphicsItem), {100, 100}},
         {3001, typeid(ZMSVGGraphicsItem), {100, 100}},
-        {3002, typeid(ZMVideoGraphicsItem), {0, 0}},
+        {3002, typeid(ZMVideoGraphicsItem), {100, 100}},
         {3003, typeid(ZMResourcesTextGraphicsItem), {200, 100}},
     };
     for (int id = 2500; id <= 2516; ++id)

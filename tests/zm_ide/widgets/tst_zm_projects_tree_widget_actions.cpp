@@ -11,6 +11,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_group_element.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_driver_family.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <cstring>
 
 namespace {
 
@@ -90,22 +93,11 @@ class ProjectsTreeWidgetActionsTest : public QObject
 private:
     QModelIndex child(const QModelIndex& parent, const QString& name)
     {
-        ZMProjectTreeModel* model = m_pTree->Model();
-        if (model->canFetchMore(parent))
-            model->fetchMore(parent);
-        for (int row = 0; row < model->rowCount(parent); ++row) {
-            const QModelIndex index = model->index(row, 0, parent);
-            if (model->data(index, Qt::EditRole).toString() == name)
-                return index;
-        }
-        return QModelIndex();
+        return zm_ide_test::childRow(m_pTree->Model(), parent, name);
     }
     QModelIndex at(const QString& path)
     {
-        QModelIndex index;
-        for (const QString& name : path.split(QLatin1Char('/')))
-            index = child(index, name);
-        return index;
+        return zm_ide_test::rowAt(m_pTree->Model(), path.split(QLatin1Char('/')));
     }
     ZMCoreBaseElement* element(const QString& path) { return m_pTree->Model()->Get(at(path)); }
     QMenu* menuOf(const QString& path) { return menuAt(at(path)); }
@@ -225,6 +217,67 @@ private slots:
 
         reopen();
         QVERIFY(at(kVariables + "/" + name).isValid());
+    }
+
+    // The row of element, depth first.
+    QModelIndex rowOf(const ZMCoreBaseElement* element)
+    {
+        return zm_ide_test::elementRow(m_pTree->Model(), element);
+    }
+    // Triggers entry of element's menu; the children element has afterwards.
+    ChildElements_sp_t after(ZMCoreBaseElement* element, const QString& entry)
+    {
+        m_pTree->TreeView()->expandAll();
+        if (!trigger(rowOf(element), entry))
+            return {};
+        return element->GetChildren();
+    }
+
+    // Each data-source family as its row makes it: the category's menu adds the driver with its
+    // status variables (or the group), the driver's the group (or the tags), the group's each
+    // tag, and a tag's "Create by Template" copies it.
+    void eachFamilyIsAddedAndCopiedAsItsRowSays()
+    {
+        ZMCoreBaseElement* station = element("Objects/Pump station");
+        ZMCoreBaseElement* sources = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            station, ZMElementType::Sources_Destinations, -1, QString(), -1);
+        station->Add(sources);
+        const auto captionOf = [](const ZMDriverFamilyKind& kind) {
+            return QStringLiteral("Add>") +
+                   QCoreApplication::translate("ZMProjectsTreeWidget", kind.caption);
+        };
+        for (const ZMDriverFamily& family : GetDriverFamilies()) {
+            const QByteArray name(family.name);
+            ZMCoreBaseElement* category = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+                sources, family.category, -1, QString(), -1);
+            sources->Add(category);
+            m_pTree->UpdateModel();
+            const ZMDriverFamilyKind& top = family.driver ? *family.driver : *family.group;
+            ChildElements_sp_t made = after(category, captionOf(top));
+            QVERIFY2(made.size() == 1 && made.first()->GetType() == top.type, name);
+            ZMCoreBaseElement* holder = made.first().data();
+            if (family.driver) {
+                QVERIFY2(holder->GetChildren().size() == int(family.status.size()), name);
+                for (std::size_t i = 0; i < family.status.size(); ++i)
+                    QCOMPARE(holder->GetChildren().at(int(i))->GetType(), family.status[i]->type);
+                if (family.group && family.group->caption) {
+                    made = after(holder, captionOf(*family.group));
+                    QVERIFY2(!made.isEmpty() && made.last()->GetType() == family.group->type, name);
+                    holder = made.last().data();
+                }
+            }
+            for (const ZMDriverFamilyKind* tag : family.tags) {
+                made = after(holder, captionOf(*tag));
+                QVERIFY2(!made.isEmpty() && made.last()->GetType() == tag->type, tag->typeName);
+                if (!std::strchr(tag->entries, 'T'))
+                    continue;
+                const int before = holder->GetChildren().size();
+                answerTemplateDialog(2, true);
+                made = after(made.last().data(), "Create by Template");
+                QVERIFY2(holder->GetChildren().size() == before + 2, tag->typeName);
+                QCOMPARE(holder->GetChildren().last()->GetType(), tag->type);
+            }
+        }
     }
 
     // The fixture's workstation holds only its screens and variables: Add offers the other

@@ -9,6 +9,7 @@
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_driver_family.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/base/zm_mime_data.h"
@@ -35,42 +36,16 @@ class ProjectsTreeWidgetLinksTest : public QObject
     Q_OBJECT
 
 private:
-    QModelIndex child(ZMProjectsTreeWidget* tree, const QModelIndex& parent, const QString& name)
-    {
-        ZMProjectTreeModel* model = tree->Model();
-        if (model->canFetchMore(parent))
-            model->fetchMore(parent);
-        for (int row = 0; row < model->rowCount(parent); ++row) {
-            const QModelIndex index = model->index(row, 0, parent);
-            if (model->data(index, Qt::EditRole).toString() == name)
-                return index;
-        }
-        return QModelIndex();
-    }
     QModelIndex variable(ZMProjectsTreeWidget* tree, const QString& name)
     {
-        QModelIndex index;
-        for (const QString& part : {QStringLiteral("Objects"), QStringLiteral("Pump station"),
-                                    QStringLiteral("Variables"), name})
-            index = child(tree, index, part);
-        return index;
+        return zm_ide_test::rowAt(tree->Model(),
+                                  {QStringLiteral("Objects"), QStringLiteral("Pump station"),
+                                   QStringLiteral("Variables"), name});
     }
-    // The first node called name below parent, depth first.
-    QModelIndex find(ZMProjectsTreeWidget* tree, const QString& name,
-                     const QModelIndex& parent = QModelIndex())
+    // The first node called name, depth first.
+    QModelIndex find(ZMProjectsTreeWidget* tree, const QString& name)
     {
-        ZMProjectTreeModel* model = tree->Model();
-        if (model->canFetchMore(parent))
-            model->fetchMore(parent);
-        for (int row = 0; row < model->rowCount(parent); ++row) {
-            const QModelIndex index = model->index(row, 0, parent);
-            if (model->data(index, Qt::EditRole).toString() == name)
-                return index;
-            const QModelIndex below = find(tree, name, index);
-            if (below.isValid())
-                return below;
-        }
-        return QModelIndex();
+        return zm_ide_test::findRow(tree->Model(), name);
     }
     ZMCoreBaseElement* element(const QString& name)
     {
@@ -202,6 +177,44 @@ private slots:
         reopen();
         QVERIFY(links("Valve")->IsLinks_IN());
         QVERIFY(links("Pump")->IsLinks_OUT());
+    }
+
+    // Every data-source family's tags and status variables drag as driver tags and take links
+    // dropped on them, as their rows make them.
+    void everyFamilysValuesDragAsDriverTagsAndTakeDrops()
+    {
+        ZMCoreBaseElement* station = element(QStringLiteral("Pump station"));
+        ZMCoreBaseElement* sources = add(station, ZMElementType::Sources_Destinations, "Drivers");
+        QStringList values;
+        for (const ZMDriverFamily& family : GetDriverFamilies()) {
+            ZMCoreBaseElement* holder = add(sources, family.category, family.name);
+            if (family.driver)
+                holder = add(holder, family.driver->type, QStringLiteral("D ") + family.name);
+            holder = add(holder, family.group->type, QStringLiteral("G ") + family.name);
+            for (const auto* kinds : {&family.tags, &family.status}) {
+                for (const ZMDriverFamilyKind* kind : *kinds) {
+                    values << QStringLiteral("%1 %2").arg(family.name).arg(kind->typeName);
+                    add(holder, kind->type, values.last());
+                }
+            }
+        }
+        for (ZMProjectsTreeWidget* tree : {m_pUpper, m_pLower}) {
+            tree->UpdateModel();
+            tree->TreeView()->expandAll();
+        }
+        const auto pump = dragOf(m_pLower, "Pump");
+        for (const QString& name : std::as_const(values)) {
+            const auto data = dragOf(m_pLower, name);
+            QVERIFY2(data, qPrintable(name));
+            QCOMPARE(data->formats(), QStringList{zm_mime::kDriverTag});
+            const QPoint pos = pointOf(m_pUpper, name);
+            QDragEnterEvent enter(pos, Qt::MoveAction, pump.get(), Qt::LeftButton, Qt::NoModifier);
+            QDragMoveEvent move(pos, Qt::MoveAction, pump.get(), Qt::LeftButton, Qt::NoModifier);
+            m_pUpper->enableDragEnterEvent(&enter, true);
+            m_pUpper->enableDragMoveEvent(&move, pos);
+            QVERIFY2(!m_pUpper->DropRefusal().contains(QStringLiteral("takes no links")),
+                     qPrintable(m_pUpper->DropRefusal()));
+        }
     }
 
     void dropsThatMustNotLinkAreRefused()

@@ -175,6 +175,51 @@ TEST_F(DatabaseTest, PluginFaultTextsReachTheEventLogFromThePluginsThread)
     EXPECT_EQ(logged[0].sender, "DB");
 }
 
+// The reading and the writing connection each have their notice on the status bar, cleared by
+// their own return; a query's fault is the database's own.
+TEST_F(DatabaseTest, EachConnectionOfTheDatabaseHasItsOwnNotice)
+{
+    const WatchedNotices notices({QStringLiteral("DB")});
+    startRun();
+    const auto callback =
+        reinterpret_cast<zmdatabase::CallbackData* (*)()>(dlsym(handle, "TestCallback"));
+    ASSERT_NE(callback, nullptr);
+    const QString reading = QStringLiteral("DB, reading");
+    const QString writing = QStringLiteral("DB, writing");
+    const QString database = QStringLiteral("DB");
+    const struct
+    {
+        const char* category;
+        const char* text;
+        QStringList parts; // sorted
+    } steps[] = {
+        {"malfunction",
+         "database \"plant\" on db.local:5433 cannot be read, its values are unreliable: no "
+         "answer within 5 s",
+         {reading}},
+        {"malfunction",
+         "database \"plant\" on db.local:5433 cannot be written, the values stay pending: the "
+         "connection was lost",
+         {reading, writing}},
+        {"unreliable",
+         "Read query \"Level\" gave no row; its value is unreliable",
+         {database, reading, writing}},
+        {"normal", "database \"plant\" on db.local:5433 is read again", {database, writing}},
+        {"normal", "Read query \"Level\" gives its value again", {writing}},
+        {"normal", "database \"plant\" on db.local:5433 is written again", {}},
+        // A file database has no server to name.
+        {"malfunction",
+         "database \"/var/zm/plant.db\" cannot be read, its values are unreliable: "
+         "unable to open database file",
+         {reading}},
+        {"normal", "database \"/var/zm/plant.db\" is read again", {}},
+    };
+    for (const auto& step : steps) {
+        std::thread([&] { callback()->onMessage(step.category, step.text); }).join();
+        EXPECT_EQ(notices.parts(), step.parts) << step.text;
+    }
+}
+
 TEST_F(DatabaseTest, ManualControlStoresTheTestSlotAndChecksLimitsAfterAWrite)
 {
     auto* input = addQuery(connection, 10, QStringLiteral("In"), 0, 2);

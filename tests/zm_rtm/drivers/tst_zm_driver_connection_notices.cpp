@@ -1,8 +1,9 @@
 // The status-bar notices of the drivers' faults: the records a driver tells through the driver
-// services' hook open one notice for it, told once whatever follows, and its "normal" closes it;
-// records of senders that are no watched driver, and records after the run's end, leave the
-// status bar alone; the event log's hook still hears every record first; and faults told from
-// many plug-in threads at once leave exactly the open ones.
+// services' hooks open one notice per connection (or for the driver as a whole), told once
+// whatever follows, and that connection's "normal" closes it, whatever the driver's other
+// connections do; records of senders that are no watched driver, and records after the run's
+// end, leave the status bar alone; the event log's hook still hears every record first; and
+// faults told from many plug-in threads at once leave exactly the open ones.
 
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
 
@@ -28,7 +29,10 @@ struct Record
     const char* category;
     const char* text;
     const char* sender;
+    const char* connection = ""; // none: the driver as a whole
 };
+
+using Notices = QMap<QString, QString>;
 
 QString noticeOf(const QString& part)
 {
@@ -48,6 +52,7 @@ public:
 } // namespace
 
 Q_DECLARE_METATYPE(Record)
+Q_DECLARE_METATYPE(Notices)
 
 class DriverConnectionNoticesTest : public QObject
 {
@@ -116,6 +121,51 @@ private slots:
         QCOMPARE(ZMRuntimeHealth::instance().Notices().size(), notice.isEmpty() ? 0 : 1);
     }
 
+    // One driver, one device over two connections, and its own faults (a refused block).
+    void eachConnectionHasItsOwnNotice_data()
+    {
+        QTest::addColumn<QList<Record>>("records");
+        QTest::addColumn<Notices>("notices");
+        const char* one = "connection 1";
+        const char* two = "connection 2";
+        const Record oneLost{"malfunction", "connection 1 has no data: closed", "PLC", one};
+        const Record twoLost{"malfunction", "connection 2 has no data: closed", "PLC", two};
+        const Record oneBack{"normal", "connection 1 delivers data again", "PLC", one};
+        const Record twoBack{"normal", "connection 2 delivers data again", "PLC", two};
+        const Record refused{"malfunction", "device refused function 3 at address 10", "PLC"};
+        const Record answers{"normal", "device answers function 3 at address 10 again", "PLC"};
+        const Notices oneOpen{{"PLC, connection 1", oneLost.text}};
+        QTest::newRow("the other connection's return leaves the dead one's notice")
+            << QList<Record>{oneLost, twoLost, twoBack} << oneOpen;
+        QTest::newRow("two dead connections are two notices")
+            << QList<Record>{oneLost, twoLost}
+            << Notices{{"PLC, connection 1", oneLost.text}, {"PLC, connection 2", twoLost.text}};
+        QTest::newRow("its own return clears it")
+            << QList<Record>{oneLost, twoBack, oneBack} << Notices{};
+        QTest::newRow("the first fault of an outage names it")
+            << QList<Record>{oneLost,
+                             {"malfunction", "connection 1 has no data: timeout", "PLC", one}}
+            << oneOpen;
+        QTest::newRow("the device's return leaves the connection's notice")
+            << QList<Record>{oneLost, refused, answers} << oneOpen;
+        QTest::newRow("a connection's return leaves the device's notice")
+            << QList<Record>{refused, oneLost, oneBack} << Notices{{"PLC", refused.text}};
+        QTest::newRow("the same connection of another driver is another notice")
+            << QList<Record>{oneLost, {"normal", "connection 1 delivers data again", "Tank", one}}
+            << oneOpen;
+    }
+
+    void eachConnectionHasItsOwnNotice()
+    {
+        QFETCH(QList<Record>, records);
+        QFETCH(Notices, notices);
+        zm_rtm::WatchDriverConnections({QStringLiteral("PLC"), QStringLiteral("Tank")});
+        for (const Record& r : records)
+            zm_rtm::NoteDriverRecord(QString::fromUtf8(r.category), QString::fromUtf8(r.text),
+                                     QString::fromUtf8(r.sender), QString::fromUtf8(r.connection));
+        QCOMPARE(ZMRuntimeHealth::instance().Notices(), notices);
+    }
+
     // The value archive's, the assertions' and the system's records travel the same hook.
     void recordsOfOtherSendersLeaveTheStatusBarAlone()
     {
@@ -175,6 +225,65 @@ private slots:
                                       QStringLiteral("normal|delivers data again|") + kDriver}));
     }
 
+    // A connection's record is logged as any other and opens only that connection's notice;
+    // without the notices installed it still reaches the event log.
+    void aConnectionsRecordIsLoggedFirstAndKeyedByItsConnection()
+    {
+        QStringList logged;
+        zm_rtm::GetDriverServices().showCustomMessage =
+            [&logged](const QString& category, int, const QString& message, const QString& sender) {
+                // With the notices open when the event log got the record.
+                logged << QStringLiteral("%1|%2|%3|%4")
+                              .arg(category, message, sender)
+                              .arg(ZMRuntimeHealth::instance().Notices().size());
+            };
+        const QString lost = QStringLiteral("Device 3 does not answer on /dev/ttyS1: port lost");
+        const QString back = QStringLiteral("Device 3 answers again on /dev/ttyS1");
+        const QString port = QStringLiteral("port /dev/ttyS1");
+        const auto tell = [&](const char* category, const QString& text, const QString& on) {
+            zm_rtm::ShowConnectionMessage(QString::fromUtf8(category), text, kDriver, on);
+        };
+        tell("malfunction", lost, port);
+        QVERIFY(ZMRuntimeHealth::instance().Notices().isEmpty());
+        zm_rtm::InstallConnectionNotices();
+        tell("malfunction", lost, port);
+        QCOMPARE(ZMRuntimeHealth::instance().Notices(), (Notices{{kDriver + ", " + port, lost}}));
+        // A record without a connection is the driver's own.
+        tell("normal", QStringLiteral("write taken"), QString());
+        tell("normal", back, port);
+        QVERIFY(ZMRuntimeHealth::instance().Notices().isEmpty());
+        const QString by = QStringLiteral("|") + kDriver + QStringLiteral("|");
+        QCOMPARE(logged,
+                 QStringList({"malfunction|" + lost + by + "0", "malfunction|" + lost + by + "0",
+                              "normal|write taken" + by + "1", "normal|" + back + by + "1"}));
+    }
+
+    // How the interpreters read a record's connection: the first shape that matches, with its
+    // captures in place.
+    void aRecordsConnectionComesFromTheFirstShapeThatMatches_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("connection");
+        QTest::newRow("captures in their places")
+            << QStringLiteral("Device 3 does not answer on /dev/ttyS1: no reply within 200 ms")
+            << QStringLiteral("/dev/ttyS1 of 3");
+        QTest::newRow("the second shape") << QStringLiteral("Answers on /dev/ttyS1 fit again")
+                                          << QStringLiteral("line /dev/ttyS1");
+        QTest::newRow("no shape: none")
+            << QStringLiteral("Device 3 register 20: write refused") << QString();
+    }
+
+    void aRecordsConnectionComesFromTheFirstShapeThatMatches()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, connection);
+        QCOMPARE(zm_rtm::ConnectionOfRecord(
+                     text, {{"^Device (\\d+) does not answer on (.+?)(?:: .*)?$", "\\2 of \\1"},
+                            {"^Answers on (\\S+)", "line \\1"},
+                            {"^Answers", "never reached"}}),
+                 connection);
+    }
+
     void withoutAnEarlierHookTheNoticesAreStillKept()
     {
         zm_rtm::InstallConnectionNotices();
@@ -211,6 +320,34 @@ private slots:
         QCOMPARE(notices.size(), kDrivers / 2);
         for (int i = 1; i < kDrivers; i += 2)
             QCOMPARE(notices.value(names[i]), QStringLiteral("down"));
+    }
+
+    // The connections of one driver told from as many threads: the last record of each wins.
+    void connectionsOfOneDriverFromManyThreadsLeaveTheOpenOnes()
+    {
+        constexpr int kConnections = 8;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kConnections; ++i) {
+            threads.emplace_back([i] {
+                const QString connection = QStringLiteral("connection %1").arg(i);
+                for (int round = 0; round < 200; ++round) {
+                    zm_rtm::NoteDriverRecord(QStringLiteral("malfunction"), QStringLiteral("down"),
+                                             kDriver, connection);
+                    zm_rtm::NoteDriverRecord(QStringLiteral("normal"), QStringLiteral("up"),
+                                             kDriver, connection);
+                }
+                if (i % 2)
+                    zm_rtm::NoteDriverRecord(QStringLiteral("malfunction"), QStringLiteral("down"),
+                                             kDriver, connection);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        Notices expected;
+        for (int i = 1; i < kConnections; i += 2)
+            expected.insert(kDriver + QStringLiteral(", connection %1").arg(i),
+                            QStringLiteral("down"));
+        QCOMPARE(ZMRuntimeHealth::instance().Notices(), expected);
     }
 
     void theDriversOfAListAreFoundAtAnyDepth()

@@ -1,7 +1,7 @@
 // The Modbus RTU interpreter against a test plug-in of libzm_modbus_rtu_clnt's file name: the
 // exact configuration text, the shared engine's one start and one stop per run, the address
 // record, the limit check of path A, a false read that keeps the tag's value and the plug-in's
-// messages in the event log.
+// messages in the event log and on the status bar.
 
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 
@@ -265,6 +265,49 @@ TEST_F(ModbusRTUTest, PluginMessagesGoToTheEventLogWithTheDriversName)
     EXPECT_EQ(log[0].sender, QStringLiteral("RTU1"));
     EXPECT_EQ(log[1].category, QStringLiteral("normal"));
     EXPECT_EQ(log[1].sender, QStringLiteral("RTU1"));
+}
+
+// The status bar keeps a notice for each port the driver's device is not answering on and for
+// each line whose answers do not fit, each cleared by its own return; a refused write is the
+// device's own.
+TEST_F(ModbusRTUTest, EachPortAndLineOfTheDeviceHasItsOwnNotice)
+{
+    addDriver(1)->GetSettings().setDeviceID(3);
+    const WatchedNotices notices({QStringLiteral("RTU1")});
+    startRun();
+    using Send = void(const std::string&, const std::string&);
+    auto* send = reinterpret_cast<Send*>(dlsym(handle, "TestMessage"));
+    ASSERT_NE(send, nullptr);
+    const QString port0 = QStringLiteral("RTU1, port /dev/ttyUSB0");
+    const QString port1 = QStringLiteral("RTU1, port /dev/ttyUSB1");
+    const QString line1 = QStringLiteral("RTU1, line /dev/ttyUSB1");
+    const QString device = QStringLiteral("RTU1");
+    const struct
+    {
+        const char* category;
+        const char* text;
+        QStringList parts; // sorted
+    } steps[] = {
+        {"malfunction",
+         "Device 3 does not answer on /dev/ttyUSB0: no reply within 200 ms",
+         {port0}},
+        {"malfunction", "Device 3 does not answer on /dev/ttyUSB1: port lost", {port0, port1}},
+        {"malfunction",
+         "Answers on /dev/ttyUSB1 do not fit their requests: stray input: 3 bytes outside any "
+         "request",
+         {line1, port0, port1}},
+        {"malfunction",
+         "Device 3 register 20: write refused by the device",
+         {device, line1, port0, port1}},
+        {"normal", "Device 3 answers again on /dev/ttyUSB1", {device, line1, port0}},
+        {"normal", "Answers on /dev/ttyUSB1 fit their requests again", {device, port0}},
+        {"normal", "Device 3 register 20: write taken again", {port0}},
+        {"normal", "Device 3 answers again on /dev/ttyUSB0", {}},
+    };
+    for (const auto& step : steps) {
+        send(step.category, step.text);
+        EXPECT_EQ(notices.parts(), step.parts) << step.text;
+    }
 }
 
 } // namespace

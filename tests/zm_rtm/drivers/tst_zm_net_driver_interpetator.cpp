@@ -299,6 +299,7 @@ TEST_F(NetDriverTest, AStationThatGoesAndComesBackIsLoggedOnceEachAndItsValuesAr
 {
     auto* input = addRegister(10, QStringLiteral("In"), 0);
     addRegister(11, QStringLiteral("Out"), 1);
+    const WatchedNotices notices({QStringLiteral("Remote")});
     startRun();
     // Not read yet: no value of the other station to hand on; an output only sends.
     EXPECT_TRUE(unreliable(10));
@@ -318,18 +319,21 @@ TEST_F(NetDriverTest, AStationThatGoesAndComesBackIsLoggedOnceEachAndItsValuesAr
         double served; // what the station serves when the read succeeds
         double value;  // the tag's value after the cycle
         std::vector<QString> newEvents;
-        bool marked; // not handed on by this station's server
+        bool marked;         // not handed on by this station's server
+        QStringList notices; // the status bar's parts, sorted: the station's, the driver's own
     };
+    const QString station = QStringLiteral("Remote, station 10.1.2.3:40000");
+    const QString own = QStringLiteral("Remote");
     const Step steps[] = {
-        {"reads", true, true, 41.0, 41.0, {}, false},
-        {"station killed", false, false, 0.0, 41.0, {lost}, true},
-        {"still down", false, false, 0.0, 41.0, {}, true},
-        {"station back", true, true, 43.0, 43.0, {back}, false},
-        {"station refuses the value", true, false, 0.0, 43.0, {refused}, true},
-        {"still refused", true, false, 0.0, 43.0, {}, true},
-        {"value back", true, true, 44.0, 44.0, {readsAgain}, false},
-        {"killed after a refusal", true, false, 0.0, 44.0, {refused}, true},
-        {"and down", false, false, 0.0, 44.0, {lost}, true},
+        {"reads", true, true, 41.0, 41.0, {}, false, {}},
+        {"station killed", false, false, 0.0, 41.0, {lost}, true, {station}},
+        {"still down", false, false, 0.0, 41.0, {}, true, {station}},
+        {"station back", true, true, 43.0, 43.0, {back}, false, {}},
+        {"station refuses the value", true, false, 0.0, 43.0, {refused}, true, {own}},
+        {"still refused", true, false, 0.0, 43.0, {}, true, {own}},
+        {"value back", true, true, 44.0, 44.0, {readsAgain}, false, {}},
+        {"killed after a refusal", true, false, 0.0, 44.0, {refused}, true, {own}},
+        {"and down", false, false, 0.0, 44.0, {lost}, true, {own, station}},
     };
     for (const Step& step : steps) {
         const std::size_t before = events.size();
@@ -343,6 +347,7 @@ TEST_F(NetDriverTest, AStationThatGoesAndComesBackIsLoggedOnceEachAndItsValuesAr
                   step.newEvents)
             << step.what;
         EXPECT_EQ(unreliable(10), step.marked) << step.what;
+        EXPECT_EQ(notices.parts(), step.notices) << step.what;
     }
 }
 

@@ -5,15 +5,7 @@
 // the list is turned away before it writes, and every write from an allowed one is in the event
 // log with its address, the user it claims, the element and the value.
 
-#include "core/base/zm_core_arm_settings_container.h"
-#include "core/base/zm_core_id_container.h"
-#include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_program_files.h"
-#include "core/base/zm_core_runtime_project_writer.h"
-#include "core/base/zm_tree_node_elements_factory.h"
-#include "core/elements/zm_core_arm_element.h"
-#include "core/elements/zm_core_variable_element.h"
-#include "core/settings/zm_project_settings.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 
 #include <QElapsedTimer>
@@ -34,48 +26,13 @@ constexpr long kNoSuchId = 4711;
 // The station: one LINT variable "Setpoint" (kSetpointId, 11), served on port to allowed.
 bool writeStation(const QString& path, quint16 port, const QString& allowed)
 {
-    using T = ZMElementType;
-    ChildElements_sp_t top;
-    auto add = [&top](ZMCoreBaseElement* parent, T type, const QString& name,
-                      long id) -> ZMCoreBaseElement* {
-        // The element factory numbers new elements from the id counter.
-        if (id > 0)
-            ZMIDCountContainer::instance()->SetCurrentID(id);
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
-        if (!name.isEmpty())
-            element->SetName(name);
-        if (parent)
-            parent->Add(element);
-        else
-            top.append(QSharedPointer<ZMCoreBaseElement>(element));
-        return element;
-    };
-    ZMCoreBaseElement* arm = add(add(nullptr, T::Objects, QString(), 100), T::ARM, "Station", 0);
-    ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
-    settings.setRecalculationPeriod(50);
-    settings.setDisablePasswordSystem(true);
-    settings.setUseServer(true);
-    settings.setServerBindingIP(QStringLiteral("127.0.0.1"));
-    settings.setServerPort(port);
-    settings.setServerAllowedIPs(allowed);
-    add(add(arm, T::Graphic_Objects, QString(), 0), T::Screen, QStringLiteral("Main"), 0);
-    ZMCoreBaseElement* channels = add(arm, T::Channels, QString(), 0);
-    auto* setpoint = dynamic_cast<ZMCoreVariableElement*>(
-        add(channels, T::Channel, QStringLiteral("Setpoint"), kSetpointId));
-    setpoint->GetSettings().setDimension(dtLINT);
-    setpoint->GetSettings().setInitialValue(QStringLiteral("11"));
-    ZMIDCountContainer::instance()->SetCurrentID(5000);
-
-    QString error;
-    const bool written = ZMRuntimeProjectWriter::Export(top, ZMProjectSettings(), path, &error);
-    top.clear();
-    ZMCoreIDContainer::releaseInstance();
-    ZMIDCountContainer::releaseInstance();
-    ZMCoreArmSettingsContainer::releaseInstance();
-    if (!written)
-        qWarning("%s", qPrintable(error));
-    return written;
+    zm_test::RuntimeProjectTree tree;
+    const zm_test::StationWorkstation station = zm_test::AddStationWorkstation(tree, port);
+    station.settings.setServerBindingIP(QStringLiteral("127.0.0.1"));
+    station.settings.setServerAllowedIPs(allowed);
+    zm_test::AddLintVariable(tree, station.channels, QStringLiteral("Setpoint"), kSetpointId,
+                             QStringLiteral("11"));
+    return tree.Write(path, zm_test::kStationIdCount);
 }
 
 // --- Frames, from the wire layout (little-endian fields, the user at byte 3).
@@ -201,7 +158,7 @@ private:
 
 void R5ServerAccessTest::initTestCase()
 {
-    QVERIFY(QFile::exists(QStringLiteral(ZM_PROGRAM_DIR "/zm_rtm")));
+    QVERIFY(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
     if (!m_Stations.Usable())
         QSKIP("no IPC namespace can be made here (unshare refused)");
     ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));

@@ -14,17 +14,7 @@
 // kill, and station 1 with an id above 65535), what station 1's tag reads, what station 1's event
 // log gets, and what a third party reading the value station 1 serves on sees.
 
-#include "core/base/zm_core_arm_settings_container.h"
-#include "core/base/zm_core_id_container.h"
-#include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_program_files.h"
-#include "core/base/zm_core_runtime_project_writer.h"
-#include "core/base/zm_tree_node_elements_factory.h"
-#include "core/elements/zm_core_arm_element.h"
-#include "core/elements/zm_core_driver_rw_elements.h"
-#include "core/elements/zm_core_variable_element.h"
-#include "core/link_fields/zm_link_fields.h"
-#include "core/settings/zm_project_settings.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 
 #include <QElapsedTimer>
@@ -34,15 +24,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <dlfcn.h>
-
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
 constexpr int kWaitMs = 30000;
 
 long sharedId(int station)
@@ -63,77 +50,21 @@ constexpr long kFarId = 70000;
 bool writeStation(const QString& path, int own, int peer, quint16 ownPort, quint16 peerPort,
                   bool farTag = false)
 {
-    using T = ZMElementType;
-    ChildElements_sp_t top;
-    auto add = [&top](ZMCoreBaseElement* parent, T type, const QString& name,
-                      long id) -> ZMCoreBaseElement* {
-        // The element factory numbers new elements from the id counter.
-        if (id > 0)
-            ZMIDCountContainer::instance()->SetCurrentID(id);
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
-        if (!name.isEmpty())
-            element->SetName(name);
-        if (parent)
-            parent->Add(element);
-        else
-            top.append(QSharedPointer<ZMCoreBaseElement>(element));
-        return element;
-    };
-    ZMCoreBaseElement* arm = add(add(nullptr, T::Objects, QString(), 100), T::ARM, "Station", 0);
-    ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
-    settings.setRecalculationPeriod(50);
-    settings.setDisablePasswordSystem(true);
-    settings.setUseServer(true);
-    settings.setServerPort(ownPort);
-    settings.setServerAllowedIPs(QStringLiteral("127.0.0.1"));
-    add(add(arm, T::Graphic_Objects, QString(), 0), T::Screen, QStringLiteral("Main"), 0);
-    ZMCoreBaseElement* channels = add(arm, T::Channels, QString(), 0);
-    ZMCoreBaseElement* sources = add(nullptr, T::Sources_Destinations, QString(), 0);
-    auto* driverElement = add(add(sources, T::Custom_Drivers, QString(), 0), T::Read_Write_Driver,
-                              QStringLiteral("Peer"), 0);
+    using zm_test::AddR5Tag;
+    zm_test::RuntimeProjectTree tree;
+    ZMCoreBaseElement* channels = zm_test::AddStationWorkstation(tree, ownPort).channels;
+    ZMCoreBaseElement* sources = tree.Add(nullptr, ZMElementType::Sources_Destinations);
+    ZMCoreDriverRWElement* driver = zm_test::AddR5Driver(tree, sources, peerPort);
 
-    auto* shared = dynamic_cast<ZMCoreVariableElement*>(
-        add(channels, T::Channel, QStringLiteral("Shared"), sharedId(own)));
-    shared->GetSettings().setDimension(dtLINT);
-    shared->GetSettings().setInitialValue(QString::number(11 * own));
-    auto* inbox = dynamic_cast<ZMCoreVariableElement*>(
-        add(channels, T::Channel, QStringLiteral("Inbox"), inboxId(own)));
-    inbox->GetSettings().setDimension(dtLINT);
+    ZMCoreVariableElement* shared = zm_test::AddLintVariable(
+        tree, channels, QStringLiteral("Shared"), sharedId(own), QString::number(11 * own));
+    zm_test::AddLintVariable(tree, channels, QStringLiteral("Inbox"), inboxId(own));
 
-    auto* driver = dynamic_cast<ZMCoreDriverRWElement*>(driverElement);
-    ZMExternalDataSettings& external = driver->GetSettings();
-    external.setUseExternalData(true);
-    external.setClientIP(QStringLiteral("127.0.0.1"));
-    external.setClientPort(peerPort);
-    auto* input = dynamic_cast<ZMCoreDriverRWTagElement*>(
-        add(driver, T::Read_Write_Driver_Tag, QStringLiteral("PeerShared"), sharedId(peer)));
-    input->GetSettings().setDirection(0);
-    input->GetSettings().setFormat(2);
-    auto* output = dynamic_cast<ZMCoreDriverRWTagElement*>(
-        add(driver, T::Read_Write_Driver_Tag, QStringLiteral("PeerInbox"), inboxId(peer)));
-    output->GetSettings().setDirection(1);
-    output->GetSettings().setFormat(2);
-    output->GetSettings().GetLinks().AddLink(output->GetID(), shared->GetID(), ZMLinkType::property,
-                                             tdIN, dtLREAL, false, QString(), QString(), QString(),
-                                             true);
-    if (farTag) {
-        auto* far = dynamic_cast<ZMCoreDriverRWTagElement*>(
-            add(driver, T::Read_Write_Driver_Tag, QStringLiteral("Far"), kFarId));
-        far->GetSettings().setDirection(0);
-        far->GetSettings().setFormat(2);
-    }
-    ZMIDCountContainer::instance()->SetCurrentID(farTag ? kFarId + 1000 : 5000);
-
-    QString error;
-    const bool written = ZMRuntimeProjectWriter::Export(top, ZMProjectSettings(), path, &error);
-    top.clear();
-    ZMCoreIDContainer::releaseInstance();
-    ZMIDCountContainer::releaseInstance();
-    ZMCoreArmSettingsContainer::releaseInstance();
-    if (!written)
-        qWarning("%s", qPrintable(error));
-    return written;
+    AddR5Tag(tree, driver, QStringLiteral("PeerShared"), sharedId(peer), 0);
+    zm_test::LinkIn(AddR5Tag(tree, driver, QStringLiteral("PeerInbox"), inboxId(peer), 1), shared);
+    if (farTag)
+        AddR5Tag(tree, driver, QStringLiteral("Far"), kFarId, 0);
+    return tree.Write(path, farTag ? kFarId + 1000 : zm_test::kStationIdCount);
 }
 
 } // namespace
@@ -171,24 +102,21 @@ private:
 
     QTemporaryDir m_Dir;
     zm_test::Stations m_Stations;
-    void* m_pClientLibrary = nullptr;
+    zm_test::R5ClientLibrary m_ClientLibrary;
 };
 
 void R5StationsTest::initTestCase()
 {
-    QVERIFY(QFile::exists(QLatin1String(kProgram)));
+    QVERIFY(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
     if (!m_Stations.Usable())
         QSKIP("no IPC namespace can be made here (unshare refused)");
     ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
-    m_pClientLibrary = dlopen(ZM_PROGRAM_DIR "/libzm_r5_clnt.so", RTLD_NOW | RTLD_LOCAL);
-    QVERIFY2(m_pClientLibrary, dlerror());
+    QVERIFY2(m_ClientLibrary.Open(), m_ClientLibrary.Error());
 }
 
 void R5StationsTest::cleanupTestCase()
 {
     cleanup();
-    if (m_pClientLibrary)
-        dlclose(m_pClientLibrary);
 }
 
 void R5StationsTest::cleanup()
@@ -219,13 +147,14 @@ void R5StationsTest::stationsReadAndWriteEachOthersValues()
         return QString::fromLocal8Bit(station1->readAll() + "\n---\n" + station2->readAll());
     };
 
-    Observer at1(m_pClientLibrary, port1, {sharedId(1), sharedId(2), inboxId(1)});
-    Observer at2(m_pClientLibrary, port2, {sharedId(1), sharedId(2), inboxId(2)});
+    Observer at1(m_ClientLibrary, port1, {sharedId(1), sharedId(2), inboxId(1)});
+    Observer at2(m_ClientLibrary, port2, {sharedId(1), sharedId(2), inboxId(2)});
     QVERIFY(at1.valid() && at2.valid());
     double last = 0.0;
-    // Each station reads the other's variable into its input tag...
-    QVERIFY2(at1.waitFor(sharedId(2), 22.0, &last), qPrintable(output()));
-    QVERIFY2(at2.waitFor(sharedId(1), 11.0, &last), qPrintable(output()));
+    // Each station reads the other's variable into its input tag... (the first values wait as
+    // long as a station may take to start on a loaded machine)
+    QVERIFY2(at1.waitFor(sharedId(2), 22.0, &last, kR5StartWaitMs), qPrintable(output()));
+    QVERIFY2(at2.waitFor(sharedId(1), 11.0, &last, kR5StartWaitMs), qPrintable(output()));
     // ...and writes its own variable into the other's through its output tag.
     QVERIFY2(at1.waitFor(inboxId(1), 22.0, &last), qPrintable(output()));
     QVERIFY2(at2.waitFor(inboxId(2), 11.0, &last), qPrintable(output()));
@@ -292,7 +221,7 @@ void R5StationsTest::faultModes()
     QProcess* station1 = startStation(1, project1);
     auto output = [&] { return QString::fromLocal8Bit(station1->readAll()); };
     // The client takes no id above 65535 in its parameters, but asks for any id.
-    Observer third(m_pClientLibrary, port1, {sharedId(2)});
+    Observer third(m_ClientLibrary, port1, {sharedId(2)});
     QVERIFY(third.valid());
     double last = 0.0;
     // Station 1 serves its own value first: a refusal from a station not yet listening would

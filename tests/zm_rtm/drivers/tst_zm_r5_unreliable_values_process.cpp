@@ -8,26 +8,14 @@
 // value, no 0 before the first one), the fault within a bounded time, what A's and B's event logs
 // tell the operator, and the good value again once the source is back.
 
-#include "core/base/zm_core_arm_settings_container.h"
-#include "core/base/zm_core_id_container.h"
-#include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_program_files.h"
-#include "core/base/zm_core_runtime_project_writer.h"
-#include "core/base/zm_tree_node_elements_factory.h"
-#include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
-#include "core/elements/zm_core_driver_rw_elements.h"
-#include "core/elements/zm_core_variable_element.h"
-#include "core/link_fields/zm_link_fields.h"
-#include "core/settings/zm_project_settings.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <dlfcn.h>
 
 #include <memory>
 
@@ -53,52 +41,30 @@ class StationProject
 public:
     explicit StationProject(quint16 ownPort)
     {
-        ZMCoreBaseElement* arm = add(add(nullptr, T::Objects, QString(), 100), T::ARM, "Station");
-        ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
-        settings.setRecalculationPeriod(50);
-        settings.setDisablePasswordSystem(true);
-        settings.setUseServer(true);
-        settings.setServerPort(ownPort);
-        settings.setServerAllowedIPs(QStringLiteral("127.0.0.1"));
-        add(add(arm, T::Graphic_Objects, QString()), T::Screen, QStringLiteral("Main"));
-        m_pChannels = add(arm, T::Channels, QString());
-        m_pSources = add(nullptr, T::Sources_Destinations, QString());
+        m_pChannels = zm_test::AddStationWorkstation(m_Tree, ownPort).channels;
+        m_pSources = m_Tree.Add(nullptr, T::Sources_Destinations);
         variable(QStringLiteral("Alive"), kAliveId, QString::number(kAlive));
     }
 
     ZMCoreVariableElement* variable(const QString& name, long id, const QString& initial)
     {
-        auto* element =
-            dynamic_cast<ZMCoreVariableElement*>(add(m_pChannels, T::Channel, name, id));
-        element->GetSettings().setDimension(dtLINT);
-        element->GetSettings().setInitialValue(initial);
-        return element;
+        return zm_test::AddLintVariable(m_Tree, m_pChannels, name, id, initial);
     }
     // Input tags of the given names and ids, read from the station serving on port.
     std::vector<ZMCoreBaseElement*> r5Inputs(quint16 port,
                                              const std::vector<std::pair<QString, long>>& tags)
     {
-        auto* driver = dynamic_cast<ZMCoreDriverRWElement*>(
-            add(add(m_pSources, T::Custom_Drivers, QString()), T::Read_Write_Driver, "Peer"));
-        ZMExternalDataSettings& external = driver->GetSettings();
-        external.setUseExternalData(true);
-        external.setClientIP(QStringLiteral("127.0.0.1"));
-        external.setClientPort(port);
+        ZMCoreDriverRWElement* driver = zm_test::AddR5Driver(m_Tree, m_pSources, port);
         std::vector<ZMCoreBaseElement*> made;
-        for (const auto& [name, id] : tags) {
-            auto* tag = dynamic_cast<ZMCoreDriverRWTagElement*>(
-                add(driver, T::Read_Write_Driver_Tag, name, id));
-            tag->GetSettings().setDirection(0);
-            tag->GetSettings().setFormat(2);
-            made.push_back(tag);
-        }
+        for (const auto& [name, id] : tags)
+            made.push_back(zm_test::AddR5Tag(m_Tree, driver, name, id, 0));
         return made;
     }
     // An input holding register of the Modbus TCP device on port.
     ZMCoreBaseElement* modbusInput(int port, const QString& name, long id)
     {
         auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
-            add(add(m_pSources, T::Net_RS_Protocols, QString()), T::Modbus, "PLC"));
+            m_Tree.Add(m_Tree.Add(m_pSources, T::Net_RS_Protocols), T::Modbus, "PLC"));
         ZMDriverModbusTCPSettings& s = driver->GetSettings();
         // Both connections of the pair to the one device, so that its loss leaves no other.
         s.setIPAddress1(QStringLiteral("127.0.0.1"));
@@ -107,54 +73,21 @@ public:
         s.setPort2(port);
         s.setPollSycle(0); // 0.1 s
         auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
-            add(driver, T::Modbus_Register, name, id));
+            m_Tree.Add(driver, T::Modbus_Register, name, id));
         reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
         reg->GetSettings().setRegisterAddress(kHoldingRegister);
         reg->GetSettings().setDirection(0);
         reg->GetSettings().setFormat(0);
         return reg;
     }
-    static void linkIn(ZMCoreVariableElement* to, ZMCoreBaseElement* from)
-    {
-        to->GetSettings().GetLinks().AddLink(to->GetID(), from->GetID(), ZMLinkType::property, tdIN,
-                                             dtLREAL, false, QString(), QString(), QString(), true);
-    }
 
-    bool write(const QString& path)
-    {
-        ZMIDCountContainer::instance()->SetCurrentID(5000);
-        QString error;
-        const bool written =
-            ZMRuntimeProjectWriter::Export(m_Top, ZMProjectSettings(), path, &error);
-        m_Top.clear();
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
-        ZMCoreArmSettingsContainer::releaseInstance();
-        if (!written)
-            qWarning("%s", qPrintable(error));
-        return written;
-    }
+    bool write(const QString& path) { return m_Tree.Write(path, zm_test::kStationIdCount); }
 
 private:
-    ZMCoreBaseElement* add(ZMCoreBaseElement* parent, T type, const QString& name, long id = 0)
-    {
-        // The element factory numbers new elements from the id counter.
-        ZMIDCountContainer::instance()->SetCurrentID(id > 0 ? id : m_iNextId++);
-        ZMCoreBaseElement* element =
-            ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
-        if (!name.isEmpty())
-            element->SetName(name);
-        if (parent)
-            parent->Add(element);
-        else
-            m_Top.append(QSharedPointer<ZMCoreBaseElement>(element));
-        return element;
-    }
-
-    ChildElements_sp_t m_Top;
+    // The elements without an id of their own numbered clear of the ids the test gives.
+    zm_test::RuntimeProjectTree m_Tree{4000};
     ZMCoreBaseElement* m_pChannels = nullptr;
     ZMCoreBaseElement* m_pSources = nullptr;
-    long m_iNextId = 4000;
 };
 
 } // namespace
@@ -194,24 +127,21 @@ private slots:
 private:
     QTemporaryDir m_Dir;
     zm_test::Stations m_Stations;
-    void* m_pClientLibrary = nullptr;
+    zm_test::R5ClientLibrary m_ClientLibrary;
 };
 
 void R5UnreliableValuesTest::initTestCase()
 {
-    QVERIFY(QFile::exists(QStringLiteral(ZM_PROGRAM_DIR "/zm_rtm")));
+    QVERIFY(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
     if (!m_Stations.Usable())
         QSKIP("no IPC namespace can be made here (unshare refused)");
     ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
-    m_pClientLibrary = dlopen(ZM_PROGRAM_DIR "/libzm_r5_clnt.so", RTLD_NOW | RTLD_LOCAL);
-    QVERIFY2(m_pClientLibrary, dlerror());
+    QVERIFY2(m_ClientLibrary.Open(), m_ClientLibrary.Error());
 }
 
 void R5UnreliableValuesTest::cleanupTestCase()
 {
     cleanup();
-    if (m_pClientLibrary)
-        dlclose(m_pClientLibrary);
 }
 
 void R5UnreliableValuesTest::cleanup()
@@ -258,8 +188,8 @@ void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
             source == Source::Device
                 ? b.modbusInput(devicePort, QStringLiteral("Level"), kLevelId)
                 : b.r5Inputs(portC, {{QStringLiteral("Level"), kLevelId}}).front();
-        StationProject::linkIn(
-            b.variable(QStringLiteral("Derived"), kDerivedId, QStringLiteral("0")), level);
+        zm_test::LinkIn(b.variable(QStringLiteral("Derived"), kDerivedId, QStringLiteral("0")),
+                        level);
         QVERIFY(b.write(projectB));
         StationProject c(portC);
         c.variable(QStringLiteral("Source"), kLevelId, QString::number(kStationValue));
@@ -293,8 +223,8 @@ void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
     auto output = [&] {
         return QString::fromLocal8Bit(stationA->readAll() + "\n--- B\n" + stationB->readAll());
     };
-    Observer atA(m_pClientLibrary, portA, {kLevelId, kDerivedId, kAliveId});
-    Observer atB(m_pClientLibrary, portB, {kAliveId});
+    Observer atA(m_ClientLibrary, portA, {kLevelId, kDerivedId, kAliveId});
+    Observer atB(m_ClientLibrary, portB, {kAliveId});
     QVERIFY(atA.valid() && atB.valid());
     double last = 0.0;
     // Both stations serve their own values first: a refusal of a station not yet listening would

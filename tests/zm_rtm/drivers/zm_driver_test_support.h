@@ -11,13 +11,16 @@
 #include "core/base/zm_main_thread_stage.h"
 #include "tests/zm_rtm/drivers/plugins/zm_test_plugin_record.h"
 #include "tests/zm_singleton_reset.h"
+#include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 
 #include <dlfcn.h>
 
@@ -41,6 +44,24 @@ inline ZMTestPluginRecord& RecordOf(void* handle)
     EXPECT_NE(entry, nullptr);
     return *entry();
 }
+
+// The status bar's notices of the drivers named, as the runtime keeps them: over the recording
+// hooks set before, for as long as it lives.
+class WatchedNotices
+{
+public:
+    explicit WatchedNotices(const QStringList& drivers)
+    {
+        zm_rtm::InstallConnectionNotices();
+        zm_rtm::WatchDriverConnections(drivers);
+    }
+    ~WatchedNotices() { zm_rtm::WatchDriverConnections({}); }
+    WatchedNotices(const WatchedNotices&) = delete;
+    WatchedNotices& operator=(const WatchedNotices&) = delete;
+
+    // The parts with a notice, sorted.
+    static QStringList parts() { return ZMRuntimeHealth::instance().Notices().keys(); }
+};
 
 struct Message
 {

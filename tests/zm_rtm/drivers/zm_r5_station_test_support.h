@@ -1,18 +1,24 @@
 #pragma once
 
-// What the tests that start runtime stations use to run them and look at them from outside: the
-// stations as processes (each in an IPC namespace of its own, since its single-instance check
-// uses fixed names, with a home and configuration folder of its own), a free port on 127.0.0.1,
-// the test's own R5 client (the real client plug-in, opened by the test with dlopen) and the
-// event-log file of a station's project.
+// What the tests that start runtime stations use to build them, run them and look at them from
+// outside: a station's project (a workstation serving its values over R5, its variables, a driver
+// reading another station), the stations as processes (each in an IPC namespace of its own, since
+// its single-instance check uses fixed names, with a home and configuration folder of its own), a
+// free port on 127.0.0.1, the test's own R5 client (the real client plug-in, opened by the test
+// with dlopen) and the event-log file of a station's project.
 
+#include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_rtm/zm_runtime_project_test_support.h"
 #include "zm_common/plugins/zm_r5_client_interface.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -24,6 +30,80 @@
 #include <vector>
 
 namespace zm_test {
+
+inline constexpr char kRuntimeProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
+
+// --- A station's project.
+
+// The id counter a station's project is written with: above the ids the tests give.
+inline constexpr long kStationIdCount = 5000;
+
+// What the workstation of a station is made of.
+struct StationWorkstation
+{
+    ZMCoreBaseElement* arm;
+    ZMARMSettings& settings;
+    ZMCoreBaseElement* channels;
+};
+
+// Objects (id 100) with the workstation "Station": a 50 ms cycle, no password system, its values
+// served over R5 on port to clients of 127.0.0.1, the start screen "Main" and its channels.
+inline StationWorkstation AddStationWorkstation(RuntimeProjectTree& tree, quint16 port)
+{
+    using T = ZMElementType;
+    ZMCoreBaseElement* arm =
+        tree.Add(tree.Add(nullptr, T::Objects, QString(), 100), T::ARM, QStringLiteral("Station"));
+    ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
+    settings.setRecalculationPeriod(50);
+    settings.setDisablePasswordSystem(true);
+    settings.setUseServer(true);
+    settings.setServerPort(port);
+    settings.setServerAllowedIPs(QStringLiteral("127.0.0.1"));
+    tree.Add(tree.Add(arm, T::Graphic_Objects), T::Screen, QStringLiteral("Main"));
+    return {arm, settings, tree.Add(arm, T::Channels)};
+}
+
+// A LINT variable of the channels with id, starting at initial unless that is empty.
+inline ZMCoreVariableElement* AddLintVariable(RuntimeProjectTree& tree, ZMCoreBaseElement* channels,
+                                              const QString& name, long id,
+                                              const QString& initial = QString())
+{
+    auto* variable =
+        dynamic_cast<ZMCoreVariableElement*>(tree.Add(channels, ZMElementType::Channel, name, id));
+    variable->GetSettings().setDimension(dtLINT);
+    if (!initial.isEmpty())
+        variable->GetSettings().setInitialValue(initial);
+    return variable;
+}
+
+// The read/write driver "Peer" of the sources, taking external data over R5 from the station on
+// 127.0.0.1:port.
+inline ZMCoreDriverRWElement* AddR5Driver(RuntimeProjectTree& tree, ZMCoreBaseElement* sources,
+                                          quint16 port)
+{
+    auto* driver = dynamic_cast<ZMCoreDriverRWElement*>(
+        tree.Add(tree.Add(sources, ZMElementType::Custom_Drivers), ZMElementType::Read_Write_Driver,
+                 QStringLiteral("Peer")));
+    ZMExternalDataSettings& external = driver->GetSettings();
+    external.setUseExternalData(true);
+    external.setClientIP(QStringLiteral("127.0.0.1"));
+    external.setClientPort(port);
+    return driver;
+}
+
+// A tag of the driver for the element of id at the other station, read (direction 0) or written
+// (1) as a double.
+inline ZMCoreDriverRWTagElement* AddR5Tag(RuntimeProjectTree& tree, ZMCoreDriverRWElement* driver,
+                                          const QString& name, long id, int direction)
+{
+    auto* tag = dynamic_cast<ZMCoreDriverRWTagElement*>(
+        tree.Add(driver, ZMElementType::Read_Write_Driver_Tag, name, id));
+    tag->GetSettings().setDirection(direction);
+    tag->GetSettings().setFormat(2);
+    return tag;
+}
+
+// --- The stations as processes.
 
 // How this machine gives a process an IPC namespace of its own; empty when it cannot.
 inline QStringList NamespacePrefix()
@@ -47,16 +127,27 @@ inline QStringList NamespacePrefix()
 class Stations
 {
 public:
-    Stations() : m_Prefix(NamespacePrefix()) {}
+    enum class Namespaces
+    {
+        OwnEach,   // each station in an IPC namespace of its own
+        Inherited, // the test's own: it sees their segments, and their single-instance checks meet
+    };
+
+    explicit Stations(Namespaces namespaces = Namespaces::OwnEach)
+        : m_bOwnNamespaces(namespaces == Namespaces::OwnEach),
+          m_Prefix(m_bOwnNamespaces ? NamespacePrefix() : QStringList())
+    {
+    }
     ~Stations() { EndAll(); }
     Stations(const Stations&) = delete;
     Stations& operator=(const Stations&) = delete;
 
     // False where no IPC namespace can be made: the stations' single-instance checks would meet.
-    bool Usable() const { return !m_Prefix.isEmpty(); }
+    bool Usable() const { return !m_bOwnNamespaces || !m_Prefix.isEmpty(); }
 
-    // A station with home as its home folder, running project.
-    QProcess* Start(const QString& home, const QString& project)
+    // A station with home as its home folder, running project; more is added to its environment.
+    QProcess* Start(const QString& home, const QString& project,
+                    const QProcessEnvironment& more = QProcessEnvironment())
     {
         QDir().mkpath(home + QStringLiteral("/.config"));
         m_lStations.push_back(std::make_unique<QProcess>());
@@ -65,16 +156,27 @@ public:
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(more);
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(m_Prefix.first(),
-                       m_Prefix.mid(1) + QStringList{QStringLiteral(ZM_PROGRAM_DIR "/zm_rtm"),
-                                                     QStringLiteral("/project"), project,
-                                                     QStringLiteral("/full_screen"),
-                                                     QStringLiteral("/run"),
-                                                     QStringLiteral("/hide_menu")});
+        const QStringList command = m_Prefix + QStringList{QLatin1String(kRuntimeProgram),
+                                                           QStringLiteral("/project"),
+                                                           project,
+                                                           QStringLiteral("/full_screen"),
+                                                           QStringLiteral("/run"),
+                                                           QStringLiteral("/hide_menu")};
+        process->start(command.first(), command.mid(1));
         process->waitForStarted(5000);
         return process;
+    }
+
+    // What every station started printed since it was last asked, each followed by "---".
+    QString Output() const
+    {
+        QString text;
+        for (const std::unique_ptr<QProcess>& station : m_lStations)
+            text += QString::fromLocal8Bit(station->readAll()) + QStringLiteral("\n---\n");
+        return text;
     }
 
     void EndAll()
@@ -92,6 +194,7 @@ public:
     }
 
 private:
+    bool m_bOwnNamespaces;
     QStringList m_Prefix;
     std::vector<std::unique_ptr<QProcess>> m_lStations;
 };
@@ -107,13 +210,42 @@ inline quint16 freePort()
     return FreeLoopbackPort();
 }
 
+// The real R5 client plug-in of the program directory, open from Open() until the object goes.
+class R5ClientLibrary
+{
+public:
+    R5ClientLibrary() = default;
+    ~R5ClientLibrary()
+    {
+        if (m_pHandle)
+            dlclose(m_pHandle);
+    }
+    R5ClientLibrary(const R5ClientLibrary&) = delete;
+    R5ClientLibrary& operator=(const R5ClientLibrary&) = delete;
+
+    // False when the plug-in does not load, with Error() saying why.
+    bool Open()
+    {
+        m_pHandle = dlopen(ZM_PROGRAM_DIR "/libzm_r5_clnt.so", RTLD_NOW | RTLD_LOCAL);
+        if (!m_pHandle)
+            m_sError = dlerror();
+        return m_pHandle != nullptr;
+    }
+    const char* Error() const { return m_sError.c_str(); }
+    void* Handle() const { return m_pHandle; }
+
+private:
+    void* m_pHandle = nullptr;
+    std::string m_sError;
+};
+
 // The test's own look at a station: the real R5 client plug-in, connected to port.
 class Observer
 {
 public:
-    Observer(void* library, quint16 port, const std::vector<long>& ids)
+    Observer(const R5ClientLibrary& library, quint16 port, const std::vector<long>& ids)
     {
-        auto* create = reinterpret_cast<ZMR5ClientCreate*>(dlsym(library, "Create"));
+        auto* create = reinterpret_cast<ZMR5ClientCreate*>(dlsym(library.Handle(), "Create"));
         if (!create)
             return;
         m_pClient = create(std::string(), std::string(), std::string());

@@ -1,6 +1,8 @@
 #include "zm_ide/editors/driver_groups/zm_driver_table_group_editor_registration.h"
 
+#include "core/base/zm_driver_family.h"
 #include "core/elements/zm_core_general_group_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/editors/driver_groups/zm_driver_generator_group_editor_delegate.h"
 #include "zm_ide/editors/driver_groups/zm_driver_generator_group_editor_model.h"
 #include "zm_ide/editors/driver_groups/zm_driver_modbus_group_editor_delegate.h"
@@ -19,6 +21,21 @@ template <class Model, class Delegate> ZMGeneralGroupTable makeTable()
     return table;
 }
 
+struct GroupTable
+{
+    ZMElementType group;
+    ZMGeneralGroupTable (*make)();
+};
+
+// The table of each general group the families' rows name.
+const GroupTable kTables[] = {
+    {ZMElementType::Group_Read_Write_Driver,
+     makeTable<ZMDriverRWGroupModel, ZMDriverRWGroupDelegate>},
+    {ZMElementType::Group_Modbus, makeTable<ZMDriverModbusGroupModel, ZMDriverModbusGroupDelegate>},
+    {ZMElementType::Group_Generators,
+     makeTable<ZMDriverGeneratorGroupModel, ZMDriverGeneratorGroupDelegate>},
+};
+
 } // namespace
 
 namespace zm_ide {
@@ -26,15 +43,15 @@ namespace zm_ide {
 void RegisterDriverGroupEditors()
 {
     RegisterEditor<ZMGeneralGroupEditorWidget>(kGeneralGroupEditor);
-    ZMCoreGeneralGroupElement::SetTableMaker(
-        ZMElementType::Group_Read_Write_Driver,
-        makeTable<ZMDriverRWGroupModel, ZMDriverRWGroupDelegate>);
-    ZMCoreGeneralGroupElement::SetTableMaker(
-        ZMElementType::Group_Modbus,
-        makeTable<ZMDriverModbusGroupModel, ZMDriverModbusGroupDelegate>);
-    ZMCoreGeneralGroupElement::SetTableMaker(
-        ZMElementType::Group_Generators,
-        makeTable<ZMDriverGeneratorGroupModel, ZMDriverGeneratorGroupDelegate>);
+    for (ZMElementType group : GetGeneralDriverGroupKinds()) {
+        const GroupTable* found = nullptr;
+        for (const GroupTable& table : kTables)
+            found = table.group == group ? &table : found;
+        ZM_ASSERT(found && "zm_ide/editors/driver_groups: a general group kind has no table (add "
+                           "it to kTables of zm_driver_table_group_editor_registration.cpp)");
+        if (found)
+            ZMCoreGeneralGroupElement::SetTableMaker(group, found->make);
+    }
 }
 
 } // namespace zm_ide

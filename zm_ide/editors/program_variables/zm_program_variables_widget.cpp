@@ -220,8 +220,10 @@ void ZMProgramVariablesWidget::Resize()
     const int height =
         std::max(m_pView->viewport()->height(), 32 + 34 * static_cast<int>(variables.size()));
     const QFontMetrics metrics(QApplication::font());
+    // Wide enough for the name, the icons and the sources.
     for (ZMCoreBaseElement* variable : variables)
-        width = std::max(width, metrics.horizontalAdvance(variable->GetName()) + 200);
+        width = std::max(width, metrics.horizontalAdvance(variable->GetName()) +
+                                    metrics.horizontalAdvance(sourcesText(variable)) + 200);
     m_pScene->setSceneRect(0, 0, width, height);
     updateElements();
     for (QGraphicsItem* row : rowItems())
@@ -578,6 +580,13 @@ QStringList ZMProgramVariablesWidgetOf<Settings>::linkCaptions(ZMCoreBaseElement
     for (int i = 0; i < settings.GetLinks().GetLinkRecords().size(); ++i)
         captions.append(settings.GetLinksToolTip(true, i));
     return captions;
+}
+
+template <class Settings>
+QString ZMProgramVariablesWidgetOf<Settings>::sourcesText(ZMCoreBaseElement* element) const
+{
+    return zm_program_links::SourcesText(
+        zm_program_links::SourceNames(static_cast<Variable*>(element)->GetSettings().GetLinks()));
 }
 
 template class ZMProgramVariablesWidgetOf<ZMProgramSTVariableSettings>;

@@ -120,6 +120,8 @@ protected:
     virtual void setRowDisabled(QGraphicsItem* row, bool disabled) = 0;
     // The texts of the variable's links, one per record; empty when it has none.
     virtual QStringList linkCaptions(ZMCoreBaseElement* variable) const = 0;
+    // The sources the variable's row names after its icons.
+    virtual QString sourcesText(ZMCoreBaseElement* variable) const = 0;
     // Emits the panel's delete-link request.
     virtual void requestDeleteLink(ZMCoreBaseElement* variable, Zm::int32_t index) = 0;
 
@@ -196,4 +198,5 @@ protected:
     void detachRow(ZMCoreBaseElement* variable, QGraphicsItem* row) override;
     void setRowDisabled(QGraphicsItem* row, bool disabled) override;
     QStringList linkCaptions(ZMCoreBaseElement* variable) const override;
+    QString sourcesText(ZMCoreBaseElement* variable) const override;
 };

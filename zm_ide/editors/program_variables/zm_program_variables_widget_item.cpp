@@ -9,7 +9,10 @@
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "kit/zm_message_box.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_common/zm_converters_helper.h"
+#include "zm_ide/editors/base/zm_program_variable_links.h"
 #include "zm_ide/widgets/zm_element_properties_row_link.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_common/zm_assert.h"
@@ -93,6 +96,16 @@ QRectF placeIcon(QPainter* painter, const QPixmap& icon, QRectF& rest)
     rest.translate(icon.width() + 5, 0);
     return place;
 }
+
+// Names as the row's texts quote them: "A", "B".
+QString quoted(const QStringList& names)
+{
+    return QStringLiteral("\"%1\"").arg(names.join(QStringLiteral("\", \"")));
+}
+
+// The sources of a variable that takes from more than one, readable on the light and the dark
+// row colours.
+const QColor kManySourcesColour(220, 40, 40);
 
 // The formats a row takes, in the order they are looked for.
 constexpr const char* kRowFormats[] = {
@@ -186,6 +199,33 @@ DimensionFit FitOf(CZMDataDimension own, CZMDataDimension far)
     return DimensionFit::Impossible;
 }
 
+QStringList SourceNames(const ZMLinkBase& links)
+{
+    QStringList names;
+    for (const LinkRecord& record : links.GetLinkRecords()) {
+        if (record.direction != tdIN || record.is_event)
+            continue;
+        const ZMCoreBaseElement* far = ZMCoreIDContainer::isInstance()
+                                           ? ZMCoreIDContainer::instance()->Find(record.external_id)
+                                           : nullptr;
+        const QString name = far ? far->GetName() : QString::number(record.external_id);
+        if (!names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+QString SourcesText(const QStringList& sources)
+{
+    if (sources.isEmpty())
+        return QString();
+    if (sources.size() == 1)
+        return translated("from %1").arg(quoted(sources));
+    return translated("from %1: a value has one source, delete the others with \"Delete "
+                      "connections\"")
+        .arg(quoted(sources));
+}
+
 } // namespace zm_program_links
 
 template <class Settings>
@@ -243,8 +283,20 @@ void ZMProgramVariablesWidgetItem<Settings>::paint(QPainter* painter,
             m_LinkIn = placeIcon(painter, picture(3), rest);
         if (settings.IsLinks_OUT())
             m_LinkOut = placeIcon(painter, picture(4), rest);
+        const QStringList sources = zm_program_links::SourceNames(settings.GetLinks());
+        // More than one source is a fault of the project, shown where it is mended.
+        painter->setPen(sources.size() > 1 ? kManySourcesColour : text);
+        painter->drawText(rest, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          zm_program_links::SourcesText(sources));
     }
     painter->restore();
+}
+
+template <class Settings> QString ZMProgramVariablesWidgetItem<Settings>::SourcesText() const
+{
+    ZM_ASSERT(m_pHolder);
+    return zm_program_links::SourcesText(
+        zm_program_links::SourceNames(m_pHolder->GetSettings().GetLinks()));
 }
 
 template <class Settings>
@@ -449,6 +501,8 @@ bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* dat
     if ((!sheet || !m_Record.ModelItem) && !farLinks)
         return false;
     const long farId = long(m_Record.Id);
+    if (own == tdIN && !isEvent && !replaceSources(farId, subname))
+        return false;
     if (!m_pHolder->AddLink(farId, type, own, dimension, isEvent, subname, QString(), false))
         return false;
     if (sheet) {
@@ -463,6 +517,42 @@ bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* dat
     m_pZMCore->SetModified(true);
     if (!note.isEmpty())
         showOnStatusLine(scene(), note);
+    return true;
+}
+
+template <class Settings>
+bool ZMProgramVariablesWidgetItem<Settings>::replaceSources(long farId, const QString& farName)
+{
+    const QList<LinkRecord>& records = m_pHolder->GetSettings().GetLinks().GetLinkRecords();
+    QList<int> others;
+    for (int i = 0; i < records.size(); ++i) {
+        const LinkRecord& record = records.at(i);
+        if (record.direction != tdIN || record.is_event)
+            continue;
+        if (record.external_id == farId)
+            return false;
+        others.append(i);
+    }
+    if (others.isEmpty())
+        return true;
+    const QStringList sources = zm_program_links::SourceNames(m_pHolder->GetSettings().GetLinks());
+    WaitCursor cursor;
+    zm_kit::MessageBoxRequest request;
+    request.title = translated("Replace the link");
+    request.text = translated("\"%1\" already takes its value from %2, and a value has one "
+                              "source. Replace that link with the one from \"%3\"?")
+                       .arg(m_pHolder->GetName(), quoted(sources), farName);
+    request.icon = QMessageBox::Question;
+    request.buttons = QMessageBox::Yes | QMessageBox::Cancel;
+    request.defaultButton = QMessageBox::Yes;
+    request.escapeButton = QMessageBox::Cancel;
+    const QList<QGraphicsView*> views = scene() ? scene()->views() : QList<QGraphicsView*>();
+    if (zm_kit::ShowCenteredMessageBox(views.isEmpty() ? nullptr : views.first(), request,
+                                       cursor) != QMessageBox::Yes)
+        return false;
+    // Last first: the positions before stay as they were.
+    for (int i = others.size() - 1; i >= 0; --i)
+        zm_program_variables::DeleteVariableLinks(m_pZMCore, m_pHolder, others.at(i));
     return true;
 }
 

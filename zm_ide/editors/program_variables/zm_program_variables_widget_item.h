@@ -1,9 +1,12 @@
 #pragma once
 
 // One row of a program's variables panel (ST or FBD): the variable's direction icon and name,
-// and a link-in and a link-out icon when the variable has links of that direction; hovering an
-// icon shows the links of its direction. The variable keeps the row as its handler, through
-// which its repaint requests reach the row.
+// a link-in and a link-out icon when the variable has links of that direction, and after them
+// the names of the elements the variable takes its value from; hovering an icon shows the links
+// of its direction. A value has one source: a variable that takes from more than one (files of
+// earlier versions hold such links) names them all in red, and the panel's "Delete connections"
+// removes the extra ones. The variable keeps the row as its handler, through which its repaint
+// requests reach the row.
 //
 // A row is dragged out as a record under the panel's own drag format, and takes drops of project
 // data (screen variables and properties, driver tags, program variables): a drop links the
@@ -11,11 +14,13 @@
 // opposite directions. A far end that goes either way (project and program variables) follows
 // the row: on an input row the variable takes the far value, on an output row it gives its own.
 // Only a drag started in this process is taken, and its element only when the open project's
-// registry vouches for it; a record whose direction is neither 0, 1 nor 3 makes no link. A value
-// element of another dimension links with a note on the status line and in the link's tool tip
-// when the value converts as a number, and is refused with a message when it cannot (a text or a
-// colour against anything else). A disabled row (the FBD tab while it debugs) starts no drag and
-// takes no drop.
+// registry vouches for it; a record whose direction is neither 0, 1 nor 3 makes no link. A drop
+// that would give the variable a second source asks first ("Replace the link"): yes removes the
+// links it takes from at both ends, then links the dropped element; a source dropped again links
+// nothing. A value element of another dimension links with a note on the status line and in the
+// link's tool tip when the value converts as a number, and is refused with a message when it
+// cannot (a text or a colour against anything else). A disabled row (the FBD tab while it
+// debugs) starts no drag and takes no drop.
 //
 // Built once for the ST and the FBD variable settings (explicit instantiations).
 //
@@ -30,6 +35,7 @@
 
 #include <QGraphicsItem>
 #include <QString>
+#include <QStringList>
 
 class QMimeData;
 
@@ -56,6 +62,13 @@ enum class DimensionFit
     Impossible
 };
 DimensionFit FitOf(CZMDataDimension own, CZMDataDimension far);
+
+// The names of the elements the links bring a value from (incoming halves, no events), each
+// once, in record order; a far end the project does not hold is named by its id.
+QStringList SourceNames(const ZMLinkBase& links);
+// What a row shows of its sources: empty without one, "from "A"" with one, and with more the
+// reminder that a value has one source.
+QString SourcesText(const QStringList& sources);
 
 } // namespace zm_program_links
 
@@ -85,6 +98,8 @@ public:
     // The icon rectangles of the last paint (empty when the icon was not drawn).
     QRectF LinkInRect() const { return m_LinkIn; }
     QRectF LinkOutRect() const { return m_LinkOut; }
+    // The sources as the row shows them (zm_program_links::SourcesText of its variable).
+    QString SourcesText() const;
     // The tool tip for a hover at pos: the links of the icon's direction, with a note for each
     // link to a value of another dimension, else empty.
     QString ToolTipAt(const QPointF& pos) const;
@@ -115,6 +130,10 @@ private:
     // numbers of another dimension link with note set for the status line, a text or a colour
     // against anything else is refused with a message.
     bool dimensionsAllowLink(const QMimeData* data, QString& note);
+    // Whether the variable may take its value from the far end farId (called farName): a far end
+    // it takes from already, no; with other sources, only when the engineer agrees to replace
+    // them, which removes them at both ends.
+    bool replaceSources(long farId, const QString& farName);
     // The far half on the property-sheet row the record names.
     void linkSheetRow(ZMElementPropertiesWidget* sheet, const QMimeData* data, ZMLinkType type,
                       CZMDirection direction, CZMDataDimension dimension, bool isEvent,

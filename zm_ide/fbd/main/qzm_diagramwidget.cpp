@@ -74,10 +74,8 @@ ZMDiagramWidget::ZMDiagramWidget(QWidget* parent, IZMDiagramHost* diagram, long&
 ZMDiagramWidget::~ZMDiagramWidget()
 {
     // The scene goes with the widget: no element may keep pointing at its items.
-    m_PasteSettings.clear();
     // A gesture's ghosts and rubber band are the tool's to drop, before the scene goes.
-    m_pTool.reset();
-    m_EndedTools.clear();
+    m_Tools.End();
     forgetItems();
     ReleaseEntryConstantDialog();
     ReleaseEntryVariableDialog();
@@ -111,7 +109,7 @@ void ZMDiagramWidget::UpdateLinks()
 void ZMDiagramWidget::setDiagramParams(ZMCoreProgramFBDElement* element, const ZMPageParams& params)
 {
     m_pElement = element;
-    m_PageParams = params;
+    m_Place.SetParams(params);
 }
 
 void ZMDiagramWidget::DiagramShow()
@@ -121,7 +119,7 @@ void ZMDiagramWidget::DiagramShow()
         return;
     RecalcDiagram(qzm::rfNone, true);
     m_bShown = true;
-    const ZMPageParams params = m_PageParams;
+    const ZMPageParams params = m_Place.Params();
     restoreView(params);
     // The view has its final size and scroll ranges only once the layout has run; the scrolling
     // meanwhile must not replace the stored place, so the place kept here is taken again then.
@@ -130,9 +128,8 @@ void ZMDiagramWidget::DiagramShow()
 
 void ZMDiagramWidget::restoreView(const ZMPageParams& params)
 {
-    const QRectF r = m_pView->sceneRect();
     m_pView->setTransform(QTransform::fromScale(params.zoom, params.zoom));
-    m_pView->centerOn(r.x() + params.center_x * r.width(), r.y() + params.center_y * r.height());
+    m_pView->centerOn(ZMDiagramViewPlace::CentreOf(params, m_pView->sceneRect()));
     SaveParams();
 }
 
@@ -167,18 +164,14 @@ void ZMDiagramWidget::SaveParams()
         return;
     const QPoint centre(int((m_pView->viewport()->width() + 1) * 0.5),
                         int((m_pView->viewport()->height() + 1) * 0.5));
-    const QPointF p = m_pView->mapToScene(centre);
-    const QRectF r = m_pView->sceneRect();
-    m_PageParams.center_x = r.width() >= 0 ? (p.x() - r.x()) / r.width() : 0;
-    m_PageParams.center_y = r.height() >= 0 ? (p.y() - r.y()) / r.height() : 0;
-    m_PageParams.zoom = m_pView->getCurrentZoom();
+    m_Place.Keep(m_pView->mapToScene(centre), m_pView->sceneRect(), m_pView->getCurrentZoom());
     m_pDiagram->SaveDiagramParams();
 }
 
 void ZMDiagramWidget::SetSceneScale(int percent, double factor, bool atPoint, QPoint point)
 {
     doPressEscape();
-    m_PageParams.zoom_percent = percent;
+    m_Place.SetZoomPercent(percent);
     if (atPoint)
         m_pView->zoomAt(point, factor);
     else
@@ -186,32 +179,10 @@ void ZMDiagramWidget::SetSceneScale(int percent, double factor, bool atPoint, QP
     m_pDiagram->SaveDiagramParams();
 }
 
-void ZMDiagramWidget::KeepDiagramAnchor(qzm::TRecalcFlags flags)
+QPointF ZMDiagramWidget::viewCentre() const
 {
-    if (m_bFirstRecalc || !(flags & qzm::rfKeepAnchor))
-        return;
-    ZMDiagramGrid* grid = GetGrid();
-    const QPointF c = m_pView->mapToScene(
+    return m_pView->mapToScene(
         QPoint((m_pView->viewport()->width() - 1) / 2, (m_pView->viewport()->height() - 1) / 2));
-    bool inX = false, inY = false;
-    m_DiagramAnchor.cellX = Zm::int64_t(grid->GetIndexX(c.x() + 5, &inX));
-    m_DiagramAnchor.cellY = Zm::int64_t(grid->GetIndexY(c.y() + 5, &inY));
-    m_DiagramAnchor.valid = inX && inY;
-    if (!m_DiagramAnchor.valid)
-        return;
-    const auto x = std::size_t(m_DiagramAnchor.cellX), y = std::size_t(m_DiagramAnchor.cellY);
-    m_DiagramAnchor.dxPermille = (c.x() - grid->GetX(x)) / grid->GetWidthX(x) * 1000;
-    m_DiagramAnchor.dyPermille = (c.y() - grid->GetY(y)) / grid->GetWidthY(y) * 1000;
-}
-
-void ZMDiagramWidget::RestoreDiagramAnchor(qzm::TRecalcFlags flags)
-{
-    if (m_bFirstRecalc || !(flags & qzm::rfKeepAnchor) || !m_DiagramAnchor.valid)
-        return;
-    ZMDiagramGrid* grid = GetGrid();
-    const auto x = std::size_t(m_DiagramAnchor.cellX), y = std::size_t(m_DiagramAnchor.cellY);
-    m_pView->centerOn(grid->GetX(x) + m_DiagramAnchor.dxPermille * grid->GetWidthX(x) / 1000,
-                      grid->GetY(y) + m_DiagramAnchor.dyPermille * grid->GetWidthY(y) / 1000);
 }
 
 void ZMDiagramWidget::UpdateDiagram(bool viewportOnly, bool notify)
@@ -325,11 +296,7 @@ void ZMDiagramWidget::SetItemSelectedAndMoveToCenter(IZMGraphicsElement* element
 
 void ZMDiagramWidget::SetBookmarkSelectedAndMoveToCenter(int number)
 {
-    std::shared_lock lock(m_DiagramBookmarksLock);
-    const auto it = m_DiagramBookmarksMap.find(unsigned(number));
-    if (it == m_DiagramBookmarksMap.end())
-        return;
-    if (auto* element = dynamic_cast<IZMGraphicsElement*>(it->second))
+    if (auto* element = dynamic_cast<IZMGraphicsElement*>(m_Layout.Bookmark(number)))
         SetItemSelectedAndMoveToCenter(element);
 }
 
@@ -355,21 +322,6 @@ void ZMDiagramWidget::SetBreakpointTriggered(CZMBreakpoint* breakpoint, bool tri
     if (center)
         m_pView->centerOn(item);
     item->update();
-}
-
-IZMDiagramElement* ZMDiagramWidget::FBDAt(Zm::int32_t column, Zm::int32_t row) const
-{
-    return m_FBDsMap.value(ZMCellKey(column, row), nullptr);
-}
-
-IZMDiagramElement* ZMDiagramWidget::RegisterAt(Zm::int32_t column, Zm::int32_t row) const
-{
-    return m_RegistersMap.value(ZMCellKey(column, row), nullptr);
-}
-
-IZMDiagramElement* ZMDiagramWidget::HeaderAt(Zm::int32_t column, Zm::int32_t row) const
-{
-    return m_HeadersMap.value(ZMCellKey(column, row), nullptr);
 }
 
 bool ZMDiagramWidget::eventFilter(QObject* object, QEvent* event)
@@ -418,7 +370,7 @@ void ZMDiagramWidget::keyPressEvent(QKeyEvent* event)
 void ZMDiagramWidget::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Control) {
-        callTool([](IZMDiagramTool& tool) { tool.ControlReleased(); });
+        m_Tools.Call([](IZMDiagramTool& tool) { tool.ControlReleased(); });
         m_pView->setDragMode(QGraphicsView::ScrollHandDrag);
     }
     QWidget::keyReleaseEvent(event);
@@ -433,9 +385,7 @@ void ZMDiagramWidget::resizeEvent(QResizeEvent* event)
 
 void ZMDiagramWidget::doPressEscape()
 {
-    const int mode = m_EditMode;
-    m_EditMode = 0;
-    m_PasteSettings.clear();
+    const int mode = m_Tools.Mode();
     ReleaseEntryConstantDialog();
     ReleaseEntryVariableDialog();
     m_rNextExecIndex = -1;

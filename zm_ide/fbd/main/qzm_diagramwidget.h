@@ -1,40 +1,43 @@
 #pragma once
 
-// The widget that shows one FBD program on its cell grid. It owns the scene and the view, the
-// lookup tables of the elements by cell that every layout pass refills, and the view state kept
-// with the program (zoom and centre). Every change of the diagram ends with RecalcDiagram, which
-// clears the scene and builds every item anew from the live model held by the diagram host
-// (qzm_diagramwidget_recalc.cpp). The interactive editing works through the view's signals,
-// connected here to the mouse handlers (qzm_diagramwidget_mouseevents.cpp), which hand a gesture
-// to the current mouse tool. The classes that need no widget live apart: the link routing
-// (ZMDiagramLinkRouter), the undo history (ZMDiagramUndoHistory, which the widget answers as its
-// records keeper), the clipboard record (ZMDiagramClipboardRecord) and the mouse tools
-// (qzm_diagramwidget_tools.h, which the widget answers as their site).
+// The widget that shows one FBD program on its cell grid. It owns the scene and the view and
+// keeps the input dispatch, the painting glue and the Qt signal wiring; the state and logic are
+// parts that need no widget, each behind a narrow interface:
+//   the layout's measuring half and its cell tables (ZMDiagramLayout) and its drawing half
+//   (ZMDiagramItemMaker), which every change of the diagram runs through RecalcDiagram;
+//   the link routing (ZMDiagramLinkRouter), run by both halves;
+//   the deletions on the model (ZMDiagramEraser);
+//   the view's place kept with the program and across a layout pass (ZMDiagramViewPlace);
+//   the undo history (ZMDiagramUndoHistory, which the widget answers as its records keeper);
+//   the clipboard record (ZMDiagramClipboardRecord);
+//   the mouse tools, pasting among them, and the current one (qzm_diagramwidget_tools.h,
+//   ZMDiagramToolSlot; the widget answers as their site).
+// The view's signals reach the mouse handlers (qzm_diagramwidget_mouseevents.cpp), which hand a
+// gesture to the current tool.
 //
-// Ownership: the host owns the widget; the widget owns scene and view; the elements belong to
-// the host's lists. Thread: GUI thread; the two readers-writer locks guard the tables that the
-// simulation's breakpoint marking and the bookmark navigation read. Errors: a stored program
-// that breaks the diagram's rules (a bookmark number used twice, a breakpoint on a cell without
-// block or register, a project tree that does not mirror the lists) is repaired and reported
-// once, never asserted.
+// Ownership: the host owns the widget; the widget owns scene, view and parts; the elements
+// belong to the host's lists. Thread: GUI thread; the breakpoint items' lock here and the
+// layout's bookmark lock guard what the simulation's breakpoint marking and the bookmark
+// navigation read. Errors: a stored program that breaks the diagram's rules (a bookmark number
+// used twice, a breakpoint on a cell without block or register, a project tree that does not
+// mirror the lists) is repaired and reported once, never asserted.
 
 #include "core/settings/zm_program_fbd_settings.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
-#include "zm_ide/fbd/main/qzm_diagramwidget_tools.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_layout.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_slot.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_undo_history.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_view_place.h"
 
-#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <shared_mutex>
 #include <tuple>
-#include <vector>
 
 class CZMBreakpoint;
 class CZMEntry;
@@ -43,6 +46,7 @@ class CZMRegister;
 class IZMGraphicsElement;
 class ZMCoreProgramFBDElement;
 class ZMDiagramBreakpointItem;
+class ZMDiagramEraser;
 class ZMDiagramGraphicsScene;
 class ZMDiagramGraphicsView;
 class ZMDiagramGrid;
@@ -73,14 +77,6 @@ enum DiagramWidgetType : int
     dwtWindow = 1
 };
 
-// The view centre's place across a layout pass: its cell and its per-mille place in it.
-struct DiagramAnchor
-{
-    bool valid = false;
-    Zm::int64_t cellX = 0, cellY = 0;
-    double dxPermille = 0, dyPermille = 0;
-};
-
 class IZMDiagramWidget
 {
 public:
@@ -94,13 +90,6 @@ public:
     virtual void RestoreLinks() = 0;
     virtual IZMDiagramHost* GetDiagram() const = 0;
 };
-
-// The cell key of the lookup tables: column in the high 32 bits, row in the low ones.
-inline unsigned long ZMCellKey(Zm::int32_t column, Zm::int32_t row)
-{
-    return (static_cast<unsigned long>(static_cast<Zm::uint32_t>(column)) << 32) |
-           static_cast<Zm::uint32_t>(row);
-}
 
 class ZMDiagramWidget : public QWidget,
                         public IZMDiagramWidget,
@@ -119,7 +108,7 @@ public:
     ZMDiagramGraphicsScene* GetScene() const { return m_pScene; }
     ZMDiagramGraphicsView* GetView() const { return m_pView; }
     ZMDiagramGrid* GetGrid() const;
-    int GetEditMode() const { return m_EditMode; }
+    int GetEditMode() const { return m_Tools.Mode(); }
 
     void InitLinks() override;
     void RestoreLinks() override;
@@ -130,12 +119,11 @@ public:
     void UnselectAll(bool flag) override;
 
     // --- View state.
-    ZMPageParams DiagramParams() const { return m_PageParams; }
+    // The zoom and centre kept with the program (qzm_diagramwidget_view_place.h).
+    ZMPageParams DiagramParams() const { return m_Place.Params(); }
     void setDiagramParams(ZMCoreProgramFBDElement* element, const ZMPageParams& params);
     void SaveParams();
     void SetSceneScale(int percent, double factor, bool atPoint, QPoint point);
-    void KeepDiagramAnchor(qzm::TRecalcFlags flags);
-    void RestoreDiagramAnchor(qzm::TRecalcFlags flags);
     void ReleaseEntryConstantDialog();
     void ReleaseEntryVariableDialog();
     void ReleaseAll();
@@ -152,10 +140,6 @@ public:
                                 bool center);
     // The item of a breakpoint in this widget, or null.
     ZMDiagramBreakpointItem* BreakpointItem(CZMBreakpoint* breakpoint) const;
-    // The element standing in a cell, or null.
-    IZMDiagramElement* FBDAt(Zm::int32_t column, Zm::int32_t row) const;
-    IZMDiagramElement* RegisterAt(Zm::int32_t column, Zm::int32_t row) const;
-    IZMDiagramElement* HeaderAt(Zm::int32_t column, Zm::int32_t row) const;
 
     // The register body's width and height.
     static QSizeF CalcRegisterSize(CZMRegister* reg);
@@ -246,25 +230,8 @@ private:
     void forgetItems();
     // Zoom and centre of the view as the parameters give them.
     void restoreView(const ZMPageParams& params);
-    void ToCalcGridSettings();
-    void ToCalcHeadersSettings();
-    void ToCalcBookmarksSettings();
-    void ToCalcBreakpointsSettings();
-    void ToCalcRegistersSettings();
-    void ToCalcFBDsSettings();
-    void ToCalcFBDsEntriesSettings();
-    void ToCalcRegistersEntriesSettings();
-    void ToCalcLinksSettings();
-    void ToCalcBreakpointsTargets();
-    void ToResetGridCounts();
-    void ToDrawHeaders();
-    void ToDrawBookmarks();
-    void ToDrawBreakpoints();
-    void ToDrawComments();
-    void ToDrawRegisters();
-    void ToDrawFBDs();
-    void ToDrawLinks();
-    void ToDrawValues();
+    // The scene point at the middle of the view's viewport.
+    QPointF viewCentre() const;
     // Binds the live elements to their project-tree elements; a tree that does not mirror the
     // lists is rebuilt from them.
     void bindTree();
@@ -276,9 +243,6 @@ private:
     void cancelMouseGestures();
     // Makes tool the current one; the view gives up its own mouse handling meanwhile.
     void startTool(std::unique_ptr<IZMDiagramTool> tool, bool firstMoveGrabs);
-    // Calls the current tool; a tool that ended meanwhile is deleted once the outermost call
-    // into a tool returns (its method may still be running).
-    void callTool(const std::function<void(IZMDiagramTool&)>& call);
     // Starts the placing tool; a palette's drag keeps the mouse grabbed from the start.
     void beginPlacing(IZMDiagramElement* list, const QVariant& value, bool paletteDrag);
     QRectF visibleSceneRect() const;
@@ -311,6 +275,10 @@ private:
     void ScrollToShow(const QRectF& rect) override { EnsureVisible(rect, 1, 1); }
     void EndGesture() override { doPressEscape(); }
     void RecordChange(const QString& action) override { RecordDiagramChange(action); }
+    bool RecordChangeAround(const QString& text, const std::function<bool()>& change) override
+    {
+        return RecordDiagramChange(text, change);
+    }
     void RecordChangeWithProject(const QString& action,
                                  std::unique_ptr<IZMScreenUndoStep> added) override;
     bool RunDeviceDialog(CZMFBD* block, zm_ide::FireAlarmBlockData& data) override;
@@ -318,15 +286,14 @@ private:
     void ElementRemoved(IZMDiagramElement* list, IZMDiagramElement* element) override;
     void UnselectElements() override { UnselectAll(false); }
     void Redraw() override { RecalcDiagram(qzm::rfNone, true); }
+    void ResolveLinks() override { InitLinks(); }
+    void SelectionChanged() override { UpdateSelectedInfo(m_DiagramGUID, false); }
     void DeleteBreakpointsUnder(QGraphicsItem* item) override { deleteBreakpointsUnder(item); }
 
-    std::unique_ptr<IZMDiagramTool> m_pTool;
-    std::vector<std::unique_ptr<IZMDiagramTool>> m_EndedTools;
-    int m_ToolCalls = 0;
+    ZMDiagramToolSlot m_Tools;
     bool m_bFirstMove = false;
     int m_OverrideCursorCount = 0;
 
-    int m_EditMode = 0;
     QString m_DiagramGUID;
     ZMCoreProgramFBDElement* m_pElement = nullptr;
     IZMDiagramHost* m_pDiagram;
@@ -340,18 +307,12 @@ private:
     bool m_bRun = false;
     long m_TabIndex = -1;
     long& m_rNextExecIndex;
-    ZMPageParams m_PageParams;
+    ZMDiagramViewPlace m_Place;
     bool m_bFirstRecalc = true;
-    DiagramAnchor m_DiagramAnchor;
+    ZMDiagramLayout m_Layout;
+    // Guards the breakpoints' items, which the simulation's breakpoint marking reads.
     mutable std::shared_mutex m_Lock;
-    QHash<unsigned long, IZMDiagramElement*> m_HeadersMap;
-    QHash<unsigned long, IZMDiagramElement*> m_FBDsMap;
-    QHash<unsigned long, IZMDiagramElement*> m_RegistersMap;
-    QHash<unsigned long, QList<IZMDiagramElement*>> m_BookmarksMap;
-    QHash<unsigned long, QList<IZMDiagramElement*>> m_BreakpointsMap;
     QMap<CZMBreakpoint*, ZMDiagramBreakpointItem*> m_BreakpointItems;
-    std::map<unsigned int, IZMDiagramElement*> m_DiagramBookmarksMap;
-    mutable std::shared_mutex m_DiagramBookmarksLock;
     QSet<const void*> m_Warned;
 
     // --- Deleting, variable changes, the clipboard, pasting, undo and redo
@@ -369,11 +330,12 @@ public:
     // Puts the selected registers, blocks, headers and comments on the clipboard.
     void DoCopy(QPointF base, QPointF second);
     void DoCut(QPointF base, QPointF second, bool flag);
-    // Makes ghosts of the clipboard's elements and enters the pasting mode (4); false when the
-    // clipboard holds no sound diagram record or a simulation runs.
+    // Starts the pasting tool (qzm_diagramwidget_tool_paste.h) over the clipboard's record in
+    // the pasting mode (4); false when the clipboard holds no sound diagram record or a
+    // simulation runs.
     bool DoPaste();
     bool IsPaste() const;
-    // The pasting mode's mouse move and release; the release creates the pasted elements.
+    // The pasting tool's mouse move and release; the release creates the pasted elements.
     void doPastingElements(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect);
     void endPastingElements(Qt::MouseButton button, QPointF mpos, QRectF mrect);
     // The ghosts of the paste in progress.
@@ -397,47 +359,16 @@ public:
     void RestoreDiagramRecords(const ZMDiagramUndoRecords& records);
 
 private:
-    struct pasteSettings
-    {
-        struct pasteItem
-        {
-            QGraphicsItem* item = nullptr;
-            QPoint cellOffset;
-            QPointF itemOffset;
-            QPointF testOffset;
-        };
-        bool outside = true;
-        QList<pasteItem> items;
-        void clear();
-    };
-    void GetRegistersThatHasLinks(QList<CZMRegister*>& out);
-    void DeleteSelectedRegisters();
-    void DeleteRegistersThatHasLinks(QList<CZMRegister*>& registers);
-    void DeleteSelectedFBDs();
-    void DeleteSelectedLinks(const QList<CZMEntry*>& pins);
-    void DeleteSelectedHeaders();
-    void DeleteSelectedBookmarks();
-    void DeleteSelectedBreakpoints();
-    void DeleteSelectedComments();
-    void DeleteLinksOnRegister(CZMRegister* reg);
-    void DeleteLinksOnFBD(CZMFBD* block);
-    // The breakpoints of a block or register that goes forget it.
-    void forgetBreakpoints(QObject* target);
-    // Takes a breakpoint off its list and its target; the caller holds the breakpoint lock.
-    void deleteBreakpointLocked(CZMBreakpoint* breakpoint);
+    // The deletions on the model (qzm_diagramwidget_eraser.h), told to the host's tree.
+    ZMDiagramEraser eraser();
     bool deleteSelectedSteps();
     void DoCutCopy(QPointF base, QPointF second, bool cut, bool flag);
-    bool readClipboard(std::vector<unsigned char>& data, QPointF mouse);
-    // Whether every ghost may land with the cursor in cell (x, y); drop adds the register test.
-    bool pasteTargetsFree(long x, long y, bool drop) const;
-    bool createPasted(long x, long y);
 
     void clearUndoStack();
     // The history's records: the host's lists in this view's selection, and put back.
     ZMDiagramUndoRecords TakeRecords() override;
     void ApplyRecords(const ZMDiagramUndoRecords& records) override;
 
-    pasteSettings m_PasteSettings;
     ZMDiagramUndoHistory m_History{this, this};
 
     // --- Fire-alarm blocks: their device dialog on placing and on double click

@@ -5,7 +5,7 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_links.h"
 
 #include "zm_ide/fbd/grid/qzm_diagramgrid.h"
-#include "zm_ide/fbd/main/qzm_diagramwidget.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_layout.h"
 #include "fbd/model/qzm_fs_fbds.h"
 #include "fbd/model/qzm_fs_registers.h"
 

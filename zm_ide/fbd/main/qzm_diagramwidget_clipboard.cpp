@@ -1,7 +1,8 @@
 // Copy and cut of the selected registers, blocks, headers and comments into the diagram's
-// clipboard record, and the start of pasting: ghosts of the record's elements follow the mouse
-// until the drop (qzm_diagramwidget_clipboard_paste.cpp). A pin's link survives the copy only when
-// its far end is copied too; it then names the far end by its place among the copied elements.
+// clipboard record, and the start of pasting: the pasting tool's ghosts of the record's elements
+// follow the mouse until the drop (qzm_diagramwidget_tool_paste.cpp). A pin's link survives the
+// copy only when its far end is copied too; it then names the far end by its place among the copied
+// elements.
 
 #include "zm_ide/fbd/main/qzm_diagramwidget_clipboard.h"
 
@@ -13,6 +14,7 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagramregisteritem.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_paste.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_undo_records.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
 #include "fbd/model/qzm_fs_bookmarks.h"
@@ -215,105 +217,38 @@ bool ZMDiagramWidget::DoPaste()
         return false;
     const QByteArray raw = mime->data(Zm::ZM_CLIPBOARD_DATA_7);
     std::vector<unsigned char> data(raw.begin(), raw.end());
-    const QPointF mouse = m_pView->mapToScene(m_pView->viewport()->mapFromGlobal(QCursor::pos()));
+    // A damaged record changes nothing: no ghost is made of it.
+    ZMDiagramClipboardRecord record;
     bool read = false;
     try {
-        read = readClipboard(data, mouse);
+        read = record.Read(std::move(data));
     } catch (const std::exception&) {
         read = false;
     }
-    if (!read) {
-        // A damaged record changes nothing: its ghosts go at once.
-        m_PasteSettings.clear();
+    if (!read)
         return false;
-    }
-    m_pView->setInteractive(false);
-    m_pView->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
-    m_bFirstMove = true;
-    m_EditMode = 4;
+    auto tool =
+        ZMDiagramPasteTool::Begin(*this, ZMDiagramLists::Of(m_pDiagram), record, cursorScenePos());
+    if (!tool)
+        return false;
+    startTool(std::move(tool), true);
     return true;
 }
 
-bool ZMDiagramWidget::readClipboard(std::vector<unsigned char>& data, QPointF mouse)
+void ZMDiagramWidget::doPastingElements(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect)
 {
-    ZMDiagramClipboardRecord record;
-    if (!record.Read(std::move(data)))
-        return false;
-    ZMDiagramGrid* grid = GetGrid();
-    const auto add = [&](QGraphicsItem* item, QPoint cell, QPointF offset) {
-        m_pScene->addItem(item);
-        m_PasteSettings.items.append({item, cell, offset, QPointF()});
-    };
-    for (const auto& r : record.registers) {
-        auto* reg = new CZMRegister(nullptr, nullptr, r.record);
-        const QSizeF size = CalcRegisterSize(reg);
-        const QRectF group = grid->GetGroupBoundingRect(size.width(), size.height());
-        add(new ZMDiagramRegisterItem(m_pView, grid, reg, 0, 0, group.width(), group.height(),
-                                      size.width(), size.height(), {kItemMoving}),
-            r.cell, r.offset);
-    }
-    QFont font(m_pDiagram->GetFBDDataFontFamily());
-    font.setPointSize(std::max(1, m_pDiagram->GetFBDFontHeight()));
-    const QFontMetrics metrics(font);
-    for (const ZMDiagramClipboardRecord::Block& b : record.blocks) {
-        // Null when the block's class is not installed here.
-        CZMFBD* block =
-            ZMDiagramMakeBlock(m_pDiagram->GetFBDsList(), b.record, b.inputs, b.outputs, false);
-        if (!block)
-            return false;
-        block->RecalcFBDSize(metrics);
-        long w = 0, h = 0;
-        block->GetFBDSize(w, h);
-        const QRectF bounds = grid->GetFBDBoundingRect(double(w), double(h));
-        add(new ZMDiagramFBDItem(m_pView, grid, block, bounds.width(), bounds.height(), double(w),
-                                 double(h), 0, {kItemMoving}),
-            b.cell, b.offset);
-    }
-    for (const auto& r : record.headers) {
-        auto* element = new CZMHeader(nullptr, nullptr, r.record);
-        auto* item = new ZMDiagramHeaderItem(m_pView, grid, element, {kItemMoving});
-        add(item, r.cell, r.offset);
-        item->setPos(mouse + r.offset);
-    }
-    for (const auto& r : record.bookmarks) {
-        auto* e = new CZMBookmark(nullptr, nullptr, r.record);
-        add(new ZMDiagramBookmarkItem(QPixmap(QStringLiteral(":/FBDEditor/bookmark.png")), m_pView,
-                                      grid, e, {kItemMoving}),
-            r.cell, r.offset);
-    }
-    for (const auto& r : record.comments) {
-        auto* e = new CZMComment(nullptr, nullptr, r.record);
-        add(new ZMDiagramCommentItem(QPixmap(QStringLiteral(":/FBDEditor/comment.png")), m_pView,
-                                     grid, e, {kItemMoving}),
-            r.cell, r.offset);
-    }
-    for (const auto& r : record.breakpoints) {
-        auto* e = new CZMBreakpoint(nullptr, nullptr, r.record);
-        add(new ZMDiagramBreakpointItem(QPixmap(QStringLiteral(":/FBDEditor/breakpoint.png")),
-                                        m_pView, grid, e, {kItemMoving}),
-            r.cell, r.offset);
-    }
-    return true;
+    // A move handed on from here (the paste key's) leaves the mouse ungrabbed.
+    m_bFirstMove = false;
+    m_Tools.Call([&](IZMDiagramTool& tool) { tool.Move(buttons, mpos, mrect, false); });
 }
 
-void ZMDiagramWidget::pasteSettings::clear()
+void ZMDiagramWidget::endPastingElements(Qt::MouseButton button, QPointF mpos, QRectF mrect)
 {
-    for (const pasteItem& entry : items) {
-        auto* item = dynamic_cast<ZMDiagramBaseGraphicsItem*>(entry.item);
-        ZM_ASSERT(item != nullptr);
-        IZMDiagramElement* element = item->getDiagramElement();
-        ZM_ASSERT(element != nullptr);
-        delete entry.item;
-        element->Release();
-    }
-    items.clear();
-    outside = true;
+    m_Tools.Call([&](IZMDiagramTool& tool) { tool.Release(button, mpos, mrect, false); });
 }
 
 QList<QGraphicsItem*> ZMDiagramWidget::PasteItems() const
 {
-    QList<QGraphicsItem*> out;
-    for (const pasteSettings::pasteItem& entry : m_PasteSettings.items)
-        out.append(entry.item);
-    return out;
+    const auto* paste = dynamic_cast<const ZMDiagramPasteTool*>(m_Tools.Current());
+    return paste ? paste->Ghosts() : QList<QGraphicsItem*>();
 }

@@ -9,8 +9,8 @@
 // lanes one by one and makes a chain of link segment items per link.
 //
 // Ownership: the router owns nothing; the grid, scene, lookup tables and elements belong to the
-// diagram widget that makes one router per layout pass. Thread: GUI thread. Errors: none; a link
-// whose far end is missing is neither counted nor drawn.
+// diagram widget, whose layout and item maker each make one router per layout pass. Thread: GUI
+// thread. Errors: none; a link whose far end is missing is neither counted nor drawn.
 
 #include "zm_common/zm_types.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramlinkitem.h"

@@ -228,7 +228,7 @@ void ZMDiagramWidget::doElementDoubleClick(QGraphicsItem* sender, QPointF mpos)
     Zm::int32_t c = 0, r = 0;
     if (!CellAt(GetGrid(), mpos, c, r))
         return;
-    if (auto* block = dynamic_cast<CZMFBD*>(FBDAt(c, r))) {
+    if (auto* block = dynamic_cast<CZMFBD*>(m_Layout.BlockAt(c, r))) {
         Zm::CZMFBDSettings settings;
         block->GetFBDSettings(settings);
         // A fire-alarm block's dialog shows the device the block is bound to and may bind

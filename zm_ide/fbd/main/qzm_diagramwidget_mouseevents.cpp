@@ -1,5 +1,5 @@
 // The diagram widget's mouse modes: the view's mouse signals go to the current mouse tool
-// (placing, moving, linking) or, while pasting, to the paste's own handlers, and every gesture
+// (placing, moving, linking, pasting), and every gesture
 // ends through doPressEscape, whose last step here cancels the tool and drops the mouse grab and
 // cursors. The tools live in qzm_diagramwidget_tool_*.cpp; the widget is their site.
 
@@ -33,16 +33,6 @@ template <class Element> Element* elementOf(QGraphicsItem* item)
 
 } // namespace
 
-void ZMDiagramWidget::callTool(const std::function<void(IZMDiagramTool&)>& call)
-{
-    if (!m_pTool)
-        return;
-    ++m_ToolCalls;
-    call(*m_pTool);
-    if (--m_ToolCalls == 0)
-        m_EndedTools.clear();
-}
-
 void ZMDiagramWidget::doMouseWheelEvent(QPointF, QRectF, bool)
 {
     ReleaseEntryConstantDialog();
@@ -58,27 +48,21 @@ void ZMDiagramWidget::doMousePressEvent(Qt::MouseButton, QPointF, QRectF, bool)
 void ZMDiagramWidget::doMouseMoveEvent(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect,
                                        bool Control)
 {
-    if (m_EditMode == None)
+    if (m_Tools.Mode() == None)
         return;
     if (m_bFirstMove) {
         RestoreOverrideCursor();
         m_pView->viewport()->grabMouse();
         m_bFirstMove = false;
     }
-    if (m_EditMode == PastingElements)
-        doPastingElements(buttons, mpos, mrect);
-    else
-        callTool([&](IZMDiagramTool& tool) { tool.Move(buttons, mpos, mrect, Control); });
+    m_Tools.Call([&](IZMDiagramTool& tool) { tool.Move(buttons, mpos, mrect, Control); });
 }
 
 void ZMDiagramWidget::doMouseReleaseEvent(Qt::MouseButton button, QPointF mpos, QRectF mrect,
                                           bool Control)
 {
-    const bool placing = m_EditMode == AddingElement;
-    if (m_EditMode == PastingElements)
-        endPastingElements(button, mpos, mrect);
-    else if (m_EditMode != None)
-        callTool([&](IZMDiagramTool& tool) { tool.Release(button, mpos, mrect, Control); });
+    const bool placing = m_Tools.Mode() == AddingElement;
+    m_Tools.Call([&](IZMDiagramTool& tool) { tool.Release(button, mpos, mrect, Control); });
     // A placing's end, dropped or not, gives the keyboard back to the diagram.
     if (placing)
         setFocus();
@@ -162,21 +146,15 @@ void ZMDiagramWidget::doBeginElementMoveEvent(QGraphicsItem* sender, Qt::MouseBu
 
 void ZMDiagramWidget::startTool(std::unique_ptr<IZMDiagramTool> tool, bool firstMoveGrabs)
 {
-    m_pTool = std::move(tool);
+    m_Tools.Start(std::move(tool));
     m_pView->setInteractive(false);
     m_bFirstMove = firstMoveGrabs;
     m_pView->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
-    m_EditMode = m_pTool->Mode();
 }
 
 void ZMDiagramWidget::cancelMouseGestures()
 {
-    if (m_pTool) {
-        m_pTool->Cancel();
-        m_EndedTools.push_back(std::move(m_pTool));
-        if (m_ToolCalls == 0)
-            m_EndedTools.clear();
-    }
+    m_Tools.End();
     // Escape leaves the ordering of recalculation, never a simulation: the program editor ends
     // that, and editing must stay locked while it runs.
     if (m_pDiagram->GetDiagramMode() != zmfdmDebug)
@@ -258,27 +236,27 @@ QFont ZMDiagramWidget::ToolBlockFont() const
 
 IZMDiagramElement* ZMDiagramWidget::BlockInCell(Zm::int32_t column, Zm::int32_t row) const
 {
-    return FBDAt(column, row);
+    return m_Layout.BlockAt(column, row);
 }
 
 IZMDiagramElement* ZMDiagramWidget::RegisterInCell(Zm::int32_t column, Zm::int32_t row) const
 {
-    return RegisterAt(column, row);
+    return m_Layout.RegisterAt(column, row);
 }
 
 IZMDiagramElement* ZMDiagramWidget::HeaderInCell(Zm::int32_t column, Zm::int32_t row) const
 {
-    return HeaderAt(column, row);
+    return m_Layout.HeaderAt(column, row);
 }
 
 int ZMDiagramWidget::BookmarksInCell(Zm::int32_t column, Zm::int32_t row) const
 {
-    return m_BookmarksMap.value(ZMCellKey(column, row)).size();
+    return m_Layout.BookmarksAt(column, row).size();
 }
 
 int ZMDiagramWidget::BreakpointsInCell(Zm::int32_t column, Zm::int32_t row) const
 {
-    return m_BreakpointsMap.value(ZMCellKey(column, row)).size();
+    return m_Layout.BreakpointsAt(column, row).size();
 }
 
 bool ZMDiagramWidget::PinUnder(CZMFBD* block, QPointF p, CZMDirection& side, long& index) const
@@ -343,7 +321,7 @@ void ZMDiagramWidget::deleteBreakpointsUnder(QGraphicsItem* item)
         return;
     }
     CZMBreakpointsList* list = m_pDiagram->GetBreakpointsList();
-    const QList<IZMDiagramElement*> here = m_BreakpointsMap.take(ZMCellKey(c, r));
+    const QList<IZMDiagramElement*> here = m_Layout.TakeBreakpoints(c, r);
     for (IZMDiagramElement* element : here) {
         auto* breakpoint = dynamic_cast<CZMBreakpoint*>(element);
         if (!breakpoint || list->_IndexOf(breakpoint) < 0)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The diagram widget's mouse tools: a gesture that began (placing an element, moving the
-// selection, drawing a link) is an object of its own that takes the view's mouse moves and
+// selection, drawing a link, pasting) is an object of its own that takes the view's mouse moves and
 // releases in scene coordinates until it ends. A tool reaches the diagram only through
 // IZMDiagramToolSite: the cell tables of the last layout pass, the view's visible rectangle and
 // cursor, the undo seam and the redraw. The widget owns the current tool and is its site; the
@@ -18,6 +18,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CZMFBD;
@@ -83,6 +84,9 @@ public:
     virtual void EndGesture() = 0;
     // The undo seam, called just before a change of the model.
     virtual void RecordChange(const QString& action) = 0;
+    // The undo seam around a change that knows its own end: the records before and after it
+    // make one step named text when change answers true. Returns what change answered.
+    virtual bool RecordChangeAround(const QString& text, const std::function<bool()>& change) = 0;
     // A change that a fire-alarm block's device dialog made to the project joins the step.
     virtual void RecordChangeWithProject(const QString& action,
                                          std::unique_ptr<IZMScreenUndoStep> added) = 0;
@@ -94,6 +98,10 @@ public:
     // Unselects every element, and draws the diagram anew from its model.
     virtual void UnselectElements() = 0;
     virtual void Redraw() = 0;
+    // The pins' stored links are bound to their far ends anew, once elements joined the lists.
+    virtual void ResolveLinks() = 0;
+    // The elements' selection changed in the model: whoever shows it follows.
+    virtual void SelectionChanged() = 0;
     // Deletes the breakpoints standing in the cell of the block or register of a drawn item;
     // the caller holds the breakpoint lock.
     virtual void DeleteBreakpointsUnder(QGraphicsItem* item) = 0;

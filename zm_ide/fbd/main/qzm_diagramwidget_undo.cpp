@@ -146,11 +146,7 @@ void ZMDiagramWidget::ApplyRecords(const ZMDiagramUndoRecords& records)
     m_pScene->clear();
     clearDiagram(m_pDiagram, view);
     fillDiagram(m_pDiagram, view, records);
-    {
-        std::unique_lock lock(m_DiagramBookmarksLock);
-        m_DiagramBookmarksMap.clear();
-    }
-    m_BookmarksMap.clear();
+    m_Layout.ForgetBookmarks();
     m_pDiagram->InitLinks(false);
     m_pDiagram->RebuildTreeElements();
     UpdateLinks();

@@ -5,6 +5,7 @@
 
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 
+#include "zm_ide/fbd/main/qzm_diagramwidget_eraser.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
 #include "fbd/model/qzm_fs_registers_list.h"
 
@@ -127,12 +128,7 @@ void ZMDiagramWidget::DoDeleteVariables(QList<QString>& names)
     // A drawn link reads its register when it is deleted: the items go first.
     forgetItems();
     m_pScene->clear();
-    for (CZMRegister* reg : doomed) {
-        DeleteLinksOnRegister(reg);
-        forgetBreakpoints(reg);
-        m_pDiagram->RemoveElement(registers, reg);
-        registers->DeleteOne(m_DiagramGUID, reg, nullptr, false);
-    }
+    eraser().DeleteRegisters(doomed);
     clearUndoStack();
     m_pDiagram->UpdateLinks();
     RecalcDiagram(qzm::rfNone, true);

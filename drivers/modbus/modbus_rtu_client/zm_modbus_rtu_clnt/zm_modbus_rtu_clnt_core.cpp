@@ -1,5 +1,6 @@
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_core.h"
 
+#include "drivers/modbus/modbus_common/zm_modbus_pdu.h"
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
 
@@ -229,6 +230,25 @@ void ZMModbusRTUClntCore::onLineFault(const std::string& comPort, bool faulty,
                             "Answers on " + comPort + " do not fit their requests: " + why);
     else
         callback->onMessage("normal", "Answers on " + comPort + " fit their requests again");
+}
+
+void ZMModbusRTUClntCore::onBlockRefused(const std::string& comPort, quint16 device,
+                                         const QModbusDataUnit& block, int exceptionCode)
+{
+    zmmodbusrtuclnt::CallbackData* callback = m_callback;
+    if (!callback)
+        return;
+    const std::string what = "Device " + std::to_string(device) + " " +
+                             (exceptionCode ? "refused" : "answers") + " function " +
+                             std::to_string(zmmodbus::FunctionCode(block, false)) + " at address " +
+                             std::to_string(block.startAddress());
+    if (exceptionCode)
+        callback->onMessage("malfunction", what + " (" + std::to_string(block.valueCount()) +
+                                               " values) on " + comPort + " with exception " +
+                                               std::to_string(exceptionCode) +
+                                               "; their values are unreliable");
+    else
+        callback->onMessage("normal", what + " on " + comPort + " again");
 }
 
 // ---------------------------------------------------------------------------------------------

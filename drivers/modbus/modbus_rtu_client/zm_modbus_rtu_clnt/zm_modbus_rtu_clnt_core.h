@@ -24,9 +24,12 @@
 // there ("malfunction": no reply, port lost, port not open) and once when it answers again
 // ("normal"); the text names the device, the port and why. Every driver on a port hears once when
 // its line starts to carry answers that fit no request ("malfunction", "Answers on <port> do not
-// fit their requests: ...") and once when a whole round went by without one ("normal"). A write the
-// device refuses is told once ("malfunction", naming the device and register) and once when the
-// device takes that register's write again ("normal").
+// fit their requests: ...") and once when a whole round went by without one ("normal"). A read the
+// device refuses with an exception is told once per block and port ("malfunction", "Device 3
+// refused function 3 at address 10 (2 values) on <port> with exception 2; ...") and once when the
+// device answers that block again ("normal"). A write the device refuses is told once
+// ("malfunction", naming the device and register) and once when the device takes that register's
+// write again ("normal").
 //
 // A failed configuration affects only its own object: nothing of it reaches the store, its
 // start answers false, and the other drivers poll as usual.
@@ -98,6 +101,8 @@ private:
     void onDeviceAnswering(const std::string& comPort, quint16 device, bool answering,
                            const std::string& why) override;
     void onLineFault(const std::string& comPort, bool faulty, const std::string& why) override;
+    void onBlockRefused(const std::string& comPort, quint16 device, const QModbusDataUnit& block,
+                        int exceptionCode) override;
 
     // The states (GetErrors) of the driver's device on its ports; kPortNotUsed for a port the
     // driver does not use.

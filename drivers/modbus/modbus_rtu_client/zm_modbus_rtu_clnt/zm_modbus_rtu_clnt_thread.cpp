@@ -19,6 +19,11 @@ std::string unitText(quint16 device, const QModbusDataUnit& unit)
            " of device " + std::to_string(device);
 }
 
+std::tuple<quint16, int, int> blockKey(quint16 device, const QModbusDataUnit& unit)
+{
+    return {device, static_cast<int>(unit.registerType()), unit.startAddress()};
+}
+
 } // namespace
 
 ZMModbusRTUClntThread::ZMModbusRTUClntThread(ZMModbusRTUPort& port, ZMModbusRTUSingleton& store,
@@ -238,14 +243,19 @@ void ZMModbusRTUClntThread::onReadOutcome(const ZMModbusRtuLink::Answer& answer)
     case ZMModbusRtuLink::Outcome::Answered:
         deviceAnswered(device);
         storeValues(device, answer.values);
+        if (m_refusedBlocks.erase(blockKey(device, m_currentRequest)) > 0)
+            m_store.blockRefused(m_port.config.name, device, m_currentRequest, 0);
         ++m_requestIndex;
         return;
     case ZMModbusRtuLink::Outcome::Exception:
         deviceAnswered(device);
         // The device answered with an exception: it is there, this request is not served.
-        // Logged once while it stays refused, not every round.
+        // Logged and told once while it stays refused, not every round.
         if (markFailed(device, m_currentRequest))
             log("Error: " + unitText(device, m_currentRequest) + " refused by the device");
+        if (m_refusedBlocks.insert(blockKey(device, m_currentRequest)).second)
+            m_store.blockRefused(m_port.config.name, device, m_currentRequest,
+                                 std::max<int>(answer.exceptionCode, 1));
         ++m_requestIndex;
         return;
     case ZMModbusRtuLink::Outcome::WrongAnswer:

@@ -8,7 +8,8 @@
 // A read that gets no answer within the response time-out marks the device failed (all its
 // registers on this port get status "read failed"), gives the turn to the next device, and the
 // device is asked again only every intervals.deviceRetry (two seconds), so a silent device never
-// starves the others. An exception answer marks only that request's registers failed.
+// starves the others. An exception answer marks only that request's registers failed; the store
+// hears once when the device starts refusing a block and once when it answers it again.
 //
 // A port that does not open, or is lost while running, marks all its registers failed and is
 // opened again every intervals.reopen (two seconds) until it works.
@@ -34,6 +35,8 @@
 #include <QThread>
 
 #include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 
 class QTimer;
@@ -100,6 +103,8 @@ private:
     bool m_replyIsWrite = false;
     quint16 m_currentDevice = 0;
     QModbusDataUnit m_currentRequest;
+    // The blocks the device refuses, told to the store: device, table and start address.
+    std::set<std::tuple<quint16, int, int>> m_refusedBlocks;
     ZMWriteCommand m_currentWrite;
     bool m_openLogged = false; // "Not connected" is logged once per outage
     bool m_lineFaulty = false;

@@ -172,6 +172,7 @@ bool ZMModbusRtuLink::send(const QModbusDataUnit& unit, bool write, quint8 devic
     m_pending = true;
     m_port->write(m_frame);
     m_sentAt.start();
+    m_firstSentAt.start();
     m_answerTimer->start(m_timeoutMs);
     return true;
 }
@@ -195,8 +196,7 @@ void ZMModbusRtuLink::onReadyRead()
     }
     if (m_guarding) {
         // The window stays open until the line is quiet again.
-        const int left = m_windowMs - static_cast<int>(m_sentAt.elapsed());
-        m_windowTimer->start(std::max(left, silenceMs(charMicroseconds())));
+        startWindowTimer();
         discardStray("after the answer");
         return;
     }
@@ -254,8 +254,16 @@ void ZMModbusRtuLink::onAnswerTimeout()
 {
     if (!m_pending)
         return;
-    // Whatever came was no whole answer: it belongs to no request.
-    discardStray("without a whole answer");
+    // A frame begun and never ended is this request's answer cut short: as wrong as a bad CRC,
+    // and asking again would only meet the rest of it.
+    m_received.append(m_port->readAll());
+    if (!m_received.isEmpty()) {
+        finish({Outcome::WrongAnswer,
+                {},
+                0,
+                QStringLiteral("a frame cut short after %1 bytes").arg(m_received.size())});
+        return;
+    }
     if (m_retriesLeft > 0) {
         --m_retriesLeft;
         m_port->write(m_frame);
@@ -272,9 +280,24 @@ void ZMModbusRtuLink::finish(const Answer& answer)
     m_received.clear();
     m_pending = false;
     m_guarding = true;
-    const int left = m_windowMs - static_cast<int>(m_sentAt.elapsed());
-    m_windowTimer->start(std::max(left, silenceMs(charMicroseconds())));
+    // A request sent more than once may have an answer per try still on its way, each as late
+    // as the device was with the first: the next request waits until the line has been quiet that
+    // long (at least a time-out), so that none of them is taken for its answer. After no answer
+    // at all, one more time-out of quiet catches an answer only a little late.
+    if (answer.outcome == Outcome::TimedOut)
+        m_quietMs = m_timeoutMs + m_windowMs;
+    else if (m_retriesLeft < kRetries)
+        m_quietMs = std::max(m_timeoutMs, static_cast<int>(m_firstSentAt.elapsed())) + m_windowMs;
+    else
+        m_quietMs = 0;
+    startWindowTimer();
     emit finished(answer);
+}
+
+void ZMModbusRtuLink::startWindowTimer()
+{
+    const int left = m_windowMs - static_cast<int>(m_sentAt.elapsed());
+    m_windowTimer->start(std::max({left, silenceMs(charMicroseconds()), m_quietMs}));
 }
 
 void ZMModbusRtuLink::onWindowEnd()

@@ -4,9 +4,12 @@
 // window on the line. A request's window opens when it is sent and closes once the longest
 // exchange it can take has passed (both frames on the wire with their silences and the device's
 // turnaround) and the line has been silent for 3.5 characters after its answer; a request left
-// unanswered keeps it open until its time-out, retries included. Only the first frame within the
+// unanswered keeps it open until its time-out, retries included, and a request sent more than
+// once until the line has been quiet for as long as the device took since the first try (at
+// least a time-out), since every try may still be answered. Only the first frame within the
 // window can be its answer, and it is believed only when its device, function, byte count (or
-// echo) and CRC fit the request; any other frame there is a wrong answer. Bytes that arrive
+// echo) and CRC fit the request; any other frame there, or a frame begun and not ended by the
+// time-out, is a wrong answer. Bytes that arrive
 // outside every window, or after the answer within its window, belong to no request: they are
 // discarded and reported as stray input. So a device that answers twice, or two devices that
 // share an address, never lend one request's answer to the next.
@@ -91,6 +94,9 @@ private:
     void onWindowEnd();
     void takeFrames();
     void finish(const Answer& answer);
+    // (Re)starts the window's end: the exchange's time, the silence after a frame, the quiet
+    // after a request sent more than once, whichever is longest.
+    void startWindowTimer();
     void discardStray(const char* where);
     int charMicroseconds() const;
 
@@ -99,13 +105,15 @@ private:
     QSerialPort* m_port;
     QTimer* m_answerTimer;
     QTimer* m_windowTimer;
-    QElapsedTimer m_sentAt;
+    QElapsedTimer m_sentAt;      // the last try
+    QElapsedTimer m_firstSentAt; // the request's first try
     QByteArray m_received;
     QByteArray m_frame; // the request's frame, for retries
     QModbusDataUnit m_request;
     bool m_write = false;
     quint8 m_device = 0;
     int m_windowMs = 0;
+    int m_quietMs = 0; // the quiet the open window waits for; 0 for a request sent once
     int m_retriesLeft = 0;
     bool m_pending = false;  // waiting for the answer
     bool m_guarding = false; // answered, the window still open

@@ -364,6 +364,15 @@ void ZMModbusRTUSingleton::lineFault(const std::string& comPort, bool faulty,
             entry.second->onLineFault(comPort, faulty, why);
 }
 
+void ZMModbusRTUSingleton::blockRefused(const std::string& comPort, quint16 deviceId,
+                                        const QModbusDataUnit& block, int exceptionCode)
+{
+    std::lock_guard<std::mutex> lock(m_listenersMutex);
+    const auto range = m_listeners.equal_range(std::make_pair(comPort, deviceId));
+    for (auto it = range.first; it != range.second; ++it)
+        it->second->onBlockRefused(comPort, deviceId, block, exceptionCode);
+}
+
 QList<QModbusDataUnit> ZMModbusRTUSingleton::requests(const std::string& comPort,
                                                       quint16 deviceId) const
 {

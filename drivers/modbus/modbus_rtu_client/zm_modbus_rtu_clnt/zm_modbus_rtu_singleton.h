@@ -14,7 +14,8 @@
 // or, after a refusal, when intervals.refusedWriteRetry (ten seconds) has passed.
 //
 // The port threads report when a device stops answering on their port and when it answers
-// again; the store passes that on to the driver objects of that port and device (listeners).
+// again, and when it refuses a block and answers it again; the store passes that on to the driver
+// objects of that port and device (listeners).
 //
 // Lifetime: created by the first driver object, deleted when the last one detaches.
 // Thread: the host thread configures, starts, stops, reads and queues; the port threads store
@@ -48,6 +49,10 @@ public:
     // The line comPort carries answers that fit no request (why tells which), or carries only
     // fitting ones again (faulty false).
     virtual void onLineFault(const std::string& comPort, bool faulty, const std::string& why) = 0;
+    // device refused the read of block on comPort with exceptionCode, or answers it again
+    // (exceptionCode 0).
+    virtual void onBlockRefused(const std::string& comPort, quint16 device,
+                                const QModbusDataUnit& block, int exceptionCode) = 0;
 
 protected:
     ~ZMDeviceListener() = default;
@@ -126,6 +131,9 @@ public:
                          const std::string& why);
     // From a port thread: tells every listener of comPort, once each.
     void lineFault(const std::string& comPort, bool faulty, const std::string& why);
+    // From a port thread: tells the listeners of comPort and deviceId.
+    void blockRefused(const std::string& comPort, quint16 deviceId, const QModbusDataUnit& block,
+                      int exceptionCode);
 
     // The planned requests of one port and device (for tests and the log).
     QList<QModbusDataUnit> requests(const std::string& comPort, quint16 deviceId) const;

@@ -4,19 +4,14 @@
 #include "tests/drivers/database/zm_db/zm_database_test_support.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <cstdlib>
 
 namespace {
 
 using namespace zm_db_test;
 using namespace std::chrono_literals;
-
-const char kPassword[] = "zm-test-Secret-7"; // set by zm_pg_test_server.sh
 
 QMutex s_messagesMutex;
 QStringList s_messages;
@@ -27,30 +22,15 @@ void recordMessage(QtMsgType, const QMessageLogContext&, const QString& text)
     s_messages << text;
 }
 
-std::string serverPort()
-{
-    const char* state = std::getenv("ZM_TEST_PG_STATE");
-    if (!state)
-        return "";
-    QFile file(QString::fromLocal8Bit(state));
-    if (!file.open(QIODevice::ReadOnly))
-        return "";
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("port="))
-            return line.mid(5).toStdString();
-    }
-    return "";
-}
-
 class ZMDatabasePostgres : public testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(library().isLoaded()) << ZMPluginLibrary::lastError();
-        const std::string port = serverPort();
+        const std::string port = sharedServerPort();
         ASSERT_FALSE(port.empty()) << "the test server is started by the zm_db_pg fixture";
-        m_connection = {"QPSQL", "postgres", "postgres", kPassword, "127.0.0.1", port};
+        m_connection = {"QPSQL", "postgres", "postgres", kSuperuserPassword, "127.0.0.1", port};
         m_peer = std::make_unique<Peer>(m_connection, "peer");
         ASSERT_TRUE(m_peer->isOpen()) << m_peer->lastError().toStdString();
         m_peer->run("DROP TABLE IF EXISTS value, log, texts");

@@ -7,7 +7,6 @@
 #include "tests/drivers/database/zm_db/zm_database_test_support.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <algorithm>
 #include <cctype>
@@ -20,7 +19,6 @@ using namespace zm_db_test;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const char kPassword[] = "zm-test-Secret-7";    // the superuser's, set by zm_pg_test_server.sh
 const char kStationPassword[] = "station-Pw-3"; // the role the plug-in connects as
 const std::string kStatePath = ZM_PG_FAULTS_STATE;
 const auto kPeriod = 1000ms; // the plug-in's poll period
@@ -35,17 +33,7 @@ public:
             std::string("bash '") + ZM_PG_SCRIPT + "' " + action + " '" + kStatePath + "'";
         return std::system(command.c_str()) == 0;
     }
-    static std::string port()
-    {
-        QFile file(QString::fromStdString(kStatePath));
-        if (!file.open(QIODevice::ReadOnly))
-            return "";
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (line.startsWith("port="))
-                return line.mid(5).toStdString();
-        }
-        return "";
-    }
+    static std::string port() { return serverPortIn(QString::fromStdString(kStatePath)); }
 };
 
 // The runtime's side of one output tag: a value that changes marks it, and every cycle asks
@@ -206,7 +194,7 @@ protected:
     {
         const std::string port = Server::port();
         ASSERT_FALSE(port.empty());
-        m_admin = {"QPSQL", "postgres", "postgres", kPassword, "127.0.0.1", port};
+        m_admin = {"QPSQL", "postgres", "postgres", kSuperuserPassword, "127.0.0.1", port};
         m_station = {"QPSQL", "postgres", "station", kStationPassword, "127.0.0.1", port};
         m_peer = std::make_unique<Peer>(m_admin, "admin");
         ASSERT_TRUE(m_peer->isOpen()) << m_peer->lastError().toStdString();

@@ -8,13 +8,11 @@
 #include "tests/zm_free_port.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <poll.h>
 
 #include <atomic>
 #include <cctype>
-#include <cstdlib>
 
 namespace {
 
@@ -22,23 +20,9 @@ using namespace zm_db_test;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const char kPassword[] = "zm-test-Secret-7"; // the superuser's, set by zm_pg_test_server.sh
 const char kStationPassword[] = "stall-Pw-5";
 // The answer time-out of the objects built here, and their poll period.
 constexpr zmdatabase::Intervals kIntervals{200ms, 200ms, 1000ms};
-
-std::string serverPort()
-{
-    const char* state = std::getenv("ZM_TEST_PG_STATE");
-    QFile file(QString::fromLocal8Bit(state ? state : ""));
-    if (!file.open(QIODevice::ReadOnly))
-        return "";
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("port="))
-            return line.mid(5).toStdString();
-    }
-    return "";
-}
 
 // Forwards TCP connections from a port on 127.0.0.1 to the server. Stalled, it forwards nothing
 // either way and accepts new connections without passing them on, but closes nothing: a server
@@ -213,10 +197,10 @@ class ZMDatabasePostgresStalls : public testing::TestWithParam<Mode>
 protected:
     void SetUp() override
     {
-        const std::string port = serverPort();
+        const std::string port = sharedServerPort();
         ASSERT_FALSE(port.empty()) << "the test server is started by the zm_db_pg fixture";
         // A database of its own: other tests end every session of theirs.
-        m_admin = {"QPSQL", "zm_stall", "postgres", kPassword, "127.0.0.1", port};
+        m_admin = {"QPSQL", "zm_stall", "postgres", kSuperuserPassword, "127.0.0.1", port};
         m_peer = std::make_unique<Peer>(m_admin, "stall_admin");
         ASSERT_TRUE(m_peer->isOpen()) << m_peer->lastError().toStdString();
         for (const QString& sql : {

@@ -3,13 +3,14 @@
 // Helpers of the database plug-in tests: the plug-in loaded from the program directory, one
 // database object (made by the plug-in, or built here with short intervals) released through
 // destroy() with the event texts it told its host, its
-// "Parameters" text, waiting for a value or for a write the server took, and a TCP port that
-// accepts connections but never answers.
+// "Parameters" text, waiting for a value or for a write the server took, a TCP port that
+// accepts connections but never answers, and where the tests' PostgreSQL servers are.
 
 #include "drivers/database/zm_db/zm_database_core.h"
 #include "tests/drivers/zm_plugin_test_support.h"
 #include "zm_common/plugins/zm_driver_database_interface.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -29,6 +31,31 @@
 #include <vector>
 
 namespace zm_db_test {
+
+// The superuser's password of the servers zm_pg_test_server.sh starts.
+inline constexpr char kSuperuserPassword[] = "zm-test-Secret-7";
+
+// The port of the server whose state file zm_pg_test_server.sh keeps at statePath; empty while
+// there is none.
+inline std::string serverPortIn(const QString& statePath)
+{
+    QFile file(statePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return "";
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("port="))
+            return line.mid(5).toStdString();
+    }
+    return "";
+}
+
+// The port of the tests' shared server, started by the fixture zm_db_pg, whose state file
+// ZM_TEST_PG_STATE names; empty without it.
+inline std::string sharedServerPort()
+{
+    const char* state = std::getenv("ZM_TEST_PG_STATE");
+    return state ? serverPortIn(QString::fromLocal8Bit(state)) : "";
+}
 
 inline ZMPluginLibrary& library()
 {

@@ -1,8 +1,9 @@
 // The FBD tab's variables panels over the diagram fixture opened from the main tab view: adding
 // from the panels through the variable dialog, the names the tab refuses, a rename and a change
 // of a variable reaching the diagram's register, deletions with their registers and links, the
-// template requests, the panels locked while the tab debugs, showing a variable's panel, and
-// the panels' captions and named Add buttons.
+// template requests, the panels locked while the tab debugs, showing a variable's panel, the
+// panels' captions and named Add buttons, and an input of a project file that takes its value
+// from two sources: its row names both, in red, and "Delete connections" deletes the extra one.
 
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
 
@@ -18,11 +19,16 @@
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_ide/widgets/zm_start_widget_tiles.h"
 
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -413,6 +419,266 @@ TEST_F(ProgramFBDVariables, AVariableOpensItsPanelWithItSelected)
     EXPECT_TRUE(tab->OutputStrip()->isCollapsed());
     // The width it had is kept for the next time.
     EXPECT_NE(program->GetSettings().OutputPanelWidth(), 150u);
+}
+
+} // namespace
+
+namespace {
+
+using Row = ZMProgramFBDEditorVariablesWidgetItem;
+
+// Answers every modal message box shown while it lives with the button, and notes each.
+class BoxAnswerer
+{
+public:
+    explicit BoxAnswerer(QMessageBox::StandardButton button)
+    {
+        auto* timer = new QTimer(&m_Owner);
+        QObject::connect(timer, &QTimer::timeout, &m_Owner, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            titles << box->windowTitle();
+            texts << box->text();
+            QTimer::singleShot(0, box, [box, button] { box->button(button)->click(); });
+        });
+        timer->start(5);
+    }
+
+    QStringList titles;
+    QStringList texts;
+
+private:
+    QObject m_Owner;
+};
+
+// A project file of an earlier version, whose FBD program "Control" has the input "Run" taking
+// its value from two variables, "Level" and "Pump"; the program's tab opened as a double-click
+// on "Run" in the project tree opens it: its panel shown, "Run" selected.
+class ProgramFBDInputWithTwoSources : public DiagramHost
+{
+protected:
+    void SetUp() override
+    {
+        DiagramHost::SetUp();
+        zm_ide::RegisterProgramFBDEditors();
+        file = zm_ide_test::fixtureCopy(folder.path(), "program_input_two_sources");
+        ASSERT_TRUE(core.ZMOpen(file, false, nullptr)) << core.GetLastSError().toStdString();
+        run = dynamic_cast<Variable*>(named("Run"));
+        level = named("Level");
+        pump = named("Pump");
+        ASSERT_TRUE(run && level && pump);
+        ASSERT_EQ(records(run).size(), 2);
+        view = zm_fbd_tab_test::TabViewWith(core, run->GetParent(), 1200, 900);
+        tab = zm_fbd_tab_test::FBDTabOf(view.get(), run->GetParent());
+        ASSERT_TRUE(tab);
+        tab->Update(QVariant::fromValue<ZMCoreBaseElement*>(run));
+        QApplication::processEvents();
+        panel = tab->InputPanel();
+    }
+
+    void TearDown() override
+    {
+        zm_fbd_tab_test::CloseTabView(view);
+        DiagramHost::TearDown();
+    }
+
+    ZMCoreBaseElement* named(const QString& name, const ChildElements_sp_t* list = nullptr)
+    {
+        for (const auto& element : list ? *list : core.GetCoreElements()) {
+            if (element->GetName() == name)
+                return element.get();
+            if (ZMCoreBaseElement* found = named(name, &element->GetChildren()))
+                return found;
+        }
+        return nullptr;
+    }
+
+    static const QList<LinkRecord>& records(ZMCoreBaseElement* element)
+    {
+        return dynamic_cast<IZMCoreElementLinksInterface*>(element)->GetLinks().GetLinkRecords();
+    }
+
+    Row* runRow() const
+    {
+        for (Row* row : panel->Rows())
+            if (row->getHolder() == run)
+                return row;
+        return nullptr;
+    }
+
+    // The pixels of the row, as the panel shows it, in the colour that marks many sources.
+    int markedPixels() const
+    {
+        Row* row = runRow();
+        if (!row)
+            return -1;
+        const QImage shown = panel->View()->viewport()->grab().toImage();
+        const QRect place = panel->View()->mapFromScene(row->sceneBoundingRect()).boundingRect();
+        int count = 0;
+        for (int y = std::max(place.top(), 0); y <= std::min(place.bottom(), shown.height() - 1);
+             ++y) {
+            for (int x = std::max(place.left(), 0); x <= std::min(place.right(), shown.width() - 1);
+                 ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                count += c.red() > 180 && c.green() < 100 && c.blue() < 100;
+            }
+        }
+        return count;
+    }
+
+    // Right-clicks the row of "Run" and, in the menu that opens, clicks the entries whose texts
+    // contain the parts of path, one submenu after the other; the texts of the last menu opened.
+    QStringList rightClickRunAndChoose(const QStringList& path)
+    {
+        QStringList lastEntries;
+        int step = 0;
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible() || menu->property("chosenAtStep").toInt() > step)
+                return;
+            menu->setProperty("chosenAtStep", step + 1);
+            lastEntries.clear();
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                lastEntries << action->text();
+                if (!chosen && !action->text().isEmpty() && action->text().contains(path[step]))
+                    chosen = action;
+            }
+            if (!chosen) {
+                timer->deleteLater();
+                menu->close();
+                return;
+            }
+            if (++step == path.size())
+                timer->deleteLater();
+            const QPoint at = menu->actionGeometry(chosen).center();
+            QTest::mouseMove(menu, at);
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+            // A submenu opens on the hover's delay, or at once with the arrow key.
+            if (chosen->menu() && !chosen->menu()->isVisible())
+                QTest::keyClick(menu, Qt::Key_Right);
+        });
+        timer->start();
+        Row* row = runRow();
+        QWidget* viewport = panel->View()->viewport();
+        const QPoint at = panel->View()->mapFromScene(row->sceneBoundingRect().center());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        QApplication::processEvents();
+        return lastEntries;
+    }
+
+    QTemporaryDir folder;
+    QString file;
+    std::unique_ptr<ZMMainTabViewWidget> view;
+    ZMProgramFBDEditorWidget* tab = nullptr;
+    ZMProgramFBDEditorVariablesWidget* panel = nullptr;
+    Variable* run = nullptr;
+    ZMCoreBaseElement* level = nullptr;
+    ZMCoreBaseElement* pump = nullptr;
+};
+
+TEST_F(ProgramFBDInputWithTwoSources, TheRowNamesEverySourceAndTheMenuDeletesTheExtraOne)
+{
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_TRUE(runRow());
+    EXPECT_EQ(panel->SelectedVariables(), QList<Variable*>({run}));
+    EXPECT_EQ(runRow()->SourcesText(), "from \"Level\", \"Pump\": a value has one source, delete "
+                                       "the others with \"Delete connections\"");
+    EXPECT_GT(markedPixels(), 20);
+    // The panel is wide enough to show the whole text.
+    EXPECT_GE(panel->Scene()->sceneRect().width(),
+              QFontMetrics(QApplication::font()).horizontalAdvance(runRow()->SourcesText()) +
+                  QFontMetrics(QApplication::font()).horizontalAdvance("Run"));
+
+    // "Delete connections" lists both links; the one from "Pump" goes, at both ends.
+    core.SetModified(false);
+    const QStringList links = rightClickRunAndChoose({"Delete connections", "Pump"});
+    EXPECT_EQ(links.filter("Control | Run <== Variables | ").size(), 2)
+        << links.join('|').toStdString();
+    ASSERT_EQ(records(run).size(), 1);
+    EXPECT_EQ(records(run).first().external_id, level->GetID());
+    EXPECT_TRUE(records(pump).isEmpty());
+    EXPECT_EQ(records(level).size(), 1);
+    EXPECT_TRUE(core.IsModified());
+    QApplication::processEvents();
+    EXPECT_EQ(runRow()->SourcesText(), "from \"Level\"");
+    EXPECT_EQ(markedPixels(), 0);
+
+    // Saved, the file holds the one link left.
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, file, false));
+    const QString xml = QString::fromUtf8(zm_ide_test::projectXml(file));
+    EXPECT_TRUE(xml.contains("self_id=\"7\" external_id=\"4\""));
+    EXPECT_FALSE(xml.contains("external_id=\"5\""));
+    EXPECT_FALSE(xml.contains("self_id=\"5\""));
+}
+
+// A project variable dragged from the project tree onto "Run", which takes its value from "Level"
+// alone by now: the drop asks before it replaces that link, and a source dropped again links
+// nothing.
+TEST_F(ProgramFBDInputWithTwoSources, ADropOntoALinkedInputAsksBeforeItReplacesTheSource)
+{
+    rightClickRunAndChoose({"Delete connections", "Pump"});
+    ASSERT_EQ(records(run).size(), 1);
+    const auto dragged = [](ZMCoreBaseElement* element) {
+        // What the project tree's drag of a variable carries: a far end that goes either way.
+        ZMMimeData record(nullptr, nullptr, element->GetParentID(), element->GetID(),
+                          element->GetName(), ZMLinkType::undefined, tdBOTH, dtINT, QString(),
+                          ZMEventAction(0), nullptr);
+        record.Element = element;
+        auto data = std::make_unique<QMimeData>();
+        data->setData(zm_mime::kProgramVariable, record.ToBytes());
+        return data;
+    };
+    const auto drop = [&](ZMCoreBaseElement* element) {
+        const auto data = dragged(element);
+        return runRow()->enableDragEnterEvent(data.get(), true) &&
+               runRow()->LinkKeptRecord(data.get());
+    };
+
+    {
+        BoxAnswerer none(QMessageBox::Cancel);
+        EXPECT_FALSE(drop(level));
+        EXPECT_TRUE(none.texts.isEmpty()) << none.texts.join('|').toStdString();
+        EXPECT_EQ(records(run).size(), 1);
+    }
+
+    const struct
+    {
+        QMessageBox::StandardButton answer;
+        long source;
+    } answers[] = {{QMessageBox::Cancel, level->GetID()}, {QMessageBox::Yes, pump->GetID()}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
+        BoxAnswerer box(a.answer);
+        EXPECT_EQ(drop(pump), a.answer == QMessageBox::Yes);
+        EXPECT_EQ(box.titles, QStringList({"Replace the link"}));
+        EXPECT_EQ(box.texts.value(0),
+                  "\"Run\" already takes its value from \"Level\", and a value has one "
+                  "source. Replace that link with the one from \"Pump\"?");
+        ASSERT_EQ(records(run).size(), 1);
+        EXPECT_EQ(records(run).first().external_id, a.source);
+    }
+    // The replaced link is gone at its far end too; the new one is there at both.
+    EXPECT_TRUE(records(level).isEmpty());
+    ASSERT_EQ(records(pump).size(), 1);
+    EXPECT_EQ(records(pump).first().external_id, run->GetID());
+    EXPECT_EQ(runRow()->SourcesText(), "from \"Pump\"");
+}
+
+// One source is named plainly; a row without sources names none.
+TEST(ProgramVariableSources, TheRowTextNamesTheSources)
+{
+    using zm_program_links::SourcesText;
+    EXPECT_EQ(SourcesText({}), "");
+    EXPECT_EQ(SourcesText({"Level"}), "from \"Level\"");
+    EXPECT_EQ(SourcesText({"Level", "Pump", "7"}),
+              "from \"Level\", \"Pump\", \"7\": a value has one source, delete the others with "
+              "\"Delete connections\"");
 }
 
 } // namespace

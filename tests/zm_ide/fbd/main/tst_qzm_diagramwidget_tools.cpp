@@ -5,18 +5,23 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_edit.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_link.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_move.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_paste.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_place.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_tool_slot.h"
 
 #include "tests/zm_singleton_reset.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramheaderitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramregisteritem.h"
 #include "zm_ide/fbd/grid/qzm_diagramgrid.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_clipboard.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_undo_history.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_undo_records.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "fbd/model/qzm_fs_bookmarks.h"
 #include "fbd/model/qzm_fs_breakpoints.h"
 #include "fbd/model/qzm_fs_comments.h"
+#include "fbd/model/qzm_fs_fbd_libraries.h"
 #include "fbd/model/qzm_fs_fbds.h"
 #include "fbd/model/qzm_fs_headers.h"
 #include "fbd/model/qzm_fs_registers.h"
@@ -32,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -103,11 +109,20 @@ public:
     {
         log << "record " + action;
     }
+    bool RecordChangeAround(const QString& text, const std::function<bool()>& change) override
+    {
+        log << "record " + text;
+        const bool changed = change();
+        log << (changed ? "recorded" : "dropped");
+        return changed;
+    }
     bool RunDeviceDialog(CZMFBD*, zm_ide::FireAlarmBlockData&) override { return false; }
     void ElementAdded(IZMDiagramElement*, IZMDiagramElement*) override { log << "tree add"; }
     void ElementRemoved(IZMDiagramElement*, IZMDiagramElement*) override { log << "tree remove"; }
     void UnselectElements() override { log << "unselect"; }
     void Redraw() override { log << "redraw"; }
+    void ResolveLinks() override { log << "links"; }
+    void SelectionChanged() override { log << "selection"; }
     void DeleteBreakpointsUnder(QGraphicsItem*) override { log << "breakpoints"; }
 
     struct PinArea
@@ -822,4 +837,298 @@ TEST(DiagramEditClicks, AFireAlarmBlockKeepsItsNotifierWhenItsDialogGivesNone)
         EXPECT_EQ(record.special_id, QStringList({"7", "9"}));
         EXPECT_EQ(record.notifier_number, c.kept) << c.rebinding << " " << c.dialogNotifier;
     }
+}
+
+// --- Pasting the clipboard's record.
+
+namespace {
+
+// A block class of the paste: one input, one output.
+class PasteBlock final : public CZMExecuteFBDBase
+{
+public:
+    static fbd_draw_info Info() { return {"COPY", fbd_draw_info::Pins(1, 1), {}}; }
+    static std::string Comment(unsigned) { return "Copies X."; }
+    void Init(IZMFBD& fbd) override { fbd.ClearFBDParams(); }
+    fbd_draw_info GetDrawInfo(IZMFBD&) override { return Info(); }
+    std::string GetCommentText(IZMFBD&) override { return Comment(0); }
+    Zm::uint32_t Execute(IZMFBD&, CZMWorkingThreadMode, Zm::uint32_t&, QVariant*) override
+    {
+        return 0;
+    }
+};
+
+constexpr Zm::uint32_t kPasteClass = 9902;
+const ZMFBDEmbeddedRegistration pasteRegistration{
+    kPasteClass, [] { return static_cast<IZMExecuteFBD*>(new PasteBlock); }, PasteBlock::Info,
+    PasteBlock::Comment};
+
+// Lists holding one block and one register already, so that a pasted link must be shifted past
+// them; the record holds a register, two blocks (the first fed by the register, the second by
+// the first), a header, a bookmark and a breakpoint, laid out from its base cell.
+class PasteTool : public DiagramTools
+{
+protected:
+    void SetUp() override
+    {
+        // The cases of a table start afresh.
+        TearDown();
+        record = ZMDiagramClipboardRecord();
+        DiagramTools::SetUp();
+        Zm::CZMFBDSettings standing;
+        standing.class_id = kPasteClass;
+        standing.index_x = 8;
+        standing.index_y = 8;
+        ASSERT_TRUE(ZMDiagramMakeBlock(&blocks, standing, {pinRecord("X", tdIN)},
+                                       {pinRecord("Q", tdOUT)}, true));
+        Zm::CZMRegisterSettings kept(CZMLinkType::RWDriver);
+        kept.index_x = 9;
+        kept.index_y = 9;
+        registers.Add(diagram->ToolDiagramGUID(), new CZMRegister(nullptr, &registers, kept), false,
+                      false);
+
+        Zm::CZMRegisterSettings reg(CZMLinkType::RWDriver);
+        reg.title = "Speed";
+        record.registers.append({{0, 0}, {10, 10}, reg});
+        record.blocks.append(block({1, 0}, pinRecord("X", tdIN, CZMLinkType::RegisterIn, 0, 0)));
+        record.blocks.append(block({2, 0}, pinRecord("X", tdIN, CZMLinkType::FBDOut, 0, 0)));
+        record.headers.append({{0, 1}, {5, 60}, Zm::CZMHeaderSettings("Pump", 0, 0)});
+        record.bookmarks.append({{0, 0}, {2, 2}, Zm::CZMBookmarkSettings(7, 0, 0)});
+        record.breakpoints.append({{-3, 0}, {3, 3}, Zm::CZMBreakpointSettings()});
+    }
+    void TearDown() override
+    {
+        tool.reset();
+        blocks.Clear();
+        registers.Clear();
+        headers.Clear();
+        comments.Clear();
+        diagram.reset();
+    }
+
+    static Zm::CZMEntrySettings pinRecord(const char* title, CZMDirection side,
+                                          CZMLinkType link = CZMLinkType::NoLink, long index0 = -1,
+                                          long index1 = -1)
+    {
+        return Zm::CZMEntrySettings(title, zmdtValue, side, dtLREAL, link, 0, index0, index1,
+                                    CZMRecordType::Entry);
+    }
+    ZMDiagramClipboardRecord::Block block(QPoint cell, Zm::CZMEntrySettings input)
+    {
+        ZMDiagramClipboardRecord::Block b;
+        b.cell = cell;
+        b.offset = QPointF(50 * cell.x() + 10, 50 * cell.y() + 10);
+        b.record.class_id = kPasteClass;
+        b.inputs = {input};
+        b.outputs = {pinRecord("Q", tdOUT)};
+        return b;
+    }
+    ZMDiagramLists lists() { return {&headers, nullptr, nullptr, &comments, &registers, &blocks}; }
+    void begin()
+    {
+        tool = ZMDiagramPasteTool::Begin(*diagram, lists(), record, insideCell(0, 0));
+        ASSERT_TRUE(tool);
+        diagram->tool = tool.get();
+    }
+    // Moves the ghosts to the cell and drops them there.
+    void drop(int column, int row)
+    {
+        const QPointF p = insideCell(column, row, {2, 2});
+        tool->Move(Qt::NoButton, p, diagram->grid.GetDiagramRect(), false);
+        shownOnMove = diagram->shownCursor;
+        diagram->log.clear();
+        tool->Release(Qt::LeftButton, p, diagram->grid.GetDiagramRect(), false);
+    }
+    template <class Record, class Element> static QPair<int, int> cellOf(Element* element)
+    {
+        Record r;
+        if constexpr (std::is_same_v<Element, CZMFBD>)
+            element->GetFBDSettings(r);
+        else if constexpr (std::is_same_v<Element, CZMRegister>)
+            element->GetRegisterSettings(r);
+        else
+            element->GetHeaderSettings(r);
+        return {r.index_x, r.index_y};
+    }
+    long total() { return blocks.GetCount() + registers.GetCount() + headers.GetCount(); }
+
+    ModelDiagram model;
+    CZMFBDsList blocks{&model};
+    CZMRegistersList registers{&model};
+    CZMHeadersList headers{&model};
+    CZMCommentsList comments{&model};
+    ZMDiagramClipboardRecord record;
+    std::unique_ptr<ZMDiagramPasteTool> tool;
+    const QCursor* shownOnMove = nullptr;
+};
+
+} // namespace
+
+TEST_F(PasteTool, ADropMakesTheRecordsElementsInTheirCellsWithTheirLinksShifted)
+{
+    begin();
+    EXPECT_EQ(tool->Ghosts().size(), 6);
+    // The breakpoint's ghost lands left of the grid: it is not made, so it refuses nothing.
+    drop(2, 3);
+    EXPECT_EQ(shownOnMove, &zm_diagram_mouse::ArrowCursor());
+    ASSERT_EQ(blocks.GetCount(), 3);
+    ASSERT_EQ(registers.GetCount(), 2);
+    ASSERT_EQ(headers.GetCount(), 1);
+    EXPECT_EQ(cellOf<Zm::CZMRegisterSettings>(registers.Get(1)), qMakePair(2, 3));
+    EXPECT_EQ(cellOf<Zm::CZMFBDSettings>(blocks.Get(1)), qMakePair(3, 3));
+    EXPECT_EQ(cellOf<Zm::CZMFBDSettings>(blocks.Get(2)), qMakePair(4, 3));
+    EXPECT_EQ(cellOf<Zm::CZMHeaderSettings>(headers.Get(0)), qMakePair(2, 4));
+    // The links name the pasted copies, behind the elements that stood in the lists before.
+    Zm::CZMEntrySettings fromRegister, fromBlock;
+    blocks.Get(1)->GetEntry(tdIN, 0)->GetEntrySettings(fromRegister);
+    blocks.Get(2)->GetEntry(tdIN, 0)->GetEntrySettings(fromBlock);
+    EXPECT_EQ(fromRegister.EntryLinkType, CZMLinkType::RegisterIn);
+    EXPECT_EQ(fromRegister.index_0, 1);
+    EXPECT_EQ(fromBlock.EntryLinkType, CZMLinkType::FBDOut);
+    EXPECT_EQ(fromBlock.index_0, 1);
+    EXPECT_EQ(fromBlock.index_1, 0);
+    // Only the pasted elements are selected, and the whole paste is one recorded step.
+    const QString view = diagram->ToolDiagramGUID();
+    EXPECT_FALSE(blocks.Get(0)->IsSelected(view));
+    EXPECT_TRUE(blocks.Get(1)->IsSelected(view) && blocks.Get(2)->IsSelected(view));
+    EXPECT_TRUE(registers.Get(1)->IsSelected(view) && headers.Get(0)->IsSelected(view));
+    EXPECT_EQ(diagram->log,
+              QStringList({"record Paste", "tree add", "tree add", "tree add", "tree add",
+                           "unselect", "links", "end", "redraw", "selection", "recorded"}));
+    EXPECT_TRUE(tool->Ghosts().isEmpty());
+    EXPECT_TRUE(diagram->scene.items().isEmpty());
+}
+
+TEST_F(PasteTool, ARefusedDropChangesNothingAndEndsThePaste)
+{
+    struct Case
+    {
+        const char* what;
+        int column, row;
+        std::function<void(StandInDiagram&)> occupy;
+        bool forbiddenOnMove;
+    } cases[] = {
+        {"a block's cell holds a block", 4, 3,
+         [](StandInDiagram& d) {
+             d.blocks.insert({6, 3}, nullptr);
+         },
+         true},
+        {"a register's cell holds a block", 4, 3,
+         [](StandInDiagram& d) {
+             d.blocks.insert({4, 3}, nullptr);
+         },
+         true},
+        {"a block's cell holds a register", 4, 3,
+         [](StandInDiagram& d) {
+             d.registers.insert({5, 3}, nullptr);
+         },
+         false},
+        {"the header's cell holds a header", 4, 3,
+         [](StandInDiagram& d) {
+             d.headers.insert({4, 4}, nullptr);
+         },
+         true},
+        {"the bookmark's cell holds one", 4, 3,
+         [](StandInDiagram& d) {
+             d.bookmarks.insert({4, 3}, 1);
+         },
+         true},
+        {"a block would land right of the grid", int(MAX_CELLS) - 2, 3, [](StandInDiagram&) {},
+         true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        // The stand-in's tables say a cell is taken by holding a key; any element will do.
+        IZMDiagramElement* taken = registers.Get(0);
+        c.occupy(*diagram);
+        for (auto* table : {&diagram->blocks, &diagram->registers, &diagram->headers})
+            for (auto it = table->begin(); it != table->end(); ++it)
+                it.value() = taken;
+        const long before = total();
+        begin();
+        drop(c.column, c.row);
+        EXPECT_EQ(shownOnMove, c.forbiddenOnMove ? &zm_diagram_mouse::ForbiddenCursor()
+                                                 : &zm_diagram_mouse::ArrowCursor())
+            << c.what;
+        EXPECT_EQ(total(), before) << c.what;
+        EXPECT_EQ(diagram->log, QStringList({"end"})) << c.what;
+        tool.reset();
+        EXPECT_TRUE(diagram->scene.items().isEmpty()) << c.what;
+    }
+}
+
+TEST_F(PasteTool, AButtonHeldWhileMovingOrABlockOfAnUninstalledClassEndsThePaste)
+{
+    begin();
+    tool->Move(Qt::LeftButton, insideCell(4, 3), diagram->grid.GetDiagramRect(), false);
+    EXPECT_EQ(diagram->log, QStringList({"end"}));
+    EXPECT_TRUE(diagram->scene.items().isEmpty());
+
+    // No ghost is left of a record that cannot be pasted whole.
+    record.blocks[1].record.class_id = 1u << 30;
+    tool = ZMDiagramPasteTool::Begin(*diagram, lists(), record, insideCell(0, 0));
+    EXPECT_FALSE(tool);
+    EXPECT_TRUE(diagram->scene.items().isEmpty());
+    EXPECT_EQ(blocks.GetCount(), 1);
+}
+
+// --- The current tool.
+
+namespace {
+
+// A tool that logs what happens to it and may end the gesture from inside its own move.
+class LoggingTool final : public IZMDiagramTool
+{
+public:
+    LoggingTool(QStringList& log, const char* name, ZMDiagramToolSlot* endsSlot = nullptr)
+        : m_Log(log), m_Name(name), m_pEnds(endsSlot)
+    {
+    }
+    ~LoggingTool() override { m_Log << m_Name + " deleted"; }
+    int Mode() const override { return ztmMovingElements; }
+    void Move(Qt::MouseButtons, QPointF, QRectF, bool) override
+    {
+        if (m_pEnds) {
+            m_pEnds->End();
+            // The tool still runs: its own state must still be there.
+            m_Log << m_Name + " moved on";
+        }
+    }
+    void Release(Qt::MouseButton, QPointF, QRectF, bool) override {}
+    void Cancel() override { m_Log << m_Name + " cancelled"; }
+
+private:
+    QStringList& m_Log;
+    QString m_Name;
+    ZMDiagramToolSlot* m_pEnds;
+};
+
+} // namespace
+
+TEST(DiagramToolSlot, AToolEndedFromItsOwnCallIsDeletedOnlyOnceTheOutermostCallReturns)
+{
+    QStringList log;
+    ZMDiagramToolSlot slot;
+    EXPECT_EQ(slot.Mode(), ztmNone);
+    slot.Start(std::make_unique<LoggingTool>(log, "a", &slot));
+    EXPECT_EQ(slot.Mode(), ztmMovingElements);
+    // A call that makes another call into the tools: nothing goes before both returned.
+    slot.Call([&](IZMDiagramTool&) {
+        slot.Call([&](IZMDiagramTool& tool) { tool.Move(Qt::NoButton, {}, {}, false); });
+        log << "inner returned";
+    });
+    EXPECT_EQ(log, QStringList({"a cancelled", "a moved on", "inner returned", "a deleted"}));
+    EXPECT_EQ(slot.Mode(), ztmNone);
+    EXPECT_EQ(slot.Current(), nullptr);
+
+    // Outside a call, an ended tool goes at once; a started one ends the one it replaces.
+    log.clear();
+    slot.Start(std::make_unique<LoggingTool>(log, "b"));
+    slot.Start(std::make_unique<LoggingTool>(log, "c"));
+    EXPECT_EQ(log, QStringList({"b cancelled", "b deleted"}));
+    slot.End();
+    slot.End();
+    EXPECT_EQ(log, QStringList({"b cancelled", "b deleted", "c cancelled", "c deleted"}));
+    slot.Call([&](IZMDiagramTool&) { log << "called without a tool"; });
+    EXPECT_EQ(log.size(), 4);
 }

@@ -156,3 +156,31 @@ bool ZMST_CaretPosList::Pop(QPoint& pos)
     m_Items.pop_back();
     return true;
 }
+
+void ZMST_CaretHistory::Jumped(QPoint caret)
+{
+    m_Forward.Clear();
+    m_Back.Push(caret);
+}
+
+bool ZMST_CaretHistory::Back(QPoint caret, QPoint& to)
+{
+    if (!m_Back.Pop(to))
+        return false;
+    m_Forward.Push(caret);
+    return true;
+}
+
+bool ZMST_CaretHistory::Forward(QPoint caret, QPoint& to)
+{
+    if (!m_Forward.Pop(to))
+        return false;
+    m_Back.Push(caret);
+    return true;
+}
+
+void ZMST_CaretHistory::Clear()
+{
+    m_Back.Clear();
+    m_Forward.Clear();
+}

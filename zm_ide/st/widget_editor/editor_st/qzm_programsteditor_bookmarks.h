@@ -69,3 +69,21 @@ private:
     std::uint64_t m_nLimit = 200;
     std::deque<ZMST_CuretPosItem*> m_Items;
 };
+
+// Where the caret stood before its jumps (clicks), to go back and forward again, as far back as
+// the lists keep. Owned by the editor control; GUI thread.
+class ZMST_CaretHistory
+{
+public:
+    // A jump from caret: the way forward is forgotten.
+    void Jumped(QPoint caret);
+    // The place before the last jump from caret, false when there is none; caret becomes the
+    // way forward (and back again for Forward).
+    bool Back(QPoint caret, QPoint& to);
+    bool Forward(QPoint caret, QPoint& to);
+    void Clear();
+
+private:
+    ZMST_CaretPosList m_Back;
+    ZMST_CaretPosList m_Forward;
+};

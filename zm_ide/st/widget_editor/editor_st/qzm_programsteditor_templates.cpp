@@ -200,7 +200,7 @@ void QProgramSTEditorCtrl::ShowCodeTemplates()
     const int cell =
         m_pDisplayStrings->IsValidIndex(m_Selection.caret.y())
             ? m_pDisplayStrings->GetCharSize(m_Selection.caret.y(), m_Selection.caret.x()).height
-            : m_nLineHeight;
+            : m_Geometry.LineHeight();
     p.ry() += cell;
     popup->move(p);
     const QRect t = GetDrawRect(-1, gdrText);

@@ -36,8 +36,7 @@ QProgramSTEditorCtrl::QProgramSTEditorCtrl(QWidget* parent) : QFrame(parent)
     m_pDisplayStrings = new ZMST_DisplayStrings(this);
     m_pSections = new ZMST_Sections(this);
     m_pBookmarks = new ZMST_Bookmarks();
-    m_pCaretUndoList = new ZMST_CaretPosList();
-    m_pCaretRedoList = new ZMST_CaretPosList();
+    m_pCaretHistory = std::make_unique<ZMST_CaretHistory>();
 }
 
 QProgramSTEditorCtrl::~QProgramSTEditorCtrl()
@@ -49,121 +48,38 @@ QProgramSTEditorCtrl::~QProgramSTEditorCtrl()
     delete m_pSections;
     delete m_pDisplayStrings;
     delete m_pSyntaxAttributes;
-    m_pCaretRedoList->Clear();
-    delete m_pCaretRedoList;
-    m_pCaretUndoList->Clear();
-    delete m_pCaretUndoList;
     delete m_pBookmarks;
 }
 
-// Width of one of the columns left of the text, 0 while it is hidden.
-int QProgramSTEditorCtrl::ColumnWidth(ZMST_GetDrawRectType column) const
+ZMST_Gutter QProgramSTEditorCtrl::Gutter() const
 {
     const editorst::Parameters& p = Params();
-    switch (column) {
-    case gdrBookmarkArea:
-        return p.get<bool>(kEditor, "code-bookmark-area:show")
-                   ? p.get<int>(kEditor, "code-bookmark-area:width")
-                   : 0;
-    case gdrLineNumberArea: {
-        if (!p.get<bool>(kEditor, "code-line-number-area:show"))
-            return 0;
+    ZMST_Gutter gutter;
+    if (p.get<bool>(kEditor, "code-bookmark-area:show"))
+        gutter.bookmark = p.get<int>(kEditor, "code-bookmark-area:width");
+    if (p.get<bool>(kEditor, "code-line-number-area:show")) {
         const QFontMetrics metrics(Params().getFont());
-        return metrics.horizontalAdvance(QString::number(m_pDisplayStrings->GetStringsCount())) + 2;
+        gutter.lineNumber =
+            metrics.horizontalAdvance(QString::number(m_pDisplayStrings->GetStringsCount())) + 2;
     }
-    case gdrChangeMarkArea:
-        return p.get<bool>(kEditor, "code-change-mark-area:show")
-                   ? p.get<int>(kEditor, "code-change-mark-area:width")
-                   : 0;
-    case gdrFoldingArea:
-        return p.get<bool>(kEditor, "code-folding-area:show")
-                   ? p.get<int>(kEditor, "code-folding-area:width")
-                   : 0;
-    default:
-        return 0;
-    }
+    if (p.get<bool>(kEditor, "code-change-mark-area:show"))
+        gutter.changeMark = p.get<int>(kEditor, "code-change-mark-area:width");
+    if (p.get<bool>(kEditor, "code-folding-area:show"))
+        gutter.folding = p.get<int>(kEditor, "code-folding-area:width");
+    return gutter;
 }
 
-QRect QProgramSTEditorCtrl::GetDrawRect(int row, ZMST_GetDrawRectType kind, int dLeft, int dTop,
-                                        int dRight, int dBottom) const
+const ZMST_EditorGeometry& QProgramSTEditorCtrl::Geometry() const
 {
-    const QRect& k = m_ClientRect;
-    const int w = k.right() - k.left() + 1;
-    const int h = m_nLineHeight;
-    const int b = ColumnWidth(gdrBookmarkArea);
-    const int n = ColumnWidth(gdrLineNumberArea);
-    const int m = ColumnWidth(gdrChangeMarkArea);
-    const int f = ColumnWidth(gdrFoldingArea);
-    const int g = b + n + m + f;
-    auto corners = [](int l, int t, int r, int bottom) {
-        return QRect(QPoint(l, t), QPoint(r, bottom));
-    };
-    QRect rect;
-    switch (kind) {
-    case gdrClient:
-        rect = corners(k.left(), k.top(), k.right(), k.bottom());
-        break;
-    case gdrLine:
-    case gdrLineRow:
-        rect = corners(0, row * h, w, row * h + h);
-        break;
-    case gdrLineText:
-        rect = corners(g, row * h, w, row * h + h);
-        break;
-    case gdrText:
-        rect = corners(g, 0, width() - 1, height() - 1);
-        break;
-    case gdrBookmarkArea:
-        rect = corners(k.left(), k.top(), k.left() + b, k.bottom());
-        break;
-    case gdrMargin:
-        rect = corners(k.left(), k.top(), k.left() + b + n + f, k.bottom());
-        break;
-    case gdrFoldingArea:
-        rect = corners(b + n + m, k.top(), g, k.bottom());
-        break;
-    case gdrChangeMarkArea:
-    case gdrChangeMarkStrip:
-        rect = corners(b + n, k.top(), b + n + m, k.bottom());
-        break;
-    case gdrLineFolding:
-        rect = GetDrawRect(row, gdrLineRow).intersected(GetDrawRect(row, gdrFoldingArea));
-        break;
-    case gdrLineNumberArea:
-        rect = corners(b, k.top(), b + n, k.bottom());
-        break;
-    case gdrLineLineNumber:
-        rect = corners(b, row * h, b + n, row * h + h);
-        break;
-    case gdrLineChangeMark:
-        rect = corners(b + n, row * h, b + n + m, row * h + h);
-        break;
-    case gdrLineBookmark:
-    case gdrLineBookmarkStrip:
-        rect = GetDrawRect(row, gdrLine).intersected(GetDrawRect(row, gdrBookmarkArea));
-        break;
-    default:
-        rect = corners(0, 0, -1, -1);
-        break;
-    }
-    return rect.adjusted(dLeft, dTop, dRight, dBottom);
-}
-
-QRect QProgramSTEditorCtrl::GetClientRect() const
-{
-    return QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1));
-}
-
-bool QProgramSTEditorCtrl::IsClientRectValid() const
-{
-    return width() >= 1 && height() >= 1;
+    m_Geometry.SetSize(size());
+    m_Geometry.SetGutter(Gutter());
+    return m_Geometry;
 }
 
 void QProgramSTEditorCtrl::InitCharsParams()
 {
     const QFontMetrics metrics(Params().getFont());
-    m_nLineHeight = metrics.height() + 2;
-    m_nCharWidth = metrics.averageCharWidth();
+    m_Geometry.SetFontMetrics(metrics.height(), metrics.averageCharWidth());
 }
 
 void QProgramSTEditorCtrl::UpdateAll()
@@ -283,9 +199,4 @@ void QProgramSTEditorCtrl::Repaint(const QRect& rect)
 {
     if (m_nUpdateCount == 0)
         repaint(rect);
-}
-
-void QProgramSTEditorCtrl::changeEvent(QEvent* event)
-{
-    QFrame::changeEvent(event);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_geometry.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_interfaces.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_keymap.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_parser.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_readonly.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_refresh.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_search.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_textbuffer.h"
 
 #include <QCursor>
@@ -21,48 +25,17 @@ class QKeyEvent;
 class QScrollBar;
 class QZMProgramSTEditorBeam;
 class ZMST_Bookmarks;
-class ZMST_CaretPosList;
+class ZMST_CaretHistory;
 class ZMST_DisplayStrings;
 class ZMST_Section;
 class ZMST_Sections;
 class ZMST_SyntaxAttributes;
 struct ZMSTTokenStyle;
 
-enum ZMST_GetDrawRectType
-{
-    gdrClient = 0,
-    gdrLine = 1,
-    gdrLineText = 2,
-    gdrText = 3,
-    gdrBookmarkArea = 4,
-    gdrMargin = 5,
-    gdrFoldingArea = 6,
-    gdrChangeMarkArea = 7,
-    gdrLineRow = 8,
-    gdrLineFolding = 9,
-    gdrLineNumberArea = 10,
-    gdrLineLineNumber = 11,
-    gdrChangeMarkStrip = 12,
-    gdrLineChangeMark = 13,
-    gdrLineBookmark = 14,
-    gdrLineBookmarkStrip = 15,
-};
-
 enum ZMST_LineConvertDirection
 {
     lcdVisibleToText = 0,
     lcdTextToVisible = 1,
-};
-
-// Search flags (a flag is set when all its bits are).
-enum ZMST_SearchFlags : unsigned short
-{
-    sfMatchCase = 1,
-    sfInCollapsed = 2,
-    sfBackward = 4,
-    sfInSelection = 8,
-    sfWholeWord = 16,
-    sfFromStart = 32,
 };
 
 // Go-to flags.
@@ -73,15 +46,23 @@ enum ZMST_GoToFlags : unsigned short
     gtErrorMark = 4,
 };
 
-// The structured-text editing control: draws a program text with syntax colours and, left of
+// The structured-text editing control: shows a program text with syntax colours and, left of
 // it, the bookmark, line-number, change-mark and folding columns, all in its own back buffer.
-// It owns everything of one edited text and wires the classes that need no widget: the caret
-// and selection (ZMST_Selection), the edit and its undo history (ZMST_TextEdit,
-// ZMST_EditHistory) and the background sections refresh (ZMST_SectionsRefresh), answering them
-// as their line layout. GUI thread, except RepaintSections(), which its
-// sections thread calls. Operations named Safe hold the control lock m_Mutex (not recursive);
-// Do forms take no lock. Lock order: m_PaintMutex before m_Mutex.
-class QProgramSTEditorCtrl : public QFrame, public IZMSTProgramEditor, private ZMST_EditableLines
+// It owns everything of one edited text and keeps the input dispatch, the painting glue and the
+// Qt wiring; the state and logic are in parts that need no widget, which it holds and answers
+// as their text (line layout, edited lines, read-only marks, find scope): the caret and
+// selection (ZMST_Selection) and the navigation keys' moves (ZMST_Navigation, ZMST_Words), the
+// edit and its undo history (ZMST_TextEdit, ZMST_EditHistory), the read-only guard
+// (ZMST_ReadOnlyGuard), find and replace (ZMST_Search), the key map (ZMST_KeyMap), the caret's
+// jump history (ZMST_CaretHistory), the pixel geometry and scrolling (ZMST_EditorGeometry), the
+// picture (ZMST_EditorPainter) and the background sections refresh (ZMST_SectionsRefresh). GUI
+// thread, except RepaintSections(), which its sections thread calls. Operations named Safe hold
+// the control lock m_Mutex (not recursive); Do forms take no lock. Lock order: m_PaintMutex
+// before m_Mutex.
+class QProgramSTEditorCtrl : public QFrame,
+                             public IZMSTProgramEditor,
+                             private ZMST_EditableLines,
+                             private ZMST_SearchScope
 {
     Q_OBJECT
 public:
@@ -90,21 +71,10 @@ public:
 
     // Areas and coordinates.
     QRect GetDrawRect(int row, ZMST_GetDrawRectType kind, int dLeft = 0, int dTop = 0,
-                      int dRight = 0, int dBottom = 0) const;
-    QRect GetClientRect() const;
-    void GetClientRect(QRect& rect) const { rect = GetClientRect(); }
-    bool IsClientRectValid() const;
-    void InitCharsParams();
-    int GetLineHeight() const { return m_nLineHeight; }
-    int GetCharWidth() const { return m_nCharWidth; }
-    int LineIndexConvert(int index, ZMST_LineConvertDirection direction) const;
-    int GetLinesCountVisibleInEditorWindow(bool withPartial) const;
-    bool IsScreenLineInScreenRect(int row, bool withPartial) const;
-    int GetXFromLeftSideOfTextRect(int x) const;
-    int GetXFromClientToTextRect(int x) const;
-    int GetLineIndexFromPosY(int y) const;
-    bool CaretPosToPoint(QPoint pos, QPoint& out) const;
-    bool PointToCharPos(QPoint& point) const;
+                      int dRight = 0, int dBottom = 0) const
+    {
+        return Geometry().DrawRect(row, kind, dLeft, dTop, dRight, dBottom);
+    }
     QRect GetFoldingAreaPlusMinusButtonRect(int row) const;
 
     void UpdateAll();
@@ -131,8 +101,6 @@ public:
 
     // Caret and folding.
     QPoint GetCaretPos() const { return m_Selection.caret; }
-    void UpdateCaretPos(QPoint pos);
-    void UpdateCaretPosY(int line);
     void ShowCaret(bool hideMouse);
     void HideCaret();
     void CollapseExpandSection(ZMST_Section* section);
@@ -142,9 +110,6 @@ public:
     void ExpandAll();
     void DoCollapseAll();
     void DoExpandAll();
-    void UpdateCaretPosX(int column);
-    void UpdateCaretPosX_byHomeKey(int unused = 0);
-    int FindVisibleLineIndex(int line, int delta, bool clamp) const;
     bool MakeCaretVisible(bool centre);
 
     // Selection.
@@ -152,34 +117,21 @@ public:
     QPoint GetSelEnd() const { return m_Selection.end; }
     bool IsSelEmpty() const { return m_Selection.IsEmpty(); }
     bool IsSelectedText() const { return !IsSelEmpty(); }
-    bool SelCollapse();
-    void SelEnlarge(int delta, bool vertical, bool byVisibleLines);
     QString GetSelText() const;
     QString GetSafeSelText();
     QString GetSelectedText() { return GetSafeSelText(); }
     void SafeSelectAll();
     void SelectAll();
-    bool IsCaretStringReadOnly() const;
-    bool IsSelReadOnly() const;
-    bool IsPreReadOnly(int key) const;
     // Places the caret and the selection directly (the selection is ordered, the caret kept).
     void SafeSetSelection(QPoint start, QPoint end, QPoint caret);
 
     // Navigation keys.
-    void DoSafeUp(bool ctrl, bool shift);
-    void DoSafeDown(bool ctrl, bool shift);
-    void DoSafeLeft(bool ctrl, bool shift);
-    void DoSafeRight(bool ctrl, bool shift);
-    void DoSafeHome(bool ctrl, bool shift);
-    void DoSafeEnd(bool ctrl, bool shift);
-    void DoSafePageUp(int key, bool ctrl, bool shift);
-    void DoSafePageDown(int key, bool ctrl, bool shift);
+    // Home, End, the arrows and the page keys, Ctrl and Shift as held with them.
+    void DoSafeNavigate(ZMST_KeyCommand key, bool ctrl, bool shift);
     void DoSafeEscape();
     void SetOverwriteMode(bool on);
     void SetSafeOverwriteMode(bool on);
     bool IsOverwriteMode() const { return m_bOverwrite; }
-    void SaveUndoCaretPos(bool clearRedo);
-    void SaveRedoCaretPos();
     void DoSafeUndoCaretPos();
     void DoSafeRedoCaretPos();
     void SafeAddRemoveBookmark();
@@ -197,23 +149,11 @@ public:
 
     // Editing. SetSelText is the one edit primitive; it takes no lock and tells whether the
     // edit passed the read-only guard.
-    // Whether a key pressed in the control is the control's own rather than a shortcut's.
-    bool ClaimsKey(const QKeyEvent* key) const;
-    bool IsSurroundingShortcut(const QKeyEvent* key) const;
-    bool DoPressEvent(QKeyEvent* event);
-    void DoCtrlPressEvent(int key, bool ctrl, bool shift, bool alt);
-    bool DoInsertText(QKeyEvent* event);
-    void DoInsert(int key, bool ctrl, bool shift, bool alt);
-    void SelSafeDelete(int key, bool ctrl, bool shift, bool alt);
     bool SetSelText(const QString& text, int kind, const QString& unused, bool force,
                     bool requireSelection);
     void SetSafeSelText(const QString& text, int kind);
     void SelDelete(int kind);
-    bool EnableKeyReturnOrBackspaceForReadOnly(int kind);
-    bool OpensLineBeforeReadOnly(const QString& text, int kind) const;
     bool InsertOnOpenedLine(const QString& text, int kind, bool requireSelection);
-    // Whether an edit of this text and kind may change the lines it touches.
-    bool PassesReadOnlyGuard(const QString& text, int kind);
     void AddUndo(const QString& text, int kind);
     bool CanUndo() const;
     bool CanRedo() const;
@@ -254,7 +194,6 @@ public:
     int Find(const QString& text, unsigned short flags) { return SafeFind(text, flags, true); }
     int SafeFind(const QString& text, unsigned short flags, bool allowReadOnly);
     int DoFind(const QString& text, unsigned short flags, bool allowReadOnly);
-    int DoFindNext(bool allowReadOnly);
     int FindAndBookmark(const QString& text, unsigned short flags)
     {
         return SafeFindAndBookmark(text, flags, true);
@@ -270,10 +209,6 @@ public:
                         bool clearHistory);
     int DoReplace(const QString& text, const QString& replacement, unsigned short flags, bool all,
                   bool allowReadOnly, bool findNext);
-    bool IsFindMode() const { return m_bFindMode != 0; }
-    int CharPosToWordIndex(ZMST_Parser* parser, int column, int& index) const;
-    bool FindNextWord(QPoint start, QPoint& target) const;
-    bool FindPrevWord(QPoint start, QPoint& target) const;
     bool SelectWord(QPoint point);
     // A left click at a control point of the text area.
     void SetCaretPos(QPoint point, bool ctrl, bool shift);
@@ -335,12 +270,8 @@ public slots:
     void Repaint();
     void Repaint(const QRect& rect);
 
-private slots:
-    void OnDoRepaint();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -369,39 +300,36 @@ private:
     void SetLine(int line, const QString& text) override;
     void InsertLine(int index, int editedLine) override;
     void RemoveLine(int index) override;
+    // A find reads the read-only marks and opens the folds that hide a hit.
+    bool IsReadOnly(int line) const override;
+    bool IsFolded(int line) const override;
+    void Unfold(int line) override;
 
-    int ColumnWidth(ZMST_GetDrawRectType column) const;
+    // The control's size and the line-number column's width change without telling the
+    // control: the geometry takes them anew at each use.
+    const ZMST_EditorGeometry& Geometry() const;
+    ZMST_Gutter Gutter() const;
+    void InitCharsParams();
+    int LineIndexConvert(int index, ZMST_LineConvertDirection direction) const;
+    // A text place to the control's pixels (false when it is not on screen), and back.
+    bool CaretPosToPoint(QPoint pos, QPoint& out) const;
+    bool PointToCharPos(QPoint& point) const;
+    // Paints the back buffer through the painter part.
     void DrawControl(QPainter* painter);
-    void DrawControl_DrawBorder(QPainter* painter);
-    void DrawControl_DrawCodeBookmarkArea(QPainter* painter);
-    void DrawControl_DrawRightBorderLine(QPainter* painter);
-    bool DrawControl_DrawLine(QPainter* painter, int row, int line);
-    QSize DrawControl_DrawTokens(QPainter* painter, int line, ZMST_Parser& parser, int x0,
-                                 const QRect& rect, int selFrom, int selTo);
-    void DrawControl_DrawDots(QPainter* painter, int x0, const QRect& rect, const QSize& size);
-    void DrawControl_DrawCodeFoldingArea(QPainter* painter, int row, int line);
-    void DrawControl_DrawBookmark(QPainter* painter, int row, int line);
-    void DrawControl_DrawErrorMark(QPainter* painter, int row, int line);
-    void DrawControl_DrawCodeLineNumberArea(QPainter* painter, int row, int line);
-    void DrawControl_DrawLineNumberSeparator(QPainter* painter);
-    void DrawControl_DrawCaret(QPainter* painter);
     void InstallRefresh(const std::shared_ptr<ZMST_RefreshResult>& result);
     bool LockControl();
     bool FoldingClick(const QPoint& point);
-    QString TextBetween(QPoint from, QPoint to) const;
-    QPoint InsertedEnd(QPoint start, const QString& text) const;
     bool EnsureEditableLine();
     void ReplayStep(bool undo);
     void FinishEdit(bool hideMouse);
+    // A key bound to a shortcut of a surrounding widget belongs to that shortcut.
+    bool IsSurroundingShortcut(const QKeyEvent* key) const;
+    void Execute(ZMST_KeyCommand command, Qt::KeyboardModifiers modifiers);
     int SafeReplaceFramed(const QString& text, const QString& replacement, unsigned short flags,
                           bool all, bool allowReadOnly, bool findNext, bool clearHistory);
-    int SearchFrom(const QString& text, unsigned short flags, QPoint start, bool allowReadOnly);
-    void FindMissed(unsigned short flags);
     void FrameBegin();
     void GoToBookmarkLine(int line);
     void CloseTemplates(QWidget* popup);
-    QPoint FindNextWordPos(QPoint start) const;
-    QPoint FindPrevWordPos(QPoint start) const;
     void FrameEnd(bool makeVisible);
 
 public:
@@ -414,29 +342,22 @@ private:
     QPixmap m_BackBuffer;
     QCursor m_DefaultCursor;
     QCursor m_Cursor;
-    QString m_FindText;
     bool m_bMouseSelecting = false;
     ZMST_Bookmarks* m_pBookmarks = nullptr;
     ZMST_EditHistory m_History;
-    ZMST_CaretPosList* m_pCaretUndoList = nullptr;
-    ZMST_CaretPosList* m_pCaretRedoList = nullptr;
+    std::unique_ptr<ZMST_CaretHistory> m_pCaretHistory;
     ZMST_SyntaxAttributes* m_pSyntaxAttributes = nullptr;
     ZMST_DisplayStrings* m_pDisplayStrings = nullptr;
     ZMST_Sections* m_pSections = nullptr;
-    int m_nChordState = 0;
-    int m_nChordKey = 0;
-    int m_nChordModifiers = 0;
-    QPoint m_FindNextPos, m_FindSelStart, m_FindSelEnd, m_FindCaret;
-    int m_bFindMode = 0;
+    ZMST_KeyMap m_KeyMap;
     bool m_bFocused = false;
     int m_nErrorLine = -1;
     bool m_bChanged = false;
     int m_nUpdateCount = 0;
-    int m_nLineHeight = 0;
-    int m_nCharWidth = 0;
-    QRect m_ClientRect;
+    mutable ZMST_EditorGeometry m_Geometry;
     ZMST_Selection m_Selection;
-    QPoint m_SavedCaretPos;
+    ZMST_Search m_Search{m_Selection, *this, *this};
+    ZMST_ReadOnlyGuard m_ReadOnly{m_Selection, *this, *this};
     bool m_bOverwrite = false;
     bool m_bUndoReplay = false;
     bool m_bLoaded = false;
@@ -445,6 +366,5 @@ private:
     QZMProgramSTEditorBeam* m_pBeam = nullptr;
     std::mutex m_Mutex;
     std::mutex m_PaintMutex;
-    unsigned short m_FindFlags = 0;
     QString m_CodeTemplatesPath;
 };

@@ -19,55 +19,27 @@ int QProgramSTEditorCtrl::LineIndexConvert(int index, ZMST_LineConvertDirection 
     return -1;
 }
 
-int QProgramSTEditorCtrl::GetLinesCountVisibleInEditorWindow(bool withPartial) const
-{
-    if (m_nLineHeight <= 0)
-        return 0;
-    const QRect t = GetDrawRect(-1, gdrText);
-    const int d =
-        (t.bottom() - t.top() + m_nLineHeight + (withPartial ? m_nLineHeight : 0)) / m_nLineHeight;
-    return d > 0 ? d - 1 : d;
-}
-
-bool QProgramSTEditorCtrl::IsScreenLineInScreenRect(int row, bool withPartial) const
-{
-    return row < GetLinesCountVisibleInEditorWindow(withPartial);
-}
-
-int QProgramSTEditorCtrl::GetXFromLeftSideOfTextRect(int x) const
-{
-    ZM_ASSERT(m_pHScrollBar);
-    return x + GetDrawRect(-1, gdrText).left() - m_pHScrollBar->value();
-}
-
-int QProgramSTEditorCtrl::GetXFromClientToTextRect(int x) const
-{
-    ZM_ASSERT(m_pHScrollBar);
-    return x + m_pHScrollBar->value() - GetDrawRect(-1, gdrText).left();
-}
-
-int QProgramSTEditorCtrl::GetLineIndexFromPosY(int y) const
-{
-    return m_nLineHeight > 0 ? (y - GetDrawRect(-1, gdrText).top()) / m_nLineHeight : 0;
-}
-
 bool QProgramSTEditorCtrl::CaretPosToPoint(QPoint pos, QPoint& out) const
 {
     if (!m_pDisplayStrings->IsValidIndex(pos.y()))
         return false;
+    const ZMST_EditorGeometry& geometry = Geometry();
     const int row = m_pDisplayStrings->GetVisibleIndex(pos.y()) - m_pVScrollBar->value();
-    if (!IsScreenLineInScreenRect(row, false))
+    if (!geometry.IsRowShown(row, false))
         return false;
-    out.setX(GetXFromLeftSideOfTextRect(
-        m_pDisplayStrings->CharPositionToPixels(pos.y(), pos.x(), true)));
-    out.setY(GetDrawRect(row, gdrLineText).top());
+    ZM_ASSERT(m_pHScrollBar);
+    out.setX(geometry.TextToControlX(
+        m_pDisplayStrings->CharPositionToPixels(pos.y(), pos.x(), true), m_pHScrollBar->value()));
+    out.setY(geometry.DrawRect(row, gdrLineText).top());
     return true;
 }
 
 bool QProgramSTEditorCtrl::PointToCharPos(QPoint& point) const
 {
-    const int x = GetXFromClientToTextRect(point.x());
-    const int row = GetLineIndexFromPosY(point.y());
+    ZM_ASSERT(m_pHScrollBar);
+    const ZMST_EditorGeometry& geometry = Geometry();
+    const int x = geometry.ControlToTextX(point.x(), m_pHScrollBar->value());
+    const int row = geometry.RowAt(point.y());
     const int line = m_pSections->GetIndex(row + m_pVScrollBar->value());
     if (line < 0)
         return false;
@@ -77,12 +49,8 @@ bool QProgramSTEditorCtrl::PointToCharPos(QPoint& point) const
 
 QRect QProgramSTEditorCtrl::GetFoldingAreaPlusMinusButtonRect(int row) const
 {
-    const QRect q = GetDrawRect(row, gdrLineFolding);
-    const int p =
-        editorst::Parameters::instance().get<int>("editor", "code-folding-area-plus-minus:width");
-    const int left = q.left() + (q.right() - q.left() - p) / 2 + 1;
-    const int top = q.top() + (q.bottom() - q.top() - p + 1) / 2;
-    return QRect(QPoint(left, top), QPoint(left + p, top + p));
+    return Geometry().FoldingButton(row, editorst::Parameters::instance().get<int>(
+                                             "editor", "code-folding-area-plus-minus:width"));
 }
 
 void QProgramSTEditorCtrl::ShowCaret(bool hideMouse)
@@ -97,7 +65,7 @@ void QProgramSTEditorCtrl::ShowCaret(bool hideMouse)
         const QRect inside(QPoint(t.left() - 1, t.top() - 1),
                            QPoint(t.right() + m_pHScrollBar->value(), t.bottom()));
         if (inside.contains(point, true)) {
-            ZMSize size{10, m_nLineHeight};
+            ZMSize size{10, m_Geometry.LineHeight()};
             if (m_pDisplayStrings->GetStringsCount() > 0 &&
                 m_pDisplayStrings->IsValidIndex(m_Selection.caret.y()))
                 size = m_pDisplayStrings->GetCharSize(m_Selection.caret.y(), m_Selection.caret.x());
@@ -135,7 +103,7 @@ void QProgramSTEditorCtrl::SectionExpanded(ZMST_Section* section)
     BeginUpdate();
     if (m_Selection.caret.y() >= section->m_nFirstLine &&
         m_Selection.caret.y() <= section->m_nLastLine)
-        UpdateCaretPosY(section->m_nLastLine);
+        m_Selection.MoveCaretToLine(section->m_nLastLine, *this);
     UpdateScrollPosition(false);
     EndUpdate();
     Repaint();
@@ -147,11 +115,11 @@ void QProgramSTEditorCtrl::SectionCollapsed(ZMST_Section* section)
     HideCaret();
     BeginUpdate();
     if (m_pDisplayStrings->GetVisibleIndex(m_Selection.caret.y()) == -1) {
-        UpdateCaretPosY(section->m_nFirstLine);
+        m_Selection.MoveCaretToLine(section->m_nFirstLine, *this);
         ZMST_Parser* parser = m_pDisplayStrings->GetParser(section->m_nFirstLine);
         if (parser && parser->GetTokensCount() >= 2) {
             const ZMST_WordToken* last = parser->GetWordToken(parser->GetTokensCount() - 2);
-            UpdateCaretPos(QPoint(last->start + last->length, m_Selection.caret.y()));
+            m_Selection.MoveCaret(QPoint(last->start + last->length, m_Selection.caret.y()), *this);
         }
     }
     UpdateScrollPosition(false);

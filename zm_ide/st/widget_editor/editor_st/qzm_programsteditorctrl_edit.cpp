@@ -15,26 +15,7 @@ namespace {
 
 const char kEditor[] = "editor";
 
-QList<int> ReadOnlyLines(ZMST_DisplayStrings* strings)
-{
-    QList<int> lines;
-    for (int line = 0; line < strings->GetStringsCount(); ++line)
-        if (strings->IsStringReadOnly(line))
-            lines.append(line);
-    return lines;
-}
-
 } // namespace
-
-QString QProgramSTEditorCtrl::TextBetween(QPoint from, QPoint to) const
-{
-    return ZMST_TextEdit::TextBetween(*this, from, to);
-}
-
-QPoint QProgramSTEditorCtrl::InsertedEnd(QPoint start, const QString& text) const
-{
-    return ZMST_TextEdit::InsertedEnd(*this, start, text);
-}
 
 void QProgramSTEditorCtrl::SetLine(int line, const QString& text)
 {
@@ -61,90 +42,6 @@ void QProgramSTEditorCtrl::RemoveLine(int index)
     m_pSections->SetUpdateFlags(ZMST_SECTIONS_INDEXES);
 }
 
-bool QProgramSTEditorCtrl::IsCaretStringReadOnly() const
-{
-    return m_pDisplayStrings->IsStringReadOnly(m_Selection.caret.y());
-}
-
-bool QProgramSTEditorCtrl::IsSelReadOnly() const
-{
-    if (m_Selection.start.y() == m_Selection.end.y())
-        return m_pDisplayStrings->IsStringReadOnly(m_Selection.start.y());
-    for (int line = m_Selection.start.y(); line <= m_Selection.end.y(); ++line)
-        if (m_pDisplayStrings->IsStringReadOnly(line))
-            return true;
-    return false;
-}
-
-bool QProgramSTEditorCtrl::IsPreReadOnly(int key) const
-{
-    return key == Qt::Key_Backspace && m_Selection.caret.x() == 0 && m_Selection.caret.y() != 0 &&
-           m_pDisplayStrings->IsStringReadOnly(m_Selection.caret.y() - 1);
-}
-
-// The grants open or remove a line beside a read-only line; with a selection the edit would
-// also replace the selected lines, so only an undo or redo step (which replays an edit that was
-// granted) keeps them then.
-bool QProgramSTEditorCtrl::EnableKeyReturnOrBackspaceForReadOnly(int kind)
-{
-    if (!IsSelEmpty() && !m_bUndoReplay)
-        return false;
-    const int x = m_Selection.caret.x();
-    const int y = m_Selection.caret.y();
-    const QString line = m_pDisplayStrings->GetString(y);
-    const QList<int> ro = ReadOnlyLines(m_pDisplayStrings);
-    const int count = m_pDisplayStrings->GetStringsCount();
-    const bool secondLast = ro.size() >= 2 && ro.at(ro.size() - 2) == y;
-    if (kind == Qt::Key_Return) {
-        if (x == 0) {
-            if (y == 0 || (line.isEmpty() && y == count - 1))
-                return true;
-            if (line.isEmpty() && secondLast)
-                return true;
-            return !m_pDisplayStrings->IsStringReadOnly(y - 1);
-        }
-        if (x < line.size())
-            return false;
-        if (secondLast)
-            return true;
-        // Nothing is opened behind a read-only last line (the program's "end_program").
-        if (y == count - 1)
-            return !m_pDisplayStrings->IsStringReadOnly(y);
-        return !m_pDisplayStrings->IsStringReadOnly(y + 1);
-    }
-    if (kind != Qt::Key_Backspace || x != 0 || y <= 0)
-        return false;
-    if (ro.size() >= 2 && ro.last() == y) {
-        ZM_ASSERT(ro.last() > ro.at(ro.size() - 2) && "s_readOnly_this > s_readOnly_pre");
-        if (y - ro.at(ro.size() - 2) < 3)
-            return false;
-    }
-    const int p = y - 1;
-    if (m_pDisplayStrings->IsStringReadOnly(p))
-        return false;
-    const QString above = m_pDisplayStrings->GetString(p);
-    if (above.trimmed().isEmpty()) {
-        if (!above.isEmpty())
-            m_pDisplayStrings->SetString(p, QString());
-        return true;
-    }
-    // Joining would move a read-only line's text onto the end of an editable one.
-    return !m_pDisplayStrings->IsStringReadOnly(y);
-}
-
-// Text typed (or pasted, or a template) at the very start of a read-only line that may have an
-// editable line before it goes onto a new line there: so the engineer writes above the program
-// header, or before "end_program", without first having to open a line with Return.
-bool QProgramSTEditorCtrl::OpensLineBeforeReadOnly(const QString& text, int kind) const
-{
-    if (m_bUndoReplay || kind == Qt::Key_Return || kind == Qt::Key_Backspace ||
-        kind == Qt::Key_Delete || kind == Qt::Key_Tab || text == QLatin1String("\n") ||
-        !IsSelEmpty() || m_Selection.caret.x() != 0 || !IsCaretStringReadOnly())
-        return false;
-    const int y = m_Selection.caret.y();
-    return y == 0 || !m_pDisplayStrings->IsStringReadOnly(y - 1);
-}
-
 // Two steps, each undone on its own: the new line before the read-only one (a Return), then the
 // text on it.
 bool QProgramSTEditorCtrl::InsertOnOpenedLine(const QString& text, int kind, bool requireSelection)
@@ -155,17 +52,6 @@ bool QProgramSTEditorCtrl::InsertOnOpenedLine(const QString& text, int kind, boo
     HideCaret();
     m_Selection.CollapseTo(opened);
     return SetSelText(text, kind, QString(), false, requireSelection);
-}
-
-bool QProgramSTEditorCtrl::PassesReadOnlyGuard(const QString& text, int kind)
-{
-    // Replaying line breaks at the start of a line moves that line down unchanged, read-only or
-    // not (the undo of a Backspace that removed an empty line above it).
-    if (m_bUndoReplay && IsSelEmpty() && m_Selection.caret.x() == 0 &&
-        text.count(QLatin1Char('\n')) == text.size())
-        return true;
-    return EnableKeyReturnOrBackspaceForReadOnly(kind) ||
-           !(IsCaretStringReadOnly() || IsSelReadOnly() || IsPreReadOnly(kind));
 }
 
 // A loaded text without lines gets one empty line, so that the first key has a line to edit.
@@ -196,9 +82,9 @@ bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QStri
         return false;
     if (requireSelection && IsSelEmpty())
         return false;
-    if (!force && OpensLineBeforeReadOnly(text, kind))
+    if (!force && m_ReadOnly.OpensLineBefore(text, kind, m_bUndoReplay))
         return InsertOnOpenedLine(text, kind, requireSelection);
-    if (!force && !PassesReadOnlyGuard(text, kind))
+    if (!force && !m_ReadOnly.Passes(text, kind, m_bUndoReplay))
         return false;
     m_nErrorLine = -1;
     const bool showMouse =
@@ -229,7 +115,7 @@ bool QProgramSTEditorCtrl::SetSelText(const QString& text, int kind, const QStri
                                             m_bOverwrite && !m_bUndoReplay);
     if (m_bUndoReplay)
         return true;
-    UpdateCaretPos(p);
+    m_Selection.MoveCaret(p, *this);
     m_Selection.CollapseTo(p);
     m_Selection.followsCaret = true;
     FinishEdit(!showMouse);
@@ -259,7 +145,8 @@ void QProgramSTEditorCtrl::SetSafeSelText(const QString& text, int kind)
 void QProgramSTEditorCtrl::SelDelete(int kind)
 {
     if (IsSelEmpty()) {
-        if (IsCaretStringReadOnly() || !m_pDisplayStrings->IsValidIndex(m_Selection.caret.y()))
+        if (m_ReadOnly.IsCaretLineReadOnly() ||
+            !m_pDisplayStrings->IsValidIndex(m_Selection.caret.y()))
             return;
         const int length = m_pDisplayStrings->GetString(m_Selection.caret.y()).size();
         if (m_Selection.caret.x() < length)
@@ -271,7 +158,7 @@ void QProgramSTEditorCtrl::SelDelete(int kind)
         SetSelText(QStringLiteral("\n"), kind, QString(), false, false);
         return;
     }
-    if (!IsSelReadOnly())
+    if (!m_ReadOnly.IsSelectionReadOnly())
         SetSelText(QStringLiteral("\n"), kind, QString(), false, false);
 }
 
@@ -298,8 +185,7 @@ void QProgramSTEditorCtrl::ClearRedo()
 void QProgramSTEditorCtrl::ClearHistory()
 {
     m_History.Clear();
-    m_pCaretUndoList->Clear();
-    m_pCaretRedoList->Clear();
+    m_pCaretHistory->Clear();
 }
 
 // One step of the history. The replayed edits pass the read-only guard as replays (the

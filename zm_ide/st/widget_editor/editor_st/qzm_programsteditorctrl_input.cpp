@@ -24,17 +24,16 @@ void QProgramSTEditorCtrl::UpdateScrollPosition(bool reset)
 {
     ZM_ASSERT(m_pHScrollBar);
     ZM_ASSERT(m_pVScrollBar);
-    if (m_nLineHeight == 0)
+    const ZMST_EditorGeometry& geometry = Geometry();
+    if (geometry.LineHeight() == 0)
         return;
     disconnect(m_pVScrollBar, &QScrollBar::valueChanged, this,
                &QProgramSTEditorCtrl::OnVScrollSliderMoved);
     disconnect(m_pHScrollBar, &QScrollBar::valueChanged, this,
                &QProgramSTEditorCtrl::OnHScrollSliderMoved);
-    const QRect t = GetDrawRect(-1, gdrText);
-    const int n = m_pSections->GetIndexesCount();
-    const int page = (t.bottom() - t.top() + m_nLineHeight) / m_nLineHeight;
-    if (n - page > 0) {
-        m_pVScrollBar->setRange(0, n - 1);
+    const int vertical = geometry.VerticalScrollMax(m_pSections->GetIndexesCount());
+    if (vertical >= 0) {
+        m_pVScrollBar->setRange(0, vertical);
         if (reset)
             m_pVScrollBar->setValue(0);
         m_pVScrollBar->show();
@@ -42,10 +41,9 @@ void QProgramSTEditorCtrl::UpdateScrollPosition(bool reset)
         m_pVScrollBar->hide();
         m_pVScrollBar->setValue(0);
     }
-    const int over =
-        m_pDisplayStrings->GetMaxLineLength() + m_nCharWidth - (t.right() - t.left() + 1);
-    if (over > 0) {
-        m_pHScrollBar->setRange(0, over);
+    const int horizontal = geometry.HorizontalScrollMax(m_pDisplayStrings->GetMaxLineLength());
+    if (horizontal >= 0) {
+        m_pHScrollBar->setRange(0, horizontal);
         if (reset)
             m_pHScrollBar->setValue(0);
         m_pHScrollBar->show();
@@ -105,7 +103,7 @@ void QProgramSTEditorCtrl::wheelEvent(QWheelEvent* event)
 // A click on the plus/minus box of a section's first line folds or unfolds that section.
 bool QProgramSTEditorCtrl::FoldingClick(const QPoint& point)
 {
-    const int row = GetLineIndexFromPosY(point.y());
+    const int row = Geometry().RowAt(point.y());
     const int line = m_pSections->GetIndex(row + m_pVScrollBar->value());
     if (line < 0)
         return false;
@@ -125,7 +123,7 @@ void QProgramSTEditorCtrl::mousePressEvent(QMouseEvent* event)
     if (m_bPopupShown)
         return;
     setFocus(Qt::OtherFocusReason);
-    m_bFindMode = 0;
+    m_Search.Stop();
     if (event->buttons() != Qt::LeftButton || !m_pVScrollBar || !m_pHScrollBar)
         return;
     const QPoint point = event->localPos().toPoint();

@@ -1,5 +1,5 @@
-// Key routing and dispatch, the clipboard commands, the context menu and the mouse moves and
-// double clicks of the ST editor control.
+// Key routing and the commands of the keys, the clipboard commands, the context menu and the mouse
+// moves and double clicks of the ST editor control.
 
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 
@@ -25,68 +25,7 @@ bool PointInRect(const QPoint& point, const QRect& rect)
     return rect.adjusted(0, 0, -1, -1).contains(point, true);
 }
 
-bool IsDispatchedKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backspace:
-    case Qt::Key_Return:
-    case Qt::Key_Insert:
-    case Qt::Key_Delete:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Ctrl keys with a command of the control's own (the clipboard, undo, select all, templates);
-// every other Ctrl key is left to the shortcuts of the window the control sits in.
-bool IsOwnCtrlCommand(int key, Qt::KeyboardModifiers modifiers)
-{
-    const Qt::KeyboardModifiers held =
-        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    if (held != Qt::ControlModifier)
-        return false;
-    switch (key) {
-    case Qt::Key_A:
-    case Qt::Key_C:
-    case Qt::Key_J:
-    case Qt::Key_V:
-    case Qt::Key_X:
-    case Qt::Key_Y:
-    case Qt::Key_Z:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
-
-// The keys the control handles itself win over the shortcuts of its window: typed text, the
-// editing and navigation keys and its own Ctrl commands. A shortcut that would take one of them
-// (a tool bar's Ctrl+C or Delete) would act on the tool bar's last enabled state instead of the
-// text as it is now. While a chord is pending, its second key belongs to the control.
-bool QProgramSTEditorCtrl::ClaimsKey(const QKeyEvent* key) const
-{
-    if (m_nChordState == 1)
-        return true;
-    const Qt::KeyboardModifiers modifiers = key->modifiers();
-    if (IsDispatchedKey(key->key()))
-        return true;
-    if (modifiers & Qt::ControlModifier)
-        return IsOwnCtrlCommand(key->key(), modifiers);
-    return !key->text().isEmpty() && !(modifiers & Qt::AltModifier);
-}
 
 // A key bound to a shortcut of a surrounding widget belongs to that shortcut also while it is
 // disabled: the control's own meaning of the key (the Ctrl+B chord, the caret history of Ctrl+,)
@@ -103,202 +42,116 @@ bool QProgramSTEditorCtrl::IsSurroundingShortcut(const QKeyEvent* key) const
 
 bool QProgramSTEditorCtrl::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride && !m_bPopupShown &&
-        ClaimsKey(static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        return true;
+    if (event->type() == QEvent::ShortcutOverride && !m_bPopupShown) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (m_KeyMap.Claims(key->key(), key->modifiers(), key->text())) {
+            event->accept();
+            return true;
+        }
     }
     if (event->type() != QEvent::KeyPress || m_bPopupShown)
         return QFrame::event(event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (m_nChordState == 2)
-        m_nChordState = 0;
-    if (!ClaimsKey(key) && IsSurroundingShortcut(key))
+    m_KeyMap.BeginPress();
+    if (!m_KeyMap.Claims(key->key(), key->modifiers(), key->text()) && IsSurroundingShortcut(key))
         return true;
-    if ((key->modifiers() & Qt::ControlModifier) || IsDispatchedKey(key->key()) ||
-        m_nChordState == 1) {
-        DoPressEvent(key);
+    if (m_KeyMap.IsCommand(key->key(), key->modifiers())) {
+        // A lone Shift or Ctrl is no command and leaves a running find on.
+        if (key->key() != Qt::Key_Shift && key->key() != Qt::Key_Control) {
+            m_Search.Stop();
+            Execute(m_KeyMap.Resolve(key->key(), key->modifiers()), key->modifiers());
+        }
         return true;
     }
-    if (!key->text().isEmpty() && DoInsertText(key))
+    if (!key->text().isEmpty()) {
+        SetSafeSelText(key->text() + QLatin1Char('\n'), key->key());
         return true;
+    }
     return QFrame::event(event);
 }
 
-bool QProgramSTEditorCtrl::DoPressEvent(QKeyEvent* event)
+void QProgramSTEditorCtrl::Execute(ZMST_KeyCommand command, Qt::KeyboardModifiers modifiers)
 {
-    const int key = event->key();
-    if (key == Qt::Key_Shift || key == Qt::Key_Control)
-        return false;
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
-    const bool alt = modifiers & Qt::AltModifier;
-    m_bFindMode = 0;
-    switch (key) {
-    case Qt::Key_Comma:
-        if (ctrl && !shift)
-            DoSafeUndoCaretPos();
+    switch (command) {
+    case ZMST_KeyCommand::None:
         break;
-    case Qt::Key_Period:
-        if (ctrl && !shift)
-            DoSafeRedoCaretPos();
+    case ZMST_KeyCommand::CaretBack:
+        DoSafeUndoCaretPos();
         break;
-    case Qt::Key_Escape:
+    case ZMST_KeyCommand::CaretForward:
+        DoSafeRedoCaretPos();
+        break;
+    case ZMST_KeyCommand::Escape:
         DoSafeEscape();
         break;
-    case Qt::Key_Tab: {
+    case ZMST_KeyCommand::Tab: {
         const int size = editorst::Parameters::instance().get<int>(kEditor, "code-tab:size");
-        SetSafeSelText(QString(qMax(0, size), QLatin1Char(' ')) + QLatin1Char('\n'), key);
+        SetSafeSelText(QString(qMax(0, size), QLatin1Char(' ')) + QLatin1Char('\n'), Qt::Key_Tab);
         break;
     }
-    case Qt::Key_Backspace:
-        SetSafeSelText(QStringLiteral("\n"), key);
+    case ZMST_KeyCommand::Backspace:
+        SetSafeSelText(QStringLiteral("\n"), Qt::Key_Backspace);
         break;
-    case Qt::Key_Return:
-        SetSafeSelText(QStringLiteral("\n\n"), key);
+    case ZMST_KeyCommand::Return:
+        SetSafeSelText(QStringLiteral("\n\n"), Qt::Key_Return);
         break;
-    case Qt::Key_Insert:
-        DoInsert(key, ctrl, shift, alt);
-        break;
-    case Qt::Key_Delete:
-        SelSafeDelete(key, ctrl, shift, alt);
-        break;
-    case Qt::Key_Home:
-        DoSafeHome(ctrl, shift);
-        break;
-    case Qt::Key_End:
-        DoSafeEnd(ctrl, shift);
-        break;
-    case Qt::Key_Left:
-        DoSafeLeft(ctrl, shift);
-        break;
-    case Qt::Key_Up:
-        DoSafeUp(ctrl, shift);
-        break;
-    case Qt::Key_Right:
-        DoSafeRight(ctrl, shift);
-        break;
-    case Qt::Key_Down:
-        DoSafeDown(ctrl, shift);
-        break;
-    case Qt::Key_PageUp:
-        DoSafePageUp(key, ctrl, shift);
-        break;
-    case Qt::Key_PageDown:
-        DoSafePageDown(key, ctrl, shift);
-        break;
-    default:
-        DoCtrlPressEvent(key, ctrl, shift, alt);
-        break;
-    }
-    return true;
-}
-
-void QProgramSTEditorCtrl::DoCtrlPressEvent(int key, bool ctrl, bool shift, bool alt)
-{
-    if (m_nChordState == 1) {
-        switch (key) {
-        case Qt::Key_B:
-            SafeDeleteAllBookmarks();
-            break;
-        case Qt::Key_N:
-            SafeGoToNextBookmark();
-            break;
-        case Qt::Key_P:
-            SafeGoToPrevBookmark();
-            break;
-        case Qt::Key_T:
-            SafeAddRemoveBookmark();
-            break;
-        default:
-            emit ctrlKeyPressed();
-            break;
-        }
-        m_nChordState = 2;
-        return;
-    }
-    if (m_nChordState == 2) {
-        m_nChordState = 0;
-        return;
-    }
-    const bool ctrlOnly = ctrl && !shift && !alt;
-    switch (key) {
-    case Qt::Key_A:
-        if (ctrlOnly)
-            SafeSelectAll();
-        return;
-    case Qt::Key_C:
-        if (ctrlOnly)
-            SafeCopy();
-        return;
-    case Qt::Key_J:
-        if (ctrlOnly)
-            ShowCodeTemplates();
-        return;
-    case Qt::Key_V:
-        if (ctrlOnly)
-            SafePaste();
-        return;
-    case Qt::Key_X:
-        if (ctrlOnly)
-            SafeCut();
-        return;
-    case Qt::Key_Y:
-        if (ctrlOnly)
-            SafeRedo();
-        return;
-    case Qt::Key_Z:
-        if (ctrlOnly)
-            SafeUndo();
-        return;
-    case Qt::Key_B:
-        m_nChordState = 1;
-        m_nChordKey = key;
-        return;
-    case Qt::Key_Insert:
-        if (ctrlOnly)
-            Copy();
-        else if (shift && !ctrl && !alt)
-            Paste();
-        return;
-    case Qt::Key_Delete:
-        if (shift && !ctrl && !alt)
-            SafeCut();
-        return;
-    default:
-        m_nChordKey = key;
-        emit ctrlKeyPressed();
-        return;
-    }
-}
-
-bool QProgramSTEditorCtrl::DoInsertText(QKeyEvent* event)
-{
-    const QString text = event->text();
-    if (text.isEmpty())
-        return false;
-    if (m_nChordState == 0)
-        SetSafeSelText(text + QLatin1Char('\n'), event->key());
-    return true;
-}
-
-void QProgramSTEditorCtrl::DoInsert(int key, bool ctrl, bool shift, bool alt)
-{
-    if (ctrl || shift || alt)
-        DoCtrlPressEvent(key, ctrl, shift, alt);
-    else
+    case ZMST_KeyCommand::ToggleOverwrite:
         SetSafeOverwriteMode(!m_bOverwrite);
-}
-
-void QProgramSTEditorCtrl::SelSafeDelete(int key, bool ctrl, bool shift, bool alt)
-{
-    if (ctrl || shift || alt) {
-        DoCtrlPressEvent(key, ctrl, shift, alt);
-        return;
+        break;
+    case ZMST_KeyCommand::Delete: {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        SelDelete(Qt::Key_Delete);
+        break;
     }
-    std::lock_guard<std::mutex> guard(m_Mutex);
-    SelDelete(key);
+    case ZMST_KeyCommand::Home:
+    case ZMST_KeyCommand::End:
+    case ZMST_KeyCommand::Left:
+    case ZMST_KeyCommand::Up:
+    case ZMST_KeyCommand::Right:
+    case ZMST_KeyCommand::Down:
+    case ZMST_KeyCommand::PageUp:
+    case ZMST_KeyCommand::PageDown:
+        DoSafeNavigate(command, ctrl, shift);
+        break;
+    case ZMST_KeyCommand::SelectAll:
+        SafeSelectAll();
+        break;
+    case ZMST_KeyCommand::Copy:
+        SafeCopy();
+        break;
+    case ZMST_KeyCommand::Cut:
+        SafeCut();
+        break;
+    case ZMST_KeyCommand::Paste:
+        SafePaste();
+        break;
+    case ZMST_KeyCommand::Undo:
+        SafeUndo();
+        break;
+    case ZMST_KeyCommand::Redo:
+        SafeRedo();
+        break;
+    case ZMST_KeyCommand::CodeTemplates:
+        ShowCodeTemplates();
+        break;
+    case ZMST_KeyCommand::DeleteAllBookmarks:
+        SafeDeleteAllBookmarks();
+        break;
+    case ZMST_KeyCommand::NextBookmark:
+        SafeGoToNextBookmark();
+        break;
+    case ZMST_KeyCommand::PrevBookmark:
+        SafeGoToPrevBookmark();
+        break;
+    case ZMST_KeyCommand::ToggleBookmark:
+        SafeAddRemoveBookmark();
+        break;
+    case ZMST_KeyCommand::ForeignCtrlKey:
+        emit ctrlKeyPressed();
+        break;
+    }
 }
 
 bool QProgramSTEditorCtrl::CanPaste() const
@@ -371,9 +224,9 @@ void QProgramSTEditorCtrl::DeleteSelected()
 {
     if (IsSelEmpty())
         return;
-    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
-    SelSafeDelete(Qt::Key_Delete, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier,
-                  modifiers & Qt::AltModifier);
+    // Held modifiers give the Delete key's other meanings, as from the keyboard.
+    Execute(m_KeyMap.Resolve(Qt::Key_Delete, QGuiApplication::keyboardModifiers()),
+            QGuiApplication::keyboardModifiers());
 }
 
 void QProgramSTEditorCtrl::contextMenuEvent(QContextMenuEvent* event)
@@ -436,9 +289,9 @@ void QProgramSTEditorCtrl::mouseMoveEvent(QMouseEvent* event)
     BeginUpdate();
     m_Selection.rememberedColumn = -1;
     if (position.y() != m_Selection.caret.y())
-        SelEnlarge(position.y() - m_Selection.caret.y(), true, false);
+        m_Selection.Enlarge(position.y() - m_Selection.caret.y(), true, false, *this);
     if (position.x() != m_Selection.caret.x())
-        SelEnlarge(position.x() - m_Selection.caret.x(), false, false);
+        m_Selection.Enlarge(position.x() - m_Selection.caret.x(), false, false, *this);
     MakeCaretVisible(false);
     EndUpdate();
     Repaint();
@@ -450,7 +303,7 @@ void QProgramSTEditorCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     QFrame::mouseDoubleClickEvent(event);
     if (m_bPopupShown || event->button() != Qt::LeftButton)
         return;
-    m_bFindMode = 0;
+    m_Search.Stop();
     HideCaret();
     SelectWord(event->localPos().toPoint());
     ShowCaret(false);

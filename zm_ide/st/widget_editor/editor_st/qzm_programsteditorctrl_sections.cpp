@@ -117,11 +117,6 @@ void QProgramSTEditorCtrl::InstallRefresh(const std::shared_ptr<ZMST_RefreshResu
         m_pSections = result->sections.release();
         UpdateScrollPosition(false);
     }
-    OnDoRepaint();
-    ShowCaret(false);
-}
-
-void QProgramSTEditorCtrl::OnDoRepaint()
-{
     Repaint();
+    ShowCaret(false);
 }

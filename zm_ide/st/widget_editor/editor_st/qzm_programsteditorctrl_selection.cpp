@@ -1,26 +1,16 @@
-// Caret placement, selection, navigation keys, caret history and bookmark commands of the ST
-// editor control.
+// Caret placement, selection, navigation keys, word selection, caret history and bookmark
+// commands of the ST editor control.
 
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_bookmarks.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_navigation.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_sections.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_utils.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_words.h"
 
 #include <QScrollBar>
-
-int QProgramSTEditorCtrl::FindVisibleLineIndex(int line, int delta, bool clamp) const
-{
-    int v = LineIndexConvert(line, lcdTextToVisible) + delta;
-    if (clamp) {
-        const int count = m_pSections->GetIndexesCount();
-        if (count == 0)
-            return -1;
-        v = ZMST_Utils::EnsureRange(v, 0, count - 1);
-    }
-    return LineIndexConvert(v, lcdVisibleToText);
-}
 
 int QProgramSTEditorCtrl::LineCount() const
 {
@@ -34,64 +24,43 @@ QString QProgramSTEditorCtrl::Line(int line) const
 
 int QProgramSTEditorCtrl::VisibleLineFrom(int line, int delta, bool clamp) const
 {
-    return FindVisibleLineIndex(line, delta, clamp);
-}
-
-void QProgramSTEditorCtrl::UpdateCaretPos(QPoint p)
-{
-    m_Selection.MoveCaret(p, *this);
-}
-
-void QProgramSTEditorCtrl::UpdateCaretPosX(int x)
-{
-    m_Selection.MoveCaretToColumn(x, *this);
-}
-
-void QProgramSTEditorCtrl::UpdateCaretPosY(int y)
-{
-    m_Selection.MoveCaretToLine(y, *this);
-}
-
-void QProgramSTEditorCtrl::UpdateCaretPosX_byHomeKey(int /*unused*/)
-{
-    m_Selection.MoveCaretHome(*this);
+    int v = LineIndexConvert(line, lcdTextToVisible) + delta;
+    if (clamp) {
+        const int count = m_pSections->GetIndexesCount();
+        if (count == 0)
+            return -1;
+        v = ZMST_Utils::EnsureRange(v, 0, count - 1);
+    }
+    return LineIndexConvert(v, lcdVisibleToText);
 }
 
 bool QProgramSTEditorCtrl::MakeCaretVisible(bool centre)
 {
     if (!m_pVScrollBar || !m_pHScrollBar)
         return false;
-    const int v0 = m_pVScrollBar->value();
-    const int h0 = m_pHScrollBar->value();
-    const int n = GetLinesCountVisibleInEditorWindow(false);
-    const int v = LineIndexConvert(m_Selection.caret.y(), lcdTextToVisible);
-    if (v >= 0) {
-        if (v < v0)
-            m_pVScrollBar->setValue(centre ? v - n / 2 : v);
-        else if (v - v0 >= n)
-            m_pVScrollBar->setValue(v - (n - 1) + (centre ? n / 2 : 0));
-    }
-    const QRect t = GetDrawRect(-1, gdrText);
-    const int px = m_pDisplayStrings->CharPositionToPixels(m_Selection.caret.y(),
-                                                           m_Selection.caret.x(), false);
-    const int w = (t.right() - m_nCharWidth) - t.left() + 1;
-    if (px >= h0 + w)
-        m_pHScrollBar->setValue(px - w);
-    else if (px < h0)
-        m_pHScrollBar->setValue(px);
-    return m_pVScrollBar->value() != v0 || m_pHScrollBar->value() != h0;
+    const QPoint from(m_pHScrollBar->value(), m_pVScrollBar->value());
+    const QPoint to =
+        Geometry().ScrollToShow(from, LineIndexConvert(m_Selection.caret.y(), lcdTextToVisible),
+                                m_pDisplayStrings->CharPositionToPixels(
+                                    m_Selection.caret.y(), m_Selection.caret.x(), false),
+                                centre);
+    if (to.y() != from.y())
+        m_pVScrollBar->setValue(to.y());
+    if (to.x() != from.x())
+        m_pHScrollBar->setValue(to.x());
+    return m_pVScrollBar->value() != from.y() || m_pHScrollBar->value() != from.x();
 }
 
 void QProgramSTEditorCtrl::SetCaretPos(QPoint point, bool ctrl, bool shift)
 {
     if (ctrl && shift)
         return;
-    SaveUndoCaretPos(true);
+    m_pCaretHistory->Jumped(m_Selection.caret);
     if (ctrl) {
         SelectWord(point);
         return;
     }
-    SelCollapse();
+    m_Selection.Collapse();
     HideCaret();
     BeginUpdate();
     m_Selection.rememberedColumn = -1;
@@ -101,7 +70,7 @@ void QProgramSTEditorCtrl::SetCaretPos(QPoint point, bool ctrl, bool shift)
         p = n > 0 ? QPoint(m_pDisplayStrings->GetString(n - 1).size(), n - 1) : QPoint(0, 0);
     }
     if (!shift) {
-        UpdateCaretPos(p);
+        m_Selection.MoveCaret(p, *this);
         m_Selection.anchor = m_Selection.caret;
     } else {
         m_Selection.ExtendTo(p);
@@ -109,16 +78,6 @@ void QProgramSTEditorCtrl::SetCaretPos(QPoint point, bool ctrl, bool shift)
     MakeCaretVisible(false);
     EndUpdate();
     Repaint();
-}
-
-bool QProgramSTEditorCtrl::SelCollapse()
-{
-    return m_Selection.Collapse();
-}
-
-void QProgramSTEditorCtrl::SelEnlarge(int delta, bool vertical, bool byVisibleLines)
-{
-    m_Selection.Enlarge(delta, vertical, byVisibleLines, *this);
 }
 
 QString QProgramSTEditorCtrl::GetSelText() const
@@ -174,155 +133,35 @@ void QProgramSTEditorCtrl::FrameEnd(bool makeVisible)
     ShowCaret(false);
 }
 
-void QProgramSTEditorCtrl::DoSafeUp(bool ctrl, bool shift)
+void QProgramSTEditorCtrl::DoSafeNavigate(ZMST_KeyCommand key, bool ctrl, bool shift)
 {
     if (ctrl && shift)
         return;
     std::lock_guard<std::mutex> guard(m_Mutex);
     FrameBegin();
-    if (shift) {
-        SelEnlarge(-1, true, true);
-    } else if (ctrl) {
-        m_pVScrollBar->setValue(m_pVScrollBar->value() - 1);
-        const int last = m_pVScrollBar->value() + GetLinesCountVisibleInEditorWindow(false) - 1;
-        if (LineIndexConvert(m_Selection.caret.y(), lcdTextToVisible) > last)
-            UpdateCaretPosY(LineIndexConvert(last, lcdVisibleToText));
-        FrameEnd(false);
-        return;
-    } else {
-        SelCollapse();
-        UpdateCaretPosY(FindVisibleLineIndex(m_Selection.caret.y(), -1, false));
-    }
-    FrameEnd(true);
-}
-
-void QProgramSTEditorCtrl::DoSafeDown(bool ctrl, bool shift)
-{
-    if (ctrl && shift)
-        return;
-    std::lock_guard<std::mutex> guard(m_Mutex);
-    FrameBegin();
-    if (shift) {
-        SelEnlarge(+1, true, true);
-    } else if (ctrl) {
-        m_pVScrollBar->setValue(m_pVScrollBar->value() + 1);
+    const bool up = key == ZMST_KeyCommand::Up;
+    if (ctrl && (up || key == ZMST_KeyCommand::Down)) {
+        // The view scrolls by a line; the caret moves only to stay in it.
+        m_pVScrollBar->setValue(m_pVScrollBar->value() + (up ? -1 : +1));
         const int first = m_pVScrollBar->value();
-        if (LineIndexConvert(m_Selection.caret.y(), lcdTextToVisible) < first)
-            UpdateCaretPosY(LineIndexConvert(first, lcdVisibleToText));
+        const int row = up ? first + Geometry().VisibleRows(false) - 1 : first;
+        const int caretRow = LineIndexConvert(m_Selection.caret.y(), lcdTextToVisible);
+        if (up ? caretRow > row : caretRow < row)
+            m_Selection.MoveCaretToLine(LineIndexConvert(row, lcdVisibleToText), *this);
         FrameEnd(false);
         return;
-    } else {
-        SelCollapse();
-        UpdateCaretPosY(FindVisibleLineIndex(m_Selection.caret.y(), +1, false));
     }
-    FrameEnd(true);
-}
-
-void QProgramSTEditorCtrl::DoSafeLeft(bool ctrl, bool shift)
-{
-    if (ctrl && shift)
-        return;
-    std::lock_guard<std::mutex> guard(m_Mutex);
-    FrameBegin();
-    if (shift) {
-        SelEnlarge(-1, false, false);
-    } else {
-        SelCollapse();
-        if (ctrl)
-            UpdateCaretPos(FindPrevWordPos(m_Selection.caret));
-        else
-            UpdateCaretPosX(m_Selection.caret.x() - 1);
-    }
-    FrameEnd(true);
-}
-
-void QProgramSTEditorCtrl::DoSafeRight(bool ctrl, bool shift)
-{
-    if (ctrl && shift)
-        return;
-    std::lock_guard<std::mutex> guard(m_Mutex);
-    FrameBegin();
-    if (shift) {
-        SelEnlarge(+1, false, false);
-    } else {
-        SelCollapse();
-        if (ctrl)
-            UpdateCaretPos(FindNextWordPos(m_Selection.caret));
-        else
-            UpdateCaretPosX(m_Selection.caret.x() + 1);
-    }
-    FrameEnd(true);
-}
-
-void QProgramSTEditorCtrl::DoSafeHome(bool ctrl, bool shift)
-{
-    if (ctrl && shift)
-        return;
-    std::lock_guard<std::mutex> guard(m_Mutex);
-    FrameBegin();
-    if (shift) {
-        m_Selection.SelectToLineStart();
-    } else {
-        SelCollapse();
-        if (ctrl)
-            UpdateCaretPosY(0);
-        else
-            UpdateCaretPosX_byHomeKey();
-    }
-    FrameEnd(true);
-}
-
-void QProgramSTEditorCtrl::DoSafeEnd(bool ctrl, bool shift)
-{
-    if (ctrl && shift)
-        return;
-    std::lock_guard<std::mutex> guard(m_Mutex);
-    FrameBegin();
-    if (shift) {
-        m_Selection.SelectToLineEnd(*this);
-    } else {
-        SelCollapse();
-        if (ctrl) {
-            const QPoint before = m_Selection.caret;
-            UpdateCaretPosY(m_pDisplayStrings->GetStringsCount() - 1);
-            if (before == m_Selection.caret && m_pVScrollBar->value() != m_pVScrollBar->maximum())
-                m_pVScrollBar->setValue(m_pVScrollBar->maximum());
-        } else {
-            UpdateCaretPosX(LineLength(m_Selection.caret.y()));
-        }
-    }
-    FrameEnd(true);
-}
-
-void QProgramSTEditorCtrl::DoSafePageUp(int /*key*/, bool ctrl, bool shift)
-{
-    if (ctrl && shift)
-        return;
-    std::lock_guard<std::mutex> guard(m_Mutex);
-    FrameBegin();
-    const int n = GetLinesCountVisibleInEditorWindow(false);
-    if (shift) {
-        SelEnlarge(-n, true, true);
-    } else {
-        SelCollapse();
-        UpdateCaretPosY(FindVisibleLineIndex(m_Selection.caret.y(), ctrl ? -(n - 1) : -n, true));
-    }
-    FrameEnd(true);
-}
-
-void QProgramSTEditorCtrl::DoSafePageDown(int /*key*/, bool ctrl, bool shift)
-{
-    if (ctrl && shift)
-        return;
-    std::lock_guard<std::mutex> guard(m_Mutex);
-    FrameBegin();
-    const int n = GetLinesCountVisibleInEditorWindow(false);
-    if (shift) {
-        SelEnlarge(+n, true, true);
-    } else {
-        SelCollapse();
-        UpdateCaretPosY(FindVisibleLineIndex(m_Selection.caret.y(), ctrl ? n - 1 : n, true));
-    }
+    const QPoint before = m_Selection.caret;
+    ZMST_Navigation::Move(key, ctrl, shift, Geometry().VisibleRows(false), m_Selection, *this,
+                          [this](QPoint from, int direction) {
+                              return direction < 0
+                                         ? ZMST_Words::Previous(m_pDisplayStrings, *this, from)
+                                         : ZMST_Words::Next(m_pDisplayStrings, *this, from);
+                          });
+    // Ctrl+End on the last line still scrolls to the text's end.
+    if (key == ZMST_KeyCommand::End && ctrl && before == m_Selection.caret &&
+        m_pVScrollBar->value() != m_pVScrollBar->maximum())
+        m_pVScrollBar->setValue(m_pVScrollBar->maximum());
     FrameEnd(true);
 }
 
@@ -332,7 +171,7 @@ void QProgramSTEditorCtrl::DoSafeEscape()
         return;
     std::lock_guard<std::mutex> guard(m_Mutex);
     HideCaret();
-    const bool removed = SelCollapse();
+    const bool removed = m_Selection.Collapse();
     if (MakeCaretVisible(false) || removed)
         Repaint();
     ShowCaret(false);
@@ -354,26 +193,13 @@ void QProgramSTEditorCtrl::SetSafeOverwriteMode(bool on)
     SetOverwriteMode(on);
 }
 
-void QProgramSTEditorCtrl::SaveUndoCaretPos(bool clearRedo)
-{
-    if (clearRedo)
-        m_pCaretRedoList->Clear();
-    m_pCaretUndoList->Push(m_Selection.caret);
-}
-
-void QProgramSTEditorCtrl::SaveRedoCaretPos()
-{
-    m_pCaretRedoList->Push(m_Selection.caret);
-}
-
 void QProgramSTEditorCtrl::DoSafeUndoCaretPos()
 {
     QPoint pos;
-    if (!m_pCaretUndoList->Pop(pos))
+    if (!m_pCaretHistory->Back(m_Selection.caret, pos))
         return;
-    SaveRedoCaretPos();
     HideCaret();
-    UpdateCaretPos(pos);
+    m_Selection.MoveCaret(pos, *this);
     MakeCaretVisible(true);
     Repaint();
     ShowCaret(false);
@@ -383,11 +209,10 @@ void QProgramSTEditorCtrl::DoSafeRedoCaretPos()
 {
     std::lock_guard<std::mutex> guard(m_Mutex);
     QPoint pos;
-    if (!m_pCaretRedoList->Pop(pos))
+    if (!m_pCaretHistory->Forward(m_Selection.caret, pos))
         return;
-    SaveUndoCaretPos(false);
     HideCaret();
-    UpdateCaretPos(pos);
+    m_Selection.MoveCaret(pos, *this);
     MakeCaretVisible(true);
     Repaint();
     ShowCaret(false);
@@ -421,7 +246,7 @@ void QProgramSTEditorCtrl::GoToBookmarkLine(int line)
     BeginUpdate();
     HideCaret();
     if (line >= 0) {
-        UpdateCaretPos(QPoint(0, line));
+        m_Selection.MoveCaret(QPoint(0, line), *this);
         ZMST_Section* section = m_pDisplayStrings->GetSection(m_Selection.caret.y());
         if (section && section != m_pSections->GetRootSection() && section->m_bCollapsed) {
             m_pSections->Expand(m_pDisplayStrings, section, true, false);
@@ -465,4 +290,36 @@ int QProgramSTEditorCtrl::GetBookmarksCount() const
 int QProgramSTEditorCtrl::GetBookmark(int index) const
 {
     return m_pBookmarks->Get(index);
+}
+
+bool QProgramSTEditorCtrl::SelectWord(QPoint point)
+{
+    const bool removed = m_Selection.Collapse();
+    QPoint start, end, caret;
+    if (!m_pVScrollBar || !m_pHScrollBar || !PointToCharPos(point) ||
+        !ZMST_Words::Around(m_pDisplayStrings, point, start, end, caret)) {
+        if (removed)
+            Repaint();
+        return removed;
+    }
+    HideCaret();
+    BeginUpdate();
+    m_Selection.start = start;
+    m_Selection.end = end;
+    m_Selection.rememberedColumn = -1;
+    m_Selection.caret = m_Selection.anchor = caret;
+    MakeCaretVisible(false);
+    EndUpdate();
+    Repaint();
+    ShowCaret(false);
+    return true;
+}
+
+QString QProgramSTEditorCtrl::GetSafeWordUnderCaretOrSelected()
+{
+    const QString selected = GetSafeSelText();
+    if (!selected.isEmpty())
+        return selected;
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    return ZMST_Words::Under(m_pDisplayStrings, m_Selection.caret);
 }

@@ -65,8 +65,7 @@ void QProgramSTEditorCtrl::ClearStrings()
     m_pSections->Clear();
     m_pSections->InitSections(m_pDisplayStrings);
     m_History.Clear();
-    m_pCaretUndoList->Clear();
-    m_pCaretRedoList->Clear();
+    m_pCaretHistory->Clear();
     m_pBookmarks->Clear();
     m_Selection.followsCaret = true;
     m_Selection.CollapseTo(QPoint(0, 0));

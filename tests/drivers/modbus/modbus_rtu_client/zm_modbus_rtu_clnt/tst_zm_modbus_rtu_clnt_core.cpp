@@ -25,6 +25,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <tuple>
 
 using namespace zm_rtu_test;
@@ -704,9 +705,11 @@ TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
                        milliseconds(2000)));
     EXPECT_FALSE(client->write("", io(3, 7, 1, port), 5.0, 0));
     EXPECT_EQ(slave.countFrames([](const RtuSlave::Frame& f) { return f.function() == 6; }), 1u);
-    // The operator hears of it once, however often the host asks.
+    // The operator hears of each once, however often the host asks.
     EXPECT_EQ(heard.messages(),
               (std::vector<MessageRecorder::Message>{
+                  {"malfunction", "Device 1 refused function 3 at address 50 (1 values) on " +
+                                      port + " with exception 2; their values are unreliable"},
                   {"malfunction", "Device 1 register 7: write refused by the device"}}));
 }
 
@@ -990,6 +993,165 @@ TEST_F(ModbusRtuTest, AnAnswerGivenTwiceIsNeverTakenForTheNextRequest)
     EXPECT_EQ(
         heard.messages().back(),
         (MessageRecorder::Message{"normal", "Answers on " + port + " fit their requests again"}));
+}
+
+// A device (or its line) that answers the reads of one register wrongly, while the register
+// beside it is answered well: whatever the wrong answer, neither register ever reads a value it
+// did not hold, the faulty one is unreliable for as long as its answers are wrong, the fault is
+// told once however many answers are wrong, and the first right answers afterwards make the value
+// good again and are told once.
+TEST_F(ModbusRtuTest, WrongAnswersTable)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using Emissions = std::vector<RtuSlave::Emission>;
+    constexpr int kTimeoutMs = 200;
+    // What no register of the device ever holds: a read that shows it took a wrong answer.
+    constexpr std::uint8_t kPoison[] = {0x10, 0x92};
+    const auto poisoned = [&](const Bytes& answer) {
+        Bytes body(answer.begin(), answer.end() - 2);
+        for (std::size_t i = 3; i + 1 < body.size(); i += 2) {
+            body[i] = kPoison[0];
+            body[i + 1] = kPoison[1];
+        }
+        return body;
+    };
+    enum class Told
+    {
+        Line,   // the line's answers do not fit, and then fit again
+        Refused // the device refuses the block, and then answers it again
+    };
+    const struct
+    {
+        const char* name;
+        std::function<Emissions(const Bytes& answer)> shape;
+        bool unreliable; // the register is unreliable while its answers are shaped
+        Told told;
+    } cases[] = {
+        {"another slave id",
+         [&](const Bytes& answer) {
+             Bytes body = poisoned(answer);
+             body[0] = 2;
+             return Emissions{{0, RtuSlave::WithCrc(body)}};
+         },
+         true, Told::Line},
+        {"another function code",
+         [&](const Bytes& answer) {
+             Bytes body = poisoned(answer);
+             body[1] = 4;
+             return Emissions{{0, RtuSlave::WithCrc(body)}};
+         },
+         true, Told::Line},
+        {"a byte count of two registers",
+         [&](const Bytes& answer) {
+             Bytes body = poisoned(answer);
+             body[2] = 4;
+             body.insert(body.end(), std::begin(kPoison), std::end(kPoison));
+             return Emissions{{0, RtuSlave::WithCrc(body)}};
+         },
+         true, Told::Line},
+        {"a bad CRC",
+         [&](const Bytes& answer) {
+             Bytes frame = RtuSlave::WithCrc(poisoned(answer));
+             frame.back() ^= 0x5A;
+             return Emissions{{0, frame}};
+         },
+         true, Told::Line},
+        {"a truncated frame",
+         [&](const Bytes& answer) {
+             Bytes frame = RtuSlave::WithCrc(poisoned(answer));
+             frame.resize(frame.size() - 3);
+             return Emissions{{0, frame}};
+         },
+         true, Told::Line},
+        {"an exception answer",
+         [&](const Bytes& answer) {
+             return Emissions{{0, RtuSlave::WithCrc({answer[0], 0x83, 0x02})}};
+         },
+         true, Told::Refused},
+        // Each answer of the register leaves after the master's time-out: it meets the retry
+        // of its own request, or a later request of the other register, whose own answer follows.
+        {"late answers followed by right ones",
+         [&](const Bytes& answer) {
+             return Emissions{{kTimeoutMs * 3 / 2, answer}};
+         },
+         false, Told::Line},
+        {"noise before the answer",
+         [&](const Bytes& answer) {
+             Bytes noisy{0x00, 0xFF, 0x55};
+             noisy.insert(noisy.end(), answer.begin(), answer.end());
+             return Emissions{{0, noisy}};
+         },
+         true, Told::Line},
+    };
+    int lineNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair line(programDir, "w" + std::to_string(++lineNumber));
+        const std::string port = line.master();
+        RtuSlave slave(line.slave(), {1});
+        slave.setHolding(1, 10, 1010);
+        slave.setHolding(1, 20, 2020);
+        IZMModbusRTUClnt* client = make(Configuration(
+            port, "Not used", 1, Unit("HoldingRegisters", 10) + Unit("HoldingRegisters", 20),
+            "timeout=\"" + std::to_string(kTimeoutMs) + "\""));
+        const MessageRecorder& heard = listen(client);
+        const ZM_IO faulty = io(3, 10, 1, port);
+        const ZM_IO beside = io(3, 20, 1, port);
+        // Every value read is one the register held, or none; the others are kept for the end.
+        std::set<std::pair<int, double>> madeUp; // register, value
+        const auto readBoth = [&] {
+            const Reading ten = read(client, faulty);
+            const Reading twenty = read(client, beside);
+            if (ten && *ten != 1010.0)
+                madeUp.insert({10, *ten});
+            if (twenty && *twenty != 2020.0)
+                madeUp.insert({20, *twenty});
+            return std::make_pair(ten, twenty);
+        };
+        ASSERT_TRUE(client->start());
+        ASSERT_TRUE(waitFor([&] {
+            const auto both = readBoth();
+            return both.first && both.second;
+        }));
+
+        slave.setShaper([&](const RtuSlave::Frame& request, const Bytes& answer) {
+            return request.address() == 10 ? c.shape(answer) : Emissions{{0, answer}};
+        });
+        if (c.unreliable) {
+            EXPECT_TRUE(waitFor([&] { return !readBoth().first; }));
+        }
+        // Long enough for many wrong answers, retries and device retries.
+        int freshTen = 0;
+        int freshTwenty = 0;
+        const auto end = std::chrono::steady_clock::now() + milliseconds(1500);
+        while (std::chrono::steady_clock::now() < end) {
+            const auto both = readBoth();
+            freshTen += both.first ? 1 : 0;
+            freshTwenty += both.second ? 1 : 0;
+            std::this_thread::sleep_for(milliseconds(5));
+        }
+        if (c.unreliable) {
+            EXPECT_EQ(freshTen, 0) << "register 10 fresh while its answers are wrong";
+        }
+        // The register beside it is polled on.
+        EXPECT_GT(freshTwenty, 0);
+        EXPECT_EQ(heard.count("malfunction"), 1u);
+        const auto faults = heard.messages();
+        const std::string expected =
+            c.told == Told::Line
+                ? "Answers on " + port + " do not fit their requests: "
+                : "Device 1 refused function 3 at address 10 (1 values) on " + port;
+        EXPECT_THAT(faults.empty() ? std::string() : faults.front().text,
+                    ::testing::StartsWith(expected));
+
+        // Mended: register 10 is read again and the end of the fault is told once.
+        slave.setShaper(nullptr);
+        EXPECT_TRUE(waitFor([&] { return readBoth().first == Reading(1010.0); }));
+        EXPECT_TRUE(waitFor([&] { return heard.count("normal") == 1; }));
+        EXPECT_EQ(heard.count("malfunction"), 1u);
+        EXPECT_THAT(madeUp, ::testing::IsEmpty()) << "values read that the registers never held";
+        closeAll();
+    }
 }
 
 } // namespace

@@ -1,0 +1,226 @@
+// The data-source families' rows in the development environment: the project tree's menus offer
+// each family where its row says (captions translated in the menu's context, actions making the
+// row's kinds), every picture a row names is in the program's resources and is the one the tree
+// shows, every value links in the role of its direction, and every page a row names opens on an
+// element of its kind once the editors are registered, the general groups with their tables.
+
+#include "core/base/izm_element_editor.h"
+#include "core/base/zm_driver_family.h"
+#include "core/elements/zm_core_general_group_element.h"
+#include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
+#include "zm_ide/editors/driver_groups/zm_driver_table_group_editor_registration.h"
+#include "zm_ide/dialogs/zm_link_roles.h"
+#include "zm_ide/editors/drivers/zm_driver_editors_registration.h"
+#include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
+#include "zm_ide/widgets/zm_projects_tree_widget.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMenu>
+#include <QWidget>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using T = ZMElementType;
+using zm_driver_pages_test::Project;
+
+struct Offer
+{
+    QString caption;
+    T type;
+    bool operator==(const Offer& other) const
+    {
+        return caption == other.caption && type == other.type;
+    }
+};
+
+QString menuCaption(const ZMDriverFamilyKind& kind)
+{
+    return QCoreApplication::translate("ZMProjectsTreeWidget", kind.caption);
+}
+
+Offer offerOf(const ZMDriverFamilyKind& kind)
+{
+    return {menuCaption(kind), kind.type};
+}
+
+char* describe(const QVector<Offer>& offers)
+{
+    QStringList texts;
+    for (const Offer& offer : offers)
+        texts << offer.caption + QLatin1Char('=') + QString::number(static_cast<int>(offer.type));
+    return qstrdup(texts.join(QLatin1String(", ")).toUtf8().constData());
+}
+
+} // namespace
+
+namespace QTest {
+template <> char* toString(const QVector<Offer>& offers)
+{
+    return describe(offers);
+}
+} // namespace QTest
+
+class DriverFamilyIdeTest : public QObject
+{
+    Q_OBJECT
+
+    // What the node's "Add" menu offers (separators as an empty caption), and its own entries.
+    QVector<Offer> addsOf(T type, QString* entries = nullptr)
+    {
+        QMenu menu;
+        m_Tree.GetProjectsTreeMenu(&menu, nullptr, type, QModelIndex());
+        QVector<Offer> offers;
+        for (QAction* action : menu.actions()) {
+            if (action->menu()) {
+                for (QAction* add : action->menu()->actions())
+                    offers.push_back(
+                        {add->isSeparator() ? QString() : add->text(),
+                         add->isSeparator() ? T::Undefined : add->data().value<MenuInfo>().type});
+            } else if (entries && !action->isSeparator()) {
+                *entries += action->text().left(1);
+            }
+        }
+        return offers;
+    }
+
+    // The letters of a row's entries as the menu shows them (Create by Template is 'C').
+    static QString shown(const char* entries)
+    {
+        return QString::fromLatin1(entries).replace(QLatin1Char('T'), QLatin1Char('C'));
+    }
+
+    ZMProjectsTreeWidget m_Tree;
+
+private slots:
+    void initTestCase() { InitProjectTreeResources(); }
+
+    void theMenusOfferEachFamilyWhereItsRowSays()
+    {
+        for (const ZMDriverFamily& family : GetDriverFamilies()) {
+            const QByteArray name(family.name);
+            const ZMDriverFamilyKind& top = family.driver ? *family.driver : *family.group;
+            QString entries;
+            const QVector<Offer> inCategory = addsOf(family.category, &entries);
+            QVERIFY2(inCategory.contains(offerOf(top)), name);
+            QCOMPARE(entries, QString("D"));
+
+            QVector<Offer> tags;
+            for (const ZMDriverFamilyKind* tag : family.tags)
+                tags.push_back(offerOf(*tag));
+            const bool groupOffered = family.group && family.group->caption;
+            if (family.driver) {
+                entries.clear();
+                const QVector<Offer> inDriver = addsOf(family.driver->type, &entries);
+                QCOMPARE(inDriver, groupOffered ? QVector<Offer>{offerOf(*family.group)} : tags);
+                QCOMPARE(entries, shown(family.driver->entries));
+            }
+            if (groupOffered) {
+                entries.clear();
+                QVector<Offer> expected = tags;
+                if (family.nestedGroups)
+                    expected << Offer{QString(), T::Undefined} << offerOf(*family.group);
+                QCOMPARE(addsOf(family.group->type, &entries), expected);
+                QCOMPARE(entries, shown(family.group->entries));
+            }
+            for (const ZMDriverFamilyKind* kind : family.tags) {
+                entries.clear();
+                QVERIFY2(addsOf(kind->type, &entries).isEmpty(), kind->typeName);
+                QCOMPARE(entries, shown(kind->entries));
+            }
+        }
+        // Each category offers its families in table order and nothing else.
+        QVector<T> categories;
+        for (const ZMDriverFamily& family : GetDriverFamilies()) {
+            if (!categories.contains(family.category))
+                categories << family.category;
+        }
+        for (T category : categories) {
+            QVector<Offer> expected;
+            for (const ZMDriverFamily& family : GetDriverFamilies()) {
+                if (family.category == category)
+                    expected << offerOf(family.driver ? *family.driver : *family.group);
+            }
+            QCOMPARE(addsOf(category), expected);
+        }
+    }
+
+    void everyPictureOfARowIsInTheResourcesAndShownInTheTree()
+    {
+        Project project;
+        for (const ZMDriverFamilyKind* kind : GetDriverFamilyKinds()) {
+            ZMCoreBaseElement* element = project.add(project.m_pSources, kind->type);
+            const QString shownPath = QString::fromLatin1(
+                ZMProjectTreeModelPixmapFactory::ResourcePath(element, kind->type));
+            QVERIFY2(QFile::exists(shownPath), qPrintable(shownPath));
+            if (kind->picture) {
+                QCOMPARE(shownPath, QStringLiteral(":/") + QString::fromLatin1(kind->picture));
+                QVERIFY(
+                    !ZMProjectTreeModelPixmapFactory::GetProjectTreeModelPixmap(element, kind->type)
+                         .isNull());
+            } else {
+                const ZMDriverFamily* family = FindDriverFamily(kind->type);
+                const bool group = family->group && family->group->type == kind->type;
+                const int direction = static_cast<int>(element->GetDirection());
+                const char* byDirection = direction == 0   ? RESOURCE::VALUE_IN
+                                          : direction == 1 ? RESOURCE::VALUE_OUT
+                                                           : RESOURCE::VALUE_INOUT;
+                QCOMPARE(shownPath, QString::fromLatin1(group ? RESOURCE::FOLDER : byDirection));
+            }
+        }
+        for (const ZMDriverFamily& family : GetDriverFamilies())
+            QCOMPARE(ZMProjectTreeModelPixmapFactory::ResourcePath(nullptr, family.category),
+                     RESOURCE::FOLDER);
+    }
+
+    // A value of a family links as its direction says (an input gives, an output takes, one of
+    // both ways does both); what the runtime makes (status variables, generators, which are
+    // drivers themselves) only gives. A kind the link roles do not know would do both.
+    void everyValueOfARowHasTheLinkRoleOfItsDirection()
+    {
+        Project project;
+        for (const ZMDriverFamily& family : GetDriverFamilies()) {
+            for (const auto* kinds : {&family.tags, &family.status}) {
+                for (const ZMDriverFamilyKind* kind : *kinds) {
+                    ZMCoreBaseElement* element = project.add(project.m_pSources, kind->type);
+                    const int direction = static_cast<int>(element->GetDirection());
+                    const bool givesOnly = kinds == &family.status || !family.driver;
+                    const zm_link_roles::Roles roles = zm_link_roles::Of(element);
+                    QVERIFY2(roles.gives == (givesOnly || direction != 1), kind->typeName);
+                    QVERIFY2(roles.takes == (!givesOnly && direction != 0), kind->typeName);
+                }
+            }
+        }
+    }
+
+    void everyPageOfARowOpensOnItsKindAndGeneralGroupsHaveTheirTables()
+    {
+        Project project;
+        zm_ide::RegisterDriverEditors();
+        zm_ide::RegisterDriverGroupEditors();
+        for (const ZMDriverFamilyKind* kind : GetDriverFamilyKinds()) {
+            ZMCoreBaseElement* element = project.add(project.m_pSources, kind->type);
+            if (IsGeneralDriverGroup(*kind)) {
+                auto* group = dynamic_cast<ZMCoreGeneralGroupElement*>(element);
+                QVERIFY2(group, kind->typeName);
+                QVERIFY2(group->GetModel() && group->GetDelegate(), kind->typeName);
+            }
+            if (!kind->editor)
+                continue;
+            IZMElementEditor* editor = ZMCoreIDEServices::CreateEditor(
+                QString::fromLatin1(kind->editor), element, nullptr);
+            QVERIFY2(editor, kind->typeName);
+            delete editor->EditorWidget();
+        }
+        for (T group : GetGeneralDriverGroupKinds())
+            ZMCoreGeneralGroupElement::SetTableMaker(group, {});
+    }
+};
+
+QTEST_MAIN(DriverFamilyIdeTest)
+#include "tst_zm_driver_family_ide.moc"

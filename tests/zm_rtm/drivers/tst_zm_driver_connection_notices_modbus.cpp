@@ -1,0 +1,174 @@
+// The status bar's notices of a Modbus TCP driver's connections, through the real plug-in and its
+// interpreter, as the runtime wires them (the event log's hook, then the notices): one device
+// reached over two connections, each a libmodbus slave on 127.0.0.1. The dead connection's notice
+// names it and stays while the other connection keeps the values coming, and while that one goes
+// and comes back; it goes when its own device returns, and the operator hears of each change once.
+
+#include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
+
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
+#include "zm_rtm/drivers/zm_driver_connection_notices.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <mutex>
+
+using namespace zm_test;
+using std::chrono::milliseconds;
+
+namespace {
+
+using Notices = QMap<QString, QString>;
+
+const QString kOne = QStringLiteral("PLC, connection 1");
+const QString kTwo = QStringLiteral("PLC, connection 2");
+
+class ModbusConnectionNoticesTest : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        ASSERT_TRUE(programDir.isValid());
+        zm_rtm::Settings::instance()->SetProgramDirPath(programDir.path() + "/");
+        zm_rtm::GetDriverServices().showCustomMessage =
+            [this](const QString& category, int, const QString& message, const QString&) {
+                std::lock_guard<std::mutex> lock(loggedMutex);
+                logged << category + QStringLiteral(": ") + message;
+            };
+        zm_rtm::InstallConnectionNotices();
+        library = dlopen((std::string(ZM_PROGRAM_DIR) + "/libzm_modbus_clnt.so").c_str(), RTLD_NOW);
+        ASSERT_NE(library, nullptr) << dlerror();
+        // A device that returns is connected again within a fraction of a second.
+        using SetIntervals = void(int reconnectMs, int refusedRetryMs);
+        auto* setIntervals = reinterpret_cast<SetIntervals*>(dlsym(library, "SetIntervals"));
+        ASSERT_NE(setIntervals, nullptr);
+        setIntervals(200, 10000);
+        for (int i = 0; i < 2; ++i) {
+            slaves[i] = std::make_unique<ZMModbusTestSlave>();
+            ports[i] = slaves[i]->port();
+        }
+        driver = addRoot(ModbusTCPDriverOfSlaves(library, slaves[0]->port(), slaves[1]->port()));
+        level = addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register,
+                                                          10, QStringLiteral("Level"), 0, 0);
+        level->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+        level->GetSettings().setRegisterAddress(0);
+        zm_rtm::WatchDriverConnections({QStringLiteral("PLC")});
+    }
+    void TearDown() override
+    {
+        runStage(ZMStageStop);
+        zm_rtm::WatchDriverConnections({});
+        DriverTest::TearDown();
+        if (library)
+            dlclose(library);
+    }
+
+    // Both devices hold value in the level register.
+    void setLevel(std::uint16_t value)
+    {
+        for (auto& slave : slaves)
+            if (slave)
+                slave->setHolding(0, value);
+    }
+    // Switches the device of connection (0 or 1) off, or on again at its port with value.
+    void switchOff(int connection) { slaves[connection].reset(); }
+    void switchOn(int connection, int port, std::uint16_t value)
+    {
+        slaves[connection] = std::make_unique<ZMModbusTestSlave>(port);
+        slaves[connection]->setHolding(0, value);
+    }
+
+    // Runs driver cycles (and the GUI thread's queue, where the status bar hears of changes)
+    // until condition holds or the time-out passes.
+    bool cycleUntil(const std::function<bool()>& condition,
+                    milliseconds timeout = milliseconds(8000))
+    {
+        return ZMModbusTestSlave::waitFor(
+            [&] {
+                cycle();
+                QCoreApplication::processEvents();
+                return condition();
+            },
+            timeout);
+    }
+    bool levelIs(double value) { return !unreliable(10) && valueOf(level) == value; }
+    static Notices notices() { return ZMRuntimeHealth::instance().Notices(); }
+    QString lostText(int connection, const QString& why) const
+    {
+        return QStringLiteral("Modbus TCP connection %1 (127.0.0.1:%2) has no data: %3")
+            .arg(connection + 1)
+            .arg(ports[connection])
+            .arg(why);
+    }
+    int loggedCount(const QString& text)
+    {
+        std::lock_guard<std::mutex> lock(loggedMutex);
+        return static_cast<int>(logged.count(text));
+    }
+
+    QTemporaryDir programDir;
+    void* library = nullptr;
+    std::unique_ptr<ZMModbusTestSlave> slaves[2];
+    int ports[2] = {0, 0};
+    ZMCoreDriverModbusTCPElement* driver = nullptr;
+    ZMCoreDriverModbusRegisterElement* level = nullptr;
+    std::mutex loggedMutex;
+    QStringList logged;
+};
+
+TEST_F(ModbusConnectionNoticesTest, ADeadConnectionsNoticeStaysUntilItsOwnDeviceReturns)
+{
+    setLevel(5);
+    QSignalSpy told(&ZMRuntimeHealth::instance(), &ZMRuntimeHealth::changed);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return levelIs(5.0); }));
+    EXPECT_TRUE(notices().isEmpty());
+
+    // Device 1 goes: its connection's notice names it, and the values come over connection 2.
+    switchOff(0);
+    ASSERT_TRUE(cycleUntil([&] { return notices().contains(kOne); }));
+    EXPECT_EQ(notices(), (Notices{{kOne, lostText(0, QStringLiteral("connection closed"))}}));
+    setLevel(6);
+    EXPECT_TRUE(cycleUntil([&] { return levelIs(6.0); }));
+
+    // Device 2 goes and comes back while device 1 stays off: only its own notice comes and goes.
+    switchOff(1);
+    ASSERT_TRUE(cycleUntil([&] { return notices().contains(kTwo); }));
+    EXPECT_TRUE(cycleUntil([&] { return unreliable(10); }));
+    switchOn(1, ports[1], 7);
+    ASSERT_TRUE(cycleUntil([&] { return levelIs(7.0) && !notices().contains(kTwo); }));
+    for (int i = 0; i < 10; ++i) {
+        cycle();
+        std::this_thread::sleep_for(milliseconds(30));
+    }
+    EXPECT_EQ(notices(), (Notices{{kOne, lostText(0, QStringLiteral("connection closed"))}}));
+
+    // Device 1 returns: the status bar is clear again.
+    switchOn(0, ports[0], 8);
+    ASSERT_TRUE(cycleUntil([&] { return notices().isEmpty(); }));
+    EXPECT_TRUE(cycleUntil([&] { return levelIs(8.0); }));
+    QCoreApplication::processEvents();
+    // Each notice was set once and cleared once, however often the plug-in tried again.
+    EXPECT_EQ(told.count(), 4);
+    EXPECT_EQ(loggedCount("malfunction: " + lostText(0, QStringLiteral("connection closed"))), 1);
+}
+
+} // namespace
+
+// The plug-in's threads run event loops, which need the application object the runtime has.
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,173 @@
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_readonly.h"
+
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_textbuffer.h"
+
+#include "zm_common/zm_assert.h"
+
+#include <QStringList>
+
+ZMST_ReadOnlyGuard::ZMST_ReadOnlyGuard(const ZMST_Selection& selection, ZMST_EditableLines& lines,
+                                       const ZMST_ReadOnlyLines& marks)
+    : m_Selection(selection), m_Lines(lines), m_Marks(marks)
+{
+}
+
+bool ZMST_ReadOnlyGuard::IsCaretLineReadOnly() const
+{
+    return m_Marks.IsReadOnly(m_Selection.caret.y());
+}
+
+bool ZMST_ReadOnlyGuard::IsSelectionReadOnly() const
+{
+    if (m_Selection.start.y() == m_Selection.end.y())
+        return m_Marks.IsReadOnly(m_Selection.start.y());
+    for (int line = m_Selection.start.y(); line <= m_Selection.end.y(); ++line)
+        if (m_Marks.IsReadOnly(line))
+            return true;
+    return false;
+}
+
+// A Backspace at a line's start would join it to the read-only line above.
+bool ZMST_ReadOnlyGuard::IsBeforeReadOnly(int kind) const
+{
+    return kind == Qt::Key_Backspace && m_Selection.caret.x() == 0 && m_Selection.caret.y() != 0 &&
+           m_Marks.IsReadOnly(m_Selection.caret.y() - 1);
+}
+
+// The grants open or remove a line beside a read-only line; with a selection the edit would
+// also replace the selected lines, so only a replay keeps them then.
+bool ZMST_ReadOnlyGuard::GrantsLineBreak(int kind, bool replay)
+{
+    if (!m_Selection.IsEmpty() && !replay)
+        return false;
+    const int x = m_Selection.caret.x();
+    const int y = m_Selection.caret.y();
+    const QString line = m_Lines.Line(y);
+    const QList<int> ro = ZMST_ReadOnlyText::Lines(m_Lines, m_Marks);
+    const int count = m_Lines.LineCount();
+    const bool secondLast = ro.size() >= 2 && ro.at(ro.size() - 2) == y;
+    if (kind == Qt::Key_Return) {
+        if (x == 0) {
+            if (y == 0 || (line.isEmpty() && y == count - 1))
+                return true;
+            if (line.isEmpty() && secondLast)
+                return true;
+            return !m_Marks.IsReadOnly(y - 1);
+        }
+        if (x < line.size())
+            return false;
+        if (secondLast)
+            return true;
+        // Nothing is opened behind a read-only last line (the program's "end_program").
+        if (y == count - 1)
+            return !m_Marks.IsReadOnly(y);
+        return !m_Marks.IsReadOnly(y + 1);
+    }
+    if (kind != Qt::Key_Backspace || x != 0 || y <= 0)
+        return false;
+    if (ro.size() >= 2 && ro.last() == y) {
+        ZM_ASSERT(ro.last() > ro.at(ro.size() - 2) && "s_readOnly_this > s_readOnly_pre");
+        if (y - ro.at(ro.size() - 2) < 3)
+            return false;
+    }
+    const int p = y - 1;
+    if (m_Marks.IsReadOnly(p))
+        return false;
+    const QString above = m_Lines.Line(p);
+    if (above.trimmed().isEmpty()) {
+        if (!above.isEmpty())
+            m_Lines.SetLine(p, QString());
+        return true;
+    }
+    // Joining would move a read-only line's text onto the end of an editable one.
+    return !m_Marks.IsReadOnly(y);
+}
+
+bool ZMST_ReadOnlyGuard::OpensLineBefore(const QString& text, int kind, bool replay) const
+{
+    if (replay || kind == Qt::Key_Return || kind == Qt::Key_Backspace || kind == Qt::Key_Delete ||
+        kind == Qt::Key_Tab || text == QLatin1String("\n") || !m_Selection.IsEmpty() ||
+        m_Selection.caret.x() != 0 || !IsCaretLineReadOnly())
+        return false;
+    const int y = m_Selection.caret.y();
+    return y == 0 || !m_Marks.IsReadOnly(y - 1);
+}
+
+bool ZMST_ReadOnlyGuard::Passes(const QString& text, int kind, bool replay)
+{
+    // Replaying line breaks at the start of a line moves that line down unchanged, read-only or
+    // not (the undo of a Backspace that removed an empty line above it).
+    if (replay && m_Selection.IsEmpty() && m_Selection.caret.x() == 0 &&
+        text.count(QLatin1Char('\n')) == text.size())
+        return true;
+    return GrantsLineBreak(kind, replay) ||
+           !(IsCaretLineReadOnly() || IsSelectionReadOnly() || IsBeforeReadOnly(kind));
+}
+
+namespace ZMST_ReadOnlyText {
+
+QList<int> Lines(const ZMST_LineLayout& lines, const ZMST_ReadOnlyLines& marks)
+{
+    QList<int> result;
+    for (int line = 0; line < lines.LineCount(); ++line)
+        if (marks.IsReadOnly(line))
+            result.append(line);
+    return result;
+}
+
+int Find(const ZMST_LineLayout& lines, const ZMST_ReadOnlyLines& marks, const QString& text,
+         Qt::CaseSensitivity cs)
+{
+    for (int line = 0; line < lines.LineCount(); ++line)
+        if (marks.IsReadOnly(line) && lines.Line(line).compare(text, cs) == 0)
+            return line + 1;
+    return -1;
+}
+
+QList<QString> VarNames(const QList<QString>& lines)
+{
+    QList<QString> result;
+    for (const QString& l : lines) {
+        if (!l.contains(QLatin1String("var_input"), Qt::CaseInsensitive) &&
+            !l.contains(QLatin1String("var_output"), Qt::CaseInsensitive))
+            continue;
+        int c = l.indexOf(QLatin1String("var_input "));
+        if (c >= 0) {
+            c += 10;
+        } else {
+            c = l.indexOf(QLatin1String("var_output "));
+            if (c < 0)
+                continue;
+            c += 11;
+        }
+        const int d = l.indexOf(QLatin1Char(':'));
+        if (d < 0 || d <= c)
+            continue;
+        result.append(l.mid(c, d - c).trimmed());
+    }
+    return result;
+}
+
+QString ProgramHeader(const ZMST_LineLayout& lines, const ZMST_ReadOnlyLines& marks)
+{
+    for (const bool readOnlyOnly : {true, false}) {
+        for (int line = 0; line < lines.LineCount(); ++line) {
+            const QString text = lines.Line(line);
+            if ((!readOnlyOnly || marks.IsReadOnly(line)) &&
+                text.contains(QLatin1String("program "), Qt::CaseInsensitive))
+                return text;
+        }
+    }
+    return QString();
+}
+
+QString RenamedHeader(const QString& header, const QString& name)
+{
+    QString newName = name;
+    newName.replace(QLatin1Char(' '), QLatin1Char('_'));
+    QStringList parts = header.split(QLatin1Char(' '));
+    parts[1] = newName;
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace ZMST_ReadOnlyText
