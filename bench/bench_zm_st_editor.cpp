@@ -1,7 +1,7 @@
-// The ST editor's two hot paths: the whole-text parse that loading and every background
-// sections refresh run, and the full repaint of the window. Yardsticks: measuring every
-// character of the same lines with the editor font (what any colouring parse must at least do),
-// and drawing the same rows as plain text lines.
+// The ST editor's hot paths: the whole-text parse that loading and every background sections
+// refresh run, the full repaint of the window, and the edit of one key with its undo. Yardsticks:
+// measuring every character of the same lines with the editor font (what any colouring parse
+// must at least do), and drawing the same rows as plain text lines.
 //
 //     QT_QPA_PLATFORM=offscreen build/bench/bench_zm_st_editor
 
@@ -95,6 +95,40 @@ void BM_RepaintWindow(benchmark::State& state)
         benchmark::DoNotOptimize(ctrl->grab());
 }
 BENCHMARK(BM_RepaintWindow)->Unit(benchmark::kMillisecond);
+
+// A statement typed key by key into the body of a 2000-line program, then taken back key by key:
+// each key and each undo step updates the changed line's parse and sections and places the caret.
+void BM_TypeAndUndoStatement(benchmark::State& state)
+{
+    application();
+    QWidget frame;
+    auto* ctrl = new QProgramSTEditorCtrl(&frame);
+    QScrollBar vertical(Qt::Vertical, &frame);
+    QScrollBar horizontal(Qt::Horizontal, &frame);
+    ctrl->m_pVScrollBar = &vertical;
+    ctrl->m_pHScrollBar = &horizontal;
+    ctrl->resize(900, 700);
+    QList<int> none;
+    const QString text = Program(2000).join('\n');
+    ctrl->SetText(text, none);
+    ctrl->DestroyUpdateSectionsThread();
+    // Inside an IF block, before the body line's statement.
+    ctrl->GoTo(1002, 5, 0);
+    const QString statement = QStringLiteral("y := y + 1;");
+    for (auto _ : state) {
+        for (QChar c : statement)
+            ctrl->SetSafeSelText(QString(c) + QLatin1Char('\n'), c.unicode());
+        ctrl->SetSafeSelText(QStringLiteral("\n\n"), Qt::Key_Return);
+        for (int i = 0; i <= statement.size(); ++i)
+            ctrl->SafeUndo();
+        // The caret's blinking beams go with the event loop's deferred deletes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (ctrl->GetText() != text)
+        state.SkipWithError("the undo steps did not restore the text");
+    state.SetItemsProcessed(state.iterations() * 2 * (statement.size() + 1));
+}
+BENCHMARK(BM_TypeAndUndoStatement)->Unit(benchmark::kMillisecond);
 
 void BM_RepaintWindowYardstick(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
-// The main window's frame: construction and destruction, the central tab view, the dock layout
-// kept per load state, the side panels' sizes and the showing and hiding of the palettes.
+// The main window's frame: construction and destruction, the central tab view, the layout's site
+// (the docks it shows, hides and sizes), the side panels held through a re-layout and the
+// commands that open a dialog of their own.
 
 #include "zm_ide/dialogs/zm_dezedo_a_dialogs_registration.h"
 #include "zm_ide/mainwindow.h"
@@ -7,8 +8,6 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_change_container.h"
-#include "core/base/zm_core_config_container.h"
-#include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_ide_services.h"
 #include "zm_ide/editors/zm_editors_registration.h"
@@ -16,6 +15,7 @@
 #include "fbd/model/qzm_fs_fbds.h"
 #include "zm_ide/mainwindow_program_fbd_commands.h"
 #include "zm_ide/mainwindow_program_st_commands.h"
+#include "zm_ide/mainwindow_sites_p.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "kit/zm_help_client.h"
 #include "zm_common/zm_elf_exports.h"
@@ -33,37 +33,11 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QEvent>
-#include <QSettings>
 #include <QTimer>
 
 namespace {
 
-constexpr char kNotLoadedGroup[] = "NotLoaded";
-constexpr char kLoadedGroup[] = "Loaded";
-constexpr char kStateKey[] = "State";
-constexpr char kScreenDockGroup[] = "ScreenGraphicElementsDock";
-constexpr char kFBDDockGroup[] = "FBDContainerDock";
-constexpr char kHeightKey[] = "h";
-constexpr int kFirstRunDockWidth = 400;
-constexpr int kFirstRunDockHeight = 500;
 constexpr int kQWidgetMaxSize = 16777215;
-
-QSettings* openStore()
-{
-    const zm_ide::Settings* settings = zm_ide::Settings::instance();
-    return new QSettings(settings->GetProgramOrganization(), settings->GetProgramApplication());
-}
-
-const char* layoutGroup(zm_ide::LoadState state)
-{
-    switch (state) {
-    case zm_ide::NotLoaded:
-        return kNotLoadedGroup;
-    case zm_ide::Loaded:
-        return kLoadedGroup;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -85,41 +59,33 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui_Main
         [](const QString& path) { return zm_elf::ExportsSymbol(path, "GetZMLibDescription"); });
     zm_embedded_fbd::ClassIds(); // the built-in blocks join the catalogue with their library
 
-    SetLanguage();
-    LoadProgramParams();
-    m_iTmpFontSizeInTheProgram =
-        zm_ide::Settings::instance()->m_ProgramSettings.GetProgramFontSize();
-    m_iTmpThemeInTheProgram =
-        zm_ide::Settings::instance()->m_ProgramSettings.GetThemeInTheProgram();
-    SetMainTabView();
-    ShowWindowTitle();
-    SetProgramStyleSheet();
-    SetProgramFont();
-    UpdateGeneralTRs();
-    SetMainMenuShortcuts();
-    SetMainMenuIcons();
-    SetMainToolBars();
-    SetStatusBar();
-    SetMainDockPanels();
-    SetUpdateTimer();
-    InitUI();
+    loadProgramParams();
+    m_pProjects = std::make_unique<Projects>(*this);
+    m_pLayout = std::make_unique<Layout>(*this);
+    m_pPreferences = std::make_unique<Preferences>(*this);
+    setMainTabView();
+    showWindowTitle();
+    setProgramAppearance();
+    setMainMenu();
+    setMainToolBars();
+    setStatusBar();
+    setMainDockPanels();
+    setUpdateTimer();
+    connectCommands();
     LoadMainWindow();
 }
 
 MainWindow::~MainWindow()
 {
-    SaveProgramParams();
+    zm_ide::Settings* settings = zm_ide::Settings::instance();
+    settings->SaveProgramSettings();
+    settings->SaveRecentFiles();
     // A normal close has closed the project already; a window destroyed with a project still
-    // open (a test, a programme shutting down without closing it) frees it unsaved, so its
-    // elements do not outlive the window and keep their ids registered.
-    if (m_pZMCore) {
+    // open (a test, a programme shutting down without closing it) frees it unsaved.
+    if (Core()) {
         m_pProjectsTreeSplitWidget->SetCore(nullptr);
         m_pElementPropertiesWidget->SetCore(nullptr);
-        delete m_pZMCore;
-        m_pZMCore = nullptr;
-        ZMCoreChangeContainer::instance()->m_pZMCore = nullptr;
-        ZMCoreIDContainer::releaseInstance();
-        ZMCoreConfigContainer::releaseInstance();
+        m_pProjects->Commands().Discard();
     }
     // The project model must not reach the sheet once its holder is gone.
     if (ZMCoreIDEServices::isInstance())
@@ -135,195 +101,73 @@ MainWindow::~MainWindow()
     delete m_pUi;
 }
 
-void MainWindow::SetMainTabView()
+ZMCore* MainWindow::Core() const
+{
+    return m_pProjects->Commands().Core();
+}
+
+void MainWindow::setMainTabView()
 {
     m_pMainTabViewWidget = new ZMMainTabViewWidget(this);
     m_pMainTabViewWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setCentralWidget(m_pMainTabViewWidget);
     ZMMainTabViewWidgetContainer::instance()->m_pWidget = m_pMainTabViewWidget;
     using T = ZMMainTabViewWidget;
-    connect(m_pMainTabViewWidget, &T::onNewFileClicked, this, &MainWindow::OnProjectNew);
-    connect(m_pMainTabViewWidget, &T::onOpenFileClicked, this, &MainWindow::OnProjectOpen);
-    connect(m_pMainTabViewWidget, &T::onRecentFileClicked, this, &MainWindow::OnRecentProjectOpen);
+    ZMProjectCommands* commands = &m_pProjects->Commands();
+    ZMWindowLayout* layout = &m_pLayout->Memory();
+    connect(m_pMainTabViewWidget, &T::onNewFileClicked, this, [commands] { commands->New(); });
+    connect(m_pMainTabViewWidget, &T::onOpenFileClicked, this, [commands] { commands->Open(); });
+    connect(m_pMainTabViewWidget, &T::onRecentFileClicked, this,
+            [commands](const QString& name) { commands->OpenRecent(name); });
     connect(m_pMainTabViewWidget, &T::onWantShowScreenPanels, this,
-            &MainWindow::OnWantShowScreenPanels);
+            [layout](Zm::bool_t show, ZMCoreBaseElement* owner) {
+                layout->ShowPalette(ZMPalette::Screen, show, owner);
+            });
     connect(m_pMainTabViewWidget, &T::onWantShowProgramFBDPanels, this,
-            &MainWindow::OnWantShowProgramFBDPanels);
+            [layout](Zm::bool_t show, ZMCoreBaseElement* owner) {
+                layout->ShowPalette(ZMPalette::FBD, show, owner);
+            });
     connect(m_pMainTabViewWidget, &T::onWantExecuteCommand, this,
             &MainWindow::OnWantExecuteEditorCommand);
-    connect(m_pMainTabViewWidget, &T::onSetFBDRecalcIndexesMode, this,
-            &MainWindow::OnSetFBDRecalcIndexesMode);
-    connect(m_pMainTabViewWidget, &T::onSetFBDDebugMode, this, &MainWindow::OnSetFBDDebugMode);
-}
-
-void MainWindow::OnUpdateStartTabRecentList()
-{
-    m_pMainTabViewWidget->OnUpdateRecentFileList();
+    // Recalculating the indexes and debugging both hide the FBD palette.
+    const auto suppress = [layout](Zm::bool_t on) { layout->SetFBDPaletteSuppressed(on); };
+    connect(m_pMainTabViewWidget, &T::onSetFBDRecalcIndexesMode, this, suppress);
+    connect(m_pMainTabViewWidget, &T::onSetFBDDebugMode, this, suppress);
 }
 
 void MainWindow::SaveMainWindow()
 {
-    const char* group = layoutGroup(zm_ide::Settings::instance()->GetLoadState());
-    if (!group)
-        return;
-    QScopedPointer<QSettings> store(openStore());
-    store->beginGroup(QLatin1String(group));
-    store->setValue(QLatin1String(kStateKey), saveState(0));
-    store->endGroup();
-    m_rectNormalGeometry = isMaximized() ? QRect() : geometry();
+    m_pLayout->Memory().Save(zm_ide::Settings::instance()->GetLoadState());
 }
 
 void MainWindow::LoadMainWindow()
 {
-    const zm_ide::LoadState state = zm_ide::Settings::instance()->GetLoadState();
-    const char* group = layoutGroup(state);
-    if (!group)
-        return;
-    bool restored = false;
-    {
-        QScopedPointer<QSettings> store(openStore());
-        store->beginGroup(QLatin1String(group));
-        restored = restoreState(store->value(QLatin1String(kStateKey)).toByteArray(), 0);
-        store->endGroup();
-    }
-    if (m_rectNormalGeometry.isValid())
-        setGeometry(m_rectNormalGeometry);
-    if (state == zm_ide::NotLoaded) {
-        const QList<QDockWidget*> docks = {m_pProjectsTreeDock, m_pGraphicElementsDock,
-                                           m_pFBDContainerDock, m_pPropertiesDock};
-        for (QDockWidget* dock : docks)
-            dock->hide();
-        if (!restored) {
-            resizeDocks(docks, QVector<int>(docks.size(), kFirstRunDockWidth).toList(),
-                        Qt::Horizontal);
-            resizeDocks(docks, QVector<int>(docks.size(), kFirstRunDockHeight).toList(),
-                        Qt::Vertical);
-            SaveMainWindow();
-        }
-        return;
-    }
-    m_pProjectsTreeDock->show();
-    m_pPropertiesDock->show();
-    m_pGraphicElementsDock->hide();
-    m_pFBDContainerDock->hide();
-    if (!restored)
-        SaveMainWindow();
+    m_pLayout->Memory().Load(zm_ide::Settings::instance()->GetLoadState());
 }
 
 void MainWindow::OnDockResize()
 {
-    const QRect tree = m_pProjectsTreeSplitWidget->geometry();
-    const QRect properties = m_pElementPropertiesWidget->geometry();
-    const bool treeChanged = tree != m_rectProjectsTree;
-    const bool propertiesChanged = properties != m_rectProperties;
-    if (treeChanged && propertiesChanged) {
-        m_rectProjectsTree = QRect();
-        m_rectProperties = QRect();
-    } else if (treeChanged) {
-        m_rectProjectsTree = tree;
-    } else if (propertiesChanged) {
-        m_rectProperties = properties;
-    }
+    m_pLayout->Memory().PanelsResized(m_pProjectsTreeSplitWidget->geometry(),
+                                      m_pElementPropertiesWidget->geometry());
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (size() != m_sizeLastWindow) {
-        m_sizeLastWindow = size();
+    // A resize to the size the window already has (a dock re-layout): the side panels are held
+    // at the sizes the user gave them until the layout has settled.
+    const ZMSidePanelHold hold = m_pLayout->Memory().WindowResized(
+        size(), m_pProjectsTreeSplitWidget->geometry(), m_pElementPropertiesWidget->geometry());
+    if (!hold.relayout)
         return;
-    }
-    // A resize to the size the window already has (a dock re-layout): hold the side panels at
-    // the sizes the user gave them until the layout has settled.
-    const struct
-    {
-        QWidget* panel;
-        QRect* remembered;
-    } panels[] = {{m_pProjectsTreeSplitWidget, &m_rectProjectsTree},
-                  {m_pElementPropertiesWidget, &m_rectProperties}};
-    for (const auto& entry : panels) {
-        if (!entry.remembered->isValid())
-            *entry.remembered = entry.panel->geometry();
-        else
-            entry.panel->setMinimumSize(entry.remembered->size());
-    }
+    if (hold.tree.isValid())
+        m_pProjectsTreeSplitWidget->setMinimumSize(hold.tree);
+    if (hold.sheet.isValid())
+        m_pElementPropertiesWidget->setMinimumSize(hold.sheet);
     QTimer::singleShot(100, this, [this] {
         m_pProjectsTreeSplitWidget->setMinimumSize(0, 0);
         m_pElementPropertiesWidget->setMinimumSize(0, 0);
     });
-}
-
-void MainWindow::storeDockHeight(QDockWidget* dock, const char* group)
-{
-    QScopedPointer<QSettings> store(openStore());
-    store->beginGroup(QLatin1String(group));
-    store->setValue(QLatin1String(kHeightKey), dock->height());
-    store->endGroup();
-}
-
-void MainWindow::OnWantShowScreenPanels(Zm::bool_t show, ZMCoreBaseElement* owner)
-{
-    m_pScreenGraphicElementsWidget->SetOwner(owner, m_pZMCore);
-    QDockWidget* dock = m_pGraphicElementsDock;
-    if (dock->isVisible() == show)
-        return;
-    if (show) {
-        OnWantShowProgramFBDPanels(false, nullptr);
-        QScopedPointer<QSettings> store(openStore());
-        const int height =
-            store->value(QString::fromLatin1("%1/%2").arg(kScreenDockGroup, kHeightKey), -1)
-                .toInt();
-        if (height >= 0) {
-            dock->setFixedHeight(height);
-            QTimer::singleShot(300, this, [dock] {
-                dock->setMinimumHeight(0);
-                dock->setMaximumHeight(kQWidgetMaxSize);
-            });
-        }
-    } else {
-        storeDockHeight(dock, kScreenDockGroup);
-    }
-    dock->setVisible(show);
-    if (show)
-        dock->raise();
-}
-
-void MainWindow::OnWantShowProgramFBDPanels(Zm::bool_t show, ZMCoreBaseElement* owner)
-{
-    m_pFBDBlocksWidget->SetOwner(owner);
-    QDockWidget* dock = m_pFBDContainerDock;
-    if (m_pFBDBlocksWidget->isVisible() == show)
-        return;
-    if (show) {
-        OnWantShowScreenPanels(false, nullptr);
-        QScopedPointer<QSettings> store(openStore());
-        const int height =
-            store->value(QString::fromLatin1("%1/%2").arg(kFBDDockGroup, kHeightKey), -1).toInt();
-        if (height >= 0) {
-            dock->setFixedHeight(height);
-            QTimer::singleShot(300, this, [dock] {
-                dock->setMinimumHeight(0);
-                dock->setMaximumHeight(kQWidgetMaxSize);
-            });
-        }
-    } else {
-        storeDockHeight(dock, kFBDDockGroup);
-    }
-    dock->setVisible(show);
-    if (show)
-        dock->raise();
-}
-
-void MainWindow::OnSetFBDRecalcIndexesMode(Zm::bool_t on)
-{
-    if (m_pFBDBlocksWidget->isVisible() && on)
-        storeDockHeight(m_pFBDContainerDock, kFBDDockGroup);
-    m_pFBDContainerDock->setVisible(!on);
-}
-
-void MainWindow::OnSetFBDDebugMode(Zm::bool_t on)
-{
-    OnSetFBDRecalcIndexesMode(on);
 }
 
 void MainWindow::changeEvent(QEvent* event)
@@ -333,8 +177,6 @@ void MainWindow::changeEvent(QEvent* event)
         m_pUi->retranslateUi(this);
 }
 
-// --- Commands whose panels and dialogs come later: they are wired now and do nothing yet.
-
 void MainWindow::OnWantExecuteEditorCommand(QVariant command)
 {
     if (!command.canConvert<QString>())
@@ -343,7 +185,6 @@ void MainWindow::OnWantExecuteEditorCommand(QVariant command)
         return;
     zm_ide::ExecuteProgramSTCommand(this, m_pMainTabViewWidget, command.toString());
 }
-void MainWindow::OnCtrlDropElement(QWidget*, ZMCoreBaseElement*) {}
 
 void MainWindow::OnHelp()
 {
@@ -354,4 +195,87 @@ void MainWindow::OnAboutProgram()
 {
     ZMSplashForm about(1, ZMCore::kIDEVersion, this);
     about.exec();
+}
+
+// --- The layout's site.
+
+QByteArray MainWindow::Layout::SaveDockState() const
+{
+    return m_Window.saveState(0);
+}
+
+bool MainWindow::Layout::RestoreDockState(const QByteArray& state)
+{
+    return m_Window.restoreState(state, 0);
+}
+
+QRect MainWindow::Layout::NormalGeometry() const
+{
+    return m_Window.isMaximized() ? QRect() : m_Window.geometry();
+}
+
+void MainWindow::Layout::SetGeometry(const QRect& geometry)
+{
+    m_Window.setGeometry(geometry);
+}
+
+void MainWindow::Layout::SetSidePanelsVisible(bool visible)
+{
+    m_Window.m_pProjectsTreeDock->setVisible(visible);
+    m_Window.m_pPropertiesDock->setVisible(visible);
+}
+
+void MainWindow::Layout::SizeDocks(int width, int height)
+{
+    const QList<QDockWidget*> docks = {m_Window.m_pProjectsTreeDock,
+                                       m_Window.m_pGraphicElementsDock,
+                                       m_Window.m_pFBDContainerDock, m_Window.m_pPropertiesDock};
+    m_Window.resizeDocks(docks, QVector<int>(docks.size(), width).toList(), Qt::Horizontal);
+    m_Window.resizeDocks(docks, QVector<int>(docks.size(), height).toList(), Qt::Vertical);
+}
+
+QDockWidget* MainWindow::Layout::dock(ZMPalette palette) const
+{
+    return palette == ZMPalette::Screen ? m_Window.m_pGraphicElementsDock
+                                        : m_Window.m_pFBDContainerDock;
+}
+
+void MainWindow::Layout::SetPaletteOwner(ZMPalette palette, ZMCoreBaseElement* owner)
+{
+    if (palette == ZMPalette::Screen)
+        m_Window.m_pScreenGraphicElementsWidget->SetOwner(owner, m_Window.Core());
+    else
+        m_Window.m_pFBDBlocksWidget->SetOwner(owner);
+}
+
+bool MainWindow::Layout::IsPaletteShown(ZMPalette palette) const
+{
+    // The FBD palette counts as shown when its blocks are.
+    return palette == ZMPalette::Screen ? m_Window.m_pGraphicElementsDock->isVisible()
+                                        : m_Window.m_pFBDBlocksWidget->isVisible();
+}
+
+void MainWindow::Layout::SetPaletteVisible(ZMPalette palette, bool visible)
+{
+    dock(palette)->setVisible(visible);
+}
+
+void MainWindow::Layout::RaisePalette(ZMPalette palette)
+{
+    dock(palette)->raise();
+}
+
+int MainWindow::Layout::PaletteHeight(ZMPalette palette) const
+{
+    return dock(palette)->height();
+}
+
+void MainWindow::Layout::HoldPaletteHeight(ZMPalette palette, int height)
+{
+    QDockWidget* held = dock(palette);
+    held->setFixedHeight(height);
+    QTimer::singleShot(300, held, [held] {
+        held->setMinimumHeight(0);
+        held->setMaximumHeight(kQWidgetMaxSize);
+    });
 }

@@ -1,6 +1,7 @@
 // The main window's set-up steps (program parameters, title, keys, icons, tool bars, status bar,
 // docks, command connections), the update timer that keeps the commands' enabled states and the
-// status indicators current, and the two recent-project menus.
+// status indicators current, and the two recent-project menus, filled from the project commands'
+// entries.
 
 #include "zm_ide/mainwindow.h"
 
@@ -11,10 +12,10 @@
 #include "core/base/zm_core_change_container.h"
 #include "kit/zm_dialog.h"
 #include "kit/zm_caps_lock.h"
-#include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
-#include "zm_ide/mainwindow_ui.h"
-#include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
+#include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
+#include "zm_ide/mainwindow_sites_p.h"
+#include "zm_ide/mainwindow_ui.h"
 #include "zm_ide/settings_program/zm_ide_core_program_files.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
@@ -59,14 +60,10 @@ QString trMain(const char* text)
 
 } // namespace
 
-void MainWindow::SetLanguage()
-{
-    zm_ide::InstallProgramTranslations(zm_ide::Settings::instance()->GetLanguageDirPath());
-}
-
-void MainWindow::LoadProgramParams()
+void MainWindow::loadProgramParams()
 {
     zm_ide::Settings* settings = zm_ide::Settings::instance();
+    zm_ide::InstallProgramTranslations(settings->GetLanguageDirPath());
     settings->LoadProgramSettings();
     settings->LoadRecentFiles();
     // The dialogs keep their rectangles in the program's own settings store.
@@ -79,16 +76,10 @@ void MainWindow::LoadProgramParams()
     ZMCoreCategoriesContainer::instance();
 }
 
-void MainWindow::SaveProgramParams()
-{
-    zm_ide::Settings* settings = zm_ide::Settings::instance();
-    settings->SaveProgramSettings();
-    settings->SaveRecentFiles();
-}
-
-void MainWindow::ShowWindowTitle(const QString& fileName)
+void MainWindow::showWindowTitle()
 {
     const zm_ide::Settings* settings = zm_ide::Settings::instance();
+    const QString fileName = settings->GetLastProjectFileName();
     QString title = settings->GetMainProgramTitle();
     if (settings->GetLoadState() == zm_ide::Loaded && !fileName.isEmpty())
         title += QStringLiteral(" - ") + fileName;
@@ -96,38 +87,21 @@ void MainWindow::ShowWindowTitle(const QString& fileName)
         setWindowTitle(title);
 }
 
-void MainWindow::ShowWindowTitle()
-{
-    ShowWindowTitle(zm_ide::Settings::instance()->GetLastProjectFileName());
-}
-
-void MainWindow::SetProgramStyleSheet()
+void MainWindow::setProgramAppearance()
 {
     zm_ide::ProgramSettings& options = zm_ide::Settings::instance()->m_ProgramSettings;
     qApp->setStyleSheet(zm_ide::ThemeStyleSheet(options.GetThemeInTheProgram(), options));
-}
-
-void MainWindow::SetProgramFont()
-{
-    zm_ide::ApplyProgramFont(zm_ide::Settings::instance()->m_ProgramSettings.GetProgramFontSize());
-}
-
-void MainWindow::UpdateGeneralTRs()
-{
+    zm_ide::ApplyProgramFont(options.GetProgramFontSize());
     zm_ide::RegisterDataFileTexts();
 }
 
-void MainWindow::SetMainMenuShortcuts()
+void MainWindow::setMainMenu()
 {
     m_pUi->actionNew->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_N));
     m_pUi->actionOpen->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_O));
     m_pUi->actionSave->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_S));
     m_pUi->actionSave_for_RTM->setShortcut(QKeySequence(Qt::Key_F5));
     m_pUi->actionStart_RTM->setShortcut(QKeySequence(Qt::Key_F6));
-}
-
-void MainWindow::SetMainMenuIcons()
-{
     m_pUi->actionNew->setIcon(maskedIcon(":/Icons/fileNew.png"));
     m_pUi->actionOpen->setIcon(maskedIcon(":/Icons/fileOpen.png"));
     m_pUi->actionSave->setIcon(maskedIcon(":/Icons/fileSave.png"));
@@ -135,29 +109,32 @@ void MainWindow::SetMainMenuIcons()
     m_pUi->actionStart_RTM->setIcon(maskedIcon(":/Icons/run.png"));
 }
 
-void MainWindow::SetMainToolBars()
+void MainWindow::setMainToolBars()
 {
-    m_pProjectsToolBar = new QToolBar(trMain("Projects"), this);
-    m_pProjectsToolBar->setObjectName(QStringLiteral("Projects toolbar"));
-    m_pProjectsToolBar->addAction(m_pUi->actionNew);
+    auto* projectsBar = new QToolBar(trMain("Projects"), this);
+    projectsBar->setObjectName(QStringLiteral("Projects toolbar"));
+    projectsBar->addAction(m_pUi->actionNew);
     m_pOpenButton = new QToolButton(this);
     m_pOpenButton->setIcon(maskedIcon(":/Icons/fileOpen.png"));
     m_pOpenButton->setToolTip(trMain("Open"));
     m_pOpenButton->setPopupMode(QToolButton::MenuButtonPopup);
     auto* openMenu = new QMenu(QString(), this);
     m_pOpenButton->setMenu(openMenu);
-    connect(openMenu, &QMenu::aboutToShow, this, &MainWindow::OnNeedUpdateRecentButton);
+    connect(openMenu, &QMenu::aboutToShow, this, [this, openMenu] {
+        fillRecentMenu(openMenu);
+        openMenu->setEnabled(!zm_ide::Settings::instance()->GetRecentFilesList().isEmpty());
+    });
     auto* openAction = new QWidgetAction(this);
     openAction->setDefaultWidget(m_pOpenButton);
-    m_pProjectsToolBar->addAction(openAction);
-    m_pProjectsToolBar->addSeparator();
-    m_pProjectsToolBar->addAction(m_pUi->actionSave);
-    m_pProjectsToolBar->addSeparator();
-    m_pProjectsToolBar->addAction(m_pUi->actionSave_for_RTM);
-    m_pProjectsToolBar->addSeparator();
-    m_pProjectsToolBar->addAction(m_pUi->actionStart_RTM);
-    m_pProjectsToolBar->addSeparator();
-    addToolBar(Qt::TopToolBarArea, m_pProjectsToolBar);
+    projectsBar->addAction(openAction);
+    projectsBar->addSeparator();
+    projectsBar->addAction(m_pUi->actionSave);
+    projectsBar->addSeparator();
+    projectsBar->addAction(m_pUi->actionSave_for_RTM);
+    projectsBar->addSeparator();
+    projectsBar->addAction(m_pUi->actionStart_RTM);
+    projectsBar->addSeparator();
+    addToolBar(Qt::TopToolBarArea, projectsBar);
 
     auto* logoBar = new QToolBar(trMain("Virelo Logo"), this);
     logoBar->setObjectName(QStringLiteral("LogoToolbar"));
@@ -178,7 +155,7 @@ void MainWindow::SetMainToolBars()
     addToolBar(Qt::TopToolBarArea, logoBar);
 }
 
-void MainWindow::SetStatusBar()
+void MainWindow::setStatusBar()
 {
     QStatusBar* bar = m_pUi->statusbar;
     bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: 0px;}"));
@@ -201,7 +178,7 @@ void MainWindow::SetStatusBar()
     bar->addWidget(m_pCapsLabel, 0);
 }
 
-void MainWindow::SetMainDockPanels()
+void MainWindow::setMainDockPanels()
 {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
     const Qt::DockWidgetAreas sides = Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea;
@@ -291,7 +268,7 @@ void MainWindow::SetMainDockPanels()
     connect(tree, &Tree::onDeleteLink, this, &MainWindow::OnWantDeleteLink);
 }
 
-void MainWindow::SetUpdateTimer()
+void MainWindow::setUpdateTimer()
 {
     if (m_pUpdateTimer)
         return;
@@ -301,7 +278,7 @@ void MainWindow::SetUpdateTimer()
     OnUpdateTimer();
 }
 
-void MainWindow::KillUpdateTimer()
+void MainWindow::killUpdateTimer()
 {
     if (!m_pUpdateTimer)
         return;
@@ -310,16 +287,27 @@ void MainWindow::KillUpdateTimer()
     m_pUpdateTimer = nullptr;
 }
 
-void MainWindow::InitUI()
+void MainWindow::connectCommands()
 {
     m_pProjectsTreeDock->hide();
     m_pPropertiesDock->hide();
     Ui_MainWindow* ui = m_pUi;
-    connect(ui->actionNew, &QAction::triggered, this, &MainWindow::OnProjectNew);
-    connect(ui->actionOpen, &QAction::triggered, this, &MainWindow::OnProjectOpen);
-    connect(ui->actionSave, &QAction::triggered, this, &MainWindow::OnProjectSave);
-    connect(ui->actionSave_as, &QAction::triggered, this, &MainWindow::OnProjectSaveAs);
-    connect(ui->actionClose, &QAction::triggered, this, &MainWindow::OnProjectClose);
+    ZMProjectCommands* commands = &m_pProjects->Commands();
+    const auto open = [commands] { commands->Open(); };
+    connect(ui->actionNew, &QAction::triggered, this, [commands] { commands->New(); });
+    connect(ui->actionOpen, &QAction::triggered, this, open);
+    connect(ui->actionSave, &QAction::triggered, this, [commands] {
+        WaitCursor guard;
+        commands->Save(guard, false);
+    });
+    connect(ui->actionSave_as, &QAction::triggered, this, [commands] {
+        WaitCursor guard;
+        commands->SaveAs(guard);
+    });
+    connect(ui->actionClose, &QAction::triggered, this, [commands] {
+        WaitCursor guard;
+        commands->Close(guard, true);
+    });
     connect(ui->actionProject_Properties, &QAction::triggered, this,
             &MainWindow::OnProjectProperties);
     connect(ui->actionExit, &QAction::triggered, this, &MainWindow::OnExit);
@@ -332,7 +320,7 @@ void MainWindow::InitUI()
     connect(ui->actionHelp, &QAction::triggered, this, &MainWindow::OnHelp);
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::OnAboutProgram);
     connect(ui->menuFile, &QMenu::aboutToShow, this, &MainWindow::OnNeedUpdateRecentList);
-    connect(m_pOpenButton, &QToolButton::clicked, this, &MainWindow::OnProjectOpen);
+    connect(m_pOpenButton, &QToolButton::clicked, this, open);
 }
 
 void MainWindow::OnUpdateTimer()
@@ -346,13 +334,14 @@ void MainWindow::OnUpdateTimer()
     const QSignalBlocker propertiesBlocker(ui->actionProperties);
     ui->actionProject_Tree->setChecked(!m_pProjectsTreeDock->isHidden());
     ui->actionProperties->setChecked(!m_pPropertiesDock->isHidden());
-    const bool open = loaded && m_pZMCore;
-    const bool modified = open && m_pZMCore->IsModified();
+    ZMCore* core = Core();
+    const bool open = loaded && core;
+    const bool modified = open && core->IsModified();
     ui->actionSave->setEnabled(modified);
     ui->actionSave_as->setEnabled(loaded);
     ui->actionClose->setEnabled(loaded);
     ui->actionProject_Properties->setEnabled(loaded);
-    const bool hasWorkstation = open && m_pZMCore->IsArmElement();
+    const bool hasWorkstation = open && core->IsArmElement();
     ui->actionSave_for_RTM->setEnabled(hasWorkstation);
     ui->actionStart_RTM->setEnabled(hasWorkstation);
     m_pModifiedLabel->setVisible(modified);
@@ -374,27 +363,22 @@ void MainWindow::OnLoading(Zm::int32_t total, Zm::uint32_t step)
 
 void MainWindow::fillRecentMenu(QMenu* menu)
 {
-    zm_ide::Settings* settings = zm_ide::Settings::instance();
-    const QStringList& recent = settings->GetRecentFilesList();
-    const int count = qMin(recent.size(), int(settings->GetMaxRecentFiles()));
-    for (int i = 0; i < count; ++i) {
-        QAction* entry = menu->addAction(recent.at(i));
-        connect(entry, &QAction::triggered, this,
-                static_cast<void (MainWindow::*)()>(&MainWindow::OnPressRecentItem));
-    }
-    if (!recent.isEmpty()) {
+    menu->clear();
+    ZMProjectCommands* commands = &m_pProjects->Commands();
+    for (const QString& name : ZMProjectCommands::RecentEntries())
+        connect(menu->addAction(name), &QAction::triggered, this,
+                [commands, name] { commands->OpenRecentEntry(name); });
+    if (!zm_ide::Settings::instance()->GetRecentFilesList().isEmpty()) {
         menu->addSeparator();
         connect(menu->addAction(trMain("Clear all")), &QAction::triggered, this,
-                &MainWindow::OnPressRecentClearAllItem);
+                [commands] { commands->ClearRecent(); });
     }
 }
 
 void MainWindow::OnNeedUpdateRecentList()
 {
     QMenu* menu = m_pUi->actionRecent_projects->menu();
-    if (menu) {
-        menu->clear();
-    } else {
+    if (!menu) {
         menu = new QMenu(this);
         m_pUi->actionRecent_projects->setMenu(menu);
     }
@@ -404,44 +388,8 @@ void MainWindow::OnNeedUpdateRecentList()
     OnUpdateTimer();
 }
 
-void MainWindow::OnNeedUpdateRecentButton()
-{
-    auto* menu = qobject_cast<QMenu*>(sender());
-    if (!menu)
-        return;
-    menu->clear();
-    fillRecentMenu(menu);
-    menu->setEnabled(!zm_ide::Settings::instance()->GetRecentFilesList().isEmpty());
-}
-
-void MainWindow::OnPressRecentClearAllItem()
-{
-    WaitCursor guard;
-    if (showBox(guard, QMessageBox::Question, trMain("Clear all?"),
-                QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes,
-                QMessageBox::Cancel) == QMessageBox::Cancel)
-        return;
-    guard.Else();
-    zm_ide::Settings::instance()->ClearRecentFiles();
-    zm_ide::Settings::instance()->SaveRecentFiles();
-    QTimer::singleShot(200, this, &MainWindow::OnUpdateStartTabRecentList);
-}
-
 void MainWindow::OnProjectProperties()
 {
-    if (m_pZMCore)
-        m_pZMCore->ShowProperties(QFlags<GetPropertiesFlag>());
-}
-
-int MainWindow::showBox(WaitCursor& guard, int icon, const QString& text, int buttons,
-                        int defaultButton, int escapeButton)
-{
-    zm_kit::MessageBoxRequest request;
-    request.title = zm_ide::Settings::instance()->GetProgramTitle();
-    request.text = text;
-    request.icon = static_cast<QMessageBox::Icon>(icon);
-    request.buttons = static_cast<QMessageBox::StandardButtons>(buttons);
-    request.defaultButton = static_cast<QMessageBox::StandardButton>(defaultButton);
-    request.escapeButton = static_cast<QMessageBox::StandardButton>(escapeButton);
-    return zm_kit::ShowCenteredMessageBox(this, request, guard);
+    if (ZMCore* core = Core())
+        core->ShowProperties(QFlags<GetPropertiesFlag>());
 }

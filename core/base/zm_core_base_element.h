@@ -41,7 +41,7 @@ class ZMCoreBaseElement;
 class ZMCoreDriverBaseElement;
 class ZMCoreManualControl;
 class ZMLinkBase;
-enum CZMDirection : int;          // core/link_fields/zm_link_fields.h
+enum CZMDirection : int;          // zm_common/zm_direction.h
 enum class ZMLinkRemoveCmd : int; // core/link_fields/zm_link_fields.h
 
 // The element list of the project model: the project's top-level list, every element's children

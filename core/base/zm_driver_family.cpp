@@ -294,16 +294,27 @@ bool IsGeneralDriverGroup(const ZMDriverFamilyKind& kind)
     return kind.editor && std::strcmp(kind.editor, kGeneralGroupEditor) == 0;
 }
 
+namespace {
+
+bool holds(const std::vector<const ZMDriverFamilyKind*>& kinds, ZMElementType type)
+{
+    return std::any_of(kinds.begin(), kinds.end(),
+                       [type](const ZMDriverFamilyKind* kind) { return kind->type == type; });
+}
+
+} // namespace
+
 bool IsDriverFamilyValue(ZMElementType type)
 {
     const ZMDriverFamily* family = FindDriverFamily(type);
-    if (!family)
-        return false;
-    const auto holds = [type](const std::vector<const ZMDriverFamilyKind*>& kinds) {
-        return std::any_of(kinds.begin(), kinds.end(),
-                           [type](const ZMDriverFamilyKind* kind) { return kind->type == type; });
-    };
-    return holds(family->tags) || holds(family->status);
+    return family && (holds(family->tags, type) || holds(family->status, type));
+}
+
+bool IsRuntimeMadeDriverValue(ZMElementType type)
+{
+    const ZMDriverFamily* family = FindDriverFamily(type);
+    return family &&
+           (holds(family->status, type) || (!family->driver && holds(family->tags, type)));
 }
 
 std::vector<ZMElementType> GetGeneralDriverGroupKinds()

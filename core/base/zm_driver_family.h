@@ -5,9 +5,10 @@
 // the status variables every new driver comes with) and every fact the rest of the program needs
 // of them. The element-type table takes the kinds' type names, display names and numbering from
 // here; the general group's kinds, the runtime project file's group list, the project tree's
-// "Add" menus, the tree's pictures and the editor registrations of the development environment
-// are derived from the rows, so a new family is one row here (the enumerators of its kinds stay in
-// zm_core_element_type.h, since their numbers are stored in project files).
+// "Add" menus, the tree's pictures, the link roles of the values and the editor registrations of
+// the development environment are derived from the rows, so a new family is one row here (the
+// enumerators of its kinds stay in zm_core_element_type.h, since their numbers are stored in
+// project files).
 //
 // Two families may share kinds (Modbus TCP and RTU share their group, registers and status
 // variables): they then name the same kind object, so a shared kind's facts are written once.
@@ -77,3 +78,7 @@ bool IsGeneralDriverGroup(const ZMDriverFamilyKind& kind);
 // Whether type is a family's tag or status variable: a link end whose value its driver reads or
 // writes (the project tree drags it as a driver tag and links what is dropped on it).
 bool IsDriverFamilyValue(ZMElementType type);
+// Whether type is a family's value that the runtime makes itself, so that nothing linked to it
+// reaches it: a status variable, or a tag of a family without a driver (each tag its own driver,
+// as the generators). A family's other tags are read or written as their direction says.
+bool IsRuntimeMadeDriverValue(ZMElementType type);

@@ -9,8 +9,9 @@
 // The database holds the connection settings, has an editor and is no link end. The query is a
 // link end like a driver tag: its link records live in its settings, it reports its direction
 // from its settings and its data dimension from its format (0 UINT, 1 UDINT, anything else
-// LREAL), and answers whether it uses a given filter or message dictionary, which keeps those
-// from being deleted while used.
+// LREAL), answers whether it uses a given filter or message dictionary, which keeps those from
+// being deleted while used, and answers as a tag (its value-processing part, a copy's settings
+// from it as a template).
 //
 // Ownership: the parent element owns each element through a shared pointer; each element owns its
 // settings by value, the query through them its link records, which name far ends only by element
@@ -99,7 +100,8 @@ private:
 };
 
 class ZMCoreSQLDatabaseElement final : public ZMCoreSQLDatabaseLinkEnd,
-                                       public ZMCoreLinkEndFilterUse<ZMCoreSQLDatabaseElement>
+                                       public ZMCoreLinkEndFilterUse<ZMCoreSQLDatabaseElement>,
+                                       public ZMCoreLinkEndDriverTag<ZMCoreSQLDatabaseElement>
 {
 public:
     // A query with its id and name: read from the project file, or new, named and numbered by the

@@ -12,7 +12,8 @@
 // a link end that always reports LINT and input and output, and refers to a message dictionary
 // without protecting it from deletion. A register is a link end like a read/write tag: its
 // direction comes from its settings, its data dimension from its format (0 UINT, 1 UDINT,
-// anything else LREAL), and it answers whether it uses a given filter or message dictionary.
+// anything else LREAL), it answers whether it uses a given filter or message dictionary, and it
+// answers as a tag (its value-processing part, a copy's settings from it as a template).
 //
 // Ownership: the parent element owns each element through a shared pointer; each element owns its
 // settings by value, the link ends through them their link records, which name far ends only by
@@ -216,7 +217,8 @@ public:
 
 class ZMCoreDriverModbusRegisterElement final
     : public ZMCoreLinkEndElement<ZMCoreDriverModbusRegisterBase, ZMDriverModbusRegisterSettings>,
-      public ZMCoreLinkEndFilterUse<ZMCoreDriverModbusRegisterElement>
+      public ZMCoreLinkEndFilterUse<ZMCoreDriverModbusRegisterElement>,
+      public ZMCoreLinkEndDriverTag<ZMCoreDriverModbusRegisterElement>
 {
 public:
     ZMCoreDriverModbusRegisterElement(ZMCoreBaseElement* parent, ZMElementType type, long id,

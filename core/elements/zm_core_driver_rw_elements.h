@@ -9,8 +9,9 @@
 //
 // The driver holds its connection settings, has an editor and is no link end. The tag is a link
 // end whose link records live in its settings; it reports its direction from its settings and
-// its data dimension from its format (0 UINT, 1 UDINT, anything else LREAL), and answers whether
-// it uses a given filter or message dictionary, which keeps those from being deleted while used.
+// its data dimension from its format (0 UINT, 1 UDINT, anything else LREAL), answers whether
+// it uses a given filter or message dictionary, which keeps those from being deleted while used,
+// and answers as a tag (its value-processing part, a copy's settings from it as a template).
 //
 // Ownership: the parent element owns each element through a shared pointer; each element owns its
 // settings by value, the tag through them its link records, which name far ends only by element
@@ -100,7 +101,8 @@ extern template class ZMCoreLinkEndElement<ZMCoreDriverRWTagBase, ZMDriverRWTagS
                                            zm_link_end::kTakesMaintenanceVerbs>;
 
 class ZMCoreDriverRWTagElement final : public ZMCoreDriverRWTagLinkEnd,
-                                       public ZMCoreLinkEndFilterUse<ZMCoreDriverRWTagElement>
+                                       public ZMCoreLinkEndFilterUse<ZMCoreDriverRWTagElement>,
+                                       public ZMCoreLinkEndDriverTag<ZMCoreDriverRWTagElement>
 {
 public:
     // A tag with its id and name: read from the project file, or new, named and numbered by the

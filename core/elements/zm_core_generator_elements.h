@@ -9,9 +9,10 @@
 //
 // A generator is a link end like a driver tag: its link records live in its settings, its data
 // dimension follows its format (0 UINT, 1 UDINT, anything else LREAL) and its direction is the
-// settings' direction, which is always input. It refers to no filter and no message dictionary,
-// so it never keeps one from being deleted. A loaded generator takes the waveform text stored in
-// the project file, so the stored text, not the class, decides its waveform.
+// settings' direction, which is always input, and it answers as a tag (its value-processing
+// part, a copy's settings from it as a template). It refers to no filter and no message
+// dictionary, so it never keeps one from being deleted. A loaded generator takes the waveform
+// text stored in the project file, so the stored text, not the class, decides its waveform.
 //
 // Ownership, thread and errors: as ZMCoreLinkEndElement (the parent owns the element through a
 // shared pointer, the element its settings by value; destruction drops the far halves first; GUI
@@ -42,7 +43,8 @@ using ZMCoreGeneratorLinkEnd = ZMCoreLinkEndElement<ZMCoreGeneratorBase, ZMGener
 extern template class ZMCoreLinkEndElement<ZMCoreGeneratorBase, ZMGeneratorSettings,
                                            zm_link_end::kTakesMaintenanceVerbs>;
 
-class ZMCoreGeneratorElement : public ZMCoreGeneratorLinkEnd
+class ZMCoreGeneratorElement : public ZMCoreGeneratorLinkEnd,
+                               public ZMCoreLinkEndDriverTag<ZMCoreGeneratorElement>
 {
 public:
     ~ZMCoreGeneratorElement() override;

@@ -14,6 +14,8 @@
 //     settings, from its format, or fixed);
 //   - filter: a kind whose settings name a filter and a message dictionary also derives from
 //     ZMCoreLinkEndFilterUse<Kind> (below);
+//   - tag: a data-source family's tag, whose settings carry the value-processing part, also
+//     derives from ZMCoreLinkEndDriverTag<Kind> (below);
 //   - Repaint: nothing unless the kind has a picture to refresh;
 //   - Options (zm_link_end::Option bits): whether UpdateLink takes the screen editor's
 //     maintenance verbs and whether RemoveLinks drops the links on request.
@@ -35,6 +37,7 @@
 // null, an empty text).
 
 #include "core/base/izm_core_element_links_interface.h"
+#include "core/base/izm_driver_tag_element.h"
 #include "core/base/izm_filter_and_message_log_element.h"
 #include "core/base/zm_core_base_element.h"
 
@@ -150,4 +153,32 @@ protected:
 
 private:
     const auto& settings() { return static_cast<Element&>(*this).GetSettings(); }
+};
+
+// The tag hook: a data-source family's tag derives from it, with itself as Element, and so
+// answers as a tag (izm_driver_tag_element.h). Element's settings derive from
+// ZMProcessingDataSettings and offer GetLinks().
+template <class Element> class ZMCoreLinkEndDriverTag : public IZMDriverTagElement
+{
+public:
+    const ZMProcessingDataSettings& ProcessingSettings() const override
+    {
+        return static_cast<const Element&>(*this).GetSettings();
+    }
+    bool TakeSettingsOf(const ZMCoreBaseElement& templ) override
+    {
+        const auto* source = dynamic_cast<const Element*>(&templ);
+        if (!source)
+            return false;
+        auto settings = source->GetSettings();
+        settings.GetLinks().Clear();
+        auto& own = static_cast<Element&>(*this).GetSettings();
+        const QString guid = own.GetLinks().GetLinkGUID();
+        own = settings;
+        own.GetLinks().SetLinkGUID(guid);
+        return true;
+    }
+
+protected:
+    ~ZMCoreLinkEndDriverTag() = default;
 };

@@ -17,6 +17,7 @@
 // is not registered is skipped or its record dropped, as each operation says.
 
 #include "zm_common/qzm_data.h"
+#include "zm_common/zm_direction.h"
 
 #include <QColor>
 #include <QList>
@@ -36,16 +37,6 @@ enum class ZMLinkType : int
     property = 1,    // a property of an element bound to another element
     event_link = 2,  // a link of an event parameter; such records carry the event flag
     element_link = 3 // a link to a whole element; its tooltips show no subname
-};
-
-// The direction of a link as seen from the end that holds the half, stored as its number.
-// Wherever a half is mirrored, 0 and 1 swap and any other value stays.
-enum CZMDirection : int
-{
-    tdIN = 0,    // the value flows from the far element into this end
-    tdOUT = 1,   // the value flows from this end to the far element
-    tdINOUT = 2, // elements that are read and written (the base element's direction)
-    tdBOTH = 3   // in tooltip requests: the records of both directions
 };
 
 // Which of its links an element drops when a far end asks it to (ZMCoreBaseElement::RemoveLink).

@@ -26,6 +26,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/link_fields/zm_link_fields.h"
 #include "core/settings/qzm_fs_geometry.h"
+#include "zm_common/plugins/zm_fbd_block_types.h"
 #include "zm_common/qzm_data.h"
 #include "zm_common/zm_types.h"
 
@@ -76,13 +77,6 @@ inline bool IsRegisterLinkType(CZMLinkType type)
     return type == CZMLinkType::RegisterIn || type == CZMLinkType::RegisterOut ||
            type == CZMLinkType::RegisterInOut;
 }
-
-// How a block is drawn.
-enum class CZMFBDDrawType : Zm::int32_t
-{
-    Rectangle = 0,
-    RightTriangle = 1
-};
 
 // --- Text codec shared by the records.
 

@@ -10,15 +10,25 @@
 // it frees it. Thread: a block is called by one thread at a time (the editor, or the simulation
 // under its block list's lock). Errors: operations answer status codes (0 done; 10, 86, 87, 90,
 // 94 as kFBD... below); block objects return 0, 89 to leave the step, or a code of their own.
+//
+// A block library is built once and loaded by both programs, whose project models differ under
+// the same class names; so neither this header nor what it includes reaches the project model
+// (core/). The plain types it shares come from zm_common/plugins/zm_fbd_block_types.h; the
+// hosts' own records it only names.
 
-#include "core/settings/qzm_fs_settings.h"
-#include "zm_common/plugins/zm_plugin_export.h"
 #include "fbd/model/qzm_fs_interfaces.h"
+#include "zm_common/plugins/zm_fbd_block_types.h"
+#include "zm_common/plugins/zm_plugin_export.h"
+#include "zm_common/zm_types.h"
 
 #include <QList>
 #include <QStringList>
 
 #include <string>
+
+namespace Zm {
+class CZMFBDSettings;
+} // namespace Zm
 
 class CZMEntriesList;
 class CZMFBDsList;
@@ -353,7 +363,9 @@ public:
     // Pin i of the side, or null.
     virtual IEntry* Entry(CZMDirection direction, int i) = 0;
 
-    // --- The block's stored record, and the block object's answers about itself.
+    // --- The block's stored record, and the block object's answers about itself. The record is
+    // the host's (core/settings/qzm_fs_settings.h): a block library, built without the project
+    // model, does not call the first two.
     virtual void GetFBDSettings(Zm::CZMFBDSettings& out) const = 0;
     virtual void SetFBDSettings(const Zm::CZMFBDSettings& in) = 0;
     virtual CZMFBDDrawType GetDrawType() = 0;

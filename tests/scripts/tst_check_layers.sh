@@ -6,11 +6,12 @@
 # two programs including each other; a private header used outside its folder or its tests' folder;
 # the shared program kit reaching into either program, the runtime reaching past the kit into the
 # development environment; a level-3 module including another's header (what one family's
-# plug-ins share passes). Links, in the product's CMakeLists.txt files (each helper's LINKS,
-# PUBLIC_LINKS and FLAVOURED_LINKS, target_link_libraries, over line breaks and past comments,
-# with the CMake variables put in): a target linking a higher level, the other program, or one
-# level-3 module linking another; the tests', benchmarks' and build folders' files and targets
-# outside the layers are not judged.
+# plug-ins share passes); the module built once for both programs including the project model.
+# Links, in the product's CMakeLists.txt files (each helper's LINKS, PUBLIC_LINKS and
+# FLAVOURED_LINKS, target_link_libraries, over line breaks and past comments, with the CMake
+# variables put in): a target linking a higher level, the other program, or one level-3 module
+# linking another, the module built once for both programs linking a library built for one; the
+# tests', benchmarks' and build folders' files and targets outside the layers are not judged.
 # Then the include roots the build gives its targets: over a small tree of headers, each folder's
 # root lets the compiler find what the folder may include and nothing else, so that an include
 # past the layers fails to compile with the compiler's own "No such file".
@@ -31,12 +32,12 @@ trap 'rm -rf "$work"' EXIT
 tree="$work/source"
 for header in zm_common/zm_value.h core/base/zm_model.h screens/base/zm_item.h \
     drivers/modbus/zm_modbus.h drivers/database/zm_db.h zm_st_intrpr/zm_st.h kit/zm_kit.h \
-    stcmp/zm_stc.h zm_ide/zm_editor.h zm_rtm/zm_runtime.h; do
+    stcmp/zm_stc.h zm_ide/zm_editor.h zm_rtm/zm_runtime.h plugins/dezedo_a/zm_blocks.h; do
     mkdir -p "$tree/$(dirname "$header")"
     echo "inline int f$(cksum <<<"$header" | cut -d' ' -f1)() { return 0; }" >"$tree/$header"
 done
 for folder in zm_common core screens drivers/modbus drivers/database zm_st_intrpr kit stcmp zm_ide \
-    zm_rtm; do
+    zm_rtm plugins/dezedo_a; do
     touch "$tree/$folder/CMakeLists.txt"
 done
 "$root/scripts/check-layers" --include-roots "$work/roots" "$tree"
@@ -78,6 +79,11 @@ drivers/modbus drivers/modbus/zm_modbus.h yes
 drivers/modbus drivers/database/zm_db.h no
 drivers/modbus zm_st_intrpr/zm_st.h no
 drivers/modbus kit/zm_kit.h no
+drivers/modbus core/base/zm_model.h yes
+plugins/dezedo_a plugins/dezedo_a/zm_blocks.h yes
+plugins/dezedo_a zm_common/zm_value.h yes
+plugins/dezedo_a screens/base/zm_item.h yes
+plugins/dezedo_a core/base/zm_model.h no
 zm_rtm drivers/database/zm_db.h yes
 zm_rtm kit/zm_kit.h yes
 zm_rtm zm_rtm/zm_runtime.h yes

@@ -1,12 +1,11 @@
 #include "zm_ide/dialogs/zm_export_checks.h"
 
 #include "core/base/izm_core_element_links_interface.h"
+#include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_core_id_container.h"
-#include "core/elements/zm_core_database_elements.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
-#include "core/elements/zm_core_generator_elements.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
@@ -42,31 +41,11 @@ bool limitsInOrder(const ZMProcessingDataSettings& s)
            s.GetHW() < s.GetHA() && s.GetHA() < s.GetHL();
 }
 
-// The value-processing part of an element of class Element; null when it is of another class.
-template <typename Element> const ZMProcessingDataSettings* processing(ZMCoreBaseElement& element)
-{
-    auto* typed = dynamic_cast<Element*>(&element);
-    return typed ? &static_cast<const ZMProcessingDataSettings&>(typed->GetSettings()) : nullptr;
-}
-
+// The value-processing part of a data-source tag; null for an element that is no tag.
 const ZMProcessingDataSettings* processingOf(ZMCoreBaseElement& element)
 {
-    switch (element.GetType()) {
-    case T::Generator:
-    case T::Generator0:
-    case T::Generator1:
-    case T::Generator2:
-    case T::Generator3:
-        return processing<ZMCoreGeneratorElement>(element);
-    case T::Modbus_Register:
-        return processing<ZMCoreDriverModbusRegisterElement>(element);
-    case T::Read_Write_Driver_Tag:
-        return processing<ZMCoreDriverRWTagElement>(element);
-    case T::SQL_Database:
-        return processing<ZMCoreSQLDatabaseElement>(element);
-    default:
-        return nullptr;
-    }
+    const auto* tag = dynamic_cast<const IZMDriverTagElement*>(&element);
+    return tag ? &tag->ProcessingSettings() : nullptr;
 }
 
 bool isIPv4(const QString& text)

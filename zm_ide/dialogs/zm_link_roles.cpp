@@ -3,6 +3,7 @@
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_element_type.h"
+#include "core/base/zm_driver_family.h"
 
 namespace zm_link_roles {
 
@@ -20,21 +21,13 @@ enum class Kind
 
 Kind kindOf(T type)
 {
+    // The data-source families' values take their part from their rows.
+    if (IsDriverFamilyValue(type))
+        return IsRuntimeMadeDriverValue(type) ? Kind::Giver : Kind::Tag;
     switch (type) {
-    case T::Generator:
-    case T::Generator0:
-    case T::Generator1:
-    case T::Generator2:
-    case T::Generator3:
-    case T::Modbus_Failure:
-    case T::Modbus_Error:
     case T::Sys_Var_System:
     case T::Sys_Var_DateTime:
         return Kind::Giver;
-    case T::Read_Write_Driver_Tag:
-    case T::Modbus_Register:
-    case T::SQL_Database:
-        return Kind::Tag;
     case T::Channel:
     case T::Sys_Var_Message:
     case T::Program_ST_Variable:

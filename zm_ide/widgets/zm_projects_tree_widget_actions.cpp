@@ -5,15 +5,12 @@
 
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
+#include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_checking_delete.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/base/zm_driver_family.h"
-#include "core/elements/zm_core_database_elements.h"
-#include "core/elements/zm_core_driver_modbus_elements.h"
-#include "core/elements/zm_core_driver_rw_elements.h"
-#include "core/elements/zm_core_generator_elements.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/dialogs/zm_create_by_template_dialog.h"
 #include "kit/zm_wait_cursor.h"
@@ -79,30 +76,25 @@ QString freeCopyName(const ZMCoreBaseElement* parent, const QString& base, int k
     return candidate;
 }
 
-// n copies of template under its parent, each with the template's settings but no links and its
-// own link GUID.
-template <class Element> ChildElements_t copiesOf(ZMCoreBaseElement* templateElement, int n)
+// n copies of the tag source under its parent, each with the template's settings but no links
+// and its own link GUID (IZMDriverTagElement::TakeSettingsOf).
+ChildElements_t copiesOf(ZMCoreBaseElement* source, int n)
 {
-    auto* source = dynamic_cast<Element*>(templateElement);
-    ZM_ASSERT(source && "zm_ide/widgets/zm_projects_tree_widget_menu: template of the wrong class");
     ChildElements_t made;
-    if (!source)
-        return made;
     ZMCoreBaseElement* parent = source->GetParent();
-    auto settings = source->GetSettings();
-    settings.GetLinks().Clear();
     const QString base = source->GetName();
     const int first = source->GetChildren().size() + 1;
     for (int k = first; k < first + n; ++k) {
         const QString name = freeCopyName(parent, base, k);
-        ZMCoreBaseElement* element = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        ZMCoreBaseElement* copy = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
             parent, source->GetType(), -1, QString(), -1);
-        auto* copy = dynamic_cast<Element*>(element);
-        ZM_ASSERT(copy && "zm_ide/widgets/zm_projects_tree_widget_menu: copy of the wrong class");
-        // The copy keeps a link GUID of its own: far ends tell link fields apart by it.
-        const QString guid = copy->GetSettings().GetLinks().GetLinkGUID();
-        copy->GetSettings() = settings;
-        copy->GetSettings().GetLinks().SetLinkGUID(guid);
+        auto* tag = dynamic_cast<IZMDriverTagElement*>(copy);
+        const bool filled = tag && tag->TakeSettingsOf(*source);
+        ZM_ASSERT(filled && "zm_ide/widgets/zm_projects_tree_widget_menu: copy of the wrong class");
+        if (!filled) {
+            delete copy;
+            break;
+        }
         copy->SetName(name);
         parent->Add(copy);
         made.append(copy);
@@ -346,28 +338,10 @@ void ZMProjectsTreeWidget::OnCreateByTemplateAction()
     if (dialog.exec() != QDialog::Accepted)
         return;
     wait.Else();
-    const int n = dialog.GetNumber();
-    ChildElements_t made;
-    switch (info.type) {
-    case T::Read_Write_Driver_Tag:
-        made = copiesOf<ZMCoreDriverRWTagElement>(source, n);
-        break;
-    case T::Modbus_Register:
-        made = copiesOf<ZMCoreDriverModbusRegisterElement>(source, n);
-        break;
-    case T::Generator:
-    case T::Generator0:
-    case T::Generator1:
-    case T::Generator2:
-    case T::Generator3:
-        made = copiesOf<ZMCoreGeneratorElement>(source, n);
-        break;
-    case T::SQL_Database:
-        made = copiesOf<ZMCoreSQLDatabaseElement>(source, n);
-        break;
-    default:
+    // Only a data-source tag is a template for copies.
+    if (!dynamic_cast<IZMDriverTagElement*>(source))
         return;
-    }
+    const ChildElements_t made = copiesOf(source, dialog.GetNumber());
     m_pTreeView->OnSaveState();
     UpdateModel();
     afterAdding(made);

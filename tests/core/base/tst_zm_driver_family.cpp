@@ -1,15 +1,20 @@
 // The data-source families' rows against the project model: every row is complete, its kinds
 // are the element-type table's with the stored names the row gives, the factory makes each kind
-// of the class the row expects, and every kind the model treats as a driver, tag or status
-// variable belongs to a row. Built against both flavours: the development environment's classes
-// carry the editor keys, the runtime's are the drivers with their plug-in families.
+// of the class the row expects, every row's tag answers as a tag and no other kind does, and
+// every kind the model treats as a driver, tag or status variable belongs to a row. Built against
+// both flavours: the development environment's classes carry the editor keys, the runtime's are
+// the drivers with their plug-in families.
 
 #include "core/base/zm_driver_family.h"
 
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_core_editable_element.h"
 #include "core/base/zm_core_group_element.h"
+#include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_core_runtime_project_writer.h"
 #include "core/elements/zm_core_general_group_element.h"
+#include "core/settings/zm_processing_data_settings.h"
 #include "core/settings/zm_project_settings.h"
 #include "tests/core/zm_core_test_support.h"
 #include "zm_common/plugins/zm_plugin_export.h"
@@ -59,10 +64,29 @@ std::vector<std::pair<const ZMDriverFamilyKind*, const char*>> rolesOf(const ZMD
     return kinds;
 }
 
-std::unique_ptr<ZMCoreBaseElement> make(T type)
+std::unique_ptr<ZMCoreBaseElement> make(T type, long id = 1)
 {
     return std::unique_ptr<ZMCoreBaseElement>(ZMTreeNodeElementsFactory::GetTreeNodeElement(
-        nullptr, type, 1, QStringLiteral("x"), -1, QString(), false));
+        nullptr, type, id, QStringLiteral("x"), -1, QString(), false));
+}
+
+bool isTagOf(const ZMDriverFamily* family, T type)
+{
+    return family &&
+           std::any_of(family->tags.begin(), family->tags.end(),
+                       [type](const ZMDriverFamilyKind* kind) { return kind->type == type; });
+}
+
+// The element's stored properties without its id, and whether it stored link records.
+std::pair<Properties, bool> storedSettings(ZMCoreBaseElement& element)
+{
+    ptree node;
+    element.Save(node, std::string());
+    Properties list = properties(node);
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const auto& property) { return property.first == "id"; }),
+               list.end());
+    return {list, node.count(ZMLinkBase::kNodeKey) > 0};
 }
 
 class DriverFamilyTest : public CoreTest
@@ -184,6 +208,63 @@ TEST_F(DriverFamilyTest, TheFactoryMakesEachKindOfTheClassItsRowExpects)
         ASSERT_NE(editable, nullptr);
         EXPECT_STREQ(editable->EditorKey(), kind->editor);
 #endif
+    }
+}
+
+// What the development environment does with any tag (check its limits, fill a copy made from it
+// as a template) the tag's class answers: every row's tag kind does, no other kind, so a family
+// whose tag class does not answer is caught here rather than by a tag the export and Create by
+// Template pass over.
+TEST_F(DriverFamilyTest, EveryTagOfARowAnswersAsATagAndNoOtherKindDoes)
+{
+    for (int number = kFirstElementType; number <= kLastElementType; ++number) {
+        const T type = static_cast<T>(number);
+        SCOPED_TRACE(GetElementTypeName(type));
+        const auto templ = make(type);
+        auto* tag = dynamic_cast<IZMDriverTagElement*>(templ.get());
+        if (!isTagOf(FindDriverFamily(type), type)) {
+            EXPECT_EQ(tag, nullptr) << "a kind that is no row's tag answers as a tag";
+            continue;
+        }
+        ASSERT_NE(tag, nullptr) << "a row's tag whose class does not answer as a tag";
+
+        // A template with settings off their defaults and a link.
+        ptree node;
+        templ->Save(node, std::string());
+        for (const auto& [key, value] : {std::pair<const char*, const char*>{"hl", "12.5"},
+                                         {"processing_used", "1"},
+                                         {"to_archive", "1"},
+                                         {"dimension", "bar"},
+                                         {"format", "3"}})
+            zm_ptree::AppendProperty(node, key, value);
+        templ->Load(node, std::string());
+        auto* templLinks = dynamic_cast<IZMCoreElementLinksInterface*>(templ.get());
+        ASSERT_NE(templLinks, nullptr);
+        ASSERT_TRUE(templLinks->AddLink(9, ZMLinkType::element_link, tdOUT, dtREAL, false,
+                                        QStringLiteral("x"), QString(), false));
+        EXPECT_EQ(tag->ProcessingSettings().GetHL(), 12.5);
+        EXPECT_TRUE(tag->ProcessingSettings().ToArchive());
+
+        const auto copy = make(type, 2);
+        auto* copyTag = dynamic_cast<IZMDriverTagElement*>(copy.get());
+        auto* copyLinks = dynamic_cast<IZMCoreElementLinksInterface*>(copy.get());
+        ASSERT_TRUE(copyTag && copyLinks);
+        const QString ownGuid = copyLinks->GetLinks().GetLinkGUID();
+        ASSERT_TRUE(copyTag->TakeSettingsOf(*templ));
+        const auto [templSettings, templLinked] = storedSettings(*templ);
+        const auto [copySettings, copyLinked] = storedSettings(*copy);
+        EXPECT_EQ(copySettings, templSettings);
+        EXPECT_TRUE(templLinked);
+        EXPECT_FALSE(copyLinked) << "the copy took the template's links";
+        EXPECT_TRUE(templLinks->IsLinks()) << "the template lost its links";
+        EXPECT_EQ(copyLinks->GetLinks().GetLinkGUID(), ownGuid);
+        EXPECT_EQ(copyTag->ProcessingSettings().GetHL(), 12.5);
+
+        // An element of another class is no template: nothing changes.
+        const auto other =
+            make(type == T::Modbus_Register ? T::Read_Write_Driver_Tag : T::Modbus_Register, 3);
+        EXPECT_FALSE(copyTag->TakeSettingsOf(*other));
+        EXPECT_EQ(storedSettings(*copy).first, copySettings);
     }
 }
 

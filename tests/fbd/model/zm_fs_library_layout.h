@@ -5,6 +5,7 @@
 // this header must work with the program's blocks, and the slot of every operation here must be
 // the slot of the program's operation of the same name.
 
+#include "core/settings/qzm_fs_settings.h"
 #include "fbd/model/qzm_fs_fbd_interfaces.h"
 
 namespace zm_layout {

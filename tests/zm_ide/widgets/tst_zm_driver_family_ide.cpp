@@ -1,14 +1,18 @@
 // The data-source families' rows in the development environment: the project tree's menus offer
 // each family where its row says (captions translated in the menu's context, actions making the
 // row's kinds), every picture a row names is in the program's resources and is the one the tree
-// shows, every value links in the role of its direction, and every page a row names opens on an
-// element of its kind once the editors are registered, the general groups with their tables.
+// shows, every value links in the role of its direction, the export checks the limits of every
+// tag, and every page a row names opens on an element of its kind once the editors are
+// registered, the general groups with their tables.
 
 #include "core/base/izm_element_editor.h"
+#include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_driver_family.h"
 #include "core/elements/zm_core_general_group_element.h"
+#include "core/settings/zm_arm_settings.h"
 #include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
 #include "zm_ide/editors/driver_groups/zm_driver_table_group_editor_registration.h"
+#include "zm_ide/dialogs/zm_export_checks.h"
 #include "zm_ide/dialogs/zm_link_roles.h"
 #include "zm_ide/editors/drivers/zm_driver_editors_registration.h"
 #include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
@@ -21,8 +25,13 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <boost/property_tree/ptree.hpp>
+
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +56,18 @@ QString menuCaption(const ZMDriverFamilyKind& kind)
 Offer offerOf(const ZMDriverFamilyKind& kind)
 {
     return {menuCaption(kind), kind.type};
+}
+
+// Reads element back from its own stored node with the given properties added after it, as a
+// project file that holds them.
+void loadWith(ZMCoreBaseElement* element,
+              const std::vector<std::pair<const char*, std::string>>& properties)
+{
+    boost::property_tree::ptree node;
+    element->Save(node, std::string());
+    for (const auto& [key, value] : properties)
+        zm_ptree::AppendProperty(node, key, value);
+    element->Load(node, std::string());
 }
 
 char* describe(const QVector<Offer>& offers)
@@ -179,20 +200,62 @@ private slots:
     }
 
     // A value of a family links as its direction says (an input gives, an output takes, one of
-    // both ways does both); what the runtime makes (status variables, generators, which are
-    // drivers themselves) only gives. A kind the link roles do not know would do both.
+    // both ways does both), whichever direction it stores; what the runtime makes (status
+    // variables, generators, which are drivers themselves) only gives. A kind the link roles do
+    // not know would do both.
     void everyValueOfARowHasTheLinkRoleOfItsDirection()
     {
         Project project;
         for (const ZMDriverFamily& family : GetDriverFamilies()) {
             for (const auto* kinds : {&family.tags, &family.status}) {
                 for (const ZMDriverFamilyKind* kind : *kinds) {
+                    for (const char* stored : {"0", "1", "2"}) {
+                        ZMCoreBaseElement* element = project.add(project.m_pSources, kind->type);
+                        loadWith(element, {{"direction", stored}});
+                        const int direction = static_cast<int>(element->GetDirection());
+                        const bool givesOnly = kinds == &family.status || !family.driver;
+                        const zm_link_roles::Roles roles = zm_link_roles::Of(element);
+                        const QByteArray what = QByteArray(kind->typeName) + " stored " + stored;
+                        QVERIFY2(roles.gives == (givesOnly || direction != 1), what);
+                        QVERIFY2(roles.takes == (!givesOnly && direction != 0), what);
+                    }
+                }
+            }
+        }
+    }
+
+    // The export checks the limits of every tag by its own value-processing part: with limit
+    // checking on, limits that do not rise strictly fail, rising ones pass.
+    void theExportChecksTheLimitsOfEveryTagOfARow()
+    {
+        Project project;
+        const ZMARMSettings arm;
+        for (const ZMDriverFamily& family : GetDriverFamilies()) {
+            for (const ZMDriverFamilyKind* kind : family.tags) {
+                for (const bool rising : {true, false}) {
                     ZMCoreBaseElement* element = project.add(project.m_pSources, kind->type);
-                    const int direction = static_cast<int>(element->GetDirection());
-                    const bool givesOnly = kinds == &family.status || !family.driver;
-                    const zm_link_roles::Roles roles = zm_link_roles::Of(element);
-                    QVERIFY2(roles.gives == (givesOnly || direction != 1), kind->typeName);
-                    QVERIFY2(roles.takes == (!givesOnly && direction != 0), kind->typeName);
+                    loadWith(element, {{"processing_used", "1"},
+                                       {"borders_used", "1"},
+                                       {"ll", "1"},
+                                       {"la", "2"},
+                                       {"lw", "3"},
+                                       {"hw", "4"},
+                                       {"ha", "5"},
+                                       {"hl", rising ? "6" : "0"}});
+                    QStringList errors;
+                    ZMExportChecks checks(
+                        arm, QString(),
+                        [&errors](ZMExportMessageCategory category, const QString& text) {
+                            if (category == ZMExportMessageCategory::Error)
+                                errors << text;
+                        });
+                    checks.Record(*element);
+                    const QString refused = QStringLiteral("ERROR: \"%1\" contains incorrect "
+                                                           "borders values.")
+                                                .arg(ZMExportChecks::QuotedPath(*element));
+                    QVERIFY2(errors == (rising ? QStringList() : QStringList{refused}),
+                             qPrintable(QString::fromLatin1(kind->typeName) + QLatin1String(": ") +
+                                        errors.join(QLatin1String(" / "))));
                 }
             }
         }

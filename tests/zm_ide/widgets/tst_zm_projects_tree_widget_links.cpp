@@ -14,7 +14,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/base/zm_mime_data.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
-#include "zm_ide/mainwindow.h"
+#include "zm_ide/main_window/zm_tree_drag_data.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "core/base/zm_core_ide_services.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
@@ -100,7 +100,7 @@ private:
     // The drag the main window starts for a tree element, as data.
     std::unique_ptr<QMimeData> dragOf(ZMProjectsTreeWidget* source, const QString& name)
     {
-        return std::unique_ptr<QMimeData>(MainWindow::DragDataOf(source, element(name)));
+        return std::unique_ptr<QMimeData>(zm_ide::TreeDragData(source, element(name)));
     }
     // Enters, moves over and drops data on name in tree; whether the move was accepted.
     bool drop(ZMProjectsTreeWidget* tree, const QMimeData* data, const QString& name)

@@ -77,8 +77,7 @@ ZMDiagramWidget::~ZMDiagramWidget()
     // A gesture's ghosts and rubber band are the tool's to drop, before the scene goes.
     m_Tools.End();
     forgetItems();
-    ReleaseEntryConstantDialog();
-    ReleaseEntryVariableDialog();
+    m_PinEditors.Close();
     // The view's signals reach this widget's slots: none may run once it is only a QWidget
     // (a scene deleted with the children scrolls its view).
     m_pView->disconnect(this);
@@ -135,27 +134,13 @@ void ZMDiagramWidget::restoreView(const ZMPageParams& params)
 
 void ZMDiagramWidget::DiagramHide()
 {
-    ReleaseEntryConstantDialog();
-    ReleaseEntryVariableDialog();
+    m_PinEditors.Close();
 }
 
 void ZMDiagramWidget::DiagramScrollContents()
 {
-    ReleaseEntryConstantDialog();
-    ReleaseEntryVariableDialog();
+    m_PinEditors.Close();
     SaveParams();
-}
-
-void ZMDiagramWidget::ReleaseEntryConstantDialog()
-{
-    delete m_pEntryConstantDialog.data();
-    m_pEntryConstantDialog = nullptr;
-}
-
-void ZMDiagramWidget::ReleaseEntryVariableDialog()
-{
-    delete m_pEntryVariableDialog.data();
-    m_pEntryVariableDialog = nullptr;
 }
 
 void ZMDiagramWidget::SaveParams()
@@ -202,8 +187,7 @@ void ZMDiagramWidget::ReleaseAll()
 {
     ZM_ASSERT(m_pDiagram != nullptr);
     SaveParams();
-    ReleaseEntryConstantDialog();
-    ReleaseEntryVariableDialog();
+    m_PinEditors.Close();
     m_pDiagram->ReleaseAll(m_DiagramGUID);
 }
 
@@ -379,15 +363,13 @@ void ZMDiagramWidget::keyReleaseEvent(QKeyEvent* event)
 void ZMDiagramWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    ReleaseEntryConstantDialog();
-    ReleaseEntryVariableDialog();
+    m_PinEditors.Close();
 }
 
 void ZMDiagramWidget::doPressEscape()
 {
     const int mode = m_Tools.Mode();
-    ReleaseEntryConstantDialog();
-    ReleaseEntryVariableDialog();
+    m_PinEditors.Close();
     m_rNextExecIndex = -1;
     m_pView->setInteractive(true);
     m_pView->setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);

@@ -7,6 +7,9 @@
 //   (ZMDiagramItemMaker), which every change of the diagram runs through RecalcDiagram;
 //   the link routing (ZMDiagramLinkRouter), run by both halves;
 //   the deletions on the model (ZMDiagramEraser);
+//   the program's variables as its registers show them, and binding a variable to a pin
+//   (ZMDiagramVariables);
+//   the pin editors' pop-ups (ZMDiagramPinEditors; the widget answers as their site);
 //   the view's place kept with the program and across a layout pass (ZMDiagramViewPlace);
 //   the undo history (ZMDiagramUndoHistory, which the widget answers as its records keeper);
 //   the clipboard record (ZMDiagramClipboardRecord);
@@ -25,12 +28,12 @@
 #include "core/settings/zm_program_fbd_settings.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagram_host.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_layout.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_pin_editors.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_slot.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_undo_history.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view_place.h"
 
 #include <QMap>
-#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -50,8 +53,7 @@ class ZMDiagramEraser;
 class ZMDiagramGraphicsScene;
 class ZMDiagramGraphicsView;
 class ZMDiagramGrid;
-class ZMEntryConstantDialog;
-class ZMEntryVariableDialog;
+class ZMDiagramVariables;
 class QUndoStack;
 class IZMScreenUndoStep;
 namespace zm_ide {
@@ -94,7 +96,8 @@ public:
 class ZMDiagramWidget : public QWidget,
                         public IZMDiagramWidget,
                         private IZMDiagramRecordsKeeper,
-                        private IZMDiagramToolSite
+                        private IZMDiagramToolSite,
+                        private IZMDiagramPinEditorsSite
 {
     Q_OBJECT
 
@@ -124,8 +127,6 @@ public:
     void setDiagramParams(ZMCoreProgramFBDElement* element, const ZMPageParams& params);
     void SaveParams();
     void SetSceneScale(int percent, double factor, bool atPoint, QPoint point);
-    void ReleaseEntryConstantDialog();
-    void ReleaseEntryVariableDialog();
     void ReleaseAll();
     void SetRun(bool run, bool notify);
     bool IsRun() const { return m_bRun; }
@@ -141,11 +142,8 @@ public:
     // The item of a breakpoint in this widget, or null.
     ZMDiagramBreakpointItem* BreakpointItem(CZMBreakpoint* breakpoint) const;
 
-    // The register body's width and height.
-    static QSizeF CalcRegisterSize(CZMRegister* reg);
-
-    // --- Mouse editing: the gestures are the mouse tools (qzm_diagramwidget_tool_*.h), the pin
-    // editors live in qzm_diagramwidget_mouse_edit.cpp.
+    // --- Mouse editing: the gestures are the mouse tools (qzm_diagramwidget_tool_*.h), the pins'
+    // pop-ups the pin editors (qzm_diagramwidget_pin_editors.h).
     enum DiagramMouseMode : int
     {
         None = ztmNone,
@@ -158,16 +156,12 @@ public:
     // the palette's drag of a block goes through AddDragElement.
     void AddElement(IZMDiagramElement* list, QVariant value, QVariant extra);
     void AddDragElement(IZMDiagramElement* list, QVariant value, QVariant extra);
-    // Binds a block's pin to a register of the variable name beside the block.
-    void AddRegister(CZMDirection dir, CZMDataDimension dim, const QString& initialValue,
-                     long FBDIndex, long EntryIndex, QString name);
     // 0 when pins of the two data types may be linked.
     static int GetCreatingLinkError(CZMDataType a, CZMDataType b);
     void SetOverrideCursor(const QCursor& cursor);
     void RestoreOverrideCursor();
-    void EnsureVisible(const QRectF& rect, int xmargin, int ymargin);
-    ZMEntryConstantDialog* EntryConstantDialog() const;
-    ZMEntryVariableDialog* EntryVariableDialog() const;
+    // The pins' pop-ups, and the one open among them.
+    const ZMDiagramPinEditors& PinEditors() const { return m_PinEditors; }
 
 public slots:
     void doRecalcDiagram() { RecalcDiagram(qzm::rfNone, true); }
@@ -197,10 +191,6 @@ public slots:
     void doEntryValueDoubleClick(QGraphicsItem* sender, ZMDiagramValueItemParams& Params);
     void doWantContextMenu(QGraphicsItem* item, QPoint screenPos, QPointF scenePos);
     void doRecalcBoxClick(QGraphicsItem* item);
-    void doEntrySetConstant(QGraphicsItem* sender, QPointF posF, QRectF rectF,
-                            CZMDirection Direction, long FBDIndex, long EntryIndex);
-    void doEntrySetVariable(QGraphicsItem* sender, QPointF posF, QRectF rectF,
-                            CZMDirection Direction, long FBDIndex, long EntryIndex);
 
 signals:
     void OnElementDoubleClick(ZMDiagramWidget* sender, QGraphicsItem* graphicsItem, QPointF mpos);
@@ -245,42 +235,36 @@ private:
     void startTool(std::unique_ptr<IZMDiagramTool> tool, bool firstMoveGrabs);
     // Starts the placing tool; a palette's drag keeps the mouse grabbed from the start.
     void beginPlacing(IZMDiagramElement* list, const QVariant& value, bool paletteDrag);
-    QRectF visibleSceneRect() const;
     void setViewportCursor(const QCursor& cursor);
-    // The breakpoints in the cell of a moved or unbound block or register go; the caller holds
-    // the breakpoint lock.
-    void deleteBreakpointsUnder(QGraphicsItem* item);
-    // Pin editing (qzm_diagramwidget_mouse_edit.cpp): a variable's register and its links go.
-    void removeBoundRegister(CZMRegister* reg);
-    // A rectangle of the view's viewport in this widget's coordinates.
-    QRect toWidget(const QRect& viewportRect) const;
-    QPointF cursorScenePos() const;
 
-    // The mouse tools' site (qzm_diagramwidget_mouseevents.cpp).
+    // The mouse tools' site (qzm_diagramwidget_mouseevents.cpp). The undo seam and the redraw
+    // serve the pin editors as well.
     QString ToolDiagramGUID() const override { return m_DiagramGUID; }
     ZMDiagramGrid* ToolGrid() const override { return GetGrid(); }
     QGraphicsScene* ToolScene() const override;
     IZMDiagramGraphicsView* ToolItemView() const override;
     QFont ToolBlockFont() const override;
-    QSizeF ToolRegisterSize(CZMRegister* reg) const override { return CalcRegisterSize(reg); }
-    IZMDiagramElement* BlockInCell(Zm::int32_t column, Zm::int32_t row) const override;
-    IZMDiagramElement* RegisterInCell(Zm::int32_t column, Zm::int32_t row) const override;
-    IZMDiagramElement* HeaderInCell(Zm::int32_t column, Zm::int32_t row) const override;
-    int BookmarksInCell(Zm::int32_t column, Zm::int32_t row) const override;
-    int BreakpointsInCell(Zm::int32_t column, Zm::int32_t row) const override;
+    QSizeF ToolRegisterSize(CZMRegister* reg) const override
+    {
+        return ZMDiagramLayout::RegisterSize(reg);
+    }
+    const IZMDiagramCells& Cells() const override { return m_Layout; }
     bool PinUnder(CZMFBD* block, QPointF scenePos, CZMDirection& side, long& index) const override;
-    QRectF VisibleSceneRect() const override { return visibleSceneRect(); }
-    QPointF CursorScenePos() const override { return cursorScenePos(); }
+    QRectF VisibleSceneRect() const override;
+    QPointF CursorScenePos() const override;
     void SetToolCursor(const QCursor& cursor, bool grabMouse) override;
-    void ScrollToShow(const QRectF& rect) override { EnsureVisible(rect, 1, 1); }
+    void ScrollToShow(const QRectF& rect) override;
     void EndGesture() override { doPressEscape(); }
     void RecordChange(const QString& action) override { RecordDiagramChange(action); }
     bool RecordChangeAround(const QString& text, const std::function<bool()>& change) override
     {
         return RecordDiagramChange(text, change);
     }
+    // Opens the seam's step named action; what a fire-alarm block's device dialog added to the
+    // project is undone and redone with it (qzm_diagramwidget_mouse_fire.cpp).
     void RecordChangeWithProject(const QString& action,
                                  std::unique_ptr<IZMScreenUndoStep> added) override;
+    // Runs the dialog of the block's tag with the view released for it; true when accepted.
     bool RunDeviceDialog(CZMFBD* block, zm_ide::FireAlarmBlockData& data) override;
     void ElementAdded(IZMDiagramElement* list, IZMDiagramElement* element) override;
     void ElementRemoved(IZMDiagramElement* list, IZMDiagramElement* element) override;
@@ -288,7 +272,24 @@ private:
     void Redraw() override { RecalcDiagram(qzm::rfNone, true); }
     void ResolveLinks() override { InitLinks(); }
     void SelectionChanged() override { UpdateSelectedInfo(m_DiagramGUID, false); }
-    void DeleteBreakpointsUnder(QGraphicsItem* item) override { deleteBreakpointsUnder(item); }
+    // The breakpoints in the cell of a moved or unbound block or register go; the caller holds
+    // the breakpoint lock.
+    void DeleteBreakpointsUnder(QGraphicsItem* item) override;
+
+    // The pin editors' site (qzm_diagramwidget_mouse_edit.cpp).
+    QStringList PinVariableNames(CZMDirection side) const override;
+    void PinConstantSet(CZMEntry* pin, const CZMData& newValue, const CZMData& oldValue) override;
+    void PinConstantDeleted(CZMEntry* pin, const Zm::CZMEntrySettings& newRecord,
+                            const Zm::CZMEntrySettings& oldRecord) override;
+    void PinVariableSet(CZMFBD* block, CZMEntry* pin, CZMDirection side,
+                        const QString& name) override;
+    // The register and its links go, and the breakpoints in its cell.
+    void PinVariableDeleted(CZMRegister* reg) override;
+    // Binds the pin to a register of the variable beside the block, or renames the register it
+    // is bound to already.
+    void bindVariable(CZMFBD* block, CZMEntry* pin, CZMDirection side, const QString& name);
+    // The program's variables on this view's lists (qzm_diagramwidget_variables.h).
+    ZMDiagramVariables variables() const;
 
     ZMDiagramToolSlot m_Tools;
     bool m_bFirstMove = false;
@@ -300,8 +301,7 @@ private:
     DiagramWidgetType m_WidgetType;
     ZMDiagramGraphicsScene* m_pScene = nullptr;
     ZMDiagramGraphicsView* m_pView = nullptr;
-    QPointer<QWidget> m_pEntryConstantDialog;
-    QPointer<QWidget> m_pEntryVariableDialog;
+    ZMDiagramPinEditors m_PinEditors{this, *this};
     bool m_bVisible = false;
     bool m_bShown = false;
     bool m_bRun = false;
@@ -370,13 +370,4 @@ private:
     void ApplyRecords(const ZMDiagramUndoRecords& records) override;
 
     ZMDiagramUndoHistory m_History{this, this};
-
-    // --- Fire-alarm blocks: their device dialog on placing and on double click
-    // (qzm_diagramwidget_mouse_fire.cpp).
-private:
-    // Runs the dialog of the block's tag with the view released for it; true when accepted.
-    bool runFireAlarmDialog(CZMFBD* block, zm_ide::FireAlarmBlockData& data);
-    // Opens the seam's step named text; what the dialog added to the project is undone and
-    // redone with it.
-    void recordFireAlarmChange(const QString& text, std::unique_ptr<IZMScreenUndoStep> added);
 };

@@ -228,7 +228,7 @@ bool ZMDiagramWidget::DoPaste()
     if (!read)
         return false;
     auto tool =
-        ZMDiagramPasteTool::Begin(*this, ZMDiagramLists::Of(m_pDiagram), record, cursorScenePos());
+        ZMDiagramPasteTool::Begin(*this, ZMDiagramLists::Of(m_pDiagram), record, CursorScenePos());
     if (!tool)
         return false;
     startTool(std::move(tool), true);

@@ -13,6 +13,7 @@
 // twice, a breakpoint on a cell without block or register) is told to the warning function,
 // once per pass and element; the diagram is drawn all the same.
 
+#include "zm_ide/fbd/main/qzm_diagramwidget_cells.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_lists.h"
 
 #include "zm_common/zm_types.h"
@@ -47,7 +48,7 @@ struct ZMDiagramLayoutLook
     static ZMDiagramLayoutLook Of(IZMDiagramHost* host);
 };
 
-class ZMDiagramLayout
+class ZMDiagramLayout final : public IZMDiagramCells
 {
 public:
     using CellMap = QHash<unsigned long, IZMDiagramElement*>;
@@ -61,11 +62,19 @@ public:
                  const Warn& warn);
 
     // What the last pass found in a cell; null, or none, where nothing stands.
-    IZMDiagramElement* BlockAt(Zm::int32_t column, Zm::int32_t row) const;
-    IZMDiagramElement* RegisterAt(Zm::int32_t column, Zm::int32_t row) const;
-    IZMDiagramElement* HeaderAt(Zm::int32_t column, Zm::int32_t row) const;
+    IZMDiagramElement* BlockAt(Zm::int32_t column, Zm::int32_t row) const override;
+    IZMDiagramElement* RegisterAt(Zm::int32_t column, Zm::int32_t row) const override;
+    IZMDiagramElement* HeaderAt(Zm::int32_t column, Zm::int32_t row) const override;
     QList<IZMDiagramElement*> BookmarksAt(Zm::int32_t column, Zm::int32_t row) const;
     QList<IZMDiagramElement*> BreakpointsAt(Zm::int32_t column, Zm::int32_t row) const;
+    int BookmarkCount(Zm::int32_t column, Zm::int32_t row) const override
+    {
+        return BookmarksAt(column, row).size();
+    }
+    int BreakpointCount(Zm::int32_t column, Zm::int32_t row) const override
+    {
+        return BreakpointsAt(column, row).size();
+    }
     // The breakpoints of a cell leave the table (their block or register was moved or unbound).
     QList<IZMDiagramElement*> TakeBreakpoints(Zm::int32_t column, Zm::int32_t row);
     const CellMap& Blocks() const { return m_Blocks; }

@@ -40,7 +40,7 @@ private:
 
 } // namespace
 
-bool ZMDiagramWidget::runFireAlarmDialog(CZMFBD* block, zm_ide::FireAlarmBlockData& data)
+bool ZMDiagramWidget::RunDeviceDialog(CZMFBD* block, zm_ide::FireAlarmBlockData& data)
 {
     // The dialog takes the mouse and keyboard the placing or the view held.
     m_pView->setInteractive(true);
@@ -50,8 +50,8 @@ bool ZMDiagramWidget::runFireAlarmDialog(CZMFBD* block, zm_ide::FireAlarmBlockDa
                                            data);
 }
 
-void ZMDiagramWidget::recordFireAlarmChange(const QString& text,
-                                            std::unique_ptr<IZMScreenUndoStep> added)
+void ZMDiagramWidget::RecordChangeWithProject(const QString& text,
+                                              std::unique_ptr<IZMScreenUndoStep> added)
 {
     if (!added || m_History.IsRestoring()) {
         RecordDiagramChange(text);

@@ -35,14 +35,12 @@ template <class Element> Element* elementOf(QGraphicsItem* item)
 
 void ZMDiagramWidget::doMouseWheelEvent(QPointF, QRectF, bool)
 {
-    ReleaseEntryConstantDialog();
-    ReleaseEntryVariableDialog();
+    m_PinEditors.Close();
 }
 
 void ZMDiagramWidget::doMousePressEvent(Qt::MouseButton, QPointF, QRectF, bool)
 {
-    ReleaseEntryConstantDialog();
-    ReleaseEntryVariableDialog();
+    m_PinEditors.Close();
 }
 
 void ZMDiagramWidget::doMouseMoveEvent(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect,
@@ -189,9 +187,9 @@ void ZMDiagramWidget::RestoreOverrideCursor()
         QApplication::restoreOverrideCursor();
 }
 
-void ZMDiagramWidget::EnsureVisible(const QRectF& rect, int xmargin, int ymargin)
+void ZMDiagramWidget::ScrollToShow(const QRectF& rect)
 {
-    m_pView->ensureVisible(rect, xmargin, ymargin);
+    m_pView->ensureVisible(rect, 1, 1);
 }
 
 void ZMDiagramWidget::setViewportCursor(const QCursor& cursor)
@@ -205,14 +203,14 @@ void ZMDiagramWidget::setViewportCursor(const QCursor& cursor)
     viewport->setCursor(cursor);
 }
 
-QRectF ZMDiagramWidget::visibleSceneRect() const
+QRectF ZMDiagramWidget::VisibleSceneRect() const
 {
     const QWidget* viewport = m_pView->viewport();
     return QRectF(m_pView->mapToScene(QPoint(0, 0)),
                   m_pView->mapToScene(QPoint(viewport->width() - 1, viewport->height() - 1)));
 }
 
-QPointF ZMDiagramWidget::cursorScenePos() const
+QPointF ZMDiagramWidget::CursorScenePos() const
 {
     return m_pView->mapToScene(m_pView->viewport()->mapFromGlobal(QCursor::pos()));
 }
@@ -232,31 +230,6 @@ QFont ZMDiagramWidget::ToolBlockFont() const
     QFont font(m_pDiagram->GetFBDDataFontFamily());
     font.setPointSize(std::max(1, m_pDiagram->GetFBDFontHeight()));
     return font;
-}
-
-IZMDiagramElement* ZMDiagramWidget::BlockInCell(Zm::int32_t column, Zm::int32_t row) const
-{
-    return m_Layout.BlockAt(column, row);
-}
-
-IZMDiagramElement* ZMDiagramWidget::RegisterInCell(Zm::int32_t column, Zm::int32_t row) const
-{
-    return m_Layout.RegisterAt(column, row);
-}
-
-IZMDiagramElement* ZMDiagramWidget::HeaderInCell(Zm::int32_t column, Zm::int32_t row) const
-{
-    return m_Layout.HeaderAt(column, row);
-}
-
-int ZMDiagramWidget::BookmarksInCell(Zm::int32_t column, Zm::int32_t row) const
-{
-    return m_Layout.BookmarksAt(column, row).size();
-}
-
-int ZMDiagramWidget::BreakpointsInCell(Zm::int32_t column, Zm::int32_t row) const
-{
-    return m_Layout.BreakpointsAt(column, row).size();
 }
 
 bool ZMDiagramWidget::PinUnder(CZMFBD* block, QPointF p, CZMDirection& side, long& index) const
@@ -283,12 +256,6 @@ void ZMDiagramWidget::SetToolCursor(const QCursor& cursor, bool grabMouse)
     }
 }
 
-void ZMDiagramWidget::RecordChangeWithProject(const QString& action,
-                                              std::unique_ptr<IZMScreenUndoStep> added)
-{
-    recordFireAlarmChange(action, std::move(added));
-}
-
 void ZMDiagramWidget::ElementAdded(IZMDiagramElement* list, IZMDiagramElement* element)
 {
     m_pDiagram->AddElement(list, element);
@@ -299,12 +266,7 @@ void ZMDiagramWidget::ElementRemoved(IZMDiagramElement* list, IZMDiagramElement*
     m_pDiagram->RemoveElement(list, element);
 }
 
-bool ZMDiagramWidget::RunDeviceDialog(CZMFBD* block, zm_ide::FireAlarmBlockData& data)
-{
-    return runFireAlarmDialog(block, data);
-}
-
-void ZMDiagramWidget::deleteBreakpointsUnder(QGraphicsItem* item)
+void ZMDiagramWidget::DeleteBreakpointsUnder(QGraphicsItem* item)
 {
     Zm::int32_t c = 0, r = 0;
     if (auto* block = elementOf<CZMFBD>(item)) {

@@ -22,11 +22,6 @@
 
 #include <mutex>
 
-QSizeF ZMDiagramWidget::CalcRegisterSize(CZMRegister* reg)
-{
-    return ZMDiagramLayout::RegisterSize(reg);
-}
-
 void ZMDiagramWidget::warnOnce(const void* element, const QString& text)
 {
     if (m_Warned.contains(element))

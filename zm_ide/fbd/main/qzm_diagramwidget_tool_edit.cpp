@@ -31,14 +31,14 @@ bool TakesDroppedVariable(CZMLinkType link)
     return link != CZMLinkType::FBDIn && link != CZMLinkType::FBDOut;
 }
 
-bool RegisterCell(const IZMDiagramToolSite& site, CZMDirection side, Zm::int32_t blockColumn,
+bool RegisterCell(const IZMDiagramCells& cells, CZMDirection side, Zm::int32_t blockColumn,
                   Zm::int32_t blockRow, Zm::int32_t& column, Zm::int32_t& row)
 {
     column = side == tdIN ? blockColumn - 1 : blockColumn + 1;
     if (column < 0 || column > kLastCell)
         return false;
     const auto freeCell = [&](Zm::int32_t y) {
-        return !site.BlockInCell(column, y) && !site.RegisterInCell(column, y);
+        return !cells.BlockAt(column, y) && !cells.RegisterAt(column, y);
     };
     row = -1;
     if (freeCell(blockRow))

@@ -7,7 +7,7 @@
 // device dialog.
 
 #include "core/settings/qzm_fs_settings.h"
-#include "zm_ide/fbd/main/qzm_diagramwidget_tools.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_cells.h"
 
 #include <QPoint>
 #include <QRect>
@@ -35,7 +35,7 @@ bool TakesDroppedVariable(CZMLinkType link);
 // blockRow): the column beside the block on the pin's side, in the block's row when that cell is
 // free, else the nearest free row below, else above. False when the column lies off the grid or
 // holds no free cell.
-bool RegisterCell(const IZMDiagramToolSite& site, CZMDirection side, Zm::int32_t blockColumn,
+bool RegisterCell(const IZMDiagramCells& cells, CZMDirection side, Zm::int32_t blockColumn,
                   Zm::int32_t blockRow, Zm::int32_t& column, Zm::int32_t& row);
 
 // The corners of a pin's pop-up: 0 up-left of the pin, 1 up-right, 2 down-left, 3 down-right.

@@ -80,7 +80,7 @@ void ZMDiagramLinkTool::classify(QPointF p, QRectF diagramRect)
     Zm::int32_t c = 0, r = 0;
     if (!diagramRect.contains(p) || !CellAt(m_Site.ToolGrid(), p, c, r))
         return;
-    auto* block = dynamic_cast<CZMFBD*>(m_Site.BlockInCell(c, r));
+    auto* block = dynamic_cast<CZMFBD*>(m_Site.Cells().BlockAt(c, r));
     m_Target = Target::EmptyCell;
     if (!block)
         return;

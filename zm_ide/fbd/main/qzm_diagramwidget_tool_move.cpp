@@ -230,17 +230,17 @@ bool ZMDiagramMoveTool::CanLand(QPointF shift) const
             return false;
         const Cell cell(c, r);
         if (dynamic_cast<ZMDiagramHeaderItem*>(ghost)) {
-            if (m_Site.HeaderInCell(c, r) || headers.contains(cell))
+            if (m_Site.Cells().HeaderAt(c, r) || headers.contains(cell))
                 return false;
             headers.insert(cell);
         } else if (dynamic_cast<ZMDiagramBookmarkItem*>(ghost)) {
-            if (m_Site.BookmarksInCell(c, r) > 0 || bookmarks.contains(cell))
+            if (m_Site.Cells().BookmarkCount(c, r) > 0 || bookmarks.contains(cell))
                 return false;
             bookmarks.insert(cell);
         } else {
             const bool isBlock = dynamic_cast<ZMDiagramFBDItem*>(ghost) != nullptr;
-            if (m_Site.BlockInCell(c, r) || m_Site.RegisterInCell(c, r) || blocks.contains(cell) ||
-                registers.contains(cell))
+            if (m_Site.Cells().BlockAt(c, r) || m_Site.Cells().RegisterAt(c, r) ||
+                blocks.contains(cell) || registers.contains(cell))
                 return false;
             (isBlock ? blocks : registers).insert(cell);
         }

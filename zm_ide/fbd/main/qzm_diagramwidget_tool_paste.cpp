@@ -227,20 +227,20 @@ bool ZMDiagramPasteTool::targetsFree(long x, long y, bool drop) const
         const auto c = Zm::int32_t(tx), r = Zm::int32_t(ty);
         const QPair<Zm::int32_t, Zm::int32_t> cell(c, r);
         if (dynamic_cast<ZMDiagramHeaderItem*>(ghost.item)) {
-            if (m_Site.HeaderInCell(c, r) || headers.contains(cell))
+            if (m_Site.Cells().HeaderAt(c, r) || headers.contains(cell))
                 return false;
             headers.insert(cell);
         } else if (bookmark) {
-            if (m_Site.BookmarksInCell(c, r) > 0 || bookmarks.contains(cell))
+            if (m_Site.Cells().BookmarkCount(c, r) > 0 || bookmarks.contains(cell))
                 return false;
             bookmarks.insert(cell);
         } else if (dynamic_cast<ZMDiagramFBDItem*>(ghost.item)) {
-            if (m_Site.BlockInCell(c, r) || blocks.contains(cell) ||
-                (drop && m_Site.RegisterInCell(c, r)))
+            if (m_Site.Cells().BlockAt(c, r) || blocks.contains(cell) ||
+                (drop && m_Site.Cells().RegisterAt(c, r)))
                 return false;
             blocks.insert(cell);
         } else if (dynamic_cast<ZMDiagramRegisterItem*>(ghost.item)) {
-            if (m_Site.BlockInCell(c, r) || blocks.contains(cell))
+            if (m_Site.Cells().BlockAt(c, r) || blocks.contains(cell))
                 return false;
         }
     }

@@ -173,12 +173,12 @@ void ZMDiagramPlaceTool::Cancel()
 
 bool ZMDiagramPlaceTool::breakpointFits(Zm::int32_t column, Zm::int32_t row) const
 {
-    IZMDiagramElement* block = m_Site.BlockInCell(column, row);
-    auto* reg = dynamic_cast<CZMRegister*>(m_Site.RegisterInCell(column, row));
+    IZMDiagramElement* block = m_Site.Cells().BlockAt(column, row);
+    auto* reg = dynamic_cast<CZMRegister*>(m_Site.Cells().RegisterAt(column, row));
     if (!block && !reg)
         return false;
     // A cell shows at most three breakpoints.
-    if (m_Site.BreakpointsInCell(column, row) >= 3)
+    if (m_Site.Cells().BreakpointCount(column, row) >= 3)
         return false;
     return !reg || reg->GetRegisterDataType() == zmdtValue;
 }
@@ -193,11 +193,11 @@ bool ZMDiagramPlaceTool::accepts(QPointF mpos, QRectF mrect)
     if (!CellAt(m_Site.ToolGrid(), mpos, c, r))
         return false;
     if (dynamic_cast<CZMHeadersList*>(m_pList))
-        return !m_Site.HeaderInCell(c, r);
+        return !m_Site.Cells().HeaderAt(c, r);
     if (dynamic_cast<CZMBookmarksList*>(m_pList))
-        return m_Site.BookmarksInCell(c, r) == 0;
+        return m_Site.Cells().BookmarkCount(c, r) == 0;
     if (dynamic_cast<CZMFBDsList*>(m_pList))
-        return !m_Site.BlockInCell(c, r) && !m_Site.RegisterInCell(c, r);
+        return !m_Site.Cells().BlockAt(c, r) && !m_Site.Cells().RegisterAt(c, r);
     if (dynamic_cast<CZMBreakpointsList*>(m_pList)) {
         const bool fits = breakpointFits(c, r);
         // The breakpoint's ghost sits closer to the cursor where it fits.
@@ -259,7 +259,7 @@ void ZMDiagramPlaceTool::dropHeader(Qt::MouseButton button, QPointF mpos, QRectF
     auto* list = dynamic_cast<CZMHeadersList*>(m_pList);
     auto* placed = dynamic_cast<CZMHeader*>(m_pElement);
     if (button != Qt::LeftButton || !mrect.contains(mpos) || !list || !placed ||
-        !CellAt(m_Site.ToolGrid(), mpos + QPointF(1, 1), c, r) || m_Site.HeaderInCell(c, r))
+        !CellAt(m_Site.ToolGrid(), mpos + QPointF(1, 1), c, r) || m_Site.Cells().HeaderAt(c, r))
         return;
     m_Site.RecordChange(tr("Add header"));
     CZMHeader* clone = placed->Clone(list->GetQParent(), list);
@@ -277,7 +277,8 @@ void ZMDiagramPlaceTool::dropBookmark(Qt::MouseButton button, QPointF mpos, QRec
     auto* list = dynamic_cast<CZMBookmarksList*>(m_pList);
     auto* placed = dynamic_cast<CZMBookmark*>(m_pElement);
     if (button != Qt::LeftButton || !mrect.contains(mpos) || !list || !placed ||
-        !CellAt(m_Site.ToolGrid(), mpos + QPointF(1, 1), c, r) || m_Site.BookmarksInCell(c, r) > 0)
+        !CellAt(m_Site.ToolGrid(), mpos + QPointF(1, 1), c, r) ||
+        m_Site.Cells().BookmarkCount(c, r) > 0)
         return;
     m_Site.RecordChange(tr("Add bookmark"));
     CZMBookmark* clone = placed->Clone(list->GetQParent(), list);
@@ -358,8 +359,8 @@ void ZMDiagramPlaceTool::dropBlock(Qt::MouseButton button, QPointF mpos, QRectF 
     auto* list = dynamic_cast<CZMFBDsList*>(m_pList);
     auto* placed = dynamic_cast<CZMFBD*>(m_pElement);
     if (button != Qt::LeftButton || !mrect.contains(mpos) || !list || !placed ||
-        !CellAt(m_Site.ToolGrid(), mpos + QPointF(1, 1), c, r) || m_Site.BlockInCell(c, r) ||
-        m_Site.RegisterInCell(c, r))
+        !CellAt(m_Site.ToolGrid(), mpos + QPointF(1, 1), c, r) || m_Site.Cells().BlockAt(c, r) ||
+        m_Site.Cells().RegisterAt(c, r))
         return;
     // A fire-alarm block is bound to its device first; a cancelled dialog places nothing.
     zm_ide::FireAlarmBlockData device;

@@ -3,14 +3,15 @@
 // The diagram widget's mouse tools: a gesture that began (placing an element, moving the
 // selection, drawing a link, pasting) is an object of its own that takes the view's mouse moves and
 // releases in scene coordinates until it ends. A tool reaches the diagram only through
-// IZMDiagramToolSite: the cell tables of the last layout pass, the view's visible rectangle and
-// cursor, the undo seam and the redraw. The widget owns the current tool and is its site; the
-// tests drive a tool over a plain scene and a stand-in site.
+// IZMDiagramToolSite: the cells of the last layout pass (IZMDiagramCells), the view's visible
+// rectangle and cursor, the undo seam and the redraw. The widget owns the current tool and is its
+// site; the tests drive a tool over a plain scene and a stand-in site.
 //
 // Ownership: a tool owns its ghosts and rubber band while it runs and drops them in Cancel (or
 // its destructor); the elements it changes belong to the host's lists. Thread: GUI thread.
 
 #include "core/link_fields/zm_link_fields.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_cells.h"
 #include "zm_common/zm_types.h"
 
 #include <QPointF>
@@ -62,11 +63,7 @@ public:
     virtual QSizeF ToolRegisterSize(CZMRegister* reg) const = 0;
 
     // What stands in a cell, as the last layout pass found it.
-    virtual IZMDiagramElement* BlockInCell(Zm::int32_t column, Zm::int32_t row) const = 0;
-    virtual IZMDiagramElement* RegisterInCell(Zm::int32_t column, Zm::int32_t row) const = 0;
-    virtual IZMDiagramElement* HeaderInCell(Zm::int32_t column, Zm::int32_t row) const = 0;
-    virtual int BookmarksInCell(Zm::int32_t column, Zm::int32_t row) const = 0;
-    virtual int BreakpointsInCell(Zm::int32_t column, Zm::int32_t row) const = 0;
+    virtual const IZMDiagramCells& Cells() const = 0;
     // The pin of a drawn block under a scene point; false over none.
     virtual bool PinUnder(CZMFBD* block, QPointF scenePos, CZMDirection& side,
                           long& index) const = 0;

@@ -21,7 +21,7 @@
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget_item.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editors_registration.h"
-#include "zm_ide/mainwindow.h"
+#include "zm_ide/main_window/zm_tree_drag_data.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
@@ -108,7 +108,7 @@ private:
     bool dragFromTree(ZMCoreBaseElement* element, ZMProgramSTEditorVariablesWidget* panel,
                       const QString& name)
     {
-        const std::unique_ptr<QMimeData> data(MainWindow::DragDataOf(m_pTree, element));
+        const std::unique_ptr<QMimeData> data(zm_ide::TreeDragData(m_pTree, element));
         Row* row = rowOf(panel, name);
         return data && row && dropOnRow(row, data.get(), m_pTree);
     }

@@ -3,23 +3,11 @@
 
 #include "zm_ide/fbd/main/qzm_diagramwidget_eraser.h"
 
-#include "tests/zm_singleton_reset.h"
+#include "tests/zm_ide/fbd/main/zm_diagram_lists_test_support.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagrambookmarkitem.h"
 #include "zm_ide/fbd/grid/qzm_diagramgrid.h"
-#include "zm_ide/fbd/main/qzm_diagramwidget_undo_records.h"
-#include "zm_ide/settings_program/zm_ide_settings.h"
-#include "fbd/model/qzm_fs_bookmarks.h"
-#include "fbd/model/qzm_fs_breakpoints.h"
-#include "fbd/model/qzm_fs_comments.h"
-#include "fbd/model/qzm_fs_fbd_libraries.h"
-#include "fbd/model/qzm_fs_fbds.h"
-#include "fbd/model/qzm_fs_headers.h"
-#include "fbd/model/qzm_fs_registers_list.h"
 #include "fbd/model/qzm_stop_breakpoint_settings.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
 #include <QGraphicsScene>
 #include <QStringList>
 
@@ -28,56 +16,17 @@
 
 namespace {
 
-// A block class of the test: two inputs, one output.
-class EraserBlock final : public CZMExecuteFBDBase
-{
-public:
-    static fbd_draw_info Info() { return {"MUL", fbd_draw_info::Pins(2, 1), {}}; }
-    static std::string Comment(unsigned) { return "Multiplies X by Y."; }
-    void Init(IZMFBD& fbd) override { fbd.ClearFBDParams(); }
-    fbd_draw_info GetDrawInfo(IZMFBD&) override { return Info(); }
-    std::string GetCommentText(IZMFBD&) override { return Comment(0); }
-    Zm::uint32_t Execute(IZMFBD&, CZMWorkingThreadMode, Zm::uint32_t&, QVariant*) override
-    {
-        return 0;
-    }
-};
-
-constexpr Zm::uint32_t kEraserClass = 9904;
-const ZMFBDEmbeddedRegistration eraserRegistration{
-    kEraserClass, [] { return static_cast<IZMExecuteFBD*>(new EraserBlock); }, EraserBlock::Info,
-    EraserBlock::Comment};
-
-struct ModelDiagram : IZMDiagram
-{
-    bool IsModified(bool) override { return false; }
-    void SetModified() override {}
-    bool ResetModified() override { return false; }
-};
-
-Zm::CZMEntrySettings pin(const char* title, CZMDirection side)
-{
-    return Zm::CZMEntrySettings(title, zmdtValue, side, dtLREAL, CZMLinkType::NoLink, 0, -1, -1,
-                                CZMRecordType::Entry);
-}
+using namespace zm_diagram_lists_test;
 
 // Block a feeds block b; register r feeds a's Y and register s feeds b's Y; a breakpoint
 // watches a; a header, a bookmark and a comment stand beside them.
-class DiagramEraser : public ::testing::Test
+class DiagramEraser : public DiagramLists
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "tst_qzm_diagramwidget_eraser";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
     void SetUp() override
     {
         TearDown();
-        zm_ide::Settings::instance()->m_ProgramSettings.SetFBDMinimumCellSize(50);
+        DiagramLists::SetUp();
         a = addBlock(1, 1);
         b = addBlock(3, 1);
         r = addRegister("R");
@@ -85,51 +34,23 @@ protected:
         a->GetEntry(tdIN, 1)->SetLink(r, CZMLinkType::RegisterIn, 0, 0);
         b->GetEntry(tdIN, 1)->SetLink(s, CZMLinkType::RegisterIn, 1, 0);
         b->GetEntry(tdIN, 0)->SetLink(a->GetEntry(tdOUT, 0), CZMLinkType::FBDOut, 0, 0);
-        breakpoint = new CZMBreakpoint(nullptr, &breakpoints, Zm::CZMBreakpointSettings());
-        breakpoints.Add(kView, breakpoint, false, false);
+        breakpoint = addBreakpoint(0, 0);
         a->AddBreakpoint(breakpoint);
         breakpoint->SetBreakpointTarget(a);
-        header = new CZMHeader(nullptr, &headers, Zm::CZMHeaderSettings("Pump", 1, 0));
-        headers.Add(kView, header, false, false);
-        bookmark = new CZMBookmark(nullptr, &bookmarks, Zm::CZMBookmarkSettings(3, 2, 2));
-        bookmarks.Add(kView, bookmark, false, false);
-        comment = new CZMComment(nullptr, &comments, Zm::CZMCommentSettings());
-        comments.Add(kView, comment, false, false);
+        header = addHeader(1, 0);
+        bookmark = addBookmark(3, 2, 2);
+        comment = addComment(0, 0);
         told.clear();
     }
     void TearDown() override
     {
         qzm::breakpoint_lock::StopByBreakpointSettings.breakpoint = nullptr;
-        breakpoints.Clear();
-        bookmarks.Clear();
-        headers.Clear();
-        comments.Clear();
-        blocks.Clear();
-        registers.Clear();
-    }
-
-    CZMFBD* addBlock(int column, int row)
-    {
-        Zm::CZMFBDSettings record;
-        record.class_id = kEraserClass;
-        record.index_x = column;
-        record.index_y = row;
-        return ZMDiagramMakeBlock(&blocks, record, {pin("X", tdIN), pin("Y", tdIN)},
-                                  {pin("Q", tdOUT)}, true);
-    }
-    CZMRegister* addRegister(const char* title)
-    {
-        Zm::CZMRegisterSettings record(CZMLinkType::RWDriver);
-        record.title = title;
-        auto* reg = new CZMRegister(nullptr, &registers, record);
-        registers.Add(kView, reg, false, false);
-        return reg;
+        DiagramLists::TearDown();
     }
 
     ZMDiagramEraser eraser()
     {
-        return {{&headers, &bookmarks, &breakpoints, &comments, &registers, &blocks},
-                kView,
+        return {lists(), kView,
                 [this](IZMDiagramElement* list, IZMDiagramElement*) { told << nameOf(list); }};
     }
     const char* nameOf(IZMDiagramElement* list) const
@@ -149,15 +70,6 @@ protected:
 
 public:
     // The cases' selections reach the elements.
-    static inline const QString kView = QStringLiteral("eraser");
-    ZMSingletonReset<zm_ide::Settings> m_settings;
-    ModelDiagram model;
-    CZMHeadersList headers{&model};
-    CZMBookmarksList bookmarks{&model};
-    CZMBreakpointsList breakpoints{&model};
-    CZMCommentsList comments{&model};
-    CZMRegistersList registers{&model};
-    CZMFBDsList blocks{&model};
     CZMFBD *a = nullptr, *b = nullptr;
     CZMRegister *r = nullptr, *s = nullptr;
     CZMBreakpoint* breakpoint = nullptr;

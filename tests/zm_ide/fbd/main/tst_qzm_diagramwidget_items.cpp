@@ -4,129 +4,46 @@
 
 #include "zm_ide/fbd/main/qzm_diagramwidget_items.h"
 
-#include "tests/zm_singleton_reset.h"
+#include "tests/zm_ide/fbd/main/zm_diagram_lists_test_support.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagrambreakpointitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramvalueitem.h"
 #include "zm_ide/fbd/grid/qzm_diagramgrid.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_layout.h"
-#include "zm_ide/fbd/main/qzm_diagramwidget_undo_records.h"
-#include "zm_ide/settings_program/zm_ide_settings.h"
-#include "fbd/model/qzm_fs_bookmarks.h"
-#include "fbd/model/qzm_fs_breakpoints.h"
-#include "fbd/model/qzm_fs_comments.h"
-#include "fbd/model/qzm_fs_fbd_libraries.h"
-#include "fbd/model/qzm_fs_fbds.h"
-#include "fbd/model/qzm_fs_headers.h"
-#include "fbd/model/qzm_fs_registers_list.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
 #include <QGraphicsScene>
 #include <QPixmap>
 
 namespace {
 
-// A block class of the test: two inputs, one output.
-class ItemsBlock final : public CZMExecuteFBDBase
-{
-public:
-    static fbd_draw_info Info() { return {"SUB", fbd_draw_info::Pins(2, 1), {}}; }
-    static std::string Comment(unsigned) { return "Takes Y from X."; }
-    void Init(IZMFBD& fbd) override { fbd.ClearFBDParams(); }
-    fbd_draw_info GetDrawInfo(IZMFBD&) override { return Info(); }
-    std::string GetCommentText(IZMFBD&) override { return Comment(0); }
-    Zm::uint32_t Execute(IZMFBD&, CZMWorkingThreadMode, Zm::uint32_t&, QVariant*) override
-    {
-        return 0;
-    }
-};
-
-constexpr Zm::uint32_t kItemsClass = 9905;
-const ZMFBDEmbeddedRegistration itemsRegistration{
-    kItemsClass, [] { return static_cast<IZMExecuteFBD*>(new ItemsBlock); }, ItemsBlock::Info,
-    ItemsBlock::Comment};
-
-struct ModelDiagram : IZMDiagram
-{
-    bool IsModified(bool) override { return false; }
-    void SetModified() override {}
-    bool ResetModified() override { return false; }
-};
-
-Zm::CZMEntrySettings pin(const char* title, CZMDirection side,
-                         CZMLinkType link = CZMLinkType::NoLink)
-{
-    return Zm::CZMEntrySettings(title, zmdtValue, side, dtLREAL, link, 0, -1, -1,
-                                CZMRecordType::Entry);
-}
+using namespace zm_diagram_lists_test;
 
 // Block (2, 1) with a constant X and Y fed by the register in (0, 1); a header, two bookmarks
 // and a breakpoint in the block's cell; a comment in (3, 2).
-class DiagramItems : public ::testing::Test
+class DiagramItems : public DiagramLists
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "tst_qzm_diagramwidget_items";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
     void SetUp() override
     {
-        zm_ide::Settings::instance()->m_ProgramSettings.SetFBDMinimumCellSize(50);
-        Zm::CZMFBDSettings record;
-        record.class_id = kItemsClass;
-        record.index_x = 2;
-        record.index_y = 1;
+        DiagramLists::SetUp();
         Zm::CZMEntrySettings constant = pin("X", tdIN, CZMLinkType::Constant);
         constant.InitCZMData(42.0);
-        block = ZMDiagramMakeBlock(&blocks, record, {constant, pin("Y", tdIN)}, {pin("Q", tdOUT)},
-                                   true);
-        Zm::CZMRegisterSettings r(CZMLinkType::RWDriver);
-        r.title = "Speed";
-        r.index_x = 0;
-        r.index_y = 1;
-        reg = new CZMRegister(nullptr, &registers, r);
-        registers.Add(kView, reg, false, false);
+        block = addBlock(2, 1, {constant, pin("Y", tdIN)});
+        reg = addRegister("Speed", 0, 1);
         block->GetEntry(tdIN, 1)->SetLink(reg, CZMLinkType::RegisterIn, 0, 0);
-        header = new CZMHeader(nullptr, &headers, Zm::CZMHeaderSettings("Pump", 2, 1));
-        headers.Add(kView, header, false, false);
-        for (int number : {1, 2}) {
-            marks[number - 1] =
-                new CZMBookmark(nullptr, &bookmarks, Zm::CZMBookmarkSettings(number, 2, 1));
-            bookmarks.Add(kView, marks[number - 1], false, false);
-        }
-        Zm::CZMBreakpointSettings b;
-        b.index_x = 2;
-        b.index_y = 1;
-        breakpoint = new CZMBreakpoint(nullptr, &breakpoints, b);
-        breakpoints.Add(kView, breakpoint, false, false);
-        Zm::CZMCommentSettings c;
-        c.index_x = 3;
-        c.index_y = 2;
-        comment = new CZMComment(nullptr, &comments, c);
-        comments.Add(kView, comment, false, false);
+        header = addHeader(2, 1);
+        for (int number : {1, 2})
+            marks[number - 1] = addBookmark(number, 2, 1);
+        breakpoint = addBreakpoint(2, 1);
+        comment = addComment(3, 2);
         layout.Measure(lists(), look(), grid, [](const void*, const QString&) {});
     }
     void TearDown() override
     {
         ZMDiagramItemMaker::Forget(lists(), kView, &scene);
         scene.clear();
-        breakpoints.Clear();
-        bookmarks.Clear();
-        headers.Clear();
-        comments.Clear();
-        blocks.Clear();
-        registers.Clear();
+        DiagramLists::TearDown();
     }
 
-    ZMDiagramLists lists()
-    {
-        return {&headers, &bookmarks, &breakpoints, &comments, &registers, &blocks};
-    }
     static ZMDiagramLayoutLook look()
     {
         ZMDiagramLayoutLook look;
@@ -147,15 +64,6 @@ protected:
         return n;
     }
 
-    static inline const QString kView = QStringLiteral("items");
-    ZMSingletonReset<zm_ide::Settings> m_settings;
-    ModelDiagram model;
-    CZMHeadersList headers{&model};
-    CZMBookmarksList bookmarks{&model};
-    CZMBreakpointsList breakpoints{&model};
-    CZMCommentsList comments{&model};
-    CZMRegistersList registers{&model};
-    CZMFBDsList blocks{&model};
     ZMDiagramGrid grid;
     ZMDiagramLayout layout;
     QGraphicsScene scene;

@@ -4,21 +4,9 @@
 
 #include "zm_ide/fbd/main/qzm_diagramwidget_layout.h"
 
-#include "tests/zm_singleton_reset.h"
+#include "tests/zm_ide/fbd/main/zm_diagram_lists_test_support.h"
 #include "zm_ide/fbd/grid/qzm_diagramgrid.h"
-#include "zm_ide/fbd/main/qzm_diagramwidget_undo_records.h"
-#include "zm_ide/settings_program/zm_ide_settings.h"
-#include "fbd/model/qzm_fs_bookmarks.h"
-#include "fbd/model/qzm_fs_breakpoints.h"
-#include "fbd/model/qzm_fs_comments.h"
-#include "fbd/model/qzm_fs_fbd_libraries.h"
-#include "fbd/model/qzm_fs_fbds.h"
-#include "fbd/model/qzm_fs_headers.h"
-#include "fbd/model/qzm_fs_registers_list.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
 #include <QFontMetrics>
 
 #include <utility>
@@ -26,127 +14,22 @@
 
 namespace {
 
-// A block class of the layout: two inputs, one output.
-class LayoutBlock final : public CZMExecuteFBDBase
-{
-public:
-    static fbd_draw_info Info() { return {"SUM", fbd_draw_info::Pins(2, 1), {}}; }
-    static std::string Comment(unsigned) { return "Adds X and Y."; }
-    void Init(IZMFBD& fbd) override { fbd.ClearFBDParams(); }
-    fbd_draw_info GetDrawInfo(IZMFBD&) override { return Info(); }
-    std::string GetCommentText(IZMFBD&) override { return Comment(0); }
-    Zm::uint32_t Execute(IZMFBD&, CZMWorkingThreadMode, Zm::uint32_t&, QVariant*) override
-    {
-        return 0;
-    }
-};
+using namespace zm_diagram_lists_test;
 
-constexpr Zm::uint32_t kLayoutClass = 9903;
-const ZMFBDEmbeddedRegistration layoutRegistration{
-    kLayoutClass, [] { return static_cast<IZMExecuteFBD*>(new LayoutBlock); }, LayoutBlock::Info,
-    LayoutBlock::Comment};
-
-struct ModelDiagram : IZMDiagram
-{
-    bool IsModified(bool) override { return false; }
-    void SetModified() override {}
-    bool ResetModified() override { return false; }
-};
-
-Zm::CZMEntrySettings pin(const char* title, CZMDirection side)
-{
-    return Zm::CZMEntrySettings(title, zmdtValue, side, dtLREAL, CZMLinkType::NoLink, 0, -1, -1,
-                                CZMRecordType::Entry);
-}
-
-class DiagramLayout : public ::testing::Test
+class DiagramLayout : public DiagramLists
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "tst_qzm_diagramwidget_layout";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
-    void SetUp() override
-    {
-        zm_ide::Settings::instance()->m_ProgramSettings.SetFBDMinimumCellSize(50);
-    }
-    void TearDown() override
-    {
-        breakpoints.Clear();
-        bookmarks.Clear();
-        headers.Clear();
-        comments.Clear();
-        blocks.Clear();
-        registers.Clear();
-    }
-
-    CZMFBD* addBlock(int column, int row)
-    {
-        Zm::CZMFBDSettings record;
-        record.class_id = kLayoutClass;
-        record.index_x = column;
-        record.index_y = row;
-        return ZMDiagramMakeBlock(&blocks, record, {pin("X", tdIN), pin("Y", tdIN)},
-                                  {pin("Q", tdOUT)}, true);
-    }
-    CZMRegister* addRegister(int column, int row)
-    {
-        Zm::CZMRegisterSettings record(CZMLinkType::RWDriver);
-        record.title = "Speed";
-        record.index_x = column;
-        record.index_y = row;
-        auto* reg = new CZMRegister(nullptr, &registers, record);
-        registers.Add(kView, reg, false, false);
-        return reg;
-    }
-    CZMHeader* addHeader(int column, int row)
-    {
-        auto* header = new CZMHeader(nullptr, &headers, Zm::CZMHeaderSettings("Pump", column, row));
-        headers.Add(kView, header, false, false);
-        return header;
-    }
-    CZMBookmark* addBookmark(int number, int column, int row)
-    {
-        auto* bookmark =
-            new CZMBookmark(nullptr, &bookmarks, Zm::CZMBookmarkSettings(number, column, row));
-        bookmarks.Add(kView, bookmark, false, false);
-        return bookmark;
-    }
-    CZMBreakpoint* addBreakpoint(int column, int row)
-    {
-        Zm::CZMBreakpointSettings record;
-        record.index_x = column;
-        record.index_y = row;
-        auto* breakpoint = new CZMBreakpoint(nullptr, &breakpoints, record);
-        breakpoints.Add(kView, breakpoint, false, false);
-        return breakpoint;
-    }
-
     void measure()
     {
         ZMDiagramLayoutLook look;
         look.blockFont = QFont(QStringLiteral("Sans"), 9);
         look.headerFont = headerFont;
-        layout.Measure({&headers, &bookmarks, &breakpoints, &comments, &registers, &blocks}, look,
-                       grid, [this](const void* element, const QString& text) {
-                           warnings.push_back({element, text});
-                       });
+        layout.Measure(lists(), look, grid, [this](const void* element, const QString& text) {
+            warnings.push_back({element, text});
+        });
     }
 
-    static inline const QString kView = QStringLiteral("layout");
     const QFont headerFont{QStringLiteral("Sans"), 12};
-    ZMSingletonReset<zm_ide::Settings> m_settings;
-    ModelDiagram model;
-    CZMHeadersList headers{&model};
-    CZMBookmarksList bookmarks{&model};
-    CZMBreakpointsList breakpoints{&model};
-    CZMCommentsList comments{&model};
-    CZMRegistersList registers{&model};
-    CZMFBDsList blocks{&model};
     ZMDiagramGrid grid;
     ZMDiagramLayout layout;
     std::vector<std::pair<const void*, QString>> warnings;
@@ -158,7 +41,7 @@ TEST_F(DiagramLayout, TheTablesTellWhatStandsInACellAndAStoredCellOutsideTheGrid
 {
     CZMFBD* block = addBlock(1, 1);
     CZMFBD* far = addBlock(500, -4);
-    CZMRegister* reg = addRegister(0, 2);
+    CZMRegister* reg = addRegister("Speed", 0, 2);
     CZMHeader* header = addHeader(1, 1);
     CZMBookmark* first = addBookmark(1, 1, 1);
     CZMBookmark* second = addBookmark(2, 1, 1);
@@ -217,7 +100,7 @@ TEST_F(DiagramLayout, ABreakpointWatchesTheBlockOrRegisterInItsCellOrNothing)
 {
     addBlock(3, 3); // the block's index is not its list position 0
     CZMFBD* block = addBlock(1, 1);
-    CZMRegister* reg = addRegister(0, 2);
+    CZMRegister* reg = addRegister("Speed", 0, 2);
     struct Case
     {
         const char* what;
@@ -259,7 +142,7 @@ TEST_F(DiagramLayout, TheGridTakesEachBlockAndHeaderAndTheLinksAreCountedOncePer
 {
     CZMFBD* block = addBlock(2, 1);
     CZMFBD* next = addBlock(4, 1);
-    CZMRegister* reg = addRegister(0, 1);
+    CZMRegister* reg = addRegister("Speed", 0, 1);
     addHeader(2, 3);
     block->GetEntry(tdIN, 0)->SetLink(reg, CZMLinkType::RegisterIn, 0, 0);
     next->GetEntry(tdIN, 0)->SetLink(block->GetEntry(tdOUT, 0), CZMLinkType::FBDOut, 0, 0);

@@ -9,6 +9,7 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_place.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_slot.h"
 
+#include "tests/zm_ide/fbd/main/zm_diagram_test_block.h"
 #include "tests/zm_singleton_reset.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramheaderitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramregisteritem.h"
@@ -50,7 +51,7 @@ QPointF insideCell(int column, int row, QPointF at = {25, 25})
 }
 
 // A diagram with what the tools ask of it in tables, and a log of what they did to it.
-class StandInDiagram : public IZMDiagramToolSite
+class StandInDiagram : public IZMDiagramToolSite, public IZMDiagramCells
 {
 public:
     QString ToolDiagramGUID() const override { return QStringLiteral("stand-in"); }
@@ -59,23 +60,24 @@ public:
     IZMDiagramGraphicsView* ToolItemView() const override { return nullptr; }
     QFont ToolBlockFont() const override { return QFont(); }
     QSizeF ToolRegisterSize(CZMRegister*) const override { return {150, 40}; }
-    IZMDiagramElement* BlockInCell(Zm::int32_t c, Zm::int32_t r) const override
+    const IZMDiagramCells& Cells() const override { return *this; }
+    IZMDiagramElement* BlockAt(Zm::int32_t c, Zm::int32_t r) const override
     {
         return blocks.value({c, r});
     }
-    IZMDiagramElement* RegisterInCell(Zm::int32_t c, Zm::int32_t r) const override
+    IZMDiagramElement* RegisterAt(Zm::int32_t c, Zm::int32_t r) const override
     {
         return registers.value({c, r});
     }
-    IZMDiagramElement* HeaderInCell(Zm::int32_t c, Zm::int32_t r) const override
+    IZMDiagramElement* HeaderAt(Zm::int32_t c, Zm::int32_t r) const override
     {
         return headers.value({c, r});
     }
-    int BookmarksInCell(Zm::int32_t c, Zm::int32_t r) const override
+    int BookmarkCount(Zm::int32_t c, Zm::int32_t r) const override
     {
         return bookmarks.value({c, r});
     }
-    int BreakpointsInCell(Zm::int32_t c, Zm::int32_t r) const override
+    int BreakpointCount(Zm::int32_t c, Zm::int32_t r) const override
     {
         return breakpoints.value({c, r});
     }
@@ -844,24 +846,15 @@ TEST(DiagramEditClicks, AFireAlarmBlockKeepsItsNotifierWhenItsDialogGivesNone)
 namespace {
 
 // A block class of the paste: one input, one output.
-class PasteBlock final : public CZMExecuteFBDBase
+struct PasteBlock
 {
-public:
-    static fbd_draw_info Info() { return {"COPY", fbd_draw_info::Pins(1, 1), {}}; }
-    static std::string Comment(unsigned) { return "Copies X."; }
-    void Init(IZMFBD& fbd) override { fbd.ClearFBDParams(); }
-    fbd_draw_info GetDrawInfo(IZMFBD&) override { return Info(); }
-    std::string GetCommentText(IZMFBD&) override { return Comment(0); }
-    Zm::uint32_t Execute(IZMFBD&, CZMWorkingThreadMode, Zm::uint32_t&, QVariant*) override
-    {
-        return 0;
-    }
+    static constexpr Zm::uint32_t kClass = 9902;
+    static constexpr const char* kCaption = "COPY";
+    static constexpr Zm::uint32_t kInputs = 1;
+    static constexpr const char* kComment = "Copies X.";
 };
-
-constexpr Zm::uint32_t kPasteClass = 9902;
-const ZMFBDEmbeddedRegistration pasteRegistration{
-    kPasteClass, [] { return static_cast<IZMExecuteFBD*>(new PasteBlock); }, PasteBlock::Info,
-    PasteBlock::Comment};
+constexpr Zm::uint32_t kPasteClass = PasteBlock::kClass;
+const zm_fbd_test::InertBlockRegistration<PasteBlock> pasteRegistration;
 
 // Lists holding one block and one register already, so that a pasted link must be shifted past
 // them; the record holds a register, two blocks (the first fed by the register, the second by

@@ -525,10 +525,14 @@ TEST_F(DiagramMouse, PinConstantIsSetFromItsPopUp)
 {
     zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
     openWithFreeBlock();
+    QList<double> told;
+    QObject::connect(
+        widget(), &ZMDiagramWidget::OnEntrySetValue, widget(),
+        [&](ZMDiagramWidget*, CZMEntry*, CZMData set, CZMData) { told << set.to_double(); });
     // Double click on A's constant input X opens the constant editor beside it.
     const QPoint x = at(pinPoint(0, tdIN, 1));
     QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, x);
-    ZMEntryConstantDialog* dialog = widget()->EntryConstantDialog();
+    ZMEntryConstantDialog* dialog = widget()->PinEditors().ConstantEditor();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->form().leValue->text().toDouble(), 42);
@@ -538,7 +542,8 @@ TEST_F(DiagramMouse, PinConstantIsSetFromItsPopUp)
     CZMData value;
     ASSERT_TRUE(block(0)->GetEntry(tdIN, 1)->GetConstant(value));
     EXPECT_EQ(value.to_double(), 17);
-    EXPECT_EQ(widget()->EntryConstantDialog(), nullptr);
+    EXPECT_EQ(told, QList<double>({17}));
+    EXPECT_EQ(widget()->PinEditors().ConstantEditor(), nullptr);
     // The stored record follows into the project tree.
     ZMCoreProgramFBD_Element_FBD* tree = nullptr;
     for (const auto& child : program->GetChildren())
@@ -561,7 +566,7 @@ TEST_F(DiagramMouse, PinConstantChangesAreUndoable)
     };
     const auto popUp = [this] {
         QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(pinPoint(0, tdIN, 1)));
-        return widget()->EntryConstantDialog();
+        return widget()->PinEditors().ConstantEditor();
     };
     ZMEntryConstantDialog* dialog = popUp();
     ASSERT_NE(dialog, nullptr);
@@ -571,9 +576,19 @@ TEST_F(DiagramMouse, PinConstantChangesAreUndoable)
     ASSERT_EQ(constantOfX(), 17.0);
     dialog = popUp();
     ASSERT_NE(dialog, nullptr);
+    int deleted = 0;
+    QObject::connect(widget(), &ZMDiagramWidget::OnEntryDeleteConstant, widget(),
+                     [&](ZMDiagramWidget*, CZMEntry* pin, Zm::CZMEntrySettings now,
+                         Zm::CZMEntrySettings before) {
+                         ++deleted;
+                         EXPECT_EQ(pin, block(0)->GetEntry(tdIN, 1));
+                         EXPECT_EQ(before.EntryLinkType, CZMLinkType::Constant);
+                         EXPECT_NE(now.EntryLinkType, CZMLinkType::Constant);
+                     });
     QTest::mouseClick(dialog->form().pbDelete, Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_EQ(constantOfX(), std::nullopt);
+    EXPECT_EQ(deleted, 1);
 
     widget()->DoUndo();
     EXPECT_EQ(constantOfX(), 17.0);
@@ -614,7 +629,7 @@ TEST_F(DiagramMouse, ConstantPopUpPointsAtItsPinFromTheFirstCornerThatFits)
         const QPoint p = at(pinScene);
         ASSERT_EQ(p, c.pinAt) << c.what;
         QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, p);
-        ZMEntryConstantDialog* dialog = widget()->EntryConstantDialog();
+        ZMEntryConstantDialog* dialog = widget()->PinEditors().ConstantEditor();
         ASSERT_NE(dialog, nullptr) << c.what;
         EXPECT_EQ(dialog->dialogPos(), c.tail) << c.what;
         const QRect g(viewport()->mapFrom(widget(), dialog->geometry().topLeft()), dialog->size());
@@ -745,9 +760,18 @@ TEST_F(DiagramMouse, VariablePopUpBindsAndUnbindsRegisters)
 {
     zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
     openWithFreeBlock();
+    QStringList told;
+    QObject::connect(
+        widget(), &ZMDiagramWidget::OnEntrySetVariable, widget(),
+        [&](ZMDiagramWidget*, CZMFBD* fbd, CZMEntry* pin, CZMDirection side, QString name) {
+            EXPECT_EQ(fbd, block(1));
+            EXPECT_EQ(pin, block(1)->GetEntry(tdOUT, 0));
+            EXPECT_EQ(side, tdOUT);
+            told << name;
+        });
     // B's free output: the pop-up offers the variable, Set binds it right of B.
     QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(pinPoint(1, tdOUT, 0)));
-    ZMEntryVariableDialog* dialog = widget()->EntryVariableDialog();
+    ZMEntryVariableDialog* dialog = widget()->PinEditors().VariableEditor();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->form().cbVariablesList->currentText(), "Speed");
     QTest::mouseClick(dialog->form().pbSet, Qt::LeftButton);
@@ -759,11 +783,12 @@ TEST_F(DiagramMouse, VariablePopUpBindsAndUnbindsRegisters)
     EXPECT_EQ(std::make_pair(r.index_x, r.index_y), std::make_pair(4, 1));
     EXPECT_EQ(r.direction, tdOUT);
     EXPECT_EQ(block(1)->GetEntry(tdOUT, 0)->GetLinkToRegister(), bound);
+    EXPECT_EQ(told, QStringList({"Speed"}));
 
     // A's input Y is bound to the first register: its pop-up preselects the variable, and
     // Delete removes that register with its link; the other register keeps its pin.
     QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(pinPoint(0, tdIN, 2)));
-    dialog = widget()->EntryVariableDialog();
+    dialog = widget()->PinEditors().VariableEditor();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->form().cbVariablesList->currentIndex(), 0);
     QTest::mouseClick(dialog->form().pbDelete, Qt::LeftButton);
@@ -777,7 +802,7 @@ TEST_F(DiagramMouse, VariablePopUpBindsAndUnbindsRegisters)
     z->GetEntrySettings(zr);
     EXPECT_EQ(zr.index_0, 0);
     EXPECT_EQ(treeCount(ZMElementType::Register), 1);
-    EXPECT_EQ(widget()->EntryVariableDialog(), nullptr);
+    EXPECT_EQ(widget()->PinEditors().VariableEditor(), nullptr);
 }
 
 TEST_F(DiagramMouse, NoRegisterBesideTheGridsEdge)

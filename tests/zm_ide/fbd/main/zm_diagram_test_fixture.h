@@ -9,6 +9,7 @@
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "tests/core/elements/zm_program_elements_test_support.h"
+#include "tests/zm_ide/fbd/main/zm_diagram_test_block.h"
 #include "tests/zm_singleton_reset.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagrambookmarkitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagrambreakpointitem.h"
@@ -40,25 +41,16 @@ using namespace zm_test;
 
 namespace zm_fbd_test {
 
-// A block class of the test: two inputs, one output.
-class TestAdd final : public CZMExecuteFBDBase
+// The block class of the fixture's program.
+struct AddBlock
 {
-public:
-    static fbd_draw_info Info() { return {"ADD", fbd_draw_info::Pins(3, 1), {}}; }
-    static std::string Comment(unsigned) { return "Adds X and Y."; }
-    void Init(IZMFBD& fbd) override { fbd.ClearFBDParams(); }
-    fbd_draw_info GetDrawInfo(IZMFBD&) override { return Info(); }
-    std::string GetCommentText(IZMFBD&) override { return Comment(0); }
-    Zm::uint32_t Execute(IZMFBD&, CZMWorkingThreadMode, Zm::uint32_t&, QVariant*) override
-    {
-        return 0;
-    }
+    static constexpr Zm::uint32_t kClass = 9901;
+    static constexpr const char* kCaption = "ADD";
+    static constexpr Zm::uint32_t kInputs = 3;
+    static constexpr const char* kComment = "Adds X and Y.";
 };
-
-constexpr Zm::uint32_t kTestClass = 9901;
-inline const ZMFBDEmbeddedRegistration addRegistration{
-    kTestClass, [] { return static_cast<IZMExecuteFBD*>(new TestAdd); }, TestAdd::Info,
-    TestAdd::Comment};
+constexpr Zm::uint32_t kTestClass = AddBlock::kClass;
+inline const InertBlockRegistration<AddBlock> addRegistration;
 
 struct Panel : IZMProgramFBDEditorVariablesWidgetInterface
 {

@@ -5,7 +5,8 @@
 #include <QPixmap>
 
 QZMProgramSTEditorBeam::QZMProgramSTEditorBeam(QWidget* widget, QPixmap* backBuffer,
-                                               bool& overwrite, QPoint& position, ZMSize& size)
+                                               const bool& overwrite, QPoint& position,
+                                               ZMSize& size)
     : m_pWidget(widget), m_pBackBuffer(backBuffer), m_pOverwrite(&overwrite), m_Position(position),
       m_Size(size)
 {

@@ -12,14 +12,14 @@ class QPixmap;
 class QWidget;
 
 // Makes the caret blink by inverting its cell in the control's back buffer every 500 ms; two
-// inversions restore the pixels. A beam never moves: a caret at a new place gets a new beam.
-// GUI thread only.
+// inversions restore the pixels. A beam never moves: a caret at a new place gets a new beam. It
+// reads the overwrite mode it is given at every blink. GUI thread only.
 class QZMProgramSTEditorBeam : public QObject
 {
     Q_OBJECT
 public:
-    QZMProgramSTEditorBeam(QWidget* widget, QPixmap* backBuffer, bool& overwrite, QPoint& position,
-                           ZMSize& size);
+    QZMProgramSTEditorBeam(QWidget* widget, QPixmap* backBuffer, const bool& overwrite,
+                           QPoint& position, ZMSize& size);
     ~QZMProgramSTEditorBeam() override;
 
     void DrawBeam();
@@ -38,7 +38,7 @@ private:
 
     QWidget* m_pWidget;
     QPixmap* m_pBackBuffer;
-    bool* m_pOverwrite;
+    const bool* m_pOverwrite;
     QPoint m_Position;
     ZMSize m_Size;
     QTimer m_Timer;

@@ -251,7 +251,7 @@ void QProgramSTEditorCtrl::InsertTemplate(const QString& text)
     bool inserted = false;
     {
         std::lock_guard<std::mutex> guard(m_Mutex);
-        inserted = SetSelText(t, 0, QString(), false, false);
+        inserted = m_Editing.Edit(t, 0, false, false);
     }
     // The caret goes back to the bar only when the template went in: on a refused edit it
     // would land inside text that was there before.

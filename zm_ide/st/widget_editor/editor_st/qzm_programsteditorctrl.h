@@ -1,13 +1,12 @@
 #pragma once
 
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_editing.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_geometry.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_interfaces.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_keymap.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_parser.h"
-#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_readonly.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_refresh.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_search.h"
-#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_textbuffer.h"
 
 #include <QCursor>
 #include <QFrame>
@@ -52,17 +51,18 @@ enum ZMST_GoToFlags : unsigned short
 // Qt wiring; the state and logic are in parts that need no widget, which it holds and answers
 // as their text (line layout, edited lines, read-only marks, find scope): the caret and
 // selection (ZMST_Selection) and the navigation keys' moves (ZMST_Navigation, ZMST_Words), the
-// edit and its undo history (ZMST_TextEdit, ZMST_EditHistory), the read-only guard
-// (ZMST_ReadOnlyGuard), find and replace (ZMST_Search), the key map (ZMST_KeyMap), the caret's
-// jump history (ZMST_CaretHistory), the pixel geometry and scrolling (ZMST_EditorGeometry), the
-// picture (ZMST_EditorPainter) and the background sections refresh (ZMST_SectionsRefresh). GUI
-// thread, except RepaintSections(), which its sections thread calls. Operations named Safe hold
-// the control lock m_Mutex (not recursive); Do forms take no lock. Lock order: m_PaintMutex
-// before m_Mutex.
+// edit flow with the read-only guard and the undo history (ZMST_Editing, whose host the control
+// is: folding and screen around each edit), find and replace (ZMST_Search), the key map
+// (ZMST_KeyMap), the caret's jump history (ZMST_CaretHistory), the pixel geometry and scrolling
+// (ZMST_EditorGeometry), the picture (ZMST_EditorPainter) and the background sections refresh
+// (ZMST_SectionsRefresh). GUI thread, except RepaintSections(), which its sections thread calls.
+// Operations named Safe hold the control lock m_Mutex (not recursive); Do forms take no lock.
+// Lock order: m_PaintMutex before m_Mutex.
 class QProgramSTEditorCtrl : public QFrame,
                              public IZMSTProgramEditor,
                              private ZMST_EditableLines,
-                             private ZMST_SearchScope
+                             private ZMST_SearchScope,
+                             private ZMST_EditHost
 {
     Q_OBJECT
 public:
@@ -131,7 +131,7 @@ public:
     void DoSafeEscape();
     void SetOverwriteMode(bool on);
     void SetSafeOverwriteMode(bool on);
-    bool IsOverwriteMode() const { return m_bOverwrite; }
+    bool IsOverwriteMode() const { return m_Editing.IsOverwrite(); }
     void DoSafeUndoCaretPos();
     void DoSafeRedoCaretPos();
     void SafeAddRemoveBookmark();
@@ -147,21 +147,12 @@ public:
     int GetBookmarksCount() const;
     int GetBookmark(int index) const;
 
-    // Editing. SetSelText is the one edit primitive; it takes no lock and tells whether the
-    // edit passed the read-only guard.
-    bool SetSelText(const QString& text, int kind, const QString& unused, bool force,
-                    bool requireSelection);
+    // Editing: the edit flow's Edit under the control lock (kind: the key, 0 for commands).
     void SetSafeSelText(const QString& text, int kind);
-    void SelDelete(int kind);
-    bool InsertOnOpenedLine(const QString& text, int kind, bool requireSelection);
-    void AddUndo(const QString& text, int kind);
-    bool CanUndo() const;
-    bool CanRedo() const;
-    void ClearUndo();
-    void ClearRedo();
+    bool CanUndo() const { return m_Editing.CanUndo(); }
+    bool CanRedo() const { return m_Editing.CanRedo(); }
+    // The edit history and the caret's jump history.
     void ClearHistory();
-    void DoUndo();
-    bool DoRedo();
     void SafeUndo();
     void SafeRedo();
     bool CanCopy() const { return IsSelectedText(); }
@@ -319,9 +310,12 @@ private:
     void InstallRefresh(const std::shared_ptr<ZMST_RefreshResult>& result);
     bool LockControl();
     bool FoldingClick(const QPoint& point);
-    bool EnsureEditableLine();
-    void ReplayStep(bool undo);
-    void FinishEdit(bool hideMouse);
+    // The edit flow's host: folding and screen around each edit.
+    bool OpenFirstLine() override;
+    bool MakeWayForEdit(QPoint caret, int kind) override;
+    void BeginChange() override;
+    void EndEdit() override;
+    void EndReplay() override;
     // A key bound to a shortcut of a surrounding widget belongs to that shortcut.
     bool IsSurroundingShortcut(const QKeyEvent* key) const;
     void Execute(ZMST_KeyCommand command, Qt::KeyboardModifiers modifiers);
@@ -344,7 +338,6 @@ private:
     QCursor m_Cursor;
     bool m_bMouseSelecting = false;
     ZMST_Bookmarks* m_pBookmarks = nullptr;
-    ZMST_EditHistory m_History;
     std::unique_ptr<ZMST_CaretHistory> m_pCaretHistory;
     ZMST_SyntaxAttributes* m_pSyntaxAttributes = nullptr;
     ZMST_DisplayStrings* m_pDisplayStrings = nullptr;
@@ -357,9 +350,7 @@ private:
     mutable ZMST_EditorGeometry m_Geometry;
     ZMST_Selection m_Selection;
     ZMST_Search m_Search{m_Selection, *this, *this};
-    ZMST_ReadOnlyGuard m_ReadOnly{m_Selection, *this, *this};
-    bool m_bOverwrite = false;
-    bool m_bUndoReplay = false;
+    ZMST_Editing m_Editing{m_Selection, *this, *this, *this};
     bool m_bLoaded = false;
     ZMST_SectionsRefresh m_Refresh; // under m_Mutex, but for its stop flag
     CZMSTEditorSectionsThread* m_pSectionsThread = nullptr;

@@ -69,7 +69,8 @@ void QProgramSTEditorCtrl::ShowCaret(bool hideMouse)
             if (m_pDisplayStrings->GetStringsCount() > 0 &&
                 m_pDisplayStrings->IsValidIndex(m_Selection.caret.y()))
                 size = m_pDisplayStrings->GetCharSize(m_Selection.caret.y(), m_Selection.caret.x());
-            m_pBeam = new QZMProgramSTEditorBeam(this, &m_BackBuffer, m_bOverwrite, point, size);
+            m_pBeam = new QZMProgramSTEditorBeam(this, &m_BackBuffer, m_Editing.IsOverwrite(),
+                                                 point, size);
             connect(m_pBeam, &QZMProgramSTEditorBeam::repaint, this,
                     qOverload<const QRect&>(&QProgramSTEditorCtrl::Repaint));
         }

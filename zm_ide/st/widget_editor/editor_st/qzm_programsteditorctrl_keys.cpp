@@ -98,11 +98,11 @@ void QProgramSTEditorCtrl::Execute(ZMST_KeyCommand command, Qt::KeyboardModifier
         SetSafeSelText(QStringLiteral("\n\n"), Qt::Key_Return);
         break;
     case ZMST_KeyCommand::ToggleOverwrite:
-        SetSafeOverwriteMode(!m_bOverwrite);
+        SetSafeOverwriteMode(!m_Editing.IsOverwrite());
         break;
     case ZMST_KeyCommand::Delete: {
         std::lock_guard<std::mutex> guard(m_Mutex);
-        SelDelete(Qt::Key_Delete);
+        m_Editing.Delete(Qt::Key_Delete);
         break;
     }
     case ZMST_KeyCommand::Home:
@@ -172,7 +172,7 @@ void QProgramSTEditorCtrl::DoCopy()
 void QProgramSTEditorCtrl::DoCut()
 {
     DoCopy();
-    SetSelText(QStringLiteral("\n"), 0, QString(), false, false);
+    m_Editing.Edit(QStringLiteral("\n"), 0, false, false);
 }
 
 void QProgramSTEditorCtrl::DoPaste()
@@ -181,7 +181,7 @@ void QProgramSTEditorCtrl::DoPaste()
         return;
     QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    SetSelText(text + QLatin1Char('\n'), 0, QString(), false, false);
+    m_Editing.Edit(text + QLatin1Char('\n'), 0, false, false);
 }
 
 void QProgramSTEditorCtrl::SafeCopy()

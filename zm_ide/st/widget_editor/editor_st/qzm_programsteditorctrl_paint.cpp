@@ -39,7 +39,7 @@ void QProgramSTEditorCtrl::DrawControl(QPainter* painter)
     scene.scroll = QPoint(m_pHScrollBar->value(), m_pVScrollBar->value());
     scene.focused = m_bFocused;
     scene.findShown = m_Search.IsActive();
-    scene.overwrite = m_bOverwrite;
+    scene.overwrite = m_Editing.IsOverwrite();
     scene.errorLine = m_nErrorLine;
     scene.backBuffer = &m_BackBuffer;
     scene.caretShown = CaretPosToPoint(m_Selection.caret, scene.caretPoint);

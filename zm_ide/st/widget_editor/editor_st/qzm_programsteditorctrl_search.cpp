@@ -170,7 +170,7 @@ int QProgramSTEditorCtrl::DoReplace(const QString& text, const QString& replacem
                                     bool findNext)
 {
     const auto edit = [this, allowReadOnly](const QString& editText) {
-        return SetSelText(editText, 0, QString(), allowReadOnly, true);
+        return m_Editing.Edit(editText, 0, allowReadOnly, true);
     };
     if (!all)
         return m_Search.Replace(text, replacement, flags, false, allowReadOnly, findNext, edit);

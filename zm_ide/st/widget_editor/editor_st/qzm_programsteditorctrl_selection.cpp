@@ -179,9 +179,9 @@ void QProgramSTEditorCtrl::DoSafeEscape()
 
 void QProgramSTEditorCtrl::SetOverwriteMode(bool on)
 {
-    if (on == m_bOverwrite)
+    if (on == m_Editing.IsOverwrite())
         return;
-    m_bOverwrite = on;
+    m_Editing.SetOverwrite(on);
     HideCaret();
     Repaint();
     ShowCaret(false);

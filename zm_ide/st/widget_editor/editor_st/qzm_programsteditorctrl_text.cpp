@@ -64,7 +64,7 @@ void QProgramSTEditorCtrl::ClearStrings()
     m_pDisplayStrings->Clear();
     m_pSections->Clear();
     m_pSections->InitSections(m_pDisplayStrings);
-    m_History.Clear();
+    m_Editing.ClearHistory();
     m_pCaretHistory->Clear();
     m_pBookmarks->Clear();
     m_Selection.followsCaret = true;

@@ -1,0 +1,357 @@
+#include "zm_ide/main_window/zm_project_commands.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_config_container.h"
+#include "core/base/zm_core_id_container.h"
+#include "kit/zm_wait_cursor.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <exception>
+
+namespace {
+
+QString trMain(const char* text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+QString fileNotExists(const QString& name)
+{
+    return trMain("File opening error: \"%1\". File not exists.").arg(name);
+}
+
+zm_ide::Settings* settings()
+{
+    return zm_ide::Settings::instance();
+}
+
+bool saveCore(ZMCore* core, const QString& name)
+{
+    return core->ZMSave(ZMCore::kIDEVersion, name,
+                        settings()->m_ProgramSettings.GetSaveCurrentProjectAsBackup());
+}
+
+// A failed step of File > New: what failed, the system's reason and what to do.
+QString newProjectError(const QString& what, const QString& why, const QString& target)
+{
+    return what + QLatin1Char('\n') + why + QLatin1Char('\n') +
+           trMain("Choose another folder in File > New, or make \"%1\" writable.")
+               .arg(QFileInfo(target).absolutePath());
+}
+
+QString saveError(const QString& name, const QString& error)
+{
+    return QObject::tr("Error save the file \"%1\".\n%2").arg(name, error);
+}
+
+QString withSlashes(QString name)
+{
+    return name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+} // namespace
+
+ZMProjectCommands::ZMProjectCommands(IZMProjectCommandsSite& site) : m_Site(site) {}
+
+ZMProjectCommands::~ZMProjectCommands()
+{
+    Discard();
+}
+
+void ZMProjectCommands::report(WaitCursor& guard, const QString& text)
+{
+    m_Site.Ask(guard, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok,
+               QMessageBox::Ok);
+}
+
+void ZMProjectCommands::deleteCore()
+{
+    m_pCore->Clear();
+    delete m_pCore;
+    m_pCore = nullptr;
+}
+
+void ZMProjectCommands::Discard()
+{
+    if (!m_pCore)
+        return;
+    delete m_pCore;
+    m_pCore = nullptr;
+    ZMCoreChangeContainer::instance()->m_pZMCore = nullptr;
+    ZMCoreIDContainer::releaseInstance();
+    ZMCoreConfigContainer::releaseInstance();
+}
+
+QStringList ZMProjectCommands::RecentEntries()
+{
+    const QStringList& recent = settings()->GetRecentFilesList();
+    const int count = qMin(recent.size(), int(settings()->GetMaxRecentFiles()));
+    return count > 0 ? recent.mid(0, count) : QStringList();
+}
+
+void ZMProjectCommands::OpenRecentEntry(const QString& name)
+{
+    WaitCursor guard;
+    if (QFileInfo::exists(name)) {
+        guard.Restore();
+        Open(name, guard, false);
+        return;
+    }
+    report(guard, fileNotExists(name));
+}
+
+void ZMProjectCommands::ClearRecent()
+{
+    WaitCursor guard;
+    if (m_Site.Ask(guard, QMessageBox::Question, trMain("Clear all?"),
+                   QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes,
+                   QMessageBox::Cancel) == QMessageBox::Cancel)
+        return;
+    guard.Else();
+    settings()->ClearRecentFiles();
+    settings()->SaveRecentFiles();
+    m_Site.RefreshRecentListLater();
+}
+
+Zm::bool_t ZMProjectCommands::Save(WaitCursor& guard, Zm::bool_t ask)
+{
+    if (settings()->GetLoadState() != zm_ide::Loaded || !m_pCore || !m_pCore->IsModified())
+        return true;
+    if (ask) {
+        const QMessageBox::StandardButton answer = m_Site.Ask(
+            guard, QMessageBox::Question, trMain("Project data has been changed. Save changes?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
+            QMessageBox::Cancel);
+        guard.Else();
+        if (answer == QMessageBox::Cancel)
+            return false;
+        if (answer == QMessageBox::No)
+            return true;
+    }
+    const QString name = settings()->GetLastProjectFileName();
+    if (saveCore(m_pCore, name))
+        return true;
+    report(guard, saveError(name, m_pCore->GetLastSError()));
+    return false;
+}
+
+Zm::bool_t ZMProjectCommands::Close(WaitCursor& guard, Zm::bool_t ask)
+{
+    if (!m_pCore)
+        return true;
+    if (ask) {
+        guard.Restore();
+        if (!Save(guard, true))
+            return false;
+        guard.Else();
+    }
+    ZMCoreIDContainer::releaseInstance();
+    m_Site.ReleaseProject();
+    if (!m_pCore->ZMClose())
+        report(guard, m_pCore->GetLastSError());
+    deleteCore();
+    ZMCoreChangeContainer::instance()->m_pZMCore = nullptr;
+    ZMCoreConfigContainer::releaseInstance();
+
+    m_Site.DetachProject();
+    m_Site.SaveLayout();
+    settings()->SaveRecentFiles();
+    settings()->SetLoadState(zm_ide::NotLoaded);
+    settings()->SetCurrentProjectFileName(QString());
+    ZMCoreConfigContainer::instance()->InitConfig(nullptr);
+    m_Site.RestoreLayout();
+    m_Site.ShowTitle();
+    return true;
+}
+
+Zm::bool_t ZMProjectCommands::Open(QString name, WaitCursor& guard, Zm::bool_t isNew)
+{
+    try {
+        if (!isNew && name == settings()->GetCurrentProjectFileName()) {
+            guard.Restore();
+            m_Site.Inform(QObject::tr("Project \"%1\" is already open.").arg(name));
+            return false;
+        }
+        if (!Close(guard, true))
+            return false;
+        m_Site.SaveLayout();
+        if (!QFileInfo::exists(name)) {
+            guard.Restore();
+            m_Site.ReportOpenErrorLater(fileNotExists(name));
+            return false;
+        }
+        m_pCore = new ZMCore;
+        m_Site.WatchLoading(m_pCore);
+        if (!m_pCore->ZMOpen(name, isNew, nullptr)) {
+            const QString error = m_pCore->GetLastSError();
+            deleteCore();
+            guard.Restore();
+            m_Site.ReportOpenErrorLater(error);
+            return false;
+        }
+        m_Site.AttachProject(m_pCore);
+        ZMCoreChangeContainer::instance()->m_pZMCore = m_pCore;
+        ZMCoreConfigContainer::instance()->m_pZMCore = m_pCore;
+
+        settings()->SetLastProjectFileName(name);
+        settings()->SetCurrentProjectFileName(name);
+        settings()->AddRecentFile(name);
+        settings()->SaveRecentFiles();
+        settings()->SetLoadState(zm_ide::Loaded);
+        ZMCoreConfigContainer::instance()->InitConfig(nullptr);
+        m_Site.RefreshRecentListLater();
+        m_Site.RestoreLayout();
+        m_Site.ShowTitle();
+        m_pCore->ShowProperties(QFlags<GetPropertiesFlag>());
+        return true;
+    } catch (const std::exception& error) {
+        qDebug() << "ERROR! " << error.what();
+    } catch (...) {
+        qDebug() << "Unknown error detected!";
+    }
+    return false;
+}
+
+Zm::bool_t ZMProjectCommands::Open()
+{
+    WaitCursor guard;
+    const QString last = settings()->GetLastProjectFileName();
+    QString folder;
+    if (!last.isEmpty())
+        folder = QFileInfo(last).absolutePath();
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = documentsFolder();
+    guard.Restore();
+    const QString file = m_Site.ChooseFileToOpen(folder, settings()->GetProgramFilterFiles());
+    if (file.isEmpty())
+        return false;
+    guard.Else();
+    return Open(withSlashes(file), guard, false);
+}
+
+Zm::bool_t ZMProjectCommands::OpenRecent(const QString& name)
+{
+    WaitCursor guard;
+    return Open(withSlashes(name), guard, false);
+}
+
+Zm::bool_t ZMProjectCommands::OpenFromCommandLine(const QStringList& arguments)
+{
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].isEmpty() || arguments[i].startsWith(QLatin1Char('-')))
+            continue;
+        WaitCursor guard;
+        return Open(QFileInfo(arguments[i]).absoluteFilePath(), guard, false);
+    }
+    return false;
+}
+
+Zm::bool_t ZMProjectCommands::New()
+{
+    WaitCursor guard;
+    guard.Restore();
+    QString source;
+    QString target;
+    if (!m_Site.ChooseNewProject(source, target))
+        return false;
+    guard.Else();
+    // The dialog only asked whether an existing file may be replaced: it is replaced once the
+    // template has been copied.
+    return New(source, target, guard);
+}
+
+Zm::bool_t ZMProjectCommands::New(const QString& source, const QString& target, WaitCursor& guard)
+{
+    if (!QFileInfo::exists(source))
+        return false;
+    const QString partial = target + QStringLiteral(".partial");
+    const auto refuse = [&](const QString& what, const QString& why) {
+        QFile::remove(partial);
+        report(guard, newProjectError(what, why, target));
+        return false;
+    };
+    const QString copyFailed = trMain("Error on copy \"%1\" to \"%2\"!").arg(source, target);
+    QFile::remove(partial);
+    QFile copy(source);
+    // Opened first: the copy itself names only the side that failed, without the reason.
+    if (!copy.open(QIODevice::ReadOnly))
+        return refuse(copyFailed, copy.errorString());
+    copy.close();
+    if (!copy.copy(partial))
+        return refuse(copyFailed, copy.errorString());
+    QFile old(target);
+    if (old.exists() && !old.remove())
+        return refuse(
+            trMain("An error occurred while deleting a file \"%1\". Something went wrong!")
+                .arg(target),
+            old.errorString());
+    QFile made(partial);
+    if (!made.rename(target))
+        return refuse(copyFailed, made.errorString());
+    return Open(target, guard, true);
+}
+
+Zm::bool_t ZMProjectCommands::SaveAs(WaitCursor& guard)
+{
+    if (settings()->GetLoadState() != zm_ide::Loaded || !m_pCore)
+        return false;
+    if (!Save(guard, true))
+        return false;
+    const QString last = settings()->GetLastProjectFileName();
+    const QString folder = last.isEmpty() ? documentsFolder() : QFileInfo(last).absolutePath();
+    guard.Restore();
+    const QString name = m_Site.ChooseFileToSaveAs(folder, settings()->GetProgramFilterFiles());
+    if (name.isEmpty())
+        return false;
+    guard.Else();
+    return SaveAs(name, guard);
+}
+
+Zm::bool_t ZMProjectCommands::SaveAs(const QString& name, WaitCursor& guard)
+{
+    if (settings()->GetLoadState() != zm_ide::Loaded || !m_pCore)
+        return false;
+    if (name == settings()->GetLastProjectFileName())
+        return false;
+    // An existing file of the new name is not removed first, so a failed save keeps that file,
+    // and every failure (a file that cannot be replaced among them) is reported.
+    if (!saveCore(m_pCore, name)) {
+        report(guard, saveError(name, m_pCore->GetLastSError()));
+        return false;
+    }
+    if (!Close(guard, false))
+        return false;
+    Open(name, guard, true);
+    return true;
+}
+
+Zm::bool_t ZMProjectCommands::Exit(Zm::bool_t ask)
+{
+    WaitCursor guard;
+    if (ask) {
+        if (m_Site.Ask(guard, QMessageBox::Question, trMain("Close the program?"),
+                       QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes,
+                       QMessageBox::Cancel) == QMessageBox::Cancel)
+            return false;
+        guard.Else();
+    }
+    const bool closed = Close(guard, true);
+    if (closed) {
+        m_Site.StopUpdates();
+        m_Site.SaveLayout();
+    }
+    return closed;
+}

@@ -1,0 +1,103 @@
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_editing.h"
+
+ZMST_Editing::ZMST_Editing(ZMST_Selection& selection, ZMST_EditableLines& lines,
+                           const ZMST_ReadOnlyLines& marks, ZMST_EditHost& host)
+    : m_Selection(selection), m_Lines(lines), m_Host(host), m_Guard(selection, lines, marks)
+{
+}
+
+bool ZMST_Editing::Edit(const QString& text, int kind, bool force, bool requireSelection)
+{
+    return Make(text, kind, force, requireSelection, false);
+}
+
+// A replay is an edit of an undo or redo step: it passes the guard as the grant it had when it
+// was made, is not recorded again and leaves the caret and the screen to the step.
+bool ZMST_Editing::Make(const QString& text, int kind, bool force, bool requireSelection,
+                        bool replay)
+{
+    if (!m_Host.OpenFirstLine())
+        return false;
+    if (requireSelection && m_Selection.IsEmpty())
+        return false;
+    if (!force && m_Guard.OpensLineBefore(text, kind, replay))
+        return InsertOnOpenedLine(text, kind, requireSelection);
+    if (!force && !m_Guard.Passes(text, kind, replay))
+        return false;
+    if (m_Host.MakeWayForEdit(m_Selection.caret, kind))
+        return Make(text, kind, force, false, replay);
+    if (!replay) {
+        m_History.Record(m_Selection, text, kind, m_bOverwrite, m_Lines);
+        m_Host.BeginChange();
+    }
+    const QPoint p = ZMST_TextEdit::Replace(m_Lines, m_Selection.start, m_Selection.end, text,
+                                            m_bOverwrite && !replay);
+    if (replay)
+        return true;
+    m_Selection.MoveCaret(p, m_Lines);
+    m_Selection.CollapseTo(p);
+    m_Selection.followsCaret = true;
+    m_Host.EndEdit();
+    return true;
+}
+
+// Two steps, each undone on its own: the new line before the read-only one (a Return), then the
+// text on it.
+bool ZMST_Editing::InsertOnOpenedLine(const QString& text, int kind, bool requireSelection)
+{
+    const QPoint opened = m_Selection.caret;
+    if (!Make(QStringLiteral("\n\n"), Qt::Key_Return, false, false, false))
+        return false;
+    m_Selection.CollapseTo(opened);
+    return Make(text, kind, false, requireSelection, false);
+}
+
+void ZMST_Editing::Delete(int kind)
+{
+    if (!m_Selection.IsEmpty()) {
+        if (!m_Guard.IsSelectionReadOnly())
+            Make(QStringLiteral("\n"), kind, false, false, false);
+        return;
+    }
+    const int y = m_Selection.caret.y();
+    if (m_Guard.IsCaretLineReadOnly() || y < 0 || y >= m_Lines.LineCount())
+        return;
+    if (m_Selection.caret.x() < m_Lines.LineLength(y))
+        m_Selection.end = QPoint(m_Selection.end.x() + 1, m_Selection.end.y());
+    else if (y < m_Lines.LineCount() - 1)
+        m_Selection.end = QPoint(0, y + 1);
+    else
+        return;
+    Make(QStringLiteral("\n"), kind, false, false, false);
+}
+
+bool ZMST_Editing::Undo()
+{
+    return Replay(true);
+}
+
+bool ZMST_Editing::Redo()
+{
+    return Replay(false);
+}
+
+// The replayed edits put back exactly what their records hold, so overwrite mode is off for the
+// whole step, the host's end of it included.
+bool ZMST_Editing::Replay(bool undo)
+{
+    if (undo ? !CanUndo() : !CanRedo())
+        return false;
+    const bool overwrite = m_bOverwrite;
+    m_bOverwrite = false;
+    m_Host.BeginChange();
+    const auto edit = [this](const QString& text, int kind) {
+        return Make(text, kind, false, false, true);
+    };
+    if (undo)
+        m_History.Undo(m_Selection, m_Lines, edit);
+    else
+        m_History.Redo(m_Selection, m_Lines, edit);
+    m_Host.EndReplay();
+    m_bOverwrite = overwrite;
+    return true;
+}
