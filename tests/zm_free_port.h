@@ -4,10 +4,19 @@
 // process. It is taken below the kernel's range of ephemeral ports (32768 and up by default):
 // a port the kernel hands out for binding to port 0 is just as soon handed to an outgoing
 // connection of a test running beside this one, between the probe and the server's own bind.
+//
+// A port found free is also reserved for the rest of this process on the whole machine: every
+// test process takes a lock on the port's byte of one file before it hands the port out, and the
+// lock goes with the process (SIGKILL included). So a test process running beside this one
+// never hands out the same port while this one lives, and a server of this test that binds
+// seconds later (a runtime still starting under a loaded machine) does not find it taken. Where
+// the file cannot be opened, ports are handed out unreserved, as before.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +24,54 @@
 #include <vector>
 
 namespace zm_test {
+
+namespace free_port_detail {
+
+inline constexpr char kReservationFile[] = "/tmp/zm-test-ports.lock";
+
+// The reservation file, open for the life of the process (-1 when it cannot be opened).
+inline int ReservationFile()
+{
+    static const int fd = [] {
+        const int opened = ::open(kReservationFile, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Writable by every user's tests, whatever the umask of the one that made it.
+        if (opened >= 0)
+            ::fchmod(opened, 0666);
+        return opened;
+    }();
+    return fd;
+}
+
+// Reserves port for the life of the process; false when another live process holds it. An
+// open file description's lock, not a process's: no other descriptor of the file closed in this
+// process can drop it, and a child started meanwhile does not keep it past its exec.
+inline bool Reserve(unsigned short port)
+{
+    const int fd = ReservationFile();
+    if (fd < 0)
+        return true;
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = port;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+inline void Release(unsigned short port)
+{
+    const int fd = ReservationFile();
+    if (fd < 0)
+        return;
+    struct flock lock = {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = port;
+    lock.l_len = 1;
+    ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+} // namespace free_port_detail
 
 inline unsigned short FreeLoopbackPort()
 {
@@ -26,9 +83,13 @@ inline unsigned short FreeLoopbackPort()
         const auto port = static_cast<unsigned short>(pick(random));
         if (std::find(given.begin(), given.end(), port) != given.end())
             continue;
+        if (!free_port_detail::Reserve(port))
+            continue; // handed out by a test process beside this one
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (fd < 0)
+        if (fd < 0) {
+            free_port_detail::Release(port);
             return 0;
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -39,6 +100,7 @@ inline unsigned short FreeLoopbackPort()
             given.push_back(port);
             return port;
         }
+        free_port_detail::Release(port);
     }
     return 0;
 }

@@ -174,6 +174,32 @@ constexpr ZMDriverFamilyKind kDatabaseGroup{
     kNumbered,         kScope,           nullptr,
     kNoEntries,        nullptr,          nullptr};
 
+// --- What the runtime does with a family's tags: whether it archives them, and the external-data
+// part of the drivers that can read them from another station over R5 instead.
+
+constexpr bool kArchived = true;
+constexpr bool kNotArchived = false;
+
+const ZMExternalDataSettings& externalPart(const ZMCoreDriverRWElement& driver)
+{
+    return driver.GetDriverSettings().m_ExternalData;
+}
+const ZMExternalDataSettings& externalPart(const ZMCoreDriverModbusTCPElement& driver)
+{
+    return driver.GetSettings().m_ExternalData;
+}
+const ZMExternalDataSettings& externalPart(const ZMCoreDriverModbusRTUElement& driver)
+{
+    return driver.GetSettings().m_ExternalData;
+}
+
+template <class Driver>
+const ZMExternalDataSettings* externalDataOf(const ZMCoreBaseElement& driver)
+{
+    const auto* d = dynamic_cast<const Driver*>(&driver);
+    return d ? &externalPart(*d) : nullptr;
+}
+
 } // namespace
 
 const std::vector<ZMDriverFamily>& GetDriverFamilies()
@@ -186,7 +212,9 @@ const std::vector<ZMDriverFamily>& GetDriverFamilies()
          false,
          {&kRWTag},
          {},
-         &kZMRWDriverPlugin},
+         &kZMRWDriverPlugin,
+         kArchived,
+         externalDataOf<ZMCoreDriverRWElement>},
         {"Modbus TCP",
          T::Net_RS_Protocols,
          &kModbusTCPDriver,
@@ -194,7 +222,9 @@ const std::vector<ZMDriverFamily>& GetDriverFamilies()
          false,
          {&kModbusRegister},
          {&kModbusFailure, &kModbusError},
-         &kZMModbusTCPClientPlugin},
+         &kZMModbusTCPClientPlugin,
+         kArchived,
+         externalDataOf<ZMCoreDriverModbusTCPElement>},
         {"Modbus RTU",
          T::Net_RS_Protocols,
          &kModbusRTUDriver,
@@ -202,7 +232,9 @@ const std::vector<ZMDriverFamily>& GetDriverFamilies()
          false,
          {&kModbusRegister},
          {&kModbusFailure, &kModbusError},
-         &kZMModbusRTUClientPlugin},
+         &kZMModbusRTUClientPlugin,
+         kArchived,
+         externalDataOf<ZMCoreDriverModbusRTUElement>},
         {"Generators",
          T::Generator_Source,
          nullptr,
@@ -210,7 +242,9 @@ const std::vector<ZMDriverFamily>& GetDriverFamilies()
          true,
          {&kSawSignal, &kTriangle, &kSine, &kMeander, &kRandomNumber},
          {},
-         &kZMGeneratorDriverPlugin},
+         &kZMGeneratorDriverPlugin,
+         kNotArchived,
+         nullptr},
         {"SQL database",
          T::Databases,
          &kDatabase,
@@ -218,7 +252,9 @@ const std::vector<ZMDriverFamily>& GetDriverFamilies()
          false,
          {&kSQLQuery},
          {},
-         &kZMDatabaseDriverPlugin},
+         &kZMDatabaseDriverPlugin,
+         kNotArchived,
+         nullptr},
     };
     return families;
 }
@@ -315,6 +351,21 @@ bool IsRuntimeMadeDriverValue(ZMElementType type)
     const ZMDriverFamily* family = FindDriverFamily(type);
     return family &&
            (holds(family->status, type) || (!family->driver && holds(family->tags, type)));
+}
+
+bool IsArchivedDriverTag(ZMElementType type)
+{
+    const ZMDriverFamily* family = FindDriverFamily(type);
+    return family && family->archived && holds(family->tags, type);
+}
+
+const ZMExternalDataSettings* DriverExternalData(const ZMCoreBaseElement& element)
+{
+    const ZMDriverFamily* family = FindDriverFamily(element.GetType());
+    if (!family || !family->driver || family->driver->type != element.GetType() ||
+        !family->externalData)
+        return nullptr;
+    return family->externalData(element);
 }
 
 std::vector<ZMElementType> GetGeneralDriverGroupKinds()

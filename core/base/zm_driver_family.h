@@ -5,10 +5,10 @@
 // the status variables every new driver comes with) and every fact the rest of the program needs
 // of them. The element-type table takes the kinds' type names, display names and numbering from
 // here; the general group's kinds, the runtime project file's group list, the project tree's
-// "Add" menus, the tree's pictures, the link roles of the values and the editor registrations of
-// the development environment are derived from the rows, so a new family is one row here (the
-// enumerators of its kinds stay in zm_core_element_type.h, since their numbers are stored in
-// project files).
+// "Add" menus, the tree's pictures, the link roles of the values, the editor registrations of
+// the development environment and what its export checks of archiving and of external data are
+// derived from the rows, so a new family is one row here (the enumerators of its kinds stay in
+// zm_core_element_type.h, since their numbers are stored in project files).
 //
 // Two families may share kinds (Modbus TCP and RTU share their group, registers and status
 // variables): they then name the same kind object, so a shared kind's facts are written once.
@@ -25,6 +25,8 @@
 
 #include <vector>
 
+class ZMCoreBaseElement;
+class ZMExternalDataSettings;
 struct ZMPluginFamily;
 
 // One element kind of a family.
@@ -56,6 +58,13 @@ struct ZMDriverFamily
     std::vector<const ZMDriverFamilyKind*> status; // made with every new driver, in this order
     const ZMPluginFamily* plugin; // the plug-in family of the driver (of each tag without a
                                   // driver) while the driver takes no external data
+    bool archived; // the runtime writes the tags marked for archiving to the workstation's
+                   // archive (their plug-in's value path does; generators and queries have none)
+    // The external-data part of an element of the driver's class: with it on, the driver reads
+    // its tags by id from another station over R5 instead of its plug-in. Null for an element of
+    // another class; the column is null where the driver takes no external data (or there is no
+    // driver).
+    const ZMExternalDataSettings* (*externalData)(const ZMCoreBaseElement& driver);
 };
 
 // Every family, in the order their drivers are offered.
@@ -78,6 +87,11 @@ bool IsGeneralDriverGroup(const ZMDriverFamilyKind& kind);
 // Whether type is a family's tag or status variable: a link end whose value its driver reads or
 // writes (the project tree drags it as a driver tag and links what is dropped on it).
 bool IsDriverFamilyValue(ZMElementType type);
+// Whether type is a tag of a family whose runtime archives the tags marked for it.
+bool IsArchivedDriverTag(ZMElementType type);
+// The external-data part of element when it is the driver of a family that takes external data;
+// null for every other element.
+const ZMExternalDataSettings* DriverExternalData(const ZMCoreBaseElement& element);
 // Whether type is a family's value that the runtime makes itself, so that nothing linked to it
 // reaches it: a status variable, or a tag of a family without a driver (each tag its own driver,
 // as the generators). A family's other tags are read or written as their direction says.

@@ -76,6 +76,7 @@ public:
 
     // The whole settings, changed in place by the editor page.
     ZMDriverModbusTCPSettings& GetSettings() { return m_Settings; }
+    const ZMDriverModbusTCPSettings& GetSettings() const { return m_Settings; }
 
     using ZMCoreBaseElement::UpdateProperties;
     // The base element's edit, then the settings' (which take nothing), then a refresh of an
@@ -130,6 +131,7 @@ public:
     ~ZMCoreDriverModbusRTUElement() override;
 
     ZMDriverModbusRTUSettings& GetSettings() { return m_Settings; }
+    const ZMDriverModbusRTUSettings& GetSettings() const { return m_Settings; }
 
     using ZMCoreBaseElement::UpdateProperties;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;

@@ -26,7 +26,9 @@
 namespace {
 
 constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
-constexpr int kWaitMs = 20000;
+// How long a runtime just started may take to show a window: under the sanitizers, on a machine
+// busy with other tests, it takes many seconds to start.
+constexpr int kWaitMs = 90000;
 
 // Held for the life of the test program.
 class MachineLock

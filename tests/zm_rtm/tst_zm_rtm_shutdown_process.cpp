@@ -81,7 +81,8 @@ private slots:
 
 private:
     QProcess* start();
-    // Until the station serves the marker's value; the output of the runtimes when it does not.
+    // Until the station just started serves the marker's value; the output of the runtimes when
+    // it does not.
     void expectServing(zm_test::Observer& observer, double value);
     QString output() const;
 
@@ -141,7 +142,8 @@ QString RuntimeShutdownTest::output() const
 void RuntimeShutdownTest::expectServing(zm_test::Observer& observer, double value)
 {
     double last = 0.0;
-    QVERIFY2(observer.waitFor(kMarkerId, value, &last), qPrintable(output()));
+    QVERIFY2(observer.waitFor(kMarkerId, value, &last, zm_test::kR5StartWaitMs),
+             qPrintable(output()));
 }
 
 void RuntimeShutdownTest::aStopSignalEndsTheRunInOrder_data()

@@ -4,8 +4,8 @@
 #include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_driver_family.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
-#include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
@@ -136,18 +136,6 @@ bool mayStart(ZMCoreBaseElement& user)
     return false;
 }
 
-// The external-data part of a driver element; null for every other element.
-const ZMExternalDataSettings* externalDataOf(ZMCoreBaseElement* element)
-{
-    if (auto* d = dynamic_cast<ZMCoreDriverModbusTCPElement*>(element))
-        return &d->GetSettings().m_ExternalData;
-    if (auto* d = dynamic_cast<ZMCoreDriverModbusRTUElement*>(element))
-        return &d->GetSettings().m_ExternalData;
-    if (auto* d = dynamic_cast<ZMCoreDriverRWElement*>(element))
-        return &d->GetSettings();
-    return nullptr;
-}
-
 // A dotted IPv4 address as the R5 server reads one: four decimal numbers up to 255 without
 // leading zeros, nothing else (no port, no host name).
 bool isServerAddress(const QString& text)
@@ -171,7 +159,7 @@ constexpr long kMaxR5Id = 65535;
 bool readFromAnotherStation(const ZMCoreBaseElement& element, bool directChild)
 {
     for (ZMCoreBaseElement* above = element.GetParent(); above; above = above->GetParent()) {
-        if (const ZMExternalDataSettings* external = externalDataOf(above))
+        if (const ZMExternalDataSettings* external = DriverExternalData(*above))
             return external->UseExternalData();
         if (directChild)
             return false;
@@ -428,9 +416,8 @@ void ZMExportChecks::Record(ZMCoreBaseElement& element)
 // once, at the first such tag.
 void ZMExportChecks::archiveSetting(ZMCoreBaseElement& element)
 {
-    const bool archivedTag =
-        element.GetType() == T::Modbus_Register || element.GetType() == T::Read_Write_Driver_Tag;
-    const ZMProcessingDataSettings* s = archivedTag ? processingOf(element) : nullptr;
+    const ZMProcessingDataSettings* s =
+        IsArchivedDriverTag(element.GetType()) ? processingOf(element) : nullptr;
     if (m_bArchiveChecked || !s || !s->ToArchive())
         return;
     m_bArchiveChecked = true;

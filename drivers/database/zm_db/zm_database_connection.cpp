@@ -78,14 +78,20 @@ Session::Result Session::run(QSqlQuery& query, const std::function<bool()>& stat
     m_watch.begin(sessionSocket(m_database));
     const bool done = statement();
     const bool overdue = m_watch.end();
-    if (done)
-        return Result::Done;
     if (overdue) {
+        // The watch has shut the socket down, even when the answer came in as the time-out
+        // passed: the session can run nothing more, and the next statement would fail as a lost
+        // connection. An answer that did come counts (a write the server took is not sent
+        // again); a statement still under way on the server has its process ended later.
         m_database.close();
+        if (done)
+            return Result::Done;
         if (process != 0)
             m_cutOffProcess = process;
         return Result::NoAnswer;
     }
+    if (done)
+        return Result::Done;
     return connectionLost(m_database, query.lastError()) ? Result::Lost : Result::Refused;
 }
 

@@ -58,7 +58,9 @@ public:
     bool isOpen() const { return m_database.isOpen(); }
     // Opens the connection unless it is open; false with the reason when it cannot be.
     bool open(std::string& reason);
-    // Runs statement, which executes query on database(), under the watch.
+    // Runs statement, which executes query on database(), under the watch. A statement the watch
+    // cut off leaves the session closed, also when its answer came in as the time-out passed
+    // (then Done): open() opens a new one.
     Result run(QSqlQuery& query, const std::function<bool()>& statement);
     QSqlDatabase& database() { return m_database; }
 

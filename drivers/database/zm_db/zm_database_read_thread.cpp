@@ -146,7 +146,12 @@ bool ZMDatabaseReadThread::runQuery(const PollQuery& query, std::string& reason)
         data.hasValue = hasValue;
         if (hasValue)
             data.value = value;
-        return true;
+        if (m_pSession->isOpen())
+            return true;
+        // Answered as the answer time-out passed: already told as unanswered, and its session
+        // is cut off, so this poll ends as told and the next one opens a new session.
+        reason = zmdatabase::noAnswerText(m_intervals.connectTimeout);
+        return false;
     case Result::Refused:
         queryFault(query, QueryFailed, ZMDatabaseEvents::kMalfunction,
                    "failed: " + zmdatabase::describeError(result.lastError()));

@@ -127,6 +127,10 @@ TEST_F(DriverFamilyTest, EveryRowIsCompleteAndItsKindsAreNamedOnce)
         EXPECT_TRUE(family.group || !family.nestedGroups);
         ASSERT_NE(family.plugin, nullptr);
         EXPECT_TRUE(family.plugin->name && *family.plugin->name);
+        EXPECT_TRUE(family.driver || !family.externalData) << "external data of no driver";
+        // A tag is archived or not whichever of the families sharing it the export looks at.
+        for (const ZMDriverFamilyKind* tag : family.tags)
+            EXPECT_EQ(IsArchivedDriverTag(tag->type), family.archived) << tag->typeName;
         for (const auto& [kind, role] : rolesOf(family)) {
             SCOPED_TRACE(std::string(role) + " " + std::to_string(static_cast<int>(kind->type)));
             EXPECT_TRUE(kind->typeName && *kind->typeName);
@@ -265,6 +269,45 @@ TEST_F(DriverFamilyTest, EveryTagOfARowAnswersAsATagAndNoOtherKindDoes)
             make(type == T::Modbus_Register ? T::Read_Write_Driver_Tag : T::Modbus_Register, 3);
         EXPECT_FALSE(copyTag->TakeSettingsOf(*other));
         EXPECT_EQ(storedSettings(*copy).first, copySettings);
+    }
+}
+
+// The export tells by the rows which drivers read their tags from another station: the
+// external-data column hands out, for the row's driver and no other kind, the part that the
+// driver stores in its node (a driver that stores the switch without the column would be read as
+// one of its own), and in the runtime the very part the driver binds the R5 client by.
+TEST_F(DriverFamilyTest, TheExternalDataOfEveryDriverComesFromItsRow)
+{
+    for (int number = kFirstElementType; number <= kLastElementType; ++number) {
+        const T type = static_cast<T>(number);
+        SCOPED_TRACE(GetElementTypeName(type));
+        const ZMDriverFamily* family = FindDriverFamily(type);
+        const bool column =
+            family && family->driver && family->driver->type == type && family->externalData;
+        for (const bool on : {true, false}) {
+            const auto element = make(type);
+            ptree node;
+            element->Save(node, std::string());
+            const auto stored = properties(node);
+            const bool storesSwitch =
+                std::any_of(stored.begin(), stored.end(),
+                            [](const auto& property) { return property.first == "use_extd"; });
+            EXPECT_EQ(storesSwitch, column) << "the switch stored without the row's column";
+            zm_ptree::AppendProperty(node, "use_extd", on ? "1" : "0");
+            element->Load(node, std::string());
+            const ZMExternalDataSettings* external = DriverExternalData(*element);
+#if defined(ZM_RTM)
+            if (auto* driver = dynamic_cast<ZMCoreDriverBaseElement*>(element.get())) {
+                EXPECT_EQ(external, driver->GetExternalSettings());
+            }
+#endif
+            if (!column) {
+                EXPECT_EQ(external, nullptr);
+                break;
+            }
+            ASSERT_NE(external, nullptr);
+            EXPECT_EQ(external->UseExternalData(), on);
+        }
     }
 }
 

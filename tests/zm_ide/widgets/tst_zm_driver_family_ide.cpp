@@ -2,12 +2,14 @@
 // each family where its row says (captions translated in the menu's context, actions making the
 // row's kinds), every picture a row names is in the program's resources and is the one the tree
 // shows, every value links in the role of its direction, the export checks the limits of every
-// tag, and every page a row names opens on an element of its kind once the editors are
+// tag and tells its archiving and the ids read from another station as its row says, and every
+// page a row names opens on an element of its kind once the editors are
 // registered, the general groups with their tables.
 
 #include "core/base/izm_element_editor.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_driver_family.h"
+#include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_general_group_element.h"
 #include "core/settings/zm_arm_settings.h"
 #include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
@@ -256,6 +258,55 @@ private slots:
                     QVERIFY2(errors == (rising ? QStringList() : QStringList{refused}),
                              qPrintable(QString::fromLatin1(kind->typeName) + QLatin1String(": ") +
                                         errors.join(QLatin1String(" / "))));
+                }
+            }
+        }
+    }
+
+    // What the export tells of a tag by its row: a tag marked for archiving of a family whose
+    // runtime archives it needs the workstation's archive (off here), and one read by id from
+    // another station, below a driver whose row takes external data with it switched on, must
+    // have an id R5 carries (this one's is above).
+    void theExportTellsArchivingAndExternalDataOfEveryTagAsItsRowSays()
+    {
+        Project project;
+        ZMARMSettings arm;
+        arm.setUseArchive(false);
+        long id = 70000;
+        for (const ZMDriverFamily& family : GetDriverFamilies()) {
+            for (const bool external : {false, true}) {
+                ZMCoreBaseElement* holder = project.m_pSources;
+                if (family.driver) {
+                    holder = project.add(holder, family.driver->type);
+                    loadWith(holder, {{"use_extd", external ? "1" : "0"}});
+                }
+                for (const ZMDriverFamilyKind* kind : family.tags) {
+                    ZMCoreBaseElement* tag = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+                        holder, kind->type, -1, QString(), ++id);
+                    holder->Add(tag);
+                    loadWith(tag, {{"to_archive", "1"}});
+                    QStringList told;
+                    ZMExportChecks checks(arm, QString(),
+                                          [&told](ZMExportMessageCategory, const QString& text) {
+                                              if (text.contains(QLatin1String("archiving")) ||
+                                                  text.contains(QLatin1String("R5 cannot")))
+                                                  told << text;
+                                          });
+                    checks.Record(*tag);
+                    const QString path = ZMExportChecks::QuotedPath(*tag);
+                    QStringList expected;
+                    if (external && family.externalData)
+                        expected << QStringLiteral("ERROR: The tag \"%1\" has the id %2, above "
+                                                   "65535: R5 cannot carry it.")
+                                        .arg(path)
+                                        .arg(id);
+                    if (family.archived)
+                        expected << QStringLiteral("WARNING: \"%1\" is marked for archiving, but "
+                                                   "the workstation's archive is switched off.")
+                                        .arg(path);
+                    QVERIFY2(told == expected,
+                             qPrintable(QString::fromLatin1(kind->typeName) + QLatin1String(": ") +
+                                        told.join(QLatin1String(" / "))));
                 }
             }
         }

@@ -179,7 +179,7 @@ void R5ServerAccessTest::onlyAllowedAddressesWriteAndEveryWriteIsRecorded()
     const QString project = m_Dir.filePath(QStringLiteral("station.rtm"));
     QVERIFY(writeStation(project, port, QStringLiteral("127.0.0.1")));
     QProcess* station = m_Stations.Start(m_Dir.filePath(QStringLiteral("home")), project);
-    auto output = [station] { return QString::fromLocal8Bit(station->readAll()); };
+    auto output = [this] { return m_Stations.Output(); };
     double value = 0.0;
     QElapsedTimer start;
     start.start();

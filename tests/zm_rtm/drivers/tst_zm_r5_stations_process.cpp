@@ -143,9 +143,7 @@ void R5StationsTest::stationsReadAndWriteEachOthersValues()
 
     QProcess* station1 = startStation(1, project1);
     QProcess* station2 = startStation(2, project2);
-    auto output = [&] {
-        return QString::fromLocal8Bit(station1->readAll() + "\n---\n" + station2->readAll());
-    };
+    auto output = [this] { return m_Stations.Output(); };
 
     Observer at1(m_ClientLibrary, port1, {sharedId(1), sharedId(2), inboxId(1)});
     Observer at2(m_ClientLibrary, port2, {sharedId(1), sharedId(2), inboxId(2)});
@@ -219,7 +217,7 @@ void R5StationsTest::faultModes()
 
     QProcess* station2 = fault == Fault::NeverThere ? nullptr : startStation(2, project2);
     QProcess* station1 = startStation(1, project1);
-    auto output = [&] { return QString::fromLocal8Bit(station1->readAll()); };
+    auto output = [this] { return m_Stations.Output(); };
     // The client takes no id above 65535 in its parameters, but asks for any id.
     Observer third(m_ClientLibrary, port1, {sharedId(2)});
     QVERIFY(third.valid());
@@ -240,8 +238,8 @@ void R5StationsTest::faultModes()
     }
     if (fault == Fault::Back)
         startStation(2, project2);
-    if (servedOn)
-        QVERIFY2(third.waitFor(sharedId(2), 22.0, &last), qPrintable(output()));
+    if (servedOn) // through station 2 started again
+        QVERIFY2(third.waitFor(sharedId(2), 22.0, &last, kR5StartWaitMs), qPrintable(output()));
     else
         QVERIFY2(third.waitForRefusal(sharedId(2)), qPrintable(output()));
     if (fault == Fault::FarId)
@@ -256,6 +254,9 @@ void R5StationsTest::faultModes()
     if (!lostReason.isEmpty())
         QVERIFY2(waitForEventLog(project1, station + QStringLiteral("not reachable (") +
                                                lostReason + QStringLiteral(")")),
+                 qPrintable(output()));
+    if (backRecords > 0)
+        QVERIFY2(waitForEventLog(project1, station + QStringLiteral("reachable again")),
                  qPrintable(output()));
     if (idRecords > 0)
         QVERIFY2(waitForEventLog(project1, QStringLiteral("R5 id 70000 of")), qPrintable(output()));

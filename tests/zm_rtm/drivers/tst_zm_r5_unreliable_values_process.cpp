@@ -205,7 +205,7 @@ void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
             device = std::make_unique<ZMModbusTestSlave>(devicePort);
             device->setHolding(kHoldingRegister, static_cast<std::uint16_t>(kDeviceValue));
         } else {
-            stationC = m_Stations.Start(m_Dir.filePath(QStringLiteral("homeC")), projectC);
+            stationC = m_Stations.Start(folder + QStringLiteral("/homeC"), projectC);
         }
     };
     auto killSource = [&] {
@@ -218,11 +218,9 @@ void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
     };
     if (fault == Fault::Killed)
         startSource();
-    QProcess* stationB = m_Stations.Start(m_Dir.filePath(QStringLiteral("homeB")), projectB);
-    QProcess* stationA = m_Stations.Start(m_Dir.filePath(QStringLiteral("homeA")), projectA);
-    auto output = [&] {
-        return QString::fromLocal8Bit(stationA->readAll() + "\n--- B\n" + stationB->readAll());
-    };
+    QProcess* stationB = m_Stations.Start(folder + QStringLiteral("/homeB"), projectB);
+    QProcess* stationA = m_Stations.Start(folder + QStringLiteral("/homeA"), projectA);
+    auto output = [this] { return m_Stations.Output(); };
     Observer atA(m_ClientLibrary, portA, {kLevelId, kDerivedId, kAliveId});
     Observer atB(m_ClientLibrary, portB, {kAliveId});
     QVERIFY(atA.valid() && atB.valid());
@@ -245,7 +243,8 @@ void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
         return true;
     };
     if (fault == Fault::Killed) {
-        QVERIFY2(atA.waitFor(kLevelId, good, &last), qPrintable(output()));
+        // Station C, started first, may still be starting.
+        QVERIFY2(atA.waitFor(kLevelId, good, &last, kR5StartWaitMs), qPrintable(output()));
         QVERIFY2(atA.waitFor(kDerivedId, good, &last), qPrintable(output()));
         killSource();
         QElapsedTimer sinceKill;

@@ -3,9 +3,13 @@
 // What the tests that start runtime stations use to build them, run them and look at them from
 // outside: a station's project (a workstation serving its values over R5, its variables, a driver
 // reading another station), the stations as processes (each in an IPC namespace of its own, since
-// its single-instance check uses fixed names, with a home and configuration folder of its own), a
-// free port on 127.0.0.1, the test's own R5 client (the real client plug-in, opened by the test
-// with dlopen) and the event-log file of a station's project.
+// its single-instance check uses fixed names, with a home, configuration and temporary folder of
+// its own), a free port on 127.0.0.1, the test's own R5 client (the real client plug-in, opened by
+// the test with dlopen) and the event-log file of a station's project.
+//
+// A check's message is made also when the check passes, so Stations::Output() gives everything
+// each station printed from its start on, and its event log, every time it is asked: the message
+// of a check that fails shows all a station said, not only what came since the last check.
 
 #include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
@@ -17,11 +21,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <dlfcn.h>
 
@@ -103,6 +109,39 @@ inline ZMCoreDriverRWTagElement* AddR5Tag(RuntimeProjectTree& tree, ZMCoreDriver
     return tag;
 }
 
+// --- A station's event log.
+
+// The event-log file of the project at path: beside it, named after it.
+inline QString eventLogPath(const QString& project)
+{
+    return project.left(project.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".zmptk");
+}
+
+// The XML that file holds (as Base64); empty while there is none.
+inline QString eventLogText(const QString& project)
+{
+    QFile file(eventLogPath(project));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(QByteArray::fromBase64(file.readAll()));
+}
+
+// Its records, one "category: message" a line, for a check's message.
+inline QString eventLogRecords(const QString& project)
+{
+    QString records;
+    QXmlStreamReader reader(eventLogText(project));
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement ||
+            reader.name() != QLatin1String("record"))
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        records += attributes.value(QLatin1String("category")).toString() + QStringLiteral(": ") +
+                   attributes.value(QLatin1String("message")).toString() + QLatin1Char('\n');
+    }
+    return records;
+}
+
 // --- The stations as processes.
 
 // How this machine gives a process an IPC namespace of its own; empty when it cannot.
@@ -146,15 +185,24 @@ public:
     bool Usable() const { return !m_bOwnNamespaces || !m_Prefix.isEmpty(); }
 
     // A station with home as its home folder, running project; more is added to its environment.
+    // Its temporary folder is one of its own too: the single-instance check takes the System V
+    // keys of its guard semaphore and of its segment's lock from files there (the key is made of
+    // the file's inode), and a station in another namespace removes those files when it is done
+    // with its own semaphores. A file made next may get the freed inode, so that the lock's key
+    // becomes the guard's: the station then waits for ever on the guard it holds, before it has
+    // printed a word.
     QProcess* Start(const QString& home, const QString& project,
                     const QProcessEnvironment& more = QProcessEnvironment())
     {
         QDir().mkpath(home + QStringLiteral("/.config"));
-        m_lStations.push_back(std::make_unique<QProcess>());
-        QProcess* process = m_lStations.back().get();
+        QDir().mkpath(home + QStringLiteral("/tmp"));
+        m_lStations.push_back(
+            {std::make_unique<QProcess>(), QFileInfo(home).fileName(), project, QString()});
+        QProcess* process = m_lStations.back().process.get();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(more);
         process->setProcessEnvironment(environment);
@@ -170,33 +218,51 @@ public:
         return process;
     }
 
-    // What every station started printed since it was last asked, each followed by "---".
+    // Each station started, under the name of its home folder: the records of its project's event
+    // log and what it printed from its start on, short enough for a check's message (which QtTest
+    // cuts at 1024 characters): without the offscreen platform's notes on each window call.
     QString Output() const
     {
         QString text;
-        for (const std::unique_ptr<QProcess>& station : m_lStations)
-            text += QString::fromLocal8Bit(station->readAll()) + QStringLiteral("\n---\n");
+        for (const Station& station : m_lStations) {
+            const QString read = QString::fromLocal8Bit(station.process->readAll());
+            for (const QString& line : read.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                if (!line.startsWith(QLatin1String("This plugin does not support")))
+                    station.printed += line + QLatin1Char('\n');
+            }
+            text += QStringLiteral("--- %1's event log:\n%2--- %1 printed:\n%3")
+                        .arg(station.name, eventLogRecords(station.project), station.printed);
+        }
         return text;
     }
 
     void EndAll()
     {
-        for (const std::unique_ptr<QProcess>& station : m_lStations) {
-            if (station->state() == QProcess::NotRunning)
+        for (const Station& station : m_lStations) {
+            QProcess& process = *station.process;
+            if (process.state() == QProcess::NotRunning)
                 continue;
-            station->terminate();
-            if (!station->waitForFinished(5000)) {
-                station->kill();
-                station->waitForFinished(5000);
+            process.terminate();
+            if (!process.waitForFinished(5000)) {
+                process.kill();
+                process.waitForFinished(5000);
             }
         }
         m_lStations.clear();
     }
 
 private:
+    struct Station
+    {
+        std::unique_ptr<QProcess> process;
+        QString name; // of its home folder
+        QString project;
+        mutable QString printed; // what Output() has read of it so far
+    };
+
     bool m_bOwnNamespaces;
     QStringList m_Prefix;
-    std::vector<std::unique_ptr<QProcess>> m_lStations;
+    std::vector<Station> m_lStations;
 };
 
 // How long the look waits for a station to answer as expected.
@@ -318,13 +384,10 @@ private:
     zm_r5_client::IZMClient* m_pClient = nullptr;
 };
 
-// How often text stands in the event-log file of the project at path (the Base64 of its XML).
+// How often text stands in the event-log file of the project at path.
 inline int countInEventLog(const QString& project, const QString& text)
 {
-    QFile file(project.left(project.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".zmptk"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return QString::fromUtf8(QByteArray::fromBase64(file.readAll())).count(text);
+    return eventLogText(project).count(text);
 }
 
 inline bool waitForEventLog(const QString& project, const QString& text)

@@ -2,8 +2,10 @@
 // query held by a lock, one held by pg_sleep, and a proxy that stops forwarding without closing.
 // For each: both values of the object read as unreliable once the answer time-out has passed, the
 // operator is told once, the server process of the cut-off session does not stay, the values come
-// back once the server answers again, and stop() ends at once while a statement hangs.
+// back once the server answers again, and stop() ends at once while a statement hangs. Also a
+// session whose answer comes in just as the answer time-out cuts it off.
 
+#include "drivers/database/zm_db/zm_database_statement_watch.h"
 #include "tests/drivers/database/zm_db/zm_database_test_support.h"
 #include "tests/zm_free_port.h"
 
@@ -303,7 +305,10 @@ TEST_P(ZMDatabasePostgresStalls, ValuesTurnUnreliableAfterTheAnswerTimeoutAndCom
     ASSERT_TRUE(database->writeUntilTaken("w", 1.0));
 
     // The stall lasts several answer time-outs; the other table gets a new value meanwhile, and
-    // the host keeps asking to write.
+    // the host keeps asking to write. It is timed from before it is put in place, so that a poll
+    // caught on its way in while the test was still busy with it does not look early, and from
+    // when it stands, so that the time that took does not look late.
+    const auto stalling = Clock::now();
     stall(mode, proxy, true);
     const auto stalled = Clock::now();
     m_peer->run("UPDATE stall_other SET v = 7.5");
@@ -314,8 +319,9 @@ TEST_P(ZMDatabasePostgresStalls, ValuesTurnUnreliableAfterTheAnswerTimeoutAndCom
         },
         3s))
         << "the values read as good after the answer time-out";
-    const auto unreliableAfter = Clock::now() - stalled;
-    EXPECT_GE(unreliableAfter, kIntervals.connectTimeout - 100ms);
+    const auto unreliable = Clock::now();
+    const auto unreliableAfter = unreliable - stalled;
+    EXPECT_GE(unreliable - stalling, kIntervals.connectTimeout - 100ms);
     EXPECT_LE(unreliableAfter, kIntervals.connectTimeout + kIntervals.poll + 600ms);
     RecordProperty("unreliable_after_ms", static_cast<int>(milliseconds(unreliableAfter)));
     for (const auto end = stalled + 3500ms; Clock::now() < end;) {
@@ -361,6 +367,42 @@ INSTANTIATE_TEST_SUITE_P(Modes, ZMDatabasePostgresStalls, testing::ValuesIn(kMod
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// An answer that comes in as the answer time-out passes, with the connection's thread going on
+// only after the watch cut the session off (its socket shut down): the answer counts, so a write
+// the server took is not sent again, and the session is closed, so the next statement runs on a
+// new one instead of failing on the dead socket as a lost connection.
+TEST_F(ZMDatabasePostgresStalls, AnAnswerAsTheTimeOutPassesCountsAndTheNextStatementGetsANewSession)
+{
+    using Result = zmdatabase::Session::Result;
+    std::atomic<bool> overdue{false};
+    zmdatabase::ZMDatabaseStatementWatch watch(200ms, [&overdue] { overdue = true; });
+    const zmdatabase::ConnectionSettings settings{m_station.driver, m_station.dbName,
+                                                  m_station.login,  m_station.password,
+                                                  m_station.server, std::stoi(m_station.port)};
+    zmdatabase::Session session(settings, QStringLiteral("stall_late_answer"), watch);
+    std::string reason;
+    ASSERT_TRUE(session.open(reason)) << reason;
+    {
+        QSqlQuery write(session.database());
+        const Result late = session.run(write, [&] {
+            const bool taken = write.exec(QStringLiteral("INSERT INTO stall_log (v) VALUES (3)"));
+            waitUntil([&overdue] { return overdue.load(); }, 5s);
+            return taken;
+        });
+        ASSERT_TRUE(overdue);
+        EXPECT_EQ(late, Result::Done);
+    }
+    EXPECT_FALSE(session.isOpen());
+
+    ASSERT_TRUE(session.open(reason)) << reason;
+    QSqlQuery next(session.database());
+    const QString read = QStringLiteral("SELECT v FROM stall_other");
+    EXPECT_EQ(session.run(next, [&] { return next.exec(read); }), Result::Done)
+        << next.lastError().text().toStdString();
+    EXPECT_EQ(m_peer->column("SELECT count(*) FROM stall_log WHERE v = 3"),
+              std::vector<QVariant>{1});
+}
 
 // The plug-in as the runtime loads it, with its own answer time-out: a stop while it logs in
 // again to a server that went silent does not wait for the login.

@@ -57,7 +57,10 @@ start)
         'host all all 127.0.0.1/32 scram-sha-256' > '$dir/data/pg_hba.conf'"
     port=""
     for attempt in 1 2 3 4 5 6 7 8 9 10; do
-        candidate=$((20000 + (RANDOM % 40000)))
+        # Below the ports the tests' servers are handed (20000-32767, tests/zm_free_port.h) and
+        # the kernel's ephemeral ones, so that the server takes no port a test holds for a server
+        # still starting, and none is taken from it while it is halted.
+        candidate=$((10000 + (RANDOM % 10000)))
         if start_on_port "$dir" "$candidate"; then
             port=$candidate
             break
