@@ -74,7 +74,10 @@ QStringList ZMHelpClient::viewerArguments() const
 
 void ZMHelpClient::showError(const QString& text) const
 {
-    QMessageBox::critical(m_pParent, QObject::tr("Error"), text, QMessageBox::Ok);
+    if (s_config.reportError)
+        s_config.reportError(m_pParent, text);
+    else
+        QMessageBox::critical(m_pParent, QObject::tr("Error"), text, QMessageBox::Ok);
 }
 
 Zm::bool_t ZMHelpClient::startHelpClient()

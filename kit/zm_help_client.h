@@ -9,14 +9,16 @@
 // message parent is not owned. A viewer already running is left as it is; the client's
 // destructor ends it.
 // Thread: GUI thread only; starting the viewer blocks for at most 30 s.
-// Errors: shown in a critical message box titled "Error"; startHelpClient() then returns false and
-// the client stays usable.
+// Errors: handed to the program's reporter (Config::reportError), by default a critical message
+// box titled "Error"; startHelpClient() then returns false and the client stays usable.
 
 #include "zm_common/zm_lazy_singleton.h"
 #include "zm_common/zm_types.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QProcess;
 class QWidget;
@@ -31,6 +33,9 @@ public:
         QString addressPrefix = QStringLiteral("qthelp://zm.brivel.ide.zmhelp/doc/");
         QString programDir; // empty: the application's directory
         QString viewerPath; // empty: "assistant" in Qt's binaries folder
+        // How a refusal reaches the user, so that a program whose boxes all go one way (the
+        // runtime's) shows this one so too; empty: a critical box titled "Error".
+        std::function<void(QWidget* parent, const QString& text)> reportError;
 
         static Config Runtime();
     };

@@ -88,7 +88,11 @@ void MainWindow::installCoreServices()
     // The shared dialogs keep their rectangles in the runtime's store; help is the runtime's.
     ZMDialog::SetSettingsStore(zm_rtm::Settings::instance()->GetProgramOrganization(),
                                zm_rtm::Settings::instance()->GetProgramApplication());
-    ZMHelpClient::Configure(ZMHelpClient::Config::Runtime());
+    ZMHelpClient::Config help = ZMHelpClient::Config::Runtime();
+    help.reportError = [](QWidget* parent, const QString& text) {
+        zm_rtm::ShowCritical(parent, QObject::tr("Error"), text);
+    };
+    ZMHelpClient::Configure(help);
     // The drivers' and message variables' records reach the event log.
     zm_rtm::InstallEventLog();
     // A driver's fault stays on the status bar while it lasts, besides its event-log records.

@@ -1,5 +1,6 @@
 // The help client's refusals: no documentation folder, and a viewer program that cannot be
-// started; the viewer gets the collection through an argument list.
+// started, shown in a box or handed to the program's reporter; the viewer gets the collection
+// through an argument list.
 
 #include "kit/zm_help_client.h"
 
@@ -10,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QList>
+#include <QPair>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -79,6 +84,34 @@ TEST_F(ZMHelpClientTest, ViewerThatCannotStartIsNamedWithTheError)
     const auto second = startAndCatchBox(&started);
     EXPECT_FALSE(started);
     EXPECT_EQ(second.second, box.second);
+}
+
+TEST_F(ZMHelpClientTest, AReporterTakesTheRefusalInsteadOfTheBox)
+{
+    QList<QPair<QWidget*, QString>> reported;
+    m_config.reportError = [&reported](QWidget* parent, const QString& text) {
+        reported.append({parent, text});
+    };
+    ZMHelpClient::Configure(m_config);
+    // A box shown in spite of the reporter would wait for a user: it is closed here and counted.
+    int boxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            box->reject();
+        }
+    });
+    closer.start(10);
+    QWidget parent;
+
+    EXPECT_FALSE(ZMHelpClient::instance(&parent)->startHelpClient());
+    EXPECT_EQ(boxes, 0);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported.first().first, &parent);
+    EXPECT_EQ(reported.first().second,
+              QStringLiteral("The documentation directory cannot be found."));
+    EXPECT_EQ(WaitCursor::Count, 0);
 }
 
 TEST_F(ZMHelpClientTest, DevelopmentEnvironmentNamesAreTheDefault)

@@ -9,8 +9,9 @@
 # plug-ins share passes); the module built once for both programs including the project model.
 # Links, in the product's CMakeLists.txt files (each helper's LINKS, PUBLIC_LINKS and
 # FLAVOURED_LINKS, target_link_libraries, over line breaks and past comments, with the CMake
-# variables put in): a target linking a higher level, the other program, or one level-3 module
-# linking another, the module built once for both programs linking a library built for one; the
+# variables put in, names grown by string(APPEND) and foreach() loops written out): a target
+# linking a higher level, the other program, or one level-3 module linking another, the module
+# built once for both programs linking a library built for one; the
 # tests', benchmarks' and build folders' files and targets outside the layers are not judged.
 # Then the include roots the build gives its targets: over a small tree of headers, each folder's
 # root lets the compiler find what the folder may include and nothing else, so that an include

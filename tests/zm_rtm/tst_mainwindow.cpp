@@ -1,12 +1,14 @@
 // The runtime's main window: opening, starting, stopping and closing a project with the title
 // states, the command-line options with their reports, the enabled commands of the refresh, full
-// screen and the recent-projects list as the settings store keeps it.
+// screen and the recent-projects list as the settings store keeps it, and the help command's
+// refusal shown as every other box of the runtime.
 
 #include "zm_rtm/mainwindow.h"
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_value_archive.h"
 #include "core/base/zm_main_thread.h"
+#include "kit/zm_help_client.h"
 #include "tests/core/base/zm_closed_port_test_support.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTest>
 
@@ -65,6 +68,7 @@ private slots:
     void theRecentMenuShowsUpToTheMaximumAndAMissingFileIsDropped();
     void theArchiveStateIsLoggedOnceAndShownOnTheStatusBar_data();
     void theArchiveStateIsLoggedOnceAndShownOnTheStatusBar();
+    void theHelpCommandsRefusalIsOneOfTheRuntimesBoxes();
 
 private:
     QString project(const QString& name, const zm_test::TestProject& shape = {});
@@ -675,6 +679,31 @@ void MainWindowTest::theArchiveStateIsLoggedOnceAndShownOnTheStatusBar()
     m_pWindow->OnProjectClose();
     m_pWindow->OnUpdateTimer();
     QVERIFY(label->isHidden());
+}
+
+void MainWindowTest::theHelpCommandsRefusalIsOneOfTheRuntimesBoxes()
+{
+    // The test program's folder holds no documentation, so the help command is refused. A box
+    // shown past the runtime's runner would wait for a user: it is closed here and counted.
+    int boxesPastTheRunner = 0;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&boxesPastTheRunner] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxesPastTheRunner;
+            box->reject();
+        }
+    });
+    closer.start(10);
+    action("actionHelp")->trigger();
+    closer.stop();
+    ZMHelpClient::releaseInstance();
+
+    QCOMPARE(boxesPastTheRunner, 0);
+    QCOMPARE(m_pBoxes->Boxes().size(), 1);
+    QCOMPARE(m_pBoxes->Boxes().first().icon, QMessageBox::Critical);
+    QCOMPARE(m_pBoxes->Boxes().first().title, QStringLiteral("Error"));
+    QCOMPARE(m_pBoxes->Boxes().first().text,
+             QStringLiteral("The documentation directory cannot be found."));
 }
 
 QTEST_MAIN(MainWindowTest)

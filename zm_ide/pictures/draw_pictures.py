@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the development environment's line icons as SVG and writes the resource files that
-list them. Run it again after changing a drawing: it rewrites the SVG files and the two .qrc files
-it owns. Every icon is 32 x 32 with one stroke colour, one accent fill and 2 px round lines, so the
+list them. Run it again after changing a drawing: it rewrites the SVG files and the three .qrc
+files it owns (the tools', the palette's and the project model's text icon). Every icon is 32 x 32 with one stroke colour, one accent fill and 2 px round lines, so the
 tool bars, the settings dialog and the screen palette read as one set.
 
 Usage: zm_ide/pictures/draw_pictures.py   (from anywhere; paths are relative to this file)

@@ -1,5 +1,5 @@
 // The trigonometric blocks: LREAL outputs whatever the inputs' dimensions, radians, NaN outside a
-// function's domain, and the pin order of the two-input blocks.
+// function's domain, infinities passed through, and the pin order of the two-input blocks.
 
 #include "tests/fbd/blocks/zm_embedded_fbd_calc_cases.h"
 
@@ -8,6 +8,7 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 const std::vector<ZMCalcCase> kCases = {
     {301, {{dtLREAL, kPi / 2}}, 0, 1, dtLREAL},
@@ -19,6 +20,8 @@ const std::vector<ZMCalcCase> kCases = {
     {305, {{dtLREAL, -1}}, 0, kPi, dtLREAL},
     {306, {{dtLREAL, 1}}, 0, kPi / 4, dtLREAL},
     {307, {{dtINT, 180}}, 0, kPi, dtLREAL},
+    // An infinite angle stays infinite: the conversions give no code.
+    {307, {{dtLREAL, kInf}}, 0, kInf, dtLREAL},
     {308, {{dtLREAL, kPi}}, 0, 180, dtLREAL},
     {309, {{dtLREAL, -1}, {dtLREAL, 0}}, 0, kPi, dtLREAL},
     {309, {{dtLREAL, 0}, {dtLREAL, 0}}, 0, 0, dtLREAL},

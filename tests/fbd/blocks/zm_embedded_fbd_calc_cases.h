@@ -45,11 +45,14 @@ inline std::ostream& operator<<(std::ostream& os, const ZMCalcCase& c)
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double kMarker = 77.0;
 
-// Same value (NaN matching NaN); 1e-9 relative tolerance for computed doubles.
+// Same value (NaN matching NaN, an infinity only the same infinity); 1e-9 relative tolerance for
+// computed doubles.
 inline bool ZMCalcSame(double a, double b)
 {
     if (std::isnan(a) || std::isnan(b))
         return std::isnan(a) && std::isnan(b);
+    if (std::isinf(a) || std::isinf(b))
+        return a == b;
     return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
 }
 

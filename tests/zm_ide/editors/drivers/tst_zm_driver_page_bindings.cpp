@@ -243,10 +243,13 @@ bool editAsTheUser(QWidget* control)
         return text->toPlainText() == QLatin1String("SELECT 1");
     }
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
-        // One step up with the arrow key.
+        // One step up with the arrow key, or down from the top of the range (a default that is
+        // the highest value the field takes).
         const QString before = spin->text();
         spin->setFocus();
         QTest::keyClick(spin, Qt::Key_Up);
+        if (spin->text() == before)
+            QTest::keyClick(spin, Qt::Key_Down);
         return spin->text() != before;
     }
     return false;

@@ -28,7 +28,9 @@ class ARMEditorWidgetTest : public QObject
     template <class W> static W* child(QWidget* editor, const char* name)
     {
         W* widget = editor->findChild<W*>(QString::fromLatin1(name));
-        Q_ASSERT(widget);
+        // Every build, not only the debug one: the checks below would use a null control.
+        if (!widget)
+            qFatal("The editor has no child named %s", name);
         return widget;
     }
 
