@@ -30,7 +30,17 @@ protected:
         ASSERT_TRUE(library().isLoaded()) << ZMPluginLibrary::lastError();
         const std::string port = sharedServerPort();
         ASSERT_FALSE(port.empty()) << "the test server is started by the zm_db_pg fixture";
-        m_connection = {"QPSQL", "postgres", "postgres", kSuperuserPassword, "127.0.0.1", port};
+        // A database of this test's own: the lost-connection case cuts every session on it, and
+        // other tests on the shared server keep sessions on "postgres".
+        {
+            Peer admin({"QPSQL", "postgres", "postgres", kSuperuserPassword, "127.0.0.1", port},
+                       "admin");
+            ASSERT_TRUE(admin.isOpen()) << admin.lastError().toStdString();
+            if (admin.column("SELECT 1 FROM pg_database WHERE datname = 'zm_plugin'").empty()) {
+                ASSERT_TRUE(admin.run("CREATE DATABASE zm_plugin"));
+            }
+        }
+        m_connection = {"QPSQL", "zm_plugin", "postgres", kSuperuserPassword, "127.0.0.1", port};
         m_peer = std::make_unique<Peer>(m_connection, "peer");
         ASSERT_TRUE(m_peer->isOpen()) << m_peer->lastError().toStdString();
         m_peer->run("DROP TABLE IF EXISTS value, log, texts");
@@ -127,7 +137,7 @@ TEST_F(ZMDatabasePostgres, LostConnectionIsOpenedAgain)
     ASSERT_TRUE(database.writeUntilTaken("w", 1.0));
 
     m_peer->run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                "WHERE pid <> pg_backend_pid() AND datname = 'postgres' AND backend_type = "
+                "WHERE pid <> pg_backend_pid() AND datname = 'zm_plugin' AND backend_type = "
                 "'client backend'");
     m_peer->run("UPDATE value SET v = 8.5 WHERE id = 1");
     EXPECT_TRUE(database.waitForValue("v", 8.5, 5000ms));
