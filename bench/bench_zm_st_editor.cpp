@@ -78,21 +78,31 @@ void BM_ParseWholeTextYardstick(benchmark::State& state)
 }
 BENCHMARK(BM_ParseWholeTextYardstick)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// The control in a frame with its scroll bars, as its editor tab holds it, showing a text whose
+// sections are worked out once, without the background thread.
+struct EditorInFrame
+{
+    explicit EditorInFrame(const QString& text)
+    {
+        ctrl->m_pVScrollBar = &vertical;
+        ctrl->m_pHScrollBar = &horizontal;
+        ctrl->resize(900, 700);
+        QList<int> none;
+        ctrl->SetText(text, none);
+        ctrl->DestroyUpdateSectionsThread();
+    }
+    QApplication& app = application();
+    QWidget frame;
+    QProgramSTEditorCtrl* ctrl = new QProgramSTEditorCtrl(&frame);
+    QScrollBar vertical{Qt::Vertical, &frame};
+    QScrollBar horizontal{Qt::Horizontal, &frame};
+};
+
 void BM_RepaintWindow(benchmark::State& state)
 {
-    application();
-    QWidget frame;
-    auto* ctrl = new QProgramSTEditorCtrl(&frame);
-    QScrollBar vertical(Qt::Vertical, &frame);
-    QScrollBar horizontal(Qt::Horizontal, &frame);
-    ctrl->m_pVScrollBar = &vertical;
-    ctrl->m_pHScrollBar = &horizontal;
-    ctrl->resize(900, 700);
-    QList<int> none;
-    ctrl->SetText(Program(2000).join('\n'), none);
-    ctrl->DestroyUpdateSectionsThread();
+    EditorInFrame editor(Program(2000).join('\n'));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ctrl->grab());
+        benchmark::DoNotOptimize(editor.ctrl->grab());
 }
 BENCHMARK(BM_RepaintWindow)->Unit(benchmark::kMillisecond);
 
@@ -100,18 +110,9 @@ BENCHMARK(BM_RepaintWindow)->Unit(benchmark::kMillisecond);
 // each key and each undo step updates the changed line's parse and sections and places the caret.
 void BM_TypeAndUndoStatement(benchmark::State& state)
 {
-    application();
-    QWidget frame;
-    auto* ctrl = new QProgramSTEditorCtrl(&frame);
-    QScrollBar vertical(Qt::Vertical, &frame);
-    QScrollBar horizontal(Qt::Horizontal, &frame);
-    ctrl->m_pVScrollBar = &vertical;
-    ctrl->m_pHScrollBar = &horizontal;
-    ctrl->resize(900, 700);
-    QList<int> none;
     const QString text = Program(2000).join('\n');
-    ctrl->SetText(text, none);
-    ctrl->DestroyUpdateSectionsThread();
+    EditorInFrame editor(text);
+    QProgramSTEditorCtrl* ctrl = editor.ctrl;
     // Inside an IF block, before the body line's statement.
     ctrl->GoTo(1002, 5, 0);
     const QString statement = QStringLiteral("y := y + 1;");
