@@ -83,6 +83,7 @@ Var* CZM_STInterpretator_Lists::Resolve(double reference) const
 void ZM_ValueStack::Grow()
 {
     places_.resize(std::max<std::size_t>(64, places_.size() * 2));
+    capacity_ = places_.size();
 }
 
 void ZM_ValueStack::GrowTo(std::size_t size)

@@ -28,14 +28,15 @@ extern Zm::uint64_t executedInstructions;
 
 namespace zm_st_interpretator {
 
-// Takes one pass off a run's budget; true, the budget left at 0, when none was left. One
-// subtraction and a branch on its borrow: the loops of the fast forms pay this a turn.
+// Takes one pass off a run's budget; true, the budget left at 0, when none was left. A test and
+// a decrement where the budget is kept (the compiler keeps the tier's on the machine stack, and
+// changes it there in place): the loops of the fast forms pay this a turn.
 ZM_ST_INLINE bool NoPassLeft(Zm::uint32_t& left)
 {
-    if (!__builtin_sub_overflow(left, 1u, &left))
-        return false;
-    left = 0;
-    return true;
+    if (ZM_ST_RARE(left == 0))
+        return true;
+    --left;
+    return false;
 }
 
 struct ZM_StackValue
@@ -62,7 +63,7 @@ public:
     // it waits for them to reach the cache.
     ZM_ST_INLINE void push(double value, char type)
     {
-        if (size_ == places_.size())
+        if (ZM_ST_RARE(size_ == capacity_))
             Grow();
         ZM_StackValue& top = places_[size_++];
         top.value = value;
@@ -82,6 +83,7 @@ private:
     void GrowTo(std::size_t size);
 
     std::vector<ZM_StackValue> places_;
+    std::size_t capacity_ = 0; // places_.size(), kept for the pushes
     std::size_t size_ = 0;
 };
 

@@ -7,12 +7,13 @@
 // and copies its arguments into fixed places, a return drops it. The value stack, A0 to R1 and
 // the flag stay the machine's own.
 //
-// Operation k of the tier stands for operation k of the execution form, with the same effects
-// on the machine. Where it meets what it does not cover (a variable of another type or kind, a
-// reference, a built-in, an operator it has not, a failure such as a division by zero, too few
-// values on the stack), it hands over at k: the slots written go back into their variables,
-// each call it is in gets the local set and return position the execution form would have
-// given it, and the execution form runs operation k, which then decides the outcome.
+// Each operation of the tier stands for the operation k of the execution form that its index
+// names, with the same effects on the machine; the tier lays them out in the order they run in.
+// Where it meets what it does not cover (a variable of another type or kind, a reference, a
+// built-in, an operator it has not, a failure such as a division by zero, too few values on the
+// stack), it hands over at k: the slots written go back into their variables, each call it is
+// in gets the local set and return position the execution form would have given it, and the
+// execution form runs operation k, which then decides the outcome.
 
 #include "zm_st_intrpr/zm_st_intrpr_code.h"
 
@@ -126,6 +127,18 @@ enum TierHandler : Zm::uint16_t
     kTierCopyReturn,   // kTierCopySlot into the variable its function then returns
     kTierStoreReturn,  // MOV of A0 into the variable its function then returns
     kTierForStepUpOne, // kTierForStepUp of a DINT counter by 1
+    // kTierCall of a function of DINT arguments whose frame needs no marks (plainArguments):
+    // every argument handed over as a whole number, or every one on the value stack; each also
+    // in the form for a function whose first operations write A0 before anything can read it
+    // (LayTierCalls), which leaves A0 alone (quiet).
+    kTierCallHanded,
+    kTierCallHandedQuiet,
+    kTierCallStacked,
+    kTierCallStackedQuiet,
+    // kTierForStepUpOne of a loop whose body leaves R0, which holds the bound, as it is
+    // (LayTierLoops); quiet: with A0 left to the body on the way into it.
+    kTierForStepUpOneKept,
+    kTierForStepUpOneKeptQuiet,
     // An integer step: an operator of IsWholeCode of a slot or a literal each, with each of the
     // ends above.
     kTierIntegerFirst,
@@ -337,6 +350,7 @@ struct TierSource
 };
 
 struct TierFunction;
+struct TierLocal;
 struct TierOp;
 
 // Arguments at most that the operations before a call hand it as whole numbers, rather than
@@ -370,6 +384,10 @@ struct TierCaseEntry
 struct TierOp
 {
     const void* label = nullptr; // the handler's address, set at the first run
+    // The operation of the execution form it stands for: the tier lays its operations out in the
+    // order they run in (LayTierInOrder), each with the one its way on leads into (nextOp) or a
+    // label leading there at the next place; a hand-over goes on at this one.
+    Zm::int32_t index = 0;
     // The operations next, target, startNext and startTarget name.
     const TierOp* nextOp = nullptr;
     const TierOp* targetOp = nullptr;
@@ -400,6 +418,13 @@ struct TierOp
     bool argumentsAsHanded = false;
     Zm::int32_t pendingSlots[kTierPendingMost] = {};
     Zm::uint8_t pendingTypes[kTierPendingMost] = {};
+    // Of a call: the callee's TierFunction::reach, its arguments' slots (in the order of the
+    // body's argument stores) and the variables no argument fills, read from the call itself.
+    Zm::int32_t reach = 0;
+    Zm::int32_t argumentCount = 0;
+    const Zm::int32_t* argumentSlots = nullptr;
+    const TierLocal* locals = nullptr;
+    const TierLocal* localsEnd = nullptr;
     const TierOp* rotateNextOp = nullptr; // where a rotation's second copy goes on
     // Of an operation whose jump (or rotation's way on) goes back: the loop's edge it passes,
     // where the run is handed over when the budget has no pass left. The jump then leads past
@@ -506,23 +531,34 @@ struct TierFrame
     Zm::uint64_t serial = 0; // the serial its local set would have had
 };
 
+// Frame records enough for every call that slots can hold: each frame starts at least
+// kTierVarBase slots above its caller's (a frame's size), and a call finds room for its frame's
+// reach, which is at least that, so a call that finds room for its slots finds a record too.
+inline std::size_t TierFramesFor(std::size_t slots)
+{
+    return slots / kTierVarBase + 1;
+}
+
 struct Tier
 {
-    std::vector<TierOp> ops; // one for each operation of the execution form
+    // One for each operation of the execution form, in the run's order, and labels between.
+    std::vector<TierOp> ops;
     std::vector<Var*> globals;
     Zm::int32_t mainSize = 0;
     Zm::int32_t mainReach = 0; // as TierFunction::reach
     // The main body's literals of real expressions, in the slots behind its variables: a real
     // step reads every operand that is no variable from its frame (a literal, a temporary).
     std::vector<Zm::int64_t> mainConstants;
-    Zm::int32_t entry = 0; // the main body's first operation
+    Zm::int32_t entry = 0; // the main body's first operation, of the execution form
+    const TierOp* entryOp = nullptr;
     std::vector<TierFunction> functions;
     std::vector<TierCaseEntry> caseEntries;
 
     // The state of a run.
     std::vector<Zm::int64_t> slots;
     std::vector<Zm::uint8_t> dirty; // a slot written since its frame began
-    std::vector<TierFrame> frames;  // the first depth of them are the calls being run
+    // The first depth of them are the calls being run; TierFramesFor(slots.size()) of them.
+    std::vector<TierFrame> frames;
     std::size_t depth = 0;
     std::size_t offset = 0; // of the frame in use
     bool linked = false;    // the operations know their handlers' addresses

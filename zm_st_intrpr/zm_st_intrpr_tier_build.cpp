@@ -221,9 +221,17 @@ void LinkTier(Tier& tier)
         f.argumentData = f.arguments.data();
         f.argumentTypeData = f.argumentTypes.data();
     }
-    for (TierOp& t : tier.ops)
-        if (t.function)
-            t.calleeEntryOp = t.function->entryOp;
+    for (TierOp& t : tier.ops) {
+        if (!t.function)
+            continue;
+        const TierFunction& f = *t.function;
+        t.calleeEntryOp = f.entryOp;
+        t.reach = f.reach;
+        t.argumentCount = f.argumentCount;
+        t.argumentSlots = f.argumentData;
+        t.locals = f.localData;
+        t.localsEnd = f.localData + f.localCount;
+    }
 }
 
 // For each operation, the one whose way on leads into it as the only way in: 0 for none, -1 for
@@ -510,7 +518,7 @@ std::vector<bool> TierOpsThatRun(const Tier& tier)
         runs[t - ops] = true;
         open.insert(open.end(), {t->nextOp, t->targetOp, t->startNextOp, t->startTargetOp,
                                  t->rotateNextOp, t->pendingCall});
-        if (t->entry == kTierCall)
+        if (t->function)
             open.insert(open.end(), {t->calleeEntryOp, t->returnOp});
     }
     return runs;
@@ -657,6 +665,244 @@ void LeaveTierA0(Tier& tier)
             next = next->nextOp;
         }
     }
+}
+
+// Of an integer step: whether its operator can fail, which only a division by a slot does (a
+// literal divisor of 0 is left to the execution form at layout).
+bool IntegerStepCanFail(const TierOp& t)
+{
+    const int integer = t.entry - kTierIntegerFirst;
+    const bool ySlot = (integer / kTierIntegerEnds) % 2 == 0;
+    const int codeIndex = integer / kTierIntegerEnds / 4;
+    return ySlot && (codeIndex == WholeCodeIndex(kOpDiv) || codeIndex == WholeCodeIndex(kOpMod) ||
+                     codeIndex == WholeCodeIndex(kOpDivU) || codeIndex == WholeCodeIndex(kOpModU));
+}
+
+bool IsIntegerStep(const TierOp& t)
+{
+    return t.entry >= kTierIntegerFirst && t.entry <= kTierIntegerLast;
+}
+
+bool IsTierCarried(int entry)
+{
+    return (entry >= kTierCarriedFirst && entry <= kTierCarriedLast) ||
+           (entry >= kTierCarriedYFirst && entry <= kTierCarriedYLast);
+}
+
+// Whether the operations from t on write A0 and its type before anything reads A0 or the run can
+// be handed over, whichever way they go: steps into temporaries that cannot fail go on to the
+// next, then a step, pair, copy or load that writes A0 first and cannot fail itself.
+bool WritesA0Ahead(const TierOp* t)
+{
+    constexpr int kLookAhead = 4;
+    for (int i = 0; i < kLookAhead; ++i) {
+        if (t->entry == kTierCopySlot || t->entry == kTierCopyReturn || t->entry == kTierLoadSlot)
+            return true;
+        if (IsIntegerStep(*t)) {
+            const int end = (t->entry - kTierIntegerFirst) % kTierIntegerEnds;
+            if (IntegerStepCanFail(*t) || end == kTierEndCall)
+                return false;
+            if (end != kTierEndTemp)
+                return true;
+        } else if (IsTierUnsigned(t->entry)) {
+            // Cannot fail; the quiet end leaves A0 to the pairs behind it.
+            if (TierUnsignedEndOf(t->entry) == kTierUnsignedStore)
+                return true;
+        } else if (IsTierFused(t->entry) || IsTierCarried(t->entry)) {
+            // The first step's literal divisor is no zero; the second may divide by a slot.
+            if (IntegerStepCanFail(*t->secondOp))
+                return false;
+            if (IsTierCarried(t->entry) || IsTierFusedStore(t->entry))
+                return true;
+        } else {
+            return false;
+        }
+        t = t->nextOp;
+    }
+    return false;
+}
+
+// Calls into a function of DINT arguments and a frame without marks take the handlers of their
+// common shapes: all arguments handed over as whole numbers, or all on the value stack. Where
+// the function's first operations write A0 themselves, the call leaves A0 alone.
+void LayTierCalls(Tier& tier)
+{
+    for (TierOp& t : tier.ops) {
+        if (t.entry != kTierCall || !t.function->plainArguments || t.argumentCount == 0)
+            continue;
+        const bool quiet = WritesA0Ahead(t.calleeEntryOp);
+        if (t.pendingBefore == t.argumentCount && t.argumentsAsHanded)
+            t.entry = quiet ? kTierCallHandedQuiet : kTierCallHanded;
+        else if (t.pendingBefore == 0)
+            t.entry = quiet ? kTierCallStackedQuiet : kTierCallStacked;
+    }
+}
+
+// Every way an operation may go on in the tier, as far as its fields name one (the places where
+// it hands the run over aside).
+void TierWaysOf(const TierOp& t, std::vector<const TierOp*>& ways)
+{
+    ways.assign({t.nextOp, t.targetOp, t.startNextOp, t.startTargetOp, t.rotateNextOp});
+    if (t.function)
+        ways.insert(ways.end(), {t.calleeEntryOp, t.function->bodyOp, t.returnOp});
+    if (t.cases)
+        for (Zm::int32_t i = 0; i < t.caseSize; ++i)
+            ways.push_back(t.cases[i].toOp);
+}
+
+// An operation that leaves R0 and the value stack as they are.
+bool KeepsR0AndStack(const TierOp& t)
+{
+    switch (t.entry) {
+    case kTierLabel:
+    case kTierJump:
+    case kTierTst:
+    case kTierEdge:
+    case kTierCopySlot:
+    case kTierForCheck: // writes the stack's top into R0 again
+        return true;
+    case kTierLoadSlot:
+        return !t.push;
+    default:
+        break;
+    }
+    if (IsIntegerStep(t)) {
+        const int end = (t.entry - kTierIntegerFirst) % kTierIntegerEnds;
+        return end == kTierEndTemp || end == kTierEndStore || end == kTierEndBranch ||
+               end == kTierEndRotate;
+    }
+    if (t.entry >= kTierRealFirst && t.entry <= kTierRealLast)
+        return (t.entry - kTierRealFirst) % kTierRealEnds != kTierRealEndAny;
+    return IsTierFused(t.entry) || IsTierCarried(t.entry) || IsTierUnsigned(t.entry) ||
+           (t.entry >= kTierRealPairFirst && t.entry <= kTierRealPairLast);
+}
+
+// A FOR loop of a DINT counter by 1 whose body leaves R0 and the value stack alone, and into whose
+// body and step nothing leads but the body itself and checks that write the stack's top into R0
+// (the loop's check at its start): whenever its step runs, R0 holds the bound, the stack's top,
+// which the step then reads from R0 and need not write. Where the body also writes A0 before
+// anything can read it, the step leaves A0 to the body on the way into it.
+void LayTierLoops(Tier& tier)
+{
+    constexpr std::size_t kBodyMost = 256;
+    const TierOp* const ops = tier.ops.data();
+    const std::size_t size = tier.ops.size();
+    const std::vector<bool> runs = TierOpsThatRun(tier);
+    std::vector<const TierOp*> ways;
+    for (std::size_t k = 1; k < size; ++k) {
+        TierOp& step = tier.ops[k];
+        if (step.entry != kTierForStepUpOne)
+            continue;
+        // The body: what the step leads into, up to the step itself and the loop's way out; an
+        // operation that hands over ends the tier's run there.
+        std::vector<bool> inLoop(size, false);
+        inLoop[k] = true;
+        std::size_t body = 0;
+        bool keeps = true;
+        std::vector<const TierOp*> open{step.startNextOp};
+        while (keeps && !open.empty()) {
+            const TierOp* t = open.back();
+            open.pop_back();
+            const auto at = static_cast<std::size_t>(t - ops);
+            if (t == step.startTargetOp || inLoop[at] || t->entry == kTierHandOver)
+                continue;
+            if (!KeepsR0AndStack(*t) || ++body > kBodyMost) {
+                keeps = false;
+                break;
+            }
+            inLoop[at] = true;
+            TierWaysOf(*t, ways);
+            open.insert(open.end(), ways.begin(), ways.end());
+        }
+        keeps = keeps && !inLoop[static_cast<std::size_t>(tier.entry)];
+        for (const TierFunction& f : tier.functions)
+            keeps = keeps && !inLoop[static_cast<std::size_t>(f.entryOp - ops)] &&
+                    !inLoop[static_cast<std::size_t>(f.bodyOp - ops)];
+        // An operation that hands over goes on in the execution form, whatever its ways name.
+        for (std::size_t p = 1; keeps && p < size; ++p) {
+            const Zm::uint16_t entry = tier.ops[p].entry;
+            if (!runs[p] || inLoop[p] || entry == kTierForCheck || entry == kTierHandOver)
+                continue;
+            TierWaysOf(tier.ops[p], ways);
+            for (const TierOp* way : ways)
+                keeps = keeps && !inLoop[static_cast<std::size_t>(way - ops)];
+        }
+        if (keeps)
+            step.entry = WritesA0Ahead(step.startNextOp) ? kTierForStepUpOneKeptQuiet
+                                                         : kTierForStepUpOneKept;
+    }
+}
+
+// The operations laid out again in the order they mostly run in, so that the way on of every
+// operation is the next place, which the run takes without loading a pointer to it (ZM_ST_ON):
+// behind each the one its way on leads into, unless that one has its place already; then a label
+// of the tier's own is put behind it, which leads there. The hand-over sink keeps the first
+// place; each operation keeps the index of the execution form's operation it stands for (a
+// label its target's), and every pointer to an operation is carried over to its new place.
+void LayTierInOrder(Tier& tier)
+{
+    const std::size_t size = tier.ops.size();
+    const TierOp* const old = tier.ops.data();
+    const auto indexOf = [old](const TierOp* t) { return static_cast<std::size_t>(t - old); };
+    std::vector<bool> placed(size, false);
+    std::vector<std::size_t> order;
+    order.reserve(size);
+    const auto place = [&](const TierOp* t) {
+        for (std::size_t k = indexOf(t); !placed[k]; k = indexOf(tier.ops[k].nextOp)) {
+            placed[k] = true;
+            order.push_back(k);
+        }
+    };
+    place(old);
+    place(old + tier.entry);
+    for (const TierFunction& f : tier.functions) {
+        place(f.entryOp);
+        place(f.bodyOp);
+    }
+    for (std::size_t k = 1; k < size; ++k)
+        place(old + k);
+    // Each operation's place, and the labels behind those whose way on is placed elsewhere.
+    std::vector<std::size_t> placeOf(size, 0);
+    std::vector<std::size_t> labels; // the operation each label leads to, by place
+    std::vector<bool> isLabel;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        placeOf[order[i]] = isLabel.size();
+        isLabel.push_back(false);
+        labels.push_back(order[i]);
+        const std::size_t next = indexOf(tier.ops[order[i]].nextOp);
+        if (i + 1 == order.size() || order[i + 1] != next) {
+            isLabel.push_back(true);
+            labels.push_back(next);
+        }
+    }
+    std::vector<TierOp> laid(isLabel.size());
+    const auto moved = [&](const TierOp* t) -> const TierOp* {
+        return t ? laid.data() + placeOf[indexOf(t)] : nullptr;
+    };
+    for (std::size_t p = 0; p < laid.size(); ++p) {
+        TierOp& t = laid[p];
+        const std::size_t k = labels[p];
+        if (isLabel[p]) {
+            t.entry = kTierLabel;
+            t.nextOp = moved(old + k);
+            t.index = static_cast<Zm::int32_t>(k);
+            continue;
+        }
+        t = tier.ops[k];
+        t.index = static_cast<Zm::int32_t>(k);
+        for (const TierOp** way :
+             {&t.nextOp, &t.targetOp, &t.startNextOp, &t.startTargetOp, &t.calleeEntryOp,
+              &t.returnOp, &t.pendingCall, &t.rotateNextOp, &t.edgeOp, &t.restartOp, &t.secondOp})
+            *way = moved(*way);
+    }
+    for (TierCaseEntry& entry : tier.caseEntries)
+        entry.toOp = moved(entry.toOp);
+    for (TierFunction& f : tier.functions) {
+        f.entryOp = moved(f.entryOp);
+        f.bodyOp = moved(f.bodyOp);
+    }
+    tier.entryOp = moved(old + tier.entry);
+    tier.ops.swap(laid);
 }
 
 // A CASE's tests as the compiler writes them: a check of the selector on the value stack
@@ -863,9 +1109,12 @@ void CZM_STInterpretator_Code::BuildTier()
     FuseTierRealPairs(*tier);
     FuseTierReturns(*tier, unitOf);
     LeaveTierA0(*tier);
+    LayTierCalls(*tier);
+    LayTierLoops(*tier);
+    LayTierInOrder(*tier);
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainReach), 0);
     tier->dirty.assign(tier->slots.size(), 0);
-    tier->frames.resize(64);
+    tier->frames.resize(TierFramesFor(tier->slots.size()));
     tier_ = std::move(tier);
 }
 

@@ -276,6 +276,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
         &&edge, &&exec, &&caseTable, &&drop, &&copyReturn, &&storeReturn, &&forStepUpOne,
+        &&callHanded, &&callHandedQuiet, &&callStacked, &&callStackedQuiet, &&forStepUpOneKept,
+        &&forStepUpOneKeptQuiet,
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
         ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL) ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_LABEL)
         ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_LABEL)
@@ -321,11 +323,9 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     TierFrame* frames = tier.frames.data();
     TierFrame* top = frames;
     const Zm::int64_t* slotsEnd = slots + tier.slots.size();
-    const TierFrame* framesEnd = frames + tier.frames.size();
     Zm::int64_t* base = slots;
     Zm::uint8_t* dirty = written;
-    const TierOp* const ops = tier.ops.data();
-    const TierOp* t = &ops[k];
+    const TierOp* t = tier.entryOp;
     // The value and type an integer expression ends with.
     Zm::int64_t value = 0;
     char type = 0;
@@ -345,6 +345,14 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     do {                                                                                           \
         goto * t->label;                                                                           \
     } while (false)
+// On to the operation behind, which is the next place or a label there that leads to it
+// (LayTierInOrder): the handler behind finds its operation without waiting for the load of a
+// pointer to it, the slowest link of a run of dispatches.
+#define ZM_ST_ON()                                                                                 \
+    do {                                                                                           \
+        ++t;                                                                                       \
+        goto * t->label;                                                                           \
+    } while (false)
 // A conditional jump's two ways each with a dispatch of its own, so that the next handler is
 // predicted for each way and known as soon as the condition is.
 #define ZM_ST_BRANCH(taken)                                                                        \
@@ -353,8 +361,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
             ZM_ST_TO_TARGET();                                                                     \
             goto * t->label;                                                                       \
         }                                                                                          \
-        t = t->nextOp;                                                                             \
-        goto * t->label;                                                                           \
+        ZM_ST_ON();                                                                                \
     } while (false)
 // The jump to t's target, or to the way on of a rotation: one going back takes a pass, and
 // with none left the run is handed over at the loop's edge, the jump's effects all done.
@@ -367,6 +374,19 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         t = t->way;                                                                                \
     } while (false)
 #define ZM_ST_TO_TARGET() ZM_ST_GO_BACK_OR(targetOp)
+// On to the operation behind the last number handed to a call, which is mostly the call itself:
+// into the handlers of the common calls straight, the operation taken as ZM_ST_ON takes it.
+#define ZM_ST_INTO_CALL_HERE()                                                                     \
+    if (t->entry == kTierCallHandedQuiet)                                                          \
+        goto callHandedQuiet;                                                                      \
+    if (t->entry == kTierCallHanded)                                                               \
+        goto callHanded;                                                                           \
+    goto * t->label;
+#define ZM_ST_INTO_CALL()                                                                          \
+    do {                                                                                           \
+        ++t;                                                                                       \
+        ZM_ST_INTO_CALL_HERE()                                                                     \
+    } while (false)
 #define ZM_ST_FETCH(source, value)                                                                 \
     TierFetch(source, base, registers_, registerTypes_, stack_, value)
 // An operator's value into A0 and its store: as it is when the operator's own type gave it.
@@ -384,6 +404,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     goto * t->label;
 
 label:
+    // An operation of the execution form's labels, or one of the tier's own that leads to where
+    // the way on of the operation before it goes (LayTierInOrder).
     t = t->nextOp;
     ZM_ST_NEXT();
 ret:
@@ -398,8 +420,7 @@ jump:
 tst:
     ZM_ST_COUNT_INSTRUCTION();
     flag_ = registers_[t->reg] != 0.0;
-    t = t->nextOp;
-    ZM_ST_NEXT();
+    ZM_ST_ON();
 moveReturn:
 move : {
     TypedValue moved{0.0, 0};
@@ -419,8 +440,7 @@ move : {
     ZM_ST_COUNT_INSTRUCTION();
     // A function's value and its return; the main body's RET is its own operation.
     if (t->entry != kTierMoveReturn || top == frames) {
-        t = t->nextOp;
-        ZM_ST_NEXT();
+        ZM_ST_ON();
     }
     ZM_ST_COUNT_INSTRUCTION();
     goto back;
@@ -430,8 +450,7 @@ returnSlot:
     registerTypes_[t->reg] = static_cast<char>(t->x.type);
     ZM_ST_COUNT_INSTRUCTION();
     if (top == frames) {
-        t = t->nextOp;
-        ZM_ST_NEXT();
+        ZM_ST_ON();
     }
     ZM_ST_COUNT_INSTRUCTION();
 back : {
@@ -452,13 +471,11 @@ drop:
         goto handOver;
     stack_.pop_back();
     ZM_ST_COUNT_INSTRUCTION();
-    t = t->nextOp;
-    ZM_ST_NEXT();
+    ZM_ST_ON();
 pushRegister:
     PushValue(registers_[t->x.reg], registerTypes_[t->x.reg]);
     ZM_ST_COUNT_INSTRUCTION();
-    t = t->nextOp;
-    ZM_ST_NEXT();
+    ZM_ST_ON();
 call:
     // With no pass left, the hand-over pushes the pending arguments as the execution form
     // expects them.
@@ -468,7 +485,7 @@ callWithRoom : {
     const TierFunction& f = *t->function;
     // The callee's frame starts where the caller's ends, and holds the numbers handed to it.
     Zm::int64_t* const frame = base + t->frameAt;
-    if (slotsEnd - frame < f.reach || top == framesEnd)
+    if (ZM_ST_RARE(slotsEnd - frame < f.reach))
         goto grow;
     Zm::uint8_t* const changed = dirty + t->frameAt;
     top->call = t;
@@ -564,7 +581,7 @@ grow : {
     const std::size_t needed = baseAt + static_cast<std::size_t>(t->frameAt + t->function->reach);
     tier.slots.resize(std::max(tier.slots.size(), 2 * needed));
     tier.dirty.resize(tier.slots.size());
-    tier.frames.resize(std::max(tier.frames.size(), 2 * (depth + 1)));
+    tier.frames.resize(std::max(tier.frames.size(), TierFramesFor(tier.slots.size())));
     slots = tier.slots.data();
     written = tier.dirty.data();
     frames = tier.frames.data();
@@ -574,11 +591,91 @@ grow : {
     }
     top = frames + depth;
     slotsEnd = slots + tier.slots.size();
-    framesEnd = frames + tier.frames.size();
     base = slots + baseAt;
     dirty = written + baseAt;
-    goto callWithRoom;
+    switch (t->entry) {
+    case kTierCallHanded:
+        goto callHandedRoom;
+    case kTierCallHandedQuiet:
+        goto callHandedQuietRoom;
+    case kTierCallStacked:
+        goto callStackedRoom;
+    case kTierCallStackedQuiet:
+        goto callStackedQuietRoom;
+    default:
+        goto callWithRoom;
+    }
 }
+// The calls of the common shapes (LayTierCalls): the frame set up from the call's own fields,
+// the arguments handed over already in their slots or taken off the value stack as DINTs, A0
+// left with the first argument (as the body's argument stores leave it) unless the function's
+// first operation writes it anyway.
+#define ZM_ST_TIER_CALL_FRAME(frame)                                                               \
+    top->call = t;                                                                                 \
+    top->returnOp = t->returnOp;                                                                   \
+    top->callerBase = base;                                                                        \
+    top->callerDirty = dirty;                                                                      \
+    top->serial = nextSerial_++;                                                                   \
+    ++top;                                                                                         \
+    for (const TierLocal* local = t->locals; local != t->localsEnd; ++local)                       \
+        frame[local->slot] = local->initial;                                                       \
+    ZM_ST_COUNT_INSTRUCTION();                                                                     \
+    ZM_ST_COUNT_INSTRUCTIONS(2 * t->argumentCount);
+#define ZM_ST_TIER_CALL_INTO(frame)                                                                \
+    dirty += t->frameAt;                                                                           \
+    base = frame;                                                                                  \
+    t = t->calleeEntryOp;                                                                          \
+    ZM_ST_NEXT();
+#define ZM_ST_TIER_CALL_HANDED(name, quiet)                                                        \
+    name:                                                                                          \
+    if (NoPassLeft(budgetLeft))                                                                    \
+        goto handOver;                                                                             \
+    name##Room:                                                                                    \
+    {                                                                                              \
+        Zm::int64_t* const frame = base + t->frameAt;                                              \
+        if (ZM_ST_RARE(slotsEnd - frame < t->reach))                                               \
+            goto grow;                                                                             \
+        ZM_ST_TIER_CALL_FRAME(frame)                                                               \
+        if constexpr (!(quiet)) {                                                                  \
+            registers_[0] = static_cast<double>(base[t->pendingSlots[0]]);                         \
+            registerTypes_[0] = static_cast<char>(t->pendingTypes[0]);                             \
+        }                                                                                          \
+        ZM_ST_TIER_CALL_INTO(frame)                                                                \
+    }
+#define ZM_ST_TIER_CALL_STACKED(name, quiet)                                                       \
+    name:                                                                                          \
+    if (NoPassLeft(budgetLeft))                                                                    \
+        goto handOver;                                                                             \
+    name##Room:                                                                                    \
+    {                                                                                              \
+        const auto count = static_cast<std::size_t>(t->argumentCount);                             \
+        const std::size_t stacked = stack_.size();                                                 \
+        if (ZM_ST_RARE(stacked < count))                                                           \
+            goto callWithRoom;                                                                     \
+        Zm::int64_t* const frame = base + t->frameAt;                                              \
+        if (ZM_ST_RARE(slotsEnd - frame < t->reach))                                               \
+            goto grow;                                                                             \
+        ZM_ST_TIER_CALL_FRAME(frame)                                                               \
+        /* The body's argument stores: the values from the top down, converted into DINT. */       \
+        const ZM_StackValue* stackTop = stack_.data() + stacked;                                   \
+        for (std::size_t i = 0; i < count; ++i)                                                    \
+            frame[t->argumentSlots[i]] =                                                           \
+                static_cast<Zm::int32_t>(TruncateTo64((--stackTop)->value));                       \
+        if constexpr (!(quiet)) {                                                                  \
+            registers_[0] = stackTop->value;                                                       \
+            registerTypes_[0] = stackTop->type;                                                    \
+        }                                                                                          \
+        stack_.resize(stacked - count);                                                            \
+        ZM_ST_TIER_CALL_INTO(frame)                                                                \
+    }
+    ZM_ST_TIER_CALL_HANDED(callHanded, false)
+    ZM_ST_TIER_CALL_HANDED(callHandedQuiet, true)
+    ZM_ST_TIER_CALL_STACKED(callStacked, false)
+    ZM_ST_TIER_CALL_STACKED(callStackedQuiet, true)
+#undef ZM_ST_TIER_CALL_STACKED
+#undef ZM_ST_TIER_CALL_HANDED
+#undef ZM_ST_TIER_CALL_INTO
+#undef ZM_ST_TIER_CALL_FRAME
 operation : {
     TypedValue a{0.0, 0};
     if (!ZM_ST_FETCH(t->x, a))
@@ -592,8 +689,7 @@ operation : {
     registers_[t->reg] = result.value;
     registerTypes_[t->reg] = result.type;
     ZM_ST_COUNT_INSTRUCTION();
-    t = t->nextOp;
-    ZM_ST_NEXT();
+    ZM_ST_ON();
 }
 copySlot:
     // A variable into another of its type, through A0, then on or a jump.
@@ -628,10 +724,7 @@ loadSlotCall:
     // A0 is left to the call (or to a hand-over before it).
     base[t->argumentTo] = base[t->x.slot];
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
-    t = t->nextOp;
-    if (t->entry == kTierCall)
-        goto call;
-    ZM_ST_NEXT();
+    ZM_ST_INTO_CALL();
 loadSlot:
     registers_[0] = static_cast<double>(base[t->x.slot]);
     registerTypes_[0] = static_cast<char>(t->x.type);
@@ -827,45 +920,73 @@ forStepInteger:
     ZM_ST_TIER_FOR_STEP(t->code, t->startCode);
 forStepUp:
     ZM_ST_TIER_FOR_STEP(kOpLe, kOpGe);
-forStepUpOne:
-    // A DINT counter by 1 whose bound is of an integer type, a whole number: where the check at
-    // the end finds the counter below the bound, the one at the start holds after the increment
-    // (a DINT at its largest is below no such bound but a UDINT, and wraps to its smallest).
-    // Other bounds take the checks as they are.
-    {
-        if (stack_.empty())
-            goto handOver;
-        const Zm::int32_t slot = t->x.slot;
-        const Zm::int64_t counter = base[slot];
-        const ZM_StackValue bound = stack_.back();
-        registers_[1] = bound.value;
-        registerTypes_[1] = bound.type;
-        registerTypes_[0] = static_cast<char>(kTypBool);
-        ZM_ST_COUNT_INSTRUCTIONS(t->count);
-        if (bound.value <= static_cast<double>(counter)) {
-            registers_[0] = 1.0;
-            flag_ = true;
-            ZM_ST_TO_TARGET();
-            ZM_ST_NEXT();
-        }
-        ZM_ST_TAKE_PASS();
-        const Zm::int64_t stepped =
-            static_cast<Zm::int32_t>(static_cast<Zm::uint32_t>(counter) + 1u);
-        base[slot] = stepped;
-        dirty[slot] = 1;
-        ZM_ST_COUNT_INSTRUCTIONS(t->stepCount);
-        ZM_ST_COUNT_INSTRUCTIONS(t->startCount);
-        flag_ = Var::IsIntegral(static_cast<Zm::uint8_t>(bound.type)) ||
-                bound.value >= static_cast<double>(stepped);
-        if (flag_) {
-            registers_[0] = 1.0;
-            t = t->startNextOp;
-            ZM_ST_NEXT();
-        }
-        registers_[0] = 0.0;
-        t = t->startTargetOp;
-        ZM_ST_NEXT();
+// A DINT counter by 1 whose bound is of an integer type, a whole number: where the check at the
+// end finds the counter below the bound, the one at the start holds after the increment (a DINT
+// at its largest is below no such bound but a UDINT, and wraps to its smallest). Other bounds
+// take the checks as they are. Kept: the loop's body leaves R0 and the value stack alone and is
+// entered only from checks that leave the stack's top in R0 (LayTierLoops), so that R0 holds
+// the bound and needs no writing; quiet: the body also writes A0 before anything can read it,
+// so that A0 is left to the body on the way into it.
+#define ZM_ST_TIER_FOR_STEP_UP_ONE(kept, quiet)                                                    \
+    {                                                                                              \
+        double bound = 0.0;                                                                        \
+        char boundType = 0;                                                                        \
+        if constexpr (kept) {                                                                      \
+            bound = registers_[1];                                                                 \
+            boundType = registerTypes_[1];                                                         \
+        } else {                                                                                   \
+            if (stack_.empty())                                                                    \
+                goto handOver;                                                                     \
+            bound = stack_.back().value;                                                           \
+            boundType = stack_.back().type;                                                        \
+            registers_[1] = bound;                                                                 \
+            registerTypes_[1] = boundType;                                                         \
+        }                                                                                          \
+        const Zm::int32_t slot = t->x.slot;                                                        \
+        const Zm::int64_t counter = base[slot];                                                    \
+        if constexpr (!(quiet))                                                                    \
+            registerTypes_[0] = static_cast<char>(kTypBool);                                       \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        if (bound <= static_cast<double>(counter)) {                                               \
+            if constexpr (quiet)                                                                   \
+                registerTypes_[0] = static_cast<char>(kTypBool);                                   \
+            registers_[0] = 1.0;                                                                   \
+            flag_ = true;                                                                          \
+            ZM_ST_TO_TARGET();                                                                     \
+            ZM_ST_NEXT();                                                                          \
+        }                                                                                          \
+        if (NoPassLeft(budgetLeft)) {                                                              \
+            if constexpr (quiet)                                                                   \
+                registerTypes_[0] = static_cast<char>(kTypBool);                                   \
+            goto handOver;                                                                         \
+        }                                                                                          \
+        const Zm::int64_t stepped =                                                                \
+            static_cast<Zm::int32_t>(static_cast<Zm::uint32_t>(counter) + 1u);                     \
+        base[slot] = stepped;                                                                      \
+        dirty[slot] = 1;                                                                           \
+        ZM_ST_COUNT_INSTRUCTIONS(t->stepCount);                                                    \
+        ZM_ST_COUNT_INSTRUCTIONS(t->startCount);                                                   \
+        flag_ = Var::IsIntegral(static_cast<Zm::uint8_t>(boundType)) ||                            \
+                bound >= static_cast<double>(stepped);                                             \
+        if (flag_) {                                                                               \
+            if constexpr (!(quiet))                                                                \
+                registers_[0] = 1.0;                                                               \
+            t = t->startNextOp;                                                                    \
+            ZM_ST_NEXT();                                                                          \
+        }                                                                                          \
+        if constexpr (quiet)                                                                       \
+            registerTypes_[0] = static_cast<char>(kTypBool);                                       \
+        registers_[0] = 0.0;                                                                       \
+        t = t->startTargetOp;                                                                      \
+        ZM_ST_NEXT();                                                                              \
     }
+forStepUpOne:
+    ZM_ST_TIER_FOR_STEP_UP_ONE(false, false)
+forStepUpOneKept:
+    ZM_ST_TIER_FOR_STEP_UP_ONE(true, false)
+forStepUpOneKeptQuiet:
+    ZM_ST_TIER_FOR_STEP_UP_ONE(true, true)
+#undef ZM_ST_TIER_FOR_STEP_UP_ONE
 // An integer step into its temporary, or the last one with its expression's end: the value
 // in A0, then its push, test, store and jump; the common ends have handlers of their own.
 #define ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
@@ -885,8 +1006,7 @@ forStepUpOne:
     {                                                                                              \
         ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
         base[t->dst] = result;                                                                     \
-        t = t->nextOp;                                                                             \
-        ZM_ST_NEXT();                                                                              \
+        ZM_ST_ON();                                                                                \
     }                                                                                              \
     integer_##code##_##xSlot##_##ySlot##_store:                                                    \
     {                                                                                              \
@@ -913,8 +1033,7 @@ forStepUpOne:
         registerTypes_[0] = kResultType;                                                           \
         PushValue(pushed, kResultType);                                                            \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
-        t = t->nextOp;                                                                             \
-        ZM_ST_NEXT();                                                                              \
+        ZM_ST_ON();                                                                                \
     }                                                                                              \
     integer_##code##_##xSlot##_##ySlot##_any:                                                      \
     {                                                                                              \
@@ -928,10 +1047,7 @@ forStepUpOne:
         ZM_ST_TIER_INTEGER_RESULT(code, xSlot, ySlot)                                              \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
         base[t->argumentTo] = result;                                                              \
-        t = t->nextOp;                                                                             \
-        if (t->entry == kTierCall)                                                                 \
-            goto call;                                                                             \
-        ZM_ST_NEXT();                                                                              \
+        ZM_ST_INTO_CALL();                                                                         \
     }                                                                                              \
     integer_##code##_##xSlot##_##ySlot##_rotate:                                                   \
     {                                                                                              \
@@ -1006,8 +1122,7 @@ integerEnd : {
         ZM_ST_TIER_FUSED_RESULT(first, second, ySlot, secondX, secondY)                            \
         base[s.dst] = result;                                                                      \
         carried = result;                                                                          \
-        t = t->nextOp;                                                                             \
-        ZM_ST_NEXT();                                                                              \
+        ZM_ST_ON();                                                                                \
     }                                                                                              \
     name##_##first##_##second##_##ySlot##_store:                                                   \
     {                                                                                              \
@@ -1051,8 +1166,7 @@ integerEnd : {
     {                                                                                              \
         ZM_ST_TIER_UNSIGNED_RESULT(__VA_ARGS__)                                                    \
         base[s.dst] = result;                                                                      \
-        t = t->nextOp;                                                                             \
-        ZM_ST_NEXT();                                                                              \
+        ZM_ST_ON();                                                                                \
     }                                                                                              \
     ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, store) :                                                 \
     {                                                                                              \
@@ -1070,8 +1184,7 @@ integerEnd : {
         base[t->to] = result;                                                                      \
         dirty[t->to] = 1;                                                                          \
         ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
-        t = t->nextOp;                                                                             \
-        ZM_ST_NEXT();                                                                              \
+        ZM_ST_ON();                                                                                \
     }
     ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_RUN)
 // A real step into its temporary, or the last one with its expression's end: the value in
@@ -1085,8 +1198,7 @@ integerEnd : {
     real_##name##_temp:                                                                            \
     {                                                                                              \
         compute base[t->dst] = SlotOfDouble(result);                                               \
-        t = t->nextOp;                                                                             \
-        ZM_ST_NEXT();                                                                              \
+        ZM_ST_ON();                                                                                \
     }                                                                                              \
     real_##name##_store:                                                                           \
     {                                                                                              \
@@ -1125,8 +1237,7 @@ integerEnd : {
     {                                                                                              \
         ZM_ST_TIER_REAL_PAIR_RESULT(compute, second)                                               \
         base[s.dst] = SlotOfDouble(result);                                                        \
-        t = t->nextOp;                                                                             \
-        ZM_ST_NEXT();                                                                              \
+        ZM_ST_ON();                                                                                \
     }                                                                                              \
     realPair_##first##_##chain##_store:                                                            \
     {                                                                                              \
@@ -1163,16 +1274,14 @@ realEnd : {
 }
 edge:
     ZM_ST_TAKE_PASS();
-    t = t->nextOp;
-    ZM_ST_NEXT();
+    ZM_ST_ON();
 exec:
     // The built-in works on the value stack and A0, which are the tier's as well. One that
     // fails leaves the stack as it was, and the execution form then runs it again to fail.
     if (ZMBuildInFunctions::Run(this, t->target) != kOk)
         goto handOver;
     ZM_ST_COUNT_INSTRUCTION();
-    t = t->nextOp;
-    ZM_ST_NEXT();
+    ZM_ST_ON();
 handOver:
     // The numbers handed to the call ahead so far go onto the stack, the last in A0, as the
     // execution form has pushed them.
@@ -1185,7 +1294,7 @@ handOver:
         registerTypes_[0] = static_cast<char>(c.pendingTypes[t->pendingBefore - 1]);
     }
     budgetLeft_ = budgetLeft;
-    k = static_cast<Zm::int32_t>(t - ops);
+    k = t->index;
     tier.depth = static_cast<std::size_t>(top - frames);
     tier.offset = static_cast<std::size_t>(base - slots);
     TierHandOver();
@@ -1213,8 +1322,11 @@ handOver:
 #undef ZM_ST_BINARY_END
 #undef ZM_ST_FETCH
 #undef ZM_ST_BRANCH
+#undef ZM_ST_INTO_CALL
+#undef ZM_ST_INTO_CALL_HERE
 #undef ZM_ST_TO_TARGET
 #undef ZM_ST_GO_BACK_OR
+#undef ZM_ST_ON
 #undef ZM_ST_NEXT
 }
 

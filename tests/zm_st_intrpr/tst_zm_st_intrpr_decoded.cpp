@@ -849,6 +849,113 @@ TEST(StInterpreterDecoded, FramesWithHandedNumbersAndLiteralsRunAlike)
     }
 }
 
+// Calls of functions of DINT arguments in their common shapes: every argument handed over as a
+// whole number, or every one taken off the value stack (the values of calls before it, of other
+// types and beyond DINT's range, converted in the order of the argument stores), into functions
+// whose first operation writes A0 itself and into ones that divide by an argument first and
+// fail there, leaving A0 with the first argument; a recursion thousands of calls deep on values
+// from the stack, whose frames and their records outgrow their first room several times.
+TEST(StInterpreterDecoded, CommonCallsRunAlike)
+{
+    const QByteArray sources[] = {
+        "FUNCTION Q : DINT VAR_ARG a : DINT; b : DINT; END_VAR RESULT := a / b + 1; END_FUNCTION\n"
+        "FUNCTION Id : DINT VAR_ARG v : DINT; END_VAR RESULT := v; END_FUNCTION\n"
+        "FUNCTION Big : LREAL VAR_ARG v : DINT; END_VAR RESULT := v * 1.0E9 + 0.75; END_FUNCTION\n"
+        "FUNCTION Frac : REAL VAR_ARG v : DINT; END_VAR RESULT := v / 4.0; END_FUNCTION\n"
+        "FUNCTION W : DINT VAR_ARG a : DINT; b : DINT; c : DINT; END_VAR\n"
+        "IF a > b THEN RESULT := a * 3 - b + c * 7; ELSE RESULT := b - a * 5 - c; END_IF;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; s : DINT; END_VAR\n"
+        "r := W(Big(n), Frac(n), Id(n - 2)) + W(Frac(n - 9), Id(n), Big(-n));\n"
+        "s := W(n, n + 1, n * 2) + Q(n + 5, n + 2); r := r + Q(Id(n + 7), Id(n + 1));\n"
+        "s := s + Q(n * 3, n - 1); r := r + Q(Id(n), Id(n - 2)); END_PROGRAM\n",
+        "FUNCTION Id : DINT VAR_ARG v : DINT; END_VAR RESULT := v; END_FUNCTION\n"
+        "FUNCTION Down : DINT VAR_ARG d : DINT; k : DINT; END_VAR\n"
+        "IF d > 0 THEN RESULT := Down(Id(d - 1), Id(k + 3)) + 1; ELSE RESULT := k; END_IF;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "r := Down(n * 700 + 3000, n); END_PROGRAM\n",
+    };
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : {0.0, 1.0, 2.0, 2.7, -3.5, 300.0})
+            ExpectAlike(code, {{"N", input}});
+    }
+    // Written by hand: a function whose body reads A0 first, called with numbers handed over,
+    // with literals on the stack (a fraction, one beyond DINT, NaN's neighbour infinity), and
+    // with one value too few on the stack.
+    const QByteArray function = "F: a VA DINT 0 b VA DINT 0 BODY: MOV $POP #A0 MOV #A0 @b "
+                                "MOV $POP #A0 MOV #A0 @a ADD @b #A0 MUL 3 #A0 RET";
+    const QByteArray bodies[] = {
+        "MOV @n #A0 MOV #A0 $PUSH MOV @r #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+        "MOV 7 #A0 MOV #A0 $PUSH MOV -3 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+        "MOV 2.75 #A0 MOV #A0 $PUSH MOV 1.0E10 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+        "MOV -5.5 #A0 MOV #A0 $PUSH MOV 1.0E400 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+        "MOV 5 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+    };
+    for (const QByteArray& body : bodies)
+        ExpectAlike(Program("n VI DINT 0 r VO DINT 4", body, function), {{"N", 6}});
+}
+
+// FOR loops whose step finds the bound in R0, where nothing in the body changes R0 or the value
+// stack and nothing but the check at the loop's start leads into it, beside loops whose body does
+// change them (a CASE's selector, an inner loop's bound, a call into a function with a loop of its
+// own, a MOV into R0, a value pushed and dropped) or that are entered past their start check; and
+// bodies that read A0 before writing it or may fail before, where the step's A0 must stand.
+TEST(StInterpreterDecoded, LoopsKeepingTheirBoundRunAlike)
+{
+    const QByteArray sources[] = {
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; x : DINT; END_VAR\n"
+        "VAR i : DINT; j : DINT; END_VAR\n"
+        "FOR i := 1 TO n + 10 DO r := r + (i * 7 + 3) / 5 - i MOD 11; END_FOR;\n"
+        "FOR i := 1 TO n + 10 DO\n"
+        "CASE i MOD 4 OF 0: r := r + 1; 1: r := r + 2; 2, 3: r := r * 3; ELSE r := r - 1;\n"
+        "END_CASE; END_FOR;\n"
+        "FOR i := 1 TO n + 5 DO FOR j := 1 TO 3 DO x := x + i * j; END_FOR; END_FOR;\n"
+        "FOR i := 1 TO 6 DO x := 60 / (n - i); r := r + x; END_FOR; END_PROGRAM\n",
+        "FUNCTION Total : DINT VAR_ARG m : DINT; END_VAR VAR j : DINT; t : DINT; END_VAR\n"
+        "FOR j := 1 TO m DO t := t + j; END_FOR; RESULT := t; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO n + 8 DO r := r + Total(2); END_FOR;\n"
+        "FOR i := 1 TO n + 4 DO r := r + i; IF r > 20 THEN r := r - 7; END_IF; END_FOR;\n"
+        "END_PROGRAM\n",
+    };
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : {0.0, 2.0, 3.0, -3.5})
+            ExpectAlike(code, {{"N", input}});
+    }
+    // The compiler's FOR loop of a DINT counter by 1, written out around bodies of its own; where
+    // entered, a jump past the check at its start leads into the body when c holds.
+    const auto loop = [](const QByteArray& bound, const QByteArray& body, bool entered) {
+        return "MOV " + bound + " #A0 MOV #A0 $PUSH MOV 1 #A0 MOV #A0 @i " +
+               (entered ? "MOV @c #A0 TST #A0 JMPT L4 " : "") +
+               "L1: MOV @i #A0 MOV $POP #R0 GE #R0 #A0 TST #A0 MOV #R0 $PUSH JMPF L2 L4: " + body +
+               " L3: MOV @i #A0 MOV $POP #R0 LE #R0 #A0 TST #A0 MOV #R0 $PUSH JMPT L2 MOV @i #A0 "
+               "ADD 1 #A0 MOV #A0 @i JMP L1 L2: MOV $POP #NIL";
+    };
+    const QByteArray bodies[] = {
+        "MOV @x #A0 ADD 1 #A0 MOV #A0 @x",
+        "MOV 3 #R0 MOV @x #A0 ADD 1 #A0 MOV #A0 @x",
+        "MOV 1 #A0 MOV #A0 $PUSH MOV $POP #NIL MOV @x #A0 ADD 1 #A0 MOV #A0 @x",
+        "ADD 1 #A0 MOV #A0 @x",
+        // A0 tested first, then left at 0 for the next pass to test.
+        "TST #A0 JMPF L5 MOV @x #A0 ADD 1 #A0 MOV #A0 @x L5: MOV @n #A0 MOV #A0 @y",
+        // A body the tier hands over in at its seventh pass (a variable's address).
+        "MOV @x #A0 ADD 1 #A0 MOV #A0 @x MOV @i #A0 MOV #A0 $PUSH MOV 7 #A0 EQ $POP #A0 TST #A0 "
+        "JMPF L5 MOVA @x #A0 L5:",
+        // x := x / n, failing at n = 0 in the loop's first pass or a later one.
+        "MOV @x #A0 MOV #A0 $PUSH MOV @n #A0 DIV $POP #A0 MOV #A0 @x",
+        "MOV @x #A0 MOV #A0 $PUSH MOV @y #A0 DIV $POP #A0 MOV #A0 @x MOV @n #A0 MOV #A0 @y",
+    };
+    for (const QByteArray& body : bodies)
+        for (bool entered : {false, true})
+            for (const QByteArray bound : {"10", "7.5"})
+                ExpectAlike(Program("c VI BOOL 0 n VI DINT 0 i VO DINT 0 x VO DINT 0 y VO DINT 1",
+                                    loop(bound, body, entered)),
+                            {{"C", 1}, {"N", 0}});
+}
+
 // Random calls, the word-by-word executor their reference: functions of arguments of every
 // number type, called with variables, literals, integer and real expressions, divisions that
 // fail for some inputs and calls nested in the arguments, from a loop and from each other.
@@ -947,6 +1054,9 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         // A DINT counter by 1 up to a UDINT bound beyond it, which wraps and goes on.
         "PROGRAM P VAR_OUTPUT x : DINT; END_VAR VAR i : DINT; u : UDINT; END_VAR\n"
         "u := 2147483648; FOR i := 2147483645 TO u DO x := x + 1; END_FOR; END_PROGRAM\n",
+        // A FOR loop whose step finds its bound in R0 and leaves A0 to the body.
+        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 10 DO x := x + i * 3; i := i - 1; END_FOR; END_PROGRAM\n",
         // A loop whose last statement is a pair of real steps, which jumps back itself.
         "PROGRAM P VAR_OUTPUT x : LREAL; v : LREAL; END_VAR x := 1.0;\n"
         "WHILE TRUE DO v := v + x * 0.001; x := x - v * 0.5; END_WHILE; END_PROGRAM\n",
