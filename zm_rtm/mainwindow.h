@@ -33,7 +33,6 @@
 #include "zm_common/zm_types.h"
 
 class QLabel;
-class QMessageBox;
 class QTimer;
 class WaitCursor;
 class ZMCore;
@@ -199,6 +198,5 @@ private:
     ZMCore* m_pZMCore = nullptr;
     bool m_bWasMaximized = false;
     QPointer<QWidget> m_pMenuWindow;
-    QMessageBox* m_pMessageBox = nullptr;
     ZMMainWindowCommands* m_pCommands = nullptr;
 };
