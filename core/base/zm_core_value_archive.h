@@ -223,8 +223,10 @@ private:
     void setLink(Link link, const QString& reason, const QString& kind = QString());
     ZMValueArchiveStatus::State derivedState() const;
     bool publish();
-    QString lossSinceDropping();
+    QString lossSinceDropping(Zm::uint64_t dropped);
     void tell(const QString& text, bool malfunction, bool stateChange = false);
+    // The notice carries status, the snapshot its text was written from.
+    void tell(ZMValueArchiveStatus status, const QString& text, bool malfunction, bool stateChange);
     void reportDrops(bool final);
     // Cleaning and export.
     void cleaningRun();

@@ -585,9 +585,10 @@ void ZMCoreValueArchive::setLink(Link link, const QString& reason, const QString
     // A new kind of refusal is told even while the state stays (spilling, dropping).
     if (!publish() && newKind) {
         const ZMValueArchiveStatus status = Status();
-        tell(status.state == State::Dropping ? Describe(status) + QStringLiteral("; ") + reason
+        tell(status,
+             status.state == State::Dropping ? Describe(status) + QStringLiteral("; ") + reason
                                              : Describe(status),
-             true);
+             true, false);
     }
 }
 
@@ -626,16 +627,18 @@ bool ZMCoreValueArchive::publish()
     if (!changed)
         return false;
     // The notice that ends the dropping says how many went, however the count grew after the
-    // notice that began it.
-    const QString loss = previous == State::Dropping ? lossSinceDropping() : QString();
-    tell(Describe(Status()) + loss,
+    // notice that began it. The text and the status the notice carries come from one snapshot:
+    // the queue drops on the producer's thread meanwhile.
+    const ZMValueArchiveStatus status = Status();
+    const QString loss =
+        previous == State::Dropping ? lossSinceDropping(status.dropped) : QString();
+    tell(status, Describe(status) + loss,
          state == State::Refused || state == State::Dropping || !loss.isEmpty(), true);
     return true;
 }
 
-QString ZMCoreValueArchive::lossSinceDropping()
+QString ZMCoreValueArchive::lossSinceDropping(Zm::uint64_t dropped)
 {
-    const Zm::uint64_t dropped = DroppedSamples();
     const Zm::uint64_t lost = dropped - std::min(dropped, m_iDropsTold);
     m_iDropsTold = dropped;
     if (lost == 0)
@@ -648,14 +651,18 @@ QString ZMCoreValueArchive::lossSinceDropping()
 
 void ZMCoreValueArchive::tell(const QString& text, bool malfunction, bool stateChange)
 {
+    tell(Status(), text, malfunction, stateChange);
+}
+
+void ZMCoreValueArchive::tell(ZMValueArchiveStatus status, const QString& text, bool malfunction,
+                              bool stateChange)
+{
     ZMValueArchiveNotice notice;
     {
         std::lock_guard<std::mutex> lock(m_StatusMutex);
-        notice.status = m_Status;
-        notice.status.serial = ++m_Status.serial;
+        status.serial = ++m_Status.serial;
     }
-    notice.status.queued = m_Queue.Size();
-    notice.status.dropped = DroppedSamples();
+    notice.status = status;
     notice.text = text;
     notice.malfunction = malfunction;
     notice.stateChange = stateChange;

@@ -210,6 +210,15 @@ public:
     {
         return WaitFor([&] { return m_pArchive->Status().state == state; }, timeoutMs);
     }
+    // Sample id finds the fault before the others come, so that the outage is told before the
+    // spill file takes samples: a writer that wakes late on a loaded machine would otherwise
+    // find 20 samples waiting and spill them first, as for a queue that fills faster than it
+    // is written, with the link still up as far as it knows.
+    void findFault(long id, State whileBroken)
+    {
+        save(id, double(id));
+        ASSERT_TRUE(waitState(whileBroken)) << m_Notices.Dump();
+    }
     // Everything handed over is written or dropped, and nothing waits.
     bool waitSettled(Zm::uint64_t handedOver)
     {
@@ -294,7 +303,8 @@ TEST_F(ValueArchiveFaults, EveryFaultKeepsTheSamplesAndTellsEachStateOnce)
         save(0, 0.0);
         ASSERT_TRUE(waitSettled(1)) << notices.Dump();
         c.breakIt(*this);
-        savePaced(1, 300);
+        ASSERT_NO_FATAL_FAILURE(findFault(1, c.whileBroken));
+        savePaced(2, 299);
         ASSERT_TRUE(waitState(State::Spilling)) << notices.Dump();
         EXPECT_TRUE(QFileInfo::exists(m_sSpill));
         EXPECT_GT(m_pArchive->Status().spilled, 0u);
@@ -323,7 +333,8 @@ TEST_F(ValueArchiveFaults, ASpentBudgetDropsTheOldestSamplesAndSaysSoOnce)
     save(0, 0.0);
     ASSERT_TRUE(waitSettled(1));
     stopServer();
-    savePaced(1, 2000);
+    ASSERT_NO_FATAL_FAILURE(findFault(1, State::Queueing));
+    savePaced(2, 1999);
     ASSERT_TRUE(waitState(State::Dropping)) << m_Notices.Dump();
     startServer();
     ASSERT_TRUE(waitSettled(2001)) << m_Notices.Dump();
