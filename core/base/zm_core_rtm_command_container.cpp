@@ -23,6 +23,7 @@ void registerArgumentTypes()
 // The innermost operator scope of each thread: the GUI thread opens them around the operator's
 // input, the worker never does.
 thread_local ZMCoreBaseElement* t_pOperatorItem = nullptr;
+thread_local Zm::uint64_t t_iOperatorGesture = 0;
 
 } // namespace
 
@@ -33,20 +34,34 @@ void ZMCoreRTMCommandContainer::instanceCreated()
     registerArgumentTypes();
 }
 
-ZMCoreRTMCommandContainer::OperatorInput::OperatorInput(ZMCoreBaseElement* item)
-    : m_pPrevious(t_pOperatorItem)
+ZMCoreRTMCommandContainer::OperatorInput::OperatorInput(ZMCoreBaseElement* item,
+                                                        Zm::uint64_t gesture)
+    : m_pPrevious(t_pOperatorItem), m_iPrevious(t_iOperatorGesture)
 {
     t_pOperatorItem = item;
+    t_iOperatorGesture = gesture;
 }
 
 ZMCoreRTMCommandContainer::OperatorInput::~OperatorInput()
 {
     t_pOperatorItem = m_pPrevious;
+    t_iOperatorGesture = m_iPrevious;
 }
 
 ZMCoreBaseElement* ZMCoreRTMCommandContainer::OperatorItem()
 {
     return t_pOperatorItem;
+}
+
+Zm::uint64_t ZMCoreRTMCommandContainer::OperatorGesture()
+{
+    return t_iOperatorGesture;
+}
+
+Zm::uint64_t ZMCoreRTMCommandContainer::NewOperatorGesture()
+{
+    static std::atomic<Zm::uint64_t> last{0};
+    return ++last;
 }
 
 void ZMCoreRTMCommandContainer::PassValue(ZMCoreBaseElement* screen, int number, const double& v,

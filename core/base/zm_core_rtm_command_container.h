@@ -13,7 +13,9 @@
 // A value passed or a position changed while an OperatorInput lives on the calling thread is
 // the operator's: its signal carries, last, the screen item the operator acted on (origin), so
 // that the listener can check the operator's right on that item's screen. Every other request
-// (the cycle, a timer, a state announced without the operator) carries a null origin.
+// (the cycle, a timer, a state announced without the operator) carries a null origin. An input
+// may belong to a gesture, one press of the operator's that makes several changes (a slider's
+// drag), so that the listener can answer the gesture once (OperatorGesture).
 //
 // Ownership: a process-wide QObject without parent (instance() creates it, releaseInstance()
 // deletes it). Element pointers are not owned; no element goes while a cycle runs.
@@ -37,20 +39,26 @@ class ZMCoreRTMCommandContainer : public QObject, public ZMLazySingleton<ZMCoreR
 
 public:
     // While it lives, the value and position requests made on this thread carry item as their
-    // origin (null: not the operator's). Scopes nest; each restores the one it replaced.
+    // origin (null: not the operator's), as part of gesture (0: an input of its own). Scopes
+    // nest; each restores the one it replaced.
     class OperatorInput
     {
     public:
-        explicit OperatorInput(ZMCoreBaseElement* item);
+        explicit OperatorInput(ZMCoreBaseElement* item, Zm::uint64_t gesture = 0);
         ~OperatorInput();
         OperatorInput(const OperatorInput&) = delete;
         OperatorInput& operator=(const OperatorInput&) = delete;
 
     private:
         ZMCoreBaseElement* m_pPrevious;
+        Zm::uint64_t m_iPrevious;
     };
     // The item of the innermost OperatorInput of this thread, or null.
     static ZMCoreBaseElement* OperatorItem();
+    // The gesture of the innermost OperatorInput of this thread, or 0.
+    static Zm::uint64_t OperatorGesture();
+    // A number for a new gesture, never 0 and never given before in this process.
+    static Zm::uint64_t NewOperatorGesture();
 
     // v is the value to store, or (by type) what the operator is asked for.
     void PassValue(ZMCoreBaseElement* screen, int number, const double& v, const int& type,

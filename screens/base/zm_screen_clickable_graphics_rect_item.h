@@ -111,9 +111,12 @@ public:
                   button == Qt::NoButton ? QStringLiteral("no_button") : QString(), origin))
             clearTooltip();
     }
-    void RaisePosition(Qt::MouseButton button, double value, ZMCoreBaseElement* origin)
+    // gesture: the operator's press the change belongs to, when one press makes several.
+    void RaisePosition(Qt::MouseButton button, double value, ZMCoreBaseElement* origin,
+                       Zm::uint64_t gesture = 0)
     {
-        if (raise(ZMEventID::ChangePosition, button, zm_clickable::PositionText(value), origin))
+        if (raise(ZMEventID::ChangePosition, button, zm_clickable::PositionText(value), origin,
+                  gesture))
             clearTooltip();
     }
 
@@ -279,12 +282,12 @@ private:
     }
     // Runs the trigger's actions; false when nothing could run (not running, no holder).
     bool raise(ZMEventID trigger, Qt::MouseButton button, const QString& value,
-               ZMCoreBaseElement* origin)
+               ZMCoreBaseElement* origin, Zm::uint64_t gesture = 0)
     {
         ZMEventsContainer* events = runningEvents();
         if (!events)
             return false;
-        ZMScreenRuntimeItemServices::RunEvent(*events, {trigger, button, value, origin});
+        ZMScreenRuntimeItemServices::RunEvent(*events, {trigger, button, value, origin, gesture});
         return true;
     }
 };

@@ -13,6 +13,7 @@
 // Errors: none; what an action does when it fails is the runner's business.
 
 #include "core/link_fields/zm_events_link_types.h"
+#include "zm_common/zm_types.h"
 
 #include <QString>
 
@@ -35,6 +36,9 @@ struct ZMScreenItemEvent
     // timer's period, a state announced at the start of a run or reset at its stop). The runner
     // makes the operator's value changes answer to the operator's right on the item's screen.
     ZMCoreBaseElement* origin = nullptr;
+    // The operator's press this input belongs to when one press makes several changes (a
+    // slider's drag: ZMCoreRTMCommandContainer::NewOperatorGesture); 0 for an input of its own.
+    Zm::uint64_t gesture = 0;
 };
 
 class ZMScreenRuntimeItemServices

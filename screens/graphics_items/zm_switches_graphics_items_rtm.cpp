@@ -1,5 +1,6 @@
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 
+#include "core/base/zm_core_rtm_command_container.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "screens/graphics_items/zm_switches_graphics_items_p.h"
@@ -286,18 +287,23 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::moveTo(QPointF point, Qt::MouseButton button)
         S& s = element->GetSettings();
         const double fraction = FractionAt(s, this->boundingRect(), point);
         value = zm_progress_paint::ValueAt(s.ValueType(), s.MinValue(), s.MaxValue(), fraction);
-        if (s.ValueType() == 0) {
-            if (value == s.CurrentValue())
-                return;
+        const int shown = s.ValueType() == 0 ? s.CurrentValue() : s.ClippingPercent();
+        // The value this press raised last is raised once: when the binding wrote another value
+        // back meanwhile (the change refused, or the variable holding something else), the
+        // pointer still resting there makes no new change of the operator's, and the slider
+        // keeps showing what the variable says.
+        if (value == shown || (m_bRaised && value == m_iRaised))
+            return;
+        if (s.ValueType() == 0)
             s.setCurrentValue(value);
-        } else {
-            if (value == s.ClippingPercent())
-                return;
+        else
             s.m_Progress.m_Value = value;
-        }
     }
+    m_bRaised = true;
+    m_iRaised = value;
     this->update();
-    this->ChangePositionEvent(button, value);
+    // The values of one press are one gesture of the operator's: a refusal is told once.
+    this->RaisePosition(button, value, this->getHolder(), m_iGesture);
 }
 
 ZM_SLIDER_TEMPLATE void ZM_SLIDER::mousePressEvent(QGraphicsSceneMouseEvent* event)
@@ -309,6 +315,8 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::mousePressEvent(QGraphicsSceneMouseEvent* eve
         return;
     }
     m_eDragging = button;
+    m_bRaised = false;
+    m_iGesture = ZMCoreRTMCommandContainer::NewOperatorGesture();
     event->accept();
     moveTo(event->pos(), button);
 }

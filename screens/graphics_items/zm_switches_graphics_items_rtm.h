@@ -19,7 +19,9 @@
 //
 // The slider (ZMRuntimeSliderGraphicsItem): while the project runs, the operator presses and drags
 // the handle with either button; each whole value the pointer reaches is written into the current
-// value (value type 0) or the percent, and raised as "Change Position" with the button. The first
+// value (value type 0) or the percent, and raised as "Change Position" with the button, once for
+// as long as the pointer stays on it during a press (a value the binding writes back meanwhile,
+// as after a refused change, does not make it the operator's change again). The first
 // paint of a run raises the shown value once for each button. The round slider only shows where
 // the pointer puts it (below).
 //
@@ -27,7 +29,8 @@
 // the runtime's command paths (pass value, change position); no item writes a variable itself.
 // The operator's switching, the group members it switches off and every drag are raised as the
 // operator's (with the item's element as origin), so the command paths can refuse a user who
-// may not operate the screen; the state announced at the start or reset at the stop is not.
+// may not operate the screen; the state announced at the start or reset at the stop is not. The
+// values of one slider press are one gesture, refused and told once.
 //
 // Timer: raises "Timeout" every interval while the project runs and "start" is set; an interval of
 // 0 or less raises nothing (it would fire without pause). It draws nothing at run time and wakes
@@ -111,6 +114,11 @@ private:
 
     Qt::MouseButton m_eDragging = Qt::NoButton;
     bool m_bStartRaised = false;
+    // The value the present press raised last (m_bRaised: it raised one), and the press as
+    // the operator's gesture.
+    bool m_bRaised = false;
+    int m_iRaised = 0;
+    Zm::uint64_t m_iGesture = 0;
 };
 
 // The progress bar: painted from its settings, no input of its own.

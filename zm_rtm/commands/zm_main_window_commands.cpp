@@ -26,6 +26,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kCommandCategory[] = "command";
@@ -194,6 +196,19 @@ bool ZMMainWindowCommands::operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBa
     const ZMCoreScreenElement* screen = screenOf(item);
     if (m_Services.mayOperateScreen(screen ? screen->GetID() : -1L))
         return true;
+    // One gesture, one record for each target: the operator tried once, however many values
+    // the drag passed.
+    const Zm::uint64_t gesture = ZMCoreRTMCommandContainer::OperatorGesture();
+    if (gesture != 0) {
+        if (gesture != m_iRefusedGesture) {
+            m_iRefusedGesture = gesture;
+            m_lRefusedTargets.clear();
+        }
+        if (std::find(m_lRefusedTargets.begin(), m_lRefusedTargets.end(), target) !=
+            m_lRefusedTargets.end())
+            return false;
+        m_lRefusedTargets.push_back(target);
+    }
     const int priority =
         ZMCoreCategoriesContainer::instance()->GetPriority(QLatin1String(kCommandCategory));
     const QString text =

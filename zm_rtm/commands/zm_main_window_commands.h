@@ -10,7 +10,8 @@
 // A value passed or a position changed by the operator on a screen item (the bus's origin) is
 // carried out only when the current user may operate that item's screen; otherwise nothing is
 // stored, no dialog is shown, and the refusal is written into the event log as a command record
-// under the operator's name. Requests of the cycle and of timers carry no origin and are not
+// under the operator's name, once for each target in one gesture of the operator's (a slider's
+// drag passes many values). Requests of the cycle and of timers carry no origin and are not
 // checked.
 //
 //   auto* commands = new ZMMainWindowCommands(window, services);   // MainWindow::InitCommands
@@ -35,6 +36,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
 class QMessageBox;
@@ -158,4 +160,7 @@ private:
     QWidget* m_pWindow;
     CommandServices m_Services;
     QPointer<QMessageBox> m_pMessageBox;
+    // The gesture last refused, and the targets whose refusal it has told (compared only).
+    Zm::uint64_t m_iRefusedGesture = 0;
+    std::vector<const ZMCoreBaseElement*> m_lRefusedTargets;
 };

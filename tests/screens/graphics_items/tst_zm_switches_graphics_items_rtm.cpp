@@ -270,6 +270,39 @@ TEST_F(SwitchesRtmTest, SliderDraggedWritesItsValueAndRaisesChangePosition)
     EXPECT_EQ(s.CurrentValue(), 7);
 }
 
+// A refused change leaves the variable as it was, and the binding writes its value back while
+// the operator still holds the button: the pointer resting there is not a second change.
+TEST_F(SwitchesRtmTest, SliderRaisesAValueOncePerPressThoughTheBindingWritesAnotherBack)
+{
+    auto* slider = add<ZMSliderGraphicsItem>(2906, QRectF(0, 0, 200, 100));
+    auto& s = settingsOf<ZMProgressBarSettings_Slider>(slider);
+    painted(slider);
+    m_lRaised.clear();
+    mouse(QEvent::GraphicsSceneMousePress, {145, 50});
+    s.setCurrentValue(30);
+    mouse(QEvent::GraphicsSceneMouseMove, {145, 50});
+    mouse(QEvent::GraphicsSceneMouseRelease, {145, 50});
+    EXPECT_EQ(s.CurrentValue(), 30);
+    EXPECT_EQ(raisedBy(slider), (Raises{{ZMEventID::ChangePosition, QStringLiteral("80")}}));
+    ASSERT_EQ(m_lRaised.size(), 1u);
+    const Zm::uint64_t first = m_lRaised[0].gesture;
+    EXPECT_NE(first, 0u) << "a press is one gesture of the operator's";
+    // Another value in the same press, and the same value in a new press, are changes again;
+    // the values of one press share its gesture.
+    m_lRaised.clear();
+    mouse(QEvent::GraphicsSceneMousePress, {145, 50});
+    s.setCurrentValue(30);
+    mouse(QEvent::GraphicsSceneMouseMove, {100, 50});
+    mouse(QEvent::GraphicsSceneMouseRelease, {100, 50});
+    EXPECT_EQ(s.CurrentValue(), 50);
+    EXPECT_EQ(raisedBy(slider), (Raises{{ZMEventID::ChangePosition, QStringLiteral("80")},
+                                        {ZMEventID::ChangePosition, QStringLiteral("50")}}));
+    ASSERT_EQ(m_lRaised.size(), 2u);
+    EXPECT_NE(m_lRaised[0].gesture, first);
+    EXPECT_NE(m_lRaised[0].gesture, 0u);
+    EXPECT_EQ(m_lRaised[1].gesture, m_lRaised[0].gesture);
+}
+
 TEST_F(SwitchesRtmTest, RoundSliderShowsWhereThePointerPutsItAndWritesNothing)
 {
     auto* round = add<ZMRoundSliderGraphicsItem>(2907, QRectF(0, 0, 100, 100));

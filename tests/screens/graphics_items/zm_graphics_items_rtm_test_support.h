@@ -175,6 +175,7 @@ protected:
         Qt::MouseButton button;
         QString value;
         const ZMCoreBaseElement* origin;
+        Zm::uint64_t gesture;
     };
 
     explicit RuntimeSceneTest(std::vector<ZMEventID> recorded) : m_lRecorded(std::move(recorded)) {}
@@ -190,8 +191,8 @@ protected:
                 return std::find(triggers.begin(), triggers.end(), event.trigger) != triggers.end();
             };
             if (among(m_lRecorded))
-                m_lRaised.push_back(
-                    {&container, event.trigger, event.button, event.value, event.origin});
+                m_lRaised.push_back({&container, event.trigger, event.button, event.value,
+                                     event.origin, event.gesture});
             return among(m_lReleasingAtOnce);
         });
     }

@@ -348,6 +348,42 @@ TEST_F(CommandsTest, AnOperatorsChangeIsCarriedOutOnlyOnAScreenTheUserMayOperate
     EXPECT_TRUE(m_lLog.empty());
 }
 
+// The values one press of the operator's passes (a slider's drag) are one gesture: its refusal is
+// told once for each target, and the next press is told again.
+TEST_F(CommandsTest, AGestureRefusedIsToldOnceForEachTarget)
+{
+    using Input = ZMCoreRTMCommandContainer::OperatorInput;
+    ZMCoreBaseElement* lreal = Find(QStringLiteral("lreal"));
+    ZMCoreBaseElement* usint = Find(QStringLiteral("usint"));
+    ZMCoreScreenElement* other = Screen("Other");
+    const auto refusalsOf = [this](const char* name) {
+        int count = 0;
+        for (const LogRecord& r : m_lLog)
+            count += r.message.startsWith(QStringLiteral("The change of \"%1\"").arg(name)) ? 1 : 0;
+        return count;
+    };
+    const auto drag = [&](Zm::uint64_t gesture, const std::vector<ZMCoreBaseElement*>& targets) {
+        double v = 1;
+        for (ZMCoreBaseElement* target : targets) {
+            const Input input(other, gesture);
+            Bus()->ChangePosition(target, 0, v++, QString());
+        }
+    };
+    const Zm::uint64_t first = ZMCoreRTMCommandContainer::NewOperatorGesture();
+    drag(first, {lreal, lreal, usint, lreal, usint});
+    EXPECT_EQ(refusalsOf("lreal"), 1);
+    EXPECT_EQ(refusalsOf("usint"), 1);
+    const Zm::uint64_t second = ZMCoreRTMCommandContainer::NewOperatorGesture();
+    EXPECT_NE(second, first);
+    drag(second, {lreal, lreal});
+    EXPECT_EQ(refusalsOf("lreal"), 2);
+    // Inputs of their own are each told.
+    drag(0, {usint, usint});
+    EXPECT_EQ(refusalsOf("usint"), 3);
+    EXPECT_EQ(m_lLog.size(), 5u);
+    EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(lreal)), 0);
+}
+
 TEST_F(CommandsTest, CommandsNamingWhatIsNoPartOfTheProjectDoNothing)
 {
     ZMCoreVariableElement stranger(nullptr, T::Channel, 999999, QStringLiteral("x"));

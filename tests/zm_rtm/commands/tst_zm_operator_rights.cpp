@@ -34,6 +34,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <atomic>
 #include <memory>
 
 using namespace zm_test;
@@ -278,42 +279,67 @@ protected:
     }
 
     // Starts a run; once the start announcements are over (300 ms), clicks the switch and radio
-    // button B and drags the slider to its right end; the run ends when settled() holds, or
-    // after another second.
+    // button B, presses the slider in its middle and drags it over three quarters to its right
+    // end; once the screens' binding has made two whole passes since, as a person's hold lasts
+    // many cycles (so the binding has written the variable's value back when a change is
+    // refused), the pointer rests there a moment and lets go; the run ends when settled() holds,
+    // or after another second.
     void operate(const std::function<bool()>& settled)
     {
         paintAll();
         m_bRunning = true;
+        std::atomic<int> bindingPasses{0};
+        const auto observer = [&bindingPasses](ZMMainThreadStage stage, ZMMainThread*) {
+            if (stage == ZMStageScreensRead)
+                ++bindingPasses;
+        };
         QElapsedTimer clock;
         clock.start();
         bool acted = false;
-        const auto outcome = m_pHarness->Run([&] {
-            paintAll();
-            if (!acted) {
-                if (clock.elapsed() < 300)
+        int pressedAt = -1;
+        QPointF sliderEnd;
+        const auto outcome = m_pHarness->Run(
+            [&] {
+                paintAll();
+                if (!acted) {
+                    if (clock.elapsed() < 300)
+                        return false;
+                    acted = true;
+                    auto* sw = shown<ZMSwitch1GraphicsItem>("Switch");
+                    auto* b = shown<ZMRadioButtonGraphicsItem>("RadioB");
+                    auto* slider = shown<ZMSliderGraphicsItem>("Slider");
+                    if (!sw || !b || !slider)
+                        return true;
+                    click(sw->mapToScene(sw->boundingRect().center()));
+                    const QRectF indicator =
+                        zm_switches_paint::IndicatorSquare(30, {b->boundingRect(), false, false});
+                    click(b->mapToScene(indicator.center()));
+                    const QRectF track = slider->boundingRect();
+                    const auto at = [&](double x) {
+                        return slider->mapToScene(QPointF(x, track.center().y()));
+                    };
+                    sliderEnd = at(track.right() - 2);
+                    pressedAt = bindingPasses;
+                    mouse(QEvent::GraphicsSceneMousePress, at(track.center().x()));
+                    mouse(QEvent::GraphicsSceneMouseMove, at(track.left() + track.width() * 0.75));
+                    mouse(QEvent::GraphicsSceneMouseMove, sliderEnd);
                     return false;
-                acted = true;
-                clock.restart();
-                auto* sw = shown<ZMSwitch1GraphicsItem>("Switch");
-                auto* b = shown<ZMRadioButtonGraphicsItem>("RadioB");
-                auto* slider = shown<ZMSliderGraphicsItem>("Slider");
-                if (!sw || !b || !slider)
-                    return true;
-                click(sw->mapToScene(sw->boundingRect().center()));
-                const QRectF indicator =
-                    zm_switches_paint::IndicatorSquare(30, {b->boundingRect(), false, false});
-                click(b->mapToScene(indicator.center()));
-                const QRectF track = slider->boundingRect();
-                mouse(QEvent::GraphicsSceneMousePress,
-                      slider->mapToScene(QPointF(track.right() - 2, track.center().y())));
-                mouse(QEvent::GraphicsSceneMouseRelease,
-                      slider->mapToScene(QPointF(track.right() - 2, track.center().y())));
-                return false;
-            }
-            return clock.elapsed() > 1000 || (clock.elapsed() > 200 && settled());
-        });
+                }
+                if (pressedAt >= 0) {
+                    if (bindingPasses < pressedAt + 2)
+                        return false;
+                    pressedAt = -1;
+                    mouse(QEvent::GraphicsSceneMouseMove, sliderEnd);
+                    mouse(QEvent::GraphicsSceneMouseRelease, sliderEnd);
+                    clock.restart();
+                    return false;
+                }
+                return clock.elapsed() > 1000 || (clock.elapsed() > 200 && settled());
+            },
+            observer);
         m_bRunning = false;
         EXPECT_TRUE(acted);
+        EXPECT_EQ(pressedAt, -1) << "the slider was never released";
         EXPECT_TRUE(outcome.errors.isEmpty());
     }
     std::vector<LogRecord> refusals() const
@@ -363,16 +389,14 @@ TEST_F(OperatorRightsTest, AUserWhoseGroupDoesNotListTheScreenChangesNothingAndI
     // The items went back to their variables.
     EXPECT_FALSE(shown<ZMSwitch1GraphicsItem>("Switch")->IsDown());
     EXPECT_FALSE(shown<ZMRadioButtonGraphicsItem>("RadioB")->IsDown());
-    // A record for each refused change: the switch, the two radio buttons, the slider. The
-    // slider's press and its release may each be refused (seen on a loaded machine), so its
-    // record may come twice; no other record may come.
+    // One record for each refused change: the switch, the two radio buttons, and the slider's
+    // one drag, however many values it passed and although the binding wrote the variable's
+    // value back while the pointer rested.
     const std::vector<LogRecord> records = refusals();
     QStringList told;
     for (const LogRecord& r : records)
         told << r.message;
-    told.removeDuplicates();
-    ASSERT_EQ(told.size(), 4) << told.join(QStringLiteral(" | ")).toStdString();
-    ASSERT_LE(records.size(), 5u) << told.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(records.size(), 4u) << told.join(QStringLiteral(" | ")).toStdString();
     const char* targets[] = {"switch", "radio", "radioOff", "slider"};
     for (const char* target : targets) {
         bool found = false;
