@@ -1,6 +1,6 @@
 // The generator interpreter against a test plug-in of libzm_generators' file name: the exact
 // configuration text, the value's dimension by format, the stage time handed over and the store
-// of what the plug-in serves.
+// of what the plug-in serves, a value the station vouches for.
 
 #include "zm_rtm/drivers/zm_generator_driver_interpetator.h"
 
@@ -81,6 +81,7 @@ TEST_F(GeneratorTest, ReadStoresTheServedValueInTheSlotsDimension)
     auto* discrete = addGenerator(1, 0);
     auto* analog = addGenerator(2, 2);
     startRun();
+    EXPECT_FALSE(analog->valueUnreliable()) << "no device to wait for";
     discrete->setDataChanged(false);
     analog->setDataChanged(false);
     record->values["G1"] = -1.7;
@@ -103,6 +104,9 @@ TEST_F(GeneratorTest, ReadStoresTheServedValueInTheSlotsDimension)
     runStage(ZMStageDriversRead);
     analog->getData(value, true);
     EXPECT_DOUBLE_EQ(value.to_double(), 3.25);
+    // What the station computes itself it vouches for, unlike what a device delivers.
+    EXPECT_FALSE(discrete->valueUnreliable());
+    EXPECT_FALSE(analog->valueUnreliable());
 }
 
 TEST_F(GeneratorTest, PluginGetsTheStageTimeAndTheFormat)

@@ -1,7 +1,9 @@
 // A value that a station cannot vouch for is never handed on as good, over a chain of real
-// runtime stations on 127.0.0.1: station A reads two values of station B over R5, B's tag
-// "Level" (id 1001) and B's variable "Derived" (id 1002), which is linked from that tag. B's tag
-// takes its value from its own device (a Modbus TCP slave run by the test, holding 42 in holding
+// runtime stations on 127.0.0.1: station A reads three values of station B over R5, B's tag
+// "Level" (id 1001), B's variable "Derived" (id 1002), which is linked from that tag, and B's
+// variable "Computed" (id 1003), which an ST program of B (the real interpreter) computes as
+// "Derived" + 1 in every cycle, so it goes on computing while its input is lost. B's tag takes
+// its value from its own device (a Modbus TCP slave run by the test, holding 42 in holding
 // register 3) or from a third station C over R5 (C's variable of id 1001, 33). In one table of
 // faults (the device or station C killed, or not there from the start) the test reads what A
 // serves through an R5 client of its own: never a good value the source did not hold (no frozen
@@ -10,7 +12,9 @@
 
 #include "core/base/zm_core_program_files.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_program_st_element.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 
 #include <QElapsedTimer>
@@ -25,8 +29,12 @@ using T = ZMElementType;
 
 constexpr long kLevelId = 1001;
 constexpr long kDerivedId = 1002;
+constexpr long kComputedId = 1003;
 constexpr long kAliveId = 3000; // a value of the station's own, served from its start
 constexpr double kAlive = 7.0;
+// B's own value too, linked from "Alive": served once B's first cycle took its links, which waits
+// for the first R5 reads of a station that is not there.
+constexpr long kCycledId = 3001;
 constexpr double kDeviceValue = 42.0;
 constexpr double kStationValue = 33.0;
 constexpr int kHoldingRegister = 3;
@@ -41,9 +49,12 @@ class StationProject
 public:
     explicit StationProject(quint16 ownPort)
     {
-        m_pChannels = zm_test::AddStationWorkstation(m_Tree, ownPort).channels;
+        const zm_test::StationWorkstation workstation =
+            zm_test::AddStationWorkstation(m_Tree, ownPort);
+        m_pArm = workstation.arm;
+        m_pChannels = workstation.channels;
         m_pSources = m_Tree.Add(nullptr, T::Sources_Destinations);
-        variable(QStringLiteral("Alive"), kAliveId, QString::number(kAlive));
+        m_pAlive = variable(QStringLiteral("Alive"), kAliveId, QString::number(kAlive));
     }
 
     ZMCoreVariableElement* variable(const QString& name, long id, const QString& initial)
@@ -81,11 +92,41 @@ public:
         return reg;
     }
 
+    // The variable "Computed" of id, which the ST program "PlusOne" (compiled code) computes as
+    // input + 1.
+    ZMCoreVariableElement* plusOne(ZMCoreBaseElement* input, long id, const QByteArray& code)
+    {
+        auto* program = dynamic_cast<ZMCoreProgramSTElement*>(
+            m_Tree.Add(m_Tree.Add(m_pArm, T::Programs), T::Program_ST, QStringLiteral("PlusOne")));
+        program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(code));
+        auto programVariable = [&](const char* name, CZMDirection direction) {
+            auto* made = dynamic_cast<ZMCoreProgramSTElement_Variable*>(
+                m_Tree.Add(program, T::Program_ST_Variable, QString::fromLatin1(name)));
+            made->GetSettings().setVariableName(QString::fromLatin1(name));
+            made->GetSettings().setVariableText(QString::fromLatin1(name) + " : INT;");
+            made->GetSettings().setDirection(direction);
+            return made;
+        };
+        zm_test::LinkIn(programVariable("a", tdIN), input);
+        ZMCoreVariableElement* computed =
+            variable(QStringLiteral("Computed"), id, QStringLiteral("0"));
+        zm_test::LinkIn(computed, programVariable("c", tdOUT));
+        return computed;
+    }
+
+    // A variable of id linked from "Alive".
+    void cycled(long id)
+    {
+        zm_test::LinkIn(variable(QStringLiteral("Cycled"), id, QString()), m_pAlive);
+    }
+
     bool write(const QString& path) { return m_Tree.Write(path, zm_test::kStationIdCount); }
 
 private:
     // The elements without an id of their own numbered clear of the ids the test gives.
     zm_test::RuntimeProjectTree m_Tree{4000};
+    ZMCoreBaseElement* m_pArm = nullptr;
+    ZMCoreVariableElement* m_pAlive = nullptr;
     ZMCoreBaseElement* m_pChannels = nullptr;
     ZMCoreBaseElement* m_pSources = nullptr;
 };
@@ -126,6 +167,7 @@ private slots:
 
 private:
     QTemporaryDir m_Dir;
+    QByteArray m_PlusOneCode;
     zm_test::Stations m_Stations;
     zm_test::R5ClientLibrary m_ClientLibrary;
 };
@@ -137,6 +179,14 @@ void R5UnreliableValuesTest::initTestCase()
         QSKIP("no IPC namespace can be made here (unshare refused)");
     ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
     QVERIFY2(m_ClientLibrary.Open(), m_ClientLibrary.Error());
+    QTemporaryDir compileFolder;
+    const zm_st_test::CompileResult compiled =
+        zm_st_test::CompileIn(compileFolder.path(),
+                              "PROGRAM P VAR_INPUT a : INT; END_VAR VAR_OUTPUT c : INT; END_VAR\n"
+                              "c := a + 1; END_PROGRAM\n",
+                              {});
+    QVERIFY2(compiled.exitCode == 0, compiled.console.constData());
+    m_PlusOneCode = compiled.code;
 }
 
 void R5UnreliableValuesTest::cleanupTestCase()
@@ -180,16 +230,20 @@ void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
     const QString projectC = projectOf("c");
     {
         StationProject a(portA);
-        a.r5Inputs(portB,
-                   {{QStringLiteral("Level"), kLevelId}, {QStringLiteral("Derived"), kDerivedId}});
+        a.r5Inputs(portB, {{QStringLiteral("Level"), kLevelId},
+                           {QStringLiteral("Derived"), kDerivedId},
+                           {QStringLiteral("Computed"), kComputedId}});
         QVERIFY(a.write(projectA));
         StationProject b(portB);
         ZMCoreBaseElement* level =
             source == Source::Device
                 ? b.modbusInput(devicePort, QStringLiteral("Level"), kLevelId)
                 : b.r5Inputs(portC, {{QStringLiteral("Level"), kLevelId}}).front();
-        zm_test::LinkIn(b.variable(QStringLiteral("Derived"), kDerivedId, QStringLiteral("0")),
-                        level);
+        ZMCoreVariableElement* derived =
+            b.variable(QStringLiteral("Derived"), kDerivedId, QStringLiteral("0"));
+        zm_test::LinkIn(derived, level);
+        b.plusOne(derived, kComputedId, m_PlusOneCode);
+        b.cycled(kCycledId);
         QVERIFY(b.write(projectB));
         StationProject c(portC);
         c.variable(QStringLiteral("Source"), kLevelId, QString::number(kStationValue));
@@ -221,8 +275,8 @@ void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
     QProcess* stationB = m_Stations.Start(folder + QStringLiteral("/homeB"), projectB);
     QProcess* stationA = m_Stations.Start(folder + QStringLiteral("/homeA"), projectA);
     auto output = [this] { return m_Stations.Output(); };
-    Observer atA(m_ClientLibrary, portA, {kLevelId, kDerivedId, kAliveId});
-    Observer atB(m_ClientLibrary, portB, {kAliveId});
+    Observer atA(m_ClientLibrary, portA, {kLevelId, kDerivedId, kComputedId, kAliveId});
+    Observer atB(m_ClientLibrary, portB, {kAliveId, kCycledId});
     QVERIFY(atA.valid() && atB.valid());
     double last = 0.0;
     // Both stations serve their own values first: a refusal of a station not yet listening would
@@ -235,7 +289,7 @@ void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < ms) {
-            for (long id : {kLevelId, kDerivedId})
+            for (long id : {kLevelId, kDerivedId, kComputedId})
                 if (atA.reads(id))
                     return false;
             QTest::qWait(50);
@@ -246,14 +300,18 @@ void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
         // Station C, started first, may still be starting.
         QVERIFY2(atA.waitFor(kLevelId, good, &last, kR5StartWaitMs), qPrintable(output()));
         QVERIFY2(atA.waitFor(kDerivedId, good, &last), qPrintable(output()));
+        QVERIFY2(atA.waitFor(kComputedId, good + 1, &last), qPrintable(output()));
         killSource();
         QElapsedTimer sinceKill;
         sinceKill.start();
         QVERIFY2(atA.waitForRefusal(kLevelId), qPrintable(output()));
         QVERIFY2(atA.waitForRefusal(kDerivedId), qPrintable(output()));
+        QVERIFY2(atA.waitForRefusal(kComputedId), qPrintable(output()));
         qInfo("A served the lost value on as good for %lld ms", sinceKill.elapsed());
         QVERIFY(sinceKill.elapsed() < kNoticeBoundMs);
     }
+    // From B's first whole cycle on its program has computed from its lost input.
+    QVERIFY2(atB.waitFor(kCycledId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
     QVERIFY2(refusedThroughout(2000), qPrintable(output()));
 
     // A's operator is told once per value that B has none of it; B's, that station C is lost.
@@ -262,9 +320,9 @@ void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
     auto refusedRecord = [](long id) {
         return QStringLiteral("(id %1): it is unreliable.").arg(id);
     };
-    for (long id : {kLevelId, kDerivedId})
+    for (long id : {kLevelId, kDerivedId, kComputedId})
         QVERIFY2(waitForEventLog(projectA, refusedRecord(id)), qPrintable(output()));
-    QVERIFY(countInEventLog(projectA, fromB + QStringLiteral("refused the value of ")) >= 2);
+    QVERIFY(countInEventLog(projectA, fromB + QStringLiteral("refused the value of ")) >= 3);
     if (source == Source::Station)
         QVERIFY2(waitForEventLog(
                      projectB, QStringLiteral("R5 station 127.0.0.1:%1 not reachable").arg(portC)),
@@ -278,6 +336,7 @@ void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
     sinceBack.start();
     QVERIFY2(atA.waitFor(kLevelId, good, &last, kR5StartWaitMs), qPrintable(output()));
     QVERIFY2(atA.waitFor(kDerivedId, good, &last, kR5StartWaitMs), qPrintable(output()));
+    QVERIFY2(atA.waitFor(kComputedId, good + 1, &last, kR5StartWaitMs), qPrintable(output()));
     qInfo("A served the value again %lld ms after its source was back", sinceBack.elapsed());
     QVERIFY2(waitForEventLog(projectA, QStringLiteral("(id 1002) reads from ") + fromB +
                                            QStringLiteral("again")),
