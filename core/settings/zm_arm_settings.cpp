@@ -26,19 +26,23 @@ const ZMSettingsFieldTable<ZMARMSettings>& ZMARMSettings::Fields()
     using S = ZMARMSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        Field::UInt("recalc_period", &S::m_uRecalculationPeriod, 200u),
-        Field::UInt("maximum_message_log_records", &S::m_uMaximumNumberOfRecords, 10000u),
+        // Up to the editor's longest period; 0 would turn the cycle without a pause.
+        Field::UInt("recalc_period", &S::m_uRecalculationPeriod, 200u).Range(1, 60000),
+        // The event log holds its records in memory: no more than the editor offers.
+        Field::UInt("maximum_message_log_records", &S::m_uMaximumNumberOfRecords, 10000u)
+            .Range(1, 1000000),
         Field::Bool("load_protocol_on_start", &S::m_bLoadProtocolOnStart, true),
         Field::Text("protocol_filename", &S::m_sProtocolFileName),
         Field::Bool("dps", &S::m_bDisablePasswordSystem, false),
-        Field::Int("mpl", &S::m_iMinimumPasswordLength, 4),
-        Field::Int("mtcp", &S::m_iMaximumTimeChangingPassword, 0),
-        Field::Int("mitwr", &S::m_iMaximumInactiveTimeWithoutReAutorization, 0),
+        Field::Int("mpl", &S::m_iMinimumPasswordLength, 4)
+            .Range(0, ZMPasswordOrigin::kMaxStoredLength),
+        Field::Int("mtcp", &S::m_iMaximumTimeChangingPassword, 0).Range(0, 65535),
+        Field::Int("mitwr", &S::m_iMaximumInactiveTimeWithoutReAutorization, 0).Range(0, 65535),
         Field::Bool("pc", &S::m_bPasswordComplexity, false),
         Field::Bool("ae", &S::m_bAuthorizationOnExit, false),
         Field::Bool("use_s", &S::m_bUseServer, false),
         Field::Text("s_b_ip", &S::m_sServerBindingIP),
-        Field::UInt("s_p", &S::m_uServerPort, 9090u),
+        Field::UInt("s_p", &S::m_uServerPort, 9090u).Range(0, 65535),
         Field::Text("s_allowed_ips", &S::m_sServerAllowedIPs),
         Field::Bool("use_a", &S::m_bUseArchive, false),
         Field::Text("a_connect", &S::m_sArchiveConnectionString),
@@ -52,7 +56,8 @@ const ZMSettingsFieldTable<ZMARMSettings>& ZMARMSettings::Fields()
         Field::Text("a_srv", &S::m_sArchiveServer),
         Field::Text("a_prt", &S::m_sArchivePort),
         // Written last, so that older readers of the list find their keys where they were.
-        Field::UInt("a_spill_kb", &S::m_uArchiveSpillBudgetKB, kDefaultArchiveSpillBudgetKB),
+        Field::UInt("a_spill_kb", &S::m_uArchiveSpillBudgetKB, kDefaultArchiveSpillBudgetKB)
+            .Range(0, kMostArchiveSpillBudgetKB),
     };
     return table;
 }

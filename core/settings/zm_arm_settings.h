@@ -9,8 +9,11 @@
 // duplicate wins, a missing or unreadable value keeps the present one), Save appends one child per
 // key in a fixed order. The settings are edited in the workstation editor, not in the property
 // sheet: GetProperties adds no rows and UpdateProperties does nothing. Values outside the editor's
-// lists (a period that is not offered, an archive index beyond its list) are kept unchanged; the
-// class checks no ranges.
+// lists (a period that is not offered, an archive index beyond its list) are kept unchanged. Each
+// number that times the cycle or sizes something (the period, the event log's records, the
+// password limits, the server port, the spill budget) has a range, stated in the field table; Load
+// brings a stored number outside it to the nearer end with one warning naming the key and the
+// range (zm_settings_field_table.h). The setters check nothing.
 //
 // The archive password is held in clear in memory only. Save writes it through
 // ZMProtectedPassword::Protect, Load reads it through Unprotect, so an older file's clear value
@@ -81,7 +84,9 @@ public:
     // The disk space, in kilobytes, that the value archive may fill with samples it cannot send
     // while the database is out of reach (its spill file beside the project); 0 keeps them in
     // memory only. A file without the key gets the default.
+    // A file may give at most kMostArchiveSpillBudgetKB (64 GiB).
     static constexpr Zm::uint32_t kDefaultArchiveSpillBudgetKB = 256 * 1024;
+    static constexpr Zm::uint32_t kMostArchiveSpillBudgetKB = 64 * 1024 * 1024;
     Zm::uint32_t ArchiveSpillBudgetKB() const { return m_uArchiveSpillBudgetKB; }
     // Whether the stored archive password could not be taken back on this station (no key file,
     // another installation's key): the password then reads as empty.

@@ -69,35 +69,6 @@ std::string maskText(const Zm::uint32_t& value)
     return std::to_string(value);
 }
 
-// The drawing size is stored as two numbers.
-bool readWidth(const std::string& text, QSize& size)
-{
-    int value = 0;
-    if (!ReadInt32(text, value))
-        return false;
-    size.setWidth(value);
-    return true;
-}
-
-bool readHeight(const std::string& text, QSize& size)
-{
-    int value = 0;
-    if (!ReadInt32(text, value))
-        return false;
-    size.setHeight(value);
-    return true;
-}
-
-std::string widthText(const QSize& size)
-{
-    return NumberText(size.width());
-}
-
-std::string heightText(const QSize& size)
-{
-    return NumberText(size.height());
-}
-
 } // namespace
 
 const ZMSettingsFieldTable<ZMScreenSettings>& ZMScreenSettings::Fields()
@@ -107,14 +78,15 @@ const ZMSettingsFieldTable<ZMScreenSettings>& ZMScreenSettings::Fields()
     const auto flag = [](const char* key, bool S::*member) {
         return Field::Custom(key, member, false, &readFlag, &flagText);
     };
-    const QSize size(1024, 768);
     static const ZMSettingsFieldTable<S> table{
         Field::Custom("variables_panel_width", &S::m_uVariablesPanelWidth, Zm::uint32_t(200),
                       &readMask, &maskText),
-        Field::Custom("size_width", &S::m_Size, size, &readWidth, &widthText)
-            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Width"), "uint"),
-        Field::Custom("size_height", &S::m_Size, size, &readHeight, &heightText)
-            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Height"), "uint"),
+        Field::Int("size_width", &S::m_iWidth, 1024)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Width"), "uint")
+            .Range(1, kLargestSide),
+        Field::Int("size_height", &S::m_iHeight, 768)
+            .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Height"), "uint")
+            .Range(1, kLargestSide),
         // The default follows the colour theme; ToDefault sets it.
         Field::Colour("color", &S::m_Color, QColor())
             .Sheet(kScreenGroup, QT_TRANSLATE_NOOP("QObject", "Color")),

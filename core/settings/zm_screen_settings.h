@@ -14,8 +14,10 @@
 // tells when a property update changed a layer's visibility. The twelve layer fields are
 // registered once per process in the attribute registry of this class (zm_attributes.h).
 // Thread: GUI thread of the development environment; the runtime reads the same stored form.
-// Errors: none reported; unreadable stored values keep the present value (integers), read as
-// false (flags) or give an invalid colour. UpdateProperties without an owner is an assertion.
+// Errors: unreadable stored values keep the present value (integers), read as false (flags) or
+// give an invalid colour; a stored number outside its row's range (the drawing size: 1 to
+// kLargestSide) is brought to the nearer end with a warning (zm_settings_field_table.h).
+// UpdateProperties without an owner is an assertion.
 
 #include "core/base/izm_properties_handler.h"
 #include "core/link_fields/zm_link_fields.h"
@@ -42,6 +44,10 @@ class ZMScreenSettings
 {
 public:
     static constexpr int kLayerCount = 12;
+    // The longest side of the drawing size a file or the sheet may give. A pop-up window is made
+    // at the stored size, and its picture is held in memory: 8192 x 8192 is 256 MiB, while sides
+    // of 30000 end the runtime when the window is shown.
+    static constexpr int kLargestSide = 8192;
 
     explicit ZMScreenSettings(ZMCoreScreenElement* owner);
 
@@ -50,8 +56,12 @@ public:
     // variables panel width and the owner stay.
     void ToDefault();
 
-    QSize getSize() const { return m_Size; }
-    void setSize(const QSize& size) { m_Size = size; }
+    QSize getSize() const { return QSize(m_iWidth, m_iHeight); }
+    void setSize(const QSize& size)
+    {
+        m_iWidth = size.width();
+        m_iHeight = size.height();
+    }
     QColor getColor() const { return m_Color; }
     bool getSetAsStart() const { return m_bSetAsStart; }
     void setSetAsStart(bool on) { m_bSetAsStart = on; }
@@ -134,7 +144,8 @@ public:
     static const ZMSettingsFieldTable<ZMScreenSettings>& Fields();
 
 private:
-    QSize m_Size;
+    int m_iWidth;
+    int m_iHeight;
     QColor m_Color;
     // Defaults in Fields().
     bool m_bSetAsStart;

@@ -48,23 +48,23 @@ inline Properties defaultWorkstationProperties()
             {"a_spill_kb", "262144"}};
 }
 
-// Gives every field a value other than its default (some outside the editor's lists, texts with
-// characters that need escaping in XML).
+// Gives every field a value other than its default, within its range (some outside the editor's
+// lists, texts with characters that need escaping in XML).
 inline void setEveryField(ZMARMSettings& s)
 {
     s.setRecalculationPeriod(7);
-    s.setMaximumNumberOfRecords(4000000000u);
+    s.setMaximumNumberOfRecords(250000u);
     s.setLoadProtocolOnStart(false);
     s.setProtocolFileName(QStringLiteral("журнал <1>.log"));
     s.setDisablePasswordSystem(true);
-    s.setMinimumPasswordLength(-3);
+    s.setMinimumPasswordLength(2);
     s.setMaximumTimeChangingPassword(30);
     s.setMaximumInactiveTimeWithoutReAutorization(12);
     s.setPasswordComplexity(true);
     s.setAuthorizationOnExit(true);
     s.setUseServer(true);
     s.setServerBindingIP(QStringLiteral("192.168.0.5"));
-    s.setServerPort(65536);
+    s.setServerPort(65535);
     s.setServerAllowedIPs(QStringLiteral("10.0.0.1, 10.0.0.2"));
     s.setUseArchive(true);
     s.setArchiveConnectionString(QStringLiteral("host=a & b"));
@@ -75,7 +75,7 @@ inline void setEveryField(ZMARMSettings& s)
     s.setArchivePassword(QStringLiteral("Pa55 <wörd>"));
     s.setArchiveServer(QStringLiteral("db.local"));
     s.setArchivePort(QStringLiteral("05432"));
-    s.setArchiveSpillBudgetKB(4294967295u);
+    s.setArchiveSpillBudgetKB(1048576u);
 }
 
 class WorkstationTest : public CoreTest

@@ -6,6 +6,7 @@
 #include "tests/core/zm_runtime_cycle_test_support.h"
 
 #include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/elements/zm_core_system_variable_element.h"
@@ -258,6 +259,48 @@ TEST_F(MainThreadTest, ACycleLongerThanTwoPeriodsGivesUpTheStartsItMissedAndKeep
         if (i > 5) {
             EXPECT_GE(starts[i] - starts[i - 1], 40.0) << "no burst of cycles after the long one";
         }
+    }
+}
+
+// A hand-edited runtime project file with a period of 0 would turn the cycle as fast as the
+// worker can, a pause of microseconds between cycles, the station's processor taken whole; one of
+// 2^32 - 1 ms would give the operator one cycle in seven weeks. The file's period is taken within
+// 1 ms to 60 s, with a warning that names the field.
+TEST(MainThreadPeriodTest, AStoredPeriodOutsideItsRangeRunsTheCycleOnTheNearerEnd)
+{
+    struct Case
+    {
+        Zm::uint32_t storedMs;
+        Zm::int64_t usedMs;
+    };
+    for (const Case c : {Case{0, 1}, Case{4294967295u, 60000}}) {
+        QStringList warnings;
+        ZMCoreIDEServices::instance()->SetMessageHandler(
+            [&](ZMCoreMessageKind, const QString& text) { warnings << text; });
+        ZMRuntimeCycleHarness harness;
+        harness.AddWorkstation(c.storedMs);
+        ASSERT_TRUE(harness.Open());
+        ZMCoreIDEServices::instance()->SetMessageHandler({});
+        EXPECT_EQ(ZMCoreArmSettingsContainer::instance()->RecalculationPeriodMs(), c.usedMs);
+        EXPECT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+        const QString warning = warnings.value(0);
+        EXPECT_TRUE(warning.contains(QLatin1String("\"recalc_period\""))) << warning.toStdString();
+        EXPECT_TRUE(warning.contains(QLatin1String("1 to 60000"))) << warning.toStdString();
+        if (c.usedMs != 1)
+            continue;
+        // The cycles start on the grid of the period: never more than one a millisecond.
+        std::atomic<int> cycles{0};
+        QElapsedTimer clock;
+        clock.start();
+        const auto outcome = harness.Run([&] { return clock.elapsed() >= 300; },
+                                         [&](ZMMainThreadStage stage, ZMMainThread*) {
+                                             if (stage == ZMStageDriversRead)
+                                                 ++cycles;
+                                         });
+        const qint64 elapsedMs = clock.elapsed();
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_GT(cycles.load(), 0);
+        EXPECT_LE(cycles.load(), elapsedMs + 2) << "cycles in " << elapsedMs << " ms";
     }
 }
 

@@ -127,7 +127,7 @@ TEST_F(ARMSettingsTest, EveryStoredValueLoadsBack)
 
     const ZMARMSettings copy = loaded(stored);
     EXPECT_EQ(copy.ArchivePassword(), kClear);
-    EXPECT_EQ(copy.MaximumNumberOfRecords(), 4000000000u);
+    EXPECT_EQ(copy.MaximumNumberOfRecords(), 250000u);
     EXPECT_EQ(copy.ProtocolFileName(), QStringLiteral("журнал <1>.log"));
     EXPECT_EQ(copy.ArchivePort(), QStringLiteral("05432"));
     // Everything but the password's protected form, which changes with every save.
@@ -203,6 +203,60 @@ TEST_F(ARMSettingsTest, LoadingFollowsTheReadingRules)
     settings.Load(propertiesNode({{"a_dbn", std::nullopt}, {"mpl", "x"}}));
     EXPECT_EQ(settings.ArchiveDatabaseName(), QStringLiteral("kept"));
     EXPECT_EQ(settings.MinimumPasswordLength(), 4);
+    EXPECT_TRUE(m_lMessages.isEmpty());
+}
+
+// A hand-edited file: a period of 0 turns the cycle without a pause, one of 2^32 - 1 ms never
+// comes round again, a record limit of 4e9 lets the event log grow in memory without end. Each
+// such number is brought to the nearer end of its range with one warning that names the key and
+// the range; the ends themselves load as they are, without a word.
+TEST_F(ARMSettingsTest, AStoredNumberOutsideItsRangeLoadsAsTheNearerEndWithAWarning)
+{
+    struct Case
+    {
+        const char* key;
+        const char* stored;
+        const char* used;
+        const char* range;
+    };
+    const std::vector<Case> outside = {
+        {"recalc_period", "0", "1", "1 to 60000"},
+        {"recalc_period", "4294967295", "60000", "1 to 60000"},
+        {"maximum_message_log_records", "0", "1", "1 to 1000000"},
+        {"maximum_message_log_records", "4000000000", "1000000", "1 to 1000000"},
+        {"mpl", "-3", "0", "0 to 1000"},
+        {"mpl", "2147483647", "1000", "0 to 1000"},
+        {"mtcp", "-1", "0", "0 to 65535"},
+        {"mitwr", "2147483647", "65535", "0 to 65535"},
+        {"s_p", "65536", "65535", "0 to 65535"},
+        {"a_spill_kb", "4294967295", "67108864", "0 to 67108864"},
+    };
+    for (const Case& c : outside) {
+        m_lMessages.clear();
+        const ZMARMSettings settings = loaded(propertiesNode({{c.key, std::string(c.stored)}}));
+        EXPECT_EQ(saved(settings), defaultsWith({{c.key, c.used}})) << c.key << " " << c.stored;
+        ASSERT_EQ(m_lMessages.size(), 1) << c.key << " " << c.stored;
+        const QString& warning = m_lMessages.first().second;
+        EXPECT_EQ(m_lMessages.first().first, ZMCoreMessageKind::Warning);
+        for (const char* part : {c.key, c.stored, c.range, c.used})
+            EXPECT_TRUE(warning.contains(QLatin1String(part))) << warning.toStdString();
+    }
+
+    m_lMessages.clear();
+    using Node = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    const std::map<std::string, std::string> ends = {{"recalc_period", "1"},
+                                                     {"maximum_message_log_records", "1000000"},
+                                                     {"mpl", "1000"},
+                                                     {"mtcp", "65535"},
+                                                     {"mitwr", "0"},
+                                                     {"s_p", "0"},
+                                                     {"a_spill_kb", "67108864"}};
+    Node stored;
+    for (const auto& [key, value] : ends)
+        stored.emplace_back(key, value);
+    EXPECT_EQ(saved(loaded(propertiesNode(stored))), defaultsWith(ends));
+    EXPECT_EQ(saved(loaded(propertiesNode({{"recalc_period", std::string("60000")}}))),
+              defaultsWith({{"recalc_period", "60000"}}));
     EXPECT_TRUE(m_lMessages.isEmpty());
 }
 

@@ -3,6 +3,9 @@
 
 #include "zm_rtm/widgets/zm_main_widget.h"
 
+#include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_screen_settings.h"
 #include "tests/zm_rtm/widgets/zm_screen_widget_test_support.h"
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
 #include "zm_rtm/widgets/zm_main_popup_widget.h"
@@ -14,9 +17,24 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include <fstream>
+#include <string>
+
 using namespace zm_test;
 
 namespace {
+
+// The peak resident size of this process since the last reset, in KiB.
+long peakResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
 
 class MainWidgetTest : public ScreenAreaTest
 {
@@ -195,6 +213,64 @@ TEST_F(MainWidgetTest, APopupWithoutMainScreenIsShownWithANullMainScreenRectangl
     EXPECT_TRUE(m_pArea->PopupPanel(0)->options().mainScreenRect.isNull());
     EXPECT_EQ(m_pArea->PopupPanel(0)->parentWidget(), m_pArea.get());
     EXPECT_DOUBLE_EQ(m_pArea->PopupPanel(0)->options().xScale, 1.0);
+}
+
+// A hand-edited project gives a pop-up screen sides far beyond any display. The window is made
+// at the stored size and its picture held in memory: sides of 30000 ask for 3.6 GB and end the
+// runtime when it is shown. Read by the screen's own reader, each side is taken within 1 to
+// kLargestSide, with a warning naming the screen, the field and the range.
+TEST_F(MainWidgetTest, APopupOfAStoredSizeBeyondAnyDisplayOpensAtTheLargestSideInBoundedMemory)
+{
+    struct Case
+    {
+        const char* width;
+        const char* height;
+        QSize used;
+    };
+    const int most = ZMScreenSettings::kLargestSide;
+    for (const Case& c :
+         {Case{"30000", "30000", QSize(most, most)}, Case{"2147483647", "-1", QSize(most, 1)}}) {
+        // The screen's record as the runtime project file holds it: its id and name, then what
+        // the screen saves.
+        ptree node;
+        zm_ptree::AppendProperty(node, "id", std::string(), "7");
+        zm_ptree::AppendProperty(node, "elementname", "Stored", std::string());
+        PopupScreen(QStringLiteral("Stored"), {})->Save(node, std::string());
+        for (auto& child : node) {
+            const std::string name = child.second.get("<xmlattr>.name", "");
+            if (name == "size_width")
+                child.second.put("<xmlattr>.value", c.width);
+            else if (name == "size_height")
+                child.second.put("<xmlattr>.value", c.height);
+        }
+        QStringList warnings;
+        ZMCoreIDEServices::instance()->SetMessageHandler(
+            [&](ZMCoreMessageKind, const QString& text) { warnings << text; });
+        ZMCoreScreenElement* screen = MainScreen(QStringLiteral("Loaded"));
+        screen->Load(node, std::string());
+        ZMCoreIDEServices::instance()->SetMessageHandler({});
+        ASSERT_TRUE(screen->GetSettings().getPopupWindow());
+        EXPECT_EQ(screen->GetSettings().getSize(), c.used) << c.width << " x " << c.height;
+        EXPECT_EQ(warnings.size(), 2) << warnings.join('\n').toStdString();
+        const QString all = warnings.join('\n');
+        for (const char* part :
+             {"\"Stored\" (id 7)", "\"size_width\"", "\"size_height\"", "1 to 8192"})
+            EXPECT_TRUE(all.contains(QLatin1String(part))) << part << ": " << all.toStdString();
+
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = peakResidentKiB();
+        m_pArea->InsertScreen(Plain(), nullptr, screen, QString());
+        ASSERT_EQ(m_pArea->PopupDialogCount(), 1);
+        ZMMainPopupDialog* dialog = m_pArea->PopupDialog(0);
+        runQueued();
+        dialog->repaint();
+        EXPECT_LE(dialog->width(), most + 100);
+        EXPECT_LE(dialog->height(), most + 100);
+        // The window's picture at 8192 x 8192 is 256 MiB.
+        EXPECT_LT(peakResidentKiB() - before, 400L * 1024);
+        m_pArea->RemoveAllPopupScreens();
+        runQueued();
+    }
 }
 
 // --- With screen widgets.
