@@ -35,6 +35,7 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
+#include "tests/zm_peak_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -72,23 +72,6 @@ const char* const kExtremes[] = {"-2147483648", "2147483647", "0",       "-1",
 
 constexpr auto kMostTimePerCase = std::chrono::seconds(3);
 constexpr long kMostGrowthKiB = 256 * 1024;
-
-// The peak resident size of this process since the last reset, in KiB.
-long peakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-void resetPeakResident()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // The stored properties of an element whose values are numbers (not flags, colours or texts).
 std::vector<std::string> numberKeys(const ptree& saved)

@@ -6,6 +6,7 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_screen_settings.h"
+#include "tests/zm_peak_memory.h"
 #include "tests/zm_rtm/widgets/zm_screen_widget_test_support.h"
 #include "zm_rtm/widgets/zm_main_popup_dialog.h"
 #include "zm_rtm/widgets/zm_main_popup_widget.h"
@@ -17,24 +18,11 @@
 #include <QPointer>
 #include <QScrollBar>
 
-#include <fstream>
 #include <string>
 
 using namespace zm_test;
 
 namespace {
-
-// The peak resident size of this process since the last reset, in KiB.
-long peakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
 
 class MainWidgetTest : public ScreenAreaTest
 {
@@ -257,7 +245,7 @@ TEST_F(MainWidgetTest, APopupOfAStoredSizeBeyondAnyDisplayOpensAtTheLargestSideI
              {"\"Stored\" (id 7)", "\"size_width\"", "\"size_height\"", "1 to 8192"})
             EXPECT_TRUE(all.contains(QLatin1String(part))) << part << ": " << all.toStdString();
 
-        std::ofstream("/proc/self/clear_refs") << "5";
+        resetPeakResident();
         const long before = peakResidentKiB();
         m_pArea->InsertScreen(Plain(), nullptr, screen, QString());
         ASSERT_EQ(m_pArea->PopupDialogCount(), 1);
