@@ -120,7 +120,8 @@ public:
         return m_mapping->tab_bits[address] != 0;
     }
 
-    // Requests of this function at this address are answered with "illegal data address".
+    // Requests of this function that take in this address are answered with "illegal data
+    // address".
     void refuse(int function, int address)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -241,10 +242,18 @@ private:
         m_requests.push_back(request);
         if (m_silent)
             return;
-        if (m_refused.count({request.function, request.address}))
+        if (refused(request))
             modbus_reply_exception(m_context, query, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
         else
             modbus_reply(m_context, query, length, m_mapping);
+    }
+
+    // Under m_mutex.
+    bool refused(const Request& request) const
+    {
+        const auto first = m_refused.lower_bound({request.function, request.address});
+        return first != m_refused.end() && first->first == request.function &&
+               first->second < request.address + request.count;
     }
 
     modbus_t* m_context = nullptr;

@@ -52,8 +52,9 @@ void ZMModbusClntCore::setCallback(zmmodbusclnt::CallbackData* callback)
 bool ZMModbusClntCore::start()
 {
     onMessage("zm_modbus_clnt: function: \"start\"");
-    if (m_requests.isEmpty() || m_threads[0] || m_threads[1])
+    if (!m_registersConfigured || m_threads[0] || m_threads[1])
         return false;
+    m_registersConfigured = false;
     // Both exist before either runs: each may hand lost writes to the other.
     for (int index = 0; index < 2; ++index) {
         auto* thread = new ZMModbusClntThread(index, m_params, m_requests, this);

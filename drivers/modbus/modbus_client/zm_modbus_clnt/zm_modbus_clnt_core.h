@@ -4,7 +4,8 @@
 // configuration text, it polls one device over two redundant connections (one thread each) into
 // a register store that keeps one copy of every register per connection. Reads take connection
 // 1's value while it is reliable, else connection 2's; writes go through connection 1 while it
-// is up, else through connection 2.
+// is up, else through connection 2. Only registers something reads are polled: one configured
+// as written only (direction 1) is never asked for, nor read along inside another block.
 //
 // Reads: read() answers false, leaving the host's value as it is, while neither connection has a
 // fresh value of the register (none delivered yet, its connection without data, or its block
@@ -28,8 +29,9 @@
 // running; 0 before start and after stop). A connection delivers while it is connected, a valid
 // answer (values, a write's echo or an exception answer) came in on it since it connected, and no
 // failure came after the last such answer: a request left unanswered past the answer time-out
-// ("timeout"; also while a retry is still out) or answered wrongly. The first call after creation
-// counts both as not delivering. get_failure is bit 0 of the code get_error last computed.
+// ("timeout"; also while a retry is still out) or answered wrongly. For a driver that reads
+// nothing, being connected is enough. The first call after creation counts both as not
+// delivering. get_failure is bit 0 of the code get_error last computed.
 //
 // Operator: the host's callback gets, besides the trace texts beginning "zm_modbus_clnt: ", one
 // text for the event log when a fault starts and one when it ends, each beginning with its
@@ -146,7 +148,7 @@ private:
     quint16 m_lastError = 0;
     bool m_errorAsked = false;
     QList<QModbusDataUnit> m_requests;
-    bool m_requestsPlanned = false;
+    bool m_registersConfigured = false; // until start(): there is something to read or write
     zmmodbusclnt::CallbackData* m_pCallback = nullptr;
 
     // The last write the host asked for, per register, until the host learns it was answered.

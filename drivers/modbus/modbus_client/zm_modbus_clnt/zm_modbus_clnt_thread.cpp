@@ -376,6 +376,9 @@ void ZMModbusClntThread::OnStateChanged(QModbusDevice::State state)
         m_reconnectMode = false;
         m_pTimer->setInterval(pollInterval());
         m_replyTimer.restart();
+        // With nothing to read, being connected is all a connection can show.
+        if (m_requests.isEmpty())
+            setDelivering(true);
         tickSoon();
         return;
     }

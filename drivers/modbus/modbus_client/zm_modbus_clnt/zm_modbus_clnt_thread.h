@@ -15,10 +15,10 @@
 //   or length, or no Modbus frame at all), drops the connection; so does the reconnect interval
 //   (intervals.reconnect, ten seconds) without any valid answer.
 // - The connection delivers (isDelivering) once a valid answer (values, an echo or an exception)
-//   came in on it, until a request goes unanswered past the answer time-out, an answer is wrong
-//   or the connection closes. Each change is reported once through onDelivering. Every value of
-//   the connection goes unreliable before it is seen not to deliver, and a block is reliable again
-//   only with its next answer.
+//   came in on it (with no block to read, once it connects), until a request goes unanswered past
+//   the answer time-out, an answer is wrong or the connection closes. Each change is reported once
+//   through onDelivering. Every value of the connection goes unreliable before it is seen not to
+//   deliver, and a block is reliable again only with its next answer.
 //
 // Connecting: polling begins at once when the connection is made. A connection that delivered
 // and then went away is tried again at once; after that, and after a connection this side
