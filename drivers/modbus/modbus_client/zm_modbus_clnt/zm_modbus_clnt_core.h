@@ -14,6 +14,11 @@
 // request, a block's values are stored in one step and a pair is read in one step, so a value
 // is never made of two polls.
 //
+// A value never goes back in time: the two connections poll apart, so the other connection's
+// copy may be older than the one a read gave last. A copy is given only when it is that same
+// copy, or its request went out after that copy's answer came in. So when connection 1 goes, a
+// value stays unreliable (read() false) until connection 2's next answer of it.
+//
 // Writes: write() answers true only once the device has taken that very value of the register;
 // until then it answers false, so the host keeps the value marked as changed and asks again in
 // its next write stage. The first call queues the write to a live connection (connection 1 while
@@ -78,7 +83,8 @@ public:
     void destroy() override;
 
     // From the connection threads, each on its own thread.
-    void OnBlockValues(int threadIndex, const QModbusDataUnit& values, const QDateTime& time);
+    void OnBlockValues(int threadIndex, const QModbusDataUnit& values, const QDateTime& time,
+                       const ZMAnswerTimes& times);
     void OnValueSetUnreliable(int threadIndex, QModbusDataUnit::RegisterType regType,
                               int startAddress, int registersCount, const QDateTime& time);
     void OnConnectionMessage(int threadIndex, const QString& message);
@@ -113,19 +119,14 @@ private:
     void planRequests();
     void logBoth(int level, const std::string& text) const;
 
-    // One lookup in a connection's copy; false when the address is not configured.
-    bool getRegisterRaw(int connection, QModbusDataUnit::RegisterType type, quint16 address,
-                        quint16& value, ZMRegisterQuality& status);
-    // Both registers of a pair in a connection's copy, in one step; false when either is not
-    // configured or not reliable, or they come from two answers.
-    bool getPairRaw(int connection, QModbusDataUnit::RegisterType type, quint16 address,
-                    quint16& first, quint16& second);
-    bool getBool(QModbusDataUnit::RegisterType type, quint16 address, double& value);
-    bool getInt16(QModbusDataUnit::RegisterType type, quint16 address, double& value);
-    // The 32 bits of the register pair at address of the first connection whose two registers
-    // are both reliable; false when neither has them.
-    bool getPair(QModbusDataUnit::RegisterType type, quint16 address, int order,
-                 std::uint32_t& bits);
+    // The register at address (and with pair the next one) of a connection's copy, in one step;
+    // false when one is not configured or not reliable, or the two come from two answers.
+    bool getReliable(int connection, QModbusDataUnit::RegisterType type, quint16 address, bool pair,
+                     ZMDataRegister& first, quint16& second);
+    // The values of the first connection whose copy is reliable and not older than the one
+    // given last for this address (see Reads above); false when neither has one.
+    bool getFresh(QModbusDataUnit::RegisterType type, quint16 address, bool pair, quint16& first,
+                  quint16& second);
     QModbusDataUnit makeWriteRequest(zmmodbusclnt::ZM_IO io, double value, int format) const;
     // A text for the host's event log (see Operator above).
     void tellOperator(const char* category, const QString& text);
@@ -174,6 +175,15 @@ private:
     // Locked before a thread's queue lock, never after it.
     std::mutex m_writesMutex;
     std::map<WriteKey, WriteRecord> m_writes;
+
+    // Per table and address read: the copy a read gave last (connection and answer times).
+    struct GivenCopy
+    {
+        int connection = -1;
+        ZMAnswerTimes times;
+    };
+    std::mutex m_givenMutex;
+    std::map<WriteKey, GivenCopy> m_given;
 
     // The blocks the device refuses, by table and start address: which connections saw it
     // refused (bit 0 connection 1, bit 1 connection 2), so each refusal is told once.

@@ -74,7 +74,8 @@ public:
 signals:
     void onConnectionMessage(int threadIndex, const QString& message);
     // The values of one answered block, all at once.
-    void onBlockValues(int threadIndex, const QModbusDataUnit& values, const QDateTime& time);
+    void onBlockValues(int threadIndex, const QModbusDataUnit& values, const QDateTime& time,
+                       const ZMAnswerTimes& times);
     void onValueSetUnreliable(int threadIndex, QModbusDataUnit::RegisterType regType,
                               int startAddress, int registersCount, const QDateTime& time);
     // Writes that were taken but whose delivery is unknown; the connection no longer has them.
@@ -126,6 +127,8 @@ private:
     QTimer* m_pTimer = nullptr;
     ZMModbusTcpLink* m_pLink = nullptr;
     QList<QModbusDataUnit> m_requests;
+    // When the read in flight went out.
+    std::chrono::steady_clock::time_point m_readAskedAt;
     QElapsedTimer m_clock;       // since run() began; the refused blocks' rest
     QElapsedTimer m_replyTimer;  // since the last valid answer, the connection or an idle tick
     int m_requestIndex = 0;      // the block to read next, or the one in flight

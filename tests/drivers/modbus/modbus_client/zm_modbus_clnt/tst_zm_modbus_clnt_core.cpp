@@ -1,10 +1,11 @@
 // The Modbus TCP master plug-in, loaded as the runtime loads it, against real Modbus TCP slaves
 // on 127.0.0.1: the configuration and its log messages, the requests on the wire, values and
-// byte orders, failover between the two connections, the status codes, writes and their fate
-// when a connection goes away, registers only written, device refusals and the configured number
-// of retries.
+// byte orders, failover between the two connections (a value never going back in time), the
+// status codes, writes and their fate when a connection goes away, registers only written,
+// device refusals and the configured number of retries.
 
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_test_support.h"
+#include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_tcp_cut_proxy.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 
 #include <gmock/gmock.h>
@@ -614,6 +615,50 @@ TEST_F(ModbusClntTest, RefusedBlockIsAskedAgainAfterItsRestAndToldBackOnce)
                1;
     }));
     EXPECT_EQ(callback.countStarting("malfunction: Modbus TCP device refused function 3"), 1);
+}
+
+TEST_F(ModbusClntTest, ACounterNeverGoesBackWhileOneConnectionIsCutAgainAndAgain)
+{
+    // Both connections reach one device whose register counts up with every answer; connection 1
+    // goes through a proxy that drops it. The two poll apart, so when connection 1 goes, the copy
+    // connection 2 holds is often older than the value connection 1 gave last.
+    slave1.countUp(0);
+    ZMTcpCutProxy proxy(slave1.port());
+    make(
+        Configuration(Connection(proxy.port(), slave1.port(), "0.1"), Unit("HoldingRegisters", 0)));
+    ASSERT_TRUE(configured);
+    ASSERT_TRUE(client->start());
+    double last = 0;
+    std::vector<std::pair<double, double>> wentBack; // the value given, then the older one
+    // One read as the host makes it each cycle; no answer leaves the host's value unreliable.
+    const auto readCounter = [&] {
+        const auto [given, value] = read(3, 0, 0);
+        if (!given)
+            return;
+        if (value < last)
+            wentBack.emplace_back(last, value);
+        last = value;
+    };
+    // Until connection 1 delivers on its next connection and the value rose twice since.
+    const auto readUntilDelivering = [&](int connections) {
+        const double before = last;
+        return ZMModbusTestSlave::waitFor(
+            [&] {
+                readCounter();
+                double status = -1;
+                client->get_error("", status);
+                return proxy.connections() == connections && status == 0.0 && last >= before + 2;
+            },
+            milliseconds(20000));
+    };
+    constexpr int kCuts = 25;
+    for (int cut = 0; cut < kCuts; ++cut) {
+        ASSERT_TRUE(readUntilDelivering(cut + 1)) << "before cut " << cut;
+        proxy.cut();
+    }
+    ASSERT_TRUE(readUntilDelivering(kCuts + 1)) << "after the last cut";
+    EXPECT_EQ(wentBack, (std::vector<std::pair<double, double>>{}))
+        << "a read gave a copy older than the value it gave before (getFresh)";
 }
 
 TEST_F(ModbusClntTest, RegistersOnlyWrittenAreNeverPolledAndTheirWritesArrive)
