@@ -3,7 +3,8 @@
 // A real Modbus TCP slave for tests and benchmarks, on libmodbus: it listens on a free port of
 // 127.0.0.1 (or a given one), serves any number of masters from one thread, keeps a log of the
 // requests it received (function, address, count, written values) and can refuse addresses,
-// stay silent, or go away as a stopped device does (listener and connections closed).
+// stay silent, count a register up with every request, or go away as a stopped device does
+// (listener and connections closed).
 
 #include <modbus/modbus.h>
 
@@ -120,7 +121,8 @@ public:
         return m_mapping->tab_bits[address] != 0;
     }
 
-    // Requests of this function at this address are answered with "illegal data address".
+    // Requests of this function that take in this address are answered with "illegal data
+    // address".
     void refuse(int function, int address)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -133,6 +135,9 @@ public:
     }
     // Requests are received and logged but never answered.
     void setSilent(bool silent) { m_silent = silent; }
+    // The holding register at address goes up by one before each answer: a device counter that
+    // only counts up, so every answer holds a newer value than any answer sent before it.
+    void countUp(int address) { m_countUp = address; }
 
     std::vector<Request> requests()
     {
@@ -241,10 +246,20 @@ private:
         m_requests.push_back(request);
         if (m_silent)
             return;
-        if (m_refused.count({request.function, request.address}))
+        if (m_countUp >= 0)
+            ++m_mapping->tab_registers[m_countUp];
+        if (refused(request))
             modbus_reply_exception(m_context, query, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
         else
             modbus_reply(m_context, query, length, m_mapping);
+    }
+
+    // Under m_mutex.
+    bool refused(const Request& request) const
+    {
+        const auto first = m_refused.lower_bound({request.function, request.address});
+        return first != m_refused.end() && first->first == request.function &&
+               first->second < request.address + request.count;
     }
 
     modbus_t* m_context = nullptr;
@@ -255,6 +270,7 @@ private:
     std::atomic<int> m_connectionCount{0};
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_silent{false};
+    std::atomic<int> m_countUp{-1};
     std::mutex m_mutex; // the mapping, the log and the refusals
     std::vector<Request> m_requests;
     std::set<std::pair<int, int>> m_refused;

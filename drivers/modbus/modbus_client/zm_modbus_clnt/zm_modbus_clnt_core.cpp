@@ -1,7 +1,6 @@
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_core.h"
 
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_thread.h"
-#include "drivers/modbus/modbus_common/zm_modbus_byte_order.h"
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
 #include "zm_common/zm_file_logger.h"
 #include "zm_common/zm_writable_folder.h"
@@ -52,8 +51,9 @@ void ZMModbusClntCore::setCallback(zmmodbusclnt::CallbackData* callback)
 bool ZMModbusClntCore::start()
 {
     onMessage("zm_modbus_clnt: function: \"start\"");
-    if (m_requests.isEmpty() || m_threads[0] || m_threads[1])
+    if (!m_registersConfigured || m_threads[0] || m_threads[1])
         return false;
+    m_registersConfigured = false;
     // Both exist before either runs: each may hand lost writes to the other.
     for (int index = 0; index < 2; ++index) {
         auto* thread = new ZMModbusClntThread(index, m_params, m_requests, this);
@@ -137,81 +137,48 @@ ZMModbusClntCore::Tables* ZMModbusClntCore::getCollectionByType(QModbusDataUnit:
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-bool ZMModbusClntCore::getRegisterRaw(int connection, QModbusDataUnit::RegisterType type,
-                                      quint16 address, quint16& value, ZMRegisterQuality& status)
+bool ZMModbusClntCore::getReliable(int connection, QModbusDataUnit::RegisterType type,
+                                   quint16 address, bool pair, ZMDataRegister& first,
+                                   quint16& second)
 {
     Tables* tables = getCollectionByType(type);
-    if (!tables)
+    if (!tables || (pair && address == 0xFFFF))
         return false;
     const ZMRegisterTable& table = (*tables)[static_cast<std::size_t>(connection)];
     // The layout is fixed before the threads run; only the values change under the lock.
-    const auto found = table.find(address);
-    if (found == table.end())
-        return false;
-    std::shared_lock<std::shared_mutex> lock(m_valuesLocks[static_cast<std::size_t>(connection)]);
-    value = found->second.value;
-    status = found->second.status;
-    return true;
-}
-
-bool ZMModbusClntCore::getBool(QModbusDataUnit::RegisterType type, quint16 address, double& value)
-{
-    for (int connection = 0; connection < 2; ++connection) {
-        quint16 raw = 0;
-        ZMRegisterQuality status = NoValue;
-        if (getRegisterRaw(connection, type, address, raw, status) && status == Reliable) {
-            value = raw != 0 ? 1.0 : 0.0;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool ZMModbusClntCore::getInt16(QModbusDataUnit::RegisterType type, quint16 address, double& value)
-{
-    for (int connection = 0; connection < 2; ++connection) {
-        quint16 raw = 0;
-        ZMRegisterQuality status = NoValue;
-        if (getRegisterRaw(connection, type, address, raw, status) && status == Reliable) {
-            value = raw;
-            return true;
-        }
-    }
-    // Nothing fresh: the host keeps the value it has.
-    return false;
-}
-
-bool ZMModbusClntCore::getPairRaw(int connection, QModbusDataUnit::RegisterType type,
-                                  quint16 address, quint16& first, quint16& second)
-{
-    Tables* tables = getCollectionByType(type);
-    if (!tables || address == 0xFFFF)
-        return false;
-    const ZMRegisterTable& table = (*tables)[static_cast<std::size_t>(connection)];
     const auto high = table.find(address);
-    const auto low = table.find(static_cast<quint16>(address + 1));
+    const auto low = pair ? table.find(static_cast<quint16>(address + 1)) : high;
     if (high == table.end() || low == table.end())
         return false;
     std::shared_lock<std::shared_mutex> lock(m_valuesLocks[static_cast<std::size_t>(connection)]);
     if (high->second.status != Reliable || low->second.status != Reliable ||
         high->second.answer != low->second.answer)
         return false;
-    first = high->second.value;
+    first = high->second;
     second = low->second.value;
     return true;
 }
 
-bool ZMModbusClntCore::getPair(QModbusDataUnit::RegisterType type, quint16 address, int order,
-                               std::uint32_t& bits)
+bool ZMModbusClntCore::getFresh(QModbusDataUnit::RegisterType type, quint16 address, bool pair,
+                                quint16& first, quint16& second)
 {
+    std::lock_guard<std::mutex> lock(m_givenMutex);
+    const WriteKey key{static_cast<int>(type), address};
+    const auto found = m_given.find(key);
+    const GivenCopy given = found != m_given.end() ? found->second : GivenCopy();
     for (int connection = 0; connection < 2; ++connection) {
-        quint16 first = 0;
-        quint16 second = 0;
-        if (getPairRaw(connection, type, address, first, second)) {
-            bits = zmmodbus::JoinWords(first, second, order);
-            return true;
-        }
+        ZMDataRegister reg;
+        if (!getReliable(connection, type, address, pair, reg, second))
+            continue;
+        const bool sameCopy =
+            connection == given.connection && reg.times.answered == given.times.answered;
+        if (given.connection >= 0 && !sameCopy && reg.times.asked < given.times.answered)
+            continue; // possibly older than the value already given
+        m_given[key] = {connection, reg.times};
+        first = reg.value;
+        return true;
     }
+    // Nothing fresh: the host keeps the value it has.
     return false;
 }
 
@@ -219,24 +186,19 @@ bool ZMModbusClntCore::read(std::string, ZM_IO io, double& value, int format)
 {
     const QModbusDataUnit::RegisterType type = IntToRegisterType(io.type);
     const auto address = static_cast<quint16>(io.address & 0xFFFFu);
-    switch (type) {
-    case QModbusDataUnit::Coils:
-    case QModbusDataUnit::DiscreteInputs:
-        return getBool(type, address, value);
-    case QModbusDataUnit::InputRegisters:
-    case QModbusDataUnit::HoldingRegisters:
-        break;
-    default:
+    const bool bits = type == QModbusDataUnit::Coils || type == QModbusDataUnit::DiscreteInputs;
+    const bool pair = !bits && (format == 1 || format == 2);
+    quint16 first = 0;
+    quint16 second = 0;
+    if (!getFresh(type, address, pair, first, second))
         return false;
-    }
-    if (format != 1 && format != 2)
-        return getInt16(type, address, value);
-    std::uint32_t bits = 0;
-    if (!getPair(type, address, format == 2 ? m_params.permutationOfFloat : m_params.permutation,
-                 bits))
-        return false;
-    value =
-        format == 2 ? static_cast<double>(zmmodbus::BitsFloat(bits)) : static_cast<double>(bits);
+    if (bits)
+        value = first != 0 ? 1.0 : 0.0;
+    else if (!pair)
+        value = first;
+    else
+        value = zmmodbus::PairValue(first, second, format, m_params.permutation,
+                                    m_params.permutationOfFloat);
     return true;
 }
 
@@ -403,7 +365,7 @@ bool ZMModbusClntCore::get_failure(std::string, double& value)
 // From the connection threads
 
 void ZMModbusClntCore::OnBlockValues(int threadIndex, const QModbusDataUnit& values,
-                                     const QDateTime& time)
+                                     const QDateTime& time, const ZMAnswerTimes& times)
 {
     Tables* tables = getCollectionByType(values.registerType());
     if (!tables || threadIndex < 0 || threadIndex > 1 || values.valueCount() == 0)
@@ -424,6 +386,7 @@ void ZMModbusClntCore::OnBlockValues(int threadIndex, const QModbusDataUnit& val
         reg.value = value;
         reg.status = Reliable;
         reg.answer = answer;
+        reg.times = times;
     }
 }
 

@@ -4,7 +4,8 @@
 // configuration text, it polls one device over two redundant connections (one thread each) into
 // a register store that keeps one copy of every register per connection. Reads take connection
 // 1's value while it is reliable, else connection 2's; writes go through connection 1 while it
-// is up, else through connection 2.
+// is up, else through connection 2. Only registers something reads are polled: one configured
+// as written only (direction 1) is never asked for, nor read along inside another block.
 //
 // Reads: read() answers false, leaving the host's value as it is, while neither connection has a
 // fresh value of the register (none delivered yet, its connection without data, or its block
@@ -12,6 +13,11 @@
 // one connection. The two registers of a configured 32-bit value are always planned into one
 // request, a block's values are stored in one step and a pair is read in one step, so a value
 // is never made of two polls.
+//
+// A value never goes back in time: the two connections poll apart, so the other connection's
+// copy may be older than the one a read gave last. A copy is given only when it is that same
+// copy, or its request went out after that copy's answer came in. So when connection 1 goes, a
+// value stays unreliable (read() false) until connection 2's next answer of it.
 //
 // Writes: write() answers true only once the device has taken that very value of the register;
 // until then it answers false, so the host keeps the value marked as changed and asks again in
@@ -28,8 +34,9 @@
 // running; 0 before start and after stop). A connection delivers while it is connected, a valid
 // answer (values, a write's echo or an exception answer) came in on it since it connected, and no
 // failure came after the last such answer: a request left unanswered past the answer time-out
-// ("timeout"; also while a retry is still out) or answered wrongly. The first call after creation
-// counts both as not delivering. get_failure is bit 0 of the code get_error last computed.
+// ("timeout"; also while a retry is still out) or answered wrongly. For a driver that reads
+// nothing, being connected is enough. The first call after creation counts both as not
+// delivering. get_failure is bit 0 of the code get_error last computed.
 //
 // Operator: the host's callback gets, besides the trace texts beginning "zm_modbus_clnt: ", one
 // text for the event log when a fault starts and one when it ends, each beginning with its
@@ -76,7 +83,8 @@ public:
     void destroy() override;
 
     // From the connection threads, each on its own thread.
-    void OnBlockValues(int threadIndex, const QModbusDataUnit& values, const QDateTime& time);
+    void OnBlockValues(int threadIndex, const QModbusDataUnit& values, const QDateTime& time,
+                       const ZMAnswerTimes& times);
     void OnValueSetUnreliable(int threadIndex, QModbusDataUnit::RegisterType regType,
                               int startAddress, int registersCount, const QDateTime& time);
     void OnConnectionMessage(int threadIndex, const QString& message);
@@ -111,19 +119,14 @@ private:
     void planRequests();
     void logBoth(int level, const std::string& text) const;
 
-    // One lookup in a connection's copy; false when the address is not configured.
-    bool getRegisterRaw(int connection, QModbusDataUnit::RegisterType type, quint16 address,
-                        quint16& value, ZMRegisterQuality& status);
-    // Both registers of a pair in a connection's copy, in one step; false when either is not
-    // configured or not reliable, or they come from two answers.
-    bool getPairRaw(int connection, QModbusDataUnit::RegisterType type, quint16 address,
-                    quint16& first, quint16& second);
-    bool getBool(QModbusDataUnit::RegisterType type, quint16 address, double& value);
-    bool getInt16(QModbusDataUnit::RegisterType type, quint16 address, double& value);
-    // The 32 bits of the register pair at address of the first connection whose two registers
-    // are both reliable; false when neither has them.
-    bool getPair(QModbusDataUnit::RegisterType type, quint16 address, int order,
-                 std::uint32_t& bits);
+    // The register at address (and with pair the next one) of a connection's copy, in one step;
+    // false when one is not configured or not reliable, or the two come from two answers.
+    bool getReliable(int connection, QModbusDataUnit::RegisterType type, quint16 address, bool pair,
+                     ZMDataRegister& first, quint16& second);
+    // The values of the first connection whose copy is reliable and not older than the one
+    // given last for this address (see Reads above); false when neither has one.
+    bool getFresh(QModbusDataUnit::RegisterType type, quint16 address, bool pair, quint16& first,
+                  quint16& second);
     QModbusDataUnit makeWriteRequest(zmmodbusclnt::ZM_IO io, double value, int format) const;
     // A text for the host's event log (see Operator above).
     void tellOperator(const char* category, const QString& text);
@@ -146,7 +149,7 @@ private:
     quint16 m_lastError = 0;
     bool m_errorAsked = false;
     QList<QModbusDataUnit> m_requests;
-    bool m_requestsPlanned = false;
+    bool m_registersConfigured = false; // until start(): there is something to read or write
     zmmodbusclnt::CallbackData* m_pCallback = nullptr;
 
     // The last write the host asked for, per register, until the host learns it was answered.
@@ -172,6 +175,15 @@ private:
     // Locked before a thread's queue lock, never after it.
     std::mutex m_writesMutex;
     std::map<WriteKey, WriteRecord> m_writes;
+
+    // Per table and address read: the copy a read gave last (connection and answer times).
+    struct GivenCopy
+    {
+        int connection = -1;
+        ZMAnswerTimes times;
+    };
+    std::mutex m_givenMutex;
+    std::map<WriteKey, GivenCopy> m_given;
 
     // The blocks the device refuses, by table and start address: which connections saw it
     // refused (bit 0 connection 1, bit 1 connection 2), so each refusal is told once.

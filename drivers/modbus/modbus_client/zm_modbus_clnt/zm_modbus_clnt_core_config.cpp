@@ -91,6 +91,7 @@ bool ZMModbusClntCore::addConnection(std::string parameters)
 {
     onMessage("zm_modbus_clnt: params: \n" + parameters);
     m_requests.clear();
+    m_registersConfigured = false;
     ptree tree;
     try {
         std::istringstream in(parameters);
@@ -220,18 +221,46 @@ bool ZMModbusClntCore::parseRegistersSet(const ptree& tree)
     return true;
 }
 
+namespace {
+
+// Plans the polled registers of one table: a register only written splits them, so it is not
+// read along inside a block either.
+template <class IsWide>
+void addPolledRequests(const ZMRegisterTable& table, QModbusDataUnit::RegisterType type,
+                       const ZMConnectionParameters& params, QList<QModbusDataUnit>& requests,
+                       IsWide isWide)
+{
+    ZMRegisterTable run;
+    const auto flush = [&] {
+        zmmodbus::AddRequests(run, type, params.maxRequestLength, params.maxSkipEmpty, requests,
+                              isWide);
+        run.clear();
+    };
+    for (const auto& [address, reg] : table) {
+        if (reg.isPolled())
+            run.emplace(address, reg);
+        else
+            flush();
+    }
+    flush();
+}
+
+} // namespace
+
 void ZMModbusClntCore::planRequests()
 {
     m_requests.clear();
     // A 32-bit value is read in one request, both of its halves from one answer.
-    zmmodbus::AddRequests(m_holdingRegisters[0], QModbusDataUnit::HoldingRegisters,
-                          m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests,
-                          zmmodbus::BeginsPair());
-    zmmodbus::AddRequests(m_inputRegisters[0], QModbusDataUnit::InputRegisters,
-                          m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests,
-                          zmmodbus::BeginsPair());
-    zmmodbus::AddRequests(m_coils[0], QModbusDataUnit::Coils, m_params.maxRequestLength,
-                          m_params.maxSkipEmpty, m_requests);
-    zmmodbus::AddRequests(m_discreteInputs[0], QModbusDataUnit::DiscreteInputs,
-                          m_params.maxRequestLength, m_params.maxSkipEmpty, m_requests);
+    addPolledRequests(m_holdingRegisters[0], QModbusDataUnit::HoldingRegisters, m_params,
+                      m_requests, zmmodbus::BeginsPair());
+    addPolledRequests(m_inputRegisters[0], QModbusDataUnit::InputRegisters, m_params, m_requests,
+                      zmmodbus::BeginsPair());
+    addPolledRequests(m_coils[0], QModbusDataUnit::Coils, m_params, m_requests,
+                      zmmodbus::NoPairs());
+    addPolledRequests(m_discreteInputs[0], QModbusDataUnit::DiscreteInputs, m_params, m_requests,
+                      zmmodbus::NoPairs());
+    // A driver that only writes still runs.
+    m_registersConfigured = false;
+    for (Tables* tables : {&m_holdingRegisters, &m_inputRegisters, &m_coils, &m_discreteInputs})
+        m_registersConfigured = m_registersConfigured || !(*tables)[0].empty();
 }

@@ -247,6 +247,7 @@ void ZMModbusClntThread::sendNextRead()
         if (m_restUntil.at(index) > now)
             continue;
         m_requestIndex = index;
+        m_readAskedAt = std::chrono::steady_clock::now();
         if (!m_pLink->send(m_requests.at(index), false))
             message(ErrorText(QModbusDevice::ReadError));
         return;
@@ -311,7 +312,8 @@ void ZMModbusClntThread::onReadFinished(const QModbusDataUnit& block,
     const int function = ZMModbusTcpLink::FunctionCode(block, false);
     if (answer.outcome == ZMModbusTcpLink::Outcome::Answered) {
         m_restUntil[index] = 0;
-        emit onBlockValues(m_threadIndex, answer.values, QDateTime::currentDateTime());
+        emit onBlockValues(m_threadIndex, answer.values, QDateTime::currentDateTime(),
+                           {m_readAskedAt, std::chrono::steady_clock::now()});
         if (m_refused.at(index)) {
             m_refused[index] = false;
             emit onBlockAnswered(m_threadIndex, block, function);
@@ -376,6 +378,9 @@ void ZMModbusClntThread::OnStateChanged(QModbusDevice::State state)
         m_reconnectMode = false;
         m_pTimer->setInterval(pollInterval());
         m_replyTimer.restart();
+        // With nothing to read, being connected is all a connection can show.
+        if (m_requests.isEmpty())
+            setDelivering(true);
         tickSoon();
         return;
     }

@@ -15,10 +15,10 @@
 //   or length, or no Modbus frame at all), drops the connection; so does the reconnect interval
 //   (intervals.reconnect, ten seconds) without any valid answer.
 // - The connection delivers (isDelivering) once a valid answer (values, an echo or an exception)
-//   came in on it, until a request goes unanswered past the answer time-out, an answer is wrong
-//   or the connection closes. Each change is reported once through onDelivering. Every value of
-//   the connection goes unreliable before it is seen not to deliver, and a block is reliable again
-//   only with its next answer.
+//   came in on it (with no block to read, once it connects), until a request goes unanswered past
+//   the answer time-out, an answer is wrong or the connection closes. Each change is reported once
+//   through onDelivering. Every value of the connection goes unreliable before it is seen not to
+//   deliver, and a block is reliable again only with its next answer.
 //
 // Connecting: polling begins at once when the connection is made. A connection that delivered
 // and then went away is tried again at once; after that, and after a connection this side
@@ -74,7 +74,8 @@ public:
 signals:
     void onConnectionMessage(int threadIndex, const QString& message);
     // The values of one answered block, all at once.
-    void onBlockValues(int threadIndex, const QModbusDataUnit& values, const QDateTime& time);
+    void onBlockValues(int threadIndex, const QModbusDataUnit& values, const QDateTime& time,
+                       const ZMAnswerTimes& times);
     void onValueSetUnreliable(int threadIndex, QModbusDataUnit::RegisterType regType,
                               int startAddress, int registersCount, const QDateTime& time);
     // Writes that were taken but whose delivery is unknown; the connection no longer has them.
@@ -126,6 +127,8 @@ private:
     QTimer* m_pTimer = nullptr;
     ZMModbusTcpLink* m_pLink = nullptr;
     QList<QModbusDataUnit> m_requests;
+    // When the read in flight went out.
+    std::chrono::steady_clock::time_point m_readAskedAt;
     QElapsedTimer m_clock;       // since run() began; the refused blocks' rest
     QElapsedTimer m_replyTimer;  // since the last valid answer, the connection or an idle tick
     int m_requestIndex = 0;      // the block to read next, or the one in flight

@@ -6,6 +6,7 @@
 #include <QModbusDataUnit>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 
@@ -47,6 +48,15 @@ struct ZMConnectionParameters
     quint16 port(int threadIndex) const { return threadIndex == 0 ? port1 : port2; }
 };
 
+// When an answer's request went out and when the answer came in, on one clock for both
+// connections: the device took the values in between. An answer whose request went out after
+// another answer came in holds values at least as new as that one's.
+struct ZMAnswerTimes
+{
+    std::chrono::steady_clock::time_point asked;
+    std::chrono::steady_clock::time_point answered;
+};
+
 enum ZMRegisterQuality : std::int32_t
 {
     NoValue = 0,    // nothing delivered yet
@@ -61,11 +71,15 @@ struct ZMDataRegister
     quint16 value = 0;
     QDateTime timestamp;
     int format = 0;    // 0 16-bit, 1 32-bit integer, 2 float
-    int direction = 0; // kept as configured
+    int direction = 0; // 0 read, 1 written only, 2 read and written
     ZMRegisterQuality status = NoValue;
     // The number of the connection's answer that delivered value: the two halves of a 32-bit
     // value are joined only when they carry the same.
     quint32 answer = 0;
+    ZMAnswerTimes times; // of that answer
+
+    // A register only written is never asked for: a device may refuse reads of its outputs.
+    bool isPolled() const { return direction != 1; }
 };
 
 // One connection's copy of one Modbus table, by address.

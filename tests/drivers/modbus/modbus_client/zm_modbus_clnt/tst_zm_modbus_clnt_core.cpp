@@ -1,9 +1,11 @@
 // The Modbus TCP master plug-in, loaded as the runtime loads it, against real Modbus TCP slaves
 // on 127.0.0.1: the configuration and its log messages, the requests on the wire, values and
-// byte orders, failover between the two connections, the status codes, writes and their fate
-// when a connection goes away, device refusals and the configured number of retries.
+// byte orders, failover between the two connections (a value never going back in time), the
+// status codes, writes and their fate when a connection goes away, registers only written,
+// device refusals and the configured number of retries.
 
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_test_support.h"
+#include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_tcp_cut_proxy.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 
 #include <gmock/gmock.h>
@@ -613,6 +615,114 @@ TEST_F(ModbusClntTest, RefusedBlockIsAskedAgainAfterItsRestAndToldBackOnce)
                1;
     }));
     EXPECT_EQ(callback.countStarting("malfunction: Modbus TCP device refused function 3"), 1);
+}
+
+TEST_F(ModbusClntTest, ACounterNeverGoesBackWhileOneConnectionIsCutAgainAndAgain)
+{
+    // Both connections reach one device whose register counts up with every answer; connection 1
+    // goes through a proxy that drops it. The two poll apart, so when connection 1 goes, the copy
+    // connection 2 holds is often older than the value connection 1 gave last.
+    slave1.countUp(0);
+    ZMTcpCutProxy proxy(slave1.port());
+    make(
+        Configuration(Connection(proxy.port(), slave1.port(), "0.1"), Unit("HoldingRegisters", 0)));
+    ASSERT_TRUE(configured);
+    ASSERT_TRUE(client->start());
+    double last = 0;
+    std::vector<std::pair<double, double>> wentBack; // the value given, then the older one
+    // One read as the host makes it each cycle; no answer leaves the host's value unreliable.
+    const auto readCounter = [&] {
+        const auto [given, value] = read(3, 0, 0);
+        if (!given)
+            return;
+        if (value < last)
+            wentBack.emplace_back(last, value);
+        last = value;
+    };
+    // Until connection 1 delivers on its next connection and the value rose twice since.
+    const auto readUntilDelivering = [&](int connections) {
+        const double before = last;
+        return ZMModbusTestSlave::waitFor(
+            [&] {
+                readCounter();
+                double status = -1;
+                client->get_error("", status);
+                return proxy.connections() == connections && status == 0.0 && last >= before + 2;
+            },
+            milliseconds(20000));
+    };
+    constexpr int kCuts = 25;
+    for (int cut = 0; cut < kCuts; ++cut) {
+        ASSERT_TRUE(readUntilDelivering(cut + 1)) << "before cut " << cut;
+        proxy.cut();
+    }
+    ASSERT_TRUE(readUntilDelivering(kCuts + 1)) << "after the last cut";
+    EXPECT_EQ(wentBack, (std::vector<std::pair<double, double>>{}))
+        << "a read gave a copy older than the value it gave before (getFresh)";
+}
+
+TEST_F(ModbusClntTest, RegistersOnlyWrittenAreNeverPolledAndTheirWritesArrive)
+{
+    // Outputs the device refuses to read, as a PLC may, but takes writes at.
+    const struct
+    {
+        unsigned type;
+        unsigned address;
+        int format;
+        double value;
+        int readFunction;
+        Request write;
+    } outputs[] = {{3, 10, 0, 1234.0, 3, {6, 10, 1, {1234}}},
+                   {3, 20, 1, 70000.0, 3, {16, 20, 2, {0x0001, 0x1170}}},
+                   {0, 4, 0, 1.0, 1, {5, 4, 1, {1}}}};
+    for (ZMModbusTestSlave* slave : {&slave1, &slave2}) {
+        for (const auto& output : outputs)
+            for (int i = 0; i < (output.format == 1 ? 2 : 1); ++i)
+                slave->refuse(output.readFunction, static_cast<int>(output.address) + i);
+        slave->setHolding(8, 8);
+        slave->setHolding(12, 12);
+        slave->setCoil(5, true);
+    }
+    // Register 12 is read and written, so it is polled; 10 alone would be read along beside 8.
+    startWith(Unit("HoldingRegisters", 8) + Unit("HoldingRegisters", 10, 0, 1) +
+              Unit("HoldingRegisters", 12, 0, 2) + Unit("HoldingRegisters", 20, 1, 1) +
+              Unit("Coils", 4, 0, 1) + Unit("Coils", 5));
+    EXPECT_TRUE(waitForValue(3, 8, 0, 8.0));
+    EXPECT_TRUE(waitForValue(3, 12, 0, 12.0));
+    EXPECT_TRUE(waitForValue(0, 5, 0, 1.0));
+    for (const auto& output : outputs) {
+        SCOPED_TRACE(output.address);
+        EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] {
+            return client->write("", {output.address, output.type}, output.value, output.format);
+        }));
+        EXPECT_THAT(writesOf(slave1), Contains(output.write));
+    }
+    // Two full poll rounds on each connection after the writes, from wherever the round stood:
+    // still only the polled blocks.
+    const std::vector<Request> cycle = {{3, 8, 1, {}}, {3, 12, 1, {}}, {1, 5, 1, {}}};
+    for (ZMModbusTestSlave* slave : {&slave1, &slave2}) {
+        slave->clearRequests();
+        ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave->requests().size() >= 6; }));
+        const std::vector<Request> seen = slave->requests();
+        const auto phase = std::find(cycle.begin(), cycle.end(), seen[0]) - cycle.begin();
+        for (std::size_t i = 0; i < 6; ++i)
+            EXPECT_EQ(seen[i], cycle[(static_cast<std::size_t>(phase) + i) % cycle.size()]) << i;
+    }
+    EXPECT_EQ(callback.countStarting("malfunction: "), 0);
+    double status = -1;
+    client->get_error("", status);
+    EXPECT_EQ(status, 0.0);
+}
+
+TEST_F(ModbusClntTest, ADriverThatOnlyWritesRunsShowsItsConnectionsUpAndReadsNothing)
+{
+    slave1.refuse(3, 30);
+    slave2.refuse(3, 30);
+    startWith(Unit("HoldingRegisters", 30, 0, 1));
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] { return client->write("", {30, 3}, 5.0, 0); }));
+    EXPECT_EQ(slave1.requests(), (std::vector<Request>{{6, 30, 1, {5}}}));
+    EXPECT_TRUE(slave2.requests().empty());
+    EXPECT_EQ(callback.countStarting("malfunction: "), 0);
 }
 
 TEST_F(ModbusClntTest, ConfiguredNumberOfRetriesRepeatsAnUnansweredRequest)
