@@ -80,7 +80,7 @@ private:
     void deviceAnswered(quint16 device);
     // The device answered the current read: the end of the block's refusal, once it held.
     void blockAnswered(quint16 device);
-    // The records' hold of a device (made on its first trouble).
+    // The records' hold of a device (made when first asked for).
     ZMTroubleHold& deviceTrouble(quint16 device);
     // The device gave no (valid) reply: all its registers failed; why is the operator's reason.
     void deviceFailed(quint16 device, const std::string& why);
