@@ -34,7 +34,8 @@ struct ZM_IO
 };
 
 // The host's callback: the plug-in tells it once when the driver's device stops answering on a
-// port and once when it answers again. category is "malfunction" or "normal"; text is English.
+// port and once when it has answered again for a while, with the count of failed polls between.
+// category is "malfunction" or "normal"; text is English.
 class CallbackData
 {
 public:

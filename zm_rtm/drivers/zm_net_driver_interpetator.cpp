@@ -1,6 +1,7 @@
 #include "zm_rtm/drivers/zm_net_driver_interpetator.h"
 
 #include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/settings/zm_processing_data_settings.h"
@@ -49,6 +50,14 @@ zm_rtm::EventLogRecord newestRecord()
 {
     const auto& hook = zm_rtm::GetDriverServices().newestRecord;
     return hook ? hook() : zm_rtm::EventLogRecord();
+}
+
+// The stage's time stamp on the scale of the records' holds: a test steps it with the keeper's
+// clock.
+ZMTroubleHold::Clock::time_point stageTime()
+{
+    return ZMTroubleHold::Clock::time_point(
+        std::chrono::milliseconds(ZMCoreDateTimeKeeper::instance()->Time().toMSecsSinceEpoch()));
 }
 
 // The highest element id the R5 client takes in its "DataUnits".
@@ -317,19 +326,28 @@ void ZMNetDriverInterpetator::noteTagRead(ZMCoreBaseElement* tag, bool read)
 {
     const long id = tag->GetID();
     auto what = [tag, id] { return QStringLiteral("\"%1\" (id %2)").arg(tag->GetName()).arg(id); };
+    auto trouble = m_TagTroubles.find(id);
     if (read) {
-        if (m_RefusedTags.remove(id))
-            logEvent(QStringLiteral("normal"),
-                     QStringLiteral("%1 reads from R5 station %2 again.").arg(what(), m_sStation));
+        if (trouble == m_TagTroubles.end() || !trouble->second.good())
+            return;
+        logEvent(QStringLiteral("normal"), QStringLiteral("%1 reads from R5 station %2 again: %3.")
+                                               .arg(what(), m_sStation,
+                                                    QString::fromStdString(ZMTroubleHold::Meanwhile(
+                                                        trouble->second.badAnswers()))));
+        m_TagTroubles.erase(trouble);
         return;
     }
-    // A lost station has its own record; a refusal from a station that is there is the tag's.
-    if (m_eStation == Station::Reachable && !m_RefusedTags.contains(id)) {
-        m_RefusedTags.insert(id);
+    // A lost station has its own record; a refusal from a station that is there begins the tag's
+    // trouble, and every failed read while it lasts counts towards it.
+    if (trouble == m_TagTroubles.end()) {
+        if (m_eStation != Station::Reachable)
+            return;
+        trouble = m_TagTroubles.try_emplace(id, ZMTroubleHold::kHold, stageTime).first;
+    }
+    if (trouble->second.bad())
         logEvent(QStringLiteral("unreliable"),
                  QStringLiteral("R5 station %1 refused the value of %2: it is unreliable.")
                      .arg(m_sStation, what()));
-    }
 }
 
 void ZMNetDriverInterpetator::logEvent(const QString& category, const QString& text,

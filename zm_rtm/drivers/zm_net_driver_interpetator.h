@@ -32,15 +32,19 @@
 // on until a read succeeds; the tags of a driver left out of the run are never read. The event
 // log gets one record when
 // the serving station is lost or not there at start and one when it is back, and, while the station
-// is there, one when it refuses a tag's value (it has none either) and one when the tag reads
-// again; the station's own records name it for the status bar ("station <address:port>").
+// is there, one when it refuses a tag's value (it has none either) and one when the tag has read
+// well again for the hold, with the count of its failed reads meanwhile (": N bad answers
+// meanwhile"); a refusal that comes back within the hold tells nothing new (ZMTroubleHold, on
+// the stage's time stamp), while each failed read leaves the value unreliable at once. The
+// station's own records name it for the status bar ("station <address:port>").
 
 #include "zm_common/plugins/zm_r5_client_interface.h"
+#include "zm_common/zm_trouble_hold.h"
 #include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
 
 #include <QHash>
-#include <QSet>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,8 +119,9 @@ private:
     Station m_eStation = Station::Unknown;
     QString m_sDriverName;
     QString m_sStation; // "address:port", for the records
-    // The ids of this driver's tags refused by a reachable station, each with its record.
-    QSet<long> m_RefusedTags;
+    // The troubles of this driver's tags, by id: from a refusal by a reachable station until the
+    // record of the tag's reading well again.
+    std::map<long, ZMTroubleHold> m_TagTroubles;
 
     // This stage's list and which of its answers are spent (taken, or void after a write).
     std::vector<zm_r5_client::ZM_Read> m_List;

@@ -48,11 +48,11 @@ protected:
         zm_rtm::InstallConnectionNotices();
         library = dlopen((std::string(ZM_PROGRAM_DIR) + "/libzm_modbus_clnt.so").c_str(), RTLD_NOW);
         ASSERT_NE(library, nullptr) << dlerror();
-        // A device that returns is connected again within a fraction of a second.
-        using SetIntervals = void(int reconnectMs, int refusedRetryMs);
+        // A device that returns is connected again, and told so, within a fraction of a second.
+        using SetIntervals = void(int reconnectMs, int refusedRetryMs, int troubleHoldMs);
         auto* setIntervals = reinterpret_cast<SetIntervals*>(dlsym(library, "SetIntervals"));
         ASSERT_NE(setIntervals, nullptr);
-        setIntervals(200, 10000);
+        setIntervals(200, 10000, 300);
         for (int i = 0; i < 2; ++i) {
             slaves[i] = std::make_unique<ZMModbusTestSlave>();
             ports[i] = slaves[i]->port();

@@ -299,10 +299,14 @@ TEST_F(ModbusRTUTest, EachPortAndLineOfTheDeviceHasItsOwnNotice)
         {"malfunction",
          "Device 3 register 20: write refused by the device",
          {device, line1, port0, port1}},
-        {"normal", "Device 3 answers again on /dev/ttyUSB1", {device, line1, port0}},
-        {"normal", "Answers on /dev/ttyUSB1 fit their requests again", {device, port0}},
+        {"normal",
+         "Device 3 answers again on /dev/ttyUSB1: 4 bad answers meanwhile",
+         {device, line1, port0}},
+        {"normal",
+         "Answers on /dev/ttyUSB1 fit their requests again: 12 bad answers meanwhile",
+         {device, port0}},
         {"normal", "Device 3 register 20: write taken again", {port0}},
-        {"normal", "Device 3 answers again on /dev/ttyUSB0", {}},
+        {"normal", "Device 3 answers again on /dev/ttyUSB0: 1 bad answer meanwhile", {}},
     };
     for (const auto& step : steps) {
         send(step.category, step.text);

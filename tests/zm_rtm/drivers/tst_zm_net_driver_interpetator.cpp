@@ -8,6 +8,7 @@
 
 #include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 
+#include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_group_element.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
@@ -15,6 +16,8 @@
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 using namespace zm_test;
 using ::testing::ElementsAre;
@@ -44,6 +47,13 @@ protected:
                 events.push_back(sender + " | " + category + " | " + text);
             };
         record->failure = 1.0; // connected
+        // The stages' time stamps step only when a test steps them.
+        ZMCoreDateTimeKeeper::SetClock([this] { return clockMs; });
+    }
+    void TearDown() override
+    {
+        ZMCoreDateTimeKeeper::SetClock(nullptr);
+        DriverTest::TearDown();
     }
 
     ZMCoreDriverModbusRegisterElement* addRegister(long id, const QString& name, int direction,
@@ -59,6 +69,7 @@ protected:
         newest = {newest.serial + 1, category, message, sender};
     }
 
+    qint64 clockMs = 1767225600000; // the stages' time, ms since the epoch
     void* handle = nullptr;
     ZMTestPluginRecord* record = nullptr;
     ZMCoreDriverModbusTCPElement* driver = nullptr;
@@ -309,11 +320,12 @@ TEST_F(NetDriverTest, AStationThatGoesAndComesBackIsLoggedOnceEachAndItsValuesAr
     const QString back = "Remote | normal | R5 station 10.1.2.3:40000 reachable again.";
     const QString refused = "Remote | unreliable | R5 station 10.1.2.3:40000 refused the value "
                             "of \"In\" (id 10): it is unreliable.";
-    const QString readsAgain =
-        "Remote | normal | \"In\" (id 10) reads from R5 station 10.1.2.3:40000 again.";
+    const QString readsAgain = "Remote | normal | \"In\" (id 10) reads from R5 station "
+                               "10.1.2.3:40000 again: 2 bad answers meanwhile.";
     struct Step
     {
         const char* what;
+        int aheadMs;    // the clock steps on by this before the cycle
         bool connected; // after the read
         bool read;
         double served; // what the station serves when the read succeeds
@@ -325,17 +337,20 @@ TEST_F(NetDriverTest, AStationThatGoesAndComesBackIsLoggedOnceEachAndItsValuesAr
     const QString station = QStringLiteral("Remote, station 10.1.2.3:40000");
     const QString own = QStringLiteral("Remote");
     const Step steps[] = {
-        {"reads", true, true, 41.0, 41.0, {}, false, {}},
-        {"station killed", false, false, 0.0, 41.0, {lost}, true, {station}},
-        {"still down", false, false, 0.0, 41.0, {}, true, {station}},
-        {"station back", true, true, 43.0, 43.0, {back}, false, {}},
-        {"station refuses the value", true, false, 0.0, 43.0, {refused}, true, {own}},
-        {"still refused", true, false, 0.0, 43.0, {}, true, {own}},
-        {"value back", true, true, 44.0, 44.0, {readsAgain}, false, {}},
-        {"killed after a refusal", true, false, 0.0, 44.0, {refused}, true, {own}},
-        {"and down", false, false, 0.0, 44.0, {lost}, true, {own, station}},
+        {"reads", 0, true, true, 41.0, 41.0, {}, false, {}},
+        {"station killed", 0, false, false, 0.0, 41.0, {lost}, true, {station}},
+        {"still down", 0, false, false, 0.0, 41.0, {}, true, {station}},
+        {"station back", 0, true, true, 43.0, 43.0, {back}, false, {}},
+        {"station refuses the value", 0, true, false, 0.0, 43.0, {refused}, true, {own}},
+        {"still refused", 0, true, false, 0.0, 43.0, {}, true, {own}},
+        // The value is good at once; its record waits until it has been good for the hold.
+        {"value back", 0, true, true, 44.0, 44.0, {}, false, {own}},
+        {"good for the hold", 5000, true, true, 45.0, 45.0, {readsAgain}, false, {}},
+        {"killed after a refusal", 0, true, false, 0.0, 45.0, {refused}, true, {own}},
+        {"and down", 0, false, false, 0.0, 45.0, {lost}, true, {own, station}},
     };
     for (const Step& step : steps) {
+        clockMs += step.aheadMs;
         const std::size_t before = events.size();
         record->failure = step.connected ? 1.0 : 0.0;
         record->readResults["In"] = step.read;
@@ -378,6 +393,74 @@ TEST_F(NetDriverTest, AnIdAboveWhatTheClientTakesIsLoggedAndTheDriversValuesAreN
                                             "above 65535: the driver does not connect."}));
     EXPECT_TRUE(unreliable(10));
     EXPECT_TRUE(unreliable(70000));
+}
+
+// A value the serving station refuses now and then, read every 100 ms: one record when the
+// refusals begin and one once the value has read well for the hold, with the count of its failed
+// reads, however the refusals come and go in between; the value is unreliable after each one.
+TEST_F(NetDriverTest, AValueRefusedNowAndThenIsLoggedWhenItBeginsAndOnceItHasReadWellForTheHold)
+{
+    addRegister(10, QStringLiteral("In"), 0);
+    startRun();
+    const QString refused = "Remote | unreliable | R5 station 10.1.2.3:40000 refused the value "
+                            "of \"In\" (id 10): it is unreliable.";
+    const QString again = "Remote | normal | \"In\" (id 10) reads from R5 station 10.1.2.3:40000 "
+                          "again: ";
+    const QString lost = "Remote | malfunction | R5 station 10.1.2.3:40000 not reachable "
+                         "(connection lost): its values are unreliable.";
+    const QString back = "Remote | normal | R5 station 10.1.2.3:40000 reachable again.";
+    const auto times = [](int count, const std::string& cycles) {
+        std::string all;
+        for (int i = 0; i < count; ++i)
+            all += cycles;
+        return all;
+    };
+    const struct
+    {
+        const char* name;
+        // One cycle each: '+' the value is read, '-' the station refuses it, 'x' it is lost.
+        std::string cycles;
+        QStringList events; // "cycle: record"
+    } cases[] = {
+        {"a single refusal",
+         "+-" + times(60, "+"),
+         {"1: " + refused, "52: " + again + "1 bad answer meanwhile."}},
+        {"every third read refused for three seconds",
+         times(10, "-++") + times(60, "+"),
+         {"0: " + refused, "78: " + again + "10 bad answers meanwhile."}},
+        {"refused for three seconds on end",
+         times(30, "-") + times(60, "+"),
+         {"0: " + refused, "80: " + again + "30 bad answers meanwhile."}},
+        {"read well for less than the hold, then refused again",
+         "-" + times(49, "+") + "-" + times(60, "+"),
+         {"0: " + refused, "101: " + again + "2 bad answers meanwhile."}},
+        {"the station lost while the value is refused",
+         "-xxx" + times(60, "+"),
+         {"0: " + refused, "1: " + lost, "4: " + back,
+          "54: " + again + "4 bad answers meanwhile."}},
+    };
+    for (const auto& c : cases) {
+        QStringList told;
+        int failedReadsMarked = 0;
+        for (std::size_t cycleIndex = 0; cycleIndex < c.cycles.size(); ++cycleIndex) {
+            const char kind = c.cycles[cycleIndex];
+            record->failure = kind == 'x' ? 0.0 : 1.0;
+            record->readResults["In"] = kind == '+';
+            record->values["In"] = 50.0;
+            const std::size_t before = events.size();
+            clockMs += 100;
+            cycle();
+            for (std::size_t i = before; i < events.size(); ++i)
+                told.push_back(QString::number(cycleIndex) + ": " + events[i]);
+            failedReadsMarked += kind != '+' && unreliable(10) ? 1 : 0;
+        }
+        EXPECT_EQ(told.join('\n').toStdString(), c.events.join('\n').toStdString()) << c.name;
+        EXPECT_EQ(failedReadsMarked,
+                  static_cast<int>(std::count_if(c.cycles.begin(), c.cycles.end(),
+                                                 [](char kind) { return kind != '+'; })))
+            << c.name << ": a failed read left the value reliable";
+        EXPECT_FALSE(unreliable(10)) << c.name;
+    }
 }
 
 } // namespace

@@ -440,7 +440,8 @@ void ZMModbusClntCore::OnBlockRefused(int threadIndex, const QModbusDataUnit& bl
                          .arg(exceptionCode));
 }
 
-void ZMModbusClntCore::OnBlockAnswered(int threadIndex, const QModbusDataUnit& block, int function)
+void ZMModbusClntCore::OnBlockAnswered(int threadIndex, const QModbusDataUnit& block, int function,
+                                       unsigned badAnswers)
 {
     std::lock_guard<std::mutex> lock(m_refusalsMutex);
     const auto found = m_refusals.find(KeyOf(block));
@@ -451,9 +452,10 @@ void ZMModbusClntCore::OnBlockAnswered(int threadIndex, const QModbusDataUnit& b
         return;
     m_refusals.erase(found);
     tellOperator("normal", QStringLiteral("Modbus TCP device answers function %1 at address %2 "
-                                          "again")
+                                          "again: %3")
                                .arg(function)
-                               .arg(block.startAddress()));
+                               .arg(block.startAddress())
+                               .arg(QString::fromStdString(ZMTroubleHold::Meanwhile(badAnswers))));
 }
 
 void ZMModbusClntCore::OnRefusalsForgotten(int threadIndex)
@@ -467,14 +469,16 @@ void ZMModbusClntCore::OnRefusalsForgotten(int threadIndex)
     }
 }
 
-void ZMModbusClntCore::OnDelivering(int threadIndex, bool delivering, const QString& why)
+void ZMModbusClntCore::OnDelivering(int threadIndex, bool delivering, const QString& why,
+                                    unsigned badAnswers)
 {
     const QString connection = QStringLiteral("Modbus TCP connection %1 (%2:%3)")
                                    .arg(threadIndex + 1)
                                    .arg(m_params.ipAddress(threadIndex))
                                    .arg(m_params.port(threadIndex));
     if (delivering)
-        tellOperator("normal", connection + QStringLiteral(" delivers data again"));
+        tellOperator("normal", connection + QStringLiteral(" delivers data again: ") +
+                                   QString::fromStdString(ZMTroubleHold::Meanwhile(badAnswers)));
     else
         tellOperator("malfunction", connection + QStringLiteral(" has no data: ") + why);
 }
@@ -489,10 +493,12 @@ extern "C" ZM_PLUGIN_EXPORT zmmodbusclnt::IZMModbusClnt* Create(const std::strin
 
 extern "C" ZM_PLUGIN_EXPORT void Destroy() {}
 
-// Not bound by the runtime: tests shorten the retries of the driver objects they make afterwards.
-extern "C" ZM_PLUGIN_EXPORT void SetIntervals(int reconnectMs, int refusedRetryMs)
+// Not bound by the runtime: tests shorten the retries and the trouble records' hold of the
+// driver objects they make afterwards.
+extern "C" ZM_PLUGIN_EXPORT void SetIntervals(int reconnectMs, int refusedRetryMs,
+                                              int troubleHoldMs)
 {
-    ZMModbusClntIntervals::SetCurrent({reconnectMs, refusedRetryMs});
+    ZMModbusClntIntervals::SetCurrent({reconnectMs, refusedRetryMs, troubleHoldMs});
 }
 
 static_assert(std::is_same_v<decltype(Create), ZMModbusClntCreate>,

@@ -42,6 +42,8 @@
 // text for the event log when a fault starts and one when it ends, each beginning with its
 // category: "malfunction: " (a connection without data, a block or a write the device refused)
 // or "normal: " (the connection delivers again, the block answers again, the write was taken).
+// A connection's or block's end is told once it has been good for the hold, with ": N bad
+// answers meanwhile"; a fault that comes back within the hold tells nothing new.
 //
 // Thread: the interface is called from the host's worker thread; the On... operations run on
 // the connection threads. No host call waits for the network.
@@ -94,9 +96,10 @@ public:
                         int exceptionCode);
     void OnBlockRefused(int threadIndex, const QModbusDataUnit& block, int function,
                         int exceptionCode);
-    void OnBlockAnswered(int threadIndex, const QModbusDataUnit& block, int function);
+    void OnBlockAnswered(int threadIndex, const QModbusDataUnit& block, int function,
+                         unsigned badAnswers);
     void OnRefusalsForgotten(int threadIndex);
-    void OnDelivering(int threadIndex, bool delivering, const QString& why);
+    void OnDelivering(int threadIndex, bool delivering, const QString& why, unsigned badAnswers);
 
     std::string GetLogFile1() const { return m_logFile1; }
     std::string GetLogFile2() const { return m_logFile2; }

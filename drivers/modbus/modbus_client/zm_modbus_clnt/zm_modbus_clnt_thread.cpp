@@ -2,32 +2,43 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 std::atomic<int> s_reconnectMs{ZMModbusClntIntervals().reconnect};
 std::atomic<int> s_refusedRetryMs{ZMModbusClntIntervals().refusedRetry};
+std::atomic<int> s_troubleHoldMs{ZMModbusClntIntervals().troubleHold};
 } // namespace
 
 ZMModbusClntIntervals ZMModbusClntIntervals::Current()
 {
-    return {s_reconnectMs.load(), s_refusedRetryMs.load()};
+    return {s_reconnectMs.load(), s_refusedRetryMs.load(), s_troubleHoldMs.load()};
 }
 
 void ZMModbusClntIntervals::SetCurrent(const ZMModbusClntIntervals& intervals)
 {
     s_reconnectMs = intervals.reconnect;
     s_refusedRetryMs = intervals.refusedRetry;
+    s_troubleHoldMs = intervals.troubleHold;
 }
 
 ZMModbusClntThread::ZMModbusClntThread(int threadIndex, const ZMConnectionParameters& params,
                                        const QList<QModbusDataUnit>& requests, QObject* parent)
     : QThread(parent), m_pParams(&params), m_threadIndex(threadIndex), m_requests(requests),
-      m_restUntil(requests.size(), 0), m_refused(requests.size(), false)
+      m_restUntil(requests.size(), 0), m_refused(requests.size(), false),
+      m_blockTroubles(static_cast<std::size_t>(requests.size()), newTrouble()),
+      m_deliveryTrouble(newTrouble())
 {
     // Every connection is direct, so no argument type is registered for queued ones: a type
     // registered from here would leave the registry pointing into this library once unloaded.
 }
 
 ZMModbusClntThread::~ZMModbusClntThread() = default;
+
+ZMTroubleHold ZMModbusClntThread::newTrouble() const
+{
+    return ZMTroubleHold(std::chrono::milliseconds(m_pParams->intervals.troubleHold));
+}
 
 bool ZMModbusClntThread::isConnected() const
 {
@@ -97,6 +108,8 @@ void ZMModbusClntThread::run()
     connect(
         m_pLink, &ZMModbusTcpLink::answerLate, this,
         [this] {
+            // The request's failure follows; it is the same bad answer.
+            m_lateBegan = !m_deliveryTrouble.inTrouble();
             setDelivering(false, QStringLiteral("no answer within %1 ms").arg(m_pParams->timeout));
         },
         Qt::DirectConnection);
@@ -148,16 +161,22 @@ void ZMModbusClntThread::loseWrites(QList<QModbusDataUnit> writes)
         emit onWritesLost(m_threadIndex, writes);
 }
 
-void ZMModbusClntThread::setDelivering(bool delivering, const QString& why)
+void ZMModbusClntThread::setDelivering(bool delivering, const QString& why, bool failedRequest)
 {
     // A reader that sees this connection without data must not find a value of it reliable.
-    if (!delivering && m_delivering.load())
+    const bool wasDelivering = m_delivering.load();
+    if (delivering)
+        m_lateBegan = false;
+    if (!delivering && wasDelivering)
         registersSetUnreliable();
     m_delivering = delivering;
-    if (delivering == !m_reportedDown)
-        return;
-    m_reportedDown = !delivering;
-    emit onDelivering(m_threadIndex, delivering, why);
+    // Each failed request is one bad answer; the steps that follow it (the close, the attempts
+    // to connect) only begin a trouble where no request failed.
+    const bool counts =
+        failedRequest ? !std::exchange(m_lateBegan, false) : !m_deliveryTrouble.inTrouble();
+    const bool told = delivering ? m_deliveryTrouble.good() : counts && m_deliveryTrouble.bad();
+    if (told)
+        emit onDelivering(m_threadIndex, delivering, why, m_deliveryTrouble.badAnswers());
 }
 
 void ZMModbusClntThread::enterReconnectMode()
@@ -293,10 +312,10 @@ void ZMModbusClntThread::requestFailed(const QModbusDataUnit& request, bool writ
                              .arg(request.startAddress());
     if (answer.outcome == ZMModbusTcpLink::Outcome::TimedOut) {
         message(ErrorText(QModbusDevice::TimeoutError));
-        setDelivering(false, QStringLiteral("no answer to %1").arg(what));
+        setDelivering(false, QStringLiteral("no answer to %1").arg(what), true);
     } else {
         message(QStringLiteral("Error: wrong answer to %1: %2").arg(what, answer.why));
-        setDelivering(false, QStringLiteral("wrong answer to %1: %2").arg(what, answer.why));
+        setDelivering(false, QStringLiteral("wrong answer to %1: %2").arg(what, answer.why), true);
     }
     if (write)
         loseWrites({request});
@@ -314,23 +333,24 @@ void ZMModbusClntThread::onReadFinished(const QModbusDataUnit& block,
         m_restUntil[index] = 0;
         emit onBlockValues(m_threadIndex, answer.values, QDateTime::currentDateTime(),
                            {m_readAskedAt, std::chrono::steady_clock::now()});
-        if (m_refused.at(index)) {
-            m_refused[index] = false;
-            emit onBlockAnswered(m_threadIndex, block, function);
-        }
+        m_refused[index] = false;
+        ZMTroubleHold& trouble = m_blockTroubles[static_cast<std::size_t>(index)];
+        if (trouble.good())
+            emit onBlockAnswered(m_threadIndex, block, function, trouble.badAnswers());
         return;
     }
     m_restUntil[index] = m_clock.elapsed() + m_pParams->intervals.refusedRetry;
-    if (m_refused.at(index))
-        return;
-    m_refused[index] = true;
-    message(ErrorText(QModbusDevice::ProtocolError));
-    message(QStringLiteral("Error: function %1 at %2 refused with exception %3")
-                .arg(function)
-                .arg(block.startAddress())
-                .arg(answer.exceptionCode));
-    setBlockUnreliable(index);
-    emit onBlockRefused(m_threadIndex, block, function, answer.exceptionCode);
+    if (!m_refused.at(index)) {
+        m_refused[index] = true;
+        message(ErrorText(QModbusDevice::ProtocolError));
+        message(QStringLiteral("Error: function %1 at %2 refused with exception %3")
+                    .arg(function)
+                    .arg(block.startAddress())
+                    .arg(answer.exceptionCode));
+        setBlockUnreliable(index);
+    }
+    if (m_blockTroubles[static_cast<std::size_t>(index)].bad())
+        emit onBlockRefused(m_threadIndex, block, function, answer.exceptionCode);
 }
 
 void ZMModbusClntThread::onWriteFinished(const QModbusDataUnit& request,
@@ -404,7 +424,9 @@ void ZMModbusClntThread::OnStateChanged(QModbusDevice::State state)
             setDelivering(false, QStringLiteral("cannot connect"));
         }
         m_wasConnected = false;
+        m_lateBegan = false;
         m_refused.fill(false);
+        m_blockTroubles.assign(m_blockTroubles.size(), newTrouble());
         m_restUntil.fill(0);
         emit onRefusalsForgotten(m_threadIndex);
         loseWrites(lost);

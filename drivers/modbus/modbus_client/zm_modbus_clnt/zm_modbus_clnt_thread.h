@@ -10,14 +10,17 @@
 // - A block it refuses with an exception answer proves the link is fine: only that block's
 //   values go unreliable, the others are polled on, and the refused block is asked again each
 //   time its rest (intervals.refusedRetry, ten seconds) is over. The refusal is reported once when
-//   it starts and once when the block answers again (onBlockRefused, onBlockAnswered).
+//   it starts and once when the block has answered again for the hold (intervals.troubleHold;
+//   onBlockRefused, onBlockAnswered).
 // - A request left unanswered (retries included), or answered wrongly (another unit id, function
 //   or length, or no Modbus frame at all), drops the connection; so does the reconnect interval
 //   (intervals.reconnect, ten seconds) without any valid answer.
 // - The connection delivers (isDelivering) once a valid answer (values, an echo or an exception)
 //   came in on it (with no block to read, once it connects), until a request goes unanswered past
-//   the answer time-out, an answer is wrong or the connection closes. Each change is reported once
-//   through onDelivering. Every value of the connection goes unreliable before it is seen not to
+//   the answer time-out, an answer is wrong or the connection closes. The first loss is reported
+//   through onDelivering, and the return once the connection has delivered for the hold, with the
+//   count of losses: a connection that drops and comes back within the hold tells nothing new
+//   (ZMTroubleHold). Every value of the connection goes unreliable before it is seen not to
 //   deliver, and a block is reliable again only with its next answer.
 //
 // Connecting: polling begins at once when the connection is made. A connection that delivered
@@ -46,6 +49,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 class QTimer;
 
@@ -88,16 +92,20 @@ signals:
     // A block the device began to refuse, and one it answers again after refusing it.
     void onBlockRefused(int threadIndex, const QModbusDataUnit& block, int function,
                         int exceptionCode);
-    void onBlockAnswered(int threadIndex, const QModbusDataUnit& block, int function);
+    void onBlockAnswered(int threadIndex, const QModbusDataUnit& block, int function,
+                         unsigned badAnswers);
     // The connection's refusals are forgotten: it closed.
     void onRefusalsForgotten(int threadIndex);
-    // The connection began or stopped delivering; why it stopped.
-    void onDelivering(int threadIndex, bool delivering, const QString& why);
+    // The connection began or stopped delivering; why it stopped, and how often it was lost
+    // since it first stopped.
+    void onDelivering(int threadIndex, bool delivering, const QString& why, unsigned badAnswers);
 
 protected:
     void run() override;
 
 private:
+    // A hold of this connection's trouble records, of the configured length.
+    ZMTroubleHold newTrouble() const;
     void OnRunTimer();
     void OnStateChanged(QModbusDevice::State state);
     void OnFinished(const QModbusDataUnit& request, bool write,
@@ -117,7 +125,8 @@ private:
     int pollInterval() const;
     void setBlockUnreliable(int blockIndex);
     void registersSetUnreliable();
-    void setDelivering(bool delivering, const QString& why = QString());
+    // failedRequest: a request failed (one bad answer), not the connection as a whole.
+    void setDelivering(bool delivering, const QString& why = QString(), bool failedRequest = false);
     void enterReconnectMode();
     void message(const QString& text);
     void loseWrites(QList<QModbusDataUnit> writes);
@@ -138,7 +147,11 @@ private:
     bool m_reconnectRequired = false;
     bool m_reconnectMode = false;
     bool m_retryAtOnce = false;
-    bool m_reportedDown = false; // onDelivering(false) sent and not yet taken back
+    // The records' holds (ZMTroubleHold): of each block's refusals, and of the connection's
+    // losses of its data.
+    std::vector<ZMTroubleHold> m_blockTroubles;
+    ZMTroubleHold m_deliveryTrouble;
+    bool m_lateBegan = false; // the late answer of the request in flight began the trouble
 
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_delivering{false};

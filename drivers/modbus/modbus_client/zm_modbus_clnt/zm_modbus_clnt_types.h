@@ -2,6 +2,8 @@
 
 // The records the Modbus TCP master's object and its two connection threads share.
 
+#include "zm_common/zm_trouble_hold.h"
+
 #include <QDateTime>
 #include <QModbusDataUnit>
 #include <QString>
@@ -17,6 +19,8 @@ struct ZMModbusClntIntervals
     int reconnect = 10000;
     // How long a block or a write the device refused rests before it is asked again.
     int refusedRetry = 10000;
+    // How long a connection or block in trouble must be good again before its end is told.
+    int troubleHold = static_cast<int>(ZMTroubleHold::kHold.count());
 
     // What the driver objects made from now on take. Only tests change it (through the plug-in's
     // entry point SetIntervals), so that they step through the retries without waiting seconds.

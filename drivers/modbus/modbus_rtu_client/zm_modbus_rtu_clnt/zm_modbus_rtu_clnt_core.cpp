@@ -207,20 +207,22 @@ void ZMModbusRTUClntCore::setCallback(zmmodbusrtuclnt::CallbackData* callback)
 }
 
 void ZMModbusRTUClntCore::onDeviceAnswering(const std::string& comPort, quint16 device,
-                                            bool answering, const std::string& why)
+                                            bool answering, const std::string& why,
+                                            unsigned badAnswers)
 {
     zmmodbusrtuclnt::CallbackData* callback = m_callback;
     if (!callback)
         return;
     const std::string subject = "Device " + std::to_string(device);
     if (answering)
-        callback->onMessage("normal", subject + " answers again on " + comPort);
+        callback->onMessage("normal", subject + " answers again on " + comPort + ": " +
+                                          ZMTroubleHold::Meanwhile(badAnswers));
     else
         callback->onMessage("malfunction", subject + " does not answer on " + comPort + ": " + why);
 }
 
 void ZMModbusRTUClntCore::onLineFault(const std::string& comPort, bool faulty,
-                                      const std::string& why)
+                                      const std::string& why, unsigned badAnswers)
 {
     zmmodbusrtuclnt::CallbackData* callback = m_callback;
     if (!callback)
@@ -229,11 +231,13 @@ void ZMModbusRTUClntCore::onLineFault(const std::string& comPort, bool faulty,
         callback->onMessage("malfunction",
                             "Answers on " + comPort + " do not fit their requests: " + why);
     else
-        callback->onMessage("normal", "Answers on " + comPort + " fit their requests again");
+        callback->onMessage("normal", "Answers on " + comPort + " fit their requests again: " +
+                                          ZMTroubleHold::Meanwhile(badAnswers));
 }
 
 void ZMModbusRTUClntCore::onBlockRefused(const std::string& comPort, quint16 device,
-                                         const QModbusDataUnit& block, int exceptionCode)
+                                         const QModbusDataUnit& block, int exceptionCode,
+                                         unsigned badAnswers)
 {
     zmmodbusrtuclnt::CallbackData* callback = m_callback;
     if (!callback)
@@ -248,7 +252,8 @@ void ZMModbusRTUClntCore::onBlockRefused(const std::string& comPort, quint16 dev
                                                std::to_string(exceptionCode) +
                                                "; their values are unreliable");
     else
-        callback->onMessage("normal", what + " on " + comPort + " again");
+        callback->onMessage("normal", what + " on " + comPort +
+                                          " again: " + ZMTroubleHold::Meanwhile(badAnswers));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -261,11 +266,12 @@ extern "C" ZM_PLUGIN_EXPORT zmmodbusrtuclnt::IZMModbusRTUClnt* Create(const std:
 
 extern "C" ZM_PLUGIN_EXPORT void Destroy() {}
 
-// Not bound by the runtime: tests shorten the retries of the register store made afterwards.
+// Not bound by the runtime: tests shorten the retries and the trouble records' hold of the
+// register store made afterwards.
 extern "C" ZM_PLUGIN_EXPORT void SetIntervals(int deviceRetryMs, int reopenMs,
-                                              int refusedWriteRetryMs)
+                                              int refusedWriteRetryMs, int troubleHoldMs)
 {
-    ZMModbusRTUIntervals::SetCurrent({deviceRetryMs, reopenMs, refusedWriteRetryMs});
+    ZMModbusRTUIntervals::SetCurrent({deviceRetryMs, reopenMs, refusedWriteRetryMs, troubleHoldMs});
 }
 
 static_assert(std::is_same_v<decltype(Create), ZMModbusRTUClntCreate>,

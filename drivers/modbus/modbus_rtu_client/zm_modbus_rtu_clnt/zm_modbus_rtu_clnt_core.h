@@ -21,13 +21,17 @@
 // Both fetch the states anew.
 //
 // Messages: the host callback hears once per port when the driver's device stops answering
-// there ("malfunction": no reply, port lost, port not open) and once when it answers again
-// ("normal"); the text names the device, the port and why. Every driver on a port hears once when
-// its line starts to carry answers that fit no request ("malfunction", "Answers on <port> do not
-// fit their requests: ...") and once when a whole round went by without one ("normal"). A read the
-// device refuses with an exception is told once per block and port ("malfunction", "Device 3
-// refused function 3 at address 10 (2 values) on <port> with exception 2; ...") and once when the
-// device answers that block again ("normal"). A write the device refuses is told once
+// there ("malfunction": no reply, port lost, port not open) and once when it has answered again
+// for the hold ("normal"); the text names the device, the port and why. Every driver on a port
+// hears once when its line starts to carry answers that fit no request ("malfunction", "Answers
+// on <port> do not fit their requests: ...") and once when, after a whole round went by without
+// one, it has carried only fitting ones for the hold ("normal"). A read the device refuses with an
+// exception is told once per block and port ("malfunction", "Device 3 refused function 3 at
+// address 10 (2 values) on <port> with exception 2; ...") and once when the device has answered
+// that block for the hold ("normal"). Each of these ends adds ": N bad answers meanwhile", the
+// failures since its beginning; a trouble that comes back within the hold tells nothing new
+// (ZMTroubleHold), while the values stay unreliable after each failed read as before. A write the
+// device refuses is told once
 // ("malfunction", naming the device and register) and once when the device takes that register's
 // write again ("normal").
 //
@@ -99,10 +103,11 @@ private:
     void logBoth(int level, const std::string& text) const;
 
     void onDeviceAnswering(const std::string& comPort, quint16 device, bool answering,
-                           const std::string& why) override;
-    void onLineFault(const std::string& comPort, bool faulty, const std::string& why) override;
+                           const std::string& why, unsigned badAnswers) override;
+    void onLineFault(const std::string& comPort, bool faulty, const std::string& why,
+                     unsigned badAnswers) override;
     void onBlockRefused(const std::string& comPort, quint16 device, const QModbusDataUnit& block,
-                        int exceptionCode) override;
+                        int exceptionCode, unsigned badAnswers) override;
 
     // The states (GetErrors) of the driver's device on its ports; kPortNotUsed for a port the
     // driver does not use.

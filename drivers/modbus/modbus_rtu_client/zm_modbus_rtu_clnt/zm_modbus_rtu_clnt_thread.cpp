@@ -29,7 +29,8 @@ std::tuple<quint16, int, int> blockKey(quint16 device, const QModbusDataUnit& un
 ZMModbusRTUClntThread::ZMModbusRTUClntThread(ZMModbusRTUPort& port, ZMModbusRTUSingleton& store,
                                              int timeout, const ZMModbusRTUIntervals& intervals,
                                              QObject* parent)
-    : QThread(parent), m_port(port), m_store(store), m_timeout(timeout), m_intervals(intervals)
+    : QThread(parent), m_port(port), m_store(store), m_timeout(timeout), m_intervals(intervals),
+      m_lineTrouble(std::chrono::milliseconds(intervals.troubleHold))
 {
     for (const auto& device : m_port.requests)
         m_deviceIds.push_back(device.first);
@@ -208,10 +209,10 @@ void ZMModbusRTUClntThread::OnWindowClosed()
 {
     if (m_windowFaulty) {
         m_cleanWindows = 0;
-    } else if (m_lineFaulty && ++m_cleanWindows >= requestCount()) {
-        m_lineFaulty = false;
+    } else if (m_lineTrouble.inTrouble() && ++m_cleanWindows >= requestCount() &&
+               m_lineTrouble.good()) {
         log("The line carries only fitting answers again");
-        m_store.lineFault(m_port.config.name, false, std::string());
+        m_store.lineFault(m_port.config.name, false, std::string(), m_lineTrouble.badAnswers());
     }
     m_windowFaulty = false;
     scheduleTick();
@@ -221,9 +222,8 @@ void ZMModbusRTUClntThread::lineFault(const std::string& why)
 {
     m_windowFaulty = true;
     m_cleanWindows = 0;
-    if (m_lineFaulty)
+    if (!m_lineTrouble.bad())
         return;
-    m_lineFaulty = true;
     log("Error: " + why);
     m_store.lineFault(m_port.config.name, true, why);
 }
@@ -243,8 +243,7 @@ void ZMModbusRTUClntThread::onReadOutcome(const ZMModbusRtuLink::Answer& answer)
     case ZMModbusRtuLink::Outcome::Answered:
         deviceAnswered(device);
         storeValues(device, answer.values);
-        if (m_refusedBlocks.erase(blockKey(device, m_currentRequest)) > 0)
-            m_store.blockRefused(m_port.config.name, device, m_currentRequest, 0);
+        blockAnswered(device);
         ++m_requestIndex;
         return;
     case ZMModbusRtuLink::Outcome::Exception:
@@ -253,7 +252,10 @@ void ZMModbusRTUClntThread::onReadOutcome(const ZMModbusRtuLink::Answer& answer)
         // Logged and told once while it stays refused, not every round.
         if (markFailed(device, m_currentRequest))
             log("Error: " + unitText(device, m_currentRequest) + " refused by the device");
-        if (m_refusedBlocks.insert(blockKey(device, m_currentRequest)).second)
+        if (m_blockTroubles
+                .try_emplace(blockKey(device, m_currentRequest),
+                             std::chrono::milliseconds(m_intervals.troubleHold))
+                .first->second.bad())
             m_store.blockRefused(m_port.config.name, device, m_currentRequest,
                                  std::max<int>(answer.exceptionCode, 1));
         ++m_requestIndex;
@@ -368,6 +370,22 @@ bool ZMModbusRTUClntThread::markFailed(quint16 device, const QModbusDataUnit& un
     return changed;
 }
 
+void ZMModbusRTUClntThread::blockAnswered(quint16 device)
+{
+    const auto found = m_blockTroubles.find(blockKey(device, m_currentRequest));
+    if (found == m_blockTroubles.end() || !found->second.good())
+        return;
+    m_store.blockRefused(m_port.config.name, device, m_currentRequest, 0,
+                         found->second.badAnswers());
+    m_blockTroubles.erase(found);
+}
+
+ZMTroubleHold& ZMModbusRTUClntThread::deviceTrouble(quint16 device)
+{
+    return m_deviceTroubles.try_emplace(device, std::chrono::milliseconds(m_intervals.troubleHold))
+        .first->second;
+}
+
 void ZMModbusRTUClntThread::deviceAnswered(quint16 device)
 {
     m_retryAt.erase(device);
@@ -376,10 +394,13 @@ void ZMModbusRTUClntThread::deviceAnswered(quint16 device)
         std::lock_guard<std::mutex> lock(m_port.valuesMutex);
         wasFailed = m_port.failedDevices.erase(device) > 0;
     }
-    if (!wasFailed)
-        return;
-    log("Device " + std::to_string(device) + " answers again");
-    m_store.deviceAnswering(m_port.config.name, device, true, std::string());
+    // The log keeps every return; the operator hears of the trouble's end once it held.
+    if (wasFailed)
+        log("Device " + std::to_string(device) + " answers again");
+    ZMTroubleHold& trouble = deviceTrouble(device);
+    if (trouble.good())
+        m_store.deviceAnswering(m_port.config.name, device, true, std::string(),
+                                trouble.badAnswers());
 }
 
 void ZMModbusRTUClntThread::deviceFailed(quint16 device, const std::string& why)
@@ -399,16 +420,15 @@ void ZMModbusRTUClntThread::deviceFailed(quint16 device, const std::string& why)
             if (KeyDevice(it.key()) == device && (it->value != 0 || it->status != ReadFailed))
                 setEntry(*it, 0, ReadFailed, now);
     }
-    if (!newlyFailed)
-        return;
-    log("Error: device " + std::to_string(device) + " does not answer");
-    m_store.deviceAnswering(m_port.config.name, device, false, why);
+    if (newlyFailed)
+        log("Error: device " + std::to_string(device) + " does not answer");
+    if (deviceTrouble(device).bad())
+        m_store.deviceAnswering(m_port.config.name, device, false, why);
 }
 
 void ZMModbusRTUClntThread::markAllFailed(const std::string& why)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    std::vector<quint16> newlyFailed;
     {
         std::lock_guard<std::mutex> lock(m_port.valuesMutex);
         for (auto it = m_port.values.begin(); it != m_port.values.end(); ++it)
@@ -416,9 +436,10 @@ void ZMModbusRTUClntThread::markAllFailed(const std::string& why)
                 setEntry(*it, 0, ReadFailed, now);
         // A device without requests is never asked, so it could never be heard again.
         for (const quint16 device : m_deviceIds)
-            if (!m_port.requests.at(device).isEmpty() && m_port.failedDevices.insert(device).second)
-                newlyFailed.push_back(device);
+            if (!m_port.requests.at(device).isEmpty())
+                m_port.failedDevices.insert(device);
     }
-    for (const quint16 device : newlyFailed)
-        m_store.deviceAnswering(m_port.config.name, device, false, why);
+    for (const quint16 device : m_deviceIds)
+        if (!m_port.requests.at(device).isEmpty() && deviceTrouble(device).bad())
+            m_store.deviceAnswering(m_port.config.name, device, false, why);
 }

@@ -9,19 +9,22 @@
 // registers on this port get status "read failed"), gives the turn to the next device, and the
 // device is asked again only every intervals.deviceRetry (two seconds), so a silent device never
 // starves the others. An exception answer marks only that request's registers failed; the store
-// hears once when the device starts refusing a block and once when it answers it again.
+// hears once when the device starts refusing a block and once when it has answered it again for
+// the hold (intervals.troubleHold).
 //
 // A port that does not open, or is lost while running, marks all its registers failed and is
 // opened again every intervals.reopen (two seconds) until it works.
 //
 // The store hears once when a device stops answering on this port (no reply, port lost, port
-// not open) and once when it answers again (any reply, an exception answer included).
+// not open) and once when it has answered again (any reply, an exception answer included) for
+// the hold, with the failures in between; the device is polled as working from its first reply.
 //
 // An answer that does not fit its request (another device, function or byte count, a bad CRC)
 // is a wrong answer: the request's registers fail, as after no reply, but the device keeps its
 // turn. Wrong answers and stray input (see zm_modbus_rtu_link.h) are a fault of the line: the
-// store hears once when it starts and once when a whole round of the port's requests went by
-// without either.
+// store hears once when it starts and once when, after a whole round of the port's requests went
+// by without either, the line has stayed so for the hold. Each trouble's records follow
+// ZMTroubleHold, so a noisy line tells one beginning and one end, not one per wrong answer.
 //
 // Thread: run() and every handler run on this thread (the thread object itself belongs to the
 // host thread, so deferred calls take the poll timer, which lives here, as their context); the
@@ -35,7 +38,6 @@
 #include <QThread>
 
 #include <map>
-#include <set>
 #include <tuple>
 #include <vector>
 
@@ -76,6 +78,10 @@ private:
     bool markFailed(quint16 device, const QModbusDataUnit& unit);
     // The device replied: it is working again if it had stopped answering.
     void deviceAnswered(quint16 device);
+    // The device answered the current read: the end of the block's refusal, once it held.
+    void blockAnswered(quint16 device);
+    // The records' hold of a device (made when first asked for).
+    ZMTroubleHold& deviceTrouble(quint16 device);
     // The device gave no (valid) reply: all its registers failed; why is the operator's reason.
     void deviceFailed(quint16 device, const std::string& why);
     // The port is gone: every register failed, every polled device stopped answering.
@@ -103,11 +109,12 @@ private:
     bool m_replyIsWrite = false;
     quint16 m_currentDevice = 0;
     QModbusDataUnit m_currentRequest;
-    // The blocks the device refuses, told to the store: device, table and start address.
-    std::set<std::tuple<quint16, int, int>> m_refusedBlocks;
+    // The blocks a device refused, by device, table and start address, until their end is told.
+    std::map<std::tuple<quint16, int, int>, ZMTroubleHold> m_blockTroubles;
+    std::map<quint16, ZMTroubleHold> m_deviceTroubles;
+    ZMTroubleHold m_lineTrouble;
     ZMWriteCommand m_currentWrite;
-    bool m_openLogged = false; // "Not connected" is logged once per outage
-    bool m_lineFaulty = false;
+    bool m_openLogged = false;      // "Not connected" is logged once per outage
     bool m_windowFaulty = false;    // the open window saw a wrong answer or stray input
     std::size_t m_cleanWindows = 0; // since the line fault's last sign
     quint32 m_answerCount = 0;      // answers stored, under the port's values lock

@@ -2,6 +2,8 @@
 
 // The records the Modbus RTU driver objects, the register store and the port threads share.
 
+#include "zm_common/zm_trouble_hold.h"
+
 #include <QDateTime>
 #include <QMap>
 #include <QModbusDataUnit>
@@ -31,6 +33,8 @@ struct ZMModbusRTUIntervals
     // How long a write the device refused waits before it is sent again, however often the host
     // asks meanwhile.
     int refusedWriteRetry = 10000;
+    // How long a device, line or block in trouble must be good again before its end is told.
+    int troubleHold = static_cast<int>(ZMTroubleHold::kHold.count());
 
     // What the register store made from now on takes (it is made with the first driver object).
     // Only tests change it (through the plug-in's entry point SetIntervals), so that they step

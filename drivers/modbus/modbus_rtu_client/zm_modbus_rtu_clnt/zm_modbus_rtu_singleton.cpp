@@ -19,12 +19,13 @@ namespace {
 std::atomic<int> s_deviceRetryMs{ZMModbusRTUIntervals().deviceRetry};
 std::atomic<int> s_reopenMs{ZMModbusRTUIntervals().reopen};
 std::atomic<int> s_refusedWriteRetryMs{ZMModbusRTUIntervals().refusedWriteRetry};
+std::atomic<int> s_troubleHoldMs{ZMModbusRTUIntervals().troubleHold};
 
 } // namespace
 
 ZMModbusRTUIntervals ZMModbusRTUIntervals::Current()
 {
-    return {s_deviceRetryMs, s_reopenMs, s_refusedWriteRetryMs};
+    return {s_deviceRetryMs, s_reopenMs, s_refusedWriteRetryMs, s_troubleHoldMs};
 }
 
 void ZMModbusRTUIntervals::SetCurrent(const ZMModbusRTUIntervals& intervals)
@@ -32,6 +33,7 @@ void ZMModbusRTUIntervals::SetCurrent(const ZMModbusRTUIntervals& intervals)
     s_deviceRetryMs = intervals.deviceRetry;
     s_reopenMs = intervals.reopen;
     s_refusedWriteRetryMs = intervals.refusedWriteRetry;
+    s_troubleHoldMs = intervals.troubleHold;
 }
 
 ZMModbusRTUSingleton* ZMModbusRTUSingleton::attach()
@@ -346,31 +348,33 @@ void ZMModbusRTUSingleton::removeListener(ZMDeviceListener* listener)
 }
 
 void ZMModbusRTUSingleton::deviceAnswering(const std::string& comPort, quint16 deviceId,
-                                           bool answering, const std::string& why)
+                                           bool answering, const std::string& why,
+                                           unsigned badAnswers)
 {
     std::lock_guard<std::mutex> lock(m_listenersMutex);
     const auto range = m_listeners.equal_range(std::make_pair(comPort, deviceId));
     for (auto it = range.first; it != range.second; ++it)
-        it->second->onDeviceAnswering(comPort, deviceId, answering, why);
+        it->second->onDeviceAnswering(comPort, deviceId, answering, why, badAnswers);
 }
 
 void ZMModbusRTUSingleton::lineFault(const std::string& comPort, bool faulty,
-                                     const std::string& why)
+                                     const std::string& why, unsigned badAnswers)
 {
     std::lock_guard<std::mutex> lock(m_listenersMutex);
     std::set<ZMDeviceListener*> told;
     for (const auto& entry : m_listeners)
         if (entry.first.first == comPort && told.insert(entry.second).second)
-            entry.second->onLineFault(comPort, faulty, why);
+            entry.second->onLineFault(comPort, faulty, why, badAnswers);
 }
 
 void ZMModbusRTUSingleton::blockRefused(const std::string& comPort, quint16 deviceId,
-                                        const QModbusDataUnit& block, int exceptionCode)
+                                        const QModbusDataUnit& block, int exceptionCode,
+                                        unsigned badAnswers)
 {
     std::lock_guard<std::mutex> lock(m_listenersMutex);
     const auto range = m_listeners.equal_range(std::make_pair(comPort, deviceId));
     for (auto it = range.first; it != range.second; ++it)
-        it->second->onBlockRefused(comPort, deviceId, block, exceptionCode);
+        it->second->onBlockRefused(comPort, deviceId, block, exceptionCode, badAnswers);
 }
 
 QList<QModbusDataUnit> ZMModbusRTUSingleton::requests(const std::string& comPort,

@@ -14,8 +14,9 @@
 // or, after a refusal, when intervals.refusedWriteRetry (ten seconds) has passed.
 //
 // The port threads report when a device stops answering on their port and when it answers
-// again, and when it refuses a block and answers it again; the store passes that on to the driver
-// objects of that port and device (listeners).
+// again, and when it refuses a block and answers it again, each trouble's end once it has been
+// good for the hold (ZMTroubleHold) with its count of bad answers; the store passes that on to
+// the driver objects of that port and device (listeners).
 //
 // Lifetime: created by the first driver object, deleted when the last one detaches.
 // Thread: the host thread configures, starts, stops, reads and queues; the port threads store
@@ -43,16 +44,19 @@ class ZMModbusRTUClntThread;
 class ZMDeviceListener
 {
 public:
-    // device stopped answering on comPort (why tells how), or answers again (answering true).
+    // device stopped answering on comPort (why tells how), or answers again (answering true)
+    // after badAnswers polls that failed.
     virtual void onDeviceAnswering(const std::string& comPort, quint16 device, bool answering,
-                                   const std::string& why) = 0;
+                                   const std::string& why, unsigned badAnswers) = 0;
     // The line comPort carries answers that fit no request (why tells which), or carries only
-    // fitting ones again (faulty false).
-    virtual void onLineFault(const std::string& comPort, bool faulty, const std::string& why) = 0;
+    // fitting ones again (faulty false) after badAnswers that did not fit.
+    virtual void onLineFault(const std::string& comPort, bool faulty, const std::string& why,
+                             unsigned badAnswers) = 0;
     // device refused the read of block on comPort with exceptionCode, or answers it again
-    // (exceptionCode 0).
+    // (exceptionCode 0) after badAnswers refusals.
     virtual void onBlockRefused(const std::string& comPort, quint16 device,
-                                const QModbusDataUnit& block, int exceptionCode) = 0;
+                                const QModbusDataUnit& block, int exceptionCode,
+                                unsigned badAnswers) = 0;
 
 protected:
     ~ZMDeviceListener() = default;
@@ -128,12 +132,13 @@ public:
     void removeListener(ZMDeviceListener* listener);
     // From a port thread: tells the listeners of comPort and deviceId.
     void deviceAnswering(const std::string& comPort, quint16 deviceId, bool answering,
-                         const std::string& why);
+                         const std::string& why, unsigned badAnswers = 0);
     // From a port thread: tells every listener of comPort, once each.
-    void lineFault(const std::string& comPort, bool faulty, const std::string& why);
+    void lineFault(const std::string& comPort, bool faulty, const std::string& why,
+                   unsigned badAnswers = 0);
     // From a port thread: tells the listeners of comPort and deviceId.
     void blockRefused(const std::string& comPort, quint16 deviceId, const QModbusDataUnit& block,
-                      int exceptionCode);
+                      int exceptionCode, unsigned badAnswers = 0);
 
     // The planned requests of one port and device (for tests and the log).
     QList<QModbusDataUnit> requests(const std::string& comPort, quint16 deviceId) const;

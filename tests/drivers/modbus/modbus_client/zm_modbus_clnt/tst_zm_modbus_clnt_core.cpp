@@ -611,8 +611,8 @@ TEST_F(ModbusClntTest, RefusedBlockIsAskedAgainAfterItsRestAndToldBackOnce)
     const auto rest = std::chrono::steady_clock::now() - refused;
     EXPECT_GT(rest, milliseconds(kRefusedRestMs - 1000));
     EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] {
-        return callback.count("normal: Modbus TCP device answers function 3 at address 0 again") ==
-               1;
+        return callback.count("normal: Modbus TCP device answers function 3 at address 0 again: 1 "
+                              "bad answer meanwhile") == 1;
     }));
     EXPECT_EQ(callback.countStarting("malfunction: Modbus TCP device refused function 3"), 1);
 }

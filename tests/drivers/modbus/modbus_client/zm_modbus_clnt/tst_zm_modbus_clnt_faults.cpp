@@ -17,6 +17,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -198,7 +200,75 @@ TEST_F(ModbusClntFaultTest, ValuesFlowWithinAPollCycleOfTheReconnection)
     const std::string connection =
         "Modbus TCP connection 1 (127.0.0.1:" + std::to_string(port) + ")";
     EXPECT_EQ(callback->count("malfunction: " + connection + " has no data: connection closed"), 1);
-    EXPECT_EQ(callback->count("normal: " + connection + " delivers data again"), 1);
+    // One loss, however many attempts to connect failed; told once the connection delivered for
+    // the hold.
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] {
+        return callback->count("normal: " + connection +
+                               " delivers data again: 1 bad answer meanwhile") == 1;
+    }));
+}
+
+// A device whose answers now and then do not fit (three in every ten, at seeded places): each
+// wrong answer drops connection 1, which is connected again soon. The operator hears once that
+// the connection has no data, and once that it delivers again when it has delivered for the hold,
+// with the count of the wrong answers, not once for each of them; no value read is made up.
+TEST_F(ModbusClntFaultTest,
+       AConnectionDroppedNowAndThenIsToldOnceItBeginsAndOnceItDeliveredForTheHold)
+{
+    // Longer than any run of good answers the pattern leaves (fourteen polls 100 ms apart).
+    constexpr int kHoldMs = 4000;
+    constexpr int kWrongAnswers = 12;
+    library.setIntervals(200, ModbusClntLibrary::kRuntimeIntervalMs, kHoldMs);
+    ZMModbusFaultServer server;
+    server.setRegister(0, 1234);
+    std::mt19937 random(105);
+    std::vector<bool> bad;
+    while (bad.size() < 10u * kWrongAnswers) {
+        std::vector<bool> ten(10, false);
+        std::fill(ten.begin(), ten.begin() + 3, true);
+        std::shuffle(ten.begin(), ten.end(), random);
+        bad.insert(bad.end(), ten.begin(), ten.end());
+    }
+    std::size_t answers = 0; // under the server's lock
+    std::atomic<int> wrongSent{0};
+    server.setWrongAnswers([&] {
+        if (wrongSent >= kWrongAnswers || !bad[answers++])
+            return false;
+        ++wrongSent;
+        return true;
+    });
+    start(server.port(), "0.1", Unit("HoldingRegisters", 0), "200");
+    std::set<double> madeUp;
+    int fresh = 0;
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] {
+            if (const std::optional<double> value = read(3, 0, 0)) {
+                ++fresh;
+                if (*value != 1234.0)
+                    madeUp.insert(*value);
+            }
+            return wrongSent == kWrongAnswers;
+        },
+        milliseconds(60000)));
+    EXPECT_GT(fresh, 0) << "the good answers between the wrong ones were not taken";
+    const std::string connection =
+        "Modbus TCP connection 1 (127.0.0.1:" + std::to_string(server.port()) + ")";
+    EXPECT_EQ(callback->countStarting("normal: " + connection), 0)
+        << "an end told while the answers go wrong";
+
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] { return callback->countStarting("normal: " + connection) > 0; },
+        milliseconds(kHoldMs + 30000)));
+    EXPECT_EQ(callback->countStarting("malfunction: " + connection), 1);
+    EXPECT_EQ(callback->countStarting("malfunction: " + connection +
+                                      " has no data: wrong answer to function 3 at 0: unit id 2"),
+              1);
+    EXPECT_EQ(callback->countStarting("normal: " + connection), 1);
+    EXPECT_EQ(
+        callback->count("normal: " + connection + " delivers data again: 12 bad answers meanwhile"),
+        1);
+    EXPECT_EQ(read(3, 0, 0), 1234.0);
+    EXPECT_TRUE(madeUp.empty()) << "a value read that the device never held";
 }
 
 TEST_F(ModbusClntFaultTest, PollCycleZeroAsksOnlyAfterEachAnswer)

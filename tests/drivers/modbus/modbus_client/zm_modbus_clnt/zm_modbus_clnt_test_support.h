@@ -5,6 +5,7 @@
 
 #include "tests/drivers/zm_plugin_test_support.h"
 #include "zm_common/plugins/zm_driver_modbus_tcp_interface.h"
+#include "zm_common/zm_trouble_hold.h"
 
 #include <algorithm>
 #include <fstream>
@@ -93,39 +94,44 @@ private:
     std::vector<std::string> m_texts;
 };
 
-// The plug-in with the runtime's ten-second retries, until a test shortens them for the driver
-// objects it makes afterwards (setIntervals).
+// The plug-in with the runtime's ten-second retries and its trouble records' hold, until a test
+// shortens them for the driver objects it makes afterwards (setIntervals).
 class ModbusClntLibrary
 {
 public:
     static constexpr int kRuntimeIntervalMs = 10000;
+    static constexpr int kRuntimeHoldMs = static_cast<int>(ZMTroubleHold::kHold.count());
+    // The hold of a test that shortens the retries: an end is told a fraction of a second after
+    // the fault is over.
+    static constexpr int kTestHoldMs = 300;
 
     ModbusClntLibrary() : m_library("libzm_modbus_clnt.so")
     {
         m_create = m_library.symbol<ZMModbusClntCreate*>("Create");
         m_setIntervals = m_library.symbol<SetIntervals*>("SetIntervals");
         if (m_setIntervals)
-            m_setIntervals(kRuntimeIntervalMs, kRuntimeIntervalMs);
+            m_setIntervals(kRuntimeIntervalMs, kRuntimeIntervalMs, kRuntimeHoldMs);
     }
     ~ModbusClntLibrary()
     {
         if (m_setIntervals)
-            m_setIntervals(kRuntimeIntervalMs, kRuntimeIntervalMs);
+            m_setIntervals(kRuntimeIntervalMs, kRuntimeIntervalMs, kRuntimeHoldMs);
     }
     bool isLoaded() const { return m_create != nullptr && m_setIntervals != nullptr; }
     zmmodbusclnt::IZMModbusClnt* create(const std::string& programDir) const
     {
         return m_create(programDir);
     }
-    // Between failed connection attempts (and the longest time without a valid answer), and the
-    // rest of a block or write the device refused.
-    void setIntervals(int reconnectMs, int refusedRetryMs) const
+    // Between failed connection attempts (and the longest time without a valid answer), the
+    // rest of a block or write the device refused, and how long a fault must be over before its
+    // end is told.
+    void setIntervals(int reconnectMs, int refusedRetryMs, int troubleHoldMs = kTestHoldMs) const
     {
-        m_setIntervals(reconnectMs, refusedRetryMs);
+        m_setIntervals(reconnectMs, refusedRetryMs, troubleHoldMs);
     }
 
 private:
-    using SetIntervals = void(int reconnectMs, int refusedRetryMs);
+    using SetIntervals = void(int reconnectMs, int refusedRetryMs, int troubleHoldMs);
 
     ZMPluginLibrary m_library;
     ZMModbusClntCreate* m_create = nullptr;

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -86,6 +87,13 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_refused.insert({function, address});
+    }
+    // In Good mode: the answers for which wrongNow() (asked once per request, under the
+    // server's lock) says so carry another unit id.
+    void setWrongAnswers(std::function<bool()> wrongNow)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_wrongNow = std::move(wrongNow);
     }
     // Every answer is sent this late.
     void setDelay(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }
@@ -200,6 +208,11 @@ private:
         std::vector<std::uint8_t> body = pdu(frame);
         if (m_mode == Mode::Silent)
             return;
+        bool wrongNow = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            wrongNow = m_wrongNow && m_wrongNow();
+        }
         if (m_delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
         std::vector<std::uint8_t> out;
@@ -212,8 +225,9 @@ private:
             appendWord(out, transaction);
             appendWord(out, 0);
             appendWord(out, static_cast<int>(body.size()) + 1);
-            out.push_back(m_mode == Mode::WrongUnit ? static_cast<std::uint8_t>(frame[6] + 1)
-                                                    : frame[6]);
+            out.push_back(m_mode == Mode::WrongUnit || wrongNow
+                              ? static_cast<std::uint8_t>(frame[6] + 1)
+                              : frame[6]);
             out.insert(out.end(), body.begin(), body.end());
         }
         // A request already waiting was sent before its predecessor was answered.
@@ -236,6 +250,7 @@ private:
     std::vector<std::uint16_t> m_registers = std::vector<std::uint16_t>(0x10000, 0);
     std::vector<bool> m_bits = std::vector<bool>(0x10000, false);
     std::set<std::pair<int, int>> m_refused;
+    std::function<bool()> m_wrongNow;
     std::vector<Request> m_requests;
     std::thread m_thread;
 };

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <tuple>
 
@@ -96,14 +97,17 @@ public:
     bool isLoaded() const { return m_create != nullptr && m_setIntervals != nullptr; }
     IZMModbusRTUClnt* create(const std::string& directory) const { return m_create(directory); }
     // The retries of the register store made afterwards: of a device that did not answer, of a
-    // port that did not open or was lost, and of a write the device refused.
-    void setIntervals(int deviceRetryMs, int reopenMs, int refusedWriteRetryMs) const
+    // port that did not open or was lost, and of a write the device refused; and how long a
+    // trouble must be over before its end is told.
+    void setIntervals(int deviceRetryMs, int reopenMs, int refusedWriteRetryMs,
+                      int troubleHoldMs) const
     {
-        m_setIntervals(deviceRetryMs, reopenMs, refusedWriteRetryMs);
+        m_setIntervals(deviceRetryMs, reopenMs, refusedWriteRetryMs, troubleHoldMs);
     }
 
 private:
-    using SetIntervals = void(int deviceRetryMs, int reopenMs, int refusedWriteRetryMs);
+    using SetIntervals = void(int deviceRetryMs, int reopenMs, int refusedWriteRetryMs,
+                              int troubleHoldMs);
 
     ZMPluginLibrary m_library;
     ZMModbusRTUClntCreate* m_create = nullptr;
@@ -112,10 +116,11 @@ private:
 
 // The retries the tests run with, unless a test sets its own: a device or port that comes back
 // is heard within a fraction of a second instead of the runtime's two; a refused write rests as
-// long as in the runtime.
+// long as in the runtime; a trouble's end is told a fraction of a second after it is over.
 constexpr int kDeviceRetryMs = 300;
 constexpr int kReopenMs = 300;
 constexpr int kRefusedWriteRetryMs = 10000;
+constexpr int kTroubleHoldMs = 300;
 
 // The host's side of a driver's callback: every message, in order.
 class MessageRecorder final : public zmmodbusrtuclnt::CallbackData
@@ -164,7 +169,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(library.isLoaded()) << ZMPluginLibrary::lastError();
-        library.setIntervals(kDeviceRetryMs, kReopenMs, kRefusedWriteRetryMs);
+        library.setIntervals(kDeviceRetryMs, kReopenMs, kRefusedWriteRetryMs, kTroubleHoldMs);
         ASSERT_TRUE(folder.isValid());
         programDir = folder.path().toStdString();
     }
@@ -430,7 +435,7 @@ TEST_F(ModbusRtuTest, SilentDeviceIsMarkedFailedWhileTheOthersKeepBeingPolled)
     slave.setHolding(7, 1, 77);
     const std::string port = line.master();
     // A second of counting frames below holds one retry of the silent device at most.
-    library.setIntervals(1200, kReopenMs, kRefusedWriteRetryMs);
+    library.setIntervals(1200, kReopenMs, kRefusedWriteRetryMs, kTroubleHoldMs);
     // Device 3 has two requests, device 7 one. The shortest time-out (the line's own, 80 ms at
     // 9600 baud): a retry of the silent device holds the line for four of them.
     const std::string timeout = "timeout=\"50\"";
@@ -664,12 +669,17 @@ TEST_F(ModbusRtuTest, OperatorHearsOnceWhenTheDeviceStopsAndOnceWhenItAnswersAga
         EXPECT_EQ(messages[0].category, "malfunction");
         EXPECT_THAT(messages[0].text, ::testing::StartsWith(subject + " does not answer on " +
                                                             port + ": no reply within "));
-        const MessageRecorder::Message back{"normal", subject + " answers again on " + port};
-        EXPECT_EQ(messages[1], back);
+        // However many polls failed, the end tells their count.
+        const auto back =
+            ::testing::AllOf(::testing::StartsWith(subject + " answers again on " + port + ": "),
+                             ::testing::ContainsRegex(": [1-9][0-9]* bad answers? meanwhile$"));
+        EXPECT_EQ(messages[1].category, "normal");
+        EXPECT_THAT(messages[1].text, back);
         EXPECT_EQ(messages[2],
                   (MessageRecorder::Message{"malfunction", subject + " does not answer on " + port +
                                                                ": port lost"}));
-        EXPECT_EQ(messages[3], back);
+        EXPECT_EQ(messages[3].category, "normal");
+        EXPECT_THAT(messages[3].text, back);
     }
 }
 
@@ -718,7 +728,7 @@ TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
 TEST_F(ModbusRtuTest, ARefusedWriteGoesOutAgainOnlyOnceItsRestIsOver)
 {
     constexpr int kRestMs = 1500;
-    library.setIntervals(kDeviceRetryMs, kReopenMs, kRestMs);
+    library.setIntervals(kDeviceRetryMs, kReopenMs, kRestMs, kTroubleHoldMs);
     PtyPair line(programDir);
     RtuSlave slave(line.slave(), {1});
     slave.setHolding(1, 0, 10);
@@ -990,9 +1000,9 @@ TEST_F(ModbusRtuTest, AnAnswerGivenTwiceIsNeverTakenForTheNextRequest)
     // The device mended: a whole round without stray input is told once.
     slave.setRepeat(milliseconds(0));
     EXPECT_TRUE(waitFor([&] { return heard.count("normal") == 1; }));
-    EXPECT_EQ(
-        heard.messages().back(),
-        (MessageRecorder::Message{"normal", "Answers on " + port + " fit their requests again"}));
+    EXPECT_EQ(heard.messages().back().category, "normal");
+    EXPECT_THAT(heard.messages().back().text,
+                ::testing::StartsWith("Answers on " + port + " fit their requests again: "));
 }
 
 // A device (or its line) that answers the reads of one register wrongly, while the register
@@ -1149,6 +1159,119 @@ TEST_F(ModbusRtuTest, WrongAnswersTable)
         EXPECT_TRUE(waitFor([&] { return readBoth().first == Reading(1010.0); }));
         EXPECT_TRUE(waitFor([&] { return heard.count("normal") == 1; }));
         EXPECT_EQ(heard.count("malfunction"), 1u);
+        EXPECT_THAT(madeUp, ::testing::IsEmpty()) << "values read that the registers never held";
+        closeAll();
+    }
+}
+
+// A noisy line: for a while three exchanges in every ten (at seeded places) go wrong, by a bad
+// CRC or by no answer to the request and its retries. Each of them leaves its register
+// unreliable, and no value read is one the device did not hold; but the operator hears of the
+// trouble once when it begins and once when the line has been good for the hold, with the count
+// of the bad answers, not once for each of them.
+TEST_F(ModbusRtuTest, ANoisyLineIsToldOnceWhenItBeginsAndOnceWhenItHasBeenGoodForTheHold)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using Emissions = std::vector<RtuSlave::Emission>;
+    // Longer than any run of good exchanges the pattern leaves (fourteen requests of a few tens of
+    // milliseconds each on the line).
+    constexpr int kHoldMs = 3000;
+    // A request the device does not answer goes out again three times before it fails.
+    constexpr int kTries = 4;
+    const struct
+    {
+        const char* name;
+        bool silent; // the bad exchanges get no answer at all, else one with a bad CRC
+        int badExchanges;
+        std::string begins; // the start of the first record, after "<port>"
+        std::string ends;   // the second record, after "<port>"
+    } cases[] = {
+        {"answers with a bad CRC", false, 40, " do not fit their requests: wrong answer",
+         " fit their requests again: 40 bad answers meanwhile"},
+        {"requests left unanswered", true, 8, ": no reply within 200 ms",
+         ": 8 bad answers meanwhile"},
+    };
+    library.setIntervals(kDeviceRetryMs, kReopenMs, kRefusedWriteRetryMs, kHoldMs);
+    int lineNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair line(programDir, "n" + std::to_string(++lineNumber));
+        const std::string port = line.master();
+        RtuSlave slave(line.slave(), {1});
+        slave.setHolding(1, 10, 1010);
+        slave.setHolding(1, 20, 2020);
+        IZMModbusRTUClnt* client = make(Configuration(
+            port, "Not used", 1, Unit("HoldingRegisters", 10) + Unit("HoldingRegisters", 20)));
+        const MessageRecorder& heard = listen(client);
+        std::set<std::pair<unsigned, double>> madeUp; // register, value
+        const auto readBoth = [&] {
+            int fresh = 0;
+            for (const auto& [address, held] : {std::make_pair(10u, 1010.0), {20u, 2020.0}}) {
+                const Reading value = read(client, io(3, address, 1, port));
+                if (value && *value != held)
+                    madeUp.insert({address, *value});
+                fresh += value ? 1 : 0;
+            }
+            return fresh;
+        };
+        ASSERT_TRUE(client->start());
+        ASSERT_TRUE(waitFor([&] { return readBoth() == 2; }));
+
+        // Three bad places in every ten exchanges, shuffled with a fixed seed.
+        std::mt19937 random(105);
+        std::vector<bool> bad;
+        while (bad.size() < 10u * static_cast<std::size_t>(c.badExchanges)) {
+            std::vector<bool> ten(10, false);
+            std::fill(ten.begin(), ten.begin() + 3, true);
+            std::shuffle(ten.begin(), ten.end(), random);
+            bad.insert(bad.end(), ten.begin(), ten.end());
+        }
+        // Under the slave's lock, as the shaper runs.
+        std::size_t exchanges = 0;
+        int silentTries = 0;
+        std::atomic<int> badSent{0};
+        slave.setShaper([&](const RtuSlave::Frame&, const Bytes& answer) {
+            if (silentTries > 0) {
+                --silentTries;
+                return Emissions{};
+            }
+            if (badSent >= c.badExchanges || !bad[exchanges++])
+                return Emissions{{0, answer}};
+            ++badSent;
+            if (c.silent) {
+                silentTries = kTries - 1;
+                return Emissions{};
+            }
+            Bytes body(answer.begin(), answer.end() - 2);
+            body[3] = 0x10; // a value the register never holds
+            Bytes frame = RtuSlave::WithCrc(body);
+            frame.back() ^= 0x5A;
+            return Emissions{{0, frame}};
+        });
+        int freshWhileNoisy = 0;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                freshWhileNoisy += readBoth();
+                return badSent == c.badExchanges;
+            },
+            milliseconds(60000)));
+        EXPECT_GT(freshWhileNoisy, 0) << "the good answers between the bad ones were not taken";
+        EXPECT_EQ(heard.count("normal"), 0u) << "an end told while the line is noisy";
+
+        ASSERT_TRUE(
+            waitFor([&] { return heard.count("normal") > 0; }, milliseconds(kHoldMs + 30000)));
+        EXPECT_EQ(readBoth(), 2);
+        // Told once each, however many answers were bad.
+        using Message = MessageRecorder::Message;
+        const std::string subject = c.silent ? "Device 1 does not answer on " : "Answers on ";
+        const std::string back = c.silent ? "Device 1 answers again on " : "Answers on ";
+        EXPECT_THAT(
+            heard.messages(),
+            ::testing::ElementsAre(
+                ::testing::AllOf(::testing::Field(&Message::category, "malfunction"),
+                                 ::testing::Field(&Message::text, ::testing::StartsWith(
+                                                                      subject + port + c.begins))),
+                Message{"normal", back + port + c.ends}));
         EXPECT_THAT(madeUp, ::testing::IsEmpty()) << "values read that the registers never held";
         closeAll();
     }
