@@ -121,8 +121,10 @@ bool ZMValuePathDriverInterpetator::LimitCheck(ZMProcessingDataSettings* process
                                                const CZMData& slot, double v,
                                                const QString& tagName)
 {
-    if (!processing || (slot.dimension != dtREAL && slot.dimension != dtLREAL) ||
-        !processing->IsBordersUsed() || processing->GetBordersMessageLog() <= 0)
+    // Limits are set on integer registers as on analog ones; only a switch or a text has none.
+    const bool numeric = slot.dimension >= dtSINT && slot.dimension <= dtLREAL;
+    if (!processing || !numeric || !processing->IsBordersUsed() ||
+        processing->GetBordersMessageLog() <= 0)
         return true;
     // The band is around the previous reading that passed, never around a zone number.
     const double mark = processing->getCurrent();

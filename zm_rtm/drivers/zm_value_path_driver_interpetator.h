@@ -48,8 +48,8 @@ public:
 
     // The limit check of one reading v: false when the reading is to be dropped (inside the
     // hysteresis around the previous reading that passed). Writes a limit message on the first
-    // reading and whenever the zone changes. Runs only with processing settings, a REAL or LREAL
-    // value slot, limit checking on and a border dictionary above 0.
+    // reading and whenever the zone changes. Runs only with processing settings, a value slot of
+    // a numeric dimension (SINT to LREAL), limit checking on and a border dictionary above 0.
     static bool LimitCheck(ZMProcessingDataSettings* processing, const CZMData& slot, double v,
                            const QString& tagName);
     // The limit zone of v: 5 above HL, 3 above HA, 1 above HW, 2 in [LA, LW), 4 in [LL, LA),
