@@ -120,7 +120,10 @@ bool ZMModbusTCPDriverInterpetator::acceptsTag(ZMCoreBaseElement* tag) const
 
 ZMValuePathDriverInterpetator::PathSteps ZMModbusTCPDriverInterpetator::pathSteps() const
 {
+    // Limits are checked on every path that stores the device value: a register's alarm fires
+    // with or without a filter, as on an RTU line.
     PathSteps steps;
+    steps.limitCheckInA = true;
     steps.archiveInA = true;
     steps.limitCheckInB = true;
     return steps;

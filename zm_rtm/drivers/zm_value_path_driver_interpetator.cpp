@@ -121,8 +121,10 @@ bool ZMValuePathDriverInterpetator::LimitCheck(ZMProcessingDataSettings* process
                                                const CZMData& slot, double v,
                                                const QString& tagName)
 {
-    if (!processing || (slot.dimension != dtREAL && slot.dimension != dtLREAL) ||
-        !processing->IsBordersUsed() || processing->GetBordersMessageLog() <= 0)
+    // Limits are set on integer registers as on analog ones; only a switch or a text has none.
+    const bool numeric = slot.dimension >= dtSINT && slot.dimension <= dtLREAL;
+    if (!processing || !numeric || !processing->IsBordersUsed() ||
+        processing->GetBordersMessageLog() <= 0)
         return true;
     // The band is around the previous reading that passed, never around a zone number.
     const double mark = processing->getCurrent();
@@ -236,7 +238,7 @@ bool ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDat
     return true;
 }
 
-void ZMValuePathDriverInterpetator::pullIncomingLinks(IZMCoreDatableElement& data, int direction,
+bool ZMValuePathDriverInterpetator::pullIncomingLinks(IZMCoreDatableElement& data, int direction,
                                                       ZMProcessingDataSettings& processing)
 {
     // The far elements are used while the reading lives: the GUI thread destroys elements (the
@@ -273,9 +275,32 @@ void ZMValuePathDriverInterpetator::pullIncomingLinks(IZMCoreDatableElement& dat
     // a tag that reads keeps the reliability of its own reads.
     if (found && direction == kDirectionOutput)
         data.setValueUnreliable(unreliable);
+    return found && unreliable;
 }
 
-void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement*, ZMCoreBaseElement* tag,
+bool ZMValuePathDriverInterpetator::holdWrite(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                                              const QString& tagName, bool hold)
+{
+    if (hold == m_HeldWrites.contains(tag))
+        return hold;
+    const QString what = QStringLiteral("\"%1\" (id %2)").arg(tagName).arg(tag->GetID());
+    const QString sender = driver ? driver->GetName() : QString();
+    if (hold) {
+        m_HeldWrites.insert(tag);
+        zm_rtm::ShowConnectionMessage(
+            QStringLiteral("unreliable"),
+            QStringLiteral("The write of %1 is held: its value is unreliable.").arg(what), sender,
+            QString());
+    } else {
+        m_HeldWrites.remove(tag);
+        zm_rtm::ShowConnectionMessage(
+            QStringLiteral("normal"),
+            QStringLiteral("The write of %1 is no longer held.").arg(what), sender, QString());
+    }
+    return hold;
+}
+
+void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
                                           QString& filterParams, Zm::int32_t&, long&,
                                           Zm::bool_t& manualControl, QString& tagName,
                                           ZMProcessingDataSettings* processing)
@@ -287,8 +312,15 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement*, ZMCoreBaseElement*
     const int direction = processing->Direction();
     if (direction == kDirectionInput)
         return;
-    pullIncomingLinks(*data, direction, *processing);
+    const bool sourcesUnreliable = pullIncomingLinks(*data, direction, *processing);
     if (processing->Execute() == kExecuteOnChange && !data->dataChanged())
+        return;
+    // What goes out is the value slot of an output, the output slot of a tag that also reads
+    // (whose own flag is about its reads). Under manual control nothing reaches the device.
+    const bool unreliable =
+        direction == kDirectionOutput ? data->valueUnreliable() : sourcesUnreliable;
+    // The change stays pending, so the newest value goes once it is reliable again.
+    if (holdWrite(driver, tag, tagName, unreliable && !manualControl))
         return;
     const CZMData value = slotOf(*data, direction != kDirectionInOut);
     const double number = value.to_double();

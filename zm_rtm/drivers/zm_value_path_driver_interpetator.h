@@ -20,7 +20,14 @@
 // tag is unreliable while one of the sources of its incoming links is. Every interpreter reads
 // through here, so the rule holds for all of them.
 //
-// Ownership: the last filtered values, one per tag, live as long as the interpreter (one run).
+// An unreliable value is never written: while the value to write (an output's, or the output
+// slot of a tag that also reads, pulled from an unreliable source) is unreliable, the write is
+// held with its change pending, and once the value is reliable the newest one goes out once. A
+// hold is told once when it starts ("unreliable") and once when it ends ("normal"). Manual
+// control writes nothing to the device, so it holds nothing.
+//
+// Ownership: the last filtered values, one per tag, and the held writes live as long as the
+// interpreter (one run).
 // Thread: the worker thread only (see ZMBaseDriverInterpetator).
 // Errors: false results of the device operations leave the tag's value unchanged and mark it
 // unreliable (reads) or keep it pending (writes); nothing is reported.
@@ -29,6 +36,7 @@
 #include "zm_common/qzm_data.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <string>
 
@@ -48,8 +56,8 @@ public:
 
     // The limit check of one reading v: false when the reading is to be dropped (inside the
     // hysteresis around the previous reading that passed). Writes a limit message on the first
-    // reading and whenever the zone changes. Runs only with processing settings, a REAL or LREAL
-    // value slot, limit checking on and a border dictionary above 0.
+    // reading and whenever the zone changes. Runs only with processing settings, a value slot of
+    // a numeric dimension (SINT to LREAL), limit checking on and a border dictionary above 0.
     static bool LimitCheck(ZMProcessingDataSettings* processing, const CZMData& slot, double v,
                            const QString& tagName);
     // The limit zone of v: 5 above HL, 3 above HA, 1 above HW, 2 in [LA, LW), 4 in [LL, LA),
@@ -110,13 +118,20 @@ private:
     bool readPathC(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
                    QString& params, long messageLogIndex, bool manualControl,
                    const QString& tagName);
-    // Step 2 of the write path: the values of the incoming links into the tag.
-    static void pullIncomingLinks(IZMCoreDatableElement& data, int direction,
+    // Step 2 of the write path: the values of the incoming links into the tag; true when one of
+    // their sources is unreliable.
+    static bool pullIncomingLinks(IZMCoreDatableElement& data, int direction,
                                   ZMProcessingDataSettings& processing);
+    // Whether the tag's write is held (hold); the start and the end of a hold are told once each
+    // in the event log, sender the driver's name.
+    bool holdWrite(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, const QString& tagName,
+                   bool hold);
 
     // The last filtered value of each tag in path C, by tag: each tag's value messages compare
     // with its own previous converted value.
     QHash<const ZMCoreBaseElement*, CZMData> m_LastFiltered;
+    // The tags whose write is held now.
+    QSet<const ZMCoreBaseElement*> m_HeldWrites;
 };
 
 // Step 5: the converted value of a device value under a valid converter text; the converted

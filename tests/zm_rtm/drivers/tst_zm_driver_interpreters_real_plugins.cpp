@@ -1,7 +1,8 @@
 // The interpreters with the real plug-ins of the program directory: the Modbus TCP master
 // against two libmodbus slaves on 127.0.0.1 (values reach the tags, a tag's new value reaches
-// the device, the status follows the connections, polling moves to the second device, and the
-// log files appear under the program directory), the Modbus RTU master over a pseudo-terminal
+// the device, the status follows the connections, polling moves to the second device, the
+// log files appear under the program directory, and the limits of registers of every format fire
+// without a filter), the Modbus RTU master over a pseudo-terminal
 // pair against a libmodbus RTU slave, the template read/write library, and the signal generator
 // computing its value for the stage's time stamp.
 
@@ -23,6 +24,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -133,6 +135,60 @@ TEST_F(ModbusTCPRealPluginTest, ValuesTravelBetweenTagsAndTheDevices)
     EXPECT_EQ(logs.entryList(QDir::Files),
               (QStringList{QStringLiteral("libzm_modbus_clnt_so_127_0_0_1_(0).log"),
                            QStringLiteral("libzm_modbus_clnt_so_127_0_0_1_(1).log")}));
+}
+
+// Limits set on a register without a filter fire whatever its format: the float and both integer
+// kinds, each told when the device's value enters the high and then the low alarm zone.
+TEST_F(ModbusTCPRealPluginTest, LimitsOfRegistersWithoutAFilterFireInEveryFormat)
+{
+    const struct
+    {
+        int format;
+        int address;
+        std::vector<std::uint16_t> high; // 95
+        std::vector<std::uint16_t> low;  // 5
+    } cases[] = {{0, 3, {95}, {5}},
+                 {1, 5, {0, 95}, {0, 5}},
+                 {2, 7, {0x42BE, 0x0000}, {0x40A0, 0x0000}}}; // floats, high word first
+    std::vector<ZMCoreDriverModbusRegisterElement*> registers;
+    for (const auto& c : cases) {
+        slave1.setHoldings(c.address, c.high);
+        auto* reg =
+            addRegister(10 + c.format, QStringLiteral("HOLDING REGISTERS"), c.address, 0, c.format);
+        ZMDriverModbusRegisterSettings& s = reg->GetSettings();
+        s.setBordersUsed(true);
+        s.setBordersMessageLog(4);
+        s.setHyst(1.0);
+        s.setLL(0);
+        s.setLA(10);
+        s.setLW(20);
+        s.setHW(80);
+        s.setHA(90);
+        s.setHL(100);
+        registers.push_back(reg);
+    }
+    const auto allRead = [&](double value) {
+        return std::all_of(registers.begin(), registers.end(),
+                           [&](auto* reg) { return valueOf(reg) == value; });
+    };
+    // The zones and values told about one register.
+    const auto toldOf = [&](ZMCoreDriverModbusRegisterElement* reg) {
+        std::vector<std::pair<double, double>> told;
+        for (const BordersMessage& m : borders) {
+            EXPECT_EQ(m.id, 4);
+            if (m.sender == reg->GetName())
+                told.emplace_back(m.zone, m.value);
+        }
+        return told;
+    };
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return allRead(95.0); }));
+    for (const auto& c : cases)
+        slave1.setHoldings(c.address, c.low);
+    ASSERT_TRUE(cycleUntil([&] { return allRead(5.0); }));
+    for (auto* reg : registers)
+        EXPECT_EQ(toldOf(reg), (std::vector<std::pair<double, double>>{{3.0, 95.0}, {4.0, 5.0}}))
+            << reg->GetName().toStdString() << ": high alarm, then low alarm";
 }
 
 TEST_F(RealPluginTest, ModbusRtuValuesTravelBetweenTagsAndTheDevice)

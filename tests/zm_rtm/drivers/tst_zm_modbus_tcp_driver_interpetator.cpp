@@ -313,8 +313,10 @@ TEST_F(ModbusTCPTest, IncomingLinkValueIsTakenAndWritten)
     missing.external_id = 4711;
     target->GetSettings().GetLinks().GetLinkRecords().append(missing);
     startRun();
-    source->setData(CZMData(dtLREAL, zmdtValue, 33.0), false, false, true);
-    runStage(ZMStageDriversWrite);
+    // Fresh from the device: a source never read gives nothing to write.
+    record->values["Source"] = 33.0;
+    cycle();
+    EXPECT_DOUBLE_EQ(valueOf(source), 33.0);
     EXPECT_DOUBLE_EQ(valueOf(target), 33.0);
     ASSERT_EQ(record->writes.size(), 1u);
     EXPECT_EQ(record->writes[0], "Target|0,3|33|2");

@@ -9,12 +9,13 @@
 
 namespace zm_test {
 
-// A Modbus TCP driver "PLC" (id 1) over the plug-in library, polling the slaves on 127.0.0.1 at
-// port1 and port2 every 0.1 s.
-inline ZMCoreDriverModbusTCPElement* ModbusTCPDriverOfSlaves(void* library, int port1, int port2)
+// A Modbus TCP driver ("PLC", id 1, unless given) over the plug-in library, polling the slaves on
+// 127.0.0.1 at port1 and port2 every 0.1 s.
+inline ZMCoreDriverModbusTCPElement* ModbusTCPDriverOfSlaves(void* library, int port1, int port2,
+                                                             long id = 1,
+                                                             const QString& name = "PLC")
 {
-    auto* driver =
-        new ZMCoreDriverModbusTCPElement(nullptr, ZMElementType::Modbus, 1, QStringLiteral("PLC"));
+    auto* driver = new ZMCoreDriverModbusTCPElement(nullptr, ZMElementType::Modbus, id, name);
     driver->m_hModuleDll = library;
     ZMDriverModbusTCPSettings& s = driver->GetSettings();
     s.setIPAddress1(QStringLiteral("127.0.0.1"));
