@@ -198,6 +198,52 @@ void syncFolderOf(const QString& path)
     }
 }
 
+// Opens path without following a symbolic link; O_NONBLOCK keeps a fifo or a device at the
+// name from holding the open up, and does nothing to a regular file.
+int openNoLink(const QString& path, int flags)
+{
+    return ::open(path.toLocal8Bit().constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                  0600);
+}
+
+// Why the file open at fd is not one the station may write as its own: a regular file of the
+// process's user with no other name. Empty when it is.
+QString notOwnFile(int fd)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return QStringLiteral("cannot be read (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("is not a regular file");
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("belongs to another user");
+    if (info.st_nlink != 1)
+        return QStringLiteral("has another name as well (a hard link)");
+    return {};
+}
+
+// Why a failed open of a name is a refusal rather than a fault of the disk; empty otherwise.
+QString refusedOpen(int error)
+{
+    if (error == ELOOP)
+        return QStringLiteral("is a symbolic link");
+    if (error == EISDIR)
+        return QStringLiteral("is a folder");
+    if (error == ENXIO || error == ENODEV)
+        return QStringLiteral("is not a regular file");
+    return {};
+}
+
+// Whether a file of size bytes begins as a spill file does: the whole magic, or as much of it as
+// a file torn while it was made holds.
+bool beginsAsSpill(int fd, Zm::uint64_t size)
+{
+    const std::size_t length = std::size_t(std::min<Zm::uint64_t>(size, sizeof(kFileMagic)));
+    char bytes[sizeof(kFileMagic)];
+    return readAt(fd, 0, bytes, length) && std::memcmp(bytes, kFileMagic, length) == 0;
+}
+
 QByteArray headerBytes(Zm::uint64_t offset, Zm::uint32_t skip)
 {
     QByteArray header;
@@ -239,28 +285,58 @@ bool ZMValueArchiveSpill::writeFailed(const QString& what)
     return false;
 }
 
+bool ZMValueArchiveSpill::refuse(const QString& why)
+{
+    if (m_iFd >= 0)
+        ::close(m_iFd);
+    m_iFd = -1;
+    m_iFileSize = 0;
+    m_sError = QStringLiteral("\"%1\" %2, so it is neither read nor written as the spill file: "
+                              "remove it, and the spill file is made anew")
+                   .arg(m_sPath, why);
+    return false;
+}
+
+bool ZMValueArchiveSpill::openOwn(const QString& path, int flags, int& fd, QString& refusal)
+{
+    fd = openNoLink(path, flags);
+    if (fd < 0) {
+        refusal = refusedOpen(errno);
+        return false;
+    }
+    refusal = notOwnFile(fd);
+    if (refusal.isEmpty())
+        return true;
+    ::close(fd);
+    fd = -1;
+    return false;
+}
+
 bool ZMValueArchiveSpill::openExisting()
 {
-    m_iFd = ::open(m_sPath.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
-    if (m_iFd < 0)
-        return errno == ENOENT ? true : fail(QStringLiteral("cannot open"));
+    QString refusal;
+    if (!openOwn(m_sPath, O_RDWR, m_iFd, refusal)) {
+        if (refusal.isEmpty() && errno == ENOENT)
+            return true;
+        if (refusal.isEmpty())
+            return fail(QStringLiteral("cannot open"));
+        m_bUsable = false;
+        return refuse(refusal);
+    }
     struct stat info;
     if (::fstat(m_iFd, &info) != 0)
         return fail(QStringLiteral("cannot read"));
     m_iFileSize = Zm::uint64_t(info.st_size);
+    // Never cut or overwrite a file that is not ours.
+    if (!beginsAsSpill(m_iFd, m_iFileSize)) {
+        m_bUsable = false;
+        return refuse(QStringLiteral("is not a spill file"));
+    }
     char header[kHeaderBytes];
     if (m_iFileSize < kHeaderBytes || !readAt(m_iFd, 0, header, kHeaderBytes)) {
         // Killed while the file was made: nothing in it counted yet.
         m_iTornBytes = m_iFileSize;
         return create();
-    }
-    if (std::memcmp(header, kFileMagic, sizeof(kFileMagic)) != 0) {
-        // Never overwrite a file that is not ours.
-        ::close(m_iFd);
-        m_iFd = -1;
-        m_bUsable = false;
-        m_sError = QStringLiteral("\"%1\" is not a spill file").arg(m_sPath);
-        return false;
     }
     const char* in = header + sizeof(kFileMagic);
     Zm::uint64_t offset = take<Zm::uint64_t>(in);
@@ -406,11 +482,8 @@ Zm::uint64_t ZMValueArchiveSpill::waitingIn(std::size_t block) const
 
 bool ZMValueArchiveSpill::create()
 {
-    if (m_iFd < 0) {
-        m_iFd = ::open(m_sPath.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_iFd < 0)
-            return writeFailed(QStringLiteral("cannot make"));
-    }
+    if (m_iFd < 0 && !makeFile())
+        return false;
     m_Blocks.clear();
     m_iSkip = 0;
     m_iPending = 0;
@@ -427,6 +500,56 @@ bool ZMValueArchiveSpill::create()
     }
     syncFolderOf(m_sPath);
     return true;
+}
+
+bool ZMValueArchiveSpill::makeFile()
+{
+    m_iFd = openNoLink(m_sPath, O_RDWR | O_CREAT | O_EXCL);
+    if (m_iFd >= 0)
+        return true;
+    if (errno != EEXIST)
+        return writeFailed(QStringLiteral("cannot make"));
+    // Something took the name since: only the start of a spill file whose making failed is
+    // made again.
+    QString refusal;
+    if (!openOwn(m_sPath, O_RDWR, m_iFd, refusal))
+        return refusal.isEmpty() ? writeFailed(QStringLiteral("cannot open")) : refuse(refusal);
+    struct stat info;
+    if (::fstat(m_iFd, &info) != 0 || Zm::uint64_t(info.st_size) > kHeaderBytes ||
+        !beginsAsSpill(m_iFd, Zm::uint64_t(info.st_size)))
+        return refuse(QStringLiteral("is not a spill file"));
+    return true;
+}
+
+int ZMValueArchiveSpill::makeTemporary(const QString& temporary)
+{
+    int out = openNoLink(temporary, O_RDWR | O_CREAT | O_EXCL);
+    if (out >= 0 || errno != EEXIST) {
+        if (out < 0)
+            writeFailed(QStringLiteral("cannot make"));
+        return out;
+    }
+    // A rewrite killed before its rename leaves its file: removed when it is one, refused
+    // otherwise. The new one is made with O_EXCL again, so a name planted meanwhile still fails.
+    int stale = -1;
+    QString refusal;
+    if (openOwn(temporary, O_RDONLY, stale, refusal)) {
+        struct stat info;
+        if (::fstat(stale, &info) != 0 || !beginsAsSpill(stale, Zm::uint64_t(info.st_size)))
+            refusal = QStringLiteral("is not a spill file");
+        ::close(stale);
+    } else if (refusal.isEmpty()) {
+        refusal = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (refusal.isEmpty() && ::unlink(temporary.toLocal8Bit().constData()) == 0)
+        out = openNoLink(temporary, O_RDWR | O_CREAT | O_EXCL);
+    if (out < 0) {
+        if (refusal.isEmpty())
+            refusal = QString::fromLocal8Bit(std::strerror(errno));
+        m_sError = QStringLiteral("\"%1\" %2, so the spill file is not rewritten: remove it")
+                       .arg(temporary, refusal);
+    }
+    return out;
 }
 
 bool ZMValueArchiveSpill::writeHeader()
@@ -523,10 +646,9 @@ bool ZMValueArchiveSpill::makeRoom(Zm::uint64_t needed, Zm::uint64_t& dropped)
 bool ZMValueArchiveSpill::rewriteWithout(std::size_t oldestBlocks)
 {
     const QString temporary = m_sPath + QStringLiteral(".tmp");
-    const int out =
-        ::open(temporary.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int out = makeTemporary(temporary);
     if (out < 0)
-        return writeFailed(QStringLiteral("cannot make"));
+        return false;
     const Zm::uint32_t skip = oldestBlocks == 0 ? m_iSkip : 0;
     std::deque<Block> kept;
     Zm::uint64_t offset = kHeaderBytes;

@@ -26,8 +26,15 @@
 //
 // Ownership: owns its file descriptor; the samples handed in are copied.
 // Thread: one thread (the archive's writer thread) at a time.
-// Errors: a file that cannot be opened or read, or is not a spill file, leaves the object
-// unusable (Usable() false, Error() the reason). A write that fails (a full disk, a folder that
+// Files: the file and the rewrite's temporary file are opened without following a symbolic
+// link, and only a regular file of the process's user with no other name is read or written;
+// a new one is made with O_EXCL. A file that does not begin as a spill file is never cut or
+// overwritten, and a stale temporary file is removed only when it begins as one.
+//
+// Errors: a file that cannot be opened or read, or is refused (a link, a folder, a fifo, another
+// user's file, a hard link, not a spill file), leaves the object unusable (Usable() false,
+// Error() the reason). Something that takes the name while there is no file refuses the appends
+// as a failed write does, until it is gone. A write that fails (a full disk, a folder that
 // cannot be written) leaves the file and the waiting samples as they were and the object usable:
 // the samples of a failed append are not taken (the caller keeps them), Error() gives the reason,
 // and the next append tries again.
@@ -98,6 +105,17 @@ private:
     Zm::uint64_t claimedIn(Zm::uint64_t begin, Zm::uint64_t end, Zm::uint32_t skip,
                            bool& known) const;
     bool create();
+    // Makes the file at the path, or takes the start of one whose making failed; false (Error()
+    // the reason) for anything else at the name.
+    bool makeFile();
+    // The rewrite's new file, made anew; -1 (Error() the reason) when it cannot be.
+    int makeTemporary(const QString& temporary);
+    // Opens path (flags as for open) when it is a regular file of this user with no other name;
+    // else false, with refusal the reason when something else is at the name (empty when the
+    // open failed for a reason in errno).
+    static bool openOwn(const QString& path, int flags, int& fd, QString& refusal);
+    // Lets go of a file at the path that is not the station's spill file; false.
+    bool refuse(const QString& why);
     bool writeHeader();
     bool makeRoom(Zm::uint64_t needed, Zm::uint64_t& dropped);
     bool rewriteWithout(std::size_t oldestBlocks);

@@ -432,6 +432,7 @@ template <class Pick>
 void ZMCoreProgramFBDElement::fillSpecialData(const QStringList& ids, Pick pick)
 {
     m_SpecialData.clear();
+    m_SpecialIds = ids;
     const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     for (const QString& text : ids) {
         ZMCoreBaseElement* element = nullptr;
@@ -477,6 +478,9 @@ void ZMCoreProgramFBDElement::SetSpecialButtonData(QStringList& ids)
 void ZMCoreProgramFBDElement::UpdateData(QStringList ids, QList<double> values)
 {
     if (ids.isEmpty() || values.isEmpty())
+        return;
+    // Written with force, the register's own value would reach the device as a command.
+    if (values.size() > 1 && values == m_SpecialData && ids == m_SpecialIds)
         return;
     ZMCoreBaseElement* element = nullptr;
     const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();

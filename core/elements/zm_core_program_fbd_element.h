@@ -119,7 +119,9 @@ public:
         return m_bValidIds;
     }
     // The first value, truncated to LINT, forced into the first listed value-holding element (its
-    // output slot when its direction is 2).
+    // output slot when its direction is 2). Several values as SetSpecialData just read them for
+    // the same ids are the devices' state handed back, no command (a command is one code):
+    // nothing is written.
     void UpdateData(QStringList ids, QList<double> values) override;
     // The state word of the first listed annunciator.
     void UpdateDataforNotifier(QStringList ids, int value) override;
@@ -153,6 +155,7 @@ private:
 
     ZMCoreProgramRunState<ZMProgramFBDInterpetator> m_Run;
     QList<double> m_SpecialData;
+    QStringList m_SpecialIds; // the ids m_SpecialData was read for
     bool m_bValidIds = true;
 #endif
 

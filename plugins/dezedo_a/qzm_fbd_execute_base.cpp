@@ -161,7 +161,9 @@ void ZMFireFBDBase::Command(IZMFBD& fbd, const ZMFireTable& table, bool device, 
             SetOutput(fbd, table.commandOutput, (unsigned short)code);
         return;
     }
-    if (!single(mask)) {
+    // A command without a code (an annunciator on no output 1 to 4) sends nothing: the data list
+    // still holds the registers just read, which the send would write back as a command.
+    if (!coded) {
         fbd.SetData(0.0);
         m_LastCommandMask = 0;
         return;
@@ -170,10 +172,8 @@ void ZMFireFBDBase::Command(IZMFBD& fbd, const ZMFireTable& table, bool device, 
         fbd.NeedUpdateData(true);
         m_LastCommandMask = mask;
     }
-    if (coded) {
-        SetOutput(fbd, table.commandOutput, (unsigned short)code);
-        fbd.SetData(double(code));
-    }
+    SetOutput(fbd, table.commandOutput, (unsigned short)code);
+    fbd.SetData(double(code));
 }
 
 } // namespace zm_dezedo_a_fbd

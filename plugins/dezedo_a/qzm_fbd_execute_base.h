@@ -22,6 +22,7 @@
 //      otherwise from input 1, so the development environment's simulation works on the pins;
 //   5. exactly one active command input is a command: its code goes to the command output and,
 //      with device data, becomes the data list; a new command raises the need-update flag once;
+//      a command without a code (an annunciator whose output number is not 1 to 4) is none;
 //   6. with a host and the flag raised, the data list goes to the host's UpdateData.
 //
 //   class Shleif final : public ZMFireFBD<Shleif>

@@ -22,11 +22,6 @@ std::function<int(QDialog&)>& runner()
     return f;
 }
 
-bool isNotifier(const std::string& key)
-{
-    return key == "LightDetector" || key == "VoiceDetector" || key == "CombinedDetector";
-}
-
 template <class D> QStringList idsOf(QDialog& d)
 {
     return static_cast<D&>(d).GetIPID();
@@ -57,7 +52,7 @@ std::unique_ptr<QDialog> makeDialog(const std::string& key, const FireAlarmBlock
         *ids = &idsOf<ZMZoneConfigDialog>;
         return bound<ZMZoneConfigDialog>(key, block, parent);
     }
-    if (isNotifier(key)) {
+    if (IsAnnunciatorBlockTag(key)) {
         *ids = &idsOf<ZMNotifierConfigDialog>;
         return bound<ZMNotifierConfigDialog>(key, block, parent);
     }
@@ -78,10 +73,15 @@ std::unique_ptr<QDialog> makeDialog(const std::string& key, const FireAlarmBlock
 
 } // namespace
 
+bool IsAnnunciatorBlockTag(const std::string& tag)
+{
+    return tag == "LightDetector" || tag == "VoiceDetector" || tag == "CombinedDetector";
+}
+
 bool IsFireAlarmBlockTag(const QString& tag)
 {
     const std::string key = tag.toStdString();
-    return key == "PPKP" || key == "Shleif" || key == "Zone" || isNotifier(key) ||
+    return key == "PPKP" || key == "Shleif" || key == "Zone" || IsAnnunciatorBlockTag(key) ||
            key == "LightDetectorS" || key == "Button" ||
            ZMIPConfigDialog::DeviceOfKey(key).kind != 0;
 }
@@ -105,8 +105,9 @@ bool RunFireAlarmBlockDialog(const QString& tag, QWidget* parent, FireAlarmBlock
         return false;
     }
     data.ids = ids(*dialog);
-    data.notifierNumber =
-        isNotifier(key) ? static_cast<ZMNotifierConfigDialog&>(*dialog).GetNotifierNumber() : 0;
+    data.notifierNumber = IsAnnunciatorBlockTag(key)
+                              ? static_cast<ZMNotifierConfigDialog&>(*dialog).GetNotifierNumber()
+                              : 0;
     data.added = std::move(added);
     return true;
 }

@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class IZMScreenUndoStep;
 class QDialog;
@@ -50,6 +51,8 @@ struct FireAlarmBlockData
 };
 
 bool IsFireAlarmBlockTag(const QString& tag);
+// Whether tag is that of an annunciator block on a controller output (1 to 4).
+bool IsAnnunciatorBlockTag(const std::string& tag);
 
 // Runs the tag's dialog under parent; true with data filled when accepted.
 bool RunFireAlarmBlockDialog(const QString& tag, QWidget* parent, FireAlarmBlockData& data);

@@ -405,6 +405,8 @@ void ZMExportChecks::Record(ZMCoreBaseElement& element)
         return dictionary(element);
     case T::Program_ST:
         return program(element);
+    case T::FBD:
+        return fireAlarmBlock(element);
     default:
         archiveSetting(element);
         return driver(element);

@@ -6,7 +6,8 @@
 // anybody can log in and start the project at the runtime, ST
 // programs without code, the order of the value limits of tags, registers, generators and
 // databases, the Modbus drivers' addresses and ports, the workstation's archive connection once a
-// tag is marked for archiving, and what R5 can carry: the ids of the elements read from another
+// tag is marked for archiving, the controller output of a fire-alarm annunciator block (1 to 4),
+// and what R5 can carry: the ids of the elements read from another
 // station (up to 65535) and the fraction of REAL and LREAL values read or served over it (lost).
 // Links are checked as the runtime moves values along them: a link whose receiving end cannot
 // take a value (a generator, an input tag, a status or system variable) never carries one, and an
@@ -95,6 +96,8 @@ private:
     // The links that bring element a value.
     void links(ZMCoreBaseElement& element);
     void archiveSetting(ZMCoreBaseElement& element);
+    // A fire-alarm block of an FBD program: an annunciator needs a controller output it has.
+    void fireAlarmBlock(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const ZMUserSettingsBase& account);
     void error(const QString& text);
     void warning(const QString& text);

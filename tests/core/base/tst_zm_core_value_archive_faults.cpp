@@ -585,4 +585,60 @@ TEST_F(ValueArchiveFaults, ADamagedSpillFileStoresEveryBlockThatChecksAndTellsTh
     }
 }
 
+// A symbolic link planted at the spill file's name before the start, while the server is away:
+// the link is refused and told once, nothing is written through it, and the samples wait in
+// memory as without a spill file (the oldest give way once the queue is full).
+TEST_F(ValueArchiveFaults, ALinkAtTheSpillFilesNameIsRefusedOnceAndNeverWrittenThrough)
+{
+    struct Case
+    {
+        const char* what;
+        bool targetExists;
+    };
+    const Case cases[] = {{"a link to a small file", true},
+                          {"a link to a name that does not exist", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        NoticeRecorder notices;
+        const QString target = m_Dir.filePath(QStringLiteral("notes.txt"));
+        QFile::remove(target);
+        if (c.targetExists) {
+            QFile notes(target);
+            ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+            notes.write("9 bytes!\n");
+        }
+        ASSERT_EQ(::symlink(target.toLocal8Bit().constData(), m_sSpill.toLocal8Bit().constData()),
+                  0);
+        open();
+        save(0, 0.0);
+        ASSERT_TRUE(waitSettled(1)) << notices.Dump();
+        stopServer();
+        ASSERT_NO_FATAL_FAILURE(findFault(1, State::Queueing));
+        for (long id = 2; id <= 200; ++id)
+            save(id, double(id));
+        ASSERT_TRUE(WaitFor([&] { return m_pArchive->Status().dropped > 0; }, 30000))
+            << notices.Dump();
+        startServer();
+        ASSERT_TRUE(waitSettled(201)) << notices.Dump();
+
+        EXPECT_EQ(notices.Count(QStringLiteral("is a symbolic link")), 1) << notices.Dump();
+        EXPECT_EQ(notices.Count(m_sSpill), 1) << notices.Dump();
+        EXPECT_TRUE(QFileInfo(m_sSpill).isSymLink());
+        if (c.targetExists) {
+            QFile notes(target);
+            ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+            EXPECT_EQ(notes.readAll(), QByteArray("9 bytes!\n"));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target)) << "no file is made through the link";
+        }
+        const std::vector<long> ids = storedIds();
+        EXPECT_EQ(ids.size() + m_pArchive->DroppedSamples(), 201u);
+        ASSERT_FALSE(ids.empty());
+        EXPECT_EQ(ids.back(), 200) << "the newest samples waited in memory";
+        ASSERT_TRUE(QFile::remove(m_sSpill));
+        TearDown();
+    }
+}
+
 } // namespace

@@ -2,7 +2,9 @@
 // reopenings, a torn end is cut off while the blocks before it stay, a damaged block is skipped
 // and the blocks after it are kept, a damaged header sends everything again, the budget drops
 // the oldest blocks and the file never outgrows it, a full disk fails an append without losing
-// what the file holds, and a file that is not a spill file is left alone.
+// what the file holds, and a file that is not a spill file is left alone, as is anything at its
+// name or at its temporary file's name that is not the station's own regular file (a symbolic
+// link, a folder, a fifo, a hard link, another user's file): no link is followed, no file cut.
 
 #include "core/base/zm_core_value_archive_spill.h"
 
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -17,6 +20,9 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -365,6 +371,257 @@ TEST_F(ValueArchiveSpill, AFileThatIsNotASpillFileIsNeverWritten)
     EXPECT_FALSE(spill.Append(samples(0, 5), dropped));
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     EXPECT_EQ(other.readAll(), QByteArray("the engineer's notes, not samples\n"));
+}
+
+// What a name holds, byte for byte, and what it is: to see that nothing was written through it.
+struct Seen
+{
+    bool exists = false;
+    bool link = false;
+    QByteArray bytes;
+    bool operator==(const Seen& other) const
+    {
+        return exists == other.exists && link == other.link && bytes == other.bytes;
+    }
+};
+
+Seen seen(const QString& path)
+{
+    Seen s;
+    const QFileInfo info(path);
+    s.link = info.isSymLink();
+    s.exists = info.exists() || s.link;
+    QFile file(path);
+    if (info.isFile() && file.open(QIODevice::ReadOnly))
+        s.bytes = file.readAll();
+    return s;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+constexpr char kNotes[] = "9 bytes!\n";
+
+// Planted at the spill file's name before the runtime starts, one kind per row: the file is
+// refused with the reason and its path, nothing is written through the name or to what it
+// points at, and the samples stay with the caller.
+TEST_F(ValueArchiveSpill, ANameThatIsNotTheStationsOwnFileIsNeitherFollowedNorCut)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString& name, const QString& target)> plant;
+        const char* reason;
+        bool needsRoot;
+    };
+    const auto spillFile = [](const QString& path) {
+        ZMValueArchiveSpill made(path, kLargeBudget);
+        Zm::uint64_t dropped = 0;
+        ASSERT_TRUE(made.Append(samples(0, 10), dropped));
+    };
+    const Case cases[] = {
+        {"a link to a small file",
+         [](const QString& name, const QString& target) {
+             writeFile(target, kNotes);
+             ASSERT_EQ(::symlink(target.toLocal8Bit().constData(), name.toLocal8Bit().constData()),
+                       0);
+         },
+         "is a symbolic link", false},
+        {"a link to a name that does not exist",
+         [](const QString& name, const QString& target) {
+             ASSERT_EQ(::symlink(target.toLocal8Bit().constData(), name.toLocal8Bit().constData()),
+                       0);
+         },
+         "is a symbolic link", false},
+        {"a link to a spill file",
+         [&](const QString& name, const QString& target) {
+             spillFile(target);
+             ASSERT_EQ(::symlink(target.toLocal8Bit().constData(), name.toLocal8Bit().constData()),
+                       0);
+         },
+         "is a symbolic link", false},
+        {"a small file that is no spill file",
+         [](const QString& name, const QString&) { writeFile(name, kNotes); },
+         "is not a spill file", false},
+        {"a folder", [](const QString& name, const QString&) { ASSERT_TRUE(QDir().mkdir(name)); },
+         "is a folder", false},
+        {"a fifo",
+         [](const QString& name, const QString&) {
+             ASSERT_EQ(::mkfifo(name.toLocal8Bit().constData(), 0600), 0);
+         },
+         "is not a regular file", false},
+        {"a spill file with a second name",
+         [&](const QString& name, const QString& target) {
+             spillFile(target);
+             ASSERT_EQ(::link(target.toLocal8Bit().constData(), name.toLocal8Bit().constData()), 0);
+         },
+         "has another name as well", false},
+        {"another user's spill file",
+         [&](const QString& name, const QString&) {
+             spillFile(name);
+             ASSERT_EQ(::chown(name.toLocal8Bit().constData(), 65534, 65534), 0);
+         },
+         "belongs to another user", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString name = dir.filePath(QStringLiteral("station.zmspill"));
+        const QString target = dir.filePath(QStringLiteral("notes.txt"));
+        ASSERT_NO_FATAL_FAILURE(c.plant(name, target));
+        const Seen atName = seen(name);
+        const Seen atTarget = seen(target);
+        {
+            ZMValueArchiveSpill spill(name, kLargeBudget);
+            EXPECT_FALSE(spill.Usable());
+            EXPECT_TRUE(spill.Error().contains(c.reason)) << spill.Error().toStdString();
+            EXPECT_TRUE(spill.Error().contains(name)) << spill.Error().toStdString();
+            EXPECT_EQ(spill.Pending(), 0u);
+            Zm::uint64_t dropped = 0;
+            EXPECT_FALSE(spill.Append(samples(100, 5000), dropped));
+            EXPECT_EQ(dropped, 0u);
+        }
+        EXPECT_TRUE(seen(name) == atName) << "the name is left as it was";
+        EXPECT_TRUE(seen(target) == atTarget) << "what it points at is left as it was";
+        EXPECT_FALSE(QFileInfo::exists(name + QStringLiteral(".tmp")));
+    }
+}
+
+// While there is no file (none yet, or the last one was sent and removed) something takes the
+// name: the appends fail as on a full disk, and once it is gone the file is made again.
+TEST_F(ValueArchiveSpill, ANamePlantedWhileThereIsNoFileRefusesTheAppendsUntilItIsGone)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString& name, const QString& target)> plant;
+        const char* reason;
+        bool sentBefore; // a file was made, sent and removed before
+    };
+    const auto link = [](const QString& name, const QString& target) {
+        ASSERT_EQ(::symlink(target.toLocal8Bit().constData(), name.toLocal8Bit().constData()), 0);
+    };
+    const Case cases[] = {
+        {"a link to a small file, before the first append",
+         [&](const QString& name, const QString& target) {
+             writeFile(target, kNotes);
+             link(name, target);
+         },
+         "is a symbolic link", false},
+        {"a link to a name that does not exist, after the file was sent", link,
+         "is a symbolic link", true},
+        {"a small file that is no spill file, after the file was sent",
+         [](const QString& name, const QString&) { writeFile(name, kNotes); },
+         "is not a spill file", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = m_Dir.filePath(QStringLiteral("notes.txt"));
+        QFile::remove(m_sPath);
+        QFile::remove(target);
+        ZMValueArchiveSpill spill(m_sPath, kLargeBudget);
+        if (c.sentBefore) {
+            append(spill, samples(0, 10));
+            ASSERT_TRUE(spill.Consume(10));
+            ASSERT_FALSE(QFileInfo::exists(m_sPath));
+        }
+        ASSERT_NO_FATAL_FAILURE(c.plant(m_sPath, target));
+        const Seen atName = seen(m_sPath);
+        const Seen atTarget = seen(target);
+        Zm::uint64_t dropped = 0;
+        EXPECT_FALSE(spill.Append(samples(100, 50), dropped));
+        EXPECT_TRUE(spill.Usable());
+        EXPECT_TRUE(spill.Error().contains(c.reason)) << spill.Error().toStdString();
+        EXPECT_TRUE(spill.Error().contains(m_sPath)) << spill.Error().toStdString();
+        EXPECT_EQ(spill.Pending(), 0u);
+        EXPECT_TRUE(seen(m_sPath) == atName);
+        EXPECT_TRUE(seen(target) == atTarget);
+
+        ASSERT_TRUE(QFile::remove(m_sPath));
+        append(spill, samples(100, 50));
+        EXPECT_EQ(ids(readAll(spill)), range(100, 50));
+        EXPECT_FALSE(QFileInfo(m_sPath).isSymLink());
+        EXPECT_TRUE(seen(target) == atTarget);
+    }
+}
+
+// The rewrite that makes room goes through "<name>.tmp": something planted there is neither
+// followed nor cut, and the append that needed the room fails with the file as it was; a
+// temporary file a killed rewrite left is replaced.
+TEST_F(ValueArchiveSpill, TheTemporaryFileOfARewriteIsMadeAnewAndNeverFollowed)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString& temporary, const QString& target)> plant;
+        const char* reason; // empty: the rewrite goes on
+    };
+    const Case cases[] = {
+        {"a link to a small file",
+         [](const QString& temporary, const QString& target) {
+             writeFile(target, kNotes);
+             ASSERT_EQ(
+                 ::symlink(target.toLocal8Bit().constData(), temporary.toLocal8Bit().constData()),
+                 0);
+         },
+         "is a symbolic link"},
+        {"a link to a name that does not exist",
+         [](const QString& temporary, const QString& target) {
+             ASSERT_EQ(
+                 ::symlink(target.toLocal8Bit().constData(), temporary.toLocal8Bit().constData()),
+                 0);
+         },
+         "is a symbolic link"},
+        {"a small file that is no spill file",
+         [](const QString& temporary, const QString&) { writeFile(temporary, kNotes); },
+         "is not a spill file"},
+        {"what a killed rewrite left",
+         [](const QString& temporary, const QString&) {
+             writeFile(temporary, QByteArray("ZMSPILL1") + QByteArray(100, '\0'));
+         },
+         ""},
+    };
+    constexpr Zm::uint64_t kBudget = 4096;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString temporary = m_sPath + QStringLiteral(".tmp");
+        const QString target = m_Dir.filePath(QStringLiteral("notes.txt"));
+        QFile::remove(m_sPath);
+        QFile::remove(temporary);
+        QFile::remove(target);
+        ZMValueArchiveSpill spill(m_sPath, kBudget);
+        append(spill, samples(0, 40));
+        append(spill, samples(40, 40));
+        ASSERT_TRUE(spill.Consume(40)); // room that a rewrite gives without a loss
+        ASSERT_NO_FATAL_FAILURE(c.plant(temporary, target));
+        const Seen atTemporary = seen(temporary);
+        const Seen atTarget = seen(target);
+        const Seen before = seen(m_sPath);
+        Zm::uint64_t dropped = 0;
+        const bool appended = spill.Append(samples(80, 40), dropped);
+        EXPECT_EQ(dropped, 0u);
+        EXPECT_TRUE(seen(target) == atTarget);
+        if (*c.reason == '\0') {
+            EXPECT_TRUE(appended) << spill.Error().toStdString();
+            EXPECT_EQ(ids(readAll(spill)), range(40, 80));
+            EXPECT_FALSE(QFileInfo::exists(temporary));
+            continue;
+        }
+        EXPECT_FALSE(appended);
+        EXPECT_TRUE(spill.Usable());
+        EXPECT_TRUE(spill.Error().contains(c.reason)) << spill.Error().toStdString();
+        EXPECT_TRUE(spill.Error().contains(temporary)) << spill.Error().toStdString();
+        EXPECT_TRUE(seen(temporary) == atTemporary);
+        EXPECT_TRUE(seen(m_sPath) == before) << "the file stays as it was";
+        EXPECT_EQ(ids(readAll(spill)), range(40, 40));
+    }
 }
 
 } // namespace

@@ -710,6 +710,40 @@ TEST_F(FbdProgramsTest, UpdateDataWritesTheFirstValueIntoTheFirstElement)
     EXPECT_EQ(number(*both, false), -2);
 }
 
+// A fire-alarm block reads its command register and its state register; what it hands back is
+// a command only when it is a code, not the registers as they were read.
+TEST_F(FbdProgramsTest, TheRegistersJustReadAreNoCommand)
+{
+    ZMCoreProgramFBDElement* program = fbdProgram(m_TestLibrary.Handle());
+    ZMCoreVariableElement* command = projectVariable(21890);
+    ZMCoreVariableElement* state = projectVariable(7);
+    start(program);
+    struct Case
+    {
+        const char* what;
+        QList<double> values;
+        bool written;
+    };
+    const Case cases[] = {
+        {"the two registers as read", {21890, 7}, false},
+        {"a command equal to the register's value", {21890}, true},
+        {"another command", {21889}, true},
+    };
+    QStringList ids{QString::number(command->GetID()), QString::number(state->GetID())};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store(*command, 21890);
+        command->setDataChanged(false);
+        program->SetSpecialData(ids);
+        ASSERT_EQ(program->GetSpecialData(), (QList<double>{21890, 7}));
+        program->UpdateData(ids, c.values);
+        EXPECT_EQ(command->dataChanged(), c.written);
+        if (c.written) {
+            EXPECT_EQ(number(*command, command->GetDirection() != 2), c.values.first());
+        }
+    }
+}
+
 // --- In the cycle of an opened runtime project
 
 // Both halves of a link from the value of from into to.

@@ -2,7 +2,8 @@
 // folder by the FBD model's library scan and loaded by file name, its description and help texts,
 // the pins each block declares, every block's decoding of state words into outputs (from its
 // input "Значение" in the simulation, from the device's registers through an interpreter host),
-// and the command codes the blocks show and hand to the host once per command.
+// and the command codes the blocks show and hand to the host once per command (none for an
+// annunciator on an output number no controller has).
 
 #include "plugins/dezedo_a/zm_dezedo_a_fbd.h"
 #include "tests/plugins/dezedo_a/zm_dezedo_a_fbd_test_support.h"
@@ -378,6 +379,40 @@ TEST_F(FireBlocks, ACommandIsHandedToTheHostOncePerActivation)
         set(block, c.inputs[0], 1);
         step(block, &host);
         EXPECT_EQ(host.sent.size(), 2u);
+    }
+}
+
+// An annunciator sends its code for its controller output 1 to 4 and nothing for another
+// output number: the registers it read (the command register's own value first) are no command.
+TEST_F(FireBlocks, AnAnnunciatorSendsOnlyTheCodeOfItsControllerOutput)
+{
+    struct Case
+    {
+        int notifier;
+        int on, off; // the codes sent; 0: nothing is sent
+    };
+    const Case cases[] = {{1, 21889, 21890}, {2, 22017, 22018}, {3, 22145, 22146},
+                          {4, 22273, 22274}, {0, 0, 0},         {5, 0, 0},
+                          {-1, 0, 0}};
+    for (unsigned id : {15u, 16u, 17u}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "class " << id << " output " << c.notifier);
+            CZMFBD* block = add(id, c.notifier);
+            PanelHost host;
+            host.registers = {21890, 0x7};
+            set(block, 2, 1); // "Включить"
+            step(block, &host);
+            step(block, &host);
+            set(block, 2, 0);
+            set(block, 3, 1); // "Выключить"
+            step(block, &host);
+            EXPECT_FALSE(block->isNeedUpdateData());
+            std::vector<std::pair<QStringList, QList<double>>> expected;
+            const QStringList ids{"101", "102", "103"};
+            if (c.on != 0)
+                expected = {{ids, {double(c.on)}}, {ids, {double(c.off)}}};
+            EXPECT_EQ(host.sent, expected);
+        }
     }
 }
 

@@ -3,7 +3,8 @@
 // program runs through the real FBD interpreter library, which finds the block library in the
 // program folder and hands its host to the blocks; a block reads the register named by its
 // special id, shows the state on its outputs, and its command reaches the slave's register once
-// through the driver's write stage.
+// through the driver's write stage; an annunciator on an output number no controller has sends
+// nothing at all.
 
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
@@ -18,6 +19,8 @@
 
 #include <dlfcn.h>
 
+#include <iterator>
+
 using namespace zm_test;
 
 namespace {
@@ -30,6 +33,8 @@ constexpr int kStateAddress = 7;
 class FireBlocksAtRunTime : public DriverTest
 {
 protected:
+    using ModbusRegister = ZMCoreDriverModbusRegisterElement;
+
     void SetUp() override
     {
         // The master's client waits for its replies in an event loop.
@@ -83,7 +88,7 @@ protected:
 
     // A smoke detector block on the register, its "Сброс" input fed by the program variable
     // "reset", its "Норма" and "Пожар" outputs by "normal" and "fire".
-    void detectorProgram()
+    void newProgram()
     {
         program =
             dynamic_cast<ZMCoreProgramFBDElement*>(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
@@ -92,6 +97,10 @@ protected:
         addRoot(program);
         program->SetName(QStringLiteral("F"));
         program->m_hModuleDll = interpreter;
+    }
+    void detectorProgram()
+    {
+        ASSERT_NO_FATAL_FAILURE(newProgram());
         reset = variable("reset", tdIN);
         normal = variable("normal", tdOUT);
         fire = variable("fire", tdOUT);
@@ -115,6 +124,32 @@ protected:
                 i == 1   ? zm_fbd_test::Pin(tdOUT, LT::RegisterOut, 1, 0, 0, dtUINT)
                 : i == 2 ? zm_fbd_test::Pin(tdOUT, LT::RegisterOut, 2, 0, 0, dtUINT)
                          : zm_fbd_test::Pin(tdOUT, LT::NoLink, 0, 0, 0, dtUINT));
+    }
+    // A light annunciator block on controller output notifier, with its controller's command
+    // register and the register of its outputs' states; "Включить" fed by the variable "on".
+    void addAnnunciator(int notifier, ZMCoreBaseElement* command, ZMCoreBaseElement* states)
+    {
+        Zm::CZMFBDSettings record =
+            zm_fbd_test::Block("Annunciator", 15, 4, 4, "zmdezedo_a_fbd.dll");
+        record.special_id =
+            QStringList{QString::number(command->GetID()), QString::number(states->GetID())};
+        record.notifier_number = notifier;
+        auto* block = make<ZMCoreProgramFBD_Element_FBD>(T::FBD, program);
+        block->SetFBDSettings(record);
+        for (int i = 0; i < 4; ++i)
+            block->SetEntryInSettings(i == 2
+                                          ? zm_fbd_test::Pin(tdIN, LT::RegisterIn, 0, 0, 0, dtUINT)
+                                          : zm_fbd_test::Pin(tdIN, LT::Constant, 0, 0, 0, dtUINT));
+        for (int i = 0; i < 4; ++i)
+            block->SetEntryOutSettings(zm_fbd_test::Pin(tdOUT, LT::NoLink, 0, 0, 0, dtUINT));
+    }
+    ModbusRegister* holdingRegister(long id, int address)
+    {
+        auto* tag = addTag<ModbusRegister>(driver, T::Modbus_Register, id,
+                                           QStringLiteral("R %1").arg(address), 2, 0);
+        tag->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+        tag->GetSettings().setRegisterAddress(address);
+        return tag;
     }
     ZMCoreProgramFBDElement_Variable* variable(const char* name, CZMDirection direction)
     {
@@ -147,12 +182,12 @@ protected:
             return condition();
         });
     }
-    // The values the master wrote into the state register.
-    std::vector<std::uint16_t> commandsWritten()
+    // The values the master wrote into the register at address.
+    std::vector<std::uint16_t> commandsWritten(int address = kStateAddress)
     {
         std::vector<std::uint16_t> values;
         for (const ZMModbusTestSlave::Request& r : slave.requests())
-            if ((r.function == 6 || r.function == 16) && r.address == kStateAddress)
+            if ((r.function == 6 || r.function == 16) && r.address == address)
                 values.insert(values.end(), r.values.begin(), r.values.end());
         return values;
     }
@@ -190,6 +225,49 @@ TEST_F(FireBlocksAtRunTime, ADetectorBlockFollowsThePanelAndCommandsIt)
         runCycle();
     EXPECT_EQ(commandsWritten(), std::vector<std::uint16_t>{3});
     EXPECT_EQ(slave.holding(kStateAddress), 3);
+}
+
+// Annunciators on one controller's outputs, one per output number: "Включить" sends the code
+// of outputs 1 to 4 once, and for an output number no controller has nothing reaches the
+// command register, not even its own value written back.
+TEST_F(FireBlocksAtRunTime, AnAnnunciatorCommandsOnlyAControllerOutputItHas)
+{
+    struct Case
+    {
+        int notifier;
+        std::vector<std::uint16_t> written;
+    };
+    const Case cases[] = {{1, {21889}}, {2, {22017}}, {3, {22145}}, {4, {22273}},
+                          {0, {}},      {5, {}},      {-1, {}}};
+    ASSERT_NO_FATAL_FAILURE(newProgram());
+    ZMCoreProgramFBDElement_Variable* on = variable("on", tdIN);
+    make<ZMCoreProgramFBD_Element_Register>(T::Register, program)->m_Settings =
+        zm_fbd_test::Register("on", tdIN, dtUINT);
+    std::vector<ModbusRegister*> commands;
+    std::vector<ModbusRegister*> states;
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const int address = 20 + 2 * int(k);
+        slave.setHolding(address, 0x5582);
+        slave.setHolding(address + 1, 0x0049);
+        commands.push_back(holdingRegister(20 + 2 * long(k), address));
+        states.push_back(holdingRegister(21 + 2 * long(k), address + 1));
+        addAnnunciator(cases[k].notifier, commands.back(), states.back());
+    }
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return valueOf(states.back()) == 0x0049; }));
+
+    store(*on, 1);
+    ASSERT_TRUE(cycleUntil([&] { return !commandsWritten(26).empty(); }));
+    for (int i = 0; i < 5; ++i)
+        runCycle();
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(testing::Message() << "output " << cases[k].notifier);
+        EXPECT_EQ(commandsWritten(20 + 2 * int(k)), cases[k].written);
+        // What the runtime put into the register to be written: the code, or nothing.
+        CZMData output;
+        commands[k]->getData(output, false);
+        EXPECT_EQ(zm_values::ToNumber(output), cases[k].written.empty() ? 0 : cases[k].written[0]);
+    }
 }
 
 } // namespace

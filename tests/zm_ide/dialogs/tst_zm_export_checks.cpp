@@ -2,8 +2,8 @@
 // data of users (a user without a password is reported, since only verifiers are kept), empty
 // groups, the system dictionary file, empty and ambiguous dictionaries, the start screen, ST
 // programs without code, the order of value limits, the Modbus addresses and ports, the archive
-// connection that tags marked for archiving need, and the ids and REAL values that cross between
-// stations over R5.
+// connection that tags marked for archiving need, the controller output of annunciator blocks,
+// and the ids and REAL values that cross between stations over R5.
 
 #include "zm_ide/dialogs/zm_export_checks.h"
 
@@ -15,6 +15,7 @@
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
+#include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
@@ -576,6 +577,54 @@ TEST_F(ExportChecksTest, AProgramNotBuiltYetSaysHowToBuildIt)
     ZMExportChecks built = checks();
     built.Record(*program);
     EXPECT_TRUE(m_lLines.isEmpty());
+}
+
+// An annunciator block needs a controller output a controller has; the line names the block and
+// its program and leads to the program. Other fire-alarm blocks carry no output number.
+TEST_F(ExportChecksTest, AnAnnunciatorBlockOnAnOutputNoControllerHasIsAnError)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
+    const QString line = QStringLiteral(
+        "ERROR: The annunciator block \"%1\" in the program \"Programs\" -> \"Lights\" is on "
+        "controller output %2, and a controller has the outputs 1 to 4: the block would show no "
+        "state of its own and never send its command. Open the program (double-click this "
+        "line), double-click the block and choose its annunciator again.");
+    const struct
+    {
+        const char* tag;
+        const char* title;
+        int output;
+        QString fault; // empty: passes
+    } cases[] = {
+        {"LightDetector", "Hall light", 0, line.arg("Hall light").arg(0)},
+        {"VoiceDetector", "Siren", 5, line.arg("Siren").arg(5)},
+        {"CombinedDetector", "Exit", -1, line.arg("Exit").arg(-1)},
+        {"LightDetector", "Hall light", 1, {}},
+        {"VoiceDetector", "Siren", 2, {}},
+        {"CombinedDetector", "Exit", 3, {}},
+        {"LightDetector", "Stairs", 4, {}},
+        {"Shleif", "Loop", 0, {}},
+        {"LightDetectorS", "Addressable", 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tag << " " << c.output);
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        ASSERT_NE(block, nullptr);
+        Zm::CZMFBDSettings record;
+        record.lib_name = "zmdezedo_a_fbd.dll";
+        record.special_params = c.tag;
+        record.title = c.title;
+        record.notifier_number = c.output;
+        block->UpdateFBDSettings(record);
+        ZMExportChecks check = checks();
+        check.Record(*block);
+        EXPECT_EQ(texts(), c.fault.isEmpty() ? QStringList() : QStringList{c.fault});
+        if (!c.fault.isEmpty()) {
+            EXPECT_EQ(m_lLines[0].category, Category::Error);
+            EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+        }
+    }
 }
 
 TEST_F(ExportChecksTest, ProgramsAndDictionariesAreCheckedByTheirContent)
