@@ -75,6 +75,9 @@ public:
     void ShowWindowTitle();
     // Carries out the command-line options, in order (each at most once).
     void DoProjectRun(const QStringList& options);
+    // While the start opens its projects, one that does not open is a refused start
+    // (zm_rtm::RefuseStart), whose box closes itself after unattendedBoxMs when that is above 0.
+    void SetStartOpening(bool starting, int unattendedBoxMs);
 
     // --- Layout and refresh (mainwindow_userinterface.cpp).
     void SetMainMenuShortcuts();
@@ -194,6 +197,8 @@ private:
     QList<ZMValueArchiveNotice> m_lPendingArchiveNotices;
     QTimer* m_pUpdateTimer = nullptr;
     bool m_bForcedClose = false;
+    bool m_bStartOpening = false;
+    int m_iStartBoxMs = 0;
     const bool m_bAskOnClose = true;
     ZMCore* m_pZMCore = nullptr;
     bool m_bWasMaximized = false;

@@ -18,6 +18,7 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
 #include "zm_rtm/zm_rtm_message_box.h"
+#include "zm_rtm/zm_rtm_startup.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -81,7 +82,10 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
     if (!m_pZMCore->ZMOpen(path, false, this)) {
         const QString error = m_pZMCore->GetLastSError();
         cursor.Restore();
-        zm_rtm::ShowCritical(this, tr("Error"), error);
+        if (m_bStartOpening)
+            zm_rtm::RefuseStart({path, m_iStartBoxMs}, error, tr("Error"), error, this);
+        else
+            zm_rtm::ShowCritical(this, tr("Error"), error);
         cursor.Else();
         DoProjectClose(cursor);
         return;
@@ -428,6 +432,12 @@ bool MainWindow::passwordSystemDisabled() const
 }
 
 // --- Command-line options
+
+void MainWindow::SetStartOpening(bool starting, int unattendedBoxMs)
+{
+    m_bStartOpening = starting;
+    m_iStartBoxMs = unattendedBoxMs;
+}
 
 void MainWindow::DoProjectRun(const QStringList& options)
 {

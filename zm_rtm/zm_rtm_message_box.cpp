@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <memory>
 
@@ -41,6 +42,8 @@ std::unique_ptr<QMessageBox> makeBox(const MessageBoxRequest& request)
 QMessageBox::StandardButton runModal(const MessageBoxRequest& request)
 {
     const std::unique_ptr<QMessageBox> box = makeBox(request);
+    if (request.closeAfterMs > 0)
+        QTimer::singleShot(request.closeAfterMs, box.get(), &QDialog::reject);
     box->exec();
     QAbstractButton* clicked = box->clickedButton();
     return clicked ? box->standardButton(clicked) : request.escapeButton;

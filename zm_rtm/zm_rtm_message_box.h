@@ -28,6 +28,9 @@ struct MessageBoxRequest
     QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
     // Empty: the application's window icon.
     QIcon windowIcon;
+    // Above 0: the box closes itself after this many milliseconds, as with its escape button,
+    // for a start that nobody may be in front of.
+    int closeAfterMs = 0;
 };
 
 using MessageBoxRunner = std::function<QMessageBox::StandardButton(const MessageBoxRequest&)>;

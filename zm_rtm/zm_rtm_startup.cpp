@@ -15,16 +15,23 @@
 #include <QList>
 #include <QLocale>
 #include <QPointer>
+#include <QDir>
+#include <QFile>
 #include <QScreen>
-#include <QSharedMemory>
-#include <QSystemSemaphore>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Outside every namespace, as resource registration requires.
 static void registerSplashResources()
@@ -40,11 +47,26 @@ constexpr int kSplashMinimumMs = 1000;
 constexpr int kSplashCloseMs = 5000;
 constexpr char kWindowIcon[] = ":/Icons/iconpr.png";
 
+void writeTo(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
 void writeLine(const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    writeTo(stdout, text);
+}
+
+void writeError(const QString& text)
+{
+    writeTo(stderr, text);
+}
+
+QString projectName(const StartReport& report)
+{
+    return report.project.isEmpty() ? QObject::tr("(none named)") : report.project;
 }
 
 // Every modal dialog that is open ends rejected, so the stop does not wait behind it.
@@ -94,18 +116,112 @@ std::unique_ptr<MainWindow> showMainWindow(StartWatch& watch)
     return window;
 }
 
-void reportSecondInstance()
+QString systemReason(int error)
 {
-    MessageBoxRequest request;
-    request.icon = QMessageBox::Critical;
-    request.windowIcon = QIcon(QLatin1String(kWindowIcon));
-    request.title = QObject::tr("Error!");
-    request.text = QObject::tr("The ZM SCADA EM is already running.\n"
-                               "You can only run one instance of the application.");
-    RunMessageBox(request);
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Read-only, without following a planted link and without blocking on a planted FIFO. A missing
+// file is made readable by every user (whatever the umask), so that each user's runtime meets the
+// same lock; an existing one of another user is opened as it is (O_CREAT on it would be refused
+// in a sticky folder).
+int openLockFile(const QString& path, QString* reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = -1;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        fd = ::open(name.constData(), kFlags);
+        if (fd >= 0 || errno != ENOENT)
+            break;
+        fd = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0)
+            ::fchmod(fd, 0644);
+        else if (errno != EEXIST) // else another start made it meanwhile: opened next time
+            break;
+    }
+    if (fd < 0) {
+        *reason = systemReason(errno);
+        return -1;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *reason = QObject::tr("it is not a plain file");
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
+
+InstanceLock::InstanceLock(QString path) : m_sPath(std::move(path))
+{
+    if (m_sPath.isEmpty())
+        m_sPath = QDir(QDir::tempPath()).filePath(QLatin1String(kInstanceLockName));
+}
+
+InstanceLock::~InstanceLock()
+{
+    if (m_iFd >= 0)
+        ::close(m_iFd);
+}
+
+InstanceLock::Result InstanceLock::Take(QString* reason)
+{
+    if (m_iFd >= 0)
+        return Result::Taken;
+    QString why;
+    const int fd = openLockFile(m_sPath, &why);
+    if (fd < 0) {
+        *reason = QObject::tr("the lock file %1 cannot be opened: %2 (remove what stands at that "
+                              "name, or give TMPDIR a folder the runtime may write)")
+                      .arg(m_sPath, why);
+        return Result::Unusable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        m_iFd = fd;
+        return Result::Taken;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) {
+        *reason = QObject::tr("another runtime runs on this machine (it holds %1)").arg(m_sPath);
+        return Result::HeldElsewhere;
+    }
+    *reason =
+        QObject::tr("the lock file %1 cannot be locked: %2").arg(m_sPath, systemReason(error));
+    return Result::Unusable;
+}
+
+int UnattendedBoxMs()
+{
+    const QString text = qEnvironmentVariable(kUnattendedBoxVariable);
+    if (text.isEmpty())
+        return kUnattendedBoxMs;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (ok && value >= 1 && value <= kUnattendedBoxMs)
+        return value;
+    qWarning("%s=%s is not a number of milliseconds from 1 to %d: %d is taken",
+             kUnattendedBoxVariable, qPrintable(text), kUnattendedBoxMs, kUnattendedBoxMs);
+    return kUnattendedBoxMs;
+}
+
+void RefuseStart(const StartReport& report, const QString& reason, const QString& title,
+                 const QString& text, QWidget* parent)
+{
+    writeError(QObject::tr("zm_rtm: the start of project %1 is refused: %2")
+                   .arg(projectName(report), reason));
+    MessageBoxRequest request;
+    request.parent = parent;
+    request.icon = QMessageBox::Critical;
+    request.windowIcon = QIcon(QLatin1String(kWindowIcon));
+    request.title = title;
+    request.text = text;
+    request.closeAfterMs = report.unattendedBoxMs;
+    RunMessageBox(request);
+}
 
 StartArguments ScanArguments(const QStringList& arguments, const QString& handOverPath)
 {
@@ -127,26 +243,43 @@ StartArguments ScanArguments(const QStringList& arguments, const QString& handOv
     return result;
 }
 
-bool CheckOneApplication(QSharedMemory& memory, const QString& semaphoreKey)
+QString StartArguments::NamedProject() const
 {
-    QSystemSemaphore semaphore(semaphoreKey, 1);
-    semaphore.acquire();
-    {
-        // A segment an instance left behind without detaching counts no more once it has been
-        // attached and detached here: the last detach removes it.
-        QSharedMemory leftOver(memory.key());
-        if (leftOver.attach(QSharedMemory::ReadWrite))
-            leftOver.detach();
+    for (int i = 0; i + 1 < options.size(); ++i) {
+        if (options.at(i).toLower() == QLatin1String("/project"))
+            return options.at(i + 1);
     }
-    if (memory.attach(QSharedMemory::ReadWrite)) {
-        semaphore.release();
-        memory.detach();
-        reportSecondInstance();
-        return true;
+    return projectPath;
+}
+
+bool StartArguments::Unattended() const
+{
+    for (const QString& option : options) {
+        if (option.toLower() == QLatin1String("/run"))
+            return true;
     }
-    memory.create(1, QSharedMemory::ReadWrite);
-    semaphore.release();
     return false;
+}
+
+bool CheckOneApplication(InstanceLock& lock, const StartReport& report)
+{
+    QString reason;
+    switch (lock.Take(&reason)) {
+    case InstanceLock::Result::Taken:
+        return false;
+    case InstanceLock::Result::HeldElsewhere:
+        RefuseStart(report, reason, QObject::tr("Error!"),
+                    QObject::tr("The ZM SCADA EM is already running.\n"
+                                "You can only run one instance of the application."));
+        return true;
+    case InstanceLock::Result::Unusable:
+        break;
+    }
+    RefuseStart(report, reason, QObject::tr("Error!"),
+                QObject::tr("The runtime cannot make sure that it is the only one on this "
+                            "machine: %1.")
+                    .arg(reason));
+    return true;
 }
 
 void ShowStartSplash()
@@ -174,11 +307,15 @@ int RunRuntime(int& argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::RussianFederation));
 
-    // Made before the segment, so the bound on a stop also covers its release.
+    // Made before the lock, so the bound on a stop also covers its release.
     ShutdownSignals shutdown(&leaveEventLoops);
-    auto memory = std::make_unique<QSharedMemory>(QLatin1String(kInstanceMemoryKey));
-    if (CheckOneApplication(*memory)) {
-        memory.reset();
+    const QStringList arguments = QCoreApplication::arguments();
+    // Scanned first, so that a refusal can name the project the start was about.
+    const StartArguments start = ScanArguments(arguments);
+    const StartReport report{start.NamedProject(), start.Unattended() ? UnattendedBoxMs() : 0};
+    auto lock = std::make_unique<InstanceLock>();
+    if (CheckOneApplication(*lock, report)) {
+        lock.reset();
         application.reset();
         return 1;
     }
@@ -194,25 +331,31 @@ int RunRuntime(int& argc, char** argv)
     StartWatch watch("zm_rtm");
     watch.OnComplete([&shutdown] { shutdown.Install(); });
     registerSplashResources();
-    const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 1)
         ShowStartSplash();
-    const StartArguments start = ScanArguments(arguments);
-    writeLine(QStringLiteral("Project: ") + arguments.value(0));
+    writeLine(QStringLiteral("Project: ") + report.project);
 
     std::unique_ptr<MainWindow> window = showMainWindow(watch);
+    window->SetStartOpening(true, report.unattendedBoxMs);
     if (!start.projectPath.isEmpty())
         window->DoProjectOpen(start.projectPath);
     if (!start.options.isEmpty())
         window->DoProjectRun(start.options);
+    window->SetStartOpening(false, 0);
+    // Unattended, a start without its project has nothing to run: it ends, said so also where
+    // no box told why (a login that did not come).
+    const bool refused = report.unattendedBoxMs > 0 && !window->Core();
+    if (refused)
+        writeError(QObject::tr("zm_rtm: the start of project %1 ends: no project is open")
+                       .arg(projectName(report)));
 
     // A signal that came before the event loop ran leaves nothing to wait for.
-    const int code = shutdown.Received() ? 0 : QApplication::exec();
+    const int code = shutdown.Received() ? 0 : refused ? 1 : QApplication::exec();
     if (shutdown.Received())
         stopWithoutOperator(*window, shutdown);
     writeLine(QStringLiteral("ZM SCADA, RTM Module finished."));
     window.reset();
-    memory.reset();
+    lock.reset();
     shutdown.Finished();
     return code;
 }

@@ -5,22 +5,28 @@
 // through the start-up steps in order and runs the event loop.
 //
 // Thread: GUI thread, before and around the event loop.
-// Errors: reported to the user in message boxes (zm_rtm::RunMessageBox); exit code 1 when
-// another instance runs. After a stop signal (zm_rtm_shutdown_signals.h) nobody answers a box:
-// its text goes to standard error.
+// Errors: a start that cannot go on (another runtime holds the machine's lock, or under "/run" the
+// project does not open) is told on standard error with the project's path and the reason, and in
+// a message box (zm_rtm::RunMessageBox); under "/run" nobody may be there to answer it, so the box
+// closes itself after kUnattendedBoxMs, and the program ends with exit code 1. After a stop
+// signal (zm_rtm_shutdown_signals.h) nobody answers a box: its text goes to standard error.
 
 #include "zm_common/zm_hand_over_file.h"
 
 #include <QString>
 #include <QStringList>
 
-class QSharedMemory;
+class QWidget;
 
 namespace zm_rtm {
 
 inline constexpr unsigned int kVersionWord = 0x010100A0;
-inline constexpr char kInstanceSemaphoreKey[] = "ZM_SCADA_RTM";
-inline constexpr char kInstanceMemoryKey[] = "ZM_SCADA_RTM_2";
+// The file in the temporary folder whose lock the running runtime holds.
+inline constexpr char kInstanceLockName[] = "zm_scada_rtm.lock";
+// How long a box of a refused start waits under "/run" before it closes itself.
+inline constexpr int kUnattendedBoxMs = 30000;
+// Tests make that wait short through this variable (milliseconds, 1 to kUnattendedBoxMs).
+inline constexpr char kUnattendedBoxVariable[] = "ZM_RTM_UNATTENDED_BOX_MS";
 
 struct StartArguments
 {
@@ -28,7 +34,57 @@ struct StartArguments
     QStringList options;
     // The project the hand-over file named; empty when none.
     QString projectPath;
+
+    // The project this start is about, for its reports: the one after "/project" (it opens
+    // last), else the hand-over file's; empty when none is named.
+    QString NamedProject() const;
+    // True with "/run" among the options: nobody need be in front of the screen.
+    bool Unattended() const;
 };
+
+// One runtime on the machine: the process that holds an exclusive lock (flock) on the file
+// kInstanceLockName in the temporary folder runs, every other start is refused. The kernel drops
+// the lock when its holder ends, however it ends, so a runtime killed with SIGKILL leaves nothing
+// that stops the next start. The file is opened without following a planted link and is left in
+// place; every user's runtime can open it for reading, which is all a lock needs.
+class InstanceLock
+{
+public:
+    enum class Result
+    {
+        Taken,
+        HeldElsewhere,
+        Unusable, // the file cannot be opened or locked: reason says why
+    };
+
+    // path: the lock file; empty means kInstanceLockName in QDir::tempPath().
+    explicit InstanceLock(QString path = QString());
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    Result Take(QString* reason);
+    const QString& Path() const { return m_sPath; }
+
+private:
+    QString m_sPath;
+    int m_iFd = -1;
+};
+
+// How the start tells what stops it. unattendedBoxMs > 0: the box closes itself after that long.
+struct StartReport
+{
+    QString project;
+    int unattendedBoxMs = 0;
+};
+
+// The bound on an unattended start's box: kUnattendedBoxMs, or the variable's value in range.
+int UnattendedBoxMs();
+
+// Tells that the start cannot go on: "zm_rtm: the start of project <project> is refused: <reason>"
+// on standard error, and a critical box titled title with text.
+void RefuseStart(const StartReport& report, const QString& reason, const QString& title,
+                 const QString& text, QWidget* parent = nullptr);
 
 // arguments[0] is the program's own path and is passed over. Every other argument that does not
 // begin with "/" makes the runtime read (and remove) the hand-over file at handOverPath; its
@@ -36,18 +92,15 @@ struct StartArguments
 StartArguments ScanArguments(const QStringList& arguments,
                              const QString& handOverPath = QLatin1String(zm_hand_over::kFilePath));
 
-// memory is keyed kInstanceMemoryKey (tests give other keys; the semaphore's key comes along).
-// True when another instance holds the segment, after telling the user; false when this process
-// now holds it. A segment whose holder died without detaching (killed with SIGKILL) is removed
-// and made anew.
-bool CheckOneApplication(QSharedMemory& memory,
-                         const QString& semaphoreKey = QLatin1String(kInstanceSemaphoreKey));
+// True when the start is refused (another runtime holds lock, or lock cannot be used), after
+// telling it (RefuseStart); false when this process now holds lock.
+bool CheckOneApplication(InstanceLock& lock, const StartReport& report);
 
 // The splash window of a start without arguments: shown at least 1000 ms, closing itself after
 // 5000 ms.
 void ShowStartSplash();
 
-// The whole program: returns 1 when another instance runs, 0 after a stop signal, else the event
+// The whole program: returns 1 when the start is refused, 0 after a stop signal, else the event
 // loop's exit code.
 int RunRuntime(int& argc, char** argv);
 

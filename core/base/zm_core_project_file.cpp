@@ -203,7 +203,8 @@ void copyToBackup(const QString& path, const QString& backup)
             cannotCopy();
         }
     }
-    copy->setPermissions(source.permissions());
+    // The backup holds the same verifiers as the project.
+    copy->setPermissions(zm_core_detail::kOwnerOnly);
     if (!copy->commit())
         cannotCopy();
 }

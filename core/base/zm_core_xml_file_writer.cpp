@@ -99,6 +99,10 @@ XmlFileWriter::XmlFileWriter(std::unique_ptr<QSaveFile> file, QString path, QStr
     // Unbuffered: every block goes to the system at once, and a short write is seen here.
     if (!m_pFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         Fail(m_pFile->errorString());
+    // On the temporary file, before a byte is in it: the rename keeps the mode, whatever the
+    // file it replaces had.
+    else if (!m_pFile->setPermissions(kOwnerOnly))
+        Fail(m_pFile->errorString());
 }
 
 XmlFileWriter::~XmlFileWriter() = default;

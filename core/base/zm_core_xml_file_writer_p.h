@@ -4,7 +4,9 @@
 // Boost's XML writer (write_xml with one tab per level and encoding "utf-8"), through a Base64
 // encoder straight into the temporary file of a QSaveFile, which replaces the target only after
 // every byte and the close succeeded. The project file and the runtime project file are both
-// written so, and neither is ever held whole, as a tree or as text.
+// written so, and neither is ever held whole, as a tree or as text. Both hold the users'
+// password verifiers, so the file is readable and writable by its owner only (kOwnerOnly), a new
+// one as well as one that replaces an older file of looser mode.
 //
 // The pieces give the bytes write_xml gives for the whole tree at once provided the caller opens
 // a tag (OpenTag ... CloseTag) only for a node that has child elements; any other node goes
@@ -29,6 +31,11 @@
 #include <string>
 
 namespace zm_core_detail {
+
+// The mode of every file that holds the users' password verifiers: anyone who can read them can
+// guess the passwords offline.
+inline constexpr QFileDevice::Permissions kOwnerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Writes all of data to device. After a short write (a full disk takes what still fits) the rest
 // is written again, so that the failing call is the one that gets nothing written and reports the

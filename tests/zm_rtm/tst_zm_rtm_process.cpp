@@ -3,8 +3,9 @@
 // consumed, its project opened, then started by the options, and SIGTERM ends the program with
 // status 0 even while a box waits for an answer.
 //
-// The program uses fixed names on the machine (its single-instance keys and "/tmp/zm_rtm.txt"),
-// so these tests take a lock file that serialises them with every other run of them.
+// The program uses fixed names on the machine (its single-instance lock file and
+// "/tmp/zm_rtm.txt"), so these tests take a lock file that serialises them with every other run of
+// them.
 
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "tests/zm_rtm/zm_x_display_test_support.h"
@@ -64,8 +65,8 @@ private slots:
     void aStopSignalEndsAnOpenBoxAndTheProgramWithStatusZero();
 
 private:
-    // Started processes are ended by cleanup(). A tmpDir of their own gives them single-instance
-    // keys of their own.
+    // Started processes are ended by cleanup(). A tmpDir of their own gives them a single-instance
+    // lock file of their own.
     QProcess* start(const QStringList& arguments, const QString& tmpDir = QString());
     // Spins until a window titled title is shown; false after kWaitMs.
     bool waitForWindow(const QString& title);
@@ -146,7 +147,7 @@ void RuntimeProcessTest::end(QProcess& process)
 
 void RuntimeProcessTest::aSecondInstanceShowsTheBoxAndEndsWithCodeOne()
 {
-    // Keys of their own: a runtime of another test on this machine, with the machine's keys,
+    // A lock of their own: a runtime of another test on this machine, with the machine's lock,
     // must not stand in for the first instance, nor take its place.
     const QTemporaryDir keys;
     QProcess* first = start({}, keys.path());
@@ -204,7 +205,7 @@ void RuntimeProcessTest::aStopSignalEndsAnOpenBoxAndTheProgramWithStatusZero()
     QCOMPARE(runtime->exitStatus(), QProcess::NormalExit);
     QVERIFY2(runtime->exitCode() == 0, runtime->readAllStandardError().constData());
     QVERIFY(runtime->readAllStandardOutput().contains("ZM SCADA, RTM Module finished."));
-    // Its single-instance segment went with it: the next start is not refused.
+    // Its single-instance lock went with it: the next start is not refused.
     start({}, keys.path());
     QVERIFY(waitForWindow(QStringLiteral("ZM SCADA")));
 }

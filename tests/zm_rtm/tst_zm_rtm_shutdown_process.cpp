@@ -2,13 +2,11 @@
 // with a running project that serves its values over R5, it gets a real signal right after the
 // test's own R5 client wrote a value with an event-log record. It must end with status 0 within
 // seconds, with that record and the record of the signal in the project's event-log file, its
-// single-instance segment gone, and a new start must run. A runtime killed with SIGKILL leaves its
-// segment behind: the next start takes it over and runs.
+// single-instance lock let go, and a new start must run. A runtime killed with SIGKILL leaves no
+// lock behind either: the next start takes it and runs.
 //
-// Each runtime gets a temporary folder of its own for its single-instance keys (TMPDIR), home and
-// configuration, and where the machine allows it the test and its runtimes have an IPC namespace
-// of their own, so no other runtime on the machine (nor whoever tidies segments up) is disturbed
-// or counted.
+// Each runtime gets a temporary folder of its own for its single-instance lock file (TMPDIR), home
+// and configuration, so no other runtime on the machine is disturbed or counted.
 
 #include "core/base/zm_core_program_files.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
@@ -21,11 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 
-#include <sched.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace {
@@ -46,22 +42,26 @@ bool writeProject(const QString& path, quint16 port)
     return tree.Write(path, zm_test::kStationIdCount);
 }
 
-// The System V shared-memory segments that process pid created and that still exist.
-int segmentsCreatedBy(qint64 pid)
+// The processes that hold a lock on file, as the kernel's table of locks lists them; -1 in the
+// list when the table or the file cannot be read.
+QList<qint64> lockHolders(const QString& file)
 {
-    QFile table(QStringLiteral("/proc/sysvipc/shm"));
-    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    table.readLine(); // the heading
-    int count = 0;
-    while (!table.atEnd()) {
-        // key shmid perms size cpid lpid nattch ...
-        const QStringList fields =
-            QString::fromLatin1(table.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (fields.size() > 4 && fields.at(4).toLongLong() == pid)
-            ++count;
+    struct stat info;
+    QFile table(QStringLiteral("/proc/locks"));
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0 ||
+        !table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {-1};
+    const QString inode = QLatin1Char(':') + QString::number(info.st_ino);
+    QList<qint64> holders;
+    // Read whole: a file of /proc tells no size, so atEnd() holds before the first read.
+    const QStringList lines = QString::fromLatin1(table.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        // "1: FLOCK  ADVISORY  WRITE 4711 08:01:1234567 0 EOF"
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() > 5 && fields.at(5).endsWith(inode))
+            holders << fields.at(4).toLongLong();
     }
-    return count;
+    return holders;
 }
 
 } // namespace
@@ -85,11 +85,12 @@ private:
     // it does not.
     void expectServing(zm_test::Observer& observer, double value);
     QString output() const;
+    QString lockFile() const;
 
     QTemporaryDir m_Dir;
     QString m_sProject;
     quint16 m_iPort = 0;
-    // In the test's IPC namespace, whose segments /proc/sysvipc shows.
+    // In the test's IPC namespace: a lock file of each case's own keeps them apart.
     zm_test::Stations m_Runtimes{zm_test::Stations::Namespaces::Inherited};
     zm_test::R5ClientLibrary m_ClientLibrary;
 };
@@ -97,11 +98,7 @@ private:
 void RuntimeShutdownTest::initTestCase()
 {
     QVERIFY(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
-    QVERIFY(QFile::exists(QStringLiteral("/proc/sysvipc/shm")));
-    // The runtimes inherit it; /proc/sysvipc then shows only their segments.
-    if (::unshare(CLONE_NEWIPC) != 0)
-        qWarning("No IPC namespace of our own (%s): the machine's segments are in view",
-                 std::strerror(errno));
+    QVERIFY(QFile::exists(QStringLiteral("/proc/locks")));
     ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
     QVERIFY2(m_ClientLibrary.Open(), m_ClientLibrary.Error());
 }
@@ -134,6 +131,11 @@ QProcess* RuntimeShutdownTest::start()
     return m_Runtimes.Start(folder + QStringLiteral("/home"), m_sProject, keys);
 }
 
+QString RuntimeShutdownTest::lockFile() const
+{
+    return QFileInfo(m_sProject).absolutePath() + QStringLiteral("/../tmp/zm_scada_rtm.lock");
+}
+
 QString RuntimeShutdownTest::output() const
 {
     return m_Runtimes.Output();
@@ -164,7 +166,7 @@ void RuntimeShutdownTest::aStopSignalEndsTheRunInOrder()
     zm_test::Observer observer(m_ClientLibrary, m_iPort, {kMarkerId});
     QVERIFY(observer.valid());
     expectServing(observer, kMarkerStart);
-    QCOMPARE(segmentsCreatedBy(pid), 1);
+    QCOMPARE(lockHolders(lockFile()), QList<qint64>{pid});
 
     // A record made a moment before the signal, well inside the event log's saving period.
     const QString marker = QStringLiteral("Written just before %1").arg(name);
@@ -183,7 +185,7 @@ void RuntimeShutdownTest::aStopSignalEndsTheRunInOrder()
     // The stop and the close ran after the signal's record, as after the exit command.
     for (const char* record : {"The project is stopped", "The project is closed"})
         QCOMPARE(zm_test::countInEventLog(m_sProject, QLatin1String(record)), 1);
-    QCOMPARE(segmentsCreatedBy(pid), 0);
+    QCOMPARE(lockHolders(lockFile()), QList<qint64>());
 
     // Nothing of the first run stands in the way of the next one.
     QProcess* next = start();
@@ -201,16 +203,16 @@ void RuntimeShutdownTest::aRuntimeKilledWithSigkillDoesNotBlockTheNextStart()
     zm_test::Observer observer(m_ClientLibrary, m_iPort, {kMarkerId});
     QVERIFY(observer.valid());
     expectServing(observer, kMarkerStart);
+    QCOMPARE(lockHolders(lockFile()), QList<qint64>{pid});
     killed->kill();
     QVERIFY(killed->waitForFinished(kStopMs));
-    // SIGKILL leaves no chance to detach: the segment stays, with nobody attached.
-    QCOMPARE(segmentsCreatedBy(pid), 1);
+    // SIGKILL leaves no chance to let go: the kernel does it, and the file stays for the next.
+    QCOMPARE(lockHolders(lockFile()), QList<qint64>());
 
     QProcess* next = start();
     expectServing(observer, kMarkerStart);
     QCOMPARE(next->state(), QProcess::Running);
-    QCOMPARE(segmentsCreatedBy(pid), 0);
-    QCOMPARE(segmentsCreatedBy(next->processId()), 1);
+    QCOMPARE(lockHolders(lockFile()), QList<qint64>{next->processId()});
 }
 
 QTEST_GUILESS_MAIN(RuntimeShutdownTest)

@@ -1,19 +1,22 @@
 // The runtime's start: the scan of the command line with the hand-over file, and the
-// single-instance check with its report (under keys of the test's own, so that a runtime on the
-// machine is not disturbed).
+// single-instance check with its report (on a lock file of the test's own, so that a runtime on
+// the machine is not disturbed).
 
 #include "zm_rtm/zm_rtm_startup.h"
 
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
-#include <QSharedMemory>
+#include <QFileInfo>
 #include <QTest>
-#include <QUuid>
 
 #include <csignal>
+#include <memory>
 
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,13 +31,17 @@ private slots:
     void argumentsAreSplitIntoOptionsAndTheHandOverFile();
     void aSecondPlainArgumentFindsTheFileGoneAndKeepsTheFirstPath();
     void aLinkedHandOverFileOpensNothing();
+    void aSecondInstanceIsRefusedWithTheBox_data();
     void aSecondInstanceIsRefusedWithTheBox();
-    void aSegmentLeftBehindByAnEndedInstanceNoLongerCounts_data();
-    void aSegmentLeftBehindByAnEndedInstanceNoLongerCounts();
+    void aLockLeftByAnEndedInstanceNoLongerCounts_data();
+    void aLockLeftByAnEndedInstanceNoLongerCounts();
+    void aLockFileThatIsNoPlainFileRefusesTheStart_data();
+    void aLockFileThatIsNoPlainFileRefusesTheStart();
+    void theLockFileIsMadeReadableByEveryUser();
 
 private:
     QString handOver() const { return m_Dir.filePath(QStringLiteral("zm_rtm.txt")); }
-    static QString uniqueKey() { return QUuid::createUuid().toString(QUuid::Id128); }
+    QString lockPath() const { return m_Dir.filePath(QStringLiteral("instance.lock")); }
 
     QTemporaryDir m_Dir;
 };
@@ -42,6 +49,8 @@ private:
 void RuntimeStartupTest::init()
 {
     QFile::remove(handOver());
+    QFile::remove(lockPath());
+    QDir(lockPath()).removeRecursively();
 }
 
 void RuntimeStartupTest::argumentsAreSplitIntoOptionsAndTheHandOverFile_data()
@@ -50,18 +59,27 @@ void RuntimeStartupTest::argumentsAreSplitIntoOptionsAndTheHandOverFile_data()
     QTest::addColumn<bool>("handOverWritten");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("project");
+    // The project the start's reports name, and whether nobody need be there.
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<bool>("unattended");
     const QString p = QStringLiteral("/opt/p/p.rtm");
-    QTest::newRow("no arguments") << QStringList{"zm_rtm"} << true << QStringList() << QString();
+    QTest::newRow("no arguments") << QStringList{"zm_rtm"} << true << QStringList() << QString()
+                                  << QString() << false;
     QTest::newRow("quoted path from the development environment")
-        << QStringList{"zm_rtm", "\"/opt/other.rtm\""} << true << QStringList() << p;
+        << QStringList{"zm_rtm", "\"/opt/other.rtm\""} << true << QStringList() << p << p << false;
     QTest::newRow("plain argument without a file")
-        << QStringList{"zm_rtm", "x"} << false << QStringList() << QString();
+        << QStringList{"zm_rtm", "x"} << false << QStringList() << QString() << QString() << false;
     QTest::newRow("options kept as given, in order, empty ones skipped")
         << QStringList{"zm_rtm", "/RUN", "", "/project", "/opt/A.rtm"} << true
-        << QStringList{"/RUN", "/project", "/opt/A.rtm"} << QString();
+        << QStringList{"/RUN", "/project", "/opt/A.rtm"} << QString()
+        << QStringLiteral("/opt/A.rtm") << true;
     QTest::newRow("a relative path leads to the file, /project takes the next option")
         << QStringList{"zm_rtm", "/project", "rel.rtm", "/run"} << true
-        << QStringList{"/project", "/run"} << p;
+        << QStringList{"/project", "/run"} << p << QStringLiteral("/run") << true;
+    QTest::newRow("the option's project opens after the file's and is the one named")
+        << QStringList{"zm_rtm", "x", "/Project", "/opt/B.rtm", "/full_screen"} << true
+        << QStringList{"/Project", "/opt/B.rtm", "/full_screen"} << p
+        << QStringLiteral("/opt/B.rtm") << false;
 }
 
 void RuntimeStartupTest::argumentsAreSplitIntoOptionsAndTheHandOverFile()
@@ -70,11 +88,15 @@ void RuntimeStartupTest::argumentsAreSplitIntoOptionsAndTheHandOverFile()
     QFETCH(bool, handOverWritten);
     QFETCH(QStringList, options);
     QFETCH(QString, project);
+    QFETCH(QString, named);
+    QFETCH(bool, unattended);
     if (handOverWritten)
         QVERIFY(zm_hand_over::Write(handOver(), QStringLiteral("/opt/p/p.rtm")));
     const zm_rtm::StartArguments start = zm_rtm::ScanArguments(arguments, handOver());
     QCOMPARE(start.options, options);
     QCOMPARE(start.projectPath, project);
+    QCOMPARE(start.NamedProject(), named);
+    QCOMPARE(start.Unattended(), unattended);
     // The file is consumed exactly when a plain argument asked for it.
     QCOMPARE(QFile::exists(handOver()), handOverWritten && project.isEmpty());
 }
@@ -98,87 +120,139 @@ void RuntimeStartupTest::aLinkedHandOverFileOpensNothing()
     QVERIFY(QFile::exists(planted));
 }
 
+void RuntimeStartupTest::aSecondInstanceIsRefusedWithTheBox_data()
+{
+    QTest::addColumn<int>("boxMs");
+    QTest::newRow("an operator is there: the box waits") << 0;
+    QTest::newRow("unattended: the box closes itself") << 250;
+}
+
 void RuntimeStartupTest::aSecondInstanceIsRefusedWithTheBox()
 {
-    const QString key = uniqueKey();
-    const QString semaphore = uniqueKey();
+    QFETCH(int, boxMs);
+    const zm_rtm::StartReport report{QStringLiteral("/opt/p/p.rtm"), boxMs};
     zm_test::MessageBoxRecorder boxes;
-    QSharedMemory first(key);
-    QVERIFY(!zm_rtm::CheckOneApplication(first, semaphore));
-    QVERIFY(first.isAttached());
+    auto first = std::make_unique<zm_rtm::InstanceLock>(lockPath());
+    QVERIFY(!zm_rtm::CheckOneApplication(*first, report));
     QVERIFY(boxes.Boxes().isEmpty());
 
-    QSharedMemory second(key);
-    QVERIFY(zm_rtm::CheckOneApplication(second, semaphore));
+    zm_rtm::InstanceLock second(lockPath());
+    QVERIFY(zm_rtm::CheckOneApplication(second, report));
     QCOMPARE(boxes.Boxes().size(), 1);
     QCOMPARE(boxes.Boxes().first().icon, QMessageBox::Critical);
     QCOMPARE(boxes.Boxes().first().title, QStringLiteral("Error!"));
     QCOMPARE(boxes.Boxes().first().text,
              QStringLiteral("The ZM SCADA EM is already running.\n"
                             "You can only run one instance of the application."));
-    // The refused check leaves the running instance's segment alone.
-    QVERIFY(first.isAttached());
+    QCOMPARE(boxes.Boxes().first().closeAfterMs, boxMs);
+    // Refused again while the first holds on: nothing of the refusal took its place.
+    QVERIFY(zm_rtm::CheckOneApplication(second, report));
 
-    first.detach();
-    QSharedMemory third(key);
-    QVERIFY(!zm_rtm::CheckOneApplication(third, semaphore));
+    first.reset();
+    QVERIFY(!zm_rtm::CheckOneApplication(second, report));
+    QCOMPARE(boxes.Boxes().size(), 2);
 }
 
-void RuntimeStartupTest::aSegmentLeftBehindByAnEndedInstanceNoLongerCounts_data()
+void RuntimeStartupTest::aLockLeftByAnEndedInstanceNoLongerCounts_data()
 {
     QTest::addColumn<bool>("killed");
-    QTest::newRow("ended without detaching") << false;
+    QTest::newRow("ended without letting go") << false;
     QTest::newRow("killed with SIGKILL") << true;
 }
 
-void RuntimeStartupTest::aSegmentLeftBehindByAnEndedInstanceNoLongerCounts()
+void RuntimeStartupTest::aLockLeftByAnEndedInstanceNoLongerCounts()
 {
     QFETCH(bool, killed);
-    QString key;
-    QString semaphore;
-    // A key whose segment another process holds (Qt's keys of System V segments come from the
-    // low bits of a file's inode, so two keys can meet) is not what is tested: another is taken.
-    QSharedMemory::SharedMemoryError made = QSharedMemory::AlreadyExists;
-    for (int attempt = 0; attempt < 5 && made == QSharedMemory::AlreadyExists; ++attempt) {
-        key = uniqueKey();
-        semaphore = uniqueKey();
-        int ready[2];
-        QCOMPARE(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            // An instance that ends without detaching (as after a crash), or is killed holding
-            // it; it tells first how its segment's creation went.
-            QSharedMemory left(key);
-            const char outcome =
-                static_cast<char>(left.create(1) ? QSharedMemory::NoError : left.error());
-            if (::write(ready[1], &outcome, 1) != 1 || !killed)
-                ::_exit(0);
-            for (;;)
-                ::pause();
-        }
-        ::close(ready[1]);
-        char outcome = static_cast<char>(QSharedMemory::UnknownError);
-        const bool told = ::read(ready[0], &outcome, 1) == 1;
-        ::close(ready[0]);
-        // Ended before any comparison, so that a failure leaves no process behind.
-        if (killed)
-            ::kill(child, SIGKILL);
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
-        QVERIFY(told);
-        if (killed)
-            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        else
-            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        made = static_cast<QSharedMemory::SharedMemoryError>(outcome);
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // An instance that ends without closing its lock (as after a crash), or is killed
+        // holding it; it tells first whether it took the lock.
+        auto* held = new zm_rtm::InstanceLock(lockPath());
+        QString reason;
+        const char took = held->Take(&reason) == zm_rtm::InstanceLock::Result::Taken ? 1 : 0;
+        if (::write(ready[1], &took, 1) != 1 || !killed)
+            ::_exit(0);
+        for (;;)
+            ::pause();
     }
-    QCOMPARE(made, QSharedMemory::NoError);
+    ::close(ready[1]);
+    char took = 0;
+    const bool told = ::read(ready[0], &took, 1) == 1;
+    ::close(ready[0]);
+    // Ended before any comparison, so that a failure leaves no process behind.
+    if (killed)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(told);
+    QCOMPARE(took, char(1));
+    if (killed)
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    else
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     zm_test::MessageBoxRecorder boxes;
-    QSharedMemory memory(key);
-    QVERIFY(!zm_rtm::CheckOneApplication(memory, semaphore));
+    zm_rtm::InstanceLock lock(lockPath());
+    QVERIFY(!zm_rtm::CheckOneApplication(lock, {}));
     QVERIFY(boxes.Boxes().isEmpty());
-    QVERIFY(memory.isAttached());
+}
+
+void RuntimeStartupTest::aLockFileThatIsNoPlainFileRefusesTheStart_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("a link to another's file") << QStringLiteral("link");
+    QTest::newRow("a link to a file not there yet") << QStringLiteral("dangling");
+    QTest::newRow("a FIFO, whose open would block") << QStringLiteral("fifo");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+}
+
+void RuntimeStartupTest::aLockFileThatIsNoPlainFileRefusesTheStart()
+{
+    QFETCH(QString, planted);
+    const QString victim = m_Dir.filePath(QStringLiteral("victim.txt"));
+    QFile::remove(victim);
+    if (planted == QLatin1String("link")) {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+        file.close();
+        QVERIFY(QFile::link(victim, lockPath()));
+    } else if (planted == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(victim, lockPath()));
+    } else if (planted == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(lockPath()).constData(), 0600), 0);
+    } else {
+        QVERIFY(QDir().mkdir(lockPath()));
+    }
+    zm_test::MessageBoxRecorder boxes;
+    zm_rtm::InstanceLock lock(lockPath());
+    QVERIFY(zm_rtm::CheckOneApplication(lock, {}));
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QVERIFY2(boxes.Boxes().first().text.contains(lockPath()), qPrintable(boxes.Texts().first()));
+    // Nothing was made or changed through the link.
+    if (planted == QLatin1String("link")) {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("kept"));
+    } else {
+        QVERIFY(!QFileInfo::exists(victim));
+    }
+}
+
+void RuntimeStartupTest::theLockFileIsMadeReadableByEveryUser()
+{
+    // Another user's runtime opens the file for reading to meet the same lock; a strict umask
+    // must not keep it out.
+    const mode_t old = ::umask(077);
+    zm_rtm::InstanceLock lock(lockPath());
+    QString reason;
+    const zm_rtm::InstanceLock::Result result = lock.Take(&reason);
+    ::umask(old);
+    QCOMPARE(result, zm_rtm::InstanceLock::Result::Taken);
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(lockPath()).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0644));
 }
 
 QTEST_MAIN(RuntimeStartupTest)

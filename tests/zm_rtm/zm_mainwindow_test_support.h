@@ -51,6 +51,8 @@ struct ShownBox
     QMessageBox::Icon icon;
     QString title;
     QString text;
+    // When above 0, the box would have closed itself after this many milliseconds.
+    int closeAfterMs = 0;
 };
 
 // Records every box and answers it: with the answer set for its text, else with its default
@@ -61,7 +63,7 @@ public:
     MessageBoxRecorder()
     {
         zm_rtm::SetMessageBoxRunner([this](const zm_rtm::MessageBoxRequest& request) {
-            m_lBoxes.append({request.icon, request.title, request.text});
+            m_lBoxes.append({request.icon, request.title, request.text, request.closeAfterMs});
             if (m_Answer)
                 return m_Answer(request);
             if (request.defaultButton != QMessageBox::NoButton)

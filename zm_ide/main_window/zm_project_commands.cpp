@@ -292,13 +292,17 @@ Zm::bool_t ZMProjectCommands::New(const QString& source, const QString& target, 
     copy.close();
     if (!copy.copy(partial))
         return refuse(copyFailed, copy.errorString());
+    // The copy keeps the template's mode; a project holds the users' password verifiers, so only
+    // its owner may read it.
+    QFile made(partial);
+    if (!made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return refuse(copyFailed, made.errorString());
     QFile old(target);
     if (old.exists() && !old.remove())
         return refuse(
             trMain("An error occurred while deleting a file \"%1\". Something went wrong!")
                 .arg(target),
             old.errorString());
-    QFile made(partial);
     if (!made.rename(target))
         return refuse(copyFailed, made.errorString());
     return Open(target, guard, true);

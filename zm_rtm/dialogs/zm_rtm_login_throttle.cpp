@@ -1,25 +1,94 @@
 #include "zm_rtm/dialogs/zm_rtm_login_throttle.h"
 
+#include "zm_common/zm_writable_folder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
 #include <algorithm>
-#include <chrono>
-#include <limits>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-qint64 SteadyMs()
+// "<failures> <ms since the epoch when the wait ends>\n": far less than this.
+constexpr qint64 kMostStateBytes = 64;
+
+qint64 SystemMs()
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The file's bytes, at most kMostStateBytes + 1 of them; without following a link, and only
+// from a plain file. False when there is no such file.
+bool readState(const QString& path, QByteArray& bytes)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bytes.resize(kMostStateBytes + 1);
+    const ssize_t got = plain ? ::read(fd, bytes.data(), std::size_t(bytes.size())) : -1;
+    ::close(fd);
+    bytes.resize(got > 0 ? int(got) : 0);
+    return plain && got >= 0;
+}
+
+// Writes a temporary file of the owner's alone beside path, made anew (O_EXCL, so nothing planted
+// is opened), then renames it over path: a link planted at path is replaced, not followed. Empty
+// when written, else the system's reason.
+QString writeState(const QString& path, const QByteArray& text)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray temporary = name + ".new";
+    ::unlink(temporary.constData());
+    const int fd =
+        ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const bool written = ::write(fd, text.constData(), std::size_t(text.size())) == text.size();
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temporary.constData());
+        return QString::fromLocal8Bit(std::strerror(written ? errno : writeError));
+    }
+    if (::rename(temporary.constData(), name.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+    return QString();
 }
 
 } // namespace
 
-ZMLoginThrottle::ZMLoginThrottle() : m_Clock(SteadyMs) {}
+ZMLoginThrottle::ZMLoginThrottle(QString stateFile, Clock clock)
+    : m_sStateFile(std::move(stateFile)), m_Clock(clock ? std::move(clock) : Clock(SystemMs))
+{
+    load();
+}
 
 ZMLoginThrottle& ZMLoginThrottle::instance()
 {
-    static ZMLoginThrottle throttle;
+    static ZMLoginThrottle throttle(StateFile());
     return throttle;
+}
+
+QString ZMLoginThrottle::StateFile()
+{
+    const std::string folder = zm_folders::UserFolder(zm_folders::FolderUse::Logs);
+    if (folder.empty())
+        return QString();
+    return QString::fromStdString(folder) + QStringLiteral("rtm/login_throttle");
 }
 
 qint64 ZMLoginThrottle::WaitAfter(int failures)
@@ -33,29 +102,79 @@ qint64 ZMLoginThrottle::WaitAfter(int failures)
 
 qint64 ZMLoginThrottle::RemainingWaitMs() const
 {
-    return std::max<qint64>(0, m_iNextAttemptAt - m_Clock());
+    // A clock set back does not make the wait longer than the failures ask for.
+    return std::clamp<qint64>(m_iNextAttemptAt - m_Clock(), 0, WaitAfter(m_iFailures));
 }
 
 void ZMLoginThrottle::Failed()
 {
-    if (m_iFailures < std::numeric_limits<int>::max())
+    if (m_iFailures < kMostStoredFailures)
         ++m_iFailures;
     m_iNextAttemptAt = m_Clock() + WaitAfter(m_iFailures);
+    save();
 }
 
 void ZMLoginThrottle::Succeeded()
 {
     m_iFailures = 0;
     m_iNextAttemptAt = 0;
+    save();
 }
 
 void ZMLoginThrottle::Reset()
 {
+    m_sStateFile.clear();
     Succeeded();
-    m_Clock = SteadyMs;
+    m_Clock = SystemMs;
 }
 
 void ZMLoginThrottle::SetClock(Clock clock)
 {
-    m_Clock = clock ? std::move(clock) : Clock(SteadyMs);
+    m_Clock = clock ? std::move(clock) : Clock(SystemMs);
+}
+
+void ZMLoginThrottle::load()
+{
+    QByteArray bytes;
+    if (m_sStateFile.isEmpty() || !readState(m_sStateFile, bytes))
+        return;
+    const QStringList fields =
+        QString::fromLatin1(bytes).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool countRead = false;
+    bool endRead = false;
+    const int failures = fields.value(0).toInt(&countRead);
+    const qint64 endsAt = fields.value(1).trimmed().toLongLong(&endRead);
+    if (bytes.size() > kMostStateBytes || fields.size() != 2 || !countRead || !endRead ||
+        failures < 0 || failures > kMostStoredFailures) {
+        qWarning("The login throttle's state %s is damaged and is not taken: failed logins "
+                 "count from 0",
+                 qPrintable(m_sStateFile));
+        return;
+    }
+    m_iFailures = failures;
+    const qint64 now = m_Clock();
+    const qint64 longest = WaitAfter(failures);
+    if (endsAt - now > longest) {
+        qWarning("The login throttle's state %s holds a wait of %lld ms, longer than %d failed "
+                 "logins allow: %lld ms is kept",
+                 qPrintable(m_sStateFile), static_cast<long long>(endsAt - now), failures,
+                 static_cast<long long>(longest));
+        m_iNextAttemptAt = now + longest;
+        return;
+    }
+    m_iNextAttemptAt = endsAt;
+}
+
+void ZMLoginThrottle::save() const
+{
+    if (m_sStateFile.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(m_sStateFile).absolutePath());
+    const QByteArray text =
+        QByteArray::number(m_iFailures) + ' ' + QByteArray::number(m_iNextAttemptAt) + '\n';
+    const QString why = writeState(m_sStateFile, text);
+    if (!why.isEmpty())
+        qWarning("The login throttle's state cannot be written to %s (%s): a restart would "
+                 "forget the failed logins",
+                 qPrintable(m_sStateFile), qPrintable(why));
 }

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -644,6 +645,28 @@ protected:
 private:
     bool m_bWritten = false;
 };
+
+// --- Who may read the file
+
+// The project and its backup hold the users' password verifiers: only their owner may read them,
+// a new file as well as one saved over an older file that anyone could read.
+TEST_F(ProjectFileTest, TheProjectAndItsBackupAreTheOwnersAlone)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadUser | QFileDevice::WriteUser;
+    const QFileDevice::Permissions readable =
+        ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ZMCore core;
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("new.zm_scada_prj"), true));
+    EXPECT_EQ(QFileInfo(path("new.zm_scada_prj")).permissions(), ownerOnly);
+
+    writeFile(path("old.zm_scada_prj"), "old");
+    ASSERT_TRUE(QFile::setPermissions(path("old.zm_scada_prj"), readable));
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, path("old.zm_scada_prj"), true));
+    EXPECT_EQ(QFileInfo(path("old.zm_scada_prj")).permissions(), ownerOnly);
+    EXPECT_EQ(QFileInfo(path("old.zm_scada_prj~")).permissions(), ownerOnly);
+    EXPECT_EQ(readFile(path("old.zm_scada_prj~")), QByteArray("old"));
+}
 
 // --- Backup
 

@@ -31,6 +31,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <boost/property_tree/ptree.hpp>
@@ -512,6 +513,21 @@ TEST_F(RuntimeProjectWriterTest, AWriteFailingMidwayIsReportedAfterEveryRecordWa
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("the last good file"));
     EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), QStringList{"Station.rtm"});
+}
+
+// The runtime project holds the users' password verifiers: only its owner may read it, a new
+// export as well as one over an older file that anyone could read.
+TEST_F(RuntimeProjectWriterTest, TheExportIsTheOwnersAloneAlsoOverAReadableOldFile)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadUser | QFileDevice::WriteUser;
+    buildProject();
+    const QString path = exportProject();
+    EXPECT_EQ(QFileInfo(path).permissions(), ownerOnly);
+    ASSERT_TRUE(
+        QFile::setPermissions(path, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    exportProject();
+    EXPECT_EQ(QFileInfo(path).permissions(), ownerOnly);
 }
 
 TEST_F(RuntimeProjectWriterTest, AWriterDroppedUnfinishedLeavesTheOldFileAlone)

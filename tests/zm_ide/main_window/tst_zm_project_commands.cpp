@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -405,6 +406,8 @@ TEST_F(ProjectCommands, FileOpenStartsInTheLastProjectsFolderOrTheDocuments)
 TEST_F(ProjectCommands, ANewProjectReplacesTheTargetOnlyOnceTheTemplateIsCopied)
 {
     const QString source = zm_ide_test::fixtureCopy(m_Dir.path(), "pump_station", "t.zmtemplate");
+    ASSERT_TRUE(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
     const QString folder = path("folder.zmtemplate");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString target = path("new.zm_scada_prj");
@@ -438,6 +441,10 @@ TEST_F(ProjectCommands, ANewProjectReplacesTheTargetOnlyOnceTheTemplateIsCopied)
                           .arg(m_Dir.path()));
         }
     }
+    // The copy holds the template's password verifiers, which only the owner may read, though
+    // the template is readable by all.
+    EXPECT_EQ(QFileInfo(target).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadUser | QFileDevice::WriteUser);
     // Opened as a new project: its date of creation is now.
     EXPECT_NE(commands.Core()->GetProjectSettings()->m_sDateOfCreation,
               QString("08:15:00 01-03-2024"));

@@ -185,12 +185,8 @@ public:
     bool Usable() const { return !m_bOwnNamespaces || !m_Prefix.isEmpty(); }
 
     // A station with home as its home folder, running project; more is added to its environment.
-    // Its temporary folder is one of its own too: the single-instance check takes the System V
-    // keys of its guard semaphore and of its segment's lock from files there (the key is made of
-    // the file's inode), and a station in another namespace removes those files when it is done
-    // with its own semaphores. A file made next may get the freed inode, so that the lock's key
-    // becomes the guard's: the station then waits for ever on the guard it holds, before it has
-    // printed a word.
+    // Its temporary folder is one of its own too: the single-instance check locks a file there,
+    // which would otherwise keep every station but the first from starting.
     QProcess* Start(const QString& home, const QString& project,
                     const QProcessEnvironment& more = QProcessEnvironment())
     {

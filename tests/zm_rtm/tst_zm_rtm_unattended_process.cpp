@@ -1,0 +1,168 @@
+// The runtime program started with "/run", as a station starts it with nobody in front of the
+// screen (offscreen): a start that cannot go on, because another runtime holds the machine's lock
+// or because the project does not open, ends by itself once its box has closed itself, with exit
+// code 1 and the project's path and the reason on standard error.
+//
+// Each case gives its runtimes a temporary folder (the lock file's place), home and configuration
+// of their own, and makes the box's wait short through the runtime's variable for it.
+
+#include "tests/zm_rtm/zm_mainwindow_test_support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
+// How long a runtime may take to start or to end: many seconds on a machine busy with other tests.
+constexpr int kWaitMs = 90000;
+constexpr char kBoxMs[] = "200";
+
+QStringList unattended(const QString& project)
+{
+    return {QStringLiteral("/project"), project, QStringLiteral("/full_screen"),
+            QStringLiteral("/run"), QStringLiteral("/hide_menu")};
+}
+
+} // namespace
+
+class RuntimeUnattendedStartTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void aSecondRuntimeEndsByItselfWithTheReason();
+    void aProjectThatDoesNotOpenEndsTheStartWithTheReason();
+
+private:
+    // Started in the case's folder; ended by cleanup().
+    QProcess* start(const QStringList& arguments);
+    // Reads the process's standard output until it holds text; false after kWaitMs.
+    static bool waitForOutput(QProcess& process, const QByteArray& text, QByteArray& output);
+    // Waits for the process to end by itself and gives its standard error.
+    static QByteArray endedByItself(QProcess& process);
+
+    QTemporaryDir m_Dir;
+    QString m_sFolder;
+    std::vector<std::unique_ptr<QProcess>> m_lStarted;
+    zm_test::RuntimeProjectBuilder m_Builder;
+};
+
+void RuntimeUnattendedStartTest::initTestCase()
+{
+    QVERIFY(QFile::exists(QLatin1String(kProgram)));
+    ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+}
+
+void RuntimeUnattendedStartTest::init()
+{
+    m_sFolder = m_Dir.filePath(QLatin1String(QTest::currentTestFunction()));
+    for (const char* sub : {"home/.config", "home/.local/state", "tmp", "run"})
+        QVERIFY(QDir().mkpath(m_sFolder + QLatin1Char('/') + QLatin1String(sub)));
+    QVERIFY(QFile::setPermissions(m_sFolder + QStringLiteral("/run"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void RuntimeUnattendedStartTest::cleanup()
+{
+    for (const std::unique_ptr<QProcess>& process : m_lStarted) {
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        process->kill();
+        process->waitForFinished(kWaitMs);
+    }
+    m_lStarted.clear();
+}
+
+QProcess* RuntimeUnattendedStartTest::start(const QStringList& arguments)
+{
+    m_lStarted.push_back(std::make_unique<QProcess>());
+    QProcess* process = m_lStarted.back().get();
+    const QString home = m_sFolder + QStringLiteral("/home");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_sFolder + QStringLiteral("/run"));
+    environment.insert(QStringLiteral("TMPDIR"), m_sFolder + QStringLiteral("/tmp"));
+    environment.insert(QStringLiteral("ZM_RTM_UNATTENDED_BOX_MS"), QLatin1String(kBoxMs));
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->start(QLatin1String(kProgram), arguments);
+    process->waitForStarted(kWaitMs);
+    return process;
+}
+
+bool RuntimeUnattendedStartTest::waitForOutput(QProcess& process, const QByteArray& text,
+                                               QByteArray& output)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains(text) && clock.elapsed() < kWaitMs &&
+           process.state() == QProcess::Running) {
+        process.waitForReadyRead(1000);
+        output += process.readAllStandardOutput();
+    }
+    return output.contains(text);
+}
+
+QByteArray RuntimeUnattendedStartTest::endedByItself(QProcess& process)
+{
+    if (!process.waitForFinished(kWaitMs))
+        return QByteArrayLiteral("(still running)");
+    return process.readAllStandardError();
+}
+
+void RuntimeUnattendedStartTest::aSecondRuntimeEndsByItselfWithTheReason()
+{
+    const QTemporaryDir projects;
+    const QString running = m_Builder.Write(projects, QStringLiteral("running.rtm"), {});
+    const QString other = m_Builder.Write(projects, QStringLiteral("other.rtm"), {});
+    QVERIFY(!running.isEmpty() && !other.isEmpty());
+    // The first runtime has taken the lock once it names its project.
+    QProcess* first = start({QStringLiteral("/project"), running});
+    QByteArray firstOutput;
+    QVERIFY2(waitForOutput(*first, "Project: " + running.toLocal8Bit(), firstOutput),
+             firstOutput.constData());
+
+    for (const QString& project : {running, other}) {
+        QProcess* second = start(unattended(project));
+        const QByteArray error = endedByItself(*second);
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(second->exitCode() == 1, error.constData());
+        const QByteArray expected = "zm_rtm: the start of project " + project.toLocal8Bit() +
+                                    " is refused: another runtime runs on this machine";
+        QVERIFY2(error.contains(expected), error.constData());
+        QCOMPARE(first->state(), QProcess::Running);
+    }
+}
+
+void RuntimeUnattendedStartTest::aProjectThatDoesNotOpenEndsTheStartWithTheReason()
+{
+    const QString gone = m_sFolder + QStringLiteral("/gone.rtm");
+    QProcess* runtime = start(unattended(gone));
+    const QByteArray error = endedByItself(*runtime);
+    QCOMPARE(runtime->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(runtime->exitCode() == 1, error.constData());
+    const QByteArray expected =
+        "zm_rtm: the start of project " + gone.toLocal8Bit() + " is refused: ";
+    QVERIFY2(error.contains(expected), error.constData());
+    // The reason follows: the core's own words about the file.
+    const QByteArray reason = error.mid(error.indexOf(expected) + expected.size());
+    QVERIFY2(reason.trimmed().size() > 0, error.constData());
+    const QByteArray output = runtime->readAllStandardOutput();
+    QVERIFY2(output.contains("Project: " + gone.toLocal8Bit() + '\n'), output.constData());
+}
+
+QTEST_MAIN(RuntimeUnattendedStartTest)
+#include "tst_zm_rtm_unattended_process.moc"
