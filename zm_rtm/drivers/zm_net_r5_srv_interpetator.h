@@ -28,7 +28,8 @@
 // Ownership: the server object is released through its release in the destructor, never deleted.
 // Thread: Init, Start and Stop on the worker thread; the callbacks on the server's one network
 // thread, concurrently with the cycle. They take neither the project mutex nor an element mutex:
-// only the element's value lock (through getData and setData) and the event log's own lock.
+// only the element's value lock (through getData and setData), the lock of the connection
+// records' count (which Stop takes too) and, inside it or alone, the event log's own lock.
 // Element lookups read the id registry without a lock (it does not change during a run).
 // Errors: a library without CreateServer, no server object, or a server that does not open its
 // port leave the interpreter unbound (Init false, the reason in LastError). Unknown ids and
