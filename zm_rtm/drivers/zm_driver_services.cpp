@@ -20,6 +20,22 @@ void ShowConnectionMessage(const QString& category, const QString& message, cons
         services.showCustomMessage(category, 0, message, sender);
 }
 
+QString ClientConnectedSender()
+{
+    return QStringLiteral("Подключение клиента");
+}
+
+QString ClientGoneSender()
+{
+    return QStringLiteral("Отключение клиента");
+}
+
+bool IsClientConnectionRecord(const QString& category, const QString& sender)
+{
+    return category == QLatin1String("system") &&
+           (sender == ClientConnectedSender() || sender == ClientGoneSender());
+}
+
 void ResetDriverServices()
 {
     GetDriverServices() = DriverServices();

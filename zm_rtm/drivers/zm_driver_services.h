@@ -65,6 +65,10 @@ struct DriverServices
     std::function<void(const QString& category, int value, const QString& message,
                        const QString& user, const QString& sender)>
         showOperatorMessage;
+    // A record of an R5 client connecting or going, as showCustomMessage with category "system"
+    // and sender ClientConnectedSender or ClientGoneSender: false when the log left it out, as
+    // such records may take only a share of it. The R5 server's network thread.
+    std::function<bool(const QString& message, const QString& sender)> showClientConnectionRecord;
     // A record about one connection of a driver (a device's link, port or station): as
     // showCustomMessage, with the connection named as the operator reads it ("connection 1",
     // "port /dev/ttyS0"). The plug-ins' threads.
@@ -79,6 +83,11 @@ DriverServices& GetDriverServices();
 // for an empty connection, through showCustomMessage.
 void ShowConnectionMessage(const QString& category, const QString& message, const QString& sender,
                            const QString& connection);
+// The senders of the records of an R5 client connecting and going.
+QString ClientConnectedSender();
+QString ClientGoneSender();
+// Whether a record of category and sender is one of those.
+bool IsClientConnectionRecord(const QString& category, const QString& sender);
 // Puts every hook back to none.
 void ResetDriverServices();
 // Points saveToArchive at the value archive of the open project's workstation settings container

@@ -4,6 +4,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_system_variable_element.h"
 #include "core/settings/zm_processing_data_settings.h"
+#include "zm_common/plugins/zm_r5_client_text.h"
 #include "zm_common/zm_assert.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
@@ -43,33 +44,32 @@ ZMCoreBaseElement* valueElement(const ZMCoreIDContainer::Reading& reading, long 
     return data ? element : nullptr;
 }
 
-void connectionRecord(const std::string& remoteIp, const std::string& clientName,
+// False when the event log left the record out.
+bool connectionRecord(const std::string& remoteIp, const std::string& clientName,
                       const QString& sender)
 {
+    const QString message = QStringLiteral("Внешний IP-") + QString::fromStdString(remoteIp) +
+                            QStringLiteral(" Оператор-") +
+                            zm_r5_server::CleanClaimedName(clientName);
+    const zm_rtm::DriverServices& services = zm_rtm::GetDriverServices();
+    if (services.showClientConnectionRecord)
+        return services.showClientConnectionRecord(message, sender);
+    if (services.showCustomMessage)
+        services.showCustomMessage(QStringLiteral("system"), 0, message, sender);
+    return true;
+}
+
+void leftOutRecord(const std::optional<ZMR5ConnectionRecords::LeftOut>& leftOut)
+{
     const auto& show = zm_rtm::GetDriverServices().showCustomMessage;
-    if (!show)
-        return;
-    show(QStringLiteral("system"), 0,
-         QStringLiteral("Внешний IP-") + QString::fromStdString(remoteIp) +
-             QStringLiteral(" Оператор-") + QString::fromStdString(clientName),
-         sender);
+    if (leftOut && show)
+        show(QStringLiteral("system"), 0, ZMR5ConnectionRecords::Text(*leftOut),
+             QStringLiteral("R5 server"));
 }
 
 // Refused writes recorded per run before the list starts again: a client trying every id
 // writes a record per id and never holds the station's memory.
 constexpr std::size_t kMaxRecordedRefusals = 1024;
-
-// Text a client sent, fit for a record: control characters (which the event-log file cannot
-// keep) become '?'.
-QString clientText(const std::string& text)
-{
-    QString result = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-    for (QChar& c : result) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = QLatin1Char('?');
-    }
-    return result;
-}
 
 QString elementText(const ZMCoreBaseElement* element, long id)
 {
@@ -133,6 +133,14 @@ void ZMNetR5SrvInterpetator::Stop(Zm::int32_t, Zm::int32_t)
 {
     ZM_ASSERT(m_iZMServer);
     m_iZMServer->stop();
+    // The minute under way ends with the server: what it left out is told now.
+    std::lock_guard<std::mutex> lock(m_RecordsLock);
+    leftOutRecord(m_ConnectionRecords.EndMinute(m_Clock(), true));
+}
+
+void ZMNetR5SrvInterpetator::SetClock(std::function<Clock::time_point()> clock)
+{
+    m_Clock = clock ? std::move(clock) : std::function<Clock::time_point()>(Clock::now);
 }
 
 void ZMNetR5SrvInterpetator::onNetServerDataReceived(std::vector<unsigned char>&, double,
@@ -142,11 +150,17 @@ void ZMNetR5SrvInterpetator::onNetServerDataReceived(std::vector<unsigned char>&
 
 bool ZMNetR5SrvInterpetator::SaveDataOnServer(long id, double& value, std::string remoteIp, short)
 {
+    {
+        // Stations read all the time: a minute that left records out is told soon after its end
+        // even when no client comes or goes after it.
+        std::lock_guard<std::mutex> lock(m_RecordsLock);
+        leftOutRecord(m_ConnectionRecords.EndMinute(m_Clock()));
+    }
     IZMCoreDatableElement* data = nullptr;
     const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     // The element's own reliability, whatever gave it its value (a driver, links, a program).
     if (!valueElement(reading, id, data) || data->valueUnreliable()) {
-        m_RefusedReads[remoteIp] = Clock::now();
+        m_RefusedReads[remoteIp] = m_Clock();
         return false;
     }
     CZMData current;
@@ -185,7 +199,7 @@ void ZMNetR5SrvInterpetator::onServerWrite(std::string remoteIp, std::string cli
     const auto& show = zm_rtm::GetDriverServices().showOperatorMessage;
     if (!show)
         return;
-    const QString user = clientText(clientName);
+    const QString user = zm_r5_server::CleanClaimedName(clientName);
     bool known = false;
     QString from;
     {
@@ -223,14 +237,25 @@ void ZMNetR5SrvInterpetator::onServerWrite(std::string remoteIp, std::string cli
 void ZMNetR5SrvInterpetator::onServerConected(std::string remoteIp, short, std::string clientName)
 {
     if (!isReturnAfterRefusal(remoteIp, clientName))
-        connectionRecord(remoteIp, clientName, QStringLiteral("Подключение клиента"));
+        connectionEvent(remoteIp, clientName, zm_rtm::ClientConnectedSender());
 }
 
 void ZMNetR5SrvInterpetator::onServerDisconected(std::string remoteIp, short,
                                                  std::string clientName)
 {
     if (!isDropAfterRefusal(remoteIp, clientName))
-        connectionRecord(remoteIp, clientName, QStringLiteral("Отключение клиента"));
+        connectionEvent(remoteIp, clientName, zm_rtm::ClientGoneSender());
+}
+
+void ZMNetR5SrvInterpetator::connectionEvent(const std::string& remoteIp,
+                                             const std::string& clientName, const QString& sender)
+{
+    std::lock_guard<std::mutex> lock(m_RecordsLock);
+    std::optional<ZMR5ConnectionRecords::LeftOut> ended;
+    const bool admitted = m_ConnectionRecords.Admit(remoteIp, m_Clock(), ended);
+    leftOutRecord(ended);
+    if (admitted && !connectionRecord(remoteIp, clientName, sender))
+        m_ConnectionRecords.NoteRefused(remoteIp);
 }
 
 bool ZMNetR5SrvInterpetator::isDropAfterRefusal(const std::string& remoteIp,
@@ -239,10 +264,11 @@ bool ZMNetR5SrvInterpetator::isDropAfterRefusal(const std::string& remoteIp,
     const auto refused = m_RefusedReads.find(remoteIp);
     if (refused == m_RefusedReads.end())
         return false;
-    const bool justRefused = Clock::now() - refused->second < kDropAfterRefusal;
+    const Clock::time_point now = m_Clock();
+    const bool justRefused = now - refused->second < kDropAfterRefusal;
     m_RefusedReads.erase(refused);
     if (justRefused)
-        m_ExpectedReturns[clientKey(remoteIp, clientName)] = Clock::now() + kReturnAfterDrop;
+        m_ExpectedReturns[clientKey(remoteIp, clientName)] = now + kReturnAfterDrop;
     return justRefused;
 }
 
@@ -252,7 +278,7 @@ bool ZMNetR5SrvInterpetator::isReturnAfterRefusal(const std::string& remoteIp,
     const auto expected = m_ExpectedReturns.find(clientKey(remoteIp, clientName));
     if (expected == m_ExpectedReturns.end())
         return false;
-    const bool inTime = Clock::now() < expected->second;
+    const bool inTime = m_Clock() < expected->second;
     m_ExpectedReturns.erase(expected);
     return inTime;
 }
@@ -264,6 +290,6 @@ void ZMNetR5SrvInterpetator::ShowMessage(QString category, QString message, bool
         return;
     const auto& show = zm_rtm::GetDriverServices().showOperatorMessage;
     if (show)
-        show(QStringLiteral("command"), 0, message, QString::fromStdString(clientName),
-             RemoteCommandSender());
+        show(QStringLiteral("command"), 0, zm_r5_server::CleanClientText(message),
+             zm_r5_server::CleanClaimedName(clientName), RemoteCommandSender());
 }

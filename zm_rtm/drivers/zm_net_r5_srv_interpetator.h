@@ -19,11 +19,17 @@
 //            refused write is recorded with its reason once per address and element in a run,
 //            since a station whose output tag points at a value this one does not take retries it
 //            every cycle. R5 proves neither the sender nor the user: the address is the one fact.
+//            A claimed name and a command's text go into records cleaned (zm_r5_client_text.h).
+//            Connections and disconnections are recorded within ZMR5ConnectionRecords' bounds
+//            per address and minute, the rest counted into one record per minute (written when
+//            the minute has passed and a client comes, goes or reads, or at Stop); the event
+//            log may leave them out too (its share for them is full), which counts alike.
 //
 // Ownership: the server object is released through its release in the destructor, never deleted.
 // Thread: Init, Start and Stop on the worker thread; the callbacks on the server's one network
 // thread, concurrently with the cycle. They take neither the project mutex nor an element mutex:
-// only the element's value lock (through getData and setData) and the event log's own lock.
+// only the element's value lock (through getData and setData), the lock of the connection
+// records' count (which Stop takes too) and, inside it or alone, the event log's own lock.
 // Element lookups read the id registry without a lock (it does not change during a run).
 // Errors: a library without CreateServer, no server object, or a server that does not open its
 // port leave the interpreter unbound (Init false, the reason in LastError). Unknown ids and
@@ -40,9 +46,12 @@
 #include "core/base/zm_base_driver_interpetator.h"
 #include "core/settings/zm_arm_settings.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
+#include "zm_rtm/drivers/zm_r5_connection_records.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,8 +83,14 @@ public:
     void onServerWrite(std::string remoteIp, std::string clientName, long id, double value,
                        bool stored) override;
 
-private:
     using Clock = std::chrono::steady_clock;
+    // The clock of the interpreter's times (none: the steady clock).
+    void SetClock(std::function<Clock::time_point()> clock);
+
+private:
+    // The record of a client connecting or going, unless the minute has had enough of them.
+    void connectionEvent(const std::string& remoteIp, const std::string& clientName,
+                         const QString& sender);
     // Whether a disconnection or connection is the server's drop after a refused read or the
     // client's return right after it (network thread only).
     bool isDropAfterRefusal(const std::string& remoteIp, const std::string& clientName);
@@ -89,4 +104,8 @@ private:
     std::map<std::string, Clock::time_point> m_ExpectedReturns;
     // Address and id of the refused writes recorded in this run.
     std::set<std::string> m_RecordedRefusals;
+    std::function<Clock::time_point()> m_Clock = Clock::now;
+    // The connection records of the minute; Stop reads it from the worker thread.
+    std::mutex m_RecordsLock;
+    ZMR5ConnectionRecords m_ConnectionRecords;
 };

@@ -134,6 +134,10 @@ void installRemoteStationHooks()
             ZMProtocolSystem::instance()->ShowCustomMessageWhithOperator(category, value, message,
                                                                          user, sender);
     };
+    services.showClientConnectionRecord = [](const QString& message, const QString& sender) {
+        return ZMProtocolSystem::isInstance() &&
+               ZMProtocolSystem::instance()->ShowClientConnectionRecord(message, sender);
+    };
 }
 
 } // namespace
@@ -224,11 +228,27 @@ void ZMProtocolSystem::AddProtocolMessageItem(ZMProtocolMessageItem& item)
 {
     m_list.append(item);
     ++m_iNextListSerial;
+    m_iClientConnectionRecords += isClientConnectionRecord(item);
     const int maximum = static_cast<int>(std::min<unsigned>(
         maximumRecords(), static_cast<unsigned>(std::numeric_limits<int>::max())));
-    if (m_list.size() > maximum)
-        m_list.erase(m_list.begin(), m_list.begin() + (m_list.size() - maximum));
+    if (m_list.size() > maximum) {
+        const auto end = m_list.begin() + (m_list.size() - maximum);
+        m_iClientConnectionRecords -=
+            static_cast<int>(std::count_if(m_list.begin(), end, isClientConnectionRecord));
+        m_list.erase(m_list.begin(), end);
+    }
     emit onAddMessage(item);
+}
+
+bool ZMProtocolSystem::isClientConnectionRecord(const ZMProtocolMessageItem& item)
+{
+    return zm_rtm::IsClientConnectionRecord(item.getCategory(), item.getSender());
+}
+
+int ZMProtocolSystem::ClientConnectionShare(unsigned maximum)
+{
+    const Zm::uint64_t share = Zm::uint64_t(maximum) * kClientConnectionSharePercent / 100u;
+    return static_cast<int>(std::min<Zm::uint64_t>(share, std::numeric_limits<int>::max()));
 }
 
 void ZMProtocolSystem::DoUpdateModel()
@@ -304,6 +324,18 @@ void ZMProtocolSystem::ShowCustomMessageWhithOperator(QString category, int valu
                                QString());
     AddProtocolMessageItem(item);
     DoUpdateModel();
+}
+
+bool ZMProtocolSystem::ShowClientConnectionRecord(const QString& message, const QString& sender)
+{
+    std::lock_guard<std::mutex> lock(m_ListLock);
+    if (m_iClientConnectionRecords >= ClientConnectionShare(maximumRecords()))
+        return false;
+    ZMProtocolMessageItem item(0, QStringLiteral("system"), message, currentOperator(),
+                               QDateTime::currentDateTime(), sender, QString());
+    AddProtocolMessageItem(item);
+    DoUpdateModel();
+    return true;
 }
 
 void ZMProtocolSystem::ShowMessage(QDateTime time, const long& id, const double& previous,
@@ -691,6 +723,8 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
         std::lock_guard<std::mutex> lock(m_ListLock);
         m_list.append(records);
         m_iNextListSerial = m_list.size();
+        m_iClientConnectionRecords =
+            static_cast<int>(std::count_if(m_list.begin(), m_list.end(), isClientConnectionRecord));
     }
     if (!failure.isEmpty()) {
         OnResetProtocolFileName(failure.toUtf8().toStdString());
@@ -718,4 +752,5 @@ void ZMProtocolSystem::OnResetProtocolFileName(std::string message)
     }
     std::lock_guard<std::mutex> lock(m_ListLock);
     m_list.clear();
+    m_iClientConnectionRecords = 0;
 }

@@ -74,6 +74,9 @@ class ZMProtocolSystem : public QObject, public ZMLazySingleton<ZMProtocolSystem
 public:
     static constexpr int kModelUpdatePeriodMs = 100;
     static constexpr unsigned long kStopWaitMs = 5000;
+    static constexpr unsigned kClientConnectionSharePercent = 10;
+    // How many records of R5 clients connecting and going a log of maximum records holds at most.
+    static int ClientConnectionShare(unsigned maximum);
 
     // Shows a damaged-file message to the user; a critical message box unless replaced (tests).
     using LoadErrorReporter = std::function<void(const QString& text)>;
@@ -86,6 +89,11 @@ public:
                            const QString& sender);
     void ShowCustomMessageWhithOperator(QString category, int value, const QString& message,
                                         QString user, const QString& sender);
+    // A record of an R5 client connecting or going (zm_rtm::IsClientConnectionRecord), with the
+    // current operator. Such records may take only ClientConnectionShare of the log, so that
+    // clients that come and go without end cannot push the station's own history out of it:
+    // false, and nothing recorded, while they hold that share.
+    bool ShowClientConnectionRecord(const QString& message, const QString& sender);
     // A value change of an element that names the message dictionary of element id id: the
     // message of the current value (plain dictionary) or one per changed bit (bit dictionaries).
     void ShowMessage(QDateTime time, const long& id, const double& previous, const double& current,
@@ -149,6 +157,7 @@ private:
     void reportWriteFailure(const QString& name, const QString& cause, int unsaved);
     void reportWriteRecovered(const QString& name, const QDateTime& since, const QString& cause);
     static unsigned maximumRecords();
+    static bool isClientConnectionRecord(const ZMProtocolMessageItem& item);
 
     QList<ZMProtocolMessageItem> m_list;
     mutable std::mutex m_ListLock;
@@ -158,8 +167,10 @@ private:
     ZMSaveProtocolThread* m_pSaveThread = nullptr;
     bool m_bModelUpdate = false;
 
-    // Guarded by the list lock: the serial number the next record gets.
+    // Guarded by the list lock: the serial number the next record gets, and how many records of
+    // the list are of R5 clients connecting or going.
     Zm::int64_t m_iNextListSerial = 0;
+    int m_iClientConnectionRecords = 0;
 
     // Guarded by the file lock. Changes are counted rather than timed, so that two changes within
     // one clock tick are both written.

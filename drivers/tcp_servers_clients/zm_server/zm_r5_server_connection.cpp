@@ -2,6 +2,7 @@
 
 #include "drivers/tcp_servers_clients/zm_r5_wire.h"
 #include "drivers/tcp_servers_clients/zm_server/zm_r5_server_frames.h"
+#include "zm_common/plugins/zm_r5_client_text.h"
 #include "zm_common/zm_file_logger.h"
 
 #include <boost/algorithm/string/replace.hpp>
@@ -19,6 +20,12 @@ namespace {
 
 // The host is always told the workstation's default server port, not the one listened on.
 constexpr short kReportedPort = 9090;
+
+// The claimed name as a log line may show it (one line, no control characters, bounded).
+std::string loggable(const std::string& user)
+{
+    return CleanClaimedName(user).toStdString();
+}
 
 int newConnectionId()
 {
@@ -200,8 +207,8 @@ bool Connection::handleWrite(const std::vector<unsigned char>& frame)
     noteFirstRequest(user);
     if (!m_callbackData->IsWritableOnServer(id)) {
         Log(zm_file_logger::INFO, m_logFile)
-            << "Server refused write: from " << m_remoteIP << ":(" << m_id << ") user \"" << user
-            << "\" to ID=" << id << " - not writable.";
+            << "Server refused write: from " << m_remoteIP << ":(" << m_id << ") user \""
+            << loggable(user) << "\" to ID=" << id << " - not writable.";
         m_callbackData->onServerWrite(m_remoteIP, user, id, value, false);
         utils::packWriteErrorResponse(id, kWriteError, m_oneReply);
         return false;
@@ -225,12 +232,12 @@ void Connection::noteFirstRequest(const std::string& user)
         m_firstRequest = false;
         m_clientName = user;
         Log(zm_file_logger::INFO, m_logFile) << "Server client: from " << m_remoteIP << ":(" << m_id
-                                             << ") claims user \"" << user << "\".";
+                                             << ") claims user \"" << loggable(user) << "\".";
         m_callbackData->onServerConected(m_remoteIP, kReportedPort, user);
     } else if (user != m_clientName && !user.empty()) {
         m_clientName = user;
         Log(zm_file_logger::INFO, m_logFile) << "Server client: from " << m_remoteIP << ":(" << m_id
-                                             << ") now claims user \"" << user << "\".";
+                                             << ") now claims user \"" << loggable(user) << "\".";
     }
 }
 

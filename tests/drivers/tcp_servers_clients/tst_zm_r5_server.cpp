@@ -120,6 +120,56 @@ TEST_F(R5ServerTest, AReadIsAnsweredWithTheValueAndTheClientAddressAndTheConnect
     EXPECT_TRUE(logShows("claims user \"Петров\""));
 }
 
+// The name a client claims is whatever it put into its frame: every log line that shows it shows
+// it on that one line, without the control characters that would forge a line of its own or move
+// a terminal's cursor, and cut to a bound.
+TEST_F(R5ServerTest, AClaimedNameNeverForgesOrBreaksALogLine)
+{
+    serve();
+    const struct
+    {
+        const char* what;
+        std::string claimed;
+        std::string shown;
+    } cases[] = {
+        {"escape sequences", "\x1b[2J\x1b[31mroot", "?[2J?[31mroot"},
+        {"a forged line", "x\r\n2026-12-29 10:00:00.000 INFO: Server client: from 10.0.0.9",
+         "x??2026-12-29 10:00:00.000 INFO: Server client: from 10.0.0.9"},
+        {"bytes that are no UTF-8", "\xff\xfeok", "??ok"},
+        {"128 letters", std::string(128, 'N'), std::string(64, 'N') + "..."},
+    };
+    for (const auto& c : cases) {
+        // The name claimed first, another one later, and one of a write refused.
+        RawSocket socket = client();
+        ASSERT_TRUE(socket.send(r5test::readRequest(1, c.claimed))) << c.what;
+        EXPECT_EQ(socket.receive(26), r5test::valueReply(1, 42.5, "127.0.0.1")) << c.what;
+        ASSERT_TRUE(socket.send(r5test::readRequest(1, "reader"))) << c.what;
+        EXPECT_EQ(socket.receive(26), r5test::valueReply(1, 42.5, "127.0.0.1")) << c.what;
+        ASSERT_TRUE(socket.send(r5test::writeRequest(10, 1.0, c.claimed))) << c.what;
+        EXPECT_EQ(socket.receive(r5test::textReply(10, kWriteError).size()),
+                  r5test::textReply(10, kWriteError))
+            << c.what;
+        EXPECT_TRUE(logShows(") claims user \"" + c.shown + "\".")) << c.what;
+        EXPECT_TRUE(logShows(") now claims user \"" + c.shown + "\".")) << c.what;
+        EXPECT_TRUE(logShows(") user \"" + c.shown + "\" to ID=10 - not writable.")) << c.what;
+    }
+    const std::string text = log();
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            // Every line of the forged name is one the server wrote about 127.0.0.1.
+            const std::string line = text.substr(lineStart, i - lineStart);
+            if (line.find("10.0.0.9") != std::string::npos) {
+                EXPECT_NE(line.find("from 127.0.0.1:("), std::string::npos) << line;
+            }
+            lineStart = i + 1;
+            continue;
+        }
+        EXPECT_TRUE(byte >= 0x20 && byte != 0x7f) << "byte " << int(byte) << " at " << i;
+    }
+}
+
 TEST_F(R5ServerTest, RefusalsAreAnsweredAndTheConnectionDropped)
 {
     serve();

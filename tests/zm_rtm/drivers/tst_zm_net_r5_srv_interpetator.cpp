@@ -2,8 +2,9 @@
 // tests call as the server's network thread would: the parameter text with the allow-list, the
 // server's life in the workstation settings container's run, reads as 32-bit integers, remote
 // writes into the slot the cycle takes (and refused when not stored), what is writable, the
-// connection and command records, and unreliable values refused without a record of the drop
-// that follows each refusal.
+// connection and command records (a few per address and minute, the rest counted; claimed names
+// cleaned), and unreliable values refused without a record of the drop that follows each
+// refusal.
 
 #include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 
@@ -14,8 +15,11 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 
+#include <QRegularExpression>
+
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <limits>
 
 using namespace zm_test;
@@ -377,6 +381,196 @@ TEST_F(NetServerTest, EveryWriteIsRecordedWithTheAddressTheClaimedUserTheElement
         EXPECT_TRUE(records[0].message.contains(QStringLiteral("user \"%1\"").arg(records[0].user)))
             << c.message;
         EXPECT_EQ(records[0].sender, ZMNetR5SrvInterpetator::RemoteCommandSender());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A client may connect and go as often as it likes, and each time would be two records: within a
+// minute only a few of one address (and some more of all together) are kept, and one record
+// counts the rest once the minute has passed. The test steps the interpreter's clock.
+class ConnectionFloodTest : public NetServerTest
+{
+protected:
+    void SetUp() override
+    {
+        NetServerTest::SetUp();
+        server = bound();
+        server->SetClock([this] { return now; });
+    }
+    // Before the plug-in goes.
+    void TearDown() override
+    {
+        server.reset();
+        NetServerTest::TearDown();
+    }
+    void comeAndGo(const std::string& address, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            server->onServerConected(address, 9090, "Петров");
+            server->onServerDisconected(address, 9090, "Петров");
+        }
+    }
+    // The records' senders and messages, one "sender: message" each.
+    std::vector<QString> seen() const
+    {
+        std::vector<QString> lines;
+        for (const Record& r : records)
+            lines.push_back(r.sender + ": " + r.message);
+        return lines;
+    }
+    // The text of a record of left-out records, without the time its minute began.
+    static QString withoutTime(const QString& message)
+    {
+        return QString(message).replace(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d")),
+                                        QStringLiteral("hh:mm:ss"));
+    }
+
+    std::unique_ptr<ZMNetR5SrvInterpetator> server;
+    ZMNetR5SrvInterpetator::Clock::time_point now{std::chrono::hours(1)};
+};
+
+const QString kConnected =
+    QStringLiteral("Подключение клиента: Внешний IP-10.0.0.1 Оператор-Петров");
+const QString kGone = QStringLiteral("Отключение клиента: Внешний IP-10.0.0.1 Оператор-Петров");
+
+TEST_F(ConnectionFloodTest, OneAddressKeepsSixRecordsAMinuteAndOneRecordCountsTheRest)
+{
+    comeAndGo("10.0.0.1", 100);
+    now += std::chrono::seconds(59);
+    server->onServerConected("10.0.0.1", 9090, "Петров");
+    EXPECT_EQ(seen(),
+              (std::vector<QString>{kConnected, kGone, kConnected, kGone, kConnected, kGone}));
+    // The minute has passed: the count of what it left out comes before the next record.
+    now += std::chrono::seconds(1);
+    server->onServerDisconected("10.0.0.1", 9090, "Петров");
+    ASSERT_EQ(records.size(), 8u);
+    EXPECT_EQ(records[6].category, QStringLiteral("system"));
+    EXPECT_EQ(records[6].sender, QStringLiteral("R5 server"));
+    EXPECT_EQ(withoutTime(records[6].message),
+              QStringLiteral("195 records of R5 clients connecting or going left out in the "
+                             "minute from hh:mm:ss (10.0.0.1: 195); a minute keeps at most 6 of "
+                             "one address and 60 in all."));
+    EXPECT_EQ(seen()[7], kGone);
+    // A minute that left nothing out leaves no such record.
+    now += std::chrono::minutes(5);
+    comeAndGo("10.0.0.1", 1);
+    EXPECT_EQ(records.size(), 10u);
+    EXPECT_EQ(seen()[9], kGone);
+}
+
+TEST_F(ConnectionFloodTest, ManyAddressesKeepSixtyRecordsAMinuteAndTheCountNamesTheMost)
+{
+    for (int i = 1; i <= 70; ++i)
+        server->onServerConected("10.0.0." + std::to_string(i), 9090, "Петров");
+    for (int i = 0; i < 3; ++i)
+        server->onServerConected("10.0.0.70", 9090, "Петров");
+    EXPECT_EQ(records.size(), 60u);
+    EXPECT_EQ(records.back().message, QStringLiteral("Внешний IP-10.0.0.60 Оператор-Петров"));
+    now += std::chrono::minutes(2);
+    server->onServerConected("10.0.0.1", 9090, "Петров");
+    ASSERT_EQ(records.size(), 62u);
+    EXPECT_EQ(withoutTime(records[60].message),
+              QStringLiteral("13 records of R5 clients connecting or going left out in the "
+                             "minute from hh:mm:ss (10.0.0.70: 4, 10.0.0.61: 1, 10.0.0.62: 1, "
+                             "other addresses: 7); a minute keeps at most 6 of one address and "
+                             "60 in all."));
+}
+
+// The count is not left waiting for a client that may never come again.
+TEST_F(ConnectionFloodTest, TheCountComesWithTheFirstReadOrTheStopAfterTheMinute)
+{
+    const struct
+    {
+        const char* what;
+        int secondsAfter;
+        bool stop; // else a read
+        bool counted;
+    } cases[] = {
+        {"a read within the minute", 59, false, false},
+        {"a read after it", 60, false, true},
+        {"the stop within it", 1, true, true},
+    };
+    for (const auto& c : cases) {
+        server.reset();
+        server = bound();
+        server->SetClock([this] { return now; });
+        records.clear();
+        comeAndGo("10.0.0.1", 5);
+        now += std::chrono::seconds(c.secondsAfter);
+        double value = 0.0;
+        if (c.stop) {
+            server->Start(0, 0);
+            server->Stop(0, 0);
+        } else {
+            server->SaveDataOnServer(4711, value, "10.0.0.2", 0);
+        }
+        ASSERT_EQ(records.size(), c.counted ? 7u : 6u) << c.what;
+        if (c.counted) {
+            EXPECT_TRUE(records.back().message.startsWith(
+                QStringLiteral("4 records of R5 clients connecting or going left out")))
+                << c.what;
+        }
+        now += std::chrono::minutes(1);
+    }
+}
+
+// The event log may still leave a record out (its share for them is full): that counts too.
+TEST_F(ConnectionFloodTest, ARecordTheEventLogLeavesOutIsCounted)
+{
+    int offered = 0;
+    zm_rtm::GetDriverServices().showClientConnectionRecord = [&](const QString& message,
+                                                                 const QString& sender) {
+        if (++offered > 2)
+            return false;
+        records.push_back({QStringLiteral("system"), message, QString(), sender});
+        return true;
+    };
+    comeAndGo("10.0.0.1", 5);
+    EXPECT_EQ(offered, 6);
+    EXPECT_EQ(seen(), (std::vector<QString>{kConnected, kGone}));
+    now += std::chrono::minutes(1);
+    server->Stop(0, 0);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_TRUE(records[2].message.startsWith(
+        QStringLiteral("8 records of R5 clients connecting or going left out")));
+}
+
+// A claimed name (and a command's text) is whatever the client sent: its records hold it without
+// control characters, cut to a bound.
+TEST_F(ConnectionFloodTest, ClaimedNamesAndCommandTextsAreRecordedCleaned)
+{
+    const struct
+    {
+        const char* what;
+        std::string claimed;
+        QString recorded;
+    } cases[] = {
+        {"escape sequences", "\x1b[2J\x1b[31mroot\x1b[0m", QStringLiteral("?[2J?[31mroot?[0m")},
+        {"a forged record", "x\r\nВнешний IP-10.0.0.9 Оператор-admin",
+         QStringLiteral("x??Внешний IP-10.0.0.9 Оператор-admin")},
+        {"C1 controls and DEL",
+         "a\xc2\x85"
+         "b\x7f"
+         "c\xc2\x9b",
+         QStringLiteral("a?b?c?")},
+        {"bytes that are no UTF-8", "\xff\xfeok", QStringLiteral("??ok")},
+        {"a name of 128 letters", std::string(128, 'N'), QString(64, QLatin1Char('N')) + "..."},
+        {"a name of 64 letters", std::string(64, 'N'), QString(64, QLatin1Char('N'))},
+        {"a name in Cyrillic", "Иванов Иван", QStringLiteral("Иванов Иван")},
+    };
+    for (const auto& c : cases) {
+        records.clear();
+        now += std::chrono::minutes(1);
+        server->onServerConected("10.0.0.1", 9090, c.claimed);
+        server->ShowMessage(QStringLiteral("command"), QStringLiteral("Open\x1b[2K\r\nvalve"),
+                            false, c.claimed);
+        ASSERT_EQ(records.size(), 2u) << c.what;
+        EXPECT_EQ(records[0].message, "Внешний IP-10.0.0.1 Оператор-" + c.recorded) << c.what;
+        EXPECT_EQ(records[1].user, c.recorded) << c.what;
+        EXPECT_EQ(records[1].message, QStringLiteral("Open?[2K??valve")) << c.what;
     }
 }
 

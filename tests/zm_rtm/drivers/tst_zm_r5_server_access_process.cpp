@@ -3,7 +3,9 @@
 // built byte by byte, from 127.0.0.1 and from 127.0.0.2 (another loopback address, standing in
 // for another machine). R5 proves neither the sender nor its user: a client of an address not on
 // the list is turned away before it writes, and every write from an allowed one is in the event
-// log with its address, the user it claims, the element and the value.
+// log with its address, the user it claims, the element and the value. A client that connects in
+// a loop under hostile names leaves a few records and a count of the rest, never a control
+// character, and pushes none of the station's own records out.
 
 #include "core/base/zm_core_program_files.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
@@ -11,10 +13,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -23,13 +27,16 @@ namespace {
 constexpr long kSetpointId = 1001;
 constexpr long kNoSuchId = 4711;
 
-// The station: one LINT variable "Setpoint" (kSetpointId, 11), served on port to allowed.
-bool writeStation(const QString& path, quint16 port, const QString& allowed)
+// The station: one LINT variable "Setpoint" (kSetpointId, 11), served on port to allowed, its
+// event log holding up to maximumRecords.
+bool writeStation(const QString& path, quint16 port, const QString& allowed,
+                  unsigned maximumRecords = 10000)
 {
     zm_test::RuntimeProjectTree tree;
     const zm_test::StationWorkstation station = zm_test::AddStationWorkstation(tree, port);
     station.settings.setServerBindingIP(QStringLiteral("127.0.0.1"));
     station.settings.setServerAllowedIPs(allowed);
+    station.settings.setMaximumNumberOfRecords(maximumRecords);
     zm_test::AddLintVariable(tree, station.channels, QStringLiteral("Setpoint"), kSetpointId,
                              QStringLiteral("11"));
     return tree.Write(path, zm_test::kStationIdCount);
@@ -53,9 +60,9 @@ QByteArray request(char operation, int size, const QByteArray& user)
     return frame;
 }
 
-QByteArray readFrame(long id)
+QByteArray readFrame(long id, const QByteArray& user = "observer")
 {
-    QByteArray frame = request(0, 146, "observer");
+    QByteArray frame = request(0, 146, user);
     putLE(frame, 131, static_cast<quint64>(id), 8);
     return frame;
 }
@@ -138,6 +145,66 @@ QString asStored(QString text)
         .replace(QLatin1Char('>'), QLatin1String("&gt;"));
 }
 
+// A record of the event-log file.
+struct StoredRecord
+{
+    QString category;
+    QString message;
+    QString user;
+    QString sender;
+    bool operator==(const StoredRecord& other) const
+    {
+        return category == other.category && message == other.message && user == other.user &&
+               sender == other.sender;
+    }
+};
+
+// The records of the event log of project; error says why the file does not read as XML.
+QList<StoredRecord> storedRecords(const QString& project, QString& error)
+{
+    QList<StoredRecord> records;
+    QXmlStreamReader reader(zm_test::eventLogText(project));
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement ||
+            reader.name() != QLatin1String("record"))
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        records.append({a.value(QLatin1String("category")).toString(),
+                        a.value(QLatin1String("message")).toString(),
+                        a.value(QLatin1String("user")).toString(),
+                        a.value(QLatin1String("sender")).toString()});
+    }
+    error = reader.hasError() ? reader.errorString() : QString();
+    return records;
+}
+
+bool isClientRecord(const StoredRecord& record)
+{
+    return record.category == QLatin1String("system") &&
+           (record.sender == QStringLiteral("Подключение клиента") ||
+            record.sender == QStringLiteral("Отключение клиента"));
+}
+
+bool holdsControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// The bytes the process pid has written so far (all its writes, to files and sockets); -1 when
+// the system does not tell.
+qint64 bytesWritten(qint64 pid)
+{
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar: "))
+            return line.mid(7).toLongLong();
+    }
+    return -1;
+}
+
 } // namespace
 
 using zm_test::countInEventLog;
@@ -150,6 +217,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void onlyAllowedAddressesWriteAndEveryWriteIsRecorded();
+    void aFloodOfClientsLeavesTheStationsHistoryAndNoControlCharacter();
 
 private:
     QTemporaryDir m_Dir;
@@ -243,6 +311,100 @@ void R5ServerAccessTest::onlyAllowedAddressesWriteAndEveryWriteIsRecorded()
     // No address but the allowed one was ever let in.
     QCOMPARE(countInEventLog(project, QStringLiteral("127.0.0.2")), 0);
     QCOMPARE(station->state(), QProcess::Running);
+}
+
+// A client connecting in a loop under hostile names: the station keeps a few records of it and
+// one that counts the rest, every record it had before the flood is still there, and no record
+// holds a control character.
+void R5ServerAccessTest::aFloodOfClientsLeavesTheStationsHistoryAndNoControlCharacter()
+{
+    constexpr int kConnections = 300;
+    const QByteArray names[] = {"\x1b[2J\x1b[31mroot", "x\r\nВнешний IP-10.0.0.9 Оператор-admin",
+                                QByteArray(128, 'N'), "\xff\xfeok"};
+    const QString shown[] = {
+        QStringLiteral("?[2J?[31mroot"), QStringLiteral("x??Внешний IP-10.0.0.9 Оператор-admin"),
+        QString(64, QLatin1Char('N')) + QStringLiteral("..."), QStringLiteral("??ok")};
+    const quint16 port = zm_test::freePort();
+    QVERIFY(port);
+    const QString project = m_Dir.filePath(QStringLiteral("flood.rtm"));
+    QVERIFY(writeStation(project, port, QStringLiteral("127.0.0.1"), 100));
+    QProcess* station = m_Stations.Start(m_Dir.filePath(QStringLiteral("flood-home")), project);
+    auto output = [this] { return m_Stations.Output(); };
+    double value = 0.0;
+    QElapsedTimer clock;
+    clock.start();
+    while (!served(port, kSetpointId, value) && clock.elapsed() < zm_test::kR5StartWaitMs)
+        QTest::qWait(100);
+    QVERIFY2(value == 11.0, qPrintable(output()));
+    QString error;
+    clock.restart();
+    while (storedRecords(project, error).isEmpty() && clock.elapsed() < zm_test::kR5WaitMs)
+        QTest::qWait(50);
+    const QList<StoredRecord> history = storedRecords(project, error);
+    QVERIFY2(!history.isEmpty(), qPrintable(output()));
+
+    const qint64 writtenBefore = bytesWritten(station->processId());
+    // A loaded machine may let a look time out now and then; the answered ones were all told of.
+    int answered = 0;
+    for (int i = 0; i < kConnections; ++i)
+        answered +=
+            exchange(QStringLiteral("127.0.0.1"), port, readFrame(kSetpointId, names[i % 4]), 26)
+                .value(value);
+    // Already more records than the log holds, were each of them kept.
+    QVERIFY2(answered >= kConnections / 3, qPrintable(QString::number(answered)));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(exchange(QStringLiteral("127.0.0.1"), port,
+                          writeFrame(kSetpointId, 700 + i, names[i]), 8 + 30)
+                     .text(),
+                 QStringLiteral("Запись успешна"));
+    qInfo().noquote() << QStringLiteral("The station wrote %1 bytes during %2 connections.")
+                             .arg(bytesWritten(station->processId()) - writtenBefore)
+                             .arg(kConnections + 4);
+    const QString printed = output();
+    // The orderly stop tells what the minute under way left out.
+    station->terminate();
+    QVERIFY2(station->waitForFinished(zm_test::kR5WaitMs), qPrintable(printed));
+
+    const QList<StoredRecord> records = storedRecords(project, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QString all;
+    for (const StoredRecord& r : records)
+        all += r.sender + QStringLiteral(": ") + r.message + QLatin1Char('\n');
+    all = all.left(900);
+    for (const StoredRecord& r : history)
+        QVERIFY2(records.contains(r), qPrintable(r.message + QStringLiteral(" is gone:\n") + all));
+    int kept = 0;
+    int counts = 0;
+    int leftOut = 0;
+    const QRegularExpression count(
+        QStringLiteral("^(\\d+) records of R5 clients connecting or going left out in the minute "
+                       "from \\d\\d:\\d\\d:\\d\\d \\(127\\.0\\.0\\.1: \\1\\); a minute keeps at "
+                       "most 6 of one address and 60 in all\\.$"));
+    for (const StoredRecord& r : records) {
+        QVERIFY2(!holdsControlCharacter(r.message) && !holdsControlCharacter(r.user),
+                 qPrintable(r.message));
+        kept += isClientRecord(r);
+        const QRegularExpressionMatch match = count.match(r.message);
+        if (match.hasMatch()) {
+            ++counts;
+            leftOut += match.captured(1).toInt();
+        }
+    }
+    // Each connection comes and goes; besides the flood's, the looks at whether it serves. The
+    // flood may span the end of a minute, and the last minute may leave nothing out.
+    QVERIFY2(counts >= 1 && kept <= 6 * (counts + 1), qPrintable(all));
+    QVERIFY2(kept + leftOut >= 2 * (answered + 4), qPrintable(all));
+    for (const QString& name : shown) {
+        const QString write =
+            QStringLiteral("R5 write from 127.0.0.1, claimed user \"%1\": \"Setpoint\" (id 1001) "
+                           "set to ")
+                .arg(name);
+        QVERIFY2(std::any_of(records.begin(), records.end(),
+                             [&](const StoredRecord& r) {
+                                 return r.message.startsWith(write) && r.user == name;
+                             }),
+                 qPrintable(write + QStringLiteral(" is missing:\n") + all));
+    }
 }
 
 QTEST_GUILESS_MAIN(R5ServerAccessTest)

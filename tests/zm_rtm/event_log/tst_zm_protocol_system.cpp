@@ -229,6 +229,36 @@ TEST_F(EventLogTest, TheRecordLimitDropsTheOldestRecords)
     EXPECT_EQ(fileRecords().first().getMessage(), QStringLiteral("2"));
 }
 
+// Clients that connect and go without end hold at most a tenth of the log: the station's own
+// records before them stay, and theirs are taken again once the station's own records have
+// pushed the old ones out. A log read back counts the ones it holds.
+TEST_F(EventLogTest, RecordsOfClientsComingAndGoingTakeATenthOfTheLogAtMost)
+{
+    ZMProtocolSystem* log = open(20);
+    log->ShowSystemMessage(1, QStringLiteral("Main window"));
+    const QString client = QStringLiteral("Внешний IP-10.0.0.1 Оператор-x");
+    int taken = 0;
+    for (int i = 0; i < 50; ++i)
+        taken += log->ShowClientConnectionRecord(client, i % 2 ? zm_rtm::ClientGoneSender()
+                                                               : zm_rtm::ClientConnectedSender());
+    EXPECT_EQ(taken, 2);
+    EXPECT_EQ(messages(), (QStringList{"The project is started", client, client}));
+    // The same sender with another category is no such record.
+    log->ShowCustomMessage(QStringLiteral("normal"), 0, QStringLiteral("own"),
+                           zm_rtm::ClientConnectedSender());
+    EXPECT_FALSE(log->ShowClientConnectionRecord(client, zm_rtm::ClientGoneSender()));
+    for (int i = 1; i <= 19; ++i)
+        log->ShowCustomMessage(QStringLiteral("normal"), i, QString::number(i), QString());
+    EXPECT_TRUE(log->ShowClientConnectionRecord(client, zm_rtm::ClientGoneSender()));
+    EXPECT_EQ(records().size(), 20);
+    log->OnStart();
+    log->OnStop();
+    log = harness.Reopen();
+    ASSERT_EQ(records().size(), 20);
+    EXPECT_TRUE(log->ShowClientConnectionRecord(client, zm_rtm::ClientConnectedSender()));
+    EXPECT_FALSE(log->ShowClientConnectionRecord(client, zm_rtm::ClientConnectedSender()));
+}
+
 TEST_F(EventLogTest, SoundsAreAskedForOnlyWhileTheRuntimeRuns)
 {
     auto* player = new RecordingPlayer;
