@@ -270,6 +270,8 @@ bool ZMNetDriverInterpetator::acceptsTag(ZMCoreBaseElement*) const
 ZMValuePathDriverInterpetator::PathSteps ZMNetDriverInterpetator::pathSteps() const
 {
     PathSteps steps;
+    // Limits fire on every path, as on the Modbus drivers it stands in for.
+    steps.limitCheckInA = true;
     steps.archiveInA = true;
     steps.limitCheckInB = true;
     return steps;

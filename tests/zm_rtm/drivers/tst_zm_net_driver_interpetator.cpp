@@ -207,6 +207,42 @@ TEST_F(NetDriverTest, AFailedReadStoresNothingAndAFailedWriteIsSentAgain)
     EXPECT_EQ(record->writes.size(), 2u);
 }
 
+// Limits set on a tag read over R5 without a filter fire, whatever its format: a value that
+// enters the high and then the low alarm zone is told each time.
+TEST_F(NetDriverTest, LimitsOfTagsWithoutAFilterFireInEveryFormat)
+{
+    std::vector<ZMCoreDriverModbusRegisterElement*> tags;
+    for (int format : {0, 1, 2}) {
+        auto* tag = addRegister(10 + format, QStringLiteral("In%1").arg(format), 0, format);
+        ZMDriverModbusRegisterSettings& s = tag->GetSettings();
+        s.setBordersUsed(true);
+        s.setBordersMessageLog(4);
+        s.setHyst(1.0);
+        s.setLL(0);
+        s.setLA(10);
+        s.setLW(20);
+        s.setHW(80);
+        s.setHA(90);
+        s.setHL(100);
+        tags.push_back(tag);
+    }
+    startRun();
+    for (int format : {0, 1, 2})
+        record->values[QStringLiteral("In%1").arg(format).toStdString()] = 95.0;
+    cycle();
+    for (int format : {0, 1, 2})
+        record->values[QStringLiteral("In%1").arg(format).toStdString()] = 5.0;
+    cycle();
+    for (auto* tag : tags) {
+        std::vector<std::pair<double, double>> told;
+        for (const BordersMessage& m : borders)
+            if (m.sender == tag->GetName())
+                told.emplace_back(m.zone, m.value);
+        EXPECT_EQ(told, (std::vector<std::pair<double, double>>{{3.0, 95.0}, {4.0, 5.0}}))
+            << tag->GetName().toStdString() << ": high alarm, then low alarm";
+    }
+}
+
 TEST_F(NetDriverTest, ManualControlMakesNoClientCall)
 {
     auto* input = addRegister(10, QStringLiteral("In"), 0);
