@@ -1,12 +1,17 @@
 // The real main window, headless: start and close, opening the fixture project into the tree,
 // the property sheet following the selection, saving and reopening, the failures of opening and
-// saving, the save question on closing, and the layout kept across a restart.
+// saving, the save question on closing, the editor tabs of every kind closed with the project,
+// and the layout kept across a restart.
 
 #include "zm_ide/mainwindow.h"
 
 #include "core/base/zm_core.h"
+#include "core/base/zm_core_editable_element.h"
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_ide/zm_x_keyboard_test_support.h"
+#include "zm_ide/editors/base/zm_abstract_editor.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -23,6 +28,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -63,6 +69,70 @@ QByteArray comparableXml(const QString& file)
                                }),
                 lines.end());
     return lines.join('\n');
+}
+
+// Every element below element, depth first.
+void collectElements(ZMCoreBaseElement* element, QList<ZMCoreBaseElement*>& out)
+{
+    for (const auto& child : std::as_const(*element).GetChildren()) {
+        out << child.data();
+        collectElements(child.data(), out);
+    }
+}
+
+// Every element of the project, depth first.
+QList<ZMCoreBaseElement*> projectElements(ZMCore* core)
+{
+    QList<ZMCoreBaseElement*> out;
+    for (const auto& top : core->GetCoreElements()) {
+        out << top.data();
+        collectElements(top.data(), out);
+    }
+    return out;
+}
+
+// The first entry of element's "Add" menu in tree that makes a kind not in present, or null; the
+// menu is built anew, since every addition rebuilds the tree's rows.
+QAction* nextAddition(ZMProjectsTreeWidget* tree, ZMCoreBaseElement* element, QMenu& menu,
+                      const QSet<int>& present)
+{
+    const QModelIndex index = zm_ide_test::elementRow(tree->Model(), element);
+    if (!index.isValid())
+        return nullptr;
+    tree->GetProjectsTreeMenu(&menu, element, element->GetType(), index);
+    for (QAction* entry : menu.actions()) {
+        for (QAction* add : entry->menu() ? entry->menu()->actions() : QList<QAction*>()) {
+            if (!add->isSeparator() && !present.contains(int(add->data().value<MenuInfo>().type)))
+                return add;
+        }
+    }
+    return nullptr;
+}
+
+// Grows the project through the tree's own "Add" menus until it holds an element of every kind
+// any of them offers (what the project held already is not added again).
+void addEveryKind(ZMProjectsTreeWidget* tree, ZMCore* core)
+{
+    QList<ZMCoreBaseElement*> pending = projectElements(core);
+    QSet<int> present;
+    for (ZMCoreBaseElement* element : pending)
+        present << int(element->GetType());
+    while (!pending.isEmpty()) {
+        ZMCoreBaseElement* element = pending.takeFirst();
+        for (;;) {
+            QMenu menu;
+            QAction* add = nextAddition(tree, element, menu, present);
+            if (!add)
+                break;
+            present << int(add->data().value<MenuInfo>().type);
+            const int before = element->ChildrenCount();
+            add->trigger();
+            for (int i = before; i < element->ChildrenCount(); ++i) {
+                pending << element->Get(i);
+                collectElements(element->Get(i), pending);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -610,6 +680,64 @@ private slots:
         QVERIFY(window->FBDContainerDock()->isHidden());
         emit tabs->onSetFBDDebugMode(false);
         QVERIFY(!window->FBDContainerDock()->isHidden());
+        QVERIFY(window->DoExit(false));
+    }
+
+    // An editor tab of every kind is open when the project closes: every editor is gone before
+    // the project's elements are, and the program goes on (another project opens).
+    void closingTheProjectEndsEveryEditorFirst_data()
+    {
+        QTest::addColumn<bool>("exit");
+        QTest::newRow("File > Close") << false;
+        QTest::newRow("File > Exit") << true;
+    }
+
+    void closingTheProjectEndsEveryEditorFirst()
+    {
+        QFETCH(bool, exit);
+        // The pump station example holds the data-source folders the fixture lacks.
+        const QString example = m_pDir->filePath("example.zm_scada_prj");
+        QVERIFY(
+            QFile::copy(ZM_PROGRAM_DIR "/DEMO/pump_station/pump_station.zm_scada_prj", example));
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, example);
+        QVERIFY(tree);
+        addEveryKind(tree, window->Core());
+        const QList<ZMCoreBaseElement*> elements = projectElements(window->Core());
+        QSet<QString> kinds;
+        ZMMainTabViewWidget* tabs = window->TabView();
+        for (ZMCoreBaseElement* element : elements) {
+            auto* editable = dynamic_cast<ZMCoreEditableElementBase*>(element);
+            // A variable opens its dialog, not a tab.
+            if (!editable || dynamic_cast<ZMCoreVariableElement*>(element))
+                continue;
+            tabs->OnWantEditElement(element, nullptr);
+            QVERIFY2(tabs->HolderOf(element), editable->EditorKey());
+            kinds << QString::fromLatin1(editable->EditorKey());
+        }
+        QApplication::processEvents();
+        QList<QPointer<ZMAbstractEditor>> editors;
+        for (ZMAbstractEditor* editor : tabs->findChildren<ZMAbstractEditor*>())
+            editors << editor;
+        QVERIFY2(kinds.contains(kProgramFBDEditor), qPrintable(kinds.values().join(' ')));
+        window->Core()->SetModified(false);
+        if (exit) {
+            window->SetAskOnExit(false);
+            window->Ui()->actionExit->trigger();
+            QVERIFY(!window->isVisible());
+        } else {
+            window->Ui()->actionClose->trigger();
+        }
+        QVERIFY(!window->Core());
+        for (const QPointer<ZMAbstractEditor>& editor : editors)
+            QVERIFY2(!editor, editor ? editor->metaObject()->className() : "");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        if (exit) {
+            window.reset();
+            return;
+        }
+        QVERIFY(open(*window, m_sProject));
         QVERIFY(window->DoExit(false));
     }
 

@@ -154,9 +154,10 @@ void ZMMainTabViewWidget::closeTab(ZMEditorHolderWidget* holder)
     ZMAbstractEditor* editor = editorOf(holder);
     editor->ReleaseAll();
     editor->DestroyEditor();
-    // The tab goes with its page; until then the page is out of the tab widget's way.
     m_pTabs->removeTab(m_pTabs->indexOf(holder));
-    holder->deleteLater();
+    // At once, not through the event loop: the element (or the whole project) mostly goes right
+    // after, and an editor's destructor may still reach it.
+    delete holder;
 }
 
 void ZMMainTabViewWidget::ReleaseAll()

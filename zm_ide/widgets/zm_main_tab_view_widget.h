@@ -11,7 +11,8 @@
 // SetTabView and Init with the sub-element; an open tab asked again becomes current and gets
 // Update with the sub-element. Every change of the current tab updates every editor. Closing a
 // tab (its button, the change notifier, the deletion of its element, closing the project) runs
-// ReleaseAll and DestroyEditor and deletes the holder through the event loop.
+// ReleaseAll and DestroyEditor and deletes the holder with its editor at once, since the element
+// (or the whole project) mostly goes right after.
 //
 // The forwarders pass palette and menu commands on to the element of the current tab when it is
 // of the fitting kind (a screen, an FBD or ST program), which hands them to its open editor.
@@ -55,7 +56,7 @@ public:
     ~ZMMainTabViewWidget() override;
 
     void SetCore(ZMCore* core);
-    // Closes every editor tab (the project is being closed).
+    // Closes every editor tab and deletes the editors (the project is being closed).
     void ReleaseAll();
     ZMStartWidget* StartWidget() const { return m_pStart; }
     QTabWidget* TabWidget() const { return m_pTabs; }
@@ -132,6 +133,7 @@ public slots:
 private:
     ZMEditorHolderWidget* holderAt(int index) const;
     static ZMAbstractEditor* editorOf(ZMEditorHolderWidget* holder);
+    // Releases the editor and deletes it with its holder before returning.
     void closeTab(ZMEditorHolderWidget* holder);
     // Every open editor, from the last tab to the first, repainted; clearUndo also empties the
     // undo history of screen editors.

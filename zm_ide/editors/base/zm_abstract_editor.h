@@ -14,9 +14,10 @@
 // and the property sheet shows it, and the editor asks for the palettes that fit it
 // (onWantShowScreenPanels with IsScreen(), onWantShowProgramFBDPanels with IsProgramFBD()).
 //
-// Ownership: the main tab view owns the widget; the element schedules its deletion (deleteLater)
-// once onDestroy was emitted. The editor keeps a plain pointer to its element, which outlives it
-// (whoever removes an element closes its tab first), and to the project and the tab view.
+// Ownership: the main tab view owns the widget and deletes it when it closes the tab; the element
+// schedules its deletion (deleteLater) once onDestroy was emitted, for an editor shown elsewhere.
+// The editor keeps a plain pointer to its element, which outlives it (whoever removes an element
+// or the project closes its tab first), and to the project and the tab view.
 // Thread: GUI thread only.
 // Errors: none reported here; editors report their own in their widgets.
 

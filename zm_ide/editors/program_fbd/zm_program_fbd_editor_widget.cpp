@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -82,6 +83,13 @@ void ZMProgramFBDEditorWidget::buildToolBar()
     QAction* redo = addAction(tr("Redo"), ":/Icons/editRedo.png");
     redo->setEnabled(false);
     connect(redo, &QAction::triggered, host, &ZMDiagramMainWidget::OnEditorRedo);
+    // On the tab itself: the keys reach them from the diagram with the focus, and only from this
+    // tab when several are open.
+    for (const auto& [action, key] : {std::pair{undo, Qt::Key_Z}, std::pair{redo, Qt::Key_Y}}) {
+        action->setShortcut(QKeySequence(Qt::CTRL + key));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QWidget::addAction(action);
+    }
     m_pToolBar->addSeparator();
     QAction* remove = addAction(tr("Delete selected   Del"), ":/ScreenEditor/Delete.png");
     remove->setShortcut(QKeySequence(Qt::Key_Delete));

@@ -152,8 +152,11 @@ QAction* ZMScreenEditorWidget::addAction(const QString& text, const char* icon,
 {
     auto* action = new QAction(QIcon(QString::fromLatin1(icon)), text, this);
     if (!keys.isEmpty()) {
+        // Also on the tab itself, so that the key reaches it from the canvas with the focus, and
+        // only from this tab when several are open.
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QWidget::addAction(action);
     }
     m_pToolBar->addAction(action);
     m_lActions << action;
@@ -177,8 +180,6 @@ void ZMScreenEditorWidget::buildToolBar()
         addAction(tr("Redo"), ":/Icons/editRedo.png", QKeySequence(Qt::CTRL + Qt::Key_Y));
     connect(undo, &QAction::triggered, this, &Self::OnUndo);
     connect(redo, &QAction::triggered, this, &Self::OnRedo);
-    m_pCanvas->addAction(undo);
-    m_pCanvas->addAction(redo);
     m_pToolBar->addSeparator();
     connect(
         addAction(tr("Delete selected"), ":/ScreenEditor/Delete.png", QKeySequence(Qt::Key_Delete)),

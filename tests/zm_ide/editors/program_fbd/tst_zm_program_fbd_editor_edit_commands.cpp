@@ -1,7 +1,7 @@
 // The FBD tab's editing commands in each mode of the diagram (editing, simulating, held at a
 // breakpoint, order of recalculation), and the clipboard commands while the simulation holds at
 // a breakpoint: they change nothing and never wait for the held simulation (a watchdog ends the
-// test process instead of letting it hang).
+// test process instead of letting it hang); undo and redo by their keys from the diagram.
 
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
 
@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QGraphicsView>
 #include <QTest>
 #include <QToolButton>
 
@@ -211,6 +212,37 @@ TEST_F(FBDTabEditCommands, EditingCommandsFollowTheMode)
     }
     // Back in the editing mode, with the selection and the clipboard as they were.
     expectCommandsOf(Mode::Editing);
+}
+
+TEST_F(FBDTabEditCommands, UndoAndRedoKeysWorkFromTheDiagramWithTheFocus)
+{
+    ASSERT_NO_FATAL_FAILURE(openTab(false));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), 20000));
+    auto* canvas = widget()->findChild<QGraphicsView*>();
+    ASSERT_TRUE(canvas);
+    canvas->setFocus();
+    ASSERT_TRUE(QApplication::focusWidget() && tab->isAncestorOf(QApplication::focusWidget()));
+    // An edit through the diagram: the AND deleted.
+    ASSERT_NO_FATAL_FAILURE(selectBlock(0));
+    widget()->DeleteSelected(false);
+    ASSERT_EQ(blocks()->GetCount(), 1);
+    const struct
+    {
+        const char* action;
+        Qt::Key key;
+        long blocks;
+    } presses[] = {
+        {"Undo", Qt::Key_Z, 2},
+        {"Redo", Qt::Key_Y, 1},
+        {"Undo", Qt::Key_Z, 2},
+    };
+    for (const auto& press : presses) {
+        tab->UpdateActions();
+        ASSERT_TRUE(action(press.action)->isEnabled()) << press.action;
+        QTest::keyClick(QApplication::focusWidget(), press.key, Qt::ControlModifier);
+        EXPECT_EQ(blocks()->GetCount(), press.blocks) << press.action;
+    }
 }
 
 TEST_F(FBDTabEditCommands, WhileHeldAtABreakpointClipboardCommandsChangeNothingAndReturn)

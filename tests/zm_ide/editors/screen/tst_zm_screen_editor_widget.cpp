@@ -1,6 +1,7 @@
 // The screen editor tab over a real project: its canvas shows the screen's items, the palette
 // places new ones, and the keys, alignments, clipboard, deletion, blocking and layers each change
-// the screen and are undone and redone on the tab's own stack.
+// the screen and are undone and redone on the tab's own stack; the editing keys work from the
+// canvas with the focus.
 
 #include "zm_ide/editors/screen/zm_screen_editor_widget.h"
 
@@ -34,6 +35,7 @@
 #include <QMimeData>
 #include <QStandardItemModel>
 #include <QTableWidget>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -321,6 +323,69 @@ TEST_F(ScreenEditorTest, CopyPasteCutAndDeleteAreUndoneAndRedone)
     EXPECT_EQ(ids(), deleted);
     canvas()->OnPaste();
     EXPECT_EQ(m_pScreen->ChildrenCount(), 5);
+}
+
+TEST_F(ScreenEditorTest, EditingKeysWorkFromTheCanvasWithTheFocus)
+{
+    // A question box took the focus: the canvas gets it back as a click would give it.
+    const auto focusCanvas = [this] {
+        m_pEditor->activateWindow();
+        canvas()->getView()->setFocus();
+        return QTest::qWaitFor(
+            [this] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && m_pEditor->isAncestorOf(focus);
+            },
+            20000);
+    };
+    QGuiApplication::clipboard()->clear();
+    ASSERT_FALSE(canvas()->isPaste());
+    const auto action = [this](const char* text) -> QAction* {
+        for (QAction* a : m_pEditor->findChildren<QAction*>())
+            if (a->text() == QString::fromLatin1(text))
+                return a;
+        return nullptr;
+    };
+    struct Step
+    {
+        const char* action;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<int> select; // empty: the selection stays
+        bool asks;
+        int children;
+    };
+    const Step steps[] = {
+        {"Copy", Qt::Key_C, Qt::ControlModifier, {0, 2}, false, 3},
+        {"Paste", Qt::Key_V, Qt::ControlModifier, {}, false, 5},
+        {"Undo", Qt::Key_Z, Qt::ControlModifier, {}, false, 3},
+        {"Redo", Qt::Key_Y, Qt::ControlModifier, {}, false, 5},
+        {"Cut", Qt::Key_X, Qt::ControlModifier, {1}, true, 4},
+        {"Delete selected", Qt::Key_Delete, Qt::NoModifier, {0}, true, 3},
+    };
+    for (const Step& step : steps) {
+        if (!step.select.empty()) {
+            canvas()->getView()->unselectAll();
+            for (int index : step.select)
+                itemOf(index)->setSelected(true);
+        }
+        // The tab's update timer enables what applies.
+        QAction* command = action(step.action);
+        ASSERT_TRUE(command) << step.action;
+        ASSERT_TRUE(QTest::qWaitFor([command] { return command->isEnabled(); }, 20000))
+            << step.action;
+        std::shared_ptr<zm_ide_test::BoxSeen> question;
+        if (step.asks)
+            question = answerNextBox(QMessageBox::Yes);
+        ASSERT_TRUE(focusCanvas()) << step.action;
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        if (question) {
+            EXPECT_TRUE(question->shown) << step.action;
+        }
+        EXPECT_EQ(m_pScreen->ChildrenCount(), step.children) << step.action;
+        // The copy filled the clipboard.
+        EXPECT_TRUE(canvas()->isPaste()) << step.action;
+    }
 }
 
 TEST_F(ScreenEditorTest, PasteRefusesClipboardTextThatIsNoScreenItems)
