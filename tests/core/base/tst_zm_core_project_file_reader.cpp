@@ -440,6 +440,25 @@ TEST_F(ReaderTest, AKindWhereItCannotStandIsRefusedWithItsPlace)
     }
 }
 
+// Elements pasted below an element pass the same check, the parent being the one pasted into.
+TEST_F(ReaderTest, APastedKindThatCannotStandInItsNewParentIsRefused)
+{
+    QSharedPointer<ZMCoreBaseElement> screen(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+        nullptr, ZMElementType::Screen, 1, QStringLiteral("Main"), -1, QString(), false));
+    const ptree pasted = fromXml(element("screen_variable", "5").toStdString() +
+                                 element("generator", "6").toStdString());
+    try {
+        Reader::AddChildElements(pasted, screen.data(), QStringLiteral("clipboard"), [] {});
+        ADD_FAILURE() << "accepted";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(QString::fromStdString(error.what()),
+                  QStringLiteral("The file \"clipboard\" is damaged: the element 6 of the kind "
+                                 "\"generator\" stands inside the element 1 of the kind "
+                                 "\"screen\", where it cannot stand. Error 11."));
+    }
+    EXPECT_EQ(screen->ChildrenCount(), 0); // nothing was added
+}
+
 TEST_F(ReaderTest, TextTheParserCannotSafelyReadIsRefusedBeforeParsing)
 {
     struct Case
