@@ -7,6 +7,8 @@ set(ZM_CORE_BASE_SOURCES
     base/zm_core_base_element.cpp
     base/zm_core_editable_element.cpp
     base/zm_core_element_type.cpp
+    # where each kind may stand in a project file
+    base/zm_core_element_placement.cpp
     # the data-source families' kinds and facts
     base/zm_driver_family.cpp
     base/zm_core_element_naming.cpp

@@ -10,6 +10,7 @@
 
 #include "core/base/zm_core_project_file_reader.h"
 
+#include "core/base/zm_core_element_placement.h"
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
@@ -213,6 +214,25 @@ QString nestedMissingTypeText(const QString& path)
         .arg(path);
 }
 
+// Where an element node stands: inside an element (its kind's type name and id), or at the top
+// level of a section (its node name; empty for the root).
+struct Standing
+{
+    static Standing Inside(const std::string& type, bool hasId, long id)
+    {
+        return {&type, hasId, id, std::string_view()};
+    }
+    static Standing AtTopOf(const char* section)
+    {
+        return {nullptr, false, -1, section ? section : ""};
+    }
+
+    const std::string* parentType;
+    bool parentHasId;
+    long parentId;
+    std::string_view section;
+};
+
 // Step 1 over any number of sections: the faults, the ids in use and the element count.
 class ElementCheck
 {
@@ -222,25 +242,29 @@ public:
     {
     }
 
-    // The element children of holder, at every depth. missingTypeText is the top level's text.
+    // The element children of holder, at every depth. missingTypeText is the top level's text;
+    // where tells what holder is.
     template <class Nodes>
-    void checkChildren(const typename Nodes::Node& holder, const QString* missingTypeText)
+    void checkChildren(const typename Nodes::Node& holder, const QString* missingTypeText,
+                       const Standing& where)
     {
         const bool nested = missingTypeText == nullptr;
         Nodes::forEachChild(holder, kElement, [&](const typename Nodes::Node& node) {
             const ElementHeader header = readHeader<Nodes>(node, nested, false);
             checkOne(header.typeName, header.hasId, header.id, header.subtype, missingTypeText,
-                     &node);
-            checkChildren<Nodes>(node, nullptr);
+                     &node, where);
+            checkChildren<Nodes>(node, nullptr,
+                                 Standing::Inside(header.typeName, header.hasId, header.id));
         });
     }
 
     // One element node; missingTypeText is null for a nested one. key names it in the fresh ids.
     void checkOne(const std::string& typeName, bool hasId, long id, int subtype,
-                  const QString* missingTypeText, const void* key)
+                  const QString* missingTypeText, const void* key, const Standing& where)
     {
         if (typeName.empty())
             fail(missingTypeText ? *missingTypeText : nestedMissingTypeText(m_sPath));
+        checkPlace(typeName, hasId, id, where);
         if (hasId)
             checkId(id);
         else
@@ -269,6 +293,38 @@ public:
     }
 
 private:
+    // An element whose kind cannot stand where it was found would be loaded where nothing opens
+    // or draws it (a generator inside a screen runs without its plug-in).
+    void checkPlace(const std::string& typeName, bool hasId, long id, const Standing& where)
+    {
+        const ZMElementType type = GetElementTypeByName(typeName);
+        if (where.parentType) {
+            if (MayStandBelow(type, GetElementTypeByName(*where.parentType)))
+                return;
+            fail(trCore("The file \"%1\" is damaged: %2 stands inside %3, where it cannot stand.")
+                     .arg(m_sPath, elementText(typeName, hasId, id),
+                          elementText(*where.parentType, where.parentHasId, where.parentId)) +
+                 QStringLiteral(" Error 11."));
+        }
+        if (MayStandAtTopOf(type, where.section))
+            return;
+        const QString place =
+            where.section.empty()
+                ? trCore("at the top level of the file")
+                : trCore("at the top of the section \"%1\"").arg(fromUtf8(where.section));
+        fail(trCore("The file \"%1\" is damaged: %2 stands %3, where it cannot stand.")
+                 .arg(m_sPath, elementText(typeName, hasId, id), place) +
+             QStringLiteral(" Error 11."));
+    }
+
+    static QString elementText(const std::string& typeName, bool hasId, long id)
+    {
+        const QString kind = fromUtf8(typeName);
+        if (!hasId)
+            return trCore("an element of the kind \"%1\" without an id").arg(kind);
+        return trCore("the element %1 of the kind \"%2\"").arg(id).arg(kind);
+    }
+
     void checkId(long id)
     {
         // Past the last id the counter would run into negative ids and the "no id" value.
@@ -628,15 +684,28 @@ ZMProjectFileReader::CheckElements(const std::vector<Section>& sections, long st
              QStringLiteral(" Error 4."));
     ElementCheck check(d.path, replaced);
     for (const Section& section : sections) {
+        const Standing top = Standing::AtTopOf(section.node);
         if (d.survey) {
             if (const zm_core_detail::ElementHolder* holder = d.streamedHolder(section)) {
-                for (const zm_core_detail::ElementRecord& record : holder->elements)
-                    check.checkOne(d.survey->typeNames[record.type], record.hasId, record.id,
-                                   record.subtype,
-                                   record.depth == 0 ? &section.missingTypeText : nullptr, &record);
+                // The records are in document order: the parent of one is the last record
+                // one level up.
+                std::vector<const zm_core_detail::ElementRecord*> open;
+                for (const zm_core_detail::ElementRecord& record : holder->elements) {
+                    open.resize(record.depth);
+                    const zm_core_detail::ElementRecord* parent =
+                        record.depth == 0 ? nullptr : open.back();
+                    const Standing where = parent
+                                               ? Standing::Inside(d.survey->typeNames[parent->type],
+                                                                  parent->hasId, parent->id)
+                                               : top;
+                    check.checkOne(
+                        d.survey->typeNames[record.type], record.hasId, record.id, record.subtype,
+                        record.depth == 0 ? &section.missingTypeText : nullptr, &record, where);
+                    open.push_back(&record);
+                }
             }
         } else if (const XmlNode* holder = d.holder(section)) {
-            check.checkChildren<DomNodes>(*holder, &section.missingTypeText);
+            check.checkChildren<DomNodes>(*holder, &section.missingTypeText, top);
         }
     }
     d.fresh.clear();
@@ -674,7 +743,9 @@ void ZMProjectFileReader::AddChildElements(const ptree& node, ZMCoreBaseElement*
     ZM_ASSERT(parent != nullptr);
     const ChildElements_sp_t nothingReplaced;
     ElementCheck check(path, nothingReplaced);
-    check.checkChildren<TreeNodes>(node, nullptr);
+    const std::string parentType = GetElementTypeName(parent->GetType());
+    check.checkChildren<TreeNodes>(node, nullptr,
+                                   Standing::Inside(parentType, true, parent->GetID()));
     FreshIds fresh;
     ZMIDCountContainer* counter = ZMIDCountContainer::instance();
     counter->SetCurrentID(check.finish(counter->GetCurrentID(), fresh).nextId);

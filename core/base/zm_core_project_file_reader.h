@@ -12,10 +12,13 @@
 //      text does not begin as XML ("The file ... is not a ZM SCADA project file"), text with
 //      control characters or nested deeper than the parser can descend (both Error 6); and
 //      parses it (a syntax error fails with the parser's own message). CheckElements then
-//      walks every element node of the sections: a type is present (Error 3), the id is in range
-//      and held by no other element of the file nor by a live element outside the project being
-//      replaced (Error 5), a screen item has a type id of 0 or more (Error 7), and the stored id
-//      counter is in range (Error 4). Nothing is built and nothing outside the reader changes.
+//      walks every element node of the sections: a type is present (Error 3), the kind may stand
+//      where it was found, inside its parent's kind or at the top of its section
+//      (zm_core_element_placement.h; the text names the element, its kind and the parent's, Error
+//      11), the id is in range and held by no other element of the file nor by a live element
+//      outside the project being replaced (Error 5), a screen item has a type id of 0 or more
+//      (Error 7), and the stored id counter is in range (Error 4). Nothing is built and nothing
+//      outside the reader changes.
 //   2. BuildElements creates the elements of a checked section with ZMTreeNodeElementsFactory,
 //      each before its children, loads each from its own node and adds nested ones to their
 //      parents.

@@ -7,6 +7,7 @@
 #include "core/base/zm_core.h"
 
 #include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_element_placement.h"
 #include "core/base/zm_core_group_element.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
@@ -34,7 +35,6 @@ constexpr char kScreensSection[] = "screens";
 constexpr char kVariablesSection[] = "variables";
 constexpr char kSysVariablesSection[] = "sys_variables";
 constexpr char kProgramsSection[] = "programs";
-constexpr char kDriversSection[] = "drivers";
 constexpr char kUsersSection[] = "users";
 constexpr char kDictionariesSection[] = "dictionaries";
 // Error numbers of the sections; 4 marks a file without workstation settings.
@@ -125,7 +125,7 @@ std::vector<ZMProjectFileReader::Section> runtimeSections(const QString& fileNam
     return {
         section(kScreensSection, kErrorScreens), section(kVariablesSection, kErrorVariables),
         section(kSysVariablesSection, kErrorSysVariables),
-        section(kProgramsSection, kErrorPrograms), section(kDriversSection, kErrorDrivers),
+        section(kProgramsSection, kErrorPrograms), section(kRuntimeDriversSection, kErrorDrivers),
         // Error 1 is also the missing file's number: the text says which of the two failed.
         section(kUsersSection, kErrorUsers, trCore("A record of the users section has no type.")),
         section(kDictionariesSection, kErrorDictionaries)};

@@ -1,5 +1,6 @@
 #include "core/base/zm_core_runtime_project_writer.h"
 
+#include "core/base/zm_core_element_placement.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_core_xml_file_writer_p.h"
@@ -283,7 +284,7 @@ void writeDrivers(XmlFileWriter& out, const QList<ZMCoreBaseElement*>& drivers,
 {
     // Every data-source family's groups are walked, so their tags follow below them.
     const std::vector<ZMElementType> groups = GetDriverGroupKinds();
-    SectionWriter writer(out, "drivers", groups, {}, 0, visitor);
+    SectionWriter writer(out, kRuntimeDriversSection, groups, {}, 0, visitor);
     const SectionWriter::Place section;
     for (ZMCoreBaseElement* element : drivers) {
         if (isOneOf(element->GetType(), groups))

@@ -93,7 +93,7 @@ const ZMSettingsFieldTable<ZMSQLDatabaseSettings>& ZMSQLDatabaseSettings::Fields
         Field::Int("message_log_index", &S::m_iMessageLogIndex, -1),
         Field::Text("filter_params", &S::m_sFilterParams),
         Field::Int("filter_usage", &S::m_iFilterUsage, 0),
-        Field::Text("sql_text", &S::m_sSQLText),
+        Field::Text("sql_text", &S::m_sSQLText).Length(zm_settings::kScriptLength),
         Field::LinkEnd(),
     };
     return table;

@@ -94,7 +94,8 @@ const ZMSettingsFieldTable<ZMProgramFBDSettings>& ZMProgramFBDSettings::Fields()
             .Sheet(kExecutionGroup, kExecutionMethodTitle, kExecutionMethodEditor),
         Field::Custom("diagram_params", &S::m_DiagramParams, ZMPageParams(), &readDiagramParams,
                       &diagramParamsText)
-            .OmittedBy(int(SaveFlag::NoFBDDiagramParams)),
+            .OmittedBy(int(SaveFlag::NoFBDDiagramParams))
+            .Length(zm_settings::kScriptLength),
     };
     return table;
 }

@@ -65,10 +65,14 @@ const ZMSettingsFieldTable<ZMProgramSTSettings>& ZMProgramSTSettings::Fields()
     static const ZMSettingsFieldTable<S> table{
         number(kExecutionMethod, &S::m_uExecutionMethod, ExecuteInThread)
             .Sheet(kExecutionGroup, kExecutionMethodTitle, kExecutionMethodEditor),
-        Field::Text("text", &S::m_sText).OmittedBy(int(SaveFlag::NoSTText)),
-        Field::Text("code", &S::m_sCode),
+        Field::Text("text", &S::m_sText)
+            .OmittedBy(int(SaveFlag::NoSTText))
+            .Length(zm_settings::kProgramLength),
+        Field::Text("code", &S::m_sCode).Length(zm_settings::kProgramLength),
         number("flags", &S::m_uFlags, 0),
-        Field::Text("ro_indexes", &S::m_sROIndexes).OmittedBy(int(SaveFlag::NoSTReadOnlyLines)),
+        Field::Text("ro_indexes", &S::m_sROIndexes)
+            .OmittedBy(int(SaveFlag::NoSTReadOnlyLines))
+            .Length(zm_settings::kScriptLength),
         Field::Custom("run_budget", &S::m_uRunBudget, zm_st_interpretator::kDefaultRunBudget,
                       &readRunBudget, &UInt32Text)
             .Sheet(kExecutionGroup,

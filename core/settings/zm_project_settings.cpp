@@ -38,9 +38,11 @@ const ZMSettingsFieldTable<ZMProjectSettings>& ZMProjectSettings::Fields()
         Field::Text("organization", &S::m_sOrganization)
             .Sheet("General", QT_TRANSLATE_NOOP("QObject", "Organization")),
         Field::Text("comment", &S::m_sComment)
-            .Sheet("General", QT_TRANSLATE_NOOP("QObject", "Comment")),
+            .Sheet("General", QT_TRANSLATE_NOOP("QObject", "Comment"))
+            .Length(zm_settings::kLongTextLength),
         Field::Text("description", &S::m_sDescription)
-            .Sheet("General", QT_TRANSLATE_NOOP("QObject", "Description")),
+            .Sheet("General", QT_TRANSLATE_NOOP("QObject", "Description"))
+            .Length(zm_settings::kLongTextLength),
         // Entered in the sheet, never written to the project file.
         Field::Text("password", &S::m_sPassword)
             .Sheet(QT_TRANSLATE_NOOP("QObject", "Project"),

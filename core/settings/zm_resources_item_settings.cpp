@@ -87,7 +87,7 @@ const ZMSettingsFieldTable<ZMResourcesLibraryTextSettings>& ZMResourcesLibraryTe
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
         Field::Text(kKeyKey, &S::m_sKey),
-        Field::Text(kTextKey, &S::m_sText),
+        Field::Text(kTextKey, &S::m_sText).Length(zm_settings::kLongTextLength),
     };
     return table;
 }
@@ -163,7 +163,8 @@ const ZMSettingsFieldTable<ZMResourcesLibrarySVGSettings>& ZMResourcesLibrarySVG
     static const ZMSettingsFieldTable<S> table{
         Field::Text(kFileNameKey, &S::m_sFileName),
         Field::Custom(kImageKey, &S::m_SVG, QByteArray(), &readBytes, &bytesText)
-            .MissingValueAsEmpty(),
+            .MissingValueAsEmpty()
+            .Length(zm_settings::kMediaLength),
     };
     return table;
 }
@@ -191,7 +192,8 @@ ZMResourcesLibraryVideoSettings::Fields()
     static const ZMSettingsFieldTable<S> table{
         Field::Text(kFileNameKey, &S::m_sFileName),
         Field::Custom(kImageKey, &S::m_Video, QByteArray(), &readBytes, &bytesText)
-            .MissingValueAsEmpty(),
+            .MissingValueAsEmpty()
+            .Length(zm_settings::kMediaLength),
     };
     return table;
 }

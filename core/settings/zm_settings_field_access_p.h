@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -53,6 +54,12 @@ template <class T> bool ClampNumber(T& value, double lowest, double highest)
         value = static_cast<T>(end);
     return true;
 }
+// The characters (Unicode code points) of a UTF-8 text, and the bytes its first longest
+// characters take (the whole text when it has no more).
+std::size_t TextCharacters(std::string_view text);
+std::size_t TextBytesOf(std::string_view text, std::size_t longest);
+// Cuts text to its first longest characters: the characters it had when it had more, else 0.
+std::size_t CutText(QString& text, std::size_t longest);
 // The clear password of a stored text. A protected text that cannot be taken back gives the empty
 // password, keeps the stored text in unreadable and shows the warning; otherwise unreadable is
 // emptied.
@@ -162,6 +169,10 @@ public:
     // whether the default lies within.
     virtual bool clamp(void*, double, double) const { return false; }
     virtual bool defaultWithin(double, double) const { return true; }
+    // Text rows: the default's stored text; link rows of text: cuts the text to longest
+    // characters, giving the characters it had when it had more, otherwise 0.
+    virtual std::string defaultText() const { return std::string(); }
+    virtual std::size_t cut(void*, std::size_t) const { return 0; }
     // The sheet's text: the stored one, but for passwords.
     virtual std::string show(const void* s) const { return write(s); }
     virtual bool take(void* s, const std::string& text) const { return read(s, text); }
@@ -299,6 +310,14 @@ public:
         else
             return true;
     }
+    std::string defaultText() const override
+    {
+        // Only a text's writer is sure to need nothing but the value (a picture's would encode it).
+        if constexpr (std::is_same_v<T, QString>)
+            return m_Write(m_Default);
+        else
+            return std::string();
+    }
 
 private:
     static constexpr bool kNumeric =
@@ -377,6 +396,20 @@ public:
     }
     ZMLinkBase* link(void* s) const override { return &m_Member(s); }
     void registerAttribute() const override { m_Register(m_Member, m_sFieldName); }
+    std::string defaultText() const override
+    {
+        if constexpr (std::is_same_v<L, ZMLinkString>)
+            return m_Default.toStdString();
+        else
+            return std::string();
+    }
+    std::size_t cut(void* s, std::size_t longest) const override
+    {
+        if constexpr (std::is_same_v<L, ZMLinkString>)
+            return CutText(m_Member(s).m_Value, longest);
+        else
+            return 0;
+    }
 
     // The registration of the field in the attribute registry of S.
     template <class S> static void RegisterIn(const ErasedMember<L>& member, const QString& name)
@@ -438,6 +471,8 @@ public:
     bool take(void* s, const std::string& text) const override;
     bool clamp(void* s, double lowest, double highest) const override;
     bool defaultWithin(double lowest, double highest) const override;
+    std::string defaultText() const override;
+    std::size_t cut(void* s, std::size_t longest) const override;
     void loadNode(void* s, const ptree& node, const std::string& key,
                   const std::string& mode) const override;
     void saveNode(const void* s, ptree& node, const std::string& key,

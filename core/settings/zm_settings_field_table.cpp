@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace zm_settings {
 
@@ -66,6 +67,25 @@ QString elementOf(const ptree& node)
     return QCoreApplication::translate("QObject", "\"%1\" (id %2)").arg(name, id);
 }
 
+// "The element ..." naming the element of node, or "A stored setting".
+QString whereOf(const ptree& node)
+{
+    const QString element = elementOf(node);
+    return element.isEmpty()
+               ? QCoreApplication::translate("QObject", "A stored setting")
+               : QCoreApplication::translate("QObject", "The element %1").arg(element);
+}
+
+void warnCut(const FieldRow& row, std::size_t stored, const ptree& node)
+{
+    warn(QCoreApplication::translate(
+             "QObject", "%1: \"%2\" holds a text of %3 characters, longer than %4; its first %4 "
+                        "are used. Save the project to keep the text used, or set the text in "
+                        "the element's properties.")
+             .arg(whereOf(node), QString::fromLatin1(row.Key()), QString::number(stored),
+                  QString::number(row.Longest())));
+}
+
 } // namespace
 
 bool EditorRange(const char* editor, double& lowest, double& highest)
@@ -85,6 +105,40 @@ bool EditorRange(const char* editor, double& lowest, double& highest)
 QString Translated(const char* text)
 {
     return QCoreApplication::translate("QObject", text);
+}
+
+std::size_t TextCharacters(std::string_view text)
+{
+    // Every byte but the continuation bytes (10xxxxxx) starts a character.
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::size_t TextBytesOf(std::string_view text, std::size_t longest)
+{
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && characters++ == longest)
+            return at;
+    }
+    return text.size();
+}
+
+std::size_t CutText(QString& text, std::size_t longest)
+{
+    std::size_t characters = 0;
+    int cutAt = -1;
+    for (int at = 0; at < text.size(); ++at) {
+        if (at > 0 && text.at(at).isLowSurrogate() && text.at(at - 1).isHighSurrogate())
+            continue;
+        if (characters++ == longest)
+            cutAt = at;
+    }
+    if (cutAt < 0)
+        return 0;
+    text.truncate(cutAt);
+    return characters;
 }
 
 bool ReadUnsigned(const std::string& text, unsigned long long highest, unsigned long long& out)
@@ -248,6 +302,16 @@ bool PartAccess::defaultWithin(double lowest, double highest) const
     return m_pInner->defaultWithin(lowest, highest);
 }
 
+std::string PartAccess::defaultText() const
+{
+    return m_pInner->defaultText();
+}
+
+std::size_t PartAccess::cut(void* s, std::size_t longest) const
+{
+    return m_pInner->cut(m_Project(s), longest);
+}
+
 ZMLinkBase* PartAccess::link(void* s) const
 {
     return m_pInner->link(m_Project(s));
@@ -264,6 +328,24 @@ template class LinkAccess<ZMLinkBool>;
 template class LinkAccess<ZMLinkDouble>;
 template class LinkAccess<ZMLinkString>;
 
+namespace {
+
+// The tables alive, for Built(); they are built under the one-time initialisation of statics,
+// possibly on several threads.
+std::mutex& builtMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<const FieldTable*>& builtTables()
+{
+    static std::vector<const FieldTable*> tables;
+    return tables;
+}
+
+} // namespace
+
 // --- Rows.
 
 FieldRow::FieldRow(const FieldRow& partRow, Projection projection)
@@ -279,6 +361,7 @@ FieldRow::FieldRow(const FieldRow& partRow, Projection projection)
     m_bRanged = partRow.m_bRanged;
     m_dLowest = partRow.m_dLowest;
     m_dHighest = partRow.m_dHighest;
+    m_uLongest = partRow.m_uLongest;
     m_iOmittingSaveFlags = partRow.m_iOmittingSaveFlags;
     m_pPluginName = partRow.m_pPluginName;
     m_pPluginText = partRow.m_pPluginText;
@@ -309,6 +392,15 @@ void FieldRow::setRange(double lowest, double highest)
     m_dHighest = highest;
 }
 
+void FieldRow::setLength(std::size_t longest)
+{
+    const bool text = m_eCodec == Codec::Text || m_eCodec == Codec::Font ||
+                      m_eCodec == Codec::Password || m_eCodec == Codec::Custom ||
+                      m_eCodec == Codec::Link;
+    ZM_ASSERT(text && longest > 0);
+    m_uLongest = longest;
+}
+
 void FieldRow::takeEditorRange()
 {
     // Only a shown row has the editor a user meets; a row's own codec names one too.
@@ -320,6 +412,9 @@ void FieldRow::takeEditorRange()
         setRange(lowest, highest);
     const bool defaultWithinRange = !m_bRanged || m_pAccess->defaultWithin(m_dLowest, m_dHighest);
     ZM_ASSERT(defaultWithinRange);
+    const bool defaultWithinLength =
+        !HasLength() || TextCharacters(m_pAccess->defaultText()) <= m_uLongest;
+    ZM_ASSERT(defaultWithinLength);
 }
 
 // --- The table.
@@ -351,6 +446,21 @@ FieldTable::FieldTable(std::vector<FieldRow> rows) : m_lRows(std::move(rows))
     sortBy(registered, &FieldRow::RegistryPosition);
     for (const std::size_t i : registered)
         m_lRows[i].Access().registerAttribute();
+    const std::lock_guard<std::mutex> lock(builtMutex());
+    builtTables().push_back(this);
+}
+
+FieldTable::~FieldTable()
+{
+    const std::lock_guard<std::mutex> lock(builtMutex());
+    std::vector<const FieldTable*>& tables = builtTables();
+    tables.erase(std::remove(tables.begin(), tables.end(), this), tables.end());
+}
+
+std::vector<const FieldTable*> FieldTable::Built()
+{
+    const std::lock_guard<std::mutex> lock(builtMutex());
+    return builtTables();
 }
 
 const FieldRow* FieldTable::Find(std::string_view key) const
@@ -377,15 +487,18 @@ void FieldTable::load(void* s, const ptree& node, const std::string& mode) const
         if (row == nullptr || !row->IsRead())
             continue;
         if (const auto value = zm_ptree::Attribute(child.second, zm_ptree::kValue)) {
-            if (row->Access().read(s, *value))
+            if (readWithin(s, *row, *value, node))
                 keepWithin(s, *row, node);
         } else if (row->ReadsMissingValueAsEmpty())
             row->Access().read(s, std::string());
     }
     for (const std::size_t i : m_lWalk) {
         const FieldRow& row = m_lRows[i];
-        if (row.IsRead())
-            row.Access().loadNode(s, node, row.Key(), mode);
+        if (!row.IsRead())
+            continue;
+        row.Access().loadNode(s, node, row.Key(), mode);
+        if (row.HasLength())
+            cutWithin(s, row, node);
     }
 }
 
@@ -498,20 +611,34 @@ void FieldTable::keepWithin(void* s, const FieldRow& row, const ptree& node) con
     const std::string stored = row.Access().write(s);
     if (!row.Access().clamp(s, row.Lowest(), row.Highest()))
         return;
-    const QString element = elementOf(node);
-    const QString where =
-        element.isEmpty() ? QCoreApplication::translate("QObject", "A stored setting")
-                          : QCoreApplication::translate("QObject", "The element %1").arg(element);
     warn(QCoreApplication::translate(
              "QObject", "%1: \"%2\" holds %3, outside %4 to %5; %6 is used. Save the project "
                         "to keep the value used, or set the value in the element's properties.")
-             .arg(where, QString::fromLatin1(row.Key()), zm_ptree::FromText(stored),
+             .arg(whereOf(node), QString::fromLatin1(row.Key()), zm_ptree::FromText(stored),
                   QString::number(row.Lowest(), 'g', 17), QString::number(row.Highest(), 'g', 17),
                   zm_ptree::FromText(row.Access().write(s))));
 }
 
+bool FieldTable::readWithin(void* s, const FieldRow& row, const std::string& text,
+                            const ptree& node) const
+{
+    const std::size_t bytes = row.HasLength() ? TextBytesOf(text, row.Longest()) : text.size();
+    if (bytes == text.size())
+        return row.Access().read(s, text);
+    warnCut(row, TextCharacters(text), node);
+    return row.Access().read(s, text.substr(0, bytes));
+}
+
+void FieldTable::cutWithin(void* s, const FieldRow& row, const ptree& node) const
+{
+    if (const std::size_t stored = row.Access().cut(s, row.Longest()))
+        warnCut(row, stored, node);
+}
+
 bool FieldTable::takeWithin(void* s, const FieldRow& row, const std::string& text) const
 {
+    if (row.HasLength() && TextBytesOf(text, row.Longest()) < text.size())
+        return false;
     if (!row.HasRange())
         return row.Access().take(s, text);
     const std::string before = row.Access().write(s);

@@ -67,6 +67,15 @@
 // a sheet edit or TakeText outside the range is refused. A default outside its row's range is a
 // programming error in the table (assertion at its construction).
 //
+// Lengths: every text row (Text, Font, Password, Custom, and the Link rows of ZMLinkString) holds
+// the most characters (Unicode code points of the stored text) it accepts, so that no text from a
+// file can make the loading or whatever reads the text later take time or memory without bound.
+// A text row accepts kTextLength unless Length(longest) gives another length (the lengths below
+// name the wider ones). Load cuts a stored text beyond its row's length to that length and shows
+// one warning naming the element, the key, the stored length and the one kept; a sheet edit or
+// TakeText beyond the length is refused. A default beyond its row's length is a programming error
+// in the table (assertion at its construction).
+//
 // The plug-in parameters: a row marked PluginParameter(name) is handed to the plug-in a runtime
 // driver opens, as the attribute name of the configuration's "Parameters" node with its stored
 // text (or the text its conversion makes of it), in table order. Rows of parts keep their mark.
@@ -107,6 +116,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -117,6 +127,18 @@
 #include <vector>
 
 namespace zm_settings {
+
+// The lengths of text rows, in characters. kTextLength serves names, titles, addresses, fonts,
+// colours and ids; the wider ones serve what a user writes at length.
+inline constexpr std::size_t kTextLength = 4096;
+// Comments, descriptions, texts of the text library and of text items, lists of screens.
+inline constexpr std::size_t kLongTextLength = 64 * 1024;
+// SQL text, a block diagram's page parameters, a point list, the read-only lines of a program.
+inline constexpr std::size_t kScriptLength = 1024 * 1024;
+// A program's source and its compiled form.
+inline constexpr std::size_t kProgramLength = 16 * 1024 * 1024;
+// Pictures, drawings and video clips kept in the project, in their stored text form.
+inline constexpr std::size_t kMediaLength = 256 * 1024 * 1024;
 
 // What kind of value a row holds; the row's behaviour comes with it from its factory.
 enum class Codec
@@ -173,6 +195,9 @@ public:
     bool HasRange() const { return m_bRanged; }
     double Lowest() const { return m_dLowest; }
     double Highest() const { return m_dHighest; }
+    // The most characters a text row accepts; false for other rows.
+    bool HasLength() const { return m_uLongest > 0; }
+    std::size_t Longest() const { return m_uLongest; }
     // The attribute name the row is handed to a plug-in under; null when it is not.
     const char* PluginName() const { return m_pPluginName; }
     // The text of the row's stored text that the plug-in takes.
@@ -195,6 +220,7 @@ protected:
 
     void setSheet(const char* group, const char* title, const char* editor);
     void setRange(double lowest, double highest);
+    void setLength(std::size_t longest);
     // A numeric row without a range of its own takes its editor's; called by the table.
     friend class FieldTable;
     void takeEditorRange();
@@ -215,6 +241,7 @@ protected:
     bool m_bRanged = false;
     double m_dLowest = 0;
     double m_dHighest = 0;
+    std::size_t m_uLongest = 0;
     const char* m_pPluginName = nullptr;
     std::string (*m_pPluginText)(const std::string&) = nullptr;
     std::shared_ptr<const zm_settings::Access> m_pAccess;
@@ -231,11 +258,14 @@ public:
     const std::vector<FieldRow>& Rows() const { return m_lRows; }
     // The plain row stored under key, or null (link rows are not looked up by key).
     const FieldRow* Find(std::string_view key) const;
+    // Every table built so far in this process, in the order they were built: for the checks
+    // that walk the declarations of every settings class.
+    static std::vector<const FieldTable*> Built();
 
 protected:
     // Builds the indexes and registers the link rows' fields in the attribute registry.
     explicit FieldTable(std::vector<FieldRow> rows);
-    ~FieldTable() = default;
+    ~FieldTable();
 
     void setDefaults(void* s) const;
     void load(void* s, const ptree& node, const std::string& mode) const;
@@ -252,8 +282,12 @@ private:
     void describe(const void* s, const FieldRow& row, ptree& parent) const;
     // Brings a value just read into its row's range; the warning names the element of node.
     void keepWithin(void* s, const FieldRow& row, const ptree& node) const;
-    // A sheet edit or TakeText: false, value unchanged, when the row refuses text or it lies
-    // outside the row's range.
+    // Reads a stored text, cut to its row's length; the warning names the element of node.
+    bool readWithin(void* s, const FieldRow& row, const std::string& text, const ptree& node) const;
+    // Cuts a link row's text just loaded to its row's length, with the same warning.
+    void cutWithin(void* s, const FieldRow& row, const ptree& node) const;
+    // A sheet edit or TakeText: false, value unchanged, when the row refuses text, it lies
+    // outside the row's range or it is longer than the row's length.
     bool takeWithin(void* s, const FieldRow& row, const std::string& text) const;
     void sortBy(std::vector<std::size_t>& order, int (FieldRow::*position)() const) const;
 
@@ -267,8 +301,8 @@ private:
 } // namespace zm_settings
 
 // One row of the field table of S: made by one of the factories, then adjusted by the chained
-// setters (Sheet, SheetRoot, Options, SheetPosition, WalkPosition, RegistryPosition, WriteOnly,
-// NotStored, MissingValueAsEmpty).
+// setters (Sheet, SheetRoot, Range, Length, Options, SheetPosition, WalkPosition,
+// RegistryPosition, WriteOnly, NotStored, MissingValueAsEmpty).
 // A plain value: copies share the row's access.
 template <class S> class ZMSettingsField : public zm_settings::FieldRow
 {
@@ -309,21 +343,24 @@ public:
     {
         using C = zm_settings::TextCodec;
         return valueRow<QString>(key, Codec::Font, "font", member, std::move(value), &C::read,
-                                 &C::write);
+                                 &C::write)
+            .Length(zm_settings::kTextLength);
     }
     static ZMSettingsField Text(const char* key, QString S::*member, QString value = QString())
     {
         using C = zm_settings::TextCodec;
         return valueRow<QString>(key, Codec::Text, "text", member, std::move(value), &C::read,
-                                 &C::write);
+                                 &C::write)
+            .Length(zm_settings::kTextLength);
     }
     // clear holds the password; unreadable the stored text that Load could not take back.
     static ZMSettingsField Password(const char* key, QString S::*clear, QString S::*unreadable)
     {
         using M = zm_settings::ErasedMember<QString>;
         return ZMSettingsField(
-            key, Codec::Password, "password",
-            std::make_shared<zm_settings::PasswordAccess>(M(clear), M(unreadable)));
+                   key, Codec::Password, "password",
+                   std::make_shared<zm_settings::PasswordAccess>(M(clear), M(unreadable)))
+            .Length(zm_settings::kTextLength);
     }
     // reader null: written, never read.
     template <class T>
@@ -335,6 +372,7 @@ public:
             valueRow<T>(key, Codec::Custom, "text", member, std::move(value), reader, writer);
         if (reader == nullptr)
             row.m_eStorage = Storage::WriteOnly;
+        row.setLength(zm_settings::kTextLength);
         return row;
     }
     // A typed link field; displayName ("Group | Title" or a title, a source text of the context
@@ -346,10 +384,13 @@ public:
     {
         static_assert(attributes::IsLinkValue<L>, "Link rows hold typed link fields");
         using A = zm_settings::LinkAccess<L>;
-        return ZMSettingsField(
+        ZMSettingsField row(
             key, Codec::Link, zm_settings::LinkEditor<L>(),
             std::make_shared<A>(zm_settings::ErasedMember<L>(member), std::move(value),
                                 zm_settings::Translated(displayName), &A::template RegisterIn<S>));
+        if constexpr (std::is_same_v<L, ZMLinkString>)
+            row.setLength(zm_settings::kTextLength);
+        return row;
     }
     // The link field of S's ZMSettingsLinkField base.
     static ZMSettingsField LinkEnd()
@@ -400,6 +441,12 @@ public:
     ZMSettingsField& Range(double lowest, double highest)
     {
         setRange(lowest, highest);
+        return *this;
+    }
+    // The most characters a text row accepts (in place of kTextLength).
+    ZMSettingsField& Length(std::size_t longest)
+    {
+        setLength(longest);
         return *this;
     }
     ZMSettingsField& Options(const char* editorOptions)

@@ -97,7 +97,8 @@ const ZMSettingsFieldTable<ZMUsersStandardGroupSettings>& ZMUsersStandardGroupSe
                       &readRights, &rightsText),
         // A value attribute that is missing empties the list, as an empty one does.
         Field::Custom("access_screen_id", &S::m_lScreens, QList<long>(), &readScreens, &screensText)
-            .MissingValueAsEmpty(),
+            .MissingValueAsEmpty()
+            .Length(zm_settings::kLongTextLength),
     };
     return table;
 }

@@ -207,7 +207,8 @@ const ZMSettingsFieldTable<ZMResourcesImageSettings>& ZMResourcesImageSettings::
     using F = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{[] {
         Rows<S> rows{F::Custom("image", Of<S>(&parts::Picture::m_Image),
-                               parts::StoredPicture<QImage>(), &readImage, &writePicture<QImage>)};
+                               parts::StoredPicture<QImage>(), &readImage, &writePicture<QImage>)
+                         .Length(zm_settings::kMediaLength)};
         append(rows, ClippingRows<S>());
         appendTail(rows);
         return rows;
@@ -236,7 +237,8 @@ const ZMSettingsFieldTable<ZMResourcesSVGSettings>& ZMResourcesSVGSettings::Fiel
     static const ZMSettingsFieldTable<S> table{[] {
         Rows<S> rows{F::Custom("image", Of<S>(&parts::Svg::m_SvgImage), QByteArray(), &readBytes,
                                &writeBytes)
-                         .MissingValueAsEmpty()};
+                         .MissingValueAsEmpty()
+                         .Length(zm_settings::kMediaLength)};
         append(rows, ClippingRows<S>());
         appendTail(rows);
         return rows;
@@ -259,10 +261,12 @@ const ZMSettingsFieldTable<ZMResourcesVideoSettings>& ZMResourcesVideoSettings::
     static const ZMSettingsFieldTable<S> table{[] {
         Rows<S> rows{
             F::Custom("image", Of<S>(&P::m_Clip), QByteArray(), &readBytes, &writeBytes)
-                .MissingValueAsEmpty(),
+                .MissingValueAsEmpty()
+                .Length(zm_settings::kMediaLength),
             F::Custom("frame", Of<S>(&P::m_Frame), parts::StoredPicture<QPixmap>(), &readFrame,
                       &writePicture<QPixmap>)
-                .MissingValueAsEmpty(),
+                .MissingValueAsEmpty()
+                .Length(zm_settings::kMediaLength),
             F::Text("file", Of<S>(&P::m_sFileName)),
             F::Link("volume", Of<S>(&P::m_Volume), 50,
                     QT_TRANSLATE_NOOP("QObject", "Video Clip | Volume"))
@@ -336,7 +340,7 @@ const ZMSettingsFieldTable<ZMResourcesTextSettings>& ZMResourcesTextSettings::Fi
     const char* const alignment = QT_TRANSLATE_NOOP("QObject", "Alignment");
     static const ZMSettingsFieldTable<S> table{[&] {
         Rows<S> rows{
-            F::Text("text", Of<S>(&P::m_sText)),
+            F::Text("text", Of<S>(&P::m_sText)).Length(zm_settings::kLongTextLength),
             F::Colour("text_color", Of<S>(&P::m_TextColor), QColor(0, 0, 255))
                 .Sheet(text, QT_TRANSLATE_NOOP("QObject", "Color")),
             // The default font is set by ToDefault.

@@ -76,7 +76,8 @@ bool ReadPoints(const std::string& text, QPolygonF& points);
 template <class S> ZMSettingsField<S> PointListRow()
 {
     return ZMSettingsField<S>::Custom("polygon", Of<S>(&zm_item_parts::Points::m_Polygon),
-                                      QPolygonF(), &ReadPoints, &WritePoints);
+                                      QPolygonF(), &ReadPoints, &WritePoints)
+        .Length(zm_settings::kScriptLength);
 }
 
 // The creator of the project-tree element over S, for the family's registration.

@@ -363,6 +363,102 @@ TEST_P(ReaderFaultTest, IsRefusedBeforeAnyElementExists)
     EXPECT_FALSE(ZMCoreIDContainer::isInstance()); // no element was made
 }
 
+// A kind that works only in its own place is refused anywhere else, read as a stream or held in
+// memory, before an element exists; the same kinds in their places are taken.
+TEST_F(ReaderTest, AKindWhereItCannotStandIsRefusedWithItsPlace)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray elements;
+        const char* expected; // "%1" stands for the path; empty: accepted
+    };
+    const auto in = [](const char* section, const QByteArray& elements) {
+        return "<" + QByteArray(section) + ">" + elements + "</" + section + ">";
+    };
+    const Case cases[] = {
+        {"GeneratorInsideAScreen",
+         in("screens", element("screen", "1", element("generator2", "2"))),
+         "the element 2 of the kind \"generator2\" stands inside the element 1 of the kind "
+         "\"screen\""},
+        {"ScreenVariableInsideAVariablesGroup",
+         in("variables", element("group_channels", "1", element("screen_variable", "2"))),
+         "the element 2 of the kind \"screen_variable\" stands inside the element 1 of the kind "
+         "\"group_channels\""},
+        {"ModbusStatusBelowAReadWriteDriver",
+         element("custom_drivers", "1",
+                 element("read_write_driver", "2", element("modbus_error", "3"))),
+         "the element 3 of the kind \"modbus_error\" stands inside the element 2 of the kind "
+         "\"read_write_driver\""},
+        {"RegisterAtTheTopOfTheScreens", in("screens", element("modbus_register", "4")),
+         "the element 4 of the kind \"modbus_register\" stands at the top of the section "
+         "\"screens\""},
+        {"DriverAtTheTopOfTheFile", element("modbus", "5"),
+         "the element 5 of the kind \"modbus\" stands at the top level of the file"},
+        {"GeneratorWithoutIdInsideAScreen",
+         in("screens", element("screen", "1",
+                               "<element type=\"generator\"><property name=\"subtype\" "
+                               "value=\"0\"/></element>")),
+         "an element of the kind \"generator\" without an id stands inside the element 1 of the "
+         "kind \"screen\""},
+        {"EveryKindInItsPlace",
+         element("sources_destinations", "1",
+                 element("generator_source", "2",
+                         element("group_generators", "3", element("generator1", "4"))) +
+                     element("net_rs_protocols", "5",
+                             element("modbus_rtu", "6",
+                                     element("group_modbus", "7", element("modbus_register", "8")) +
+                                         element("modbus_failure", "9")))) +
+             in("screens", element("screen", "10", element("screen_variable", "11"))) +
+             in("drivers", element("generator3", "12") +
+                               element("modbus", "13", element("modbus_register", "14"))),
+         ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool streamed : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (streamed ? " as a stream" : " in memory"));
+            const QByteArray xml = document(c.elements);
+            const QString path =
+                file(streamed ? xml
+                              : QByteArray(xml).replace("</ZM_SCADA>", "<!-- -->"
+                                                                       "</ZM_SCADA>"));
+            Reader reader(path);
+            ASSERT_EQ(reader.ReadsAsStream(), streamed);
+            std::vector<Reader::Section> where = root(path);
+            for (const char* section : {"screens", "variables", "drivers"})
+                where.push_back({section, QStringLiteral("untyped")});
+            try {
+                reader.CheckElements(where, 20, {});
+                EXPECT_STREQ(c.expected, "") << "accepted";
+            } catch (const std::exception& error) {
+                EXPECT_EQ(QString::fromStdString(error.what()),
+                          (kDamaged + ": " + c.expected + ", where it cannot stand. Error 11.")
+                              .arg(path));
+            }
+            EXPECT_FALSE(ZMCoreIDContainer::isInstance()); // no element was made
+        }
+    }
+}
+
+// Elements pasted below an element pass the same check, the parent being the one pasted into.
+TEST_F(ReaderTest, APastedKindThatCannotStandInItsNewParentIsRefused)
+{
+    QSharedPointer<ZMCoreBaseElement> screen(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+        nullptr, ZMElementType::Screen, 1, QStringLiteral("Main"), -1, QString(), false));
+    const ptree pasted = fromXml(element("screen_variable", "5").toStdString() +
+                                 element("generator", "6").toStdString());
+    try {
+        Reader::AddChildElements(pasted, screen.data(), QStringLiteral("clipboard"), [] {});
+        ADD_FAILURE() << "accepted";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(QString::fromStdString(error.what()),
+                  QStringLiteral("The file \"clipboard\" is damaged: the element 6 of the kind "
+                                 "\"generator\" stands inside the element 1 of the kind "
+                                 "\"screen\", where it cannot stand. Error 11."));
+    }
+    EXPECT_EQ(screen->ChildrenCount(), 0); // nothing was added
+}
+
 TEST_F(ReaderTest, TextTheParserCannotSafelyReadIsRefusedBeforeParsing)
 {
     struct Case

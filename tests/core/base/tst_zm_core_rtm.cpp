@@ -136,6 +136,9 @@ TEST_F(RuntimeCoreTest, EachDamageGivesItsOwnText)
          "Error 5."},
         {"screen_item_without_subtype.xml",
          "The file \"%1\" is damaged: the screen item 2 has the invalid type id -1. Error 7."},
+        {"generator_in_screen.xml",
+         "The file \"%1\" is damaged: the element 2 of the kind \"generator1\" stands inside the "
+         "element 1 of the kind \"screen\", where it cannot stand. Error 11."},
         {"dictionaries_without_system.xml",
          "The file \"%1\" is damaged: the dictionaries section does not begin with the system "
          "message dictionary. Error 10."},

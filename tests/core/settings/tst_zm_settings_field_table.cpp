@@ -314,6 +314,86 @@ TEST_F(FieldTableTest, ARowMayReadAMissingValueAsTheEmptyText)
     EXPECT_EQ(settings.m_sOther, QString());
 }
 
+// Text rows with the default length, a narrow one of their own and a link text.
+class LabelSettings
+{
+public:
+    LabelSettings() { Fields().SetDefaults(*this); }
+    static const ZMSettingsFieldTable<LabelSettings>& Fields()
+    {
+        using S = LabelSettings;
+        using Field = ZMSettingsField<S>;
+        static const ZMSettingsFieldTable<S> table{
+            Field::Font("font", &S::m_sFont, QStringLiteral("Sans,12")),
+            Field::Text("code", &S::m_sCode, QStringLiteral("c")).Length(8),
+            Field::Link("caption", &S::m_Caption, QStringLiteral("<text>"), "Caption"),
+        };
+        return table;
+    }
+
+    QString m_sFont;
+    QString m_sCode;
+    ZMLinkString m_Caption;
+};
+
+// A hand-edited file: a font name of a million characters delays the start by seconds and every
+// paint after it. A stored text beyond its row's length loads cut to that length, counted in
+// characters however many bytes or UTF-16 units they take, with one warning naming the element,
+// the key and both lengths; a text at the length loads as it is, without a word.
+TEST_F(FieldTableTest, AStoredTextBeyondItsLengthLoadsCutWithOneWarning)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct
+    {
+        const char* key;
+        QString stored;
+        QString kept;
+        const char* lengths; // in the warning; null: no warning
+    } cases[] = {
+        {"font", QString(1 << 20, QLatin1Char('A')), QString(4096, QLatin1Char('A')),
+         "1048576 characters, longer than 4096"},
+        {"font", QString(4096, QLatin1Char('B')), QString(4096, QLatin1Char('B')), nullptr},
+        {"code", QString(9, QChar(0x416)), QString(8, QChar(0x416)), "9 characters, longer than 8"},
+        {"code", emoji.repeated(9), emoji.repeated(8), "9 characters, longer than 8"},
+        {"code", QStringLiteral("12345678"), QStringLiteral("12345678"), nullptr},
+        {"caption", QString(4097, QLatin1Char('x')), QString(4096, QLatin1Char('x')),
+         "4097 characters, longer than 4096"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " of " + std::to_string(c.stored.size()));
+        m_lMessages.clear();
+        ptree stored = propertiesNode({{"id", std::string("3")}});
+        zm_ptree::AppendProperty(stored, "elementname", "Panel", std::string());
+        zm_ptree::AppendProperty(stored, c.key, std::string(), zm_ptree::Text(c.stored));
+        LabelSettings settings;
+        LabelSettings::Fields().Load(settings, stored);
+        std::string text;
+        if (std::string(c.key) == "caption")
+            text = zm_ptree::Text(settings.m_Caption.m_Value);
+        else
+            ASSERT_TRUE(LabelSettings::Fields().Text(settings, c.key, text));
+        EXPECT_TRUE(zm_ptree::FromText(text) == c.kept) << text.size() << " bytes kept";
+        if (!c.lengths) {
+            EXPECT_TRUE(m_lMessages.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(m_lMessages.size(), 1);
+        EXPECT_EQ(m_lMessages.first().first, ZMCoreMessageKind::Warning);
+        const QString& warning = m_lMessages.first().second;
+        for (const QString& part :
+             {QStringLiteral("\"Panel\" (id 3)"),
+              QStringLiteral("\"%1\"").arg(QLatin1String(c.key)), QString::fromLatin1(c.lengths)})
+            EXPECT_TRUE(warning.contains(part)) << warning.toStdString();
+    }
+
+    // An edit beyond the length is refused and keeps the text.
+    LabelSettings settings;
+    EXPECT_FALSE(LabelSettings::Fields().TakeText(settings, "code", "123456789"));
+    EXPECT_EQ(settings.m_sCode, QStringLiteral("c"));
+    EXPECT_TRUE(LabelSettings::Fields().TakeText(settings, "code", "12345678"));
+    EXPECT_EQ(settings.m_sCode, QStringLiteral("12345678"));
+}
+
 TEST_F(FieldTableTest, LinkFieldsCarryTheirGuidInTheClipboardModes)
 {
     PumpSettings source;

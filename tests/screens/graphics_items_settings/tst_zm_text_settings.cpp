@@ -289,3 +289,48 @@ TEST_F(TextSettingsTest, FontDefaultsFollowTheApplicationFontWhenDefaultsAreSet)
 }
 
 } // namespace
+
+namespace {
+
+// A hand-edited project gives a heading a font name of a mebibyte, which the runtime's start and
+// every paint would read and match. Opened by the real project core, the font loads cut to the
+// length of a text row, with one warning that names the item and the key.
+TEST_F(TextSettingsTest, AFontNameOfAMebibyteOpensCutWithOneWarning)
+{
+    const QString first = m_Dir.filePath(QStringLiteral("first.zm_scada_prj"));
+    long id = 0;
+    {
+        ItemProject project;
+        ZMScreenBaseGraphicsItemElement* item = project.Add(10);
+        item->SetName(QStringLiteral("Title"));
+        id = item->GetID();
+        ASSERT_TRUE(project.Save(first));
+    }
+    QByteArray xml = QByteArray::fromBase64(readFile(first));
+    const QByteArray key = "name=\"text_font\" value=\"";
+    const int from = xml.indexOf(key) + key.size();
+    ASSERT_GE(from, key.size());
+    xml.replace(from, xml.indexOf('"', from) - from, QByteArray(1 << 20, 'A') + ",16");
+    writeFile(first, xml.toBase64());
+
+    QStringList warnings;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&warnings](ZMCoreMessageKind kind, const QString& text) {
+            if (kind == ZMCoreMessageKind::Warning)
+                warnings << text;
+        });
+    const auto core = reopen(first);
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
+    auto* item =
+        dynamic_cast<ZMScreenBaseGraphicsItemElement*>(ZMCoreIDContainer::instance()->Get(id));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(settingsRows(*item).contains(QStringLiteral("text_font=") +
+                                             QString(4096, QLatin1Char('A'))));
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    for (const QString& part :
+         {QStringLiteral("\"Title\" (id %1)").arg(id), QStringLiteral("\"text_font\""),
+          QStringLiteral("1048579 characters, longer than 4096")})
+        EXPECT_TRUE(warnings.first().contains(part)) << warnings.first().toStdString();
+}
+
+} // namespace
