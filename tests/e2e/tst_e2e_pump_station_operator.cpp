@@ -1,6 +1,7 @@
 // What the operator of the pump station example is told when its field device dies, in the
 // runtime's real main window with the exported example (tst_e2e_first_project_ide) and the
-// example's own Modbus TCP simulator: killed with SIGKILL while the project runs, the status bar
+// example's own Modbus TCP simulator, on a port of this test's own, as other runs of the example
+// may serve on its port meanwhile: killed with SIGKILL while the project runs, the status bar
 // shows one red notice per connection of the driver (both lead to the simulator), each naming the
 // driver, the connection and the fault, the event-log widget on the example's
 // screen shows the fault's record once per connection, and the debug window's drivers tab marks
@@ -13,9 +14,11 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_main_thread.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
 #include "protocol/zm_graphics_general_widget_item.h"
 #include "protocol/zm_graphics_protocol_widget.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
+#include "tests/zm_free_port.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_models.h"
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
@@ -49,7 +52,21 @@ class PumpStationOperatorTest : public zm_e2e::RuntimeWindowTest
     Q_OBJECT
 
 private:
-    void startSimulator() { QVERIFY(zm_e2e::startPumpStationSimulator(m_Simulator, 60)); }
+    void startSimulator()
+    {
+        QVERIFY(m_iPort != 0);
+        QVERIFY(zm_e2e::startPumpStationSimulator(m_Simulator, 60, m_iPort));
+    }
+
+    // Both connections of the opened example lead to this test's own simulator.
+    void leadDriverToSimulator()
+    {
+        auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
+            find(*m_pWindow->Core()->GetDrivers(), kDriver));
+        QVERIFY(driver);
+        driver->GetSettings().setPort1(m_iPort);
+        driver->GetSettings().setPort2(m_iPort);
+    }
 
     QLabel* healthLabel() const
     {
@@ -133,6 +150,8 @@ private:
 
     QTemporaryDir m_Dir;
     QProcess m_Simulator;
+    // Held machine-wide for this process: after the kill no other test's server takes it.
+    const int m_iPort = zm_test::FreeLoopbackPort();
 
 private slots:
     void initTestCase()
@@ -158,6 +177,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"), project));
         m_pWindow->DoProjectOpen(project);
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+        leadDriverToSimulator();
         QVERIFY(eventLogWidget());
         m_pWindow->DoStartStop();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
@@ -175,10 +195,11 @@ private slots:
         clock.start();
         m_Simulator.kill(); // SIGKILL: the device goes without a word
         QVERIFY(m_Simulator.waitForFinished());
-        const auto noticeOf = [](const char* connection) {
+        const QString endpoint = QStringLiteral("(127.0.0.1:%1)").arg(m_iPort);
+        const auto noticeOf = [&](const char* connection) {
             return kDriver + QStringLiteral(", ") + QLatin1String(connection) +
-                   QStringLiteral(": Modbus TCP ") + QLatin1String(connection) +
-                   QStringLiteral(" (127.0.0.1:5020) has no data");
+                   QStringLiteral(": Modbus TCP ") + QLatin1String(connection) + QLatin1Char(' ') +
+                   endpoint + QStringLiteral(" has no data");
         };
         QTRY_VERIFY_WITH_TIMEOUT(shownNotice().contains(noticeOf("connection 1")) &&
                                      shownNotice().contains(noticeOf("connection 2")),
@@ -195,8 +216,8 @@ private slots:
         QCOMPARE(shownNotice(), notice);
         QCOMPARE(told.count(), 2); // once per connection
         for (const char* connection : {"connection 1 ", "connection 2 "})
-            QCOMPARE(shownRecordsWith(QLatin1String(connection) +
-                                      QStringLiteral("(127.0.0.1:5020) has no data")),
+            QCOMPARE(shownRecordsWith(QLatin1String(connection) + endpoint +
+                                      QStringLiteral(" has no data")),
                      1);
         QVERIFY(m_pWindow->grab().save(ZM_E2E_DIR "/rtm_pump_station_device_killed.png"));
 

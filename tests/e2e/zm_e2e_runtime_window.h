@@ -53,14 +53,17 @@ protected:
     std::unique_ptr<MainWindow> m_pWindow;
 };
 
-// Starts the simulator of the pump station example's folder, serving on its own port 5020 for
-// seconds; true once it said so.
-inline bool startPumpStationSimulator(QProcess& simulator, int seconds)
+// Starts the simulator of the pump station example's folder, serving for seconds on port (the
+// example's own 5020 unless given); true once it said so. The example's port is the same for
+// every test run on the machine: a test that kills the simulator takes a port of its own, or a
+// connection tried again at once may find another run's simulator there.
+inline bool startPumpStationSimulator(QProcess& simulator, int seconds, int port = 5020)
 {
     simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     simulator.start(QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/modbus_simulator.py"),
-                    {QStringLiteral("--seconds"), QString::number(seconds)});
-    return simulator.waitForReadyRead(10000); // its "on 127.0.0.1:5020" line
+                    {QStringLiteral("--seconds"), QString::number(seconds),
+                     QStringLiteral("--port"), QString::number(port)});
+    return simulator.waitForReadyRead(10000); // its "on 127.0.0.1:<port>" line
 }
 
 } // namespace zm_e2e

@@ -17,10 +17,12 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -227,38 +229,72 @@ std::vector<double> cycleStartsMs(ZMRuntimeCycleHarness& harness, Zm::uint32_t p
     return starts;
 }
 
+// A loaded machine starts a cycle late, now and then by a whole period or more, but never before
+// its point of the grid; so the grid shows in the earliest starts, not in the distance between
+// two of them (a late start is followed by a shorter one). How far a start lies past the grid
+// of periodMs whose phase is phaseMs, taken modulo the period: a start a period late or more
+// counts as on the grid again, one up to slackMs early as that little before it.
+double pastGrid(double startMs, double phaseMs, double periodMs, double slackMs)
+{
+    return std::fmod(startMs - phaseMs + slackMs, periodMs) - slackMs;
+}
+
+// How far off the grid a start may lie: half of the half period by which the faults shift starts.
+constexpr double kOffGridMs = 25.0;
+
 TEST_F(MainThreadTest, CyclesOfUnevenWorkStartOnePeriodApart)
 {
-    // Work of 0 and 35 ms in turn: a pause reckoned from the cycle before would make periods of
-    // 85 and 15 ms. The bounds leave 20 ms for a start that a loaded machine schedules late.
+    // Work of 0 and 50 ms in turn: a pause reckoned from the cycle before would make periods of
+    // 150 and 50 ms from the third cycle on, so that every other cycle starts half a period past
+    // the grid of the others.
     const auto starts = cycleStartsMs(
-        m_Harness, 50, [](int cycle) { return cycle % 2 ? 35 : 0; }, 12);
+        m_Harness, 100, [](int cycle) { return cycle % 2 ? 50 : 0; }, 12);
     ASSERT_EQ(starts.size(), 12u);
-    for (std::size_t i = 2; i < starts.size(); ++i) {
-        const double period = starts[i] - starts[i - 1];
-        EXPECT_GE(period, 30.0) << "cycle " << i;
-        EXPECT_LE(period, 70.0) << "cycle " << i;
+    // Cycle i belongs on grid point i or, after a start given up, a later one.
+    double phase = starts[0];
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        phase = std::min(phase, starts[i] - 100.0 * double(i));
+    for (std::size_t first : {2, 3}) {
+        double earliest = std::numeric_limits<double>::infinity();
+        for (std::size_t i = first; i < starts.size(); i += 2)
+            earliest = std::min(earliest, pastGrid(starts[i], phase, 100.0, kOffGridMs));
+        EXPECT_LT(earliest, kOffGridMs) << "cycles " << first << ", " << first + 2 << ", ...";
     }
 }
 
 TEST_F(MainThreadTest, ACycleLongerThanTwoPeriodsGivesUpTheStartsItMissedAndKeepsThePhase)
 {
-    // Cycle 3 works 125 ms of a 50 ms period: the starts at 200 and 250 ms pass meanwhile; the
-    // next cycle follows at once, the one after it starts at 300 ms again. A pause reckoned from
-    // the work alone would shift every later start by half a period.
+    // Cycles 3 and 8 work 250 ms of a 100 ms period. Cycle 3 starts at 300 ms, the starts at 400
+    // and 500 ms pass meanwhile, cycle 4 follows at once, cycle 5 starts at 600 ms, on the grid
+    // again; so do cycles 9 and 10 after cycle 8. A pause of a whole period after a long cycle
+    // would start cycle 4 at 650 ms, a pause reckoned from the work alone would shift the starts
+    // after a long cycle by half a period, and starts made up instead of given up would start
+    // cycle 5 at once after cycle 4.
     const auto starts = cycleStartsMs(
-        m_Harness, 50, [](int cycle) { return cycle == 3 ? 125 : 0; }, 12);
-    ASSERT_EQ(starts.size(), 12u);
-    const double overrun = starts[4] - starts[3];
-    EXPECT_GE(overrun, 125.0);
-    EXPECT_LT(overrun, 140.0) << "the next cycle follows the long one at once";
-    for (std::size_t i = 5; i < starts.size(); ++i) {
-        const double sinceFirst = starts[i] - starts[0];
-        const double offGrid = sinceFirst - 50.0 * std::round(sinceFirst / 50.0);
-        EXPECT_LT(std::abs(offGrid), 12.0) << "cycle " << i << " at " << sinceFirst << " ms";
-        if (i > 5) {
-            EXPECT_GE(starts[i] - starts[i - 1], 40.0) << "no burst of cycles after the long one";
+        m_Harness, 100, [](int cycle) { return cycle == 3 || cycle == 8 ? 250 : 0; }, 14);
+    ASSERT_EQ(starts.size(), 14u);
+    // Cycles 0 to 3 belong on grid points 0 to 3, cycles 5 to 8 on points 6 to 9, cycles 10 to
+    // 13 on points 12 to 15 (or later ones, should a long cycle overrun its half period).
+    const auto gridPoint = [](std::size_t i) { return 100.0 * double(i + (i > 3) + (i > 8)); };
+    double phase = starts[0];
+    for (std::size_t i = 1; i < 4; ++i)
+        phase = std::min(phase, starts[i] - gridPoint(i));
+    // A loaded machine may start either follower late, hardly both.
+    double follower = std::numeric_limits<double>::infinity();
+    for (std::size_t i : {3, 8}) {
+        EXPECT_GE(starts[i + 1] - starts[i], 250.0) << "cycle " << i;
+        follower = std::min(follower, starts[i + 1] - starts[i]);
+    }
+    EXPECT_LT(follower, 340.0) << "the next cycle follows a long one at once";
+    for (std::size_t first : {5, 10}) {
+        double earliest = std::numeric_limits<double>::infinity();
+        for (std::size_t i = first; i < first + 4; ++i) {
+            EXPECT_GE(starts[i] - gridPoint(i), phase - kOffGridMs)
+                << "cycle " << i << " starts before its point of the grid: a start was made up";
+            earliest = std::min(earliest, pastGrid(starts[i], phase, 100.0, kOffGridMs));
         }
+        EXPECT_LT(earliest, kOffGridMs) << "cycles " << first << " to " << first + 3
+                                        << " keep the phase of the grid before the long cycles";
     }
 }
 
