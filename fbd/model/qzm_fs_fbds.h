@@ -34,6 +34,9 @@
 class CZMBreakpoint;
 class CZMFBD;
 class CZMFBDLibDescription;
+namespace zm_fs_cycle {
+struct ZMFBDCycleFault;
+}
 
 class CZMFBDsList : public CZMDiagramList<CZMFBD, Zm::CZMFBDSettings>
 {
@@ -71,8 +74,12 @@ public:
     Zm::uint32_t Start();
     Zm::uint32_t Stop();
     Zm::uint32_t Reset(bool pass, Zm::uint32_t& flags);
-    // One step of every block with breakpoint checks: 0, 89 (a block left the step) or the
-    // first failing block's code.
+    // The start of a run by the rules of qzm_fs_program_cycle.h: 0 or the first failing start's
+    // code, with the runtime's text in GetLastDebugThreadMessageText and the block's position.
+    Zm::uint32_t StartRun();
+    // One step of every block with breakpoint checks, by the rules of qzm_fs_program_cycle.h:
+    // 0, 89 (a block left the step) or the first failing block's code, with its text; the
+    // blocks after a failing one still run.
     Zm::uint32_t Execute(IZMFBDDebugSettings* settings, Zm::uint32_t& flags,
                          IZMFBDBreakpointView* widget, IZMFBDDebugMessenger* thread);
     QString GetLastDebugThreadMessageText() const { return m_LastDebugThreadMessageText; }
@@ -82,6 +89,8 @@ public:
 
 private:
     template <class Call> Zm::uint32_t runStage(Call call, bool indexOffBlocks);
+    // Keeps the fault as the list's last result, position and text; its code.
+    Zm::uint32_t takeFault(const zm_fs_cycle::ZMFBDCycleFault& fault);
     // True when the step must end (stopped while held).
     bool checkBreakpoints(CZMFBD* block, IZMFBDDebugSettings* settings,
                           IZMFBDBreakpointView* widget, IZMFBDDebugMessenger* thread);
