@@ -169,6 +169,8 @@ public:
     void SetDebugSpeed(int speed);
 signals:
     void onMessageFromDebugThread(QString text, CZMTaskThreadMessageType type);
+    // A run that failed has ended (its failure was the last message): nothing runs any more.
+    void onDebugAborted();
 public slots:
     void doExecuteDebugThread(CZMTaskThreadStage stage, ZMDiagramDebugThread* thread);
     void doUpdateDebugThread(ZMDiagramDebugThread* thread);

@@ -191,6 +191,7 @@ void ZMDiagramMainWidget::doAbortDebugThread(QString)
         return;
     m_pDebugThread->RequestStop();
     doStopDebug();
+    emit onDebugAborted();
 }
 
 void ZMDiagramMainWidget::doUpdateDebugThread(ZMDiagramDebugThread* thread)
