@@ -7,7 +7,8 @@
 // list makes blocks from stored records by library name and class id ("Embedded" for the
 // built-in catalogue), and runs the diagram's blocks in list order for the simulation: start,
 // stop, reset and one step, in which a firing breakpoint holds the step until the debug controls
-// release it (qzm_stop_breakpoint_settings.h).
+// release it (qzm_stop_breakpoint_settings.h); a run's start and steps keep the rules the runtime
+// shares (qzm_fs_program_cycle.h).
 //
 // Ownership: the list owns its blocks (it releases those still held when it is destroyed); a
 // block owns its pins and its block object (released through Destroy), not its breakpoints; a
