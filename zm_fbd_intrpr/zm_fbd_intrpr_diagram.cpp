@@ -183,6 +183,8 @@ ZMFBDDiagram::makeModelBlock(const Block& block, zm_fs_cycle::ZMFBDCycleFault& f
         }
     zm_fs_cycle::TakeAnswer(zm_fs_cycle::StartBlock(*fbd, zmwtmRuntime), block.record.title, index,
                             fault);
+    for (int pass = 0; pass < zm_fs_cycle::kStartResetPasses; ++pass)
+        zm_fs_cycle::ResetBlock(*fbd, zmwtmRuntime);
     return std::make_unique<ModelBlock>(fbd);
 }
 

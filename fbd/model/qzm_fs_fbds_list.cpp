@@ -202,14 +202,14 @@ Zm::uint32_t CZMFBDsList::StartRun()
 {
     std::lock_guard guard(m_ListMutex);
     zm_fs_cycle::ZMFBDCycleFault fault;
-    for (int i = 0; i < m_List.size(); ++i) {
-        CZMFBD* block = m_List.at(i);
-        ZM_ASSERT(block != nullptr);
-        if (block->IsOff())
-            continue;
-        zm_fs_cycle::TakeAnswer(zm_fs_cycle::StartBlock(*block, zmwtmSimulation),
-                                block->GetFBDCaption(), i, fault);
-    }
+    for (int i = 0; i < m_List.size(); ++i)
+        if (!m_List.at(i)->IsOff())
+            zm_fs_cycle::TakeAnswer(zm_fs_cycle::StartBlock(*m_List.at(i), zmwtmSimulation),
+                                    m_List.at(i)->GetFBDCaption(), i, fault);
+    for (int pass = 0; pass < zm_fs_cycle::kStartResetPasses; ++pass)
+        for (CZMFBD* block : m_List)
+            if (!block->IsOff())
+                zm_fs_cycle::ResetBlock(*block, zmwtmSimulation);
     return takeFault(fault);
 }
 

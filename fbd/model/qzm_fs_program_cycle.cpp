@@ -9,13 +9,16 @@ std::string BlockFailureText(const std::string& title, Zm::uint32_t code)
     return "block \"" + title + "\" failed with code " + std::to_string(code);
 }
 
-Zm::uint32_t StartBlock(CZMFBD& block, CZMWorkingThreadMode mode)
+Zm::uint32_t StartBlock(CZMFBD& block, CZMWorkingThreadMode)
 {
-    const Zm::uint32_t code = block.Start(block);
+    return block.Start(block);
+}
+
+void ResetBlock(CZMFBD& block, CZMWorkingThreadMode mode)
+{
     Zm::uint32_t flags = 0;
-    // No pass: a pass would compute from inputs no step has read yet.
+    // No computation: it would compute from inputs no step has read yet.
     block.Reset(block, mode, false, flags, nullptr);
-    return code;
 }
 
 bool TakeAnswer(Zm::uint32_t code, const std::string& title, long block, ZMFBDCycleFault& fault)
