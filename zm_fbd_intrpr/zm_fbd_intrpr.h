@@ -2,9 +2,9 @@
 
 // The FBD interpreter library's object: one per FBD program and run of the cycle. It reads the
 // program's diagram from the host when initialised and runs it on every Execute; a diagram it
-// refused (an unknown block, a broken link) does not run, and each Execute answers the refusal's
-// code. Faults are written to the host's log (Qt's warning channel, which the runtime keeps in its
-// log file), each kind once until a success of that step in between.
+// refused (an unknown block, a broken link, a block that fails to start) does not run, and each
+// Execute answers the refusal's code. Faults are written to the host's log (Qt's warning channel,
+// which the runtime keeps in its log file), each kind once until a success of that step in between.
 //
 // Ownership: made by the exported Create, deleted by its own Destroy.
 // Thread: one thread at a time, serialised by the host.

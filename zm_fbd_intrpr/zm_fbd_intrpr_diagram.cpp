@@ -8,6 +8,7 @@
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "fbd/model/qzm_fs_entries_list.h"
 #include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_program_cycle.h"
 #include "fbd/model/qzm_fs_registers.h"
 
 #include <QString>
@@ -161,8 +162,10 @@ private:
 ZMFBDDiagram::ZMFBDDiagram() = default;
 ZMFBDDiagram::~ZMFBDDiagram() = default;
 
-// The pins keep their records but no links: the interpreter hands them their values.
-std::unique_ptr<ZMFBDBlock> ZMFBDDiagram::makeModelBlock(const Block& block)
+// The pins keep their records but no links: the interpreter hands them their values. The
+// block is started as the program's start starts every block; a failing start is the fault.
+std::unique_ptr<ZMFBDBlock>
+ZMFBDDiagram::makeModelBlock(const Block& block, zm_fs_cycle::ZMFBDCycleFault& fault, long index)
 {
     if (!m_ModelBlocks)
         m_ModelBlocks = std::make_unique<ModelBlocks>();
@@ -178,9 +181,10 @@ std::unique_ptr<ZMFBDBlock> ZMFBDDiagram::makeModelBlock(const Block& block)
                 pin.EntryLinkType = CZMLinkType::NoLink;
             fbd->AddEntry(pin, error);
         }
-    Zm::uint32_t flags = 0;
-    fbd->Start(*fbd);
-    fbd->Reset(*fbd, zmwtmRuntime, false, flags, nullptr);
+    zm_fs_cycle::TakeAnswer(zm_fs_cycle::StartBlock(*fbd, zmwtmRuntime), block.record.title, index,
+                            fault);
+    for (int pass = 0; pass < zm_fs_cycle::kStartResetPasses; ++pass)
+        zm_fs_cycle::ResetBlock(*fbd, zmwtmRuntime);
     return std::make_unique<ModelBlock>(fbd);
 }
 
@@ -287,6 +291,7 @@ ZMFBDResult ZMFBDDiagram::makeBlocks()
 {
     ZMFBDResult result;
     std::string unknown;
+    zm_fs_cycle::ZMFBDCycleFault started;
     for (std::size_t b = 0; b < m_Blocks.size(); ++b) {
         Block& block = *m_Blocks[b];
         if (block.record.isOff())
@@ -296,7 +301,7 @@ ZMFBDResult ZMFBDDiagram::makeBlocks()
         if (maker)
             block.object = maker({block.record, block.inputPins, block.outputPins});
         else
-            block.object = makeModelBlock(block);
+            block.object = makeModelBlock(block, started, long(b));
         if (block.object)
             continue;
         if (!unknown.empty())
@@ -311,6 +316,8 @@ ZMFBDResult ZMFBDDiagram::makeBlocks()
     if (!unknown.empty())
         fail(result, kResultUnknownBlock,
              "the diagram holds blocks no block library of the interpreter provides: " + unknown);
+    if (started.code != kResultOk)
+        fail(result, kResultBlockFailed, started.text);
     return result;
 }
 
@@ -318,9 +325,12 @@ ZMFBDResult ZMFBDDiagram::Run(IZMExecuteInterface& host)
 {
     ZMFBDResult result;
     readInputs(host, result);
-    for (auto& block : m_Blocks)
-        if (!runBlock(*block, host, result))
+    zm_fs_cycle::ZMFBDCycleFault fault;
+    for (std::size_t b = 0; b < m_Blocks.size(); ++b)
+        if (!runBlock(*m_Blocks[b], long(b), host, fault))
             break;
+    if (fault.code != kResultOk)
+        fail(result, kResultBlockFailed, fault.text);
     writeOutputs(host, result);
     return result;
 }
@@ -340,7 +350,8 @@ void ZMFBDDiagram::readInputs(IZMExecuteInterface& host, ZMFBDResult& result)
     }
 }
 
-bool ZMFBDDiagram::runBlock(Block& block, IZMExecuteInterface& host, ZMFBDResult& result)
+bool ZMFBDDiagram::runBlock(Block& block, long index, IZMExecuteInterface& host,
+                            zm_fs_cycle::ZMFBDCycleFault& fault)
 {
     if (!block.object)
         return true;
@@ -349,9 +360,7 @@ bool ZMFBDDiagram::runBlock(Block& block, IZMExecuteInterface& host, ZMFBDResult
         block.inputValues[i] = *block.inputs.GetEntry(long(i))->Update().Data();
     ZMFBDBlockRun run{block.inputValues, block.outputValues, &host};
     const Zm::uint32_t code = block.object->Execute(run);
-    if (code != kResultOk && code != kFBDLeaveStep)
-        fail(result, kResultBlockFailed,
-             "block \"" + block.record.title + "\" failed with code " + std::to_string(code));
+    const bool goOn = zm_fs_cycle::TakeAnswer(code, block.record.title, index, fault);
     // The outputs keep their values as given, dimension included; a register an output writes
     // is marked written for this run.
     for (std::size_t i = 0; i < block.outputPins.size() && i < block.outputValues.size(); ++i) {
@@ -366,7 +375,7 @@ bool ZMFBDDiagram::runBlock(Block& block, IZMExecuteInterface& host, ZMFBDResult
         *reg->Data() = block.outputValues[i];
         reg->SetRegisterDataChanged(true);
     }
-    return code != kFBDLeaveStep;
+    return goOn;
 }
 
 void ZMFBDDiagram::writeOutputs(IZMExecuteInterface& host, ZMFBDResult& result)

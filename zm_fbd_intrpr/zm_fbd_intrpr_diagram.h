@@ -10,7 +10,9 @@
 // outputs linked to registers store into those; every register of an output variable (direction
 // 1 or 2) then gives its value to the variable, telling whether a block wrote it in this run.
 // A block switched off does not run and keeps its outputs; a switched-off register keeps its
-// value, and pins linked to it read their stored value instead.
+// value, and pins linked to it read their stored value instead. The program starts and steps by
+// the rules the development environment's simulation shares (fbd/model/qzm_fs_program_cycle.h):
+// no block computes before the first run, and a block failing in a run does not stop the others.
 //
 // Registers and pins are the FBD model's own (CZMRegister, CZMEntry), so values move between
 // them as they do in the development environment's simulation: an input pin pulls from its far
@@ -25,7 +27,8 @@
 // block that answers 89 ends the run's blocks without a fault.
 //
 // Errors: Load refuses a diagram with a block of a class no library provides or with a link to
-// a block, pin or register the diagram lacks (kResultUnknownBlock, kResultBadLink); a run goes on
+// a block, pin or register the diagram lacks (kResultUnknownBlock, kResultBadLink), or one whose
+// block fails to start (kResultBlockFailed); a run goes on
 // past a missing variable or a failing block and reports the first such fault
 // (kResultVariableMissing, kResultBlockFailed). Each result comes with its text.
 
@@ -37,6 +40,9 @@
 #include <vector>
 
 class CZMRegister;
+namespace zm_fs_cycle {
+struct ZMFBDCycleFault;
+}
 namespace zm_fbd_interpretator {
 class IZMExecuteInterface;
 }
@@ -71,12 +77,13 @@ private:
     ZMFBDResult makeBlocks();
     void readInputs(zm_fbd_interpretator::IZMExecuteInterface& host, ZMFBDResult& result);
     // False when the block ended the run's blocks (89).
-    bool runBlock(Block& block, zm_fbd_interpretator::IZMExecuteInterface& host,
-                  ZMFBDResult& result);
+    bool runBlock(Block& block, long index, zm_fbd_interpretator::IZMExecuteInterface& host,
+                  zm_fs_cycle::ZMFBDCycleFault& fault);
     void writeOutputs(zm_fbd_interpretator::IZMExecuteInterface& host, ZMFBDResult& result);
 
     void linkPins();
-    std::unique_ptr<ZMFBDBlock> makeModelBlock(const Block& block);
+    std::unique_ptr<ZMFBDBlock> makeModelBlock(const Block& block,
+                                               zm_fs_cycle::ZMFBDCycleFault& fault, long index);
 
     struct ModelBlocks;
     std::unique_ptr<ModelBlocks> m_ModelBlocks; // outlives the blocks that run them

@@ -7,7 +7,8 @@
 // list makes blocks from stored records by library name and class id ("Embedded" for the
 // built-in catalogue), and runs the diagram's blocks in list order for the simulation: start,
 // stop, reset and one step, in which a firing breakpoint holds the step until the debug controls
-// release it (qzm_stop_breakpoint_settings.h).
+// release it (qzm_stop_breakpoint_settings.h); a run's start and steps keep the rules the runtime
+// shares (qzm_fs_program_cycle.h).
 //
 // Ownership: the list owns its blocks (it releases those still held when it is destroyed); a
 // block owns its pins and its block object (released through Destroy), not its breakpoints; a
@@ -34,6 +35,9 @@
 class CZMBreakpoint;
 class CZMFBD;
 class CZMFBDLibDescription;
+namespace zm_fs_cycle {
+struct ZMFBDCycleFault;
+}
 
 class CZMFBDsList : public CZMDiagramList<CZMFBD, Zm::CZMFBDSettings>
 {
@@ -71,8 +75,12 @@ public:
     Zm::uint32_t Start();
     Zm::uint32_t Stop();
     Zm::uint32_t Reset(bool pass, Zm::uint32_t& flags);
-    // One step of every block with breakpoint checks: 0, 89 (a block left the step) or the
-    // first failing block's code.
+    // The start of a run by the rules of qzm_fs_program_cycle.h: 0 or the first failing start's
+    // code, with the runtime's text in GetLastDebugThreadMessageText and the block's position.
+    Zm::uint32_t StartRun();
+    // One step of every block with breakpoint checks, by the rules of qzm_fs_program_cycle.h:
+    // 0, 89 (a block left the step) or the first failing block's code, with its text; the
+    // blocks after a failing one still run.
     Zm::uint32_t Execute(IZMFBDDebugSettings* settings, Zm::uint32_t& flags,
                          IZMFBDBreakpointView* widget, IZMFBDDebugMessenger* thread);
     QString GetLastDebugThreadMessageText() const { return m_LastDebugThreadMessageText; }
@@ -82,6 +90,8 @@ public:
 
 private:
     template <class Call> Zm::uint32_t runStage(Call call, bool indexOffBlocks);
+    // Keeps the fault as the list's last result, position and text; its code.
+    Zm::uint32_t takeFault(const zm_fs_cycle::ZMFBDCycleFault& fault);
     // True when the step must end (stopped while held).
     bool checkBreakpoints(CZMFBD* block, IZMFBDDebugSettings* settings,
                           IZMFBDBreakpointView* widget, IZMFBDDebugMessenger* thread);

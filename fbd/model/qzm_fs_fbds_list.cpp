@@ -5,6 +5,7 @@
 
 #include "fbd/model/qzm_fs_breakpoints.h"
 #include "fbd/model/qzm_fs_fbd_libraries.h"
+#include "fbd/model/qzm_fs_program_cycle.h"
 #include "fbd/model/qzm_stop_breakpoint_settings.h"
 
 #include <QCoreApplication>
@@ -197,37 +198,53 @@ Zm::uint32_t CZMFBDsList::Reset(bool pass, Zm::uint32_t& flags)
                     true);
 }
 
+Zm::uint32_t CZMFBDsList::StartRun()
+{
+    std::lock_guard guard(m_ListMutex);
+    zm_fs_cycle::ZMFBDCycleFault fault;
+    for (int i = 0; i < m_List.size(); ++i)
+        if (!m_List.at(i)->IsOff())
+            zm_fs_cycle::TakeAnswer(zm_fs_cycle::StartBlock(*m_List.at(i), zmwtmSimulation),
+                                    m_List.at(i)->GetFBDCaption(), i, fault);
+    for (int pass = 0; pass < zm_fs_cycle::kStartResetPasses; ++pass)
+        for (CZMFBD* block : m_List)
+            if (!block->IsOff())
+                zm_fs_cycle::ResetBlock(*block, zmwtmSimulation);
+    return takeFault(fault);
+}
+
+Zm::uint32_t CZMFBDsList::takeFault(const zm_fs_cycle::ZMFBDCycleFault& fault)
+{
+    m_LastResult = fault.code;
+    m_ErrorFBDIndex = fault.block;
+    m_LastDebugThreadMessageText = QString::fromStdString(fault.text);
+    return fault.code;
+}
+
 Zm::uint32_t CZMFBDsList::Execute(IZMFBDDebugSettings* settings, Zm::uint32_t& flags,
                                   IZMFBDBreakpointView* widget, IZMFBDDebugMessenger* thread)
 {
-    m_LastResult = 0;
     std::lock_guard guard(m_ListMutex);
+    zm_fs_cycle::ZMFBDCycleFault fault;
     for (int i = 0; i < m_List.size(); ++i) {
         CZMFBD* block = m_List.at(i);
         ZM_ASSERT(block != nullptr);
-        m_ErrorFBDIndex = i;
         if (block->IsOff())
             continue;
         block->GetIndex();
-        m_LastResult = block->Execute(*block, zmwtmSimulation, flags, nullptr);
-        if (m_LastResult == kFBDLeaveStep)
-            return m_LastResult;
+        const Zm::uint32_t code = block->Execute(*block, zmwtmSimulation, flags, nullptr);
+        if (!zm_fs_cycle::TakeAnswer(code, block->GetFBDCaption(), i, fault)) {
+            takeFault(fault);
+            return fault.code != kFBDDone ? fault.code : kFBDLeaveStep;
+        }
         if (flags & 1u) {
             std::this_thread::sleep_for(std::chrono::microseconds(5000));
             flags &= ~1u;
         }
-        if (m_LastResult != 0) {
-            m_LastDebugThreadMessageText = translated("(%1): Operation \"Execute FBD\", FBD: %2.")
-                                               .arg(m_LastResult)
-                                               .arg(i + 1);
-            if (thread)
-                thread->sendMessage(m_LastDebugThreadMessageText, kDebugMessageError);
-            return m_LastResult;
-        }
         if (bl::IsStopped() || checkBreakpoints(block, settings, widget, thread))
-            return 0;
+            break;
     }
-    return 0;
+    return takeFault(fault);
 }
 
 bool CZMFBDsList::checkBreakpoints(CZMFBD* block, IZMFBDDebugSettings* settings,

@@ -528,8 +528,8 @@ void ZMProgramFBDEditorDebugWidget::OnUpdateTimer()
 void ZMProgramFBDEditorDebugWidget::showState()
 {
     const CZMDebugRunState state = m_debugSettings->GetRunState();
-    m_start->setEnabled(state != CZMDebugRunState::Running);
-    m_pause->setEnabled(state != CZMDebugRunState::Stopped);
+    m_start->setEnabled(!m_runEnded && state != CZMDebugRunState::Running);
+    m_pause->setEnabled(!m_runEnded && state != CZMDebugRunState::Stopped);
     const bool held = state == CZMDebugRunState::HeldAtBreakpoint;
     m_tabs->setTabText(0, state == CZMDebugRunState::Running ? tr("Debugging is in progress")
                           : held ? tr("Debugging - Stopped at the breakpoint")
@@ -544,9 +544,16 @@ void ZMProgramFBDEditorDebugWidget::showState()
                              : tr("Begin debugging    Ctrl+F9"));
 }
 
+void ZMProgramFBDEditorDebugWidget::SetRunEnded(bool ended)
+{
+    m_runEnded = ended;
+    if (m_debugSettings)
+        OnUpdateTimer();
+}
+
 void ZMProgramFBDEditorDebugWidget::setRunning(bool running)
 {
-    if (!m_debugSettings)
+    if (!m_debugSettings || (running && m_runEnded))
         return;
     if (m_debugSettings->GetRunState() == CZMDebugRunState::HeldAtBreakpoint) {
         CZMBreakpoint* breakpoint = sim::ReleaseHeldStep(!running);

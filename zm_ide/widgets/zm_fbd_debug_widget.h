@@ -51,6 +51,8 @@ public:
     int GetSpeedValue() const;
     int GetObjectType() const;
     void SetMessageFromDebugThread(const QString& text, CZMTaskThreadMessageType type);
+    // A run that failed offers neither Start nor Pause: nothing would run them.
+    void SetRunEnded(bool ended);
     void SaveLog(const QString& text, CZMTaskThreadMessageType type);
     void ClearMessageLog();
     void SetTimer();
@@ -112,6 +114,7 @@ private:
     std::mutex m_messagesMutex;
     bool m_released = false;
     bool m_loadingPositions = false;
+    bool m_runEnded = false;
 
     QTabWidget* m_tabs = nullptr;
     QComboBox* m_category = nullptr;

@@ -95,4 +95,30 @@ TEST(EmbeddedFbdLogic, ExitEndsTheStepOfTheBlockList)
         << "the block after the exit did not run";
 }
 
+// The start resets twice without computing: an input linked to a block later in the diagram
+// takes that block's reset type, and no block has computed before the first step.
+TEST(EmbeddedFbdLogic, TheStartSettlesTypesFromLaterBlocksWithoutComputing)
+{
+    ZMEmbeddedFBDTestBench::Diagram diagram;
+    CZMFBDsList list(&diagram);
+    auto add = [&](Zm::uint32_t id) {
+        Zm::CZMFBDSettings r;
+        r.class_id = id;
+        r.lib_name = "Embedded";
+        int error = 0;
+        CZMFBD* block = list.CreateFBD(r, false, true, error);
+        block->Init(*block);
+        return block;
+    };
+    CZMFBD* sum = add(201);
+    CZMFBD* meander = add(801);
+    sum->GetEntry(tdIN, 1)->SetLink(meander->GetEntry(tdOUT, 0), CZMLinkType::FBDOut, 1, 0);
+    // Stored with another type than its reset gives it.
+    ASSERT_EQ(meander->ResetValueEntryAsDWord(tdOUT, 0, 0), 0u);
+    ASSERT_EQ(meander->GetEntry(tdOUT, 0)->GetEntryDimension(), dtUDINT);
+    EXPECT_EQ(list.StartRun(), 0u);
+    EXPECT_EQ(sum->GetEntry(tdIN, 1)->GetEntryDimension(), dtBOOL);
+    EXPECT_EQ(meander->GetEntry(tdOUT, 0)->Data()->to_double(), 0.0) << "the meander computed";
+}
+
 } // namespace

@@ -301,20 +301,24 @@ TEST_F(FBDBlocks, AStepRunsTheBlocksInOrderThroughTheirLinks)
     EXPECT_EQ(output(adder), 10);
 }
 
-TEST_F(FBDBlocks, StepCodesEndTheStep)
+// An exit ends the step's blocks; a failing block is the step's fault, named as the station's
+// log names it, and the blocks after it still run.
+TEST_F(FBDBlocks, AnExitEndsTheStepAndAFailureDoesNot)
 {
     CZMFBD* exit = add(2);
     CZMFBD* after = add(1);
+    exit->SetFBDCaption("CODE");
     exit->GetEntry(tdIN, 0)->SetConstant(CZMData(dtUDINT, zmdtValue, kFBDLeaveStep), true);
     EXPECT_EQ(step(), kFBDLeaveStep);
     EXPECT_EQ(output(after), 0); // not run
-    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_TRUE(list->GetLastDebugThreadMessageText().isEmpty());
 
     exit->GetEntry(tdIN, 0)->SetConstant(CZMData(dtUDINT, zmdtValue, 5), true);
     EXPECT_EQ(step(), 5u);
     EXPECT_EQ(list->GetErrorFBDIndex(), 0);
-    EXPECT_EQ(host.messages, QStringList{"(5): Operation \"Execute FBD\", FBD: 1."});
-    EXPECT_EQ(host.kinds.back(), kDebugMessageError);
+    EXPECT_EQ(list->GetLastDebugThreadMessageText(), "block \"CODE\" failed with code 5");
+    EXPECT_EQ(output(after), 1);
+    EXPECT_TRUE(host.messages.isEmpty()); // the simulation reports it, once
 }
 
 TEST_F(FBDBlocks, ABreakpointHoldsTheStepUntilReleased)

@@ -143,6 +143,7 @@ public slots:
     void OnDebug(bool checked);
     void OnDebugSpeedChanged(int speed);
     void OnMessageFromDebugThread(QString text, CZMTaskThreadMessageType type);
+    void OnDebugAborted();
 
 private:
     void buildDebugging();

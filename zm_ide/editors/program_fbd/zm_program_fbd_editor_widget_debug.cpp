@@ -74,6 +74,7 @@ void ZMProgramFBDEditorWidget::buildDebugging()
 
     connect(m_pDiagram, &ZMDiagramMainWidget::onMessageFromDebugThread, this,
             &Self::OnMessageFromDebugThread);
+    connect(m_pDiagram, &ZMDiagramMainWidget::onDebugAborted, this, &Self::OnDebugAborted);
     connect(m_pDebugPanel, &ZMProgramFBDEditorDebugWidget::onSpeedChanged, this,
             &Self::OnDebugSpeedChanged);
     HideDebugWindow();
@@ -125,6 +126,7 @@ void ZMProgramFBDEditorWidget::SetDebugMode()
     m_pDiagram->SetDiagramMode(zmfdmDebug);
     setVariablesPanelsDisabled(true);
     ShowDebugWindow();
+    m_pDebugPanel->SetRunEnded(false);
     m_pDiagram->DoStartDebug(m_pDebugSettings, m_pDebugPanel->GetSpeedValue());
     {
         const QSignalBlocker blocker(m_pDebugAction);
@@ -159,6 +161,13 @@ void ZMProgramFBDEditorWidget::OnDebugSpeedChanged(int speed)
 void ZMProgramFBDEditorWidget::OnMessageFromDebugThread(QString text, CZMTaskThreadMessageType type)
 {
     m_pDebugPanel->SetMessageFromDebugThread(text, type);
+}
+
+// The panel keeps the failure in its log and shows the run stopped, not in progress.
+void ZMProgramFBDEditorWidget::OnDebugAborted()
+{
+    m_pDebugSettings->SetRunState(CZMDebugRunState::Stopped);
+    m_pDebugPanel->SetRunEnded(true);
 }
 
 void ZMProgramFBDEditorWidget::ShowDebugWindow()

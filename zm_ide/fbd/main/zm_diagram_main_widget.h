@@ -169,6 +169,8 @@ public:
     void SetDebugSpeed(int speed);
 signals:
     void onMessageFromDebugThread(QString text, CZMTaskThreadMessageType type);
+    // A run that failed has ended (its failure was the last message): nothing runs any more.
+    void onDebugAborted();
 public slots:
     void doExecuteDebugThread(CZMTaskThreadStage stage, ZMDiagramDebugThread* thread);
     void doUpdateDebugThread(ZMDiagramDebugThread* thread);
@@ -179,6 +181,7 @@ public slots:
 private:
     void runDebugStage(CZMTaskThreadStage stage, ZMDiagramDebugThread* thread);
     void runDebugStep(ZMDiagramDebugThread* thread);
+    void reportStepFault(Zm::uint32_t code, ZMDiagramDebugThread* thread);
     // Releases a held step and shows its breakpoint as no longer triggered.
     void releaseHeldStep(bool abandon);
     // Waits for the simulation thread to end and forgets it.
@@ -191,6 +194,7 @@ private:
     ZMDiagramDebugBreakpointView* m_pDebugBreakpointView = nullptr;
     QTimer* m_pDebugEndTimer = nullptr;
     bool m_bDebugOnCall = false;
+    Zm::uint32_t m_uDebugReportedFault = 0; // the blocks' fault last told, 0 after a clean step
 
     // --- The editor's clipboard and undo commands, passed to the diagram widget
     // (zm_diagram_main_widget_edit.cpp).

@@ -65,6 +65,14 @@ void failIf(Zm::uint32_t code, const QString& text)
         throw std::logic_error(text.toStdString());
 }
 
+// The list's text is read once its call has returned, never before it as an argument beside
+// the call could be.
+template <class List> void failIf(Zm::uint32_t code, const List* list)
+{
+    if (code != 0)
+        failIf(code, list->GetLastDebugThreadMessageText());
+}
+
 } // namespace
 
 void ZMDiagramMainWidget::DoStartDebug(ZMProgramFBDEditorDebugSettings* settings, int speed)
@@ -183,6 +191,7 @@ void ZMDiagramMainWidget::doAbortDebugThread(QString)
         return;
     m_pDebugThread->RequestStop();
     doStopDebug();
+    emit onDebugAborted();
 }
 
 void ZMDiagramMainWidget::doUpdateDebugThread(ZMDiagramDebugThread* thread)
@@ -218,19 +227,15 @@ void ZMDiagramMainWidget::runDebugStage(CZMTaskThreadStage stage, ZMDiagramDebug
 {
     switch (stage) {
     case zmttsStart: {
+        m_uDebugReportedFault = 0;
         Zm::uint32_t code = m_pRegisters->Start();
         failIf(code, translated("(%1): Operation \"Start\", Register %2.")
                          .arg(code)
                          .arg(m_pRegisters->GetErrorRegisterIndex() + 1));
-        code = m_pFBDs->Start();
-        failIf(code, translated("(%1): Operation \"Start\", FBD %2.")
-                         .arg(code)
-                         .arg(m_pFBDs->GetErrorFBDIndex() + 1));
         unsigned flags = 0;
-        failIf(m_pRegisters->Reset(flags), m_pRegisters->GetLastDebugThreadMessageText());
-        Zm::uint32_t blockFlags = 0;
-        failIf(m_pFBDs->Reset(false, blockFlags), m_pFBDs->GetLastDebugThreadMessageText());
-        failIf(m_pFBDs->Reset(true, blockFlags), m_pFBDs->GetLastDebugThreadMessageText());
+        failIf(m_pRegisters->Reset(flags), m_pRegisters);
+        // The station's start: no block computes before the first step has read the inputs.
+        failIf(m_pFBDs->StartRun(), m_pFBDs);
         break;
     }
     case zmttsStep:
@@ -239,8 +244,8 @@ void ZMDiagramMainWidget::runDebugStage(CZMTaskThreadStage stage, ZMDiagramDebug
     case zmttsStop:
         if (m_bDebugOnCall)
             break;
-        failIf(m_pRegisters->Stop(), m_pRegisters->GetLastDebugThreadMessageText());
-        failIf(m_pFBDs->Stop(), m_pFBDs->GetLastDebugThreadMessageText());
+        failIf(m_pRegisters->Stop(), m_pRegisters);
+        failIf(m_pFBDs->Stop(), m_pFBDs);
         break;
     }
 }
@@ -251,21 +256,29 @@ void ZMDiagramMainWidget::runDebugStep(ZMDiagramDebugThread* thread)
         return;
     unsigned flags = 0;
     IZMFBDBreakpointView* view = m_pDebugBreakpointView;
-    failIf(m_pRegisters->Execute(m_pDebugSettings, tdIN, flags, view, thread),
-           m_pRegisters->GetLastDebugThreadMessageText());
+    failIf(m_pRegisters->Execute(m_pDebugSettings, tdIN, flags, view, thread), m_pRegisters);
     if (sim::TakeAbandon())
         return;
     Zm::uint32_t blockFlags = 0;
     const Zm::uint32_t code = m_pFBDs->Execute(m_pDebugSettings, blockFlags, view, thread);
-    // The exit block ends the pass early; that is no failure.
-    if (code != kFBDLeaveStep)
-        failIf(code, m_pFBDs->GetLastDebugThreadMessageText());
+    reportStepFault(code == kFBDLeaveStep ? kFBDDone : code, thread);
     if (sim::TakeAbandon())
         return;
-    failIf(m_pRegisters->Execute(m_pDebugSettings, tdOUT, flags, view, thread),
-           m_pRegisters->GetLastDebugThreadMessageText());
+    failIf(m_pRegisters->Execute(m_pDebugSettings, tdOUT, flags, view, thread), m_pRegisters);
     if (sim::TakeAbandon())
         return;
     if (m_bDebugOnCall)
         m_pDebugSettings->SetRunState(CZMDebugRunState::Stopped);
+}
+
+// A failing block does not end the run, as it does not stop the station's program: its fault
+// is told once, and again only after a step without one.
+void ZMDiagramMainWidget::reportStepFault(Zm::uint32_t code, ZMDiagramDebugThread* thread)
+{
+    if (code == m_uDebugReportedFault)
+        return;
+    m_uDebugReportedFault = code;
+    if (code != kFBDDone)
+        thread->sendMessage(translated("Error: %1.").arg(m_pFBDs->GetLastDebugThreadMessageText()),
+                            zmttmError);
 }

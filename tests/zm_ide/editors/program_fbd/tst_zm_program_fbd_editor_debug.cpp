@@ -130,6 +130,39 @@ TEST_F(FBDTabDebugging, AnAndOfTwoInputsSetInTheTableRunsToTrue)
     EXPECT_TRUE(waitUntil([this] { return !diagram()->IsDebug(); }));
 }
 
+// A run that failed at its start leaves its failure in the log and the panel stopped: Start
+// offers no run that is not there, until the mode is entered again.
+TEST_F(FBDTabDebugging, ARefusedStartLeavesNoRunInProgress)
+{
+    buildAnd();
+    openTab();
+    CountingBlock::startResult = 3;
+    debugAction()->trigger();
+    ASSERT_TRUE(tab->IsDebugging());
+    EXPECT_TRUE(waitUntil([this] { return !diagram()->IsDebug(); }));
+    tick();
+    EXPECT_EQ(title(), "Debugging - Stopped");
+    EXPECT_FALSE(button("tbStartDebug")->isEnabled());
+    button("tbStartDebug")->click();
+    tick();
+    EXPECT_EQ(title(), "Debugging - Stopped");
+    EXPECT_EQ(tab->DebugSettings()->GetRunState(), CZMDebugRunState::Stopped);
+    const QString log = control<QPlainTextEdit>("pleEdit")->toPlainText();
+    EXPECT_TRUE(log.contains("Error: block \"CNT\" failed with code 3.")) << log.toStdString();
+
+    // Entered again with a block that starts, the run is offered once more.
+    CountingBlock::startResult = 0;
+    debugAction()->trigger();
+    debugAction()->trigger();
+    ASSERT_TRUE(diagram()->IsDebug());
+    tick();
+    EXPECT_TRUE(button("tbStartDebug")->isEnabled());
+    button("tbStartDebug")->click();
+    EXPECT_EQ(title(), "Debugging is in progress");
+    debugAction()->trigger();
+    EXPECT_TRUE(waitUntil([this] { return !diagram()->IsDebug(); }));
+}
+
 TEST_F(FBDTabDebugging, AVariableUsedTwiceHasOneRowAndOneValue)
 {
     // Both inputs of the AND read X, at two places of the diagram.

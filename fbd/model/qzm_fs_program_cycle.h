@@ -1,0 +1,50 @@
+#pragma once
+
+// How an FBD program starts and steps. The runtime's interpreter and the development
+// environment's simulation both go through these rules, so a simulation shows, cycle by cycle,
+// the values the station will have for the same diagram and inputs.
+//
+// Start: every block that is not switched off is started, then has its pins reset twice, each
+// pass in diagram order (the second gives a pin that follows a link to a block later in the
+// diagram that block's reset type), and none computes: a block computes first in the first step,
+// from that step's inputs. A block whose start fails refuses the program, and the blocks after
+// it are still started and reset. A pin reset that fails (a diagram stored with other pins than
+// the block makes) refuses nothing: the block still runs and its steps report the pins.
+// Step: the blocks run in diagram order; a block that answers 89 ends the step's blocks without
+// a fault; a block that fails is the step's fault (the first one is kept) and the blocks after
+// it still run, so one failing block does not freeze the others.
+//
+// Thread: the caller's; the functions keep no state. Errors: codes, with the runtime's text.
+
+#include "fbd/model/qzm_fs_fbd_interfaces.h"
+#include "zm_common/zm_types.h"
+
+#include <string>
+
+class CZMFBD;
+
+namespace zm_fs_cycle {
+
+// The first fault of a start or a step.
+struct ZMFBDCycleFault
+{
+    Zm::uint32_t code = 0;
+    std::string text; // empty while there is no fault
+    long block = -1;  // the failing block's position in diagram order
+};
+
+// "block \"<title>\" failed with code <code>", as the station's log and the simulation name it.
+std::string BlockFailureText(const std::string& title, Zm::uint32_t code);
+
+inline constexpr int kStartResetPasses = 2;
+
+// One block's start: its code.
+Zm::uint32_t StartBlock(CZMFBD& block, CZMWorkingThreadMode mode);
+// One block's reset pass of the start: its pins get their types, without a computation.
+void ResetBlock(CZMFBD& block, CZMWorkingThreadMode mode);
+
+// Takes a block's answer at the start or in a step into the fault; false when the step's blocks
+// end with this block.
+bool TakeAnswer(Zm::uint32_t code, const std::string& title, long block, ZMFBDCycleFault& fault);
+
+} // namespace zm_fs_cycle
