@@ -955,15 +955,16 @@ TEST_F(ModbusRtuTest, A32BitValueIsNeverMadeOfTwoAnswers)
               0u);
 }
 
-// A device that answers every request twice, 5 and 50 ms after it: the second copy arrives in the
+// A device that answers every request twice, 5 and 15 ms after it: the second copy arrives in the
 // first one's window, is thrown away and told once as a fault of the line, so each register
-// keeps its own value and stays fresh.
+// keeps its own value and stays fresh. The copy comes early in the window, so that a slave thread
+// that wakes late on a loaded machine still sends it before the window closes.
 TEST_F(ModbusRtuTest, AnAnswerGivenTwiceIsNeverTakenForTheNextRequest)
 {
     PtyPair line(programDir);
     RtuSlave slave(line.slave(), {1});
     slave.setDelay(milliseconds(5));
-    slave.setRepeat(milliseconds(45));
+    slave.setRepeat(milliseconds(10));
     std::string units;
     for (const int address : {10, 20, 30, 40}) {
         slave.setHolding(1, address, static_cast<std::uint16_t>(address));
