@@ -393,12 +393,14 @@ namespace {
 constexpr qint64 kMostComposedPixels = 4096 * 4096;
 
 // The part of bounds (item coordinates) that reaches the painter's device: the picture is composed
-// only there, so that an item far larger than the screen costs no more than the screen.
+// only there, so that an item far larger than the screen costs no more than the screen. The
+// combined transform maps onto device() itself; the device transform would add the offset of a
+// widget painted into its window's (or a grab's) buffer, and so cut the picture elsewhere.
 QRect visiblePart(const QPainter* painter, const QRect& bounds)
 {
     const QPaintDevice* device = painter->device();
     bool invertible = false;
-    const QTransform back = painter->deviceTransform().inverted(&invertible);
+    const QTransform back = painter->combinedTransform().inverted(&invertible);
     if (device == nullptr || !invertible)
         return bounds;
     QRectF reached = back.mapRect(QRectF(0, 0, device->width(), device->height()));

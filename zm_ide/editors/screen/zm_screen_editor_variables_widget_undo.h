@@ -74,7 +74,7 @@ class ZMUndoAddScreenVariables : public ZMScreenEditorWidgetUndoRedoCommand
 public:
     ZMUndoAddScreenVariables(ZMScreenEditorVariablesWidget* panel,
                              QList<ZMScreenVariableTuple> variables);
-    int category() const override { return 15; }
+    int category() const override { return 20; }
     void undo() override;
     void redo() override;
 
@@ -89,7 +89,7 @@ class ZMUndoDeleteScreenVariables : public ZMUndoAddScreenVariables
 {
 public:
     using ZMUndoAddScreenVariables::ZMUndoAddScreenVariables;
-    int category() const override { return 16; }
+    int category() const override { return 21; }
     void undo() override { ZMUndoAddScreenVariables::redo(); }
     void redo() override { ZMUndoAddScreenVariables::undo(); }
 };
@@ -101,7 +101,7 @@ class ZMUndoEditScreenVariable : public ZMScreenEditorWidgetUndoRedoCommand
 public:
     ZMUndoEditScreenVariable(ZMScreenEditorVariablesWidget* panel, int variableIndex,
                              ZMScreenVariableValues before, ZMScreenVariableValues after);
-    int category() const override { return 20; }
+    int category() const override { return 22; }
     void undo() override;
     void redo() override;
 

@@ -227,6 +227,7 @@ TEST_F(VariablesPanelTest, AnEditIsOneUndoStepAndAnUnchangedEditKeepsTheHistory)
 
     m_pEditor->OnEditVariable(level, record(QStringLiteral("Height"), 6, QStringLiteral("2.5")));
     ASSERT_EQ(stack()->undoCount(), 3) << "the earlier steps stay";
+    EXPECT_EQ(stack()->lastUndo()->category(), 22) << "apart from the additions' code";
     EXPECT_TRUE(m_pProject->Core().IsModified());
     EXPECT_EQ(level->GetName(), QStringLiteral("Height"));
     EXPECT_EQ(int(level->GetSettings().Dimension()), 6);
@@ -296,6 +297,9 @@ TEST_F(VariablesPanelTest, AdditionAndDeletionAreUndoneWithIdPlaceAndLinks)
 {
     ZMCoreScreenElement_Variable* level = addVariable(QStringLiteral("Level"));
     ASSERT_NE(level, nullptr);
+    // The additions' and deletions' kind codes are their own, apart from the layers' and the
+    // placed elements'.
+    EXPECT_EQ(stack()->lastUndo()->category(), 20);
     bindToColour(level);
     ASSERT_EQ(colourLinks().size(), 1);
     const long id = level->GetID();
@@ -309,6 +313,7 @@ TEST_F(VariablesPanelTest, AdditionAndDeletionAreUndoneWithIdPlaceAndLinks)
     answerNextBox(QMessageBox::Yes);
     m_pEditor->OnDeleteVariables({level});
     EXPECT_TRUE(panel()->variables().isEmpty());
+    EXPECT_EQ(stack()->lastUndo()->category(), 21);
     EXPECT_TRUE(colourLinks().isEmpty()) << "the far half goes with the variable";
 
     ASSERT_TRUE(stack()->undo());

@@ -10,6 +10,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
+#include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
@@ -31,6 +32,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGraphicsItem>
+#include <QHBoxLayout>
 #include <QListView>
 #include <QMimeData>
 #include <QStandardItemModel>
@@ -40,7 +42,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 using namespace zm_test;
 using zm_ide_test::answerNextBox;
@@ -142,14 +146,25 @@ protected:
         ZMScreenBaseGraphicsItemElement* e = child(index);
         return QRectF(e->GetLeft(), e->GetTop(), e->GetWidth(), e->GetHeight());
     }
-    ZMTreeWidgetItem* paletteEntry(const QString& caption) const
+    // The first palette entry that is wanted.
+    template <class Wanted> ZMTreeWidgetItem* paletteEntryWhere(const Wanted& wanted) const
     {
         QTreeWidget* tree = m_pPalette->ElementsTree();
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j)
-                if (tree->topLevelItem(i)->child(j)->text(0) == caption)
-                    return dynamic_cast<ZMTreeWidgetItem*>(tree->topLevelItem(i)->child(j));
+                if (auto* entry = dynamic_cast<ZMTreeWidgetItem*>(tree->topLevelItem(i)->child(j)))
+                    if (wanted(entry))
+                        return entry;
         return nullptr;
+    }
+    ZMTreeWidgetItem* paletteEntry(const QString& caption) const
+    {
+        return paletteEntryWhere([&](ZMTreeWidgetItem* e) { return e->text(0) == caption; });
+    }
+    ZMTreeWidgetItem* paletteEntry(int typeId) const
+    {
+        return paletteEntryWhere(
+            [&](ZMTreeWidgetItem* e) { return e->m_pSettings->m_iTypeId == typeId; });
     }
 
     std::unique_ptr<ItemProject> m_pProject;
@@ -467,6 +482,92 @@ TEST_F(ScreenEditorTest, ZoomFollowsTheSliderAndEscapeEndsPlacing)
     EXPECT_EQ(m_pScreen->ChildrenCount(), 3);
     EXPECT_EQ(canvas()->getItems().size(), 3);
     EXPECT_TRUE(canvas()->getSelectedItems().isEmpty());
+}
+
+// The halves of rect (pixels of the shots) where the shots with and without an item are alike:
+// none when the item is drawn out to each side of its rectangle.
+std::string missingHalves(const QImage& with, const QImage& without, const QRect& rect)
+{
+    // The halves overlap, so that a line along the middle lies in both.
+    const int w = (rect.width() * 3 + 4) / 5;
+    const int h = (rect.height() * 3 + 4) / 5;
+    const QRect halves[] = {{rect.left(), rect.top(), w, rect.height()},
+                            {rect.right() + 1 - w, rect.top(), w, rect.height()},
+                            {rect.left(), rect.top(), rect.width(), h},
+                            {rect.left(), rect.bottom() + 1 - h, rect.width(), h}};
+    const char* names[] = {"left", "right", "top", "bottom"};
+    QStringList missing;
+    for (int i = 0; i < 4; ++i) {
+        bool found = false;
+        for (int y = halves[i].top(); y <= halves[i].bottom() && !found; ++y)
+            for (int x = halves[i].left(); x <= halves[i].right() && !found; ++x)
+                found = with.pixel(x, y) != without.pixel(x, y);
+        if (!found)
+            missing << QLatin1String(names[i]);
+    }
+    return missing.join(QLatin1Char(' ')).toStdString();
+}
+
+// Every kind of the palette, placed as the engineer drops it, is drawn by the canvas wherever it
+// stands: at the view's left and right, scrolled and zoomed. The tab stands right of a panel in
+// its window, as beside the project tree, and the window is grabbed whole, so that the view paints
+// offset within the window's picture as it does on the screen.
+TEST_F(ScreenEditorTest, EveryKindIsDrawnWhereverItStandsInTheView)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* panel = new QWidget;
+    panel->setFixedWidth(600);
+    layout->addWidget(panel);
+    layout->addWidget(m_pEditor);
+    window.resize(1620, 780);
+    window.show();
+    // The fixture ends the tab: it leaves the window before the window goes.
+    const std::unique_ptr<QWidget, void (*)(QWidget*)> giveBack(
+        m_pEditor, [](QWidget* editor) { editor->setParent(nullptr); });
+    runQueued();
+    struct Place
+    {
+        const char* where;
+        int scale; // the slider's value: 50 halves, 150 doubles
+        QPointF topLeft;
+        QPointF centreOn; // (0, 0): scrolled to the top left
+    };
+    const Place places[] = {
+        {"left", 100, {20, 20}, {0, 0}},           {"right", 100, {580, 20}, {0, 0}},
+        {"scrolled", 150, {560, 200}, {660, 350}}, {"zoomed in", 150, {150, 20}, {0, 0}},
+        {"zoomed out", 50, {580, 80}, {0, 0}},
+    };
+    ZMScreenEditorGraphicsView* view = canvas()->getView();
+    for (const ZMScreenElementTypeInfo& row : ZMScreenElementTypeIds::All()) {
+        // The event log's and the chart's widgets have libraries of their own, not linked here.
+        if (row.library || !row.HasPaletteEntry() ||
+            !ZMScreenGraphicsItemFactory::HasCreator(row.id, false))
+            continue;
+        SCOPED_TRACE(testing::Message() << "id " << row.id);
+        ZMTreeWidgetItem* entry = paletteEntry(row.id);
+        ASSERT_NE(entry, nullptr) << "the palette does not offer the kind";
+        for (const Place& place : places) {
+            SCOPED_TRACE(place.where);
+            m_pEditor->ScaleSlider()->setValue(place.scale);
+            view->centerOn(place.centreOn);
+            emit m_pPalette->onBeginItemMove(entry->m_pSettings);
+            emit view->onMouseReleaseEvent(Qt::LeftButton, place.topLeft, view->sceneRect(), false);
+            ASSERT_EQ(m_pScreen->ChildrenCount(), 4) << "not placed";
+            view->unselectAll();
+            runQueued();
+            // A tall kind zoomed in reaches past the view's bottom: its part in sight counts.
+            const QRect inView =
+                view->mapFromScene(geometry(3)).boundingRect() & view->viewport()->rect();
+            ASSERT_FALSE(inView.isEmpty()) << "placed out of sight";
+            const QImage with = window.grab().toImage();
+            ASSERT_TRUE(stack()->undo());
+            runQueued();
+            const QImage without = window.grab().toImage();
+            const QRect inShot = inView.translated(view->viewport()->mapTo(&window, QPoint()));
+            EXPECT_EQ(missingHalves(with, without, inShot), "") << "halves drawn blank";
+        }
+    }
 }
 
 TEST_F(ScreenEditorTest, BlockingMarksTheProjectModified)
