@@ -673,19 +673,28 @@ TEST_F(ProjectCommands, AProjectLockedElsewhereSaysWhoHasItAndOpensOnlyReadOnly)
     const struct
     {
         const char* what;
-        bool held;                   // by another program
+        QByteArray record;           // of another program that holds it; none: not held
         std::function<void()> plant; // what else stands at the lock's name
         QString reason;
     } cases[] = {
-        {"held by another program", true, [] {}, heldReason(kForeignHolder)},
-        {"a link planted at its name", false, [&] { QFile::link(link, lockPath); },
+        {"held by another program", kForeignRecord, [] {}, heldReason(kForeignHolder)},
+        // Only a short, printable part of a record is shown, whatever the file holds.
+        {"held, its record overlong and unprintable",
+         "user=" + QByteArray(100, 'a') + "\nhost=\x1b[31mred\npid=12\n", [] {},
+         heldReason("user " + QString(64, 'a') + " on ?[31mred, process 12, since ?")},
+        {"a link planted at its name",
+         {},
+         [&] { QFile::link(link, lockPath); },
          "it cannot be locked against a second development environment (the lock file " + lockPath +
              " cannot be made in the folder " + m_Dir.path() +
              ": Too many levels of symbolic links)"},
-        {"a folder at its name", false, [&] { QDir().mkpath(lockPath); },
+        {"a folder at its name",
+         {},
+         [&] { QDir().mkpath(lockPath); },
          "it cannot be locked against a second development environment (the lock file " + lockPath +
              " cannot be made in the folder " + m_Dir.path() + ": Is a directory)"},
-        {"a FIFO at its name", false,
+        {"a FIFO at its name",
+         {},
          [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(lockPath).constData(), 0644), 0); },
          "it cannot be locked against a second development environment (the lock file " + lockPath +
              " is not a plain file (remove what stands at that name))"},
@@ -694,8 +703,8 @@ TEST_F(ProjectCommands, AProjectLockedElsewhereSaysWhoHasItAndOpensOnlyReadOnly)
         SCOPED_TRACE(c.what);
         c.plant();
         std::unique_ptr<ForeignLock> foreign;
-        if (c.held) {
-            foreign = std::make_unique<ForeignLock>(m_sProject, kForeignRecord);
+        if (!c.record.isEmpty()) {
+            foreign = std::make_unique<ForeignLock>(m_sProject, c.record);
             ASSERT_TRUE(foreign->held());
         }
         // Cancel opens nothing.
@@ -717,8 +726,8 @@ TEST_F(ProjectCommands, AProjectLockedElsewhereSaysWhoHasItAndOpensOnlyReadOnly)
         WaitCursor guard;
         ASSERT_TRUE(commands.Close(guard, false));
         EXPECT_TRUE(commands.ReadOnlyReason().isEmpty());
-        if (c.held) {
-            EXPECT_EQ(readFile(lockPath), kForeignRecord);
+        if (foreign) {
+            EXPECT_EQ(readFile(lockPath), c.record);
         }
         foreign.reset();
         QFile::remove(lockPath);
