@@ -82,7 +82,8 @@ QMessageBox::StandardButton MainWindow::Projects::Ask(WaitCursor& guard, QMessag
                                                       const QString& text,
                                                       QMessageBox::StandardButtons buttons,
                                                       QMessageBox::StandardButton defaultButton,
-                                                      QMessageBox::StandardButton escapeButton)
+                                                      QMessageBox::StandardButton escapeButton,
+                                                      const ButtonTexts& buttonTexts)
 {
     zm_kit::MessageBoxRequest request;
     request.title = zm_ide::Settings::instance()->GetProgramTitle();
@@ -91,6 +92,7 @@ QMessageBox::StandardButton MainWindow::Projects::Ask(WaitCursor& guard, QMessag
     request.buttons = buttons;
     request.defaultButton = defaultButton;
     request.escapeButton = escapeButton;
+    request.buttonTexts = buttonTexts;
     return zm_kit::ShowCenteredMessageBox(&m_Window, request, guard);
 }
 

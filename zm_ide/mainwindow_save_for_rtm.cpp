@@ -48,7 +48,7 @@ void MainWindow::SetHandOverFileForTests(const QString& path)
 void MainWindow::showError(WaitCursor& guard, const QString& text)
 {
     m_pProjects->Ask(guard, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok,
-                     QMessageBox::Ok);
+                     QMessageBox::Ok, {});
 }
 
 void MainWindow::OnProjectSaveForRTM()
@@ -63,7 +63,7 @@ void MainWindow::OnProjectSaveForRTM()
             QCoreApplication::translate("MainWindow",
                                         "Project data has been changed. Any changes must be saved "
                                         "to complete this operation. Save changes?"),
-            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Cancel);
+            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Cancel, {});
         guard.Else();
         if (answer == QMessageBox::Cancel)
             return;

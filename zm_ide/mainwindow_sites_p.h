@@ -23,7 +23,8 @@ public:
     QMessageBox::StandardButton Ask(WaitCursor& guard, QMessageBox::Icon icon, const QString& text,
                                     QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton,
-                                    QMessageBox::StandardButton escapeButton) override;
+                                    QMessageBox::StandardButton escapeButton,
+                                    const ButtonTexts& buttonTexts) override;
     void Inform(const QString& text) override;
     void ReportOpenErrorLater(const QString& text) override;
     QString ChooseFileToOpen(const QString& folder, const QString& filter) override;

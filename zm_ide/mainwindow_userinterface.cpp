@@ -83,6 +83,8 @@ void MainWindow::showWindowTitle()
     QString title = settings->GetMainProgramTitle();
     if (settings->GetLoadState() == zm_ide::Loaded && !fileName.isEmpty())
         title += QStringLiteral(" - ") + fileName;
+    if (m_pProjects && !m_pProjects->Commands().ReadOnlyReason().isEmpty())
+        title += tr(" [read-only]");
     if (windowTitle() != title)
         setWindowTitle(title);
 }

@@ -34,7 +34,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -301,6 +304,26 @@ private slots:
         QVERIFY(window->isVisible());
         zm_ide_test::answerNextBox(QMessageBox::Yes);
         QVERIFY(window->close());
+    }
+
+    // A project another development environment holds: the real box offers it read-only, and
+    // the window's title says it is.
+    void aProjectHeldElsewhereOpensReadOnlyAsTheBoxAndTitleSay()
+    {
+        const QByteArray lock = QFile::encodeName(m_sProject + ".lock");
+        const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(::flock(fd, LOCK_EX | LOCK_NB) == 0);
+        auto window = makeWindow();
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Open);
+        QVERIFY(open(*window, m_sProject));
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->icon, QMessageBox::Warning);
+        QCOMPARE(seen->buttons.size(), 2);
+        QVERIFY2(seen->buttons.contains("Open read-only"), qPrintable(seen->buttons.join('|')));
+        QCOMPARE(window->windowTitle(), "ZM SCADA - " + m_sProject + " [read-only]");
+        QVERIFY(window->DoExit(false));
+        ::close(fd);
     }
 
     void openingShowsTheProjectTree()

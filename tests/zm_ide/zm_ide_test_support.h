@@ -69,6 +69,7 @@ struct BoxSeen
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons; // their captions
 };
 
 // Waits for the next modal message box, records it and presses the given button (the escape
@@ -89,6 +90,8 @@ inline std::shared_ptr<BoxSeen> answerNextBox(QMessageBox::StandardButton button
         seen->title = box->windowTitle();
         seen->text = box->text();
         seen->icon = box->icon();
+        for (const QAbstractButton* shown : box->buttons())
+            seen->buttons << shown->text();
         QTimer::singleShot(10, box, [box, button]() {
             if (QAbstractButton* chosen = box->button(button))
                 chosen->click();

@@ -5,6 +5,7 @@
 #include "core/base/zm_core_config_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "kit/zm_wait_cursor.h"
+#include "zm_ide/main_window/zm_project_lock.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCoreApplication>
@@ -74,7 +75,7 @@ ZMProjectCommands::~ZMProjectCommands()
 void ZMProjectCommands::report(WaitCursor& guard, const QString& text)
 {
     m_Site.Ask(guard, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok,
-               QMessageBox::Ok);
+               QMessageBox::Ok, {});
 }
 
 void ZMProjectCommands::deleteCore()
@@ -84,12 +85,19 @@ void ZMProjectCommands::deleteCore()
     m_pCore = nullptr;
 }
 
+void ZMProjectCommands::releaseLock()
+{
+    m_pLock.reset();
+    m_sReadOnlyReason.clear();
+}
+
 void ZMProjectCommands::Discard()
 {
     if (!m_pCore)
         return;
     delete m_pCore;
     m_pCore = nullptr;
+    releaseLock();
     ZMCoreChangeContainer::instance()->m_pZMCore = nullptr;
     ZMCoreIDContainer::releaseInstance();
     ZMCoreConfigContainer::releaseInstance();
@@ -117,8 +125,8 @@ void ZMProjectCommands::ClearRecent()
 {
     WaitCursor guard;
     if (m_Site.Ask(guard, QMessageBox::Question, trMain("Clear all?"),
-                   QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes,
-                   QMessageBox::Cancel) == QMessageBox::Cancel)
+                   QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Cancel,
+                   {}) == QMessageBox::Cancel)
         return;
     guard.Else();
     settings()->ClearRecentFiles();
@@ -126,15 +134,36 @@ void ZMProjectCommands::ClearRecent()
     m_Site.RefreshRecentListLater();
 }
 
+bool ZMProjectCommands::saveReadOnly(WaitCursor& guard, bool ask)
+{
+    const QString name = settings()->GetLastProjectFileName();
+    if (!ask) {
+        report(guard, trMain("The project \"%1\" is open read-only: %2.\nIt is not saved under "
+                             "its name; File > Save as keeps the changes under another name.")
+                          .arg(name, m_sReadOnlyReason));
+        return false;
+    }
+    const QMessageBox::StandardButton answer = m_Site.Ask(
+        guard, QMessageBox::Question,
+        trMain("The project \"%1\" is open read-only: %2.\nIts changes cannot be saved under "
+               "its name. Go on without them?")
+            .arg(name, m_sReadOnlyReason),
+        QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Cancel, {});
+    guard.Else();
+    return answer == QMessageBox::Discard;
+}
+
 Zm::bool_t ZMProjectCommands::Save(WaitCursor& guard, Zm::bool_t ask)
 {
     if (settings()->GetLoadState() != zm_ide::Loaded || !m_pCore || !m_pCore->IsModified())
         return true;
+    if (!m_sReadOnlyReason.isEmpty())
+        return saveReadOnly(guard, ask);
     if (ask) {
         const QMessageBox::StandardButton answer = m_Site.Ask(
             guard, QMessageBox::Question, trMain("Project data has been changed. Save changes?"),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes,
-            QMessageBox::Cancel);
+            QMessageBox::Cancel, {});
         guard.Else();
         if (answer == QMessageBox::Cancel)
             return false;
@@ -142,8 +171,23 @@ Zm::bool_t ZMProjectCommands::Save(WaitCursor& guard, Zm::bool_t ask)
             return true;
     }
     const QString name = settings()->GetLastProjectFileName();
-    if (saveCore(m_pCore, name))
+    if (m_Stamp.ChangedOnDisk(name)) {
+        const QMessageBox::StandardButton answer = m_Site.Ask(
+            guard, QMessageBox::Warning,
+            trMain("The project file \"%1\" was changed on disk since it was opened or last "
+                   "saved here (another program or development environment wrote it).\n"
+                   "Overwrite it with the project as it is here?")
+                .arg(name),
+            QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Cancel,
+            {{QMessageBox::Save, trMain("Overwrite")}});
+        guard.Else();
+        if (answer != QMessageBox::Save)
+            return false;
+    }
+    if (saveCore(m_pCore, name)) {
+        m_Stamp = ZMProjectFileStamp::Take(name);
         return true;
+    }
     report(guard, saveError(name, m_pCore->GetLastSError()));
     return false;
 }
@@ -163,6 +207,7 @@ Zm::bool_t ZMProjectCommands::Close(WaitCursor& guard, Zm::bool_t ask)
     if (!m_pCore->ZMClose())
         report(guard, m_pCore->GetLastSError());
     deleteCore();
+    releaseLock();
     ZMCoreChangeContainer::instance()->m_pZMCore = nullptr;
     ZMCoreConfigContainer::releaseInstance();
 
@@ -193,11 +238,16 @@ Zm::bool_t ZMProjectCommands::Open(QString name, WaitCursor& guard, Zm::bool_t i
             m_Site.ReportOpenErrorLater(fileNotExists(name));
             return false;
         }
+        if (!lockProject(name, guard))
+            return false;
+        // Taken before the read: a write by someone else after it is asked about at the save.
+        m_Stamp = ZMProjectFileStamp::Take(name);
         m_pCore = new ZMCore;
         m_Site.WatchLoading(m_pCore);
         if (!m_pCore->ZMOpen(name, isNew, nullptr)) {
             const QString error = m_pCore->GetLastSError();
             deleteCore();
+            releaseLock();
             guard.Restore();
             m_Site.ReportOpenErrorLater(error);
             return false;
@@ -223,6 +273,50 @@ Zm::bool_t ZMProjectCommands::Open(QString name, WaitCursor& guard, Zm::bool_t i
         qDebug() << "Unknown error detected!";
     }
     return false;
+}
+
+bool ZMProjectCommands::lockProject(const QString& name, WaitCursor& guard)
+{
+    releaseLock();
+    auto lock = std::make_unique<ZMProjectLock>(name);
+    QString detail;
+    const ZMProjectLock::Result result = lock->Take(&detail);
+    if (result == ZMProjectLock::Result::Taken) {
+        m_pLock = std::move(lock);
+        return true;
+    }
+    const bool held = result == ZMProjectLock::Result::HeldElsewhere;
+    const QString reason =
+        held ? trMain("another development environment has it open (%1)").arg(detail)
+             : trMain("it cannot be locked against a second development environment (%1)")
+                   .arg(detail);
+    const QMessageBox::StandardButton answer = m_Site.Ask(
+        guard, QMessageBox::Warning,
+        trMain("The project \"%1\" is not opened for editing: %2.\nOpen it read-only (it cannot "
+               "be saved under its name), or cancel?")
+            .arg(name, reason),
+        QMessageBox::Open | QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Cancel,
+        {{QMessageBox::Open, trMain("Open read-only")}});
+    guard.Else();
+    if (answer != QMessageBox::Open)
+        return false;
+    m_sReadOnlyReason = reason;
+    return true;
+}
+
+bool ZMProjectCommands::refuseHeldByOther(const QString& name, WaitCursor& guard)
+{
+    // The open project's own lock is not another's.
+    if (name == settings()->GetCurrentProjectFileName())
+        return false;
+    ZMProjectLock probe(name);
+    QString holder;
+    if (probe.Take(&holder) != ZMProjectLock::Result::HeldElsewhere)
+        return false;
+    report(guard, trMain("The project \"%1\" is open in another development environment (%2) "
+                         "and is not written over.\nChoose another name, or close it there first.")
+                      .arg(name, holder));
+    return true;
 }
 
 Zm::bool_t ZMProjectCommands::Open()
@@ -275,7 +369,7 @@ Zm::bool_t ZMProjectCommands::New()
 
 Zm::bool_t ZMProjectCommands::New(const QString& source, const QString& target, WaitCursor& guard)
 {
-    if (!QFileInfo::exists(source))
+    if (!QFileInfo::exists(source) || refuseHeldByOther(target, guard))
         return false;
     const QString partial = target + QStringLiteral(".partial");
     const auto refuse = [&](const QString& what, const QString& why) {
@@ -312,7 +406,8 @@ Zm::bool_t ZMProjectCommands::SaveAs(WaitCursor& guard)
 {
     if (settings()->GetLoadState() != zm_ide::Loaded || !m_pCore)
         return false;
-    if (!Save(guard, true))
+    // A read-only project's changes go under the new name.
+    if (m_sReadOnlyReason.isEmpty() && !Save(guard, true))
         return false;
     const QString last = settings()->GetLastProjectFileName();
     const QString folder = last.isEmpty() ? documentsFolder() : QFileInfo(last).absolutePath();
@@ -328,7 +423,7 @@ Zm::bool_t ZMProjectCommands::SaveAs(const QString& name, WaitCursor& guard)
 {
     if (settings()->GetLoadState() != zm_ide::Loaded || !m_pCore)
         return false;
-    if (name == settings()->GetLastProjectFileName())
+    if (name == settings()->GetLastProjectFileName() || refuseHeldByOther(name, guard))
         return false;
     // An existing file of the new name is not removed first, so a failed save keeps that file,
     // and every failure (a file that cannot be replaced among them) is reported.
@@ -348,7 +443,7 @@ Zm::bool_t ZMProjectCommands::Exit(Zm::bool_t ask)
     if (ask) {
         if (m_Site.Ask(guard, QMessageBox::Question, trMain("Close the program?"),
                        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes,
-                       QMessageBox::Cancel) == QMessageBox::Cancel)
+                       QMessageBox::Cancel, {}) == QMessageBox::Cancel)
             return false;
         guard.Else();
     }

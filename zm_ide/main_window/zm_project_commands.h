@@ -16,15 +16,26 @@
 // Thread: GUI thread only.
 // Errors: asked and told through the site's boxes with fixed texts; an open that fails is told a
 // little later, from the event loop. A command returns false when its caller must not go on.
+//
+// Two development environments never overwrite each other's work unasked: the open project is
+// locked (zm_project_lock.h), a second open says who has it and offers it read-only, and a save
+// first asks when the file was written by someone else since it was opened or last saved. A
+// project open read-only is never written under its name; Save as may keep its changes elsewhere.
 
 #include "zm_common/zm_types.h"
+#include "zm_ide/main_window/zm_project_file_stamp.h"
 
+#include <QList>
 #include <QMessageBox>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class WaitCursor;
 class ZMCore;
+class ZMProjectLock;
 
 // What the project commands need from the window that shows them.
 class IZMProjectCommandsSite
@@ -32,12 +43,14 @@ class IZMProjectCommandsSite
 public:
     virtual ~IZMProjectCommandsSite() = default;
 
-    // The centred box of the commands (program title, translated buttons): the button chosen.
-    virtual QMessageBox::StandardButton Ask(WaitCursor& guard, QMessageBox::Icon icon,
-                                            const QString& text,
-                                            QMessageBox::StandardButtons buttons,
-                                            QMessageBox::StandardButton defaultButton,
-                                            QMessageBox::StandardButton escapeButton) = 0;
+    using ButtonTexts = QList<QPair<QMessageBox::StandardButton, QString>>;
+
+    // The centred box of the commands (program title, translated buttons, texts that say more
+    // than a standard caption where given): the button chosen.
+    virtual QMessageBox::StandardButton
+    Ask(WaitCursor& guard, QMessageBox::Icon icon, const QString& text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+        QMessageBox::StandardButton escapeButton, const ButtonTexts& buttonTexts) = 0;
     // A plain information box with the program title and one OK button.
     virtual void Inform(const QString& text) = 0;
     // A critical box captioned "Error", shown from the event loop a little later.
@@ -77,6 +90,8 @@ public:
     ZMProjectCommands& operator=(const ZMProjectCommands&) = delete;
 
     ZMCore* Core() const { return m_pCore; }
+    // The open project may not be written under its name: why, else empty.
+    const QString& ReadOnlyReason() const { return m_sReadOnlyReason; }
 
     // File > New: the dialog, then the template copied to the target and opened as new.
     Zm::bool_t New();
@@ -97,7 +112,9 @@ public:
     // program's own name that is no option names a project file, opened as File > Open would
     // (a relative name from the working folder); false when there is none or it did not open.
     Zm::bool_t OpenFromCommandLine(const QStringList& arguments);
-    // Saves a modified project under its name; with ask, asks first (No goes on unsaved).
+    // Saves a modified project under its name; with ask, asks first (No goes on unsaved). A file
+    // changed on disk is asked about (Overwrite or Cancel); a project open read-only is refused
+    // with its reason, and with ask the question is whether to go on without its changes.
     Zm::bool_t Save(WaitCursor& guard, Zm::bool_t ask);
     // File > Save as: the modified project asked about, then the file dialog.
     Zm::bool_t SaveAs(WaitCursor& guard);
@@ -120,7 +137,17 @@ public:
 private:
     void report(WaitCursor& guard, const QString& text);
     void deleteCore();
+    void releaseLock();
+    // Locks name before it opens, or asks whether to open it read-only: false to go no further.
+    bool lockProject(const QString& name, WaitCursor& guard);
+    // A file another development environment holds is told, and not written.
+    bool refuseHeldByOther(const QString& name, WaitCursor& guard);
+    bool saveReadOnly(WaitCursor& guard, bool ask);
 
     IZMProjectCommandsSite& m_Site;
     ZMCore* m_pCore = nullptr;
+    std::unique_ptr<ZMProjectLock> m_pLock;
+    QString m_sReadOnlyReason;
+    // The project file as last read or written here.
+    ZMProjectFileStamp m_Stamp;
 };

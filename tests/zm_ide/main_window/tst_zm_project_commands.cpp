@@ -15,13 +15,24 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +44,7 @@ public:
     QStringList log;
     QList<QMessageBox::StandardButton> answers;
     QList<QMessageBox::Icon> icons;
+    ButtonTexts buttonTexts; // of the last box
     QString fileToOpen;
     QString fileToSaveAs;
     QString dialogFolder;
@@ -44,9 +56,11 @@ public:
 
     QMessageBox::StandardButton Ask(WaitCursor&, QMessageBox::Icon icon, const QString& text,
                                     QMessageBox::StandardButtons, QMessageBox::StandardButton,
-                                    QMessageBox::StandardButton escapeButton) override
+                                    QMessageBox::StandardButton escapeButton,
+                                    const ButtonTexts& texts) override
     {
         icons << icon;
+        buttonTexts = texts;
         log << "ask: " + text;
         return answers.isEmpty() ? escapeButton : answers.takeFirst();
     }
@@ -603,4 +617,338 @@ TEST_F(ProjectCommands, DiscardingFreesTheProjectWithoutAWord)
     EXPECT_TRUE(site.log.isEmpty());
     EXPECT_FALSE(ZMCoreIDContainer::isInstance());
     EXPECT_EQ(readFile(m_sProject), before);
+}
+
+namespace {
+
+// Another program's hold on a project's lock: an open file description of its own, locked as a
+// development environment locks it, with the record that names its holder.
+class ForeignLock
+{
+public:
+    ForeignLock(const QString& project, const QByteArray& record)
+        : m_Fd(::open(QFile::encodeName(project + ".lock").constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    {
+        m_bHeld = m_Fd >= 0 && ::flock(m_Fd, LOCK_EX | LOCK_NB) == 0 &&
+                  ::write(m_Fd, record.constData(), record.size()) == record.size();
+    }
+    ~ForeignLock()
+    {
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+    }
+    bool held() const { return m_bHeld; }
+
+private:
+    int m_Fd;
+    bool m_bHeld = false;
+};
+
+const QByteArray kForeignRecord = "user=ana\nhost=plant-pc\npid=4242\nsince=2026-12-29T08:00:00\n";
+const QString kForeignHolder =
+    QStringLiteral("user ana on plant-pc, process 4242, since 2026-12-29T08:00:00");
+
+QString readOnlyQuestion(const QString& project, const QString& reason)
+{
+    return QStringLiteral("ask: The project \"%1\" is not opened for editing: %2.\nOpen it "
+                          "read-only (it cannot be saved under its name), or cancel?")
+        .arg(project, reason);
+}
+
+QString heldReason(const QString& holder)
+{
+    return "another development environment has it open (" + holder + ")";
+}
+
+const QString kChangedOnDisk =
+    QStringLiteral("was changed on disk since it was opened or last saved here");
+
+} // namespace
+
+TEST_F(ProjectCommands, AProjectLockedElsewhereSaysWhoHasItAndOpensOnlyReadOnly)
+{
+    const QString lockPath = m_sProject + ".lock";
+    const QString link = path("elsewhere.lock");
+    const struct
+    {
+        const char* what;
+        QByteArray record;           // of another program that holds it; none: not held
+        std::function<void()> plant; // what else stands at the lock's name
+        QString reason;
+    } cases[] = {
+        {"held by another program", kForeignRecord, [] {}, heldReason(kForeignHolder)},
+        // Only a short, printable part of a record is shown, whatever the file holds.
+        {"held, its record overlong and unprintable",
+         "user=" + QByteArray(100, 'a') + "\nhost=\x1b[31mred\npid=12\n", [] {},
+         heldReason("user " + QString(64, 'a') + " on ?[31mred, process 12, since ?")},
+        {"a link planted at its name",
+         {},
+         [&] { QFile::link(link, lockPath); },
+         "it cannot be locked against a second development environment (the lock file " + lockPath +
+             " cannot be made in the folder " + m_Dir.path() +
+             ": Too many levels of symbolic links)"},
+        {"a folder at its name",
+         {},
+         [&] { QDir().mkpath(lockPath); },
+         "it cannot be locked against a second development environment (the lock file " + lockPath +
+             " cannot be made in the folder " + m_Dir.path() + ": Is a directory)"},
+        {"a FIFO at its name",
+         {},
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(lockPath).constData(), 0644), 0); },
+         "it cannot be locked against a second development environment (the lock file " + lockPath +
+             " is not a plain file (remove what stands at that name))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        std::unique_ptr<ForeignLock> foreign;
+        if (!c.record.isEmpty()) {
+            foreign = std::make_unique<ForeignLock>(m_sProject, c.record);
+            ASSERT_TRUE(foreign->held());
+        }
+        // Cancel opens nothing.
+        site.log.clear();
+        site.answers = {QMessageBox::Cancel};
+        EXPECT_FALSE(open(m_sProject));
+        EXPECT_EQ(site.log,
+                  QStringList({"save layout not loaded", readOnlyQuestion(m_sProject, c.reason)}));
+        EXPECT_EQ(site.icons.value(site.icons.size() - 1), QMessageBox::Warning);
+        EXPECT_EQ(site.buttonTexts,
+                  IZMProjectCommandsSite::ButtonTexts({{QMessageBox::Open, "Open read-only"}}));
+        EXPECT_EQ(commands.Core(), nullptr);
+        EXPECT_TRUE(settings()->GetCurrentProjectFileName().isEmpty());
+        // Open read-only opens it, and the other's lock stays as it was.
+        site.answers = {QMessageBox::Open};
+        ASSERT_TRUE(open(m_sProject));
+        EXPECT_NE(commands.Core(), nullptr);
+        EXPECT_EQ(commands.ReadOnlyReason(), c.reason);
+        WaitCursor guard;
+        ASSERT_TRUE(commands.Close(guard, false));
+        EXPECT_TRUE(commands.ReadOnlyReason().isEmpty());
+        if (foreign) {
+            EXPECT_EQ(readFile(lockPath), c.record);
+        }
+        foreign.reset();
+        QFile::remove(lockPath);
+        QDir().rmdir(lockPath);
+    }
+}
+
+TEST_F(ProjectCommands, TheOpenProjectIsLockedUntilItCloses)
+{
+    openFixture();
+    const QString lockPath = m_sProject + ".lock";
+    // The record names this program.
+    const QString record = QString::fromUtf8(readFile(lockPath));
+    EXPECT_TRUE(record.contains(QString("\npid=%1\n").arg(QCoreApplication::applicationPid())))
+        << qPrintable(record);
+    EXPECT_TRUE(record.contains("\nhost=" + QSysInfo::machineHostName() + "\n"));
+    EXPECT_FALSE(ForeignLock(m_sProject, "").held());
+    WaitCursor guard;
+    ASSERT_TRUE(commands.Close(guard, false));
+    EXPECT_FALSE(QFileInfo::exists(lockPath));
+    EXPECT_TRUE(ForeignLock(m_sProject, "").held());
+}
+
+TEST_F(ProjectCommands, AProjectOpenReadOnlyIsNeverWrittenUnderItsName)
+{
+    ForeignLock foreign(m_sProject, kForeignRecord);
+    ASSERT_TRUE(foreign.held());
+    site.answers = {QMessageBox::Open};
+    ASSERT_TRUE(open(m_sProject));
+    const QString reason = heldReason(kForeignHolder);
+    const QByteArray before = readFile(m_sProject);
+    commands.Core()->SetModified(true);
+    site.log.clear();
+    // File > Save refuses and says why and what to do.
+    WaitCursor guard;
+    EXPECT_FALSE(commands.Save(guard, false));
+    EXPECT_EQ(site.log, QStringList{QString("ask: The project \"%1\" is open read-only: %2.\nIt is "
+                                            "not saved under its name; File > Save as keeps the "
+                                            "changes under another name.")
+                                        .arg(m_sProject, reason)});
+    EXPECT_EQ(site.icons.value(site.icons.size() - 1), QMessageBox::Critical);
+    // Closing asks whether to go on without the changes; Cancel keeps the project.
+    const QString dropQuestion = QString("ask: The project \"%1\" is open read-only: %2.\nIts "
+                                         "changes cannot be saved under its name. Go on without "
+                                         "them?")
+                                     .arg(m_sProject, reason);
+    site.log.clear();
+    site.answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(commands.Close(guard, true));
+    EXPECT_EQ(site.log, QStringList{dropQuestion});
+    EXPECT_NE(commands.Core(), nullptr);
+    // Save as asks nothing first and keeps the changes under the new name, opened for editing.
+    site.log.clear();
+    site.fileToSaveAs = path("mine.zm_scada_prj");
+    EXPECT_TRUE(commands.SaveAs(guard));
+    EXPECT_EQ(site.log.value(0), "save-as dialog");
+    EXPECT_TRUE(zm_ide_test::projectXml(site.fileToSaveAs).contains("Pump station"));
+    EXPECT_TRUE(commands.ReadOnlyReason().isEmpty());
+    EXPECT_EQ(readFile(m_sProject), before);
+    // Opened read-only again, the drop question's Discard closes it unsaved.
+    site.answers = {QMessageBox::Open};
+    ASSERT_TRUE(open(m_sProject));
+    commands.Core()->SetModified(true);
+    site.log.clear();
+    site.answers = {QMessageBox::Discard};
+    EXPECT_TRUE(commands.Close(guard, true));
+    EXPECT_EQ(site.log.value(0), dropQuestion);
+    EXPECT_EQ(readFile(m_sProject), before);
+    EXPECT_EQ(readFile(m_sProject + ".lock"), kForeignRecord);
+}
+
+TEST_F(ProjectCommands, AFileAnotherEnvironmentHoldsIsNotWrittenOverBySaveAsOrNew)
+{
+    openFixture();
+    const QString theirs =
+        zm_ide_test::fixtureCopy(m_Dir.path(), "pump_station", "theirs.zm_scada_prj");
+    writeFile(theirs, "their project");
+    ForeignLock foreign(theirs, kForeignRecord);
+    ASSERT_TRUE(foreign.held());
+    const QString told = QString("ask: The project \"%1\" is open in another development "
+                                 "environment (%2) and is not written over.\nChoose another "
+                                 "name, or close it there first.")
+                             .arg(theirs, kForeignHolder);
+    const QString source = zm_ide_test::fixtureCopy(m_Dir.path(), "pump_station", "t.zmtemplate");
+    const struct
+    {
+        const char* what;
+        std::function<bool(WaitCursor&)> write;
+    } cases[] = {
+        {"save as", [&](WaitCursor& guard) { return commands.SaveAs(theirs, guard); }},
+        {"new", [&](WaitCursor& guard) { return commands.New(source, theirs, guard); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        site.log.clear();
+        WaitCursor guard;
+        EXPECT_FALSE(c.write(guard));
+        EXPECT_EQ(site.log, QStringList{told});
+        EXPECT_EQ(readFile(theirs), QByteArray("their project"));
+        EXPECT_EQ(settings()->GetCurrentProjectFileName(), m_sProject);
+    }
+}
+
+TEST_F(ProjectCommands, ASaveOverAFileChangedOnDiskAsksFirst)
+{
+    const QString other =
+        zm_ide_test::fixtureCopy(m_Dir.path(), "program_input_two_sources", "other.zm_scada_prj");
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool asked;
+    } cases[] = {
+        {"untouched", [] {}, false},
+        {"written by someone else",
+         [&] { writeFile(m_sProject, readFile(m_sProject).replace(0, 1, "X")); }, true},
+        {"replaced by another project",
+         [&] {
+             QFile::remove(m_sProject);
+             QFile::copy(other, m_sProject);
+         },
+         true},
+        {"touched, the same bytes", [&] { writeFile(m_sProject, readFile(m_sProject)); }, false},
+        {"removed", [&] { QFile::remove(m_sProject); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zm_ide_test::fixtureCopy(m_Dir.path(), "pump_station");
+        openFixture();
+        c.change();
+        const QByteArray changed = readFile(m_sProject);
+        commands.Core()->SetModified(true);
+        // Cancel leaves the other's file and the project as they are.
+        site.answers = {QMessageBox::Cancel};
+        WaitCursor guard;
+        EXPECT_EQ(bool(commands.Save(guard, false)), !c.asked);
+        EXPECT_EQ(site.log.filter(kChangedOnDisk).size(), c.asked ? 1 : 0);
+        if (c.asked) {
+            EXPECT_EQ(site.log,
+                      QStringList{"ask: The project file \"" + m_sProject + "\" " + kChangedOnDisk +
+                                  " (another program or development environment "
+                                  "wrote it).\nOverwrite it with the project as it is "
+                                  "here?"});
+            EXPECT_EQ(site.icons.value(site.icons.size() - 1), QMessageBox::Warning);
+            EXPECT_EQ(site.buttonTexts,
+                      IZMProjectCommandsSite::ButtonTexts({{QMessageBox::Save, "Overwrite"}}));
+            EXPECT_EQ(readFile(m_sProject), changed);
+            EXPECT_TRUE(commands.Core()->IsModified());
+            // Overwrite writes it.
+            site.answers = {QMessageBox::Save};
+            EXPECT_TRUE(commands.Save(guard, false));
+        }
+        EXPECT_TRUE(zm_ide_test::projectXml(m_sProject).contains("Pump station"));
+        // What this program wrote is no change for its next save.
+        site.log.clear();
+        commands.Core()->SetModified(true);
+        EXPECT_TRUE(commands.Save(guard, false));
+        EXPECT_TRUE(site.log.isEmpty()) << qPrintable(site.log.join('\n'));
+        ASSERT_TRUE(commands.Close(guard, false));
+    }
+}
+
+namespace {
+
+// How long a development environment just started may take to open its project: its splash
+// alone shows for a second, and the machine may be busy with other builds and tests.
+constexpr int kProgramStartMs = 60000;
+
+// True once the file holds text, waited for while the program runs.
+bool waitForText(QProcess& program, const QString& file, const QByteArray& text)
+{
+    QDeadlineTimer deadline(kProgramStartMs);
+    while (!QFileInfo::exists(file) || !readFile(file).contains(text)) {
+        if (deadline.hasExpired() || program.state() != QProcess::Running)
+            return false;
+        program.waitForFinished(50);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(ProjectCommands, AnotherRunningEnvironmentKeepsItsProjectAndItsKilledLockBlocksNothing)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    other.setProcessEnvironment(environment);
+    other.setProcessChannelMode(QProcess::ForwardedChannels);
+    other.start(QStringLiteral(ZM_PROGRAM_DIR "/zm_ide"), {m_sProject});
+    ASSERT_TRUE(other.waitForStarted(kProgramStartMs));
+    const QString lockPath = m_sProject + ".lock";
+    const QByteArray pid = QByteArray::number(other.processId());
+    ASSERT_TRUE(waitForText(other, lockPath, "\npid=" + pid + "\n"))
+        << "zm_ide did not lock " << qPrintable(lockPath);
+
+    // A second open is told who has the project and opens nothing when cancelled.
+    site.answers = {QMessageBox::Cancel};
+    EXPECT_FALSE(open(m_sProject));
+    const QString question = site.log.value(1);
+    const QString user = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    EXPECT_TRUE(question.startsWith(
+        QString("ask: The project \"%1\" is not opened for editing: another development "
+                "environment has it open (user %2 on %3, process %4, since ")
+            .arg(m_sProject, user, QSysInfo::machineHostName(), QString::fromLatin1(pid))))
+        << qPrintable(question);
+    EXPECT_EQ(commands.Core(), nullptr);
+
+    // The holder killed, its lock file stays but the project opens for editing unasked.
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished(kProgramStartMs));
+    ASSERT_TRUE(QFileInfo(lockPath).isFile());
+    site.log.clear();
+    ASSERT_TRUE(open(m_sProject));
+    EXPECT_TRUE(site.log.filter("not opened for editing").isEmpty())
+        << qPrintable(site.log.join('\n'));
+    EXPECT_TRUE(commands.ReadOnlyReason().isEmpty());
+    EXPECT_TRUE(readFile(lockPath).contains(
+        "\npid=" + QByteArray::number(QCoreApplication::applicationPid()) + "\n"));
 }
