@@ -30,7 +30,8 @@
 // ClearLinks does not use LinkFields: it clears exactly the fields that S's attribute registry
 // names, in registry order, and then the events. S needs no UpdateLink of its own: the element
 // hands each maintenance verb to the fields of LinkFields and to the events itself. GetSettings
-// hands the settings object to the graphics item that draws it.
+// hands the settings object to the graphics item that draws it; the events container is offered
+// through IZMEventsHolder, also while no graphics item is attached.
 //
 // In the runtime's build (one block below) the element takes part in the run, called by its
 // screen on the worker thread: init, start, write and stop pass on to the core element of the
@@ -50,6 +51,7 @@
 // logged and dropped. A registry entry with a link type name other than the five link classes is
 // a programming error in S (assertion).
 
+#include "core/base/izm_events_holder.h"
 #include "core/base/zm_core_flavour.h"
 #include "core/base/zm_core_settings_item_editing.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
@@ -218,7 +220,8 @@ template <class S> void ClearRegisteredFields(S& settings)
 } // namespace zm_item_links
 
 template <class TSettings>
-class ZMScreenSettingsGraphicsItemElement : public ZMScreenBaseGraphicsItemElement
+class ZMScreenSettingsGraphicsItemElement : public ZMScreenBaseGraphicsItemElement,
+                                            public IZMEventsHolder
 {
 public:
     // subtype is the screen element type id; init, when it holds a value, goes to InitFromAny.
@@ -344,6 +347,8 @@ public:
     // --- Layers: the settings' layer; pasting moves an item of a switched-off layer to 0.
     void ResetLayer() override { m_Settings.setLayer(0); }
     int GetLayerIndex() override { return m_Settings.Layer(); }
+
+    ZMEventsContainer* EventsContainer() override { return events(); }
 
 private:
     ZMEventsContainer* events() { return m_Settings.GetEventsContainer(); }

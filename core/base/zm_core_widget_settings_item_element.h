@@ -40,6 +40,7 @@
 //
 // Ownership, thread and errors as for ZMScreenSettingsGraphicsItemElement.
 
+#include "core/base/izm_events_holder.h"
 #include "core/base/zm_core_flavour.h"
 #include "core/base/zm_core_settings_item_element.h"
 
@@ -98,7 +99,8 @@ struct HasWriteHook<
 } // namespace zm_item_links
 
 template <class TSettings>
-class ZMWidgetSettingsGraphicsItemElement : public ZMScreenBaseGraphicsItemElement
+class ZMWidgetSettingsGraphicsItemElement : public ZMScreenBaseGraphicsItemElement,
+                                            public IZMEventsHolder
 {
 public:
     ZMWidgetSettingsGraphicsItemElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
@@ -220,6 +222,8 @@ public:
             return result;
         return events()->UpdateLink(verb, argument) || result;
     }
+
+    ZMEventsContainer* EventsContainer() override { return events(); }
 
 private:
     ZMEventsContainer* events() { return m_Settings.GetEventsContainer(); }

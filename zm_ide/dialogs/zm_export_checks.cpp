@@ -407,6 +407,8 @@ void ZMExportChecks::Record(ZMCoreBaseElement& element)
         return program(element);
     case T::FBD:
         return fireAlarmBlock(element);
+    case T::Screen_Graphics_Item:
+        return openScreenTargets(element);
     default:
         archiveSetting(element);
         return driver(element);

@@ -7,12 +7,12 @@
 // programs without code, the order of the value limits of tags, registers, generators and
 // databases, the Modbus drivers' addresses and ports, the workstation's archive connection once a
 // tag is marked for archiving, the controller output of a fire-alarm annunciator block (1 to 4),
-// and what R5 can carry: the ids of the elements read from another
-// station (up to 65535) and the fraction of REAL and LREAL values read or served over it (lost).
-// Links are checked as the runtime moves values along them: a link whose receiving end cannot
-// take a value (a generator, an input tag, a status or system variable) never carries one, and an
-// element that holds a value takes it from one source; projects saved by earlier versions are
-// reported, not mended behind the engineer's back.
+// the screen of every "Open Screen" action of a screen element, and what R5 can carry: the ids of
+// the elements read from another station (up to 65535) and the fraction of REAL and LREAL values
+// read or served over it (lost). Links are checked as the runtime moves values along them: a link
+// whose receiving end cannot take a value (a generator, an input tag, a status or system variable)
+// never carries one, and an element that holds a value takes it from one source; projects saved by
+// earlier versions are reported, not mended behind the engineer's back.
 //
 // A check never stops the export: it hands its line to the sink, and an error line fails the
 // stage that is running (the file is then not written). The project keeps no password in clear,
@@ -98,6 +98,8 @@ private:
     void archiveSetting(ZMCoreBaseElement& element);
     // A fire-alarm block of an FBD program: an annunciator needs a controller output it has.
     void fireAlarmBlock(ZMCoreBaseElement& element);
+    // A screen element's "Open Screen" actions: each needs the screen it opens.
+    void openScreenTargets(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const ZMUserSettingsBase& account);
     void error(const QString& text);
     void warning(const QString& text);

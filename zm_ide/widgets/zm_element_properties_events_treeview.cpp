@@ -59,3 +59,16 @@ void ZMElementEventsTreeView::emitBeginDragLink(IZMElementPropertiesModelItem* r
 {
     emit onBeginDragLink(eventRow(row), subName);
 }
+
+bool ZMElementEventsTreeView::takesScreen(IZMElementPropertiesModelItem* row) const
+{
+    // The row that names an action's screen carries the action's own code.
+    switch (eventRow(row)->GetEventAction()) {
+    case ZMEventAction::OpenScreen:
+    case ZMEventAction::CloseScreen:
+    case ZMEventAction::ScreenLayer:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,9 +1,12 @@
 #include "zm_ide/widgets/zm_element_properties_rows_treeview.h"
 
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/zm_core_base_element.h"
 #include "zm_common/zm_assert.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/property_editors/zm_color_editor_control.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_drop_refusal.h"
 #include "zm_ide/widgets/zm_element_properties_row_link.h"
 
 #include <QAction>
@@ -18,6 +21,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,6 +46,13 @@ bool keepsItsOwnValue(QWidget* editor)
     const QByteArray name = editor->metaObject()->className();
     return qobject_cast<ZMColorEditorControl*>(editor) || name == "ZMFont2EditorControl" ||
            name == "ZMLibraryImageEditorControl";
+}
+
+// The link records the element keeps as a link end (-1 for an element that is none).
+int mirrorCount(ZMCoreBaseElement* element)
+{
+    auto* end = dynamic_cast<IZMCoreElementLinksInterface*>(element);
+    return end ? end->GetLinks().GetLinkRecords().size() : -1;
 }
 
 QString tooltipOf(IZMElementPropertiesModelItem* row)
@@ -348,7 +359,7 @@ bool ZMElementRowsTreeView::acceptedFormat(const QDropEvent* event, bool take)
     const QMimeData* data = event->mimeData();
     if (!data)
         return false;
-    bool known = false;
+    bool known = data->hasFormat(QLatin1String(zm_mime::kScreen));
     for (const char* format : kLinkFormats)
         known = known || data->hasFormat(QLatin1String(format));
     if (!known || !take)
@@ -361,24 +372,49 @@ bool ZMElementRowsTreeView::acceptedFormat(const QDropEvent* event, bool take)
     return true;
 }
 
-bool ZMElementRowsTreeView::dragEnterAccepted(QDropEvent* event, long id, long parentId,
-                                              ZMElementType type)
+QString ZMElementRowsTreeView::enterRefusal(long id, long parentId, ZMElementType type)
 {
-    if (!acceptedFormat(event, true))
-        return false;
     // A record made by another process names an element this one does not hold.
-    if (!m_DragRecord.ResolveElement() || m_DragRecord.Id == id)
-        return false;
+    if (!m_DragRecord.ResolveElement())
+        return text("The dragged element is not in the project open here: drag it from this "
+                    "window's project tree.");
+    if (m_DragRecord.Id == id)
+        return text("An element is not linked to itself.");
     if (m_sDragFormat == QLatin1String(zm_mime::kScreenVariable) &&
-        !(m_Behaviour.screenTakesAnyScreenVariable && type == ZMElementType::Screen))
-        return m_DragRecord.ParentId == parentId;
-    return true;
+        !(m_Behaviour.screenTakesAnyScreenVariable && type == ZMElementType::Screen) &&
+        m_DragRecord.ParentId != parentId)
+        return text("A screen variable is linked only to the elements of its own screen.");
+    return QString();
+}
+
+QString ZMElementRowsTreeView::rowRefusal(const QDropEvent* event,
+                                          IZMElementPropertiesModelItem* row) const
+{
+    const QMimeData* data = event->mimeData();
+    const bool screen = data && data->hasFormat(QLatin1String(zm_mime::kScreen));
+    if (screen && !(row && row->IsLinkable() && takesScreen(row)))
+        return text("Drop the screen on the \"Screen\" row of an \"Open Screen\", \"Close "
+                    "Screen\" or \"Screen Layer\" action on the Events tab.");
+    if (!row || !row->IsLinkable())
+        return text("Drop it on a row with a link strip: this row takes no link.");
+    return QString();
+}
+
+bool ZMElementRowsTreeView::refuseDrop(const QString& why)
+{
+    if (why.isEmpty())
+        zm_drops::ClearRefusal(this, m_sDropRefusal);
+    else if (why != m_sDropRefusal)
+        zm_drops::ShowRefusal(this, why);
+    m_sDropRefusal = why;
+    return why.isEmpty();
 }
 
 void ZMElementRowsTreeView::doDragEnterEvent(QDragEnterEvent* event, long id, long parentId,
                                              ZMElementType type)
 {
-    if (dragEnterAccepted(event, id, parentId, type))
+    // Other drags (the sheet's own rows on their way out, palette entries) pass without a word.
+    if (acceptedFormat(event, true) && refuseDrop(enterRefusal(id, parentId, type)))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -387,7 +423,7 @@ void ZMElementRowsTreeView::doDragEnterEvent(QDragEnterEvent* event, long id, lo
 void ZMElementRowsTreeView::doDragMoveEvent(QDragMoveEvent* event, ZMElementType)
 {
     IZMElementPropertiesModelItem* row = linkRow(indexAt(event->pos()));
-    if (acceptedFormat(event, false) && row && row->IsLinkable())
+    if (acceptedFormat(event, false) && refuseDrop(rowRefusal(event, row)))
         event->accept();
     else
         event->ignore();
@@ -397,11 +433,22 @@ void ZMElementRowsTreeView::doDropEvent(QDropEvent* event, long id, ZMElementTyp
 {
     IZMElementPropertiesModelItem* row = linkRow(indexAt(event->pos()));
     ZMCoreBaseElement* source = m_DragRecord.ResolveElement();
-    if (!acceptedFormat(event, false) || !row || !row->IsLinkable() || !source) {
+    if (!acceptedFormat(event, false) || !source || !refuseDrop(rowRefusal(event, row))) {
         event->ignore();
         return;
     }
-    emitAddLink(row, id, long(m_DragRecord.Id), source);
+    const long far = long(m_DragRecord.Id);
+    const QList<LinkRecord>& records = row->GetLink()->GetLinkRecords();
+    const bool there = std::any_of(records.begin(), records.end(),
+                                   [far](const LinkRecord& r) { return r.external_id == far; });
+    // A link made leaves its mirror at the far end; the sheet may rebuild its rows meanwhile.
+    const int before = mirrorCount(source);
+    emitAddLink(row, id, far, source);
+    if (mirrorCount(source) == before)
+        refuseDrop((there ? text("\"%1\" is linked to this row already.")
+                          : text("\"%1\" cannot be linked to this row."))
+                       .arg(source->GetName()));
+    // The drop reached a row that takes links, linked or not.
     event->accept();
 }
 

@@ -4,8 +4,10 @@
 // plain tree view it closes an open value editor when the user clicks away from it, offers a
 // context menu (the links of a row, expand, collapse), hit-tests the link strip at the left of
 // every name cell (tool tip of the links, a left-button drag on a linkable row to drag its link
-// away), judges and carries out drops of project variables and driver tags onto rows for drag
-// events the sheet forwards, keeps expansion, selection and scroll position across a reset of
+// away), judges and carries out drops of project variables, driver tags and screens onto rows
+// for drag events the sheet forwards (a screen only onto the row that names a screen action's
+// screen; a refusal, or a drop that linked nothing, says why in the main window's status bar),
+// keeps expansion, selection and scroll position across a reset of
 // its model, and keeps the width of the name column in the settings store.
 //
 // Each view is this class with its rows and the few points in which the tabs differ (a table of
@@ -71,6 +73,8 @@ public:
 
     // Whether point (viewport coordinates) lies on the link strip of the row at index.
     bool OnLinkStrip(const QModelIndex& index, const QPoint& point) const;
+    // Why the last drag over the view was refused or its drop made nothing; empty when taken.
+    const QString& DropRefusal() const { return m_sDropRefusal; }
 
 public slots:
     void OnSaveState();
@@ -99,6 +103,8 @@ protected:
     virtual void emitConfigureLink(IZMElementPropertiesModelItem*, QRect) {}
     virtual void emitBeginDragLink(IZMElementPropertiesModelItem* row, const QString& subName) = 0;
 
+    // Whether row takes a screen dragged from the tree (the target of a screen action).
+    virtual bool takesScreen(IZMElementPropertiesModelItem*) const { return false; }
     IZMElementPropertiesModelItem* hovered() const { return m_pHovered; }
 
     void mousePressEvent(QMouseEvent* event) override;
@@ -113,7 +119,12 @@ protected:
 private:
     QString text(const char* source) const;
     bool acceptedFormat(const QDropEvent* event, bool take);
-    bool dragEnterAccepted(QDropEvent* event, long id, long parentId, ZMElementType type);
+    // Why a drag of a known format entering the sheet, or one over row, is refused; empty when
+    // it is taken.
+    QString enterRefusal(long id, long parentId, ZMElementType type);
+    QString rowRefusal(const QDropEvent* event, IZMElementPropertiesModelItem* row) const;
+    // Tells why in the main window's status bar (once per reason); true when why is empty.
+    bool refuseDrop(const QString& why);
     QPoint cursorInViewport() const;
     void clearHover();
     void setHover(IZMElementPropertiesModelItem* row, bool repaint);
@@ -136,5 +147,6 @@ private:
     QPointF m_PressPosition;
     QString m_sDragFormat;
     ZMMimeData m_DragRecord;
+    QString m_sDropRefusal;
     QTimer* m_pCloseTimer = nullptr;
 };

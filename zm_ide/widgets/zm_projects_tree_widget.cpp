@@ -20,6 +20,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr char kButtonStyle[] = "QToolButton { border-width: 0px; padding: 0px; }"
@@ -189,8 +191,20 @@ void ZMProjectsTreeWidget::OnSelectionChanged(QItemSelection selected, QItemSele
 {
     if (selected.isEmpty() || !m_pProjectsTreeModel)
         return;
-    ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(selected.indexes().first());
-    ZMProjectsTreeWidgetContainer::instance()->m_pSelectedElement = element;
+    const QModelIndex index = selected.indexes().first();
+    ZMProjectsTreeWidgetContainer::instance()->m_pSelectedElement =
+        m_pProjectsTreeModel->Get(index);
+    // A press may start a drag onto the sheet, which must still show the drop's target then:
+    // a row selected by the press is shown at the release.
+    if (m_bLeftHeld)
+        m_PendingSheet = index;
+    else
+        showProperties(index);
+}
+
+void ZMProjectsTreeWidget::showProperties(const QModelIndex& index)
+{
+    ZMCoreBaseElement* element = index.isValid() ? m_pProjectsTreeModel->Get(index) : nullptr;
     // While the model is rebuilt the restore reselects rows; the sheet keeps what it shows.
     if (element && !m_pTreeView->IsStateSaved())
         element->ShowProperties(element->PropertiesFlags());
@@ -228,11 +242,17 @@ void ZMProjectsTreeWidget::OnMouseMoveEvent(QMouseEvent* event)
         return;
     const QModelIndex pressed = m_PressIndex;
     m_PressIndex = QPersistentModelIndex();
+    // The press became a drag: the sheet keeps the element the drag may be dropped on, and the
+    // release belongs to the drag.
+    m_bLeftHeld = false;
+    m_PendingSheet = QPersistentModelIndex();
     OnDropElementAction(pressed, event->modifiers());
 }
 
 bool ZMProjectsTreeWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_pTreeView->viewport())
+        followPress(event);
     // The link marks' tool tips: the element's links in the direction of the mark under the
     // mouse.
     if (watched == m_pTreeView->viewport() && event->type() == QEvent::ToolTip && m_pDelegate) {
@@ -246,6 +266,21 @@ bool ZMProjectsTreeWidget::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void ZMProjectsTreeWidget::followPress(const QEvent* event)
+{
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        m_bLeftHeld = true;
+        m_PendingSheet = QPersistentModelIndex();
+    } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
+               m_bLeftHeld) {
+        m_bLeftHeld = false;
+        const QModelIndex pending = std::exchange(m_PendingSheet, QPersistentModelIndex());
+        if (pending.isValid() && m_pTreeView->selectionModel()->isSelected(pending))
+            showProperties(pending);
+    }
 }
 
 void ZMProjectsTreeWidget::OnModelElementNameChanged(ZMCoreBaseElement* pElement)

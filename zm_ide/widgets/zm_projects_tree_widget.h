@@ -2,8 +2,10 @@
 
 // One project tree view of the project tree panel: a title strip with the "Add panel" and
 // "Close panel" buttons over a ZMTreeView that shows the project through a ZMProjectTreeModel.
-// Selecting a row shows the element's properties in the property sheet; a double click asks for
-// the element's editor. Without a project only "Project not loaded" shows.
+// Selecting a row shows the element's properties in the property sheet: a row selected by a
+// left-button press at the release, so a press that starts a drag leaves the sheet on the element
+// the drag may be dropped on (an "Open Screen" row takes a screen dragged from the tree); a
+// double click asks for the element's editor. Without a project only "Project not loaded" shows.
 //
 // The context menu is built anew for every right-click from the clicked element's type
 // (zm_projects_tree_widget_menu.cpp): "Add" with the types that may live under it, "Edit",
@@ -185,6 +187,9 @@ private:
     void afterAdding(const ChildElements_t& added);
     void deleteElement(ZMCoreBaseElement* element);
     QModelIndex indexOf(ZMCoreBaseElement* element);
+    void showProperties(const QModelIndex& index);
+    // The left button's press and release on the view's viewport, seen before the view.
+    void followPress(const QEvent* event);
 
     QLabel* m_pNotLoaded = nullptr;
     QFrame* m_pSplitFrame = nullptr;
@@ -196,6 +201,10 @@ private:
     ZMProjectTreeDelegate* m_pDelegate = nullptr;
     QPointF m_DragStart;
     QPersistentModelIndex m_PressIndex;
+    // Between a left-button press and its release (or the drag it starts), the row the press
+    // selected, shown in the sheet at the release.
+    bool m_bLeftHeld = false;
+    QPersistentModelIndex m_PendingSheet;
     QString m_sRefusal;
     QString m_sDropRefusal;
     QString m_sDragFormat;

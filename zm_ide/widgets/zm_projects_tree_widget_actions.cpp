@@ -16,6 +16,7 @@
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
+#include "zm_ide/widgets/zm_element_uses.h"
 #include "zm_ide/widgets/zm_link_deletion.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
@@ -275,11 +276,11 @@ void ZMProjectsTreeWidget::OnDeleteElementAction()
     ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(info.index);
     if (!element || !m_pProjectsTreeModel->GetParent(info.index))
         return;
-    QMessageBox box(
-        QMessageBox::Question, zm_ide::Settings::instance()->GetProgramTitle(),
-        QCoreApplication::translate("QObject", "Do you want to remove the selected items?"),
-        QMessageBox::Yes | QMessageBox::Cancel, this,
-        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    // The question names what still uses the elements, whose links go with them.
+    QMessageBox box(QMessageBox::Question, zm_ide::Settings::instance()->GetProgramTitle(),
+                    zm_uses::DeleteQuestion(element->GetThisAndChildElements()),
+                    QMessageBox::Yes | QMessageBox::Cancel, this,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("QObject", "Yes"));

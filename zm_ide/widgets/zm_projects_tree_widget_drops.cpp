@@ -16,15 +16,14 @@
 #include "core/base/zm_driver_family.h"
 #include "zm_ide/dialogs/zm_link_roles.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
+#include "zm_ide/widgets/zm_drop_refusal.h"
 #include "zm_ide/widgets/zm_link_deletion.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QStatusBar>
 
 #include <algorithm>
 #include <cstdint>
@@ -33,9 +32,6 @@
 namespace {
 
 using T = ZMElementType;
-
-// How long a refusal stays in the status bar once the drag has left.
-constexpr int kRefusalShownMs = 8000;
 
 // The formats the tree takes, in the order they are looked for.
 constexpr const char* kTreeFormats[] = {
@@ -187,18 +183,15 @@ bool ZMProjectsTreeWidget::enableDragMoveEvent(QDropEvent* event, const QPoint& 
 
 bool ZMProjectsTreeWidget::refuse(const QString& why)
 {
-    auto* main = qobject_cast<QMainWindow*>(window());
-    if (main && !why.isEmpty() && why != m_sDropRefusal)
-        main->statusBar()->showMessage(why, kRefusalShownMs);
+    if (why != m_sDropRefusal)
+        zm_drops::ShowRefusal(this, why);
     m_sDropRefusal = why;
     return false;
 }
 
 bool ZMProjectsTreeWidget::take()
 {
-    auto* main = qobject_cast<QMainWindow*>(window());
-    if (main && !m_sDropRefusal.isEmpty() && main->statusBar()->currentMessage() == m_sDropRefusal)
-        main->statusBar()->clearMessage();
+    zm_drops::ClearRefusal(this, m_sDropRefusal);
     m_sDropRefusal.clear();
     return true;
 }

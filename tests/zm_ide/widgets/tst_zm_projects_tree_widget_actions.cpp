@@ -129,6 +129,48 @@ private:
         m_pTree->SetCore(m_pCore);
     }
 
+    // A driver group "PLC" beside the variables, with one read/write tag per name.
+    QList<ZMCoreBaseElement*> addTags(const QStringList& names)
+    {
+        ZMCoreBaseElement* station = element("Objects/Pump station");
+        ZMCoreBaseElement* group = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            station, ZMElementType::Group_Read_Write_Driver, -1, QString(), -1);
+        station->Add(group);
+        group->SetName(QStringLiteral("PLC"));
+        QList<ZMCoreBaseElement*> tags;
+        for (const QString& name : names) {
+            ZMCoreBaseElement* tag = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+                group, ZMElementType::Read_Write_Driver_Tag, -1, QString(), -1);
+            group->Add(tag);
+            tag->SetName(name);
+            tags << tag;
+        }
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+        return tags;
+    }
+    // Both halves of a link that brings the variable at path the value of giver, as a drop
+    // between two tree rows makes them.
+    static bool feed(ZMCoreBaseElement* variable, ZMCoreBaseElement* giver, const QString& subname)
+    {
+        auto* in = dynamic_cast<IZMCoreElementLinksInterface*>(variable);
+        auto* out = dynamic_cast<IZMCoreElementLinksInterface*>(giver);
+        return in && out &&
+               in->AddLink(giver->GetID(), ZMLinkType::element_link, tdIN, dtREAL, false, subname,
+                           QString(), false) &&
+               out->AddLink(variable->GetID(), ZMLinkType::element_link, tdOUT, dtREAL, false,
+                            subname, QString(), false);
+    }
+    // The delete question over the row at path, answered with Cancel; the row stays.
+    QString deleteQuestion(const QString& path)
+    {
+        auto cancel = zm_ide_test::answerNextBox(QMessageBox::Cancel);
+        if (!trigger(path, "Delete"))
+            return QStringLiteral("no Delete entry");
+        // The question runs modal inside the entry; it was answered when the entry returned.
+        return cancel->shown ? cancel->text : QStringLiteral("no question");
+    }
+
     zm_ide_test::SettingsStore m_Store;
     QTemporaryDir m_Dir;
     ZMCore* m_pCore = nullptr;
@@ -375,6 +417,73 @@ private slots:
                  QString("You cannot remove this filter because it is used in drivers."));
         QCOMPARE(before.count(), 0);
         QVERIFY(at(kVariables + "/" + group->GetName()).isValid());
+    }
+
+    // The question names every use that would lose its value: a screen element with its screen
+    // and the property it shows, a driver tag by its place; Cancel keeps all of it.
+    void deleteQuestionNamesTheScreenElementAndTheDriverTag()
+    {
+        ZMCoreBaseElement* valve = element(kVariables + "/Valve");
+        auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(valve);
+        // The half a screen element's property link leaves at the variable (the element keeps
+        // its own half in its property).
+        QVERIFY(links->AddLink(5, ZMLinkType::property, tdOUT, dtBOOL, false, "Visibility",
+                               QString(), false));
+        QVERIFY(feed(valve, addTags({"Level"}).first(), "Level"));
+        QCOMPARE(
+            deleteQuestion(kVariables + "/Valve"),
+            QString("Do you want to remove the selected items?\n\n"
+                    "They are in use; these links go with them:\n"
+                    "\"Valve\" is linked to the element with the id 5 (its \"Visibility\") on the "
+                    "screen \"Overview\".\n"
+                    "\"Valve\" is linked to \"PLC\" -> \"Level\"."));
+        QVERIFY(at(kVariables + "/Valve").isValid());
+        QCOMPARE(links->GetLinks().GetLinkRecords().size(), 2);
+        // Without uses the question stays the plain one.
+        QCOMPARE(deleteQuestion(kVariables + "/Pump"),
+                 QString("Do you want to remove the selected items?"));
+    }
+
+    // A long list is cut after ten uses, the rest counted; links between elements that go
+    // together are no uses.
+    void deleteQuestionListsTenUsesAndCountsTheRest()
+    {
+        QStringList names;
+        for (int k = 1; k <= 12; ++k)
+            names << QStringLiteral("T%1").arg(k, 2, 10, QLatin1Char('0'));
+        const QList<ZMCoreBaseElement*> tags = addTags(names);
+        ZMCoreBaseElement* pump = element(kVariables + "/Pump");
+        for (ZMCoreBaseElement* tag : tags)
+            QVERIFY(feed(pump, tag, QString()));
+        QStringList expected{"Do you want to remove the selected items?", QString(),
+                             "They are in use; these links go with them:"};
+        for (int k = 1; k <= 10; ++k)
+            expected << QStringLiteral("\"Pump\" is linked to \"PLC\" -> \"T%1\".")
+                            .arg(k, 2, 10, QLatin1Char('0'));
+        expected << "... and 2 more.";
+        QCOMPARE(deleteQuestion(kVariables + "/Pump").split('\n'), expected);
+
+        // A group whose two variables feed each other, one of them fed by a tag.
+        ZMCoreBaseElement* variables = element(kVariables);
+        ZMCoreBaseElement* group = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            variables, ZMElementType::Group_Channels, -1, QString(), -1);
+        variables->Add(group);
+        group->SetName(QStringLiteral("Tanks"));
+        QList<ZMCoreBaseElement*> tanks;
+        for (const char* name : {"Tank1", "Tank2"}) {
+            tanks << ZMTreeNodeElementsFactory::GetNewTreeNodeElement(group, ZMElementType::Channel,
+                                                                      -1, QString(), -1);
+            group->Add(tanks.last());
+            tanks.last()->SetName(QLatin1String(name));
+        }
+        QVERIFY(feed(tanks.at(1), tanks.at(0), QString()));
+        QVERIFY(feed(tanks.at(0), tags.first(), QString()));
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+        QCOMPARE(deleteQuestion(kVariables + "/Tanks"),
+                 QString("Do you want to remove the selected items?\n\n"
+                         "They are in use; these links go with them:\n"
+                         "\"Tank1\" is linked to \"PLC\" -> \"T01\"."));
     }
 
     void deletingAnElementTakesItsLinksFromTheFarEnds()
