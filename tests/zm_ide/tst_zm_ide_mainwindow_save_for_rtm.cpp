@@ -483,7 +483,11 @@ private slots:
         WaitCursor guard;
         QVERIFY(!window->DoStartRTM(guard));
         QTRY_VERIFY(missingFile->shown);
-        QCOMPARE(missingFile->text, QString("File \"%1\" not found!").arg(m_sRuntimeFile));
+        // F6 before any F5: the engineer is told what is missing and how to make it.
+        QCOMPARE(missingFile->text,
+                 QString("The project has not been saved for the runtime yet (\"%1\" is "
+                         "missing): save it with F5 (Tools > Save for EM), then start it.")
+                     .arg(m_sRuntimeFile));
         QVERIFY(!QFile::exists(m_pDir->filePath("zm_rtm.txt")));
 
         // A runtime program that cannot be started: the failed start is reported.
