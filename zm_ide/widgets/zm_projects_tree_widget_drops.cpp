@@ -118,6 +118,23 @@ bool knownDirection(std::int32_t code)
     return code == 0 || code == 1 || code == 3;
 }
 
+// The drop refusal on the status bar, whichever pane showed it.
+QString& shownRefusal()
+{
+    static QString text;
+    return text;
+}
+
+// A taken drag or a drop makes the refusal stale, also one the other pane showed while the same
+// drag passed over it on its way here.
+void clearShownRefusal(QWidget* window)
+{
+    auto* main = qobject_cast<QMainWindow*>(window);
+    if (main && !shownRefusal().isEmpty() && main->statusBar()->currentMessage() == shownRefusal())
+        main->statusBar()->clearMessage();
+    shownRefusal().clear();
+}
+
 } // namespace
 
 bool ZMProjectsTreeWidget::enableDragEnterEvent(QDropEvent* event, bool read)
@@ -188,17 +205,17 @@ bool ZMProjectsTreeWidget::enableDragMoveEvent(QDropEvent* event, const QPoint& 
 bool ZMProjectsTreeWidget::refuse(const QString& why)
 {
     auto* main = qobject_cast<QMainWindow*>(window());
-    if (main && !why.isEmpty() && why != m_sDropRefusal)
+    if (main && !why.isEmpty() && why != m_sDropRefusal) {
         main->statusBar()->showMessage(why, kRefusalShownMs);
+        shownRefusal() = why;
+    }
     m_sDropRefusal = why;
     return false;
 }
 
 bool ZMProjectsTreeWidget::take()
 {
-    auto* main = qobject_cast<QMainWindow*>(window());
-    if (main && !m_sDropRefusal.isEmpty() && main->statusBar()->currentMessage() == m_sDropRefusal)
-        main->statusBar()->clearMessage();
+    clearShownRefusal(window());
     m_sDropRefusal.clear();
     return true;
 }
@@ -287,6 +304,7 @@ bool ZMProjectsTreeWidget::replaceSources(ZMCoreBaseElement* receiver, ZMCoreBas
 
 void ZMProjectsTreeWidget::linked(QDropEvent* event)
 {
+    clearShownRefusal(window());
     m_pTreeView->viewport()->update();
     if (m_pCore)
         m_pCore->SetModified(true);
