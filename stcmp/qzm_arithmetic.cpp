@@ -223,11 +223,12 @@ TypeCode StCompiler::Ident(VarList& vars)
     if (tokenChar_ == kTokFunction)
         return DoCall(vars, kTokFunction, false);
     const QString name = tokenName_;
+    const TokenPos at = tokenPosBeg_;
     Scan();
     if (tokenChar_ == kTokLBracket)
-        IsArrayVarInVarsList(vars, name);
+        IsArrayVarInVarsList(vars, name, at);
     QString codeName;
-    VarItem& variable = IsVarInVarsList(vars, name, codeName);
+    VarItem& variable = IsVarInVarsList(vars, name, at, codeName);
     WriteLn(Line(sMOV, codeName, kA0));
     variable.used = true;
     if (variable.notAssigned) {

@@ -81,6 +81,8 @@ private:
     void Warning(const QString& message);
     void Warning(const TokenPos& position, const QString& message);
     [[noreturn]] void Abort(const QString& message, bool consoleOnly = false);
+    [[noreturn]] void Abort(const TokenPos& position, const QString& message,
+                            bool consoleOnly = false);
     [[noreturn]] void Expected(const QString& what);
     void Match(TokenCode code, const QString& remark = {});
     void Match(TokenCode first, TokenCode second, const QString& remark = {});
@@ -94,8 +96,12 @@ private:
 
     // Symbol tables (qzm_diagnostics.cpp).
     VarItem& AddVarToVarsList(VarList& list, const VarItem& item);
-    VarItem& IsVarInVarsList(VarList& list, const QString& name, QString& codeName);
-    [[noreturn]] void IsArrayVarInVarsList(VarList& list, const QString& name);
+    // The position is the name's own, which the scanner may have passed by the time it is looked
+    // up.
+    VarItem& IsVarInVarsList(VarList& list, const QString& name, const TokenPos& at,
+                             QString& codeName);
+    [[noreturn]] void IsArrayVarInVarsList(VarList& list, const QString& name, const TokenPos& at);
+    [[noreturn]] void UndefinedName(const QString& name, const TokenPos& at);
     void IsVarAlreadyInVarsList(const VarList& list, const QString& name);
     void IsLabelItemInLabelLists(LabelList& labels, const QString& name);
     void AddReferenceToLabelItemInLabelLists(LabelList& labels, const QString& name);

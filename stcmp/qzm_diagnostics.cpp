@@ -58,9 +58,14 @@ void StCompiler::Warning(const TokenPos& position, const QString& message)
 
 void StCompiler::Abort(const QString& message, bool consoleOnly)
 {
+    Abort(tokenPosBeg_, message, consoleOnly);
+}
+
+void StCompiler::Abort(const TokenPos& position, const QString& message, bool consoleOnly)
+{
     // Written directly: a failed write must not start a second abort.
-    out_.Write(MessageLine(MSG_ERROR, tokenPosBeg_, message), TWS_MESSAGE, consoleOnly,
-               tokenPosBeg_.line, tokenPosBeg_.column);
+    out_.Write(MessageLine(MSG_ERROR, position, message), TWS_MESSAGE, consoleOnly, position.line,
+               position.column);
     CloseAllFiles();
     out_.DeleteCode();
     throw AbortCompilation{};
@@ -158,20 +163,26 @@ VarItem& StCompiler::AddVarToVarsList(VarList& list, const VarItem& item)
     return added;
 }
 
-VarItem& StCompiler::IsVarInVarsList(VarList& list, const QString& name, QString& codeName)
+void StCompiler::UndefinedName(const QString& name, const TokenPos& at)
+{
+    Abort(at, QString::fromLatin1(MSG_UNDEFINED_IDENTIFIER) + ' ' + Quoted(name));
+}
+
+VarItem& StCompiler::IsVarInVarsList(VarList& list, const QString& name, const TokenPos& at,
+                                     QString& codeName)
 {
     VarItem* item = list.Find(name);
     if (!item)
-        Abort(QString::fromLatin1(MSG_UNRECOGNIZED_KEYWORD) + ' ' + Quoted(name));
+        UndefinedName(name, at);
     codeName = (item->isReference ? QStringLiteral("^") : QStringLiteral("@")) + name;
     return *item;
 }
 
-void StCompiler::IsArrayVarInVarsList(VarList& list, const QString& name)
+void StCompiler::IsArrayVarInVarsList(VarList& list, const QString& name, const TokenPos& at)
 {
     // Declarations refuse the ARRAY type, so no variable can be indexed.
     if (!list.Find(name))
-        Abort(QString::fromLatin1(MSG_UNRECOGNIZED_KEYWORD) + ' ' + Quoted(name));
+        UndefinedName(name, at);
     Abort(QString::fromLatin1(MSG_ARRAY_TYPE_REQUIRED));
 }
 

@@ -231,7 +231,7 @@ void StCompiler::DoParam(const FunctionItem& function, VarList& vars, size_t ind
     if (param && param->isReference) {
         Match(kTokIdent);
         QString codeName;
-        VarItem& variable = IsVarInVarsList(vars, tokenName_, codeName);
+        VarItem& variable = IsVarInVarsList(vars, tokenName_, tokenPosBeg_, codeName);
         if (variable.type != param->type)
             Abort(QString::fromLatin1(MSG_TYPES_ACTUAL_FORMAL_MUST_BE_IDENTICAL));
         WriteLn(QString::fromLatin1("MOVA @") + tokenName_ + " #A0");

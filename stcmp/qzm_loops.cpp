@@ -80,6 +80,7 @@ TypeCode StCompiler::Assignment(VarList& vars, LabelList& labels)
     if (tokenChar_ != kTokResult)
         Match(kTokIdent);
     const QString name = tokenChar_ == kTokResult ? QString::fromLatin1(sRESULT) : tokenName_;
+    const TokenPos at = tokenPosBeg_;
     Scan();
     if (tokenChar_ == kTokColon) {
         const QString label = name.toUpper();
@@ -92,9 +93,9 @@ TypeCode StCompiler::Assignment(VarList& vars, LabelList& labels)
         return kTypNone;
     }
     if (tokenChar_ == kTokLBracket)
-        IsArrayVarInVarsList(vars, name);
+        IsArrayVarInVarsList(vars, name, at);
     QString codeName;
-    VarItem& target = IsVarInVarsList(vars, name, codeName);
+    VarItem& target = IsVarInVarsList(vars, name, at, codeName);
     Match(kTokAssign);
     if (target.isConstant)
         Abort(QString::fromLatin1(MSG_LEFT_SIDE_CANNOT_BE_ASSIGNED_TO));
@@ -289,7 +290,7 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
     Match(kTokIdent);
     const QString name = tokenName_;
     QString codeName;
-    VarItem& control = IsVarInVarsList(vars, name, codeName);
+    VarItem& control = IsVarInVarsList(vars, name, tokenPosBeg_, codeName);
     const QString forMessage =
         QString::fromLatin1(MSG_FOR_LOOP_CONTROL_VARIABLE_MUST_HAVE_ORDINAL_TYPE);
     if (!IsTypOrdinal(control.type))

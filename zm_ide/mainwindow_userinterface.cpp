@@ -346,9 +346,12 @@ void MainWindow::OnUpdateTimer()
     const bool hasWorkstation = open && core->IsArmElement();
     ui->actionSave_for_RTM->setEnabled(hasWorkstation);
     ui->actionStart_RTM->setEnabled(hasWorkstation);
-    m_pModifiedLabel->setVisible(modified);
+    // A status message hides the bar's own labels until it goes: shown under it, both would be
+    // drawn over each other.
+    const bool message = !statusBar()->currentMessage().isEmpty();
+    m_pModifiedLabel->setVisible(modified && !message);
     m_pCapsLabel->setText(zm_kit::CapsLockText());
-    m_pCapsLabel->setVisible(true);
+    m_pCapsLabel->setVisible(!message);
 }
 
 void MainWindow::OnLoading(Zm::int32_t total, Zm::uint32_t step)

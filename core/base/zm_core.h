@@ -60,7 +60,14 @@ public:
     ChildElements_sp_t& GetCoreElements() { return m_lCoreElements; }
     ZMProjectSettings* GetProjectSettings() { return &m_ProjectSettings; }
     bool IsModified() const { return m_bModified; }
-    void SetModified(bool modified) { m_bModified = modified; }
+    void SetModified(bool modified)
+    {
+        m_bModified = modified;
+        ++m_uModifiedMarks;
+    }
+    // Counts the calls of SetModified: an editor that takes its own change back sees by it that
+    // nothing else was marked since, so that the project is as it was saved again.
+    Zm::uint64_t ModifiedMarks() const { return m_uModifiedMarks; }
     QString GetLastSError() const { return m_sLastError; }
 
     // Drops the element tree and the last error; settings, modified flag and id counter stay.
@@ -161,6 +168,7 @@ private:
     ChildElements_sp_t m_lCoreElements;
     QString m_sLastError;
     bool m_bModified = false;
+    Zm::uint64_t m_uModifiedMarks = 0;
     Zm::int32_t m_iLoadingTotal = 0;
     Zm::uint32_t m_uLoadingPosition = 0;
     QFlags<GetPropertiesFlag> m_PropertiesFlags;

@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -470,6 +471,28 @@ private slots:
         window->Ui()->actionSave->trigger();
         QVERIFY(!window->Core()->IsModified());
         QCOMPARE(comparableXml(m_sProject), saved);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // A status message (a drop refusal) hides "Modified" and "CAPS" until it goes: the window's
+    // own refresh used to show them again under the message, the two texts drawn over each other.
+    void aStatusMessageIsNeverDrawnOverModified()
+    {
+        auto window = makeWindow();
+        QVERIFY(open(*window, m_sProject));
+        window->Core()->SetModified(true);
+        const auto refresh = [&window]() {
+            QVERIFY(QMetaObject::invokeMethod(window.get(), "OnUpdateTimer"));
+        };
+        refresh();
+        QVERIFY(window->ModifiedIndicator()->isVisible());
+        window->statusBar()->showMessage(QStringLiteral("Drop it on the other pane"));
+        refresh();
+        QVERIFY(!window->ModifiedIndicator()->isVisible());
+        window->statusBar()->clearMessage();
+        refresh();
+        QVERIFY(window->ModifiedIndicator()->isVisible());
+        window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }
 

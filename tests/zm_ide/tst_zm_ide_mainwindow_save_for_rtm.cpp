@@ -22,6 +22,8 @@
 
 #include <QAction>
 #include <QListView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -37,6 +39,10 @@ struct ExportSeen
     bool shown = false;
     QStringList lines;
     QList<ZMExportMessageCategory> categories;
+    // Once the export ended: every line seen without scrolling, the dialog inside its screen.
+    bool linesWhole = false;
+    bool insideScreen = false;
+    bool spansScreen = false;
 };
 
 // Waits for the export dialog, lets it finish, records its lines and closes it with OK, or with
@@ -58,6 +64,11 @@ std::shared_ptr<ExportSeen> answerExport(const QString& goTo = QString())
             seen->categories << line.category;
         }
         auto* list = dialog->findChild<QListView*>(QStringLiteral("lvMessages"));
+        seen->linesWhole = list->horizontalScrollBar()->maximum() == 0 &&
+                           list->verticalScrollBar()->maximum() == 0;
+        const QRect room = dialog->screen()->availableGeometry();
+        seen->insideScreen = room.contains(dialog->frameGeometry());
+        seen->spansScreen = dialog->frameGeometry().width() == room.width();
         const QModelIndexList rows =
             goTo.isEmpty() ? QModelIndexList()
                            : list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, goTo,
@@ -208,6 +219,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
         QCOMPARE(seen->lines.first(), QString("Start export."));
         QCOMPARE(seen->lines.last(), QString("The export completed successfully - OK."));
+        // The dialog opened at 600 by 200 and showed a handful of its lines.
+        QVERIFY(seen->linesWhole);
+        QVERIFY(seen->insideScreen);
         QVERIFY(!seen->categories.contains(ZMExportMessageCategory::Error));
         // "Start export.", two lines for each of the nine sections, and the success line.
         QCOMPARE(seen->categories.count(ZMExportMessageCategory::Message), 20);
@@ -378,6 +392,9 @@ private slots:
         QVERIFY2(error >= 0, qPrintable(seen->lines.join('\n')));
         QCOMPARE(seen->categories.at(error), ZMExportMessageCategory::Error);
         QVERIFY(seen->lines.at(error).contains("\"Disable the password system\""));
+        // The error line is wider than the screen: the dialog takes the screen's width, no more.
+        QVERIFY(seen->insideScreen);
+        QVERIFY(seen->spansScreen);
         QCOMPARE(seen->lines.last(), QString("The export failed with an error - FAIL."));
         QVERIFY(!QFile::exists(m_sRuntimeFile));
         window->Core()->SetModified(false);
@@ -483,7 +500,11 @@ private slots:
         WaitCursor guard;
         QVERIFY(!window->DoStartRTM(guard));
         QTRY_VERIFY(missingFile->shown);
-        QCOMPARE(missingFile->text, QString("File \"%1\" not found!").arg(m_sRuntimeFile));
+        // F6 before any F5: the engineer is told what is missing and how to make it.
+        QCOMPARE(missingFile->text,
+                 QString("The project has not been saved for the runtime yet (\"%1\" is "
+                         "missing): save it with F5 (Tools > Save for EM), then start it.")
+                     .arg(m_sRuntimeFile));
         QVERIFY(!QFile::exists(m_pDir->filePath("zm_rtm.txt")));
 
         // A runtime program that cannot be started: the failed start is reported.

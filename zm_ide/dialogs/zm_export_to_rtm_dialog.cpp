@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QSignalBlocker>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QToolButton>
@@ -451,7 +452,33 @@ void ZMExportToRTMDialog::OnStopThread()
     if (m_bCloseWhenStopped) {
         ZMDialog::Save();
         QDialog::reject();
+        return;
     }
+    fitToLines();
+}
+
+// The lines are read once the export has ended: an error line cut at the dialog's edge hides
+// the very words that say what to mend.
+void ZMExportToRTMDialog::fitToLines()
+{
+    const QScreen* shownOn = screen();
+    if (!shownOn || m_pModel->rowCount() == 0)
+        return;
+    const QRect room = shownOn->availableGeometry();
+    const int scrollBar = m_pList->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int wide = m_pList->sizeHintForColumn(0) + scrollBar;
+    const int tall = m_pList->sizeHintForRow(0) * m_pModel->rowCount() + scrollBar;
+    const QSize grow(qMax(0, wide - m_pList->viewport()->width()),
+                     qMax(0, tall - m_pList->viewport()->height()));
+    if (grow.isNull())
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    const QSize wanted = (size() + grow).boundedTo(room.size() - frame).expandedTo(size());
+    QRect outer(frameGeometry().topLeft(), wanted + frame);
+    outer.moveLeft(qBound(room.left(), outer.left(), room.right() + 1 - outer.width()));
+    outer.moveTop(qBound(room.top(), outer.top(), room.bottom() + 1 - outer.height()));
+    resize(wanted);
+    move(outer.topLeft());
 }
 
 bool ZMExportToRTMDialog::abortAndFinish()

@@ -144,6 +144,8 @@ private:
     void openPlace(const QModelIndex& index);
     void UpdateButtonsTitles();
     void refill();
+    // Grows the dialog until every line of the list is seen whole, within the screen it is on.
+    void fitToLines();
     // The list shows filter's category alone, or every category when it already did.
     void showOnly(QToolButton* filter);
     // One of the stages 2 to 10: its first line, its section with its checks, its "- OK." line.

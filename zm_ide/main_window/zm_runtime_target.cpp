@@ -108,7 +108,10 @@ bool ZMRuntimeTarget::Start(const QString& programFolder, const Launcher& launch
 {
     const QString file = m_Location.file;
     if (!QFileInfo::exists(file))
-        return refuse(QObject::tr("File \"%1\" not found!").arg(file));
+        return refuse(QObject::tr("The project has not been saved for the runtime yet (\"%1\" "
+                                  "is missing): save it with F5 (Tools > Save for EM), then "
+                                  "start it.")
+                          .arg(file));
     const QString program = FolderForm(programFolder) + QStringLiteral("zm_rtm");
     if (!QFileInfo::exists(program))
         return refuse(QObject::tr("Program \"%1\" not found!").arg(program));

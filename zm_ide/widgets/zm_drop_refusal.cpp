@@ -17,19 +17,30 @@ QStatusBar* statusBarOf(QWidget* target)
     return main ? main->statusBar() : nullptr;
 }
 
+// The refusal on the status bar, whichever drop target showed it: a drag passes over several
+// targets (both tree panes, the property sheet), and one that takes it makes them all stale.
+QString& shownRefusal()
+{
+    static QString text;
+    return text;
+}
+
 } // namespace
 
 void ShowRefusal(QWidget* target, const QString& why)
 {
-    if (QStatusBar* bar = statusBarOf(target); bar && !why.isEmpty())
+    if (QStatusBar* bar = statusBarOf(target); bar && !why.isEmpty()) {
         bar->showMessage(why, kRefusalShownMs);
+        shownRefusal() = why;
+    }
 }
 
-void ClearRefusal(QWidget* target, const QString& shown)
+void ClearRefusal(QWidget* target)
 {
     if (QStatusBar* bar = statusBarOf(target);
-        bar && !shown.isEmpty() && bar->currentMessage() == shown)
+        bar && !shownRefusal().isEmpty() && bar->currentMessage() == shownRefusal())
         bar->clearMessage();
+    shownRefusal().clear();
 }
 
 } // namespace zm_drops

@@ -13,7 +13,8 @@ namespace zm_drops {
 
 // Shows why in the status bar of target's main window (an empty text shows nothing).
 void ShowRefusal(QWidget* target, const QString& why);
-// Clears the status bar of target's main window while it still shows shown.
-void ClearRefusal(QWidget* target, const QString& shown);
+// Clears the status bar of target's main window while it still shows the refusal last shown,
+// whichever target showed it.
+void ClearRefusal(QWidget* target);
 
 } // namespace zm_drops

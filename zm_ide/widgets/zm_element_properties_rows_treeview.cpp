@@ -403,7 +403,7 @@ QString ZMElementRowsTreeView::rowRefusal(const QDropEvent* event,
 bool ZMElementRowsTreeView::refuseDrop(const QString& why)
 {
     if (why.isEmpty())
-        zm_drops::ClearRefusal(this, m_sDropRefusal);
+        zm_drops::ClearRefusal(this);
     else if (why != m_sDropRefusal)
         zm_drops::ShowRefusal(this, why);
     m_sDropRefusal = why;

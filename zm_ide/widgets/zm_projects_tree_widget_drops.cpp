@@ -191,7 +191,7 @@ bool ZMProjectsTreeWidget::refuse(const QString& why)
 
 bool ZMProjectsTreeWidget::take()
 {
-    zm_drops::ClearRefusal(this, m_sDropRefusal);
+    zm_drops::ClearRefusal(this);
     m_sDropRefusal.clear();
     return true;
 }
@@ -280,6 +280,7 @@ bool ZMProjectsTreeWidget::replaceSources(ZMCoreBaseElement* receiver, ZMCoreBas
 
 void ZMProjectsTreeWidget::linked(QDropEvent* event)
 {
+    zm_drops::ClearRefusal(this);
     m_pTreeView->viewport()->update();
     if (m_pCore)
         m_pCore->SetModified(true);

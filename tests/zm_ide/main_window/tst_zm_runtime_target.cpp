@@ -199,7 +199,11 @@ TEST_F(RuntimeTarget, EachStepOfTheStartThatFailsIsNamed)
     const auto launch = [&](const QString&, const QStringList&) { return ++launched > 99; };
 
     EXPECT_FALSE(target.Start(folder("bin"), launch));
-    EXPECT_EQ(target.Error(), QString("File \"%1\" not found!").arg(file));
+    // Before any save for the runtime: say so and how to make one.
+    EXPECT_EQ(target.Error(), QString("The project has not been saved for the runtime yet (\"%1\" "
+                                      "is missing): save it with F5 (Tools > Save for EM), then "
+                                      "start it.")
+                                  .arg(file));
     touch(file);
     EXPECT_FALSE(target.Start(folder("none"), launch));
     EXPECT_EQ(target.Error(), QString("Program \"%1\" not found!").arg(folder("none/zm_rtm")));

@@ -24,6 +24,8 @@
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 
 #include <QMainWindow>
+#include <QScopeGuard>
+#include <QSplitter>
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
@@ -262,6 +264,28 @@ private slots:
         QVERIFY(m_pLower->DropRefusal().isEmpty());
         QVERIFY(window.statusBar()->currentMessage().isEmpty());
         m_pLower = qobject_cast<ZMProjectsTreeWidget*>(window.takeCentralWidget());
+    }
+
+    // The engineer drags from one pane, passes over it (refused: the other pane) and drops on the
+    // other pane: the refusal that pane showed goes with the drop.
+    void aDropClearsTheRefusalTheOtherPaneShowed()
+    {
+        QMainWindow window;
+        auto* panes = new QSplitter(Qt::Vertical);
+        panes->addWidget(m_pUpper);
+        panes->addWidget(m_pLower);
+        window.setCentralWidget(panes);
+        // The panes belong to the test, not to the window.
+        const auto release = qScopeGuard([this]() {
+            m_pUpper->setParent(nullptr);
+            m_pLower->setParent(nullptr);
+        });
+        window.show();
+        const auto data = dragOf(m_pUpper, "Pump");
+        QVERIFY(!drop(m_pUpper, data.get(), "Valve"));
+        QVERIFY(window.statusBar()->currentMessage().startsWith("Drop it on the other pane"));
+        QVERIFY(drop(m_pLower, data.get(), "Valve"));
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
     }
 
     void aDropLinksFromTheEndThatGivesToTheEndThatTakes_data()

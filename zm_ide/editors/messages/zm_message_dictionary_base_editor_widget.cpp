@@ -3,6 +3,7 @@
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_change_container.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/dialogs/zm_select_visible_columns_dialog.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_base_model.h"
 #include "zm_ide/editors/messages/zm_message_dictionary_table_view.h"
 #include "zm_ide/property_editors/zm_layer_category_editor_controls.h"
@@ -366,12 +367,14 @@ void ZMMessageDictionaryBaseEditorWidget::on_tbOpenDialog_clicked()
         if (!m_lHiddenColumns.contains(title))
             shown.append(title);
     }
-    QStringList hidden = m_lHiddenColumns;
-    const auto dialog = Dialogs().visibleColumns;
-    if (dialog && dialog(this, shown, hidden, all)) {
-        m_lHiddenColumns = hidden;
-        hideCollumn(m_lHiddenColumns);
-    }
+    // The same dialog as the driver group tables', so that it works and is placed alike.
+    ZMSelectVisibleColumsEditorControlDialog dialog(QObject::tr("Select visible columns"),
+                                                    QStringLiteral("..."), this);
+    dialog.setElement(shown, m_lHiddenColumns, all);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_lHiddenColumns = dialog.GetValue();
+    hideCollumn(m_lHiddenColumns);
 }
 
 void ZMMessageDictionaryBaseEditorWidget::hideCollumn(QStringList titles)

@@ -89,9 +89,6 @@ struct GroupEditDialogs
         double Offset = 0;
     };
     bool (*integerValue)(QWidget* parent, bool single, IntegerResult* result) = nullptr;
-    // The visible columns dialog: hidden becomes the titles the user chose to hide.
-    bool (*visibleColumns)(QWidget* parent, const QStringList& shown, QStringList& hidden,
-                           const QStringList& all) = nullptr;
 };
 // The dialogs in use; the editors' library installs the real ones.
 GroupEditDialogs& Dialogs();

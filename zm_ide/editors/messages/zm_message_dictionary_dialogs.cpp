@@ -1,4 +1,4 @@
-// The modal dialogs of the dictionary tables' group edits and visible columns, installed into
+// The modal dialogs of the dictionary tables' group edits, installed into
 // zm_message_dictionary::Dialogs() at start-up.
 
 #include "zm_ide/editors/messages/zm_message_dictionary_base_model.h"
@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -135,49 +134,6 @@ bool IntegerValue(QWidget* parent, bool single, GroupEditDialogs::IntegerResult*
     return true;
 }
 
-// Two lists; a double click moves a title to the other list, which stays in the order of all.
-bool VisibleColumns(QWidget* parent, const QStringList& shown, QStringList& hidden,
-                    const QStringList& all)
-{
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QCoreApplication::translate("QObject", "Select visible columns"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* lists = new QHBoxLayout;
-    auto* visible = new QListWidget(&dialog);
-    auto* invisible = new QListWidget(&dialog);
-    visible->addItems(shown);
-    invisible->addItems(hidden);
-    const auto mover = [&all](QListWidget* from, QListWidget* to) {
-        QObject::connect(
-            from, &QListWidget::itemDoubleClicked, to, [from, to, &all](QListWidgetItem* item) {
-                const QString title = item->text();
-                delete from->takeItem(from->row(item));
-                int at = 0;
-                while (at < to->count() && all.indexOf(to->item(at)->text()) < all.indexOf(title))
-                    ++at;
-                to->insertItem(at, title);
-            });
-    };
-    mover(visible, invisible);
-    mover(invisible, visible);
-    auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(Tr("Visible columns"), &dialog));
-    left->addWidget(visible);
-    auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(Tr("Invisible columns"), &dialog));
-    right->addWidget(invisible);
-    lists->addLayout(left);
-    lists->addLayout(right);
-    layout->addLayout(lists);
-    AddButtons(dialog, layout);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    hidden.clear();
-    for (int row = 0; row < invisible->count(); ++row)
-        hidden.append(invisible->item(row)->text());
-    return true;
-}
-
 } // namespace
 
 void InstallDialogs()
@@ -186,7 +142,6 @@ void InstallDialogs()
     dialogs.nameTemplate = &NameTemplate;
     dialogs.valueChoice = &ValueChoice;
     dialogs.integerValue = &IntegerValue;
-    dialogs.visibleColumns = &VisibleColumns;
 }
 
 } // namespace zm_message_dictionary

@@ -287,9 +287,28 @@ void ZMProgramSTEditorWidget::OnEditorTextChanged()
 {
     ZM_ASSERT(m_pZMCore);
     ZM_ASSERT(m_pElement);
-    m_pElement->GetSettings().SetEditedText(m_pEditor->GetEditorText(),
-                                            m_pEditor->GetReadOnlyIndexes());
-    m_pZMCore->SetModified(true);
+    ZMProgramSTSettings& settings = m_pElement->GetSettings();
+    // A change marked by anyone else since this editor's own mark keeps the project modified
+    // whatever the text becomes.
+    if (!m_pZMCore->IsModified())
+        m_Saved = SavedProgram{settings.m_sText, settings.m_sROIndexes, settings.m_sCode,
+                               settings.m_uFlags};
+    else if (m_uMarkedAt != m_pZMCore->ModifiedMarks())
+        m_Saved.reset();
+    settings.SetEditedText(m_pEditor->GetEditorText(), m_pEditor->GetReadOnlyIndexes());
+    m_pZMCore->SetModified(!returnedToSaved());
+    m_uMarkedAt = m_pZMCore->ModifiedMarks();
+}
+
+bool ZMProgramSTEditorWidget::returnedToSaved()
+{
+    ZMProgramSTSettings& settings = m_pElement->GetSettings();
+    if (!m_Saved || settings.m_sText != m_Saved->text || settings.m_sROIndexes != m_Saved->readOnly)
+        return false;
+    // The code and flags the edit dropped come back with the text they belong to.
+    settings.m_sCode = m_Saved->code;
+    settings.m_uFlags = m_Saved->flags;
+    return true;
 }
 
 void ZMProgramSTEditorWidget::OnSetVisibleVariablesPanel(Zm::bool_t show,

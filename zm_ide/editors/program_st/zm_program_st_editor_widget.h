@@ -24,6 +24,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QAction;
 class QSplitter;
 class QToolButton;
@@ -133,7 +135,17 @@ private:
     bool isDeclared(const QString& name) const;
     void showDuplicate(const QString& name);
     void deleteLink(ZMCoreProgramSTElement_Variable* variable, Zm::int32_t index);
+    // True when the edit took the text back to the project as saved, which is then put back whole.
+    bool returnedToSaved();
 
+    // What a text edit changes in the program, as the project last saved held it.
+    struct SavedProgram
+    {
+        QString text;
+        QString readOnly;
+        QString code;
+        Zm::uint32_t flags = 0;
+    };
     ZMCoreProgramSTElement* m_pElement = nullptr;
     ZMSTEditorWidget* m_pEditor = nullptr;
     ZMProgramSTEditorTabPanelWidget* m_pPanel = nullptr;
@@ -146,4 +158,8 @@ private:
     ZMScreenDelimeterControlWidget* m_pOutputControl = nullptr;
     QList<QAction*> m_lActions;
     bool m_bMessagesWereVisible = false;
+    // Held while this editor's edits are the only changes since the project was saved.
+    std::optional<SavedProgram> m_Saved;
+    // The project's count of modified marks right after this editor's latest one.
+    Zm::uint64_t m_uMarkedAt = 0;
 };

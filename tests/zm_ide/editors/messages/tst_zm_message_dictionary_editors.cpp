@@ -18,7 +18,10 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace zm_dictionary_test;
@@ -43,6 +46,7 @@ private slots:
     void pasteOfAnOversizedCountStaysWithinTheText();
     void fixedRowTablesShareTheirClipboard();
     void hiddenColumnsStayHiddenAcrossShowing();
+    void visibleColumnsOpenTheTablesOwnDialog();
     void renamingToASiblingsNameIsRefused();
     void rightClickGroupEditsTheSelection();
     void numberDisplayFollowsTheEncodingActions();
@@ -329,6 +333,69 @@ void MessageDictionaryEditorsTest::hiddenColumnsStayHiddenAcrossShowing()
     m_pFolderElement->Add(other.GetEditorElement());
     other.show();
     QVERIFY(!other.Table()->isColumnHidden(3));
+}
+
+namespace {
+QStringList Texts(const QListWidget* list)
+{
+    QStringList texts;
+    for (int row = 0; list && row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+} // namespace
+
+// The toolbar button opens the dialog the driver group tables use, with its ">" and "<" buttons
+// and the hidden names on the left, put back into the table's column order.
+void MessageDictionaryEditorsTest::visibleColumnsOpenTheTablesOwnDialog()
+{
+    ZMMessageDictionaryEditorWidget editor(m_pPlain, nullptr);
+    editor.resize(900, 500);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    auto* action = editor.findChild<QAction*>(QStringLiteral("actionSelectVisibleColumns"));
+    QVERIFY(action);
+    QToolButton* button = nullptr;
+    for (QWidget* widget : action->associatedWidgets())
+        button = button ? button : qobject_cast<QToolButton*>(widget);
+    QVERIFY(button);
+    QString dialogClass;
+    QStringList hiddenAtStart, hiddenAfterMoves, visibleAfterMoves;
+    QTimer::singleShot(0, &editor, [&]() {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        dialogClass = QString::fromLatin1(dialog->metaObject()->className());
+        auto* hidden = dialog->findChild<QListWidget*>(QStringLiteral("listView"));
+        auto* visible = dialog->findChild<QListWidget*>(QStringLiteral("listView_2"));
+        auto* left = dialog->findChild<QPushButton*>(QStringLiteral("pBOneLeft"));
+        auto* apply = dialog->findChild<QPushButton*>(QStringLiteral("pBApply_4"));
+        if (!hidden || !visible || !left || !apply) {
+            dialog->close();
+            return;
+        }
+        hiddenAtStart = Texts(hidden);
+        // A click on one name and a Ctrl+click on another, as the engineer picks two.
+        const auto click = [visible](const char* title, Qt::KeyboardModifiers modifiers) {
+            for (QListWidgetItem* item : visible->findItems(title, Qt::MatchExactly))
+                QTest::mouseClick(visible->viewport(), Qt::LeftButton, modifiers,
+                                  visible->visualItemRect(item).center());
+        };
+        click("Sound file", Qt::NoModifier);
+        click("Message", Qt::ControlModifier);
+        QTest::mouseClick(left, Qt::LeftButton);
+        hiddenAfterMoves = Texts(hidden);
+        visibleAfterMoves = Texts(visible);
+        QTest::mouseClick(apply, Qt::LeftButton);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(dialogClass, QString("ZMSelectVisibleColumsEditorControlDialog"));
+    QCOMPARE(hiddenAtStart, QStringList());
+    QCOMPARE(hiddenAfterMoves, (QStringList{"Message", "Sound file"}));
+    QCOMPARE(visibleAfterMoves, (QStringList{"Value", "Category", "Playback", "Disabled"}));
+    QVERIFY(editor.Table()->isColumnHidden(2));
+    QVERIFY(editor.Table()->isColumnHidden(3));
+    QVERIFY(!editor.Table()->isColumnHidden(1));
 }
 
 void MessageDictionaryEditorsTest::renamingToASiblingsNameIsRefused()

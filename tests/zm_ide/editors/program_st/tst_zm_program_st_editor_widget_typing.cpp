@@ -352,6 +352,34 @@ private slots:
         QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), QList<int>({0, 1, 2, 4}));
     }
 
+    // Undoing back to the text as saved leaves nothing to save (no "Modified", Exit does not ask)
+    // and brings back the code the typing dropped; a change made elsewhere meanwhile still does.
+    void undoBackToTheSavedTextLeavesNothingToSave()
+    {
+        QVERIFY(open("P"));
+        ZMProgramSTSettings& settings = m_pProgram->GetSettings();
+        settings.SetCompiledCode("code");
+        const QString saved = text();
+        m_pCore->SetModified(false);
+        toBody();
+        QTest::keyClicks(m_pCtrl, "ab");
+        QTRY_VERIFY(m_pCore->IsModified());
+        for (int i = 0; i < 10 && text() != saved; ++i)
+            key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(), saved);
+        QTRY_VERIFY(!m_pCore->IsModified());
+        QCOMPARE(settings.m_sCode, QString("code"));
+        QVERIFY(settings.m_uFlags & ZMProgramSTSettings::FlagCompiled);
+
+        QTest::keyClicks(m_pCtrl, "c");
+        QTRY_VERIFY(m_pCore->IsModified());
+        m_pCore->SetModified(true); // another element renamed meanwhile
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(), saved);
+        QTRY_COMPARE(settings.m_sText, saved);
+        QVERIFY(m_pCore->IsModified());
+    }
+
     void varStartsEveryRunAfreshAndAnOutputKeepsItsValue()
     {
         ZMProgramSTEditorWidget* editor = open("Counter");

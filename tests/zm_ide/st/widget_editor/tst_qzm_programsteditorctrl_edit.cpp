@@ -425,6 +425,30 @@ private slots:
         QCOMPARE(h.ctrl->ReplaceAll(QStringLiteral("q"), QStringLiteral("w"), 0, false), -5);
     }
 
+    void replaceAllIsOneUndoStep()
+    {
+        Host h(QStringLiteral("a := b;\nb := b + 1;\nc := b;"));
+        h.At(7, 2);
+        h.Type(QStringLiteral(" "));
+        QCOMPARE(
+            h.ctrl->ReplaceAll(QStringLiteral("b"), QStringLiteral("speed"), sfFromStart, false),
+            4);
+        QCOMPARE(h.ctrl->ReplaceAll(QStringLiteral("a"), QStringLiteral("x"), sfFromStart, false),
+                 1);
+        const QString replaced = QStringLiteral("x := speed;\nspeed := speed + 1;\nc := speed; ");
+        QCOMPARE(h.Text(), replaced);
+        // Each replace-all goes back whole, and the typed blank before them stays.
+        h.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Text(), QStringLiteral("a := speed;\nspeed := speed + 1;\nc := speed; "));
+        h.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Text(), QStringLiteral("a := b;\nb := b + 1;\nc := b; "));
+        QVERIFY(h.ctrl->CanUndo());
+        h.Key(Qt::Key_Y, Qt::ControlModifier);
+        h.Key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(h.Text(), replaced);
+        QVERIFY(!h.ctrl->CanRedo());
+    }
+
     void findAndBookmarkMarksEveryHitLine()
     {
         Host h(QStringLiteral("a\nb a a\nc\na"));

@@ -58,6 +58,9 @@ public:
     bool CanUndo() const { return m_History.CanUndo(); }
     bool CanRedo() const { return m_History.CanRedo(); }
     void ClearHistory() { m_History.Clear(); }
+    // The edits between the two are one undo step.
+    void BeginStep() { m_History.BeginStep(); }
+    void EndStep() { m_History.EndStep(); }
 
     // Overwrite mode: typed text takes the place of as many characters after the caret. The
     // mode itself, not a copy: the caret's beam reads it at every blink.

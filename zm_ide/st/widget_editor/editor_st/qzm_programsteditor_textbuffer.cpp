@@ -157,9 +157,17 @@ void ZMST_EditHistory::Record(ZMST_Selection& sel, const QString& text, int kind
         r->rangeCaret = r->rangeStart = sel.start;
         r->rangeEnd = ZMST_TextEdit::InsertedEnd(lines, sel.start, text.left(text.size() - 1));
     }
+    if (!m_Step.isEmpty())
+        r->group = m_Step;
     m_Undo.Push(r.release());
     // A new edit makes the undone steps unreachable.
     m_Redo.Clear();
+}
+
+// Each step its own group name, so that two steps one after the other stay apart.
+void ZMST_EditHistory::BeginStep()
+{
+    m_Step = QStringLiteral("/*Step%1*/").arg(++m_nSteps);
 }
 
 // Puts back what a record took away and, when the text accepted it, pushes onto inverse the

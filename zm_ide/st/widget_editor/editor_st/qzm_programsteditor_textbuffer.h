@@ -103,6 +103,10 @@ public:
     // the record left them. False when there was nothing to replay.
     bool Undo(ZMST_Selection& selection, const ZMST_LineLayout& lines, const ReplayEdit& edit);
     bool Redo(ZMST_Selection& selection, const ZMST_LineLayout& lines, const ReplayEdit& edit);
+    // The edits recorded from BeginStep to EndStep are taken back, and made again, in one step:
+    // a command that edits many places is one step for the user.
+    void BeginStep();
+    void EndStep() { m_Step.clear(); }
 
 private:
     bool Step(ZMST_UndoRedoList& from, ZMST_UndoRedoList& inverse, ZMST_Selection& selection,
@@ -112,4 +116,6 @@ private:
 
     ZMST_UndoRedoList m_Undo;
     ZMST_UndoRedoList m_Redo;
+    QString m_Step;
+    std::uint64_t m_nSteps = 0;
 };

@@ -177,8 +177,10 @@ int QProgramSTEditorCtrl::DoReplace(const QString& text, const QString& replacem
     // Replacing every hit leaves the view where it was.
     const int v = m_pVScrollBar ? m_pVScrollBar->value() : 0;
     const int h = m_pHScrollBar ? m_pHScrollBar->value() : 0;
+    m_Editing.BeginStep();
     const int result =
         m_Search.Replace(text, replacement, flags, true, allowReadOnly, findNext, edit);
+    m_Editing.EndStep();
     if (m_pVScrollBar)
         m_pVScrollBar->setValue(v);
     if (m_pHScrollBar)
