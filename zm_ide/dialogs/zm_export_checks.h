@@ -7,6 +7,7 @@
 // programs without code, the order of the value limits of tags, registers, generators and
 // databases, the Modbus drivers' addresses and ports, the workstation's archive connection once a
 // tag is marked for archiving, the controller output of a fire-alarm annunciator block (1 to 4),
+// built-in blocks of a class that computes nothing (a warning: the program runs, the block not),
 // and what R5 can carry: the ids of the elements read from another
 // station (up to 65535) and the fraction of REAL and LREAL values read or served over it (lost).
 // Links are checked as the runtime moves values along them: a link whose receiving end cannot
@@ -98,6 +99,8 @@ private:
     void archiveSetting(ZMCoreBaseElement& element);
     // A fire-alarm block of an FBD program: an annunciator needs a controller output it has.
     void fireAlarmBlock(ZMCoreBaseElement& element);
+    // A block of a built-in class a stored diagram may hold that computes nothing.
+    void idleBlock(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const ZMUserSettingsBase& account);
     void error(const QString& text);
     void warning(const QString& text);
