@@ -62,6 +62,7 @@ public:
     void UpdateData(QStringList, QList<double>) override {}
     void UpdateDataforNotifier(QStringList, int) override {}
     QList<double> GetSpecialData() override { return {}; }
+    QString GetProgramName() override { return QStringLiteral("Measured"); }
 
     std::vector<Zm::CZMRegisterSettings> registers;
     std::vector<std::vector<Zm::CZMEntrySettings>> inputs;

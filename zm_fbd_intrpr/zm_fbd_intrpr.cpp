@@ -13,6 +13,14 @@ Zm::uint32_t ZMFBDInterpretator::InitInterpretator(IZMExecuteInterface* host)
     if (!host)
         return m_uLoadResult = kResultNotInitialised;
     m_uLoadResult = report(Stage::Load, m_Diagram.Load(*host));
+    // Such a block passes every run without a fault, so the log is the only place that tells.
+    for (const std::string& block : m_Diagram.IdleBlocks())
+        qWarning().noquote() << QStringLiteral(
+                                    "FBD interpreter: program \"%1\": %2 computes nothing: its "
+                                    "outputs never change, and the 0 they hold is written to "
+                                    "what they are linked to. Replace it with a block that "
+                                    "computes.")
+                                    .arg(host->GetProgramName(), QString::fromStdString(block));
     return m_uLoadResult;
 }
 

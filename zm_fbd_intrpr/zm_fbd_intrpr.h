@@ -5,6 +5,8 @@
 // refused (an unknown block, a broken link, a block that fails to start) does not run, and each
 // Execute answers the refusal's code. Faults are written to the host's log (Qt's warning channel,
 // which the runtime keeps in its log file), each kind once until a success of that step in between.
+// A loaded diagram's blocks of a built-in class that computes nothing are named there once each,
+// with the program's name: the program runs, and such a block would otherwise pass unnoticed.
 //
 // Ownership: made by the exported Create, deleted by its own Destroy.
 // Thread: one thread at a time, serialised by the host.

@@ -192,6 +192,7 @@ ZMFBDResult ZMFBDDiagram::Load(IZMExecuteInterface& host)
 {
     m_Registers.clear();
     m_Blocks.clear();
+    m_IdleBlocks.clear();
     m_ModelBlocks.reset();
     const long registers = host.GetRegistersCount();
     for (long i = 0; i < registers; ++i) {
@@ -220,6 +221,7 @@ ZMFBDResult ZMFBDDiagram::Load(IZMExecuteInterface& host)
     if (result.code != kResultOk) {
         m_Blocks.clear();
         m_Registers.clear();
+        m_IdleBlocks.clear();
         return result;
     }
     linkPins();
@@ -302,6 +304,10 @@ ZMFBDResult ZMFBDDiagram::makeBlocks()
             block.object = maker({block.record, block.inputPins, block.outputPins});
         else
             block.object = makeModelBlock(block, started, long(b));
+        if (block.object && !maker && block.record.lib_name == kEmbeddedLibrary &&
+            zm_embedded_fbd::ComputesNothing(block.record.class_id))
+            m_IdleBlocks.push_back(blockName(block.record, b) + " of class " +
+                                   std::to_string(block.record.class_id));
         if (block.object)
             continue;
         if (!unknown.empty())

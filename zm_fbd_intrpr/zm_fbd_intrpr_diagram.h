@@ -68,6 +68,9 @@ public:
     // Reads the diagram through the host's diagram operations; on failure the diagram is empty.
     ZMFBDResult Load(zm_fbd_interpretator::IZMExecuteInterface& host);
     ZMFBDResult Run(zm_fbd_interpretator::IZMExecuteInterface& host);
+    // The blocks of the loaded diagram that run a built-in class which computes nothing (their
+    // outputs never change), named as the faults name them.
+    const std::vector<std::string>& IdleBlocks() const { return m_IdleBlocks; }
 
 private:
     using Register = CZMRegister;
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<ModelBlocks> m_ModelBlocks; // outlives the blocks that run them
     std::vector<std::unique_ptr<Register>> m_Registers;
     std::vector<std::unique_ptr<Block>> m_Blocks;
+    std::vector<std::string> m_IdleBlocks;
 };
 
 } // namespace zm_fbd_intrpr

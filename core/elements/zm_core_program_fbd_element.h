@@ -102,6 +102,10 @@ public:
     void GetFBDSettings(long index, Zm::CZMFBDSettings& out) override;
     void GetFBDEntrySettings(long fbd, unsigned entry, CZMDirection direction,
                              Zm::CZMEntrySettings& out) override;
+    QString GetProgramName() override
+    {
+        return GetName();
+    }
     // The first variable whose name equals name exactly (the direction is not consulted).
     // GetFromVariable copies its value slot and clears its changed flag; SetToVariable stores the
     // value as it is, forced when the program runs on call and the run assigned it.

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 namespace zm_embedded_fbd {
@@ -21,6 +22,8 @@ struct Linked
 {
     std::mutex mutex;
     std::vector<Zm::uint32_t> ids;
+    // Asked when wanted, not at registration: a group's table may not be built yet then.
+    std::map<Zm::uint32_t, bool (*)()> computesNothing;
 };
 
 Linked& linked()
@@ -75,6 +78,19 @@ std::vector<Zm::uint32_t> ClassIds()
     return ids;
 }
 
+bool ComputesNothing(Zm::uint32_t classId)
+{
+    bool (*asked)() = nullptr;
+    {
+        Linked& l = linked();
+        std::lock_guard guard(l.mutex);
+        const auto it = l.computesNothing.find(classId);
+        if (it != l.computesNothing.end())
+            asked = it->second;
+    }
+    return asked && asked();
+}
+
 } // namespace zm_embedded_fbd
 
 ZMEmbeddedFBDClasses::ZMEmbeddedFBDClasses(std::initializer_list<ZMEmbeddedFBDClass> classes)
@@ -86,6 +102,7 @@ ZMEmbeddedFBDClasses::ZMEmbeddedFBDClasses(std::initializer_list<ZMEmbeddedFBDCl
             std::make_unique<ZMFBDEmbeddedRegistration>(c.classId, c.maker, c.info, c.comment));
         m_ClassIds.push_back(c.classId);
         l.ids.push_back(c.classId);
+        l.computesNothing[c.classId] = c.computesNothing;
     }
 }
 
@@ -97,6 +114,8 @@ ZMEmbeddedFBDClasses::~ZMEmbeddedFBDClasses()
         const auto it = std::find(l.ids.begin(), l.ids.end(), id);
         if (it != l.ids.end())
             l.ids.erase(it);
+        if (std::find(l.ids.begin(), l.ids.end(), id) == l.ids.end())
+            l.computesNothing.erase(id);
     }
 }
 

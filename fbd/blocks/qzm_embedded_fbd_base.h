@@ -74,6 +74,9 @@ void InitPins(IZMFBD& fbd, const ZMEmbeddedFBDFrame& frame);
 // The class ids of the built-in classes linked into the process, ascending. Calling it also
 // keeps this library linked into a program that names no block class itself.
 std::vector<Zm::uint32_t> ClassIds();
+// Whether the built-in class is one a stored diagram may hold that computes nothing: its Reset
+// and Execute leave every pin as it is and report success. False for a class not linked in.
+bool ComputesNothing(Zm::uint32_t classId);
 
 } // namespace zm_embedded_fbd
 
@@ -170,6 +173,8 @@ template <class Block> class ZMEmbeddedFBD : public CZMExecuteFBDBase
 {
 public:
     static fbd_draw_info Info() { return zm_embedded_fbd::DrawInfo(Block::Frame()); }
+    // A class that keeps its pins and computes nothing says so (ComputesNothing).
+    static bool ComputesNothing() { return false; }
     // The class's own description, whatever the id.
     static std::string GetCommentText(unsigned)
     {
@@ -207,12 +212,14 @@ struct ZMEmbeddedFBDClass
     IZMExecuteFBD* (*maker)();
     fbd_draw_info (*info)();
     std::string (*comment)(unsigned classId);
+    bool (*computesNothing)();
 };
 
 template <class Block> ZMEmbeddedFBDClass ZMEmbeddedFBDClassOf()
 {
     return {Block::kClassId, [] { return static_cast<IZMExecuteFBD*>(new Block); }, &Block::Info,
-            static_cast<std::string (*)(unsigned)>(&Block::GetCommentText)};
+            static_cast<std::string (*)(unsigned)>(&Block::GetCommentText),
+            &Block::ComputesNothing};
 }
 
 // A group's classes, registered in the built-in catalogue while the object lives (a constant of

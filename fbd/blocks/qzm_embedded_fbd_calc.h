@@ -128,6 +128,7 @@ class ZMCalcFBD final : public ZMEmbeddedFBD<ZMCalcFBD<Id, Of>>
 public:
     static constexpr Zm::uint32_t kClassId = Id;
     static const ZMEmbeddedFBDFrame& Frame() { return Of(Id).frame; }
+    static bool ComputesNothing() { return Of(Id).reserved; }
 
     void Init(IZMFBD& fbd) override
     {

@@ -133,6 +133,7 @@ ZM_EMBEDDED_FBD_DELAY_CLASS(FBDTurnOffDelay_sec, 715, false, true, "tOff_sec", "
 template <class Block> class ZMEmbeddedPinsOnlyBlock : public ZMEmbeddedFBD<Block>
 {
 public:
+    static bool ComputesNothing() { return true; }
     Zm::uint32_t Reset(IZMFBD&, CZMWorkingThreadMode, bool, Zm::uint32_t&, QVariant*) override
     {
         return kFBDDone;

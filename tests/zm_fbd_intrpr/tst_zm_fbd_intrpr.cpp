@@ -104,6 +104,7 @@ public:
     void UpdateData(QStringList, QList<double>) override {}
     void UpdateDataforNotifier(QStringList, int) override {}
     QList<double> GetSpecialData() override { return {}; }
+    QString GetProgramName() override { return QStringLiteral("Lights"); }
 };
 
 // Warnings of the interpreter written while the fixture lives.
@@ -405,6 +406,49 @@ TEST_F(FbdInterpreterTest, OneBlockOfEachBuiltInGroupRunsByClassId)
             EXPECT_EQ(m_Host.Value("out"), expected);
         }
     }
+}
+
+// A built-in block that computes nothing passes every run without a fault, so the load names
+// each such block once in the log, with its program; the program still runs, and a computing
+// block or a switched-off one adds no line.
+TEST_F(FbdInterpreterTest, BlocksThatComputeNothingAreNamedOnceAtLoad)
+{
+    m_Host.registers = {Register("out", tdOUT)};
+    const struct
+    {
+        const char* title;
+        Zm::uint32_t classId;
+        bool off;
+    } blocks[] = {{"TON", 711, false},
+                  {"tOn", 709, false},
+                  {"KLP", 909, false},
+                  {"PWM", 912, true},
+                  {"TOF", 712, false}};
+    for (const auto& b : blocks) {
+        const fbd_draw_info info = CZMFBDsList::GetFBDDrawInfo(b.classId);
+        std::vector<Zm::CZMEntrySettings> inputs(info.Inputs(), Pin(tdIN, LT::NoLink));
+        std::vector<Zm::CZMEntrySettings> outputs(info.Outputs(), Pin(tdOUT, LT::NoLink));
+        if (b.classId == 711)
+            outputs[0] = Pin(tdOUT, LT::RegisterOut, 0);
+        Zm::CZMFBDSettings record =
+            Block(b.title, b.classId, info.Inputs(), info.Outputs(), "Embedded");
+        record.SetOff(b.off);
+        m_Host.AddBlock(record, inputs, outputs);
+    }
+    m_Host.SetVariable("out", 5);
+    ASSERT_EQ(Init(), kResultOk);
+    const QString line = QStringLiteral(
+        "FBD interpreter: program \"Lights\": %1 computes nothing: its outputs never change, and "
+        "the 0 they hold is written to what they are linked to. Replace it with a block that "
+        "computes.");
+    const QStringList expected{line.arg("block 1 \"TON\" of class 711"),
+                               line.arg("block 3 \"KLP\" of class 909"),
+                               line.arg("block 5 \"TOF\" of class 712")};
+    EXPECT_EQ(warnings(), expected);
+    for (int run = 0; run < 3; ++run)
+        ASSERT_EQ(Run(), kResultOk);
+    EXPECT_EQ(m_Host.Value("out"), 0);
+    EXPECT_EQ(warnings(), expected);
 }
 
 // Every built-in class linked into the library loads and runs with the pins its draw info

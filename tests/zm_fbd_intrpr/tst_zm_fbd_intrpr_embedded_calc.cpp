@@ -66,6 +66,7 @@ public:
     void UpdateData(QStringList, QList<double>) override {}
     void UpdateDataforNotifier(QStringList, int) override {}
     QList<double> GetSpecialData() override { return {}; }
+    QString GetProgramName() override { return QStringLiteral("Lights"); }
 };
 
 struct RuntimeCase

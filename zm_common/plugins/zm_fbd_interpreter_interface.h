@@ -55,6 +55,8 @@ public:
     // An input pin (direction 0) or an output pin (direction 1) of block fbd.
     virtual void GetFBDEntrySettings(long fbd, unsigned entry, CZMDirection direction,
                                      Zm::CZMEntrySettings& out) = 0;
+    // The program's name, as the log names it.
+    virtual QString GetProgramName() = 0;
 
     // --- The program's variables by exact name; false when there is none.
     virtual Zm::bool_t GetFromVariable(CZMDirection direction, QString name, CZMData& out) = 0;

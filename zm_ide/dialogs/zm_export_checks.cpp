@@ -406,7 +406,8 @@ void ZMExportChecks::Record(ZMCoreBaseElement& element)
     case T::Program_ST:
         return program(element);
     case T::FBD:
-        return fireAlarmBlock(element);
+        fireAlarmBlock(element);
+        return idleBlock(element);
     case T::Screen_Graphics_Item:
         return openScreenTargets(element);
     default:

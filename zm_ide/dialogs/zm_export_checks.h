@@ -7,7 +7,8 @@
 // programs without code, the order of the value limits of tags, registers, generators and
 // databases, the Modbus drivers' addresses and ports, the workstation's archive connection once a
 // tag is marked for archiving, the controller output of a fire-alarm annunciator block (1 to 4),
-// the screen of every "Open Screen" action of a screen element, and what R5 can carry: the ids of
+// the screen of every "Open Screen" action of a screen element, built-in blocks of a class that
+// computes nothing (a warning: the program runs, the block not), and what R5 can carry: the ids of
 // the elements read from another station (up to 65535) and the fraction of REAL and LREAL values
 // read or served over it (lost). Links are checked as the runtime moves values along them: a link
 // whose receiving end cannot take a value (a generator, an input tag, a status or system variable)
@@ -100,6 +101,8 @@ private:
     void fireAlarmBlock(ZMCoreBaseElement& element);
     // A screen element's "Open Screen" actions: each needs the screen it opens.
     void openScreenTargets(ZMCoreBaseElement& element);
+    // A block of a built-in class a stored diagram may hold that computes nothing.
+    void idleBlock(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const ZMUserSettingsBase& account);
     void error(const QString& text);
     void warning(const QString& text);

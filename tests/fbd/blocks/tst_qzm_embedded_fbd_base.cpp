@@ -129,4 +129,25 @@ TEST(EmbeddedFbdFrame, AFailingHostCallReachesTheResult)
     EXPECT_EQ(bench.Step(), Zm::uint32_t(kFBDNoPin));
 }
 
+// The classes kept only so that stored diagrams load (pins, no behaviour) say that they compute
+// nothing, whichever way their group declares them; their computing neighbours, a class of the
+// frame and a class no library has do not.
+TEST(EmbeddedFbdFrame, TheClassesThatComputeNothingSaySo)
+{
+    ASSERT_FALSE(zm_embedded_fbd::ClassIds().empty());
+    const struct
+    {
+        Zm::uint32_t id;
+        bool nothing;
+    } cases[] = {
+        {711, true},  {712, true},   {713, true},    {512, true},    {513, true},    {613, true},
+        {614, true},  {615, true},   {616, true},    {805, true},    {909, true},    {914, true},
+        {919, true},  {405, true},   {1111, true},   {1115, true},   {1, false},     {511, false},
+        {612, false}, {617, false},  {709, false},   {710, false},   {714, false},   {804, false},
+        {908, false}, {1110, false}, {60001, false}, {60002, false}, {99999, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zm_embedded_fbd::ComputesNothing(c.id), c.nothing) << c.id;
+}
+
 } // namespace

@@ -40,6 +40,7 @@ public:
     }
     Zm::bool_t isValideId() override { return valid; }
     QList<double> GetSpecialData() override { return registers; }
+    QString GetProgramName() override { return QStringLiteral("Lights"); }
     void UpdateData(QStringList ids, QList<double> values) override
     {
         sent.emplace_back(ids, values);

@@ -3,7 +3,8 @@
 // groups, the system dictionary file, empty and ambiguous dictionaries, the start screen, ST
 // programs without code, the order of value limits, the Modbus addresses and ports, the archive
 // connection that tags marked for archiving need, the controller output of annunciator blocks,
-// and the ids and REAL values that cross between stations over R5.
+// built-in blocks that compute nothing, and the ids and REAL values that cross between stations
+// over R5.
 
 #include "zm_ide/dialogs/zm_export_checks.h"
 
@@ -622,6 +623,56 @@ TEST_F(ExportChecksTest, AnAnnunciatorBlockOnAnOutputNoControllerHasIsAnError)
         EXPECT_EQ(texts(), c.fault.isEmpty() ? QStringList() : QStringList{c.fault});
         if (!c.fault.isEmpty()) {
             EXPECT_EQ(m_lLines[0].category, Category::Error);
+            EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+        }
+    }
+}
+
+// A built-in block that computes nothing would run silently at the runtime: each one is named
+// with its program in a warning (the export goes on) that leads to the program. Computing
+// classes, switched-off blocks and classes of block libraries pass.
+TEST_F(ExportChecksTest, BlocksThatComputeNothingAreNamedWithTheirProgram)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
+    const QString line = QStringLiteral(
+        "WARNING: The block \"%1\" (class %2) in the program \"Programs\" -> \"Lights\" "
+        "computes nothing: its outputs never change, and at run time the 0 they hold is written "
+        "to what they are linked to. Open the program (double-click this line) and replace the "
+        "block with one that computes.");
+    const struct
+    {
+        const char* title;
+        Zm::uint32_t classId;
+        const char* library;
+        bool off;
+        QString warning; // empty: passes
+    } cases[] = {
+        {"TON", 711, "Embedded", false, line.arg("TON").arg(711)},
+        {"nWRK", 713, "Embedded", false, line.arg("nWRK").arg(713)},
+        {"CMPE", 512, "Embedded", false, line.arg("CMPE").arg(512)},
+        {"GP01", 805, "Embedded", false, line.arg("GP01").arg(805)},
+        {"IREG", 919, "Embedded", false, line.arg("IREG").arg(919)},
+        {"tOn", 709, "Embedded", false, {}},
+        {"<>F", 617, "Embedded", false, {}},
+        {"TOF", 712, "Embedded", true, {}},
+        {"Lamp", 711, "zmdezedo_a_fbd.dll", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.title << " " << c.classId);
+        auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(add(program, T::FBD));
+        ASSERT_NE(block, nullptr);
+        Zm::CZMFBDSettings record;
+        record.class_id = c.classId;
+        record.lib_name = c.library;
+        record.title = c.title;
+        record.SetOff(c.off);
+        block->UpdateFBDSettings(record);
+        ZMExportChecks check = checks();
+        check.Record(*block);
+        EXPECT_EQ(texts(), c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
+        if (!c.warning.isEmpty()) {
+            EXPECT_EQ(m_lLines[0].category, Category::Warning);
             EXPECT_EQ(m_lLines[0].placeId, program->GetID());
         }
     }

@@ -78,7 +78,7 @@ void ZMDiagramWidget::doBeginFBDLinkMoveEvent(QGraphicsItem*, Qt::MouseButtons b
     if (!mrect.contains(mpos))
         return;
     doPressEscape();
-    if (buttons != Qt::LeftButton)
+    if (buttons != Qt::LeftButton || m_bRun)
         return;
     CZMFBDsList* blocks = m_pDiagram->GetFBDsList();
     CZMFBD* block = blocks ? blocks->Get(FBDIndex) : nullptr;
@@ -90,7 +90,7 @@ void ZMDiagramWidget::AddElement(IZMDiagramElement* list, QVariant value, QVaria
 {
     doPressEscape();
     setFocus();
-    if (m_pDiagram->IsOff())
+    if (m_pDiagram->IsOff() || m_bRun)
         return;
     beginPlacing(list, value, false);
 }
@@ -98,7 +98,7 @@ void ZMDiagramWidget::AddElement(IZMDiagramElement* list, QVariant value, QVaria
 void ZMDiagramWidget::AddDragElement(IZMDiagramElement* list, QVariant value, QVariant)
 {
     doPressEscape();
-    if (m_pDiagram->IsOff())
+    if (m_pDiagram->IsOff() || m_bRun)
         return;
     if (dynamic_cast<CZMFBDsList*>(list))
         beginPlacing(list, value, true);
@@ -129,7 +129,8 @@ void ZMDiagramWidget::doBeginElementMoveEvent(QGraphicsItem* sender, Qt::MouseBu
     if (!mrect.contains(mpos))
         return;
     doPressEscape();
-    if (buttons != Qt::LeftButton || !sender)
+    // The diagram a simulation runs or holds is not edited, by the mouse as by the menu.
+    if (buttons != Qt::LeftButton || !sender || m_bRun)
         return;
     // Breakpoints stay with their block or register.
     QList<QGraphicsItem*> rest = m_pScene->SelectedItems(true);

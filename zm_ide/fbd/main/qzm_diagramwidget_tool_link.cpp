@@ -78,7 +78,10 @@ void ZMDiagramLinkTool::classify(QPointF p, QRectF diagramRect)
     m_pDstBlock = nullptr;
     m_pDstPin = nullptr;
     Zm::int32_t c = 0, r = 0;
-    if (!diagramRect.contains(p) || !CellAt(m_Site.ToolGrid(), p, c, r))
+    // A pin the view does not show (scrolled away, or under the debugging panel) takes no link:
+    // the engineer cannot see what the release would join.
+    if (!diagramRect.contains(p) || !m_Site.VisibleSceneRect().contains(p) ||
+        !CellAt(m_Site.ToolGrid(), p, c, r))
         return;
     auto* block = dynamic_cast<CZMFBD*>(m_Site.Cells().BlockAt(c, r));
     m_Target = Target::EmptyCell;

@@ -1,7 +1,9 @@
 // The FBD tab's editing commands in each mode of the diagram (editing, simulating, held at a
 // breakpoint, order of recalculation), and the clipboard commands while the simulation holds at
 // a breakpoint: they change nothing and never wait for the held simulation (a watchdog ends the
-// test process instead of letting it hang); undo and redo by their keys from the diagram.
+// test process instead of letting it hang); undo and redo by their keys from the diagram; the
+// mouse's edits (links, moves, drops) refused while the simulation runs or holds, and a link that
+// ends only on a pin the view shows, not on one under the debugging panel.
 
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
 
@@ -10,6 +12,7 @@
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/editors/base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagramfbditem.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "zm_ide/widgets/zm_fbd_debug_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
@@ -17,6 +20,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGraphicsView>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -176,6 +181,68 @@ protected:
         action("Debugging mode  F9")->trigger();
         EXPECT_TRUE(waitUntil([this] { return !diagram()->IsDebug(); }));
     }
+    // --- Real mouse gestures on the diagram's viewport; the cursor follows, as they read it.
+    QGraphicsView* canvas() const { return widget()->findChild<QGraphicsView*>(); }
+    QWidget* viewport() const { return canvas()->viewport(); }
+    QPoint at(QPointF scene) const { return canvas()->mapFromScene(scene); }
+    ZMDiagramFBDItem* blockItem(long i) const
+    {
+        return dynamic_cast<ZMDiagramFBDItem*>(
+            blocks()->Get(i)->GetGraphicsItem(diagram()->GetDiagramGUID()));
+    }
+    QPointF pinPoint(long b, CZMDirection side, long i) const
+    {
+        return blockItem(b)->pos() + blockItem(b)->GetCLinkPoint(side, i);
+    }
+    QPointF bodyCentre(long b) const
+    {
+        return blockItem(b)->mapRectToScene(blockItem(b)->GetBodyRect()).center();
+    }
+    QPointF cellCentre(int x, int y) const
+    {
+        return widget()->GetGrid()->GetCellRect(x, y).center();
+    }
+    void moveTo(QPointF scene, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+    {
+        const QPoint p = at(scene);
+        QCursor::setPos(viewport()->mapToGlobal(p));
+        QMouseEvent event(QEvent::MouseMove, p, viewport()->mapToGlobal(p), Qt::NoButton, buttons,
+                          modifiers);
+        QApplication::sendEvent(viewport(), &event);
+    }
+    void release(QPointF scene, Qt::KeyboardModifiers modifiers)
+    {
+        QCursor::setPos(viewport()->mapToGlobal(at(scene)));
+        QTest::mouseRelease(viewport(), Qt::LeftButton, modifiers, at(scene));
+    }
+    // A Ctrl-drag with the left button from one scene point to another.
+    void ctrlDrag(QPointF from, QPointF to)
+    {
+        QCursor::setPos(viewport()->mapToGlobal(at(from)));
+        QTest::mousePress(viewport(), Qt::LeftButton, Qt::ControlModifier, at(from));
+        moveTo(from + QPointF(1, 1), Qt::LeftButton, Qt::ControlModifier);
+        moveTo((from + to) / 2, Qt::LeftButton, Qt::ControlModifier);
+        moveTo(to, Qt::LeftButton, Qt::ControlModifier);
+        release(to, Qt::ControlModifier);
+    }
+    // A block of the AND's class dragged from the palette and dropped at a scene point.
+    void dropNewAnd(QPointF scene)
+    {
+        Zm::CZMFBDSettings settings;
+        settings.class_id = kAndClass;
+        QCursor::setPos(viewport()->mapToGlobal(at(scene)));
+        widget()->AddDragElement(blocks(), QVariant::fromValue(settings), {});
+        moveTo(scene, Qt::NoButton, Qt::NoModifier);
+        release(scene, Qt::NoModifier);
+    }
+    CZMEntry* counterInput() const { return blocks()->Get(1)->GetEntry(tdIN, 1); }
+    std::pair<int, int> cellOfCounter() const
+    {
+        Zm::CZMFBDSettings r;
+        blocks()->Get(1)->GetFBDSettings(r);
+        return {r.index_x, r.index_y};
+    }
+
     void expectCommandsOf(Mode mode)
     {
         tab->UpdateActions();
@@ -289,6 +356,78 @@ TEST_F(FBDTabEditCommands, WhileHeldAtABreakpointClipboardCommandsChangeNothingA
     // Back in the editing mode the clipboard pastes again.
     EXPECT_TRUE(diagram()->OnEditorPaste());
     EXPECT_EQ(widget()->GetEditMode(), 4);
+}
+
+// While the simulation steps or holds at a breakpoint the mouse edits nothing either: a Ctrl-drag
+// from the AND's output onto the counter's free input links nothing, a Ctrl-drag of the counter
+// leaves it in its cell, a block dropped from the palette is not placed, and no undo step is
+// left behind. A gesture that waited for the held step would hang: the watchdog ends the test.
+class FBDTabMouseWhileSimulated : public FBDTabEditCommands,
+                                  public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(FBDTabMouseWhileSimulated, EditsNothing)
+{
+    const bool breakpoint = GetParam();
+    ASSERT_NO_FATAL_FAILURE(openTab(breakpoint));
+    const QPointF output = pinPoint(0, tdOUT, 0), input = pinPoint(1, tdIN, 1);
+    const QPointF counter = bodyCentre(1);
+    ASSERT_NO_FATAL_FAILURE(startRun());
+    if (breakpoint)
+        ASSERT_TRUE(waitUntil([this] { return heldNow(); }, 20000));
+    else
+        ASSERT_TRUE(waitUntil([] { return CountingBlock::executes >= 2; }, 20000));
+    {
+        Watchdog watchdog("a mouse edit while the simulation runs or holds");
+        ASSERT_NO_FATAL_FAILURE(selectBlock(0));
+        ctrlDrag(output, input);
+        ASSERT_NO_FATAL_FAILURE(selectBlock(1));
+        ctrlDrag(counter, cellCentre(5, 4));
+        dropNewAnd(cellCentre(6, 4));
+    }
+    EXPECT_FALSE(counterInput()->IsLink());
+    EXPECT_EQ(cellOfCounter(), std::make_pair(2, 4));
+    EXPECT_EQ(blocks()->GetCount(), 2);
+    EXPECT_EQ(widget()->GetEditMode(), 0);
+    stopDebugging();
+    EXPECT_FALSE(widget()->CanUndo());
+    EXPECT_FALSE(counterInput()->IsLink());
+    EXPECT_EQ(cellOfCounter(), std::make_pair(2, 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(RunningOrHeld, FBDTabMouseWhileSimulated, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "HeldAtABreakpoint" : "Simulating";
+                         });
+
+// The engineer's case: in the debugging mode the panel lies under the diagram, over the
+// counter's input; a Ctrl-drag from the AND's output released there over the panel joins
+// nothing and leaves no undo step.
+TEST_F(FBDTabEditCommands, ALinkReleasedOverTheDebuggingPanelJoinsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(openTab(false));
+    action("Debugging mode  F9")->trigger();
+    ASSERT_TRUE(tab->IsDebugging());
+    auto* splitter = tab->findChild<QSplitter*>(QStringLiteral("splitter_2"));
+    ASSERT_TRUE(splitter);
+    const QPointF output = pinPoint(0, tdOUT, 0), input = pinPoint(1, tdIN, 1);
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    // The diagram cut between the two pins: the chrome around the viewport stays as it is.
+    const int chrome = diagram()->height() - viewport()->height();
+    const int cut = (at(output).y() + at(input).y()) / 2;
+    splitter->setSizes({chrome + cut, total - chrome - cut});
+    QApplication::processEvents();
+    ASSERT_LT(at(output).y(), viewport()->height());
+    ASSERT_GE(at(input).y(), viewport()->height());
+    const QPoint overPanel = viewport()->mapToGlobal(at(input));
+    ASSERT_TRUE(tab->DebugPanel()->rect().contains(tab->DebugPanel()->mapFromGlobal(overPanel)));
+    ASSERT_NO_FATAL_FAILURE(selectBlock(0));
+    ctrlDrag(output, input);
+    EXPECT_FALSE(counterInput()->IsLink()) << "linked to a pin under the debugging panel";
+    EXPECT_EQ(widget()->GetEditMode(), 0);
+    stopDebugging();
+    EXPECT_FALSE(widget()->CanUndo());
 }
 
 } // namespace

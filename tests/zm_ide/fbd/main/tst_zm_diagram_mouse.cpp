@@ -1,7 +1,7 @@
 // Editing the fixture diagram with the mouse, through mouse events on the view's viewport:
-// placing a block from the palette's drag, Ctrl-dragging a link from pin to pin, moving blocks
-// with their links and breakpoints, setting a pin constant from its pop-up, and drops that are
-// refused and change nothing.
+// placing a block from the palette's drag, Ctrl-dragging a link from pin to pin (ending only on a
+// pin in view), moving blocks with their links and breakpoints, setting a pin constant from its
+// pop-up, and drops that are refused and change nothing.
 
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 
@@ -287,6 +287,32 @@ TEST_F(DiagramMouse, CtrlDragFromOutputToInputGivesARoutedLink)
     // No rubber band is left.
     for (QGraphicsItem* item : widget()->GetScene()->items())
         EXPECT_EQ(dynamic_cast<QGraphicsLineItem*>(item), nullptr);
+}
+
+// A link ends only on a pin the view shows: with the view cut between the two blocks, C's input
+// lies beyond the viewport's edge, and a release there joins nothing; with C in view the same
+// drag links.
+TEST_F(DiagramMouse, ALinkReleasedOverAPinOutOfViewJoinsNothing)
+{
+    openWithFreeBlock();
+    const QPointF from = pinPoint(0, tdOUT, 0), to = pinPoint(2, tdIN, 1);
+    const int chrome = host->width() - viewport()->width();
+    host->resize(chrome + (at(from).x() + at(to).x()) / 2, host->height());
+    QApplication::processEvents();
+    ASSERT_LT(at(from).x(), viewport()->width());
+    ASSERT_GE(at(to).x(), viewport()->width());
+    blockItem(0)->setSelected(true);
+    dragLink(from, to);
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+    EXPECT_FALSE(block(2)->GetEntry(tdIN, 1)->IsLink()) << "linked to a pin out of view";
+    EXPECT_FALSE(widget()->CanUndo());
+
+    host->resize(1200, host->height());
+    QApplication::processEvents();
+    ASSERT_LT(at(to).x(), viewport()->width());
+    blockItem(0)->setSelected(true);
+    dragLink(from, to);
+    EXPECT_EQ(block(2)->GetEntry(tdIN, 1)->GetLinkToEntry(), block(0)->GetEntry(tdOUT, 0));
 }
 
 TEST_F(DiagramMouse, LinkFromAnInputOntoAnOutputIsStoredOnTheInput)
