@@ -31,6 +31,7 @@ public:
 
     CZMData q = CZMData(dtLREAL, zmdtValue, -1);
 
+    QString GetProgramName() override { return QStringLiteral("Cycles"); }
     long GetRegistersCount() override { return 1; }
     long GetFBDsCount() override { return long(m_Case.blocks.size()); }
     void GetRegisterSettings(long, Zm::CZMRegisterSettings& out) override
