@@ -3,9 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +23,7 @@ namespace zm_e2e {
 namespace {
 
 // Starts Xvfb on a display it picks itself; its pid, the display in display ("" on failure).
-pid_t startX(std::string& display)
+pid_t launchX(std::string& display)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -37,6 +42,44 @@ pid_t startX(std::string& display)
     close(fds[0]);
     display = n > 0 ? ":" + std::string(buffer, buffer + strcspn(buffer, "\n")) : std::string();
     return pid;
+}
+
+// Whether the server of display takes a connection, waiting while its process lives.
+bool takesConnections(pid_t pid, const std::string& display)
+{
+    const std::string path = "/tmp/.X11-unix/X" + display.substr(1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end && waitpid(pid, nullptr, WNOHANG) == 0) {
+        const int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        const bool connected =
+            sock >= 0 && connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (sock >= 0)
+            close(sock);
+        if (connected)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Xvfb on a display that takes connections. Servers started side by side (other test runs on
+// the machine) can race for one display number, and the loser ends at once; it is started again.
+pid_t startX(std::string& display)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const pid_t pid = launchX(display);
+        if (pid > 0 && !display.empty() && takesConnections(pid, display))
+            return pid;
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    display.clear();
+    return -1;
 }
 
 void stopX(pid_t pid)
