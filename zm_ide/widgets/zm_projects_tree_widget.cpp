@@ -270,12 +270,14 @@ bool ZMProjectsTreeWidget::eventFilter(QObject* watched, QEvent* event)
 
 void ZMProjectsTreeWidget::followPress(const QEvent* event)
 {
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (!press && event->type() != QEvent::MouseButtonRelease)
+        return;
     const auto* mouse = static_cast<const QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    if (press && mouse->button() == Qt::LeftButton) {
         m_bLeftHeld = true;
         m_PendingSheet = QPersistentModelIndex();
-    } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
-               m_bLeftHeld) {
+    } else if (!press && mouse->button() == Qt::LeftButton && m_bLeftHeld) {
         m_bLeftHeld = false;
         const QModelIndex pending = std::exchange(m_PendingSheet, QPersistentModelIndex());
         if (pending.isValid() && m_pTreeView->selectionModel()->isSelected(pending))
