@@ -22,26 +22,30 @@ namespace zm_e2e {
 
 namespace {
 
-// Starts Xvfb on a display it picks itself; its pid, the display in display ("" on failure).
-pid_t launchX(std::string& display)
+// Starts Xvfb on display number; its pid.
+pid_t launchX(int number)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
     const pid_t pid = fork();
     if (pid == 0) {
-        close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-noreset",
+        const std::string name = ":" + std::to_string(number);
+        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1600x1000x24", "-noreset",
                "-nolisten", "tcp", "-ac", static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(fds[1]);
-    char buffer[32] = {};
-    const ssize_t n = pid > 0 ? read(fds[0], buffer, sizeof buffer - 1) : -1;
-    close(fds[0]);
-    display = n > 0 ? ":" + std::string(buffer, buffer + strcspn(buffer, "\n")) : std::string();
     return pid;
+}
+
+// Whether the server that holds display's lock file is the process pid: Xvfb writes its pid
+// there, and a server started beside it may have taken that display instead.
+bool holdsDisplay(pid_t pid, const std::string& display)
+{
+    const std::string path = "/tmp/.X" + display.substr(1) + "-lock";
+    FILE* file = std::fopen(path.c_str(), "r");
+    long holder = -1;
+    const bool read = file && std::fscanf(file, "%ld", &holder) == 1;
+    if (file)
+        std::fclose(file);
+    return read && holder == static_cast<long>(pid);
 }
 
 // Whether the server of display takes a connection, waiting while its process lives.
@@ -65,13 +69,19 @@ bool takesConnections(pid_t pid, const std::string& display)
     return false;
 }
 
-// Xvfb on a display that takes connections. Servers started side by side (other test runs on
-// the machine) can race for one display number, and the loser ends at once; it is started again.
+// Xvfb on a display of its own that takes connections. The numbers are apart from the low ones
+// that servers picking their own number take, and from another run's by the process id; a number
+// whose lock file is there is skipped, and a server counts as ours only once its lock file holds
+// its process id, since a server started beside it may have taken the number.
 pid_t startX(std::string& display)
 {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const pid_t pid = launchX(display);
-        if (pid > 0 && !display.empty() && takesConnections(pid, display))
+    const int base = 600 + static_cast<int>(getpid() % 50) * 8;
+    for (int number = base; number < base + 8; ++number) {
+        display = ":" + std::to_string(number);
+        if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
+            continue;
+        const pid_t pid = launchX(number);
+        if (pid > 0 && takesConnections(pid, display) && holdsDisplay(pid, display))
             return pid;
         if (pid > 0) {
             kill(pid, SIGTERM);
