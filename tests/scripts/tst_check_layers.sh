@@ -8,8 +8,10 @@
 # development environment; a level-3 module including another's header (what one family's
 # plug-ins share passes); the module built once for both programs including the project model.
 # Links, in the product's CMakeLists.txt files (each helper's LINKS, PUBLIC_LINKS and
-# FLAVOURED_LINKS, target_link_libraries, over line breaks and past comments, with the CMake
-# variables put in, names grown by string(APPEND) and foreach() loops written out): a target
+# FLAVOURED_LINKS, target_link_libraries, link properties set by set_property and
+# set_target_properties, link_libraries for a folder and those below it, names inside generator
+# expressions, over line breaks and past comments, with the CMake variables put in, names grown by
+# string(APPEND) and foreach() loops written out): a target
 # linking a higher level, the other program, or one level-3 module linking another, the module
 # built once for both programs linking a library built for one; the
 # tests', benchmarks' and build folders' files and targets outside the layers are not judged.
