@@ -26,6 +26,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "core/settings/zm_project_settings.h"
+#include "bench/zm_bench_plant.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,13 +48,7 @@ namespace {
 
 using ElementPtr = QSharedPointer<ZMCoreBaseElement>;
 
-ZMCoreBaseElement* addNew(ZMCoreBaseElement* parent, ZMElementType type)
-{
-    ZMCoreBaseElement* element =
-        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
-    parent->Add(element);
-    return element;
-}
+using zm_bench::addNew;
 
 // A project of count elements: objects, a workstation and its variables group, then folders of
 // up to 1000 variables each, all with default names.
@@ -98,9 +93,8 @@ void buildNamedProject(ZMCore& core, int count)
     }
 }
 
-// The plant of the runtime's cycle benchmark (bench_zm_core_rtm_cycle --write-plant): a
-// workstation with pairs variables in chains of ten and as many sine generators, each chain's
-// head following a generator, every other variable the one before it.
+// The plant of the runtime's cycle benchmark (bench_zm_core_rtm_cycle --write-plant) under a
+// workstation and a generator driver of its own.
 void buildPlant(ZMCore& core, int pairs)
 {
     ZMIDCountContainer::instance()->SetCurrentID(1);
@@ -115,16 +109,7 @@ void buildPlant(ZMCore& core, int pairs)
     ZMCoreBaseElement* generators =
         addNew(addNew(top(ZMElementType::Sources_Destinations), ZMElementType::Generator_Source),
                ZMElementType::Group_Generators);
-    long previous = -1;
-    for (int i = 0; i < pairs; ++i) {
-        const long generator = addNew(generators, ZMElementType::Generator1)->GetID();
-        auto* variable =
-            dynamic_cast<ZMCoreVariableElement*>(addNew(channels, ZMElementType::Channel));
-        variable->GetSettings().setDimension(dtLREAL);
-        variable->AddLink(i % 10 == 0 ? generator : previous, ZMLinkType::property, tdIN, dtLREAL,
-                          false, QString(), QString(), true);
-        previous = variable->GetID();
-    }
+    zm_bench::addPlant(channels, generators, pairs);
 }
 
 bool exportPlant(ZMCore& core, const QString& path, QString* error)

@@ -215,6 +215,16 @@ function(zm_add_executable name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${ZM_PROGRAM_DIR}")
 endfunction()
 
+# zm_copy_program_templates(FOLDER): the data files the main window reads from "Templates"
+# beside the running program, copied into FOLDER/Templates for the tests and benchmarks that run
+# the real main window from their own folder.
+function(zm_copy_program_templates folder)
+    foreach(file categories.zmdic dimensions.zmvalues system.zmdic)
+        configure_file("${PROJECT_SOURCE_DIR}/data/Templates/${file}" "${folder}/Templates/${file}"
+            COPYONLY)
+    endforeach()
+endfunction()
+
 # zm_add_test(NAME SOURCES ... [LINKS ...] [QTEST] [LABELS ...] [TIMEOUT seconds])
 # GoogleTest by default (gtest_main is linked); QTEST for QtTest cases with their own main.
 # Every test runs headless, with the program directory as its working directory's neighbour

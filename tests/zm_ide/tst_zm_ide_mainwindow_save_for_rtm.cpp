@@ -24,7 +24,9 @@
 #include <QListView>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QToolButton>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -87,6 +89,32 @@ std::shared_ptr<ExportSeen> answerExport(const QString& goTo = QString())
     timer->start();
     return seen;
 }
+
+// Holds the export's worker before one stage until released; the gate is removed with it.
+class HeldStage
+{
+public:
+    explicit HeldStage(ZMExportThreadStage stage)
+    {
+        ZMExportThread::SetStageGateForTests([this, stage](ZMExportThreadStage reached) {
+            if (reached != stage)
+                return;
+            m_Reached.release();
+            m_Go.acquire();
+        });
+    }
+    ~HeldStage()
+    {
+        Release();
+        ZMExportThread::SetStageGateForTests({});
+    }
+    bool Reached() const { return m_Reached.available() > 0; }
+    void Release() const { m_Go.release(); }
+
+private:
+    mutable QSemaphore m_Reached;
+    mutable QSemaphore m_Go;
+};
 
 QByteArray bytesOf(const QString& path)
 {
@@ -325,6 +353,40 @@ private slots:
     // A click on "Errors (N)" shows the errors alone (it used to hide them), a click on another
     // category that one alone, a second click on the category shown alone every line again; the
     // counts in the captions never change.
+    // The stages run in the worker while the window answers: held before the variables, the
+    // progress bar shows the elements written so far, and it is full once the export has ended.
+    void theProgressBarCountsWhatIsWrittenWhileTheWindowAnswers()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        int heldAt = -1, heldOf = -1, endedAt = -1, endedOf = 0;
+        const HeldStage held(ZMExportThreadStage::Variables);
+        QTimer::singleShot(0, window.get(), [&]() {
+            auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* bar = dialog->findChild<QProgressBar*>(QStringLiteral("pbProgress"));
+            QVERIFY(bar);
+            QTRY_VERIFY_WITH_TIMEOUT(held.Reached(), 20000);
+            QTRY_VERIFY(bar->value() > 0);
+            heldAt = bar->value();
+            heldOf = bar->maximum();
+            held.Release();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->IsRunning(), 20000);
+            endedAt = bar->value();
+            endedOf = bar->maximum();
+            dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+        });
+        WaitCursor guard;
+        QVERIFY(window->DoProjectSaveForRTM(guard));
+        QVERIFY2(heldAt > 0 && heldAt < heldOf,
+                 qPrintable(QString("%1 of %2").arg(heldAt).arg(heldOf)));
+        QCOMPARE(endedAt, endedOf);
+        QVERIFY(QFile::exists(m_sRuntimeFile));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
     void aClickOnACategoryShowsItsLinesAlone()
     {
         auto window = openWindow();
@@ -542,18 +604,20 @@ private slots:
 
         bool closed = false;
         QStringList lines;
+        // The worker is held before the dictionaries' stage, and the dialog closed there once
+        // the users' last line is shown.
+        const HeldStage held(ZMExportThreadStage::Dictionaries);
         QTimer::singleShot(0, window.get(), [&]() {
             auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             auto* list = dialog->findChild<QListView*>(QStringLiteral("lvMessages"));
             QVERIFY(list);
-            // Closed within the users' stage, once its last line is shown.
+            QTRY_VERIFY_WITH_TIMEOUT(held.Reached(), 20000);
             QAbstractItemModel* model = list->model();
-            connect(model, &QAbstractItemModel::rowsInserted, dialog,
-                    [dialog, model](auto, int row) {
-                        if (model->index(row, 0).data().toString() == "Save users settings - OK.")
-                            dialog->close();
-                    });
+            QTRY_COMPARE(model->index(model->rowCount() - 1, 0).data().toString(),
+                         QString("Save users settings - OK."));
+            dialog->close();
+            held.Release();
             QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 20000);
             for (const ZMExportFilterItem& line : dialog->Lines())
                 lines << line.text;
@@ -563,6 +627,7 @@ private slots:
         QVERIFY(window->DoProjectSaveForRTM(guard));
         QVERIFY(closed);
         QCOMPARE(lines.last(), QString("The export process ended abnormally. Cancel."));
+        QVERIFY(!lines.contains("Save dictionaries settings..."));
         QVERIFY(!lines.contains("Save drivers settings - OK."));
         QCOMPARE(bytesOf(m_sRuntimeFile), good);
         QCOMPARE(QDir(QFileInfo(m_sRuntimeFile).path()).entryList(QDir::Files),
@@ -578,13 +643,16 @@ private slots:
         setStartScreen(*window, true);
         bool closed = false;
         QStringList lines;
+        const HeldStage held(ZMExportThreadStage::Start);
         QTimer::singleShot(0, window.get(), [&]() {
             auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             // Before the worker's first stage: closed while it runs.
+            QTRY_VERIFY_WITH_TIMEOUT(held.Reached(), 20000);
             QVERIFY(dialog->IsRunning());
             dialog->close();
             QVERIFY(dialog->isVisible());
+            held.Release();
             QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 20000);
             for (const ZMExportFilterItem& line : dialog->Lines())
                 lines << line.text;

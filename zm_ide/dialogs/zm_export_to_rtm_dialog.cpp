@@ -1,5 +1,6 @@
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 
+#include "core/base/zm_core_element_count.h"
 #include "core/base/zm_core_runtime_project_writer.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/settings/zm_arm_settings.h"
@@ -12,10 +13,12 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QSignalBlocker>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,7 +34,8 @@ struct ZMExportDocument
 namespace {
 
 constexpr char kDialogKey[] = "ZMETORTMD";
-constexpr int kFirstPauseMs = 100;
+// How often the progress bar catches up with the worker.
+constexpr int kProgressMs = 100;
 // The id of the element a line is about, on its row.
 constexpr int kPlaceRole = Qt::UserRole + 1;
 
@@ -116,17 +120,30 @@ QString systemDictionaryFile()
 
 } // namespace
 
+ZMExportThread::StageRunner ZMExportThread::s_fStageGateForTests;
+
+void ZMExportThread::SetStageGateForTests(StageRunner gate)
+{
+    s_fStageGateForTests = std::move(gate);
+}
+
 void ZMExportThread::run()
 {
     // The flags start cleared with the object and are not cleared here: an abort asked for
     // before the thread got going must not be lost.
-    msleep(kFirstPauseMs);
-    emit send(ZMExportThreadStage::Start, this);
-    bool aborted = m_bAbort;
+    // An abort asked for while a stage ran, or before the next one, ends the export there.
+    const auto startStage = [this](ZMExportThreadStage stage) {
+        if (s_fStageGateForTests)
+            s_fStageGateForTests(stage);
+        if (m_bAbort)
+            return false;
+        m_fRunStage(stage);
+        return true;
+    };
+    bool aborted = !startStage(ZMExportThreadStage::Start) || m_bAbort;
     while (!aborted && !m_bDone) {
         ++m_iStage;
-        emit send(static_cast<ZMExportThreadStage>(m_iStage), this);
-        if (m_bAbort)
+        if (!startStage(static_cast<ZMExportThreadStage>(m_iStage)) || m_bAbort)
             aborted = true;
         else if (m_iStage >= static_cast<int>(ZMExportThreadStage::End))
             m_bDone = true;
@@ -158,6 +175,9 @@ ZMExportToRTMDialog::ZMExportToRTMDialog(const ZMExportToRTMRequest& request, QW
     m_pList->setModel(m_pModel);
     m_pList->setAutoScroll(true);
     connect(m_pList, &QListView::doubleClicked, this, &ZMExportToRTMDialog::openPlace);
+    m_pProgressTimer = new QTimer(this);
+    m_pProgressTimer->setInterval(kProgressMs);
+    connect(m_pProgressTimer, &QTimer::timeout, this, &ZMExportToRTMDialog::showProgress);
     QMetaObject::connectSlotsByName(this);
     Start();
 }
@@ -166,11 +186,10 @@ ZMExportToRTMDialog::~ZMExportToRTMDialog()
 {
     if (!m_pThread)
         return;
-    // The worker may wait for a stage queued to this dialog: dropping that request lets it go
-    // on, and without connections it sees the abort request and ends at once.
+    // The worker ends after its running stage; what it hands over meanwhile goes with this
+    // object's posted events.
     m_pThread->RequestAbort();
     disconnect(m_pThread, nullptr, this, nullptr);
-    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     m_pThread->wait();
     delete m_pThread;
 }
@@ -221,7 +240,11 @@ void ZMExportToRTMDialog::buildForm(QWidget* caption)
     line->setFrameShadow(QFrame::Sunken);
     content->addWidget(line);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    // Beside the button, so that the list keeps every line's room.
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setObjectName(QStringLiteral("pbProgress"));
+    m_pProgress->setRange(0, 0);
+    buttons->addWidget(m_pProgress, 1);
     m_pOK = new QPushButton(this);
     m_pOK->setObjectName(QStringLiteral("pbOK"));
     buttons->addWidget(m_pOK);
@@ -249,9 +272,19 @@ void ZMExportToRTMDialog::changeEvent(QEvent* event)
 
 void ZMExportToRTMDialog::Start()
 {
-    m_pThread = new ZMExportThread;
-    connect(m_pThread, &ZMExportThread::send, this, &ZMExportToRTMDialog::OnExecuteThread,
-            Qt::BlockingQueuedConnection);
+    // What the progress counts: every element the sections write and check.
+    if (ZMCoreBaseElement* arm = std::get<5>(m_Request))
+        GetElementsCount(arm->GetChildren(), m_iToWrite);
+    for (ZMCoreBaseElement* driver : std::get<8>(m_Request)) {
+        if (driver) {
+            ++m_iToWrite;
+            GetElementsCount(driver->GetChildren(), m_iToWrite);
+        }
+    }
+    m_pProgress->setRange(0, qMax(1, m_iToWrite));
+    m_pProgress->setValue(0);
+    m_pProgressTimer->start();
+    m_pThread = new ZMExportThread([this](ZMExportThreadStage stage) { runStage(stage); });
     connect(m_pThread, &ZMExportThread::stopped, this, &ZMExportToRTMDialog::OnStopThread,
             Qt::QueuedConnection);
     connect(m_pThread, &ZMExportThread::error, this, &ZMExportToRTMDialog::OnAbortThread,
@@ -345,34 +378,50 @@ void ZMExportToRTMDialog::on_tbMessages_clicked()
     showOnly(m_pMessages);
 }
 
+void ZMExportToRTMDialog::record(ZMExportMessageCategory category, const QString& text,
+                                 long placeId)
+{
+    inDialog([this, category, text, placeId]() { AddRecord(category, text, true, placeId); });
+}
+
+void ZMExportToRTMDialog::inDialog(std::function<void()> change)
+{
+    QMetaObject::invokeMethod(this, std::move(change), Qt::QueuedConnection);
+}
+
+void ZMExportToRTMDialog::showProgress()
+{
+    m_pProgress->setValue(qMin(m_iWritten.load(), m_pProgress->maximum()));
+}
+
 void ZMExportToRTMDialog::sectionStage(ZMExportThreadStage stage)
 {
     const StageText& text = kSectionStages[static_cast<int>(stage) -
                                            static_cast<int>(ZMExportThreadStage::ProjectSettings)];
     m_bStageError = false;
-    AddRecord(ZMExportMessageCategory::Message, tr(text.begin), true);
+    record(ZMExportMessageCategory::Message, tr(text.begin));
     ZMRuntimeProjectSource source;
     source.arm = std::get<5>(m_Request);
     source.drivers = std::get<8>(m_Request);
-    ZMRuntimeRecordVisitor visitor;
-    if (m_pChecks) {
-        if (stage == ZMExportThreadStage::Arm)
-            m_pChecks->ServerAccess(source.arm);
-        else if (stage == ZMExportThreadStage::Users) {
-            m_pChecks->BeginUsers();
-            m_pChecks->UsersCanRun(source.arm);
-        } else if (stage == ZMExportThreadStage::Dictionaries)
-            m_pChecks->BeginDictionaries();
-        else if (stage == ZMExportThreadStage::Screens)
-            m_pChecks->StartScreen(source.arm);
-        visitor = [this](ZMCoreBaseElement& element) { m_pChecks->Record(element); };
-    }
+    if (stage == ZMExportThreadStage::Arm)
+        m_pChecks->ServerAccess(source.arm);
+    else if (stage == ZMExportThreadStage::Users) {
+        m_pChecks->BeginUsers();
+        m_pChecks->UsersCanRun(source.arm);
+    } else if (stage == ZMExportThreadStage::Dictionaries)
+        m_pChecks->BeginDictionaries();
+    else if (stage == ZMExportThreadStage::Screens)
+        m_pChecks->StartScreen(source.arm);
+    const ZMRuntimeRecordVisitor visitor = [this](ZMCoreBaseElement& element) {
+        m_pChecks->Record(element);
+        m_iWritten.fetch_add(1, std::memory_order_relaxed);
+    };
     if (m_pDocument->writer)
         m_pDocument->writer->AppendSection(text.section, source, std::get<4>(m_Request), visitor);
     if (m_bStageError)
         m_bExportFailed = true;
     else
-        AddRecord(ZMExportMessageCategory::Message, tr(text.ok), true);
+        record(ZMExportMessageCategory::Message, tr(text.ok));
 }
 
 void ZMExportToRTMDialog::SaveStep()
@@ -381,28 +430,25 @@ void ZMExportToRTMDialog::SaveStep()
     // Dropped unfinished, the writer takes its temporary file with it.
     const std::unique_ptr<ZMRuntimeProjectWriter> writer = std::move(m_pDocument->writer);
     if (m_bExportFailed || !writer) {
-        AddRecord(ZMExportMessageCategory::Error, fail, true);
+        record(ZMExportMessageCategory::Error, fail);
         return;
     }
     QString error;
     if (!writer->Finish(&error)) {
-        AddRecord(ZMExportMessageCategory::Error, error, true);
-        AddRecord(ZMExportMessageCategory::Error, fail, true);
+        record(ZMExportMessageCategory::Error, error);
+        record(ZMExportMessageCategory::Error, fail);
         return;
     }
-    AddRecord(ZMExportMessageCategory::Message, tr("The export completed successfully - OK."),
-              true);
+    record(ZMExportMessageCategory::Message, tr("The export completed successfully - OK."));
 }
 
-void ZMExportToRTMDialog::OnExecuteThread(ZMExportThreadStage stage, ZMExportThread* thread)
+void ZMExportToRTMDialog::runStage(ZMExportThreadStage stage)
 {
-    if (thread != m_pThread)
-        return;
     switch (stage) {
     case ZMExportThreadStage::Start: {
         m_bExportFailed = false;
-        m_pOK->setText(tr("Abort"));
-        AddRecord(ZMExportMessageCategory::Message, tr("Start export."), true);
+        inDialog([this]() { m_pOK->setText(tr("Abort")); });
+        record(ZMExportMessageCategory::Message, tr("Start export."));
         static const ZMARMSettings noWorkstation;
         const auto* arm = dynamic_cast<const ZMCoreARMElement*>(std::get<5>(m_Request));
         m_pChecks = std::make_unique<ZMExportChecks>(
@@ -411,7 +457,7 @@ void ZMExportToRTMDialog::OnExecuteThread(ZMExportThreadStage stage, ZMExportThr
                 [this](ZMExportMessageCategory category, const QString& text, long placeId) {
                     if (category == ZMExportMessageCategory::Error)
                         m_bStageError = true;
-                    AddRecord(category, text, true, placeId);
+                    record(category, text, placeId);
                 }));
         return;
     }
@@ -422,7 +468,6 @@ void ZMExportToRTMDialog::OnExecuteThread(ZMExportThreadStage stage, ZMExportThr
         SaveStep();
         return;
     case ZMExportThreadStage::End:
-        m_pOK->setText(QCoreApplication::translate("QObject", "OK"));
         return;
     default:
         sectionStage(stage);
@@ -446,6 +491,8 @@ void ZMExportToRTMDialog::OnStopThread()
     // The worker has nothing left to do but return from run().
     m_pThread->wait();
     m_pDocument->writer.reset();
+    m_pProgressTimer->stop();
+    m_pProgress->setValue(m_pProgress->maximum());
     m_pThread->deleteLater();
     m_pThread = nullptr;
     m_pOK->setText(QCoreApplication::translate("QObject", "OK"));

@@ -10,18 +10,20 @@
 // The export runs in thirteen stages (0 to 12): start, the document's root, the project settings,
 // the workstation, the users, dictionaries, screens, variables, system variables, programs and
 // drivers (each with its checks, zm_export_checks.h), writing the file, end. The stages run one
-// at a time in the GUI thread; the worker only counts them, waiting for each, and looks at the
-// abort request between stages. A stage that found an error keeps the file from being written,
-// but the later stages still run, so one export lists every problem. The file is written as the
-// stages go, into a temporary file beside the old one that replaces it only once complete, so a
-// failed or aborted export leaves the last good file.
+// after another in the worker, which looks at the abort request between stages; the window stays
+// answering meanwhile, its progress bar counting the elements written, and each line the worker
+// finds is handed to the dialog in the order found. A stage that found an error keeps the file
+// from being written, but the later stages still run, so one export lists every problem. The file
+// is written as the stages go, into a temporary file beside the old one that replaces it only once
+// complete, so a failed or aborted export leaves the last good file.
 //
 // Abort ("Abort", closing the window, Escape) ends the export after the running stage; the
 // dialog closes once the worker has ended. The worker is never terminated.
 //
 // Ownership: the dialog owns its worker and its message model; the request's elements belong to
-// the project and are only read (their save flags are set and reset while they save).
-// Thread: the dialog and every stage in the GUI thread; the worker in its own.
+// the project and are only read (their save flags are set and reset while they save). The
+// dialog is modal, so nothing edits the project while the worker reads it.
+// Thread: the dialog in the GUI thread; the stages, the writer and the checks in the worker.
 // Errors: shown in the message list; nothing is thrown.
 
 #include "core/settings/zm_project_settings.h"
@@ -34,13 +36,16 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <tuple>
 
 class QHBoxLayout;
 class QListView;
+class QProgressBar;
 class QPushButton;
 class QStandardItemModel;
+class QTimer;
 class QToolButton;
 class ZMCoreBaseElement;
 class ZMExportThread;
@@ -79,14 +84,18 @@ class ZMExportThread : public QThread
     Q_OBJECT
 
 public:
-    ZMExportThread() = default;
+    using StageRunner = std::function<void(ZMExportThreadStage)>;
+    explicit ZMExportThread(StageRunner runStage) : m_fRunStage(std::move(runStage)) {}
+
+    // For the program's tests: called in the worker before each stage, before the abort request
+    // is looked at, so that a test can hold the worker there. Empty: none.
+    static void SetStageGateForTests(StageRunner gate);
 
     void RequestAbort() { m_bAbort = true; }
     void SetDone() { m_bDone = true; }
     QString LastError() const { return m_sLastError; }
 
 signals:
-    void send(ZMExportThreadStage stage, ZMExportThread* thread);
     void stopped();
     void error(QString text);
 
@@ -94,6 +103,8 @@ protected:
     void run() override;
 
 private:
+    static StageRunner s_fStageGateForTests;
+    StageRunner m_fRunStage;
     int m_iStage = 0;
     std::atomic_bool m_bAbort{false};
     std::atomic_bool m_bDone{false};
@@ -126,7 +137,6 @@ private slots:
     void on_tbErrors_clicked();
     void on_tbWarnings_clicked();
     void on_tbMessages_clicked();
-    void OnExecuteThread(ZMExportThreadStage stage, ZMExportThread* thread);
     void OnStopThread();
     void OnAbortThread(QString text);
 
@@ -148,9 +158,16 @@ private:
     void fitToLines();
     // The list shows filter's category alone, or every category when it already did.
     void showOnly(QToolButton* filter);
+    // In the worker: one stage, its lines handed to the dialog.
+    void runStage(ZMExportThreadStage stage);
     // One of the stages 2 to 10: its first line, its section with its checks, its "- OK." line.
     void sectionStage(ZMExportThreadStage stage);
     void SaveStep();
+    // From the worker: a line for the list and its store, or anything else the dialog shows, run
+    // in the GUI thread in the order handed over.
+    void record(ZMExportMessageCategory category, const QString& text, long placeId = -1);
+    void inDialog(std::function<void()> change);
+    void showProgress();
     // Asks the worker to end after the running stage; true when there is none left to wait for.
     bool abortAndFinish();
 
@@ -160,8 +177,12 @@ private:
     ZMExportThread* m_pThread = nullptr;
     QStandardItemModel* m_pModel = nullptr;
     QList<ZMExportFilterItem> m_lLines;
+    // Touched by the worker only while it runs.
     bool m_bStageError = false;
     bool m_bExportFailed = false;
+    // The elements written so far, counted by the worker, and how many there are.
+    std::atomic_int m_iWritten{0};
+    int m_iToWrite = 0;
     bool m_bCloseWhenStopped = false;
     long m_iChosenPlaceId = -1;
 
@@ -170,4 +191,6 @@ private:
     QToolButton* m_pMessages = nullptr;
     QListView* m_pList = nullptr;
     QPushButton* m_pOK = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    QTimer* m_pProgressTimer = nullptr;
 };
