@@ -53,6 +53,8 @@ public:
 
     // The binder of the page's bound controls; null on pages that bind none.
     const zm_driver_pages::FieldBinder* Binder() const { return m_pBinder.get(); }
+    // The data-entry controls: those the page handles itself and the bound ones.
+    const QList<QWidget*>& FormWidgets() const { return m_lFormWidgets; }
 
 public slots:
     void OnReturnPressed();

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QValidator>
 #include <QtTest>
 
@@ -53,6 +54,8 @@ struct PageKind
     std::function<std::unique_ptr<QWidget>(Project&, ZMCoreBaseElement*, TabView&)> open;
     std::function<bool(ZMCoreBaseElement*, const char* key, QString* text)> read;
     std::function<bool(ZMCoreBaseElement*, const char* key, const QString& text)> store;
+    // The rows of the page's settings table, as the table declares them.
+    std::function<const std::vector<zm_settings::FieldRow>&()> rows;
 };
 
 template <class Element, class Page>
@@ -71,6 +74,9 @@ PageKind kind(const char* name, std::function<ZMCoreBaseElement*(Project&)> make
             return false;
         *text = zm_ptree::FromText(stored);
         return true;
+    };
+    k.rows = []() -> const std::vector<zm_settings::FieldRow>& {
+        return Settings::Fields().Rows();
     };
     k.store = [](ZMCoreBaseElement* element, const char* key, const QString& text) {
         return Settings::Fields().TakeText(static_cast<Element*>(element)->GetSettings(), key,
@@ -202,6 +208,22 @@ bool selectOther(QComboBox* combo)
     return combo->currentIndex() != before;
 }
 
+// A control the user enters a value in: not a command button, not a read-only log, not a
+// spin box's own line, not one the page hides.
+bool takesAValue(QWidget* w)
+{
+    if (w->isHidden() || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+        return false;
+    if (auto* text = qobject_cast<QTextEdit*>(w))
+        return !text->isReadOnly();
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return button->isCheckable() && !qobject_cast<QToolButton*>(w);
+    if (auto* group = qobject_cast<QGroupBox*>(w))
+        return group->isCheckable();
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+           qobject_cast<QAbstractSpinBox*>(w);
+}
+
 const zm_driver_pages::FieldBinder* binderOf(const std::unique_ptr<QWidget>& page)
 {
     auto* frame = qobject_cast<ZMDriverEditorPage*>(page.get());
@@ -279,6 +301,60 @@ private slots:
                 keys << b.key;
             }
         }
+    }
+
+    // A control added to a page without its binding entry would show a value it never fills
+    // and never write back what the user enters: every control the user can enter a value in is
+    // bound or one the page handles itself (named in its form-widget list), but for the boxes
+    // named here, each with the code that handles it.
+    void everyDataEntryControlIsBoundOrHandledByItsPage()
+    {
+        struct Handled
+        {
+            const char* page;
+            const char* control;
+            const char* why;
+        };
+        static const Handled kHandledApart[] = {
+            {"Modbus TCP", "gbExternalSourses", "the frame's OnExternalSourcesClicked"},
+            {"Modbus RTU", "gbExternalSourses", "the frame's SelectExclusiveSource"},
+            {"Modbus RTU", "gbRTU", "exclusive with the external sources: SelectExclusiveSource"},
+            {"RW driver", "gbExternalSourses", "the frame's OnExternalSourcesClicked"},
+            {"Modbus register", "gbProcessing",
+             "shows the processing form: on_gbProcessing_toggled"},
+            {"RW tag", "gbProcessing", "shows the processing form: on_gbProcessing_toggled"},
+            {"generator", "gbProcessing", "shows the processing form: on_gbProcessing_toggled"},
+            {"SQL query", "gbProcessing", "shows the processing form: on_gbProcessing_toggled"},
+        };
+        QSet<const Handled*> used;
+        const auto handledApart = [&used](const char* page, const QString& control) {
+            for (const Handled& h : kHandledApart) {
+                if (qstrcmp(h.page, page) == 0 && control == h.control) {
+                    used << &h;
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (const PageKind& pageKind : pageKinds()) {
+            auto project = projectWithDictionaries();
+            TabView tabs;
+            auto page = pageKind.open(*project, pageKind.make(*project), tabs);
+            const QList<QWidget*>& form =
+                qobject_cast<ZMDriverEditorPage*>(page.get())->FormWidgets();
+            for (QWidget* w : page->findChildren<QWidget*>()) {
+                if (!takesAValue(w) || form.contains(w) ||
+                    handledApart(pageKind.name, w->objectName()))
+                    continue;
+                QFAIL(qPrintable(
+                    QStringLiteral("%1: the %2 \"%3\" is neither bound nor handled "
+                                   "by the page")
+                        .arg(pageKind.name, w->metaObject()->className(), w->objectName())));
+            }
+        }
+        // A box named here that no page has any more leaves the list.
+        for (const Handled& h : kHandledApart)
+            QVERIFY2(used.contains(&h), qPrintable(QStringLiteral("%1 %2").arg(h.page, h.control)));
     }
 
     // A released page keeps its form quiet while the tab closes; a bound control left out of the
