@@ -65,6 +65,8 @@ ZMDiagramWidget::ZMDiagramWidget(QWidget* parent, IZMDiagramHost* diagram, long&
     connect(m_pView, &V::OnWantContextMenu, this, &W::doWantContextMenu);
     connect(m_pView, &V::OnRecalcBoxClick, this, &W::doRecalcBoxClick);
     layout->addWidget(m_pView);
+    // Drags reach the pins through the viewport: a simulated diagram refuses them there.
+    m_pView->viewport()->installEventFilter(this);
     connect(m_pView, &V::OnShow, this, &W::DiagramShow);
     connect(m_pView, &V::OnHide, this, &W::DiagramHide);
     connect(m_pView, &V::OnScrollContents, this, &W::DiagramScrollContents);
@@ -310,6 +312,8 @@ void ZMDiagramWidget::SetBreakpointTriggered(CZMBreakpoint* breakpoint, bool tri
 
 bool ZMDiagramWidget::eventFilter(QObject* object, QEvent* event)
 {
+    if (m_pView && object == m_pView->viewport())
+        return refuseDragWhileRun(event) || QWidget::eventFilter(object, event);
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Control && m_pView->dragMode() == QGraphicsView::RubberBandDrag)

@@ -229,6 +229,9 @@ private:
     void warnOnce(const void* element, const QString& text);
 
     // --- Mouse editing (qzm_diagramwidget_mouseevents.cpp, qzm_diagramwidget_mouse_*.cpp).
+    // A drag into the viewport while the simulation runs or holds is refused, and the status bar
+    // says why; true when the event was taken here.
+    bool refuseDragWhileRun(QEvent* event);
     // Cancels the current tool and drops grabs and cursors; the last step of doPressEscape.
     void cancelMouseGestures();
     // Makes tool the current one; the view gives up its own mouse handling meanwhile.

@@ -2,7 +2,8 @@
 // pin (qzm_diagramwidget_pin_editors.h), whose site the widget is; a variable chosen there or
 // dropped on a pin binds it at once through a register beside the block (bindVariable); a double
 // click on a block's body writes its record back and redraws the diagram, a fire-alarm block's
-// after its device dialog.
+// after its device dialog. None of these edits the diagram a simulation runs or holds: the
+// simulation steps the live lists.
 
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 
@@ -13,10 +14,13 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_edit.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_variables.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
+#include "zm_ide/widgets/zm_drop_refusal.h"
 #include "fbd/model/qzm_fs_fbds.h"
 #include "fbd/model/qzm_fs_registers.h"
 #include "fbd/model/qzm_fs_registers_list.h"
 #include "fbd/model/qzm_stop_breakpoint_settings.h"
+
+#include <QDragMoveEvent>
 
 #include <mutex>
 
@@ -32,9 +36,24 @@ CZMFBD* blockOf(IZMDiagramHost* host, long block)
 
 } // namespace
 
+bool ZMDiagramWidget::refuseDragWhileRun(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (!m_bRun || (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop))
+        return false;
+    event->ignore();
+    if (type != QEvent::Drop)
+        static_cast<QDragMoveEvent*>(event)->setDropAction(Qt::IgnoreAction);
+    zm_drops::ShowRefusal(this, tr("The diagram is not changed while the simulation runs or "
+                                   "holds at a breakpoint: stop the simulation to drop here."));
+    return true;
+}
+
 void ZMDiagramWidget::doEntryFBDDoubleClick(QGraphicsItem* sender, QPointF posF, QRectF,
                                             CZMDirection Direction, long FBDIndex, long EntryIndex)
 {
+    if (m_bRun)
+        return;
     // The pop-ups are children of this widget and stand inside the view's viewport.
     QWidget* viewport = m_pView->viewport();
     const QPoint offset = viewport->mapTo(this, QPoint(0, 0));
@@ -66,7 +85,7 @@ void ZMDiagramWidget::doEntryValueDoubleClick(QGraphicsItem* sender,
 void ZMDiagramWidget::doElementDoubleClick(QGraphicsItem* sender, QPointF mpos)
 {
     Zm::int32_t c = 0, r = 0;
-    if (!CellAt(GetGrid(), mpos, c, r))
+    if (m_bRun || !CellAt(GetGrid(), mpos, c, r))
         return;
     if (auto* block = dynamic_cast<CZMFBD*>(m_Layout.BlockAt(c, r))) {
         Zm::CZMFBDSettings settings;

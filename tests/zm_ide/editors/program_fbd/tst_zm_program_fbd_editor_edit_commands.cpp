@@ -12,17 +12,30 @@
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/editors/base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
+#include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramfbditem.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "zm_ide/main_window/zm_tree_drag_data.h"
+#include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_fbd_debug_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_model.h"
+#include "zm_ide/widgets/zm_projects_tree_widget.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
+#include <QDragEnterEvent>
 #include <QGraphicsView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <chrono>
@@ -127,10 +140,14 @@ protected:
         buildAnd();
         if (breakpoint)
             addBreakpointOnAnd();
+        ASSERT_NO_FATAL_FAILURE(openView(2));
+    }
+    void openView(long blockCount)
+    {
         view = zm_fbd_tab_test::TabViewWith(core, program, 1200, 900);
         tab = zm_fbd_tab_test::FBDTabOf(view.get(), program);
         ASSERT_TRUE(tab);
-        ASSERT_EQ(blocks()->GetCount(), 2);
+        ASSERT_EQ(blocks()->GetCount(), blockCount);
     }
 
     void TearDown() override
@@ -175,6 +192,15 @@ protected:
         ASSERT_TRUE(tab->IsDebugging());
         tab->DebugPanel()->OnUpdateTimer();
         startButton()->click();
+    }
+    // The simulation started and stepping, or held at the AND's breakpoint.
+    void simulate(bool breakpoint)
+    {
+        ASSERT_NO_FATAL_FAILURE(startRun());
+        if (breakpoint)
+            ASSERT_TRUE(waitUntil([this] { return heldNow(); }, 20000));
+        else
+            ASSERT_TRUE(waitUntil([] { return CountingBlock::executes >= 2; }, 20000));
     }
     void stopDebugging()
     {
@@ -373,11 +399,7 @@ TEST_P(FBDTabMouseWhileSimulated, EditsNothing)
     ASSERT_NO_FATAL_FAILURE(openTab(breakpoint));
     const QPointF output = pinPoint(0, tdOUT, 0), input = pinPoint(1, tdIN, 1);
     const QPointF counter = bodyCentre(1);
-    ASSERT_NO_FATAL_FAILURE(startRun());
-    if (breakpoint)
-        ASSERT_TRUE(waitUntil([this] { return heldNow(); }, 20000));
-    else
-        ASSERT_TRUE(waitUntil([] { return CountingBlock::executes >= 2; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(simulate(breakpoint));
     {
         Watchdog watchdog("a mouse edit while the simulation runs or holds");
         ASSERT_NO_FATAL_FAILURE(selectBlock(0));
@@ -397,6 +419,224 @@ TEST_P(FBDTabMouseWhileSimulated, EditsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(RunningOrHeld, FBDTabMouseWhileSimulated, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "HeldAtABreakpoint" : "Simulating";
+                         });
+
+// A block of the fire-alarm library's zone kind: its tag chooses the zone's device dialog.
+class ZoneBlock final : public CZMExecuteFBDBase
+{
+public:
+    static fbd_draw_info Info() { return {"ZONE", fbd_draw_info::Pins(1, 1), {}}; }
+    static std::string Comment(unsigned) { return "A fire zone."; }
+    void Init(IZMFBD& fbd) override { fbd.ClearFBDParams(); }
+    fbd_draw_info GetDrawInfo(IZMFBD&) override { return Info(); }
+    Zm::uint32_t Execute(IZMFBD&, CZMWorkingThreadMode, Zm::uint32_t&, QVariant*) override
+    {
+        return 0;
+    }
+};
+constexpr Zm::uint32_t kZoneClass = 9913;
+const ZMFBDEmbeddedRegistration zoneRegistration{
+    kZoneClass, [] { return static_cast<IZMExecuteFBD*>(new ZoneBlock); }, ZoneBlock::Info,
+    ZoneBlock::Comment};
+
+// The tab in a main window beside the project tree, as the engineer has them, over the AND, the
+// counter, a zone block and the program's input variable "Level". The zone's device dialog is
+// counted and cancelled in place of the engineer.
+class FBDTabPinsWhileSimulated : public FBDTabMouseWhileSimulated
+{
+protected:
+    void SetUp() override
+    {
+        FBDTabMouseWhileSimulated::SetUp();
+        // Pins take their pop-ups once a project is loaded.
+        zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
+        zm_ide::SetFireAlarmBlockDialogRunner([this](QDialog&) {
+            ++deviceDialogs;
+            return int(QDialog::Rejected);
+        });
+    }
+    void TearDown() override
+    {
+        zm_ide::SetFireAlarmBlockDialogRunner({});
+        zm_fbd_tab_test::CloseTabView(view);
+        window.reset();
+        ZMProjectsTreeWidgetContainer::releaseInstance();
+        FBDTabMouseWhileSimulated::TearDown();
+    }
+
+    void openInWindow()
+    {
+        buildAnd();
+        if (GetParam())
+            addBreakpointOnAnd();
+        auto* zone = addBlock("ZONE", 6, 4, {pin("EN", tdIN)}, {pin("Q", tdOUT)}, kZoneClass);
+        Zm::CZMFBDSettings record;
+        zone->GetFBDSettings(record);
+        record.special_params = "Zone";
+        zone->SetFBDSettings(record);
+        auto* level = add<ZMCoreProgramFBDElement_Variable>(ZMElementType::Program_FBD_Variable);
+        level->SetName(QStringLiteral("Level"));
+        level->GetSettings().setVariableName(QStringLiteral("Level"));
+        level->GetSettings().setDirection(tdIN);
+        level->GetSettings().setDimension(dtBOOL);
+        ASSERT_NO_FATAL_FAILURE(openView(3));
+        window = std::make_unique<QMainWindow>();
+        auto* split = new QSplitter(window.get());
+        tree = new ZMProjectsTreeWidget(split);
+        split->addWidget(view.get());
+        window->setCentralWidget(split);
+        window->statusBar();
+        window->resize(1700, 950);
+        split->setSizes({400, 1300});
+        tree->SetCore(&core);
+        window->show();
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+        tree->TreeView()->expandAll();
+    }
+
+    // What the window system hands the diagram's viewport while the tree's drag moves over
+    // point and is let go there; whether the drop was taken.
+    bool dropOnDiagram(const QMimeData* data, QPoint point)
+    {
+        QDragEnterEvent enter(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &drop);
+        return drop.isAccepted();
+    }
+    // The row named pressed in the real tree view and dragged until the tree starts its drag,
+    // which is carried to the diagram and let go over the scene point; whether it was taken.
+    bool dragFromTreeOnto(const QString& name, QPointF scene)
+    {
+        const QModelIndex row = zm_ide_test::findRow(tree->Model(), name);
+        EXPECT_TRUE(row.isValid()) << "no tree row " << name.toStdString();
+        tree->TreeView()->scrollTo(row);
+        QWidget* rows = tree->TreeView()->viewport();
+        const QPoint press = tree->TreeView()->visualRect(row).center();
+        bool started = false, taken = false;
+        const QMetaObject::Connection drag = QObject::connect(
+            tree, &ZMProjectsTreeWidget::onWantDropElement, tree,
+            [&](QWidget* sender, ZMCoreBaseElement* dragged) {
+                started = true;
+                const std::unique_ptr<QMimeData> data(zm_ide::TreeDragData(sender, dragged));
+                taken = data && dropOnDiagram(data.get(), at(scene));
+            });
+        QTest::mousePress(rows, Qt::LeftButton, Qt::NoModifier, press);
+        for (int step = 1; step <= 10 && !started; ++step) {
+            const QPoint p = press + QPoint(4 * step, 0);
+            QMouseEvent move(QEvent::MouseMove, p, rows->mapToGlobal(p), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(rows, &move);
+        }
+        QTest::mouseRelease(rows, Qt::LeftButton, Qt::NoModifier, press + QPoint(40, 0));
+        QObject::disconnect(drag);
+        EXPECT_TRUE(started) << "the tree started no drag of " << name.toStdString();
+        return taken;
+    }
+    QString statusText() const { return window->statusBar()->currentMessage(); }
+    // Double-clicks the scene point; the texts of the menu that opened there, closed at once
+    // (a menu runs its own loop until it closes), or nothing.
+    QStringList doubleClickMenu(QPointF scene)
+    {
+        QStringList menu;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&menu] {
+            if (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : open->actions())
+                    menu << a->text();
+                open->close();
+            }
+        });
+        closer.start(10);
+        QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(scene));
+        return menu;
+    }
+    bool popUpOpen() const
+    {
+        return widget()->PinEditors().VariableEditor() || widget()->PinEditors().ConstantEditor();
+    }
+    CZMEntry* counterOutput() const { return blocks()->Get(1)->GetEntry(tdOUT, 0); }
+
+    std::unique_ptr<QMainWindow> window;
+    ZMProjectsTreeWidget* tree = nullptr;
+    int deviceDialogs = 0;
+};
+
+// The project's variable dropped from the tree onto the counter's free input binds nothing
+// while the simulation steps or holds, and the status bar says why; once the simulation is
+// stopped, the same drag binds it.
+TEST_P(FBDTabPinsWhileSimulated, AVariableFromTheTreeIsRefusedWithTheReason)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow());
+    const QPointF input = pinPoint(1, tdIN, 1);
+    const long registers = diagram()->GetRegistersList()->GetCount();
+    ASSERT_NO_FATAL_FAILURE(simulate(GetParam()));
+    {
+        Watchdog watchdog("a variable drop while the simulation runs or holds");
+        EXPECT_FALSE(dragFromTreeOnto(QStringLiteral("Level"), input));
+    }
+    EXPECT_FALSE(counterInput()->IsLink());
+    EXPECT_EQ(diagram()->GetRegistersList()->GetCount(), registers);
+    EXPECT_TRUE(statusText().contains(QStringLiteral("simulation runs or holds")))
+        << statusText().toStdString();
+    stopDebugging();
+    EXPECT_FALSE(widget()->CanUndo());
+    EXPECT_TRUE(dragFromTreeOnto(QStringLiteral("Level"), input));
+    EXPECT_TRUE(counterInput()->IsLink());
+    EXPECT_EQ(diagram()->GetRegistersList()->GetCount(), registers + 1);
+}
+
+// A pin's double click opens nothing to edit it while the simulation steps or holds: neither
+// the menu of a free input (variable or constant) nor the variable pop-up of an output; once
+// stopped, both open again.
+TEST_P(FBDTabPinsWhileSimulated, PinsOpenNoPopUp)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow());
+    const QPointF input = pinPoint(1, tdIN, 1), output = pinPoint(1, tdOUT, 0);
+    ASSERT_NO_FATAL_FAILURE(simulate(GetParam()));
+    {
+        Watchdog watchdog("a pin's double click while the simulation runs or holds");
+        EXPECT_EQ(doubleClickMenu(input), QStringList());
+        EXPECT_EQ(doubleClickMenu(output), QStringList());
+        EXPECT_FALSE(popUpOpen());
+    }
+    EXPECT_FALSE(counterInput()->IsLink());
+    EXPECT_FALSE(counterOutput()->IsLink());
+    stopDebugging();
+    EXPECT_FALSE(widget()->CanUndo());
+    EXPECT_EQ(doubleClickMenu(input), QStringList({"Set Variable", "Set Constant"}));
+    EXPECT_EQ(doubleClickMenu(output), QStringList());
+    EXPECT_NE(widget()->PinEditors().VariableEditor(), nullptr);
+}
+
+// A double click on the zone block opens no device dialog while the simulation steps or holds;
+// once stopped, it does.
+TEST_P(FBDTabPinsWhileSimulated, TheFireAlarmBlockOpensNoDeviceDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow());
+    const QPointF zone = bodyCentre(2);
+    ASSERT_NO_FATAL_FAILURE(simulate(GetParam()));
+    {
+        Watchdog watchdog("a block's double click while the simulation runs or holds");
+        QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(zone));
+    }
+    EXPECT_EQ(deviceDialogs, 0);
+    stopDebugging();
+    EXPECT_FALSE(widget()->CanUndo());
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(zone));
+    EXPECT_EQ(deviceDialogs, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunningOrHeld, FBDTabPinsWhileSimulated, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "HeldAtABreakpoint" : "Simulating";
                          });

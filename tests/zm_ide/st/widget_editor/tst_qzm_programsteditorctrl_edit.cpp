@@ -449,6 +449,47 @@ private slots:
         QVERIFY(!h.ctrl->CanRedo());
     }
 
+    // However many hits a replace-all has, it is one step of the history's limit of 200: undone
+    // and redone whole, also once the history is full of typing, with the typing behind it
+    // kept to the limit.
+    void replaceAllOfAThousandHitsIsOneStepOfTheLimit_data()
+    {
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<int>("typedLeft");
+        QTest::newRow("nothing typed before") << 0 << 0;
+        QTest::newRow("history full of typing") << 250 << 51;
+    }
+    void replaceAllOfAThousandHitsIsOneStepOfTheLimit()
+    {
+        QFETCH(int, typed);
+        QFETCH(int, typedLeft);
+        const QString lines = QStringLiteral("a := a;\n").repeated(500);
+        const QString replacedLines = QStringLiteral("speed := speed;\n").repeated(500);
+        const QString tail = QStringLiteral("z");
+        Host h(lines + tail);
+        h.At(1, 500);
+        h.Type(QStringLiteral("q").repeated(typed));
+        const QString before = lines + tail + QStringLiteral("q").repeated(typed);
+        QCOMPARE(h.Text(), before);
+        QCOMPARE(
+            h.ctrl->ReplaceAll(QStringLiteral("a"), QStringLiteral("speed"), sfFromStart, false),
+            1000);
+        const QString after = replacedLines + tail + QStringLiteral("q").repeated(typed);
+        QCOMPARE(h.Text(), after);
+        h.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Text(), before);
+        h.Key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(h.Text(), after);
+        QVERIFY(!h.ctrl->CanRedo());
+        h.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Text(), before);
+        // The typing is undone key by key up to the limit, which the replace-all took one of.
+        for (int i = typed; i > typedLeft; --i)
+            h.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Text(), lines + tail + QStringLiteral("q").repeated(typedLeft));
+        QVERIFY(!h.ctrl->CanUndo());
+    }
+
     void findAndBookmarkMarksEveryHitLine()
     {
         Host h(QStringLiteral("a\nb a a\nc\na"));

@@ -87,13 +87,31 @@ QPoint Replace(ZMST_EditableLines& lines, QPoint s, QPoint e, const QString& tex
 
 } // namespace ZMST_TextEdit
 
-void ZMST_UndoRedoList::Push(ZMST_UndoRedoItem* item)
+bool ZMST_UndoRedoList::joinsNewest(const ZMST_UndoRedoItem& item) const
 {
-    m_Items.push_back(item);
-    if (m_Items.size() > m_nLimit) {
+    return item.command && !m_Items.empty() && m_Items.back()->command &&
+           m_Items.back()->group == item.group;
+}
+
+void ZMST_UndoRedoList::dropOldestStep()
+{
+    const std::unique_ptr<ZMST_UndoRedoItem> oldest(m_Items.front());
+    m_Items.pop_front();
+    while (oldest->command && !m_Items.empty() && m_Items.front()->command &&
+           m_Items.front()->group == oldest->group) {
         delete m_Items.front();
         m_Items.pop_front();
     }
+    --m_nSteps;
+}
+
+void ZMST_UndoRedoList::Push(ZMST_UndoRedoItem* item)
+{
+    if (!joinsNewest(*item))
+        ++m_nSteps;
+    m_Items.push_back(item);
+    while (m_nSteps > m_nLimit)
+        dropOldestStep();
 }
 
 ZMST_UndoRedoItem* ZMST_UndoRedoList::Pop()
@@ -102,6 +120,8 @@ ZMST_UndoRedoItem* ZMST_UndoRedoList::Pop()
         return nullptr;
     ZMST_UndoRedoItem* item = m_Items.back();
     m_Items.pop_back();
+    if (!joinsNewest(*item))
+        --m_nSteps;
     return item;
 }
 
@@ -110,6 +130,7 @@ void ZMST_UndoRedoList::Clear()
     for (ZMST_UndoRedoItem* item : m_Items)
         delete item;
     m_Items.clear();
+    m_nSteps = 0;
 }
 
 void ZMST_EditHistory::Clear()
@@ -157,8 +178,10 @@ void ZMST_EditHistory::Record(ZMST_Selection& sel, const QString& text, int kind
         r->rangeCaret = r->rangeStart = sel.start;
         r->rangeEnd = ZMST_TextEdit::InsertedEnd(lines, sel.start, text.left(text.size() - 1));
     }
-    if (!m_Step.isEmpty())
+    if (!m_Step.isEmpty()) {
         r->group = m_Step;
+        r->command = true;
+    }
     m_Undo.Push(r.release());
     // A new edit makes the undone steps unreachable.
     m_Redo.Clear();
@@ -186,6 +209,7 @@ void ZMST_EditHistory::Replay(ZMST_UndoRedoItem* record, ZMST_UndoRedoList& inve
     back->rangeCaret = back->rangeStart = r->rangeStart;
     back->action = r->action;
     back->group = r->group;
+    back->command = r->command;
     back->rangeEnd = ZMST_TextEdit::InsertedEnd(lines, r->rangeStart, r->text);
     sel.caret = r->rangeCaret;
     sel.start = r->rangeStart;

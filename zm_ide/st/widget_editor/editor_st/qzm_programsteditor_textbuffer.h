@@ -56,9 +56,15 @@ struct ZMST_UndoRedoItem
     QPoint rangeEnd;
     int action = 0;
     QString group;
+    // One of the records of a command's step (a replace-all): the history keeps and drops
+    // them together, as one step of its limit.
+    bool command = false;
 };
 
-// A bounded stack of owned edit records: beyond the limit the oldest is dropped.
+// A bounded stack of owned edit records. The limit counts steps: each record is one, except
+// that the records of one command are one step together. Beyond the limit the oldest step is
+// dropped whole, so typing keeps at most the limit's number of records while a command of any
+// size is undone whole.
 class ZMST_UndoRedoList
 {
 public:
@@ -73,7 +79,12 @@ public:
     void Clear();
 
 private:
+    // Whether item continues the step of the newest record.
+    bool joinsNewest(const ZMST_UndoRedoItem& item) const;
+    void dropOldestStep();
+
     std::uint64_t m_nLimit = 200;
+    std::uint64_t m_nSteps = 0;
     std::deque<ZMST_UndoRedoItem*> m_Items;
 };
 
