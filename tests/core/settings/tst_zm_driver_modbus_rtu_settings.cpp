@@ -4,6 +4,7 @@
 #include "core/settings/zm_driver_modbus_rtu_settings.h"
 
 #include "core/settings/zm_driver_modbus_tcp_settings.h"
+#include "tests/core/settings/zm_plugin_rows_test_support.h"
 #include "tests/core/settings/zm_processing_data_test_support.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,37 @@ TEST(ModbusRTUSettings, ANodeOfATCPDriverLoadsAndMissingKeysKeepTheseDefaults)
     EXPECT_EQ(partial.ModbusType(), 1);
     EXPECT_EQ(partial.Port2(), 502);
     EXPECT_EQ(partial.CountBitFrame1(), 8);
+}
+
+// Each value the project stores for a Modbus RTU driver reaches the RTU client plug-in, but for
+// these.
+TEST(ModbusRTUSettings, EveryStoredValueReachesThePlugInButTheNamedOnes)
+{
+    const char* const network =
+        "the TCP client's network value, stored by both flavours; the RTU client has no network";
+    zm_settings_test::ExpectOnlyNamedRowsKeptFromPlugIn(
+        ZMDriverModbusRTUSettings::Fields(),
+        {
+            {"use_extd", "the external sources are the runtime's own server, not the plug-in's"},
+            {"b_ip", "the external sources are the runtime's own server, not the plug-in's"},
+            {"cl_ip", "the external sources are the runtime's own server, not the plug-in's"},
+            {"cl_p", "the external sources are the runtime's own server, not the plug-in's"},
+            {"modbus_type", "the driver's kind, which the element's type already is"},
+            {"number_retries", network},
+            {"ip_address1", network},
+            {"port1", network},
+            {"ip_address2", network},
+            {"port2", network},
+            {"ring_on", network},
+            {"fast_on", network},
+            {"auto_on", network},
+            {"break_error", network},
+            {"csc_on", network},
+            {"idnt_off", network},
+            {"rtu_over_tcp", network},
+            {"adapter", network},
+            {"network", network},
+        });
 }
 
 } // namespace

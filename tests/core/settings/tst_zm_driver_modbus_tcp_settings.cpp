@@ -5,6 +5,7 @@
 
 #include "core/settings/zm_driver_modbus_settings_p.h"
 #include "core/settings/zm_settings_field_table.h"
+#include "tests/core/settings/zm_plugin_rows_test_support.h"
 #include "tests/core/settings/zm_processing_data_test_support.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,20 @@ TEST(ModbusTCPSettings, HasNoPropertySheetRows)
     EXPECT_EQ(&settings.GetProperties(tree), &tree);
     settings.UpdateProperties(tree, QVariant(5));
     EXPECT_EQ(zm_test::body(tree), before);
+}
+
+// Each value the project stores for a Modbus TCP driver reaches the client plug-in, but for these.
+TEST(ModbusTCPSettings, EveryStoredValueReachesThePlugInButTheNamedOnes)
+{
+    zm_settings_test::ExpectOnlyNamedRowsKeptFromPlugIn(
+        ZMDriverModbusTCPSettings::Fields(),
+        {
+            {"use_extd", "the external sources are the runtime's own server, not the plug-in's"},
+            {"b_ip", "the external sources are the runtime's own server, not the plug-in's"},
+            {"cl_ip", "the external sources are the runtime's own server, not the plug-in's"},
+            {"cl_p", "the external sources are the runtime's own server, not the plug-in's"},
+            {"modbus_type", "the driver's kind, which the element's type already is"},
+        });
 }
 
 } // namespace

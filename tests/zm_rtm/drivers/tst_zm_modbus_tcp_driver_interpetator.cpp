@@ -20,18 +20,6 @@ namespace {
 
 const char kPlugin[] = "libzm_modbus_clnt.so";
 
-// The "Parameters" element's start as the settings hand their values to the plug-in, in their
-// table's order: a new value's row needs no edit here.
-std::string parametersElement(const ZMDriverModbusTCPSettings& s)
-{
-    boost::property_tree::ptree parameters;
-    s.PluginParameters(parameters);
-    std::string element = "<Parameters";
-    for (const auto& [name, value] : parameters.get_child("<xmlattr>"))
-        element += " " + name + "=\"" + value.data() + "\"";
-    return element;
-}
-
 class ModbusTCPTest : public DriverTest
 {
 protected:
@@ -116,13 +104,21 @@ TEST_F(ModbusTCPTest, ConfigurationIsExactXmlWithUnitsBesideParameters)
         EXPECT_NE(configuration.find(std::string(" ") + attribute), std::string::npos) << attribute;
     EXPECT_EQ(configuration.find("modbus_type"), std::string::npos);
     EXPECT_EQ(configuration,
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + parametersElement(s) +
-                  "/>\n"
-                  "<ModbusDataUnits>\n"
-                  "\t<dataUnit type=\"Coils\" address=\"4\" direction=\"0\" format=\"0\"/>\n"
-                  "\t<dataUnit type=\"HoldingRegisters\" address=\"100\" direction=\"2\" "
-                  "format=\"2\"/>\n"
-                  "</ModbusDataUnits>\n");
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+              "<Parameters device_id=\"7\" com_port1=\"/dev/ttyS0\" com_port2=\"\" "
+              "com_port_speed1=\"9600\" com_port_speed2=\"19200\" com_port_parity1=\"None\" "
+              "com_port_parity2=\"Even\" com_port_bit_in_frame1=\"8\" com_port_bit_in_frame2=\"7\" "
+              "com_port_stop_bit1=\"1\" com_port_stop_bit2=\"2\" number_retries=\"5\" "
+              "permutation_of_float=\"2\" permutation=\"1\" IPAddress1=\"10.0.0.5\" "
+              "Port1=\"502\" IPAddress2=\"10.0.0.6\" Port2=\"503\" four_bytes_register=\"true\" "
+              "ring_on=\"false\" fast_on=\"true\" auto_on=\"false\" break_error=\"true\" "
+              "csc_on=\"false\" idnt_off=\"true\" rtu_over_tcp=\"false\" adapter_on=\"3\" "
+              "poll_cycle=\"2\" timeout=\"5000\" use_network=\"true\"/>\n"
+              "<ModbusDataUnits>\n"
+              "\t<dataUnit type=\"Coils\" address=\"4\" direction=\"0\" format=\"0\"/>\n"
+              "\t<dataUnit type=\"HoldingRegisters\" address=\"100\" direction=\"2\" "
+              "format=\"2\"/>\n"
+              "</ModbusDataUnits>\n");
     EXPECT_THAT(record->calls, ::testing::ElementsAre("create:/opt/zm", "setCallback", "start"));
 
     runStage(ZMStageStop);
