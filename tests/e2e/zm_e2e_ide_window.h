@@ -248,7 +248,8 @@ protected:
     }
 
     // The centre of the palette's entry called name in the group called group, the group opened
-    // by a double-click as a hand opens it; a null point when the palette has no such entry.
+    // by a double-click as a hand opens it and the entry scrolled into view; a null point when
+    // the palette has no such entry.
     QPoint paletteRow(QTreeWidget* palette, const QString& group, const QString& name)
     {
         QTreeWidgetItem* entry = nullptr;
@@ -266,7 +267,9 @@ protected:
             if (!QTest::qWaitFor([group] { return group->isExpanded(); }, 5000))
                 return QPoint();
         }
-        palette->scrollToItem(entry);
+        // Scrolled to the middle: the palette scrolls by whole rows of different heights, and
+        // "just in view" can leave a row's middle below the viewport.
+        palette->scrollToItem(entry, QAbstractItemView::PositionAtCenter);
         QApplication::processEvents();
         return palette->visualItemRect(entry).center();
     }
