@@ -82,6 +82,10 @@ void ZMGraphicsGeneralWidgetItem::setHolder(ZMScreenBaseGraphicsItemElement* hol
 {
     ZMScreenBaseGraphicsWidgetItem::setHolder(holder);
     m_pWidget->setHolder(holder);
+    // A screen being built gives its items their holders and nothing more: the widget takes the
+    // holder's settings now, or a chart in the runtime would never have its curves.
+    if (holder)
+        m_pWidget->init();
 }
 
 void ZMGraphicsGeneralWidgetItem::UpdateWidget()

@@ -59,6 +59,8 @@ public:
     ZMGraphicsGeneralWidgetItem(QWidget* widget, int typeId, int width, int height,
                                 QGraphicsItem* parent = nullptr);
 
+    // Hands holder to the widget, which then takes its settings (init), holder's look and, for
+    // a chart, its curves.
     void setHolder(ZMScreenBaseGraphicsItemElement* holder) override;
     void UpdateWidget() override;
     IZMGraphicsWidget* graphicsWidget() const { return m_pWidget; }

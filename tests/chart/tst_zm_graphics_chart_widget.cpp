@@ -189,4 +189,20 @@ TEST_F(ChartWidgetTest, TheItemFactoryEmbedsEachWidgetThatTakesItsHoldersSetting
     }
 }
 
+// A screen being built, in the runtime as in the editor, gives each item its holder and no
+// other call: the chart has the holder's curves from then on.
+TEST_F(ChartWidgetTest, AnItemGivenItsHolderShowsTheHoldersCurves)
+{
+    const auto item = zm_test::owned(
+        ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(2700, QString(), {}, nullptr));
+    auto* general = dynamic_cast<ZMGraphicsGeneralWidgetItem*>(item.get());
+    ASSERT_NE(general, nullptr);
+    auto* chart = dynamic_cast<ZMGraphicsChartWidget*>(general->graphicsWidget());
+    ASSERT_NE(chart, nullptr);
+    addCurves(2);
+    general->setHolder(element.get());
+    EXPECT_EQ(chart->series().size(), 2);
+    general->setHolder(nullptr);
+}
+
 } // namespace

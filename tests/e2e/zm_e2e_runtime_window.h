@@ -2,7 +2,8 @@
 
 // What the runtime's end-to-end tests share: the runtime's real main window over a settings store
 // of its own, every message box it shows recorded and answered, the templates and plug-ins of the
-// program directory; and the pump station example's device simulator.
+// program directory; the login dialogs answered as an operator answers them; and the pump
+// station example's device simulator.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -11,9 +12,15 @@
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QObject>
+#include <QPair>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -51,6 +58,40 @@ protected:
     std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
     std::unique_ptr<zm_test::MessageBoxRecorder> m_pBoxes;
     std::unique_ptr<MainWindow> m_pWindow;
+};
+
+// Answers the login dialogs the runtime shows next, one after the other, with the logins and
+// passwords given: each typed into the dialog's fields and "Done" clicked.
+class LoginAnswers : public QObject
+{
+public:
+    explicit LoginAnswers(QList<QPair<QString, QString>> answers) : m_lAnswers(std::move(answers))
+    {
+        connect(&m_Timer, &QTimer::timeout, this, [this]() {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* login = modal ? modal->findChild<QLineEdit*>(QStringLiteral("leLogin")) : nullptr;
+            auto* password =
+                modal ? modal->findChild<QLineEdit*>(QStringLiteral("lePassword")) : nullptr;
+            if (!login || !password || modal == m_pAnswered || m_lAnswers.isEmpty())
+                return;
+            m_pAnswered = modal;
+            const QPair<QString, QString> answer = m_lAnswers.takeFirst();
+            login->setText(answer.first);
+            password->setText(answer.second);
+            modal->findChild<QPushButton*>(QStringLiteral("pbDone"))->click();
+            if (m_lAnswers.isEmpty())
+                m_Timer.stop();
+        });
+        m_Timer.start(10);
+    }
+    // The answers not given yet.
+    int left() const { return m_lAnswers.size(); }
+
+private:
+    QList<QPair<QString, QString>> m_lAnswers;
+    // The dialog answered last: a dialog that stays open after Done is not answered twice.
+    QPointer<QWidget> m_pAnswered;
+    QTimer m_Timer;
 };
 
 // Starts the simulator of the pump station example's folder, serving for seconds on port (the
