@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -224,12 +225,15 @@ TEST(RuntimeLibrariesTest, ALibraryNameFromTheFileMustBeAPlainFileName)
 {
     const ZMTreeNodeElementRegistration<NamedLibraryDriver> registration{T::Read_Write_Driver};
     ZMRuntimeCycleHarness harness;
-    // A loadable library one folder up and one by absolute path: neither may be reached.
-    const QString outside = QDir(harness.Plugins().DirPath())
-                                .filePath(QStringLiteral("../libzm_outside_test_plugin.so"));
+    // A loadable library one folder up and one by absolute path: neither may be reached. The
+    // folder up is shared by every run of the machine, so the library's name is this run's own.
+    const QString own = QStringLiteral("zm_outside_%1").arg(QCoreApplication::applicationPid());
+    const QString outside =
+        QDir(harness.Plugins().DirPath()).filePath(QStringLiteral("../lib%1.so").arg(own));
+    QFile::remove(outside);
     ASSERT_TRUE(QFile::copy(ZMTestPluginDir::Built("libzm_test_plugin.so"), outside));
     const QString absolute = QStringLiteral(ZM_TEST_PLUGIN_DIR "/zm_test_plugin");
-    const QString names[] = {QStringLiteral("../zm_outside_test_plugin"), absolute,
+    const QString names[] = {QStringLiteral("../") + own, absolute,
                              QStringLiteral("zm_test\\plugin"), QStringLiteral("zm_\ntest")};
     for (const QString& name : names) {
         const QString path = harness.FilePath();
