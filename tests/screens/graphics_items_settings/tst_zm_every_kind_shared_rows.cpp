@@ -1,0 +1,64 @@
+// Every screen element kind of the kind table, made by the real factory and saved by the real
+// project core, stores the rows every item shares (transparency, visibility, tool-tip and layer)
+// with their defaults: a new kind whose settings class leaves them out would lose what the
+// engineer sets there at the next save, and fails here with its id.
+
+#include "screens/base/zm_screen_element_type_ids.h"
+#include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+using namespace zm_test;
+
+const QStringList kShared{"transparency=0", "visibility=true", "tooltip=", "layer=0"};
+
+// The kinds without the shared rows in their element's settings, each with its reason.
+struct KindApart
+{
+    int id;
+    const char* why;
+};
+const KindApart kKindsApart[] = {
+    {ZMScreenElementTypeIds::MessageLog,
+     "a widget: its settings are the event-log widget's own (protocol/), which hold them"},
+    {ZMScreenElementTypeIds::Chart,
+     "a widget: its settings are the chart's own (chart/), which hold them"},
+    {600, "the timer is not drawn: it has no look to hide, fade or explain"},
+};
+
+bool apart(const ZMScreenElementTypeInfo& row)
+{
+    return !row.library && std::any_of(std::begin(kKindsApart), std::end(kKindsApart),
+                                       [&](const KindApart& kind) { return kind.id == row.id; });
+}
+
+class EveryKindTest : public ItemSettingsTest
+{
+};
+
+TEST_F(EveryKindTest, StoresTheRowsEveryItemShares)
+{
+    ItemProject project;
+    for (const ZMScreenElementTypeInfo& row : ZMScreenElementTypeIds::All()) {
+        SCOPED_TRACE(testing::Message() << (row.library ? "library id " : "id ") << row.id);
+        ZMScreenBaseGraphicsItemElement* item = project.Add(row.id, row.LibraryName());
+        ASSERT_NE(item, nullptr);
+        const QStringList stored = settingsRows(*item);
+        if (apart(row)) {
+            EXPECT_FALSE(stored.contains(kShared.first())) << "listed apart, yet stores them";
+            continue;
+        }
+        for (const QString& shared : kShared)
+            EXPECT_TRUE(stored.contains(shared))
+                << shared.toStdString()
+                << " is not stored: the kind's settings table leaves out the shared rows "
+                   "(CommonRows)";
+    }
+}
+
+} // namespace
