@@ -3,6 +3,7 @@
 #include "core/base/zm_core_runtime_project_writer.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/settings/zm_arm_settings.h"
+#include "zm_common/zm_project_in_use.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QPushButton>
 #include <QScreen>
@@ -112,6 +114,25 @@ QString systemDictionaryFile()
     zm_ide::Settings* settings = zm_ide::Settings::instance();
     return QDir(settings->GetTemplatesDirPath())
         .filePath(settings->GetProgramSystemDictionaryFileName());
+}
+
+// A runtime that uses the file keeps the project it loaded until it is restarted, so replacing
+// the file under it changes nothing there yet: the engineer says whether to go on.
+bool replaceAllowed(QWidget* parent, const QString& file)
+{
+    if (!ZMProjectInUse::IsHeld(file))
+        return true;
+    QMessageBox box(QMessageBox::Question, zm_ide::Settings::instance()->GetProgramTitle(),
+                    ZMExportToRTMDialog::tr("A running runtime uses %1.\nOverwrite it? The runtime "
+                                            "goes on with the project it loaded until it is "
+                                            "restarted.")
+                        .arg(QDir::toNativeSeparators(file)),
+                    QMessageBox::NoButton, parent);
+    QPushButton* overwrite =
+        box.addButton(ZMExportToRTMDialog::tr("Overwrite"), QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(ZMExportToRTMDialog::tr("Cancel"), QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == overwrite;
 }
 
 } // namespace
@@ -403,6 +424,13 @@ void ZMExportToRTMDialog::OnExecuteThread(ZMExportThreadStage stage, ZMExportThr
         m_bExportFailed = false;
         m_pOK->setText(tr("Abort"));
         AddRecord(ZMExportMessageCategory::Message, tr("Start export."), true);
+        if (!replaceAllowed(this, std::get<3>(m_Request))) {
+            AddRecord(ZMExportMessageCategory::Warning,
+                      tr("The export was cancelled: the running runtime's file is left as it was."),
+                      true);
+            thread->SetDone();
+            return;
+        }
         static const ZMARMSettings noWorkstation;
         const auto* arm = dynamic_cast<const ZMCoreARMElement*>(std::get<5>(m_Request));
         m_pChecks = std::make_unique<ZMExportChecks>(
