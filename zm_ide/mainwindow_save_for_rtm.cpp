@@ -9,6 +9,7 @@
 #include "core/settings/zm_project_settings.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "kit/zm_wait_cursor.h"
+#include "zm_ide/main_window/zm_detached_start.h"
 #include "zm_ide/main_window/zm_runtime_target.h"
 #include "zm_ide/mainwindow_sites_p.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -16,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QProcess>
 
 namespace {
 
@@ -120,10 +120,7 @@ Zm::bool_t MainWindow::DoStartRTM(WaitCursor& guard)
 {
     ZMRuntimeTarget target;
     const bool started = target.Find(Core(), settings()->GetLastProjectFileName(), false) &&
-                         target.Start(settings()->GetProgramDirPath(),
-                                      [](const QString& program, const QStringList& arguments) {
-                                          return QProcess::startDetached(program, arguments);
-                                      });
+                         target.Start(settings()->GetProgramDirPath(), &zm_ide::StartDetached);
     if (!started)
         showError(guard, target.Error());
     return started;

@@ -11,6 +11,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/settings/zm_arm_settings.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_project_in_use.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
@@ -20,6 +21,7 @@
 #include "zm_rtm/zm_rtm_message_box.h"
 #include "zm_rtm/zm_rtm_startup.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileDialog>
 #include <QSet>
@@ -38,6 +40,14 @@ constexpr int kPopupDelayMs = 10;
 zm_rtm::Settings* settings()
 {
     return zm_rtm::Settings::instance();
+}
+
+// Tells the development environment which runtime project file this runtime uses, from its open
+// to its close, so that an export asks before it replaces that file.
+ZMProjectInUse& projectInUse()
+{
+    static ZMProjectInUse lock;
+    return lock;
 }
 
 QString loginCaption()
@@ -92,6 +102,11 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
     }
     settings()->SetLastProjectFileName(path);
     settings()->SetCurrentProjectFileName(path);
+    if (!projectInUse().Hold(path))
+        qWarning().noquote() << tr("The folder of %1 cannot be locked, so an export of the "
+                                   "development environment may replace the file without asking; "
+                                   "keep runtime projects on a local disk that allows locks.")
+                                    .arg(path);
     settings()->AddRecentFile(path);
     settings()->SaveRecentFiles();
     settings()->SetLoadState(zm_rtm::ProjectLoaded);
@@ -151,6 +166,7 @@ bool MainWindow::DoProjectClose(WaitCursor& cursor)
     settings()->SetLoadState(zm_rtm::NoProject);
     closeEventLog();
     settings()->SetCurrentProjectFileName(QString());
+    projectInUse().Release();
     releaseSoundSystem();
     ZMDictionariesContainer::releaseInstance();
     releaseUsersContainer();

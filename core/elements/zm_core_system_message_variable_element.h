@@ -52,16 +52,17 @@ public:
 #if defined(ZM_RTM)
     // Where a change of the variable is written: the event log installs it when it is made
     // (dictionaryId names the message dictionary, previous and current are the values as
-    // numbers, sender the variable's name). Without one nothing is written. Called on the
-    // worker thread with the project and element mutexes held.
+    // numbers, sender the variable's name, unreliable true while the current value is, so that
+    // the record is kept but marked). Without one nothing is written. Called on the worker
+    // thread with the project and element mutexes held.
     using MessageLog = std::function<void(const QDateTime& utc, long dictionaryId, double previous,
-                                          double current, const QString& sender)>;
+                                          double current, const QString& sender, bool unreliable)>;
     static void SetMessageLog(MessageLog log);
 
 protected:
     // Stage 10, read half: pulls the incoming links as a variable does; an event link instead
     // takes a pending change (the changed flag) as the message's cause. A change is logged when
-    // the variable names a dictionary (id 1 or more).
+    // the variable names a dictionary (id 1 or more), marked while the value is unreliable.
     void OnThreadRead(ZMMainThread* thread) override;
     // Stage 0: the value-holding element's (it clears the changed flag); unreliable until the
     // first pull when the variable has incoming links.

@@ -105,7 +105,7 @@ void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)
         return;
     getData(mine, true);
     messageLog()(QDateTime::currentDateTimeUtc(), dictionaryId, oldNumber,
-                 zm_values::ToNumber(mine), GetName());
+                 zm_values::ToNumber(mine), GetName(), valueUnreliable());
 }
 
 // --- Program and screen variables

@@ -4,7 +4,9 @@
 // leaves the last good file as it was; a click on a filter shows its category alone; the
 // superuser and unusable workstation names are refused; the start hands a stand-in runtime the
 // quoted path on its command line and the path in a hand-over file of mode 0600; a runtime that
-// cannot be started is reported.
+// cannot be started is reported. Beside a real runtime: an export over the file it uses asks
+// first, and a runtime refused at its start is collected once it ends, even when the development
+// environment adopts the processes it starts.
 
 #include "zm_ide/mainwindow.h"
 
@@ -19,6 +21,7 @@
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
+#include "zm_common/zm_project_in_use.h"
 
 #include <QAction>
 #include <QListView>
@@ -29,9 +32,21 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -148,6 +163,181 @@ ZMCoreScreenElement* firstScreen(ZMCore& core)
     return find(core.GetCoreElements());
 }
 
+// The real runtime, started from the program folder.
+constexpr char kRuntime[] = ZM_PROGRAM_DIR "/zm_rtm";
+// How long a real runtime may take to start or to end on a machine busy with other tests.
+constexpr int kRuntimeWaitMs = 90000;
+
+// The runtime uses fixed names on the machine ("/tmp/zm_rtm.txt"); held while a test starts real
+// runtimes, as every test of them holds it.
+class RuntimeMachineLock
+{
+public:
+    RuntimeMachineLock() : m_Fd(::open("/tmp/zm_rtm_process_tests.lock", O_RDWR | O_CREAT, 0666))
+    {
+        if (m_Fd >= 0)
+            ::flock(m_Fd, LOCK_EX);
+    }
+    ~RuntimeMachineLock()
+    {
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+    }
+    RuntimeMachineLock(const RuntimeMachineLock&) = delete;
+    RuntimeMachineLock& operator=(const RuntimeMachineLock&) = delete;
+
+private:
+    int m_Fd;
+};
+
+// A temporary folder (the place of the runtime's single-instance lock), home and configuration
+// of the real runtimes of one test, so that they meet no other test's runtime.
+class RuntimeRoom
+{
+public:
+    RuntimeRoom()
+    {
+        for (const char* sub : {"home/.config", "home/.local/state", "tmp", "run"})
+            QDir().mkpath(m_Dir.filePath(QLatin1String(sub)));
+        QFile::setPermissions(m_Dir.filePath("run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // The variables that differ from this process's.
+    QList<QPair<QByteArray, QString>> Variables() const
+    {
+        return {{"HOME", m_Dir.filePath("home")},
+                {"XDG_CONFIG_HOME", m_Dir.filePath("home/.config")},
+                {"XDG_STATE_HOME", m_Dir.filePath("home/.local/state")},
+                {"XDG_RUNTIME_DIR", m_Dir.filePath("run")},
+                {"TMPDIR", m_Dir.filePath("tmp")},
+                {"QT_QPA_PLATFORM", QStringLiteral("offscreen")}};
+    }
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto& variable : Variables())
+            environment.insert(QString::fromLatin1(variable.first), variable.second);
+        return environment;
+    }
+    QString Path(const char* name) const { return m_Dir.filePath(QLatin1String(name)); }
+
+private:
+    QTemporaryDir m_Dir;
+};
+
+// Sets the variables of this process (which a started program inherits) until destroyed.
+class InheritedVariables
+{
+public:
+    explicit InheritedVariables(const QList<QPair<QByteArray, QString>>& variables)
+    {
+        for (const auto& variable : variables) {
+            m_lSaved.append({variable.first, qgetenv(variable.first.constData()),
+                             qEnvironmentVariableIsSet(variable.first.constData())});
+            qputenv(variable.first.constData(), variable.second.toLocal8Bit());
+        }
+    }
+    ~InheritedVariables()
+    {
+        for (const Saved& saved : m_lSaved) {
+            if (saved.wasSet)
+                qputenv(saved.name.constData(), saved.value);
+            else
+                qunsetenv(saved.name.constData());
+        }
+    }
+    InheritedVariables(const InheritedVariables&) = delete;
+    InheritedVariables& operator=(const InheritedVariables&) = delete;
+
+private:
+    struct Saved
+    {
+        QByteArray name;
+        QByteArray value;
+        bool wasSet;
+    };
+    QList<Saved> m_lSaved;
+};
+
+// The children of this process from /proc: pid, name and state ('Z': ended, not collected).
+struct Child
+{
+    pid_t pid;
+    QByteArray name;
+    char state;
+};
+
+QList<Child> childrenOfThisProcess()
+{
+    QList<Child> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        QFile file(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !file.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const QByteArray stat = file.read(4096);
+        const int open = stat.indexOf('(');
+        const int close = stat.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
+        if (rest.size() > 1 && rest.at(1).toInt() == ::getpid())
+            found.append({pid, stat.mid(open + 1, close - open - 1),
+                          rest.at(0).isEmpty() ? '?' : rest.at(0).at(0)});
+    }
+    return found;
+}
+
+QList<pid_t> defunctChildren()
+{
+    QList<pid_t> pids;
+    for (const Child& child : childrenOfThisProcess())
+        if (child.state == 'Z')
+            pids << child.pid;
+    return pids;
+}
+
+// Answers the next question box with the button that reads answer, and keeps the box's text.
+// The watch lives as long as owner, and ends once it has answered.
+struct Question
+{
+    QString text;
+    QPointer<QTimer> watch;
+};
+
+std::shared_ptr<Question> answerQuestion(QObject* owner, const QString& answer)
+{
+    auto question = std::make_shared<Question>();
+    auto* timer = new QTimer(owner);
+    question->watch = timer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, question, answer]() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() != answer)
+                continue;
+            timer->stop();
+            timer->deleteLater();
+            question->text = box->text();
+            button->click();
+            return;
+        }
+    });
+    timer->start();
+    return question;
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
 } // namespace
 
 class SaveForRTMTest : public QObject
@@ -210,7 +400,26 @@ private:
         return seen;
     }
 
+    // A real runtime on the project's runtime file, ended by cleanup(); null when it did not
+    // start or did not take the file within the bound.
+    QProcess* startRuntime(const RuntimeRoom& room)
+    {
+        m_pRuntime = std::make_unique<QProcess>();
+        m_pRuntime->setProcessEnvironment(room.Environment());
+        m_pRuntime->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_pRuntime->start(QLatin1String(kRuntime), {QStringLiteral("/project"), m_sRuntimeFile});
+        if (!m_pRuntime->waitForStarted(kRuntimeWaitMs))
+            return nullptr;
+        QElapsedTimer clock;
+        clock.start();
+        while (!ZMProjectInUse::IsHeld(m_sRuntimeFile) && clock.elapsed() < kRuntimeWaitMs &&
+               m_pRuntime->state() == QProcess::Running)
+            QTest::qWait(50);
+        return ZMProjectInUse::IsHeld(m_sRuntimeFile) ? m_pRuntime.get() : nullptr;
+    }
+
     zm_ide_test::SettingsStore m_Store;
+    std::unique_ptr<QProcess> m_pRuntime;
     std::unique_ptr<QTemporaryDir> m_pDir;
     QString m_sProject;
     QString m_sRuntimeFile;
@@ -230,6 +439,11 @@ private slots:
 
     void cleanup()
     {
+        if (m_pRuntime && m_pRuntime->state() != QProcess::NotRunning) {
+            m_pRuntime->kill();
+            m_pRuntime->waitForFinished(kRuntimeWaitMs);
+        }
+        m_pRuntime.reset();
         MainWindow::SetRealUserIdForTests(-1);
         MainWindow::SetHandOverFileForTests(QString());
         m_pDir.reset();
@@ -285,6 +499,105 @@ private slots:
         QCOMPARE(got.value(2), "path=" + m_sRuntimeFile);
         QCOMPARE(got.value(3), QString("open=ok"));
         QCOMPARE(got.value(4), QString("variables=2"));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void anExportOverTheFileOfARunningRuntimeAsksFirst()
+    {
+        const RuntimeMachineLock machine;
+        const RuntimeRoom room;
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto first = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(first->shown, 20000);
+        QVERIFY(startRuntime(room));
+        const QByteArray used = bytesOf(m_sRuntimeFile);
+        const ino_t usedFile = inodeOf(m_sRuntimeFile);
+
+        // Cancel: nothing is written, and the list says so.
+        auto question = answerQuestion(window.get(), QStringLiteral("Cancel"));
+        auto cancelled = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled->shown, 20000);
+        QCOMPARE(question->text,
+                 "A running runtime uses " + m_sRuntimeFile +
+                     ".\nOverwrite it? The runtime goes on with the project it loaded "
+                     "until it is restarted.");
+        QCOMPARE(cancelled->lines,
+                 (QStringList{"Start export.", "The export was cancelled: the running runtime's "
+                                               "file is left as it was."}));
+        QCOMPARE(cancelled->categories.last(), ZMExportMessageCategory::Warning);
+        QCOMPARE(bytesOf(m_sRuntimeFile), used);
+        QCOMPARE(inodeOf(m_sRuntimeFile), usedFile);
+
+        // Overwrite: the export runs as ever and replaces the file.
+        question = answerQuestion(window.get(), QStringLiteral("Overwrite"));
+        auto overwritten = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(overwritten->shown, 20000);
+        QVERIFY(!question->text.isEmpty());
+        QCOMPARE(overwritten->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(inodeOf(m_sRuntimeFile) != usedFile);
+
+        // Once the runtime has ended, the export asks nothing.
+        m_pRuntime->kill();
+        QVERIFY(m_pRuntime->waitForFinished(kRuntimeWaitMs));
+        question = answerQuestion(window.get(), QStringLiteral("Cancel"));
+        auto free = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(free->shown, 20000);
+        QVERIFY(question->text.isEmpty());
+        delete question->watch;
+        QCOMPARE(free->lines.last(), QString("The export completed successfully - OK."));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // As when the development environment is the first process of a container: the runtime it
+    // starts detached becomes its child, which it must collect once it ends.
+    void aRuntimeRefusedAtItsStartIsCollectedOnceItEnds()
+    {
+        QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);
+        const auto notAdopting = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0); });
+        const RuntimeMachineLock machine;
+        const RuntimeRoom room;
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto exported = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(exported->shown, 20000);
+        QVERIFY(startRuntime(room));
+        zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+
+        // F6 starts a second runtime, which the first refuses; its standard error goes to a file.
+        const QString errors = room.Path("refused.txt");
+        {
+            const InheritedVariables inherited(room.Variables());
+            const int saved = ::dup(STDERR_FILENO);
+            const int file = ::open(QFile::encodeName(errors).constData(),
+                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            QVERIFY(saved >= 0 && file >= 0);
+            ::dup2(file, STDERR_FILENO);
+            window->Ui()->actionStart_RTM->trigger();
+            ::dup2(saved, STDERR_FILENO);
+            ::close(file);
+            ::close(saved);
+        }
+        pid_t refused = 0;
+        for (const Child& child : childrenOfThisProcess())
+            if (child.name == "zm_rtm" && child.pid != m_pRuntime->processId())
+                refused = child.pid;
+        QVERIFY2(refused > 0, "the second runtime is not a child of the test");
+        // Its box waits for an operator: ended here however the test goes.
+        auto ending = qScopeGuard([refused] { ::kill(refused, SIGKILL); });
+        QTRY_VERIFY_WITH_TIMEOUT(bytesOf(errors).contains("is refused"), kRuntimeWaitMs);
+        QVERIFY2(bytesOf(errors).contains("is refused: another runtime runs on this machine"),
+                 bytesOf(errors).constData());
+
+        // However it ends, it is collected.
+        ending.dismiss();
+        QCOMPARE(::kill(refused, SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(defunctChildren().isEmpty(), 30000);
+        QCOMPARE(::kill(refused, 0), -1);
         window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }

@@ -4,6 +4,7 @@
 #include "core/base/zm_core_runtime_project_writer.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/settings/zm_arm_settings.h"
+#include "zm_common/zm_project_in_use.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QProgressBar>
 #include <QPushButton>
@@ -118,6 +120,25 @@ QString systemDictionaryFile()
         .filePath(settings->GetProgramSystemDictionaryFileName());
 }
 
+// A runtime that uses the file keeps the project it loaded until it is restarted, so replacing
+// the file under it changes nothing there yet: the engineer says whether to go on.
+bool replaceAllowed(QWidget* parent, const QString& file)
+{
+    if (!ZMProjectInUse::IsHeld(file))
+        return true;
+    QMessageBox box(QMessageBox::Question, zm_ide::Settings::instance()->GetProgramTitle(),
+                    ZMExportToRTMDialog::tr("A running runtime uses %1.\nOverwrite it? The runtime "
+                                            "goes on with the project it loaded until it is "
+                                            "restarted.")
+                        .arg(QDir::toNativeSeparators(file)),
+                    QMessageBox::NoButton, parent);
+    QPushButton* overwrite =
+        box.addButton(ZMExportToRTMDialog::tr("Overwrite"), QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(ZMExportToRTMDialog::tr("Cancel"), QMessageBox::RejectRole));
+    box.exec();
+    return box.clickedButton() == overwrite;
+}
+
 } // namespace
 
 ZMExportThread::StageRunner ZMExportThread::s_fStageGateForTests;
@@ -190,6 +211,8 @@ ZMExportToRTMDialog::~ZMExportToRTMDialog()
     // object's posted events.
     m_pThread->RequestAbort();
     disconnect(m_pThread, nullptr, this, nullptr);
+    // A question the worker waits for goes too, which lets the worker go on.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     m_pThread->wait();
     delete m_pThread;
 }
@@ -449,6 +472,17 @@ void ZMExportToRTMDialog::runStage(ZMExportThreadStage stage)
         m_bExportFailed = false;
         inDialog([this]() { m_pOK->setText(tr("Abort")); });
         record(ZMExportMessageCategory::Message, tr("Start export."));
+        // The question is the GUI thread's; the worker waits for the answer.
+        bool allowed = true;
+        QMetaObject::invokeMethod(
+            this, [this, &allowed]() { allowed = replaceAllowed(this, std::get<3>(m_Request)); },
+            Qt::BlockingQueuedConnection);
+        if (!allowed) {
+            record(ZMExportMessageCategory::Warning,
+                   tr("The export was cancelled: the running runtime's file is left as it was."));
+            m_pThread->SetDone();
+            return;
+        }
         static const ZMARMSettings noWorkstation;
         const auto* arm = dynamic_cast<const ZMCoreARMElement*>(std::get<5>(m_Request));
         m_pChecks = std::make_unique<ZMExportChecks>(

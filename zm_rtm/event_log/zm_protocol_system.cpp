@@ -161,7 +161,13 @@ void zm_rtm::InstallEventLog()
             ZMProtocolSystem::instance()->ShowBordersMessage(dictionaryId, zone, sender, unit,
                                                              value);
     };
-    ZMCoreSystemMessageVariableElement::SetMessageLog(showMessage);
+    ZMCoreSystemMessageVariableElement::SetMessageLog([](const QDateTime& time, long dictionaryId,
+                                                         double previous, double current,
+                                                         const QString& sender, bool unreliable) {
+        if (ZMProtocolSystem::isInstance())
+            ZMProtocolSystem::instance()->ShowMessage(time.toLocalTime(), dictionaryId, previous,
+                                                      current, sender, unreliable);
+    });
     // Programs stopped by their budget, refused or failing reach the operator, not only stderr.
     zm_core::SetOperatorLog(
         [](const QString& category, const QString& text, const QString& sender) {
@@ -339,7 +345,7 @@ bool ZMProtocolSystem::ShowClientConnectionRecord(const QString& message, const 
 }
 
 void ZMProtocolSystem::ShowMessage(QDateTime time, const long& id, const double& previous,
-                                   const double& current, const QString& sender)
+                                   const double& current, const QString& sender, bool unreliable)
 {
     if (id < 0)
         return;
@@ -351,10 +357,12 @@ void ZMProtocolSystem::ShowMessage(QDateTime time, const long& id, const double&
     const QString name = dictionaryName(id);
     const ZMDictionaryType type = dictionaries->GetDictionaryType(name);
     if (type == ZMDictionaryType::Plain) {
-        const DictionaryMessageItem_t message =
+        DictionaryMessageItem_t message =
             dictionaries->GetDictionaryItem(name, truncated<Zm::int32_t>(current));
         if (!message.found || message.tempDisable)
             return;
+        if (unreliable)
+            message.category = QLatin1String(kUnreliableCategory);
         requestSound(message, 0);
         addRecord(message, message.value, message.message, time, user, sender);
         DoUpdateModel();
@@ -375,13 +383,14 @@ void ZMProtocolSystem::ShowMessage(QDateTime time, const long& id, const double&
     const Zm::uint64_t after = lowBits(current);
     if (before == after)
         return;
-    addBitMessages(dictionaries->GetDictionaryItemsList(name), bits, before, after, user, sender);
+    addBitMessages(dictionaries->GetDictionaryItemsList(name), bits, before, after, user, sender,
+                   unreliable);
     DoUpdateModel();
 }
 
 void ZMProtocolSystem::addBitMessages(const ZMDictionaryMessageList& rows, int bits,
                                       Zm::uint64_t before, Zm::uint64_t after, const QString& user,
-                                      const QString& sender)
+                                      const QString& sender, bool unreliable)
 {
     const QDateTime now = QDateTime::currentDateTime();
     for (int bit = 0; bit < bits; ++bit) {
@@ -397,7 +406,7 @@ void ZMProtocolSystem::addBitMessages(const ZMDictionaryMessageList& rows, int b
             continue;
         DictionaryMessageItem_t message;
         message.found = true;
-        message.category = row.category;
+        message.category = unreliable ? QString::fromLatin1(kUnreliableCategory) : row.category;
         message.sound = row.sound;
         message.playback = row.playback;
         const int priority = ZMCoreCategoriesContainer::isInstance()

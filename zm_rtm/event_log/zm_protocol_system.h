@@ -96,8 +96,11 @@ public:
     bool ShowClientConnectionRecord(const QString& message, const QString& sender);
     // A value change of an element that names the message dictionary of element id id: the
     // message of the current value (plain dictionary) or one per changed bit (bit dictionaries).
+    // A change to an unreliable value is recorded all the same, with the text and sound of its
+    // message, under kUnreliableCategory in place of the message's category.
+    static constexpr char kUnreliableCategory[] = "unreliable";
     void ShowMessage(QDateTime time, const long& id, const double& previous, const double& current,
-                     const QString& sender);
+                     const QString& sender, bool unreliable = false);
     // A limit message of the border-crossing dictionary id for the zone border: "###" in its
     // text stands for the value, a blank and the unit, "##" for the value alone.
     void ShowBordersMessage(const long& id, const double& border, const QString& sender,
@@ -146,7 +149,8 @@ private:
                    const QDateTime& time, const QString& user, const QString& sender);
     // One record per bit that differs between before and after, from the bit dictionary's rows.
     void addBitMessages(const QList<ZMDictionaryMessageItem>& rows, int bits, Zm::uint64_t before,
-                        Zm::uint64_t after, const QString& user, const QString& sender);
+                        Zm::uint64_t after, const QString& user, const QString& sender,
+                        bool unreliable);
 
     // Delivers the records still queued to the document (GUI thread).
     void deliverQueuedRecords();

@@ -219,7 +219,7 @@ TEST_F(RuntimeVariablesTest, AMessageVariableLogsItsChangesOnlyWithADictionary)
     std::vector<Logged> logged;
     ZMCoreSystemMessageVariableElement::SetMessageLog(
         [&logged](const QDateTime& utc, long dictionary, double previous, double current,
-                  const QString& sender) {
+                  const QString& sender, bool) {
             EXPECT_EQ(utc.timeSpec(), Qt::UTC);
             logged.push_back({dictionary, previous, current, sender});
         });
@@ -248,11 +248,51 @@ TEST_F(RuntimeVariablesTest, AMessageVariableLogsItsChangesOnlyWithADictionary)
     EXPECT_EQ(logged.size(), 1u);
 }
 
+TEST_F(RuntimeVariablesTest, AMessageVariableMarksTheChangesToAnUnreliableValue)
+{
+    struct Logged
+    {
+        double current;
+        bool unreliable;
+    };
+    std::vector<Logged> logged;
+    ZMCoreSystemMessageVariableElement::SetMessageLog(
+        [&logged](const QDateTime&, long, double, double current, const QString&, bool unreliable) {
+            logged.push_back({current, unreliable});
+        });
+    ZMCoreVariableElement* source = variable(dtINT, "0");
+    auto* message = make<ZMCoreSystemMessageVariableElement>(T::Sys_Var_Message);
+    message->GetSettings().setMessageLogIndex(12);
+    linkIn(message, source);
+    message->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+
+    // The source's reliability at each change, in order: the record of every change is kept.
+    const struct
+    {
+        int value;
+        bool unreliable;
+    } steps[] = {{1, false}, {2, true}, {3, true}, {4, false}};
+    for (const auto& step : steps) {
+        source->setValueUnreliable(step.unreliable);
+        source->setData(CZMData(dtINT, zmdtValue, step.value), true, false, true);
+        message->ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+    }
+    ASSERT_EQ(logged.size(), 4u);
+    EXPECT_EQ(logged[0].current, 1);
+    EXPECT_FALSE(logged[0].unreliable);
+    EXPECT_EQ(logged[1].current, 2);
+    EXPECT_TRUE(logged[1].unreliable);
+    EXPECT_EQ(logged[2].current, 3);
+    EXPECT_TRUE(logged[2].unreliable);
+    EXPECT_EQ(logged[3].current, 4);
+    EXPECT_FALSE(logged[3].unreliable);
+}
+
 TEST_F(RuntimeVariablesTest, AnEventLinkLogsAChangeSomeoneElseStored)
 {
     int logged = 0;
     ZMCoreSystemMessageVariableElement::SetMessageLog(
-        [&logged](const QDateTime&, long, double, double current, const QString&) {
+        [&logged](const QDateTime&, long, double, double current, const QString&, bool) {
             EXPECT_EQ(current, 3);
             ++logged;
         });

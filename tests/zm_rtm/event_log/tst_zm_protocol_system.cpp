@@ -331,6 +331,58 @@ TEST_F(EventLogTest, AMessageVariableWritesThroughTheInstalledHook)
     EXPECT_EQ(records().first().getSender(), QStringLiteral("Pump state"));
 }
 
+TEST_F(EventLogTest, AMessageVariableMarksTheRecordsOfUnreliableValues)
+{
+    zm_rtm::InstallEventLog();
+    open();
+    const auto cleanup = qScopeGuard([] { ZMCoreSystemMessageVariableElement::SetMessageLog({}); });
+    std::unique_ptr<ZMCoreBaseElement> sourceElement(
+        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, ZMElementType::Channel, 0,
+                                                         QString(), 102));
+    auto* source = dynamic_cast<IZMCoreDatableElement*>(sourceElement.get());
+    ASSERT_NE(source, nullptr);
+    // One variable on the plain dictionary, one on the bit dictionary, fed by the same source.
+    ZMCoreSystemMessageVariableElement plain(nullptr, ZMElementType::Sys_Var_Message, 100,
+                                             QStringLiteral("Pump state"));
+    plain.GetSettings().setMessageLogIndex(10);
+    ZMCoreSystemMessageVariableElement bits(nullptr, ZMElementType::Sys_Var_Message, 101,
+                                            QStringLiteral("Valve bits"));
+    bits.GetSettings().setMessageLogIndex(11);
+    for (ZMCoreSystemMessageVariableElement* variable : {&plain, &bits}) {
+        variable->AddLink(102, ZMLinkType::property, tdIN, dtLREAL, false, QString(), QString(),
+                          true);
+        variable->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+    }
+    const auto feed = [&](int value, bool unreliable) {
+        source->setValueUnreliable(unreliable);
+        source->setData(CZMData(dtINT, zmdtValue, value), true, false, true);
+        plain.ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+        bits.ExecuteThread(ZMStageStatistics, nullptr, -1, -1);
+    };
+    feed(1, false); // bit 0 set: "Running" and the bit's record, as ever
+    feed(2, true);  // bits 0 and 1 change while the source cannot be trusted
+    feed(1, false);
+
+    QStringList seen;
+    for (const auto& record : records())
+        seen << record.getSender() + QLatin1Char('|') + record.getCategory() + QLatin1Char('|') +
+                    record.getMessage();
+    EXPECT_EQ(seen.filter(QStringLiteral("Pump state|")),
+              (QStringList{"Pump state|normal|Running", "Pump state|unreliable|Stopped",
+                           "Pump state|normal|Running"}));
+    const QStringList bitRecords = seen.filter(QStringLiteral("Valve bits|"));
+    // Bit 0 set; bit 0 cleared and bit 1 set while unreliable (both marked); bit 0 set again
+    // (bit 1 cleared is a disabled row).
+    ASSERT_EQ(bitRecords.size(), 4);
+    EXPECT_FALSE(bitRecords[0].contains(QLatin1String("|unreliable|")));
+    EXPECT_TRUE(bitRecords[1].contains(QLatin1String("|unreliable|")));
+    EXPECT_TRUE(bitRecords[2].contains(QLatin1String("|unreliable|")));
+    EXPECT_FALSE(bitRecords[3].contains(QLatin1String("|unreliable|")));
+    // The event log view names the category with the installed categories' display text.
+    EXPECT_EQ(ZMCoreCategoriesContainer::instance()->GetTranslate(QStringLiteral("unreliable")),
+              QStringLiteral("Unreliable"));
+}
+
 // --- The file
 
 TEST_F(EventLogTest, TheFileFollowsTheRecordsWhileRunningAndDecodesExactly)

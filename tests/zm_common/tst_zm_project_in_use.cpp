@@ -1,0 +1,103 @@
+// The lock through which a runtime tells the development environment which runtime project file it
+// uses: seen from another process, kept over a replacement of the file, dropped with its holder.
+
+#include "zm_common/zm_project_in_use.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class ProjectInUseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Dir.isValid());
+        ASSERT_TRUE(QDir(m_Dir.path()).mkpath(QStringLiteral("plant/Pump station")));
+        m_sFile = m_Dir.filePath(QStringLiteral("plant/Pump station/plant.rtm"));
+        write(m_sFile, "first");
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    // A process that holds the file's folder until it is killed; it says once it holds it.
+    pid_t holdInChild()
+    {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            auto* held = new ZMProjectInUse;
+            const char took = held->Hold(m_sFile) ? 1 : 0;
+            if (::write(ready[1], &took, 1) != 1)
+                ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char took = 0;
+        const bool told = ::read(ready[0], &took, 1) == 1;
+        ::close(ready[0]);
+        EXPECT_TRUE(told && took == 1);
+        return child;
+    }
+
+    QTemporaryDir m_Dir;
+    QString m_sFile;
+};
+
+TEST_F(ProjectInUseTest, AnotherProcessHoldingTheFolderIsSeenUntilItIsKilled)
+{
+    EXPECT_FALSE(ZMProjectInUse::IsHeld(m_sFile));
+    const pid_t child = holdInChild();
+    EXPECT_TRUE(ZMProjectInUse::IsHeld(m_sFile));
+    // Looking does not take the lock away.
+    EXPECT_TRUE(ZMProjectInUse::IsHeld(m_sFile));
+    // An export renames a new file over the one in use: the runtime still uses that place.
+    const QString next = m_Dir.filePath(QStringLiteral("plant/Pump station/plant.rtm.new"));
+    write(next, "second");
+    ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(m_sFile).constData()),
+              0);
+    EXPECT_TRUE(ZMProjectInUse::IsHeld(m_sFile));
+    // Another workstation's folder of the same project is not in use.
+    ASSERT_TRUE(QDir(m_Dir.path()).mkpath(QStringLiteral("plant/Office")));
+    EXPECT_FALSE(ZMProjectInUse::IsHeld(m_Dir.filePath(QStringLiteral("plant/Office/plant.rtm"))));
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(ZMProjectInUse::IsHeld(m_sFile));
+}
+
+TEST_F(ProjectInUseTest, AHoldEndsWithReleaseAndMovesWithTheNextProject)
+{
+    ZMProjectInUse lock;
+    ASSERT_TRUE(lock.Hold(m_sFile));
+    EXPECT_TRUE(ZMProjectInUse::IsHeld(m_sFile));
+    ASSERT_TRUE(QDir(m_Dir.path()).mkpath(QStringLiteral("other/Station")));
+    const QString other = m_Dir.filePath(QStringLiteral("other/Station/other.rtm"));
+    ASSERT_TRUE(lock.Hold(other));
+    EXPECT_FALSE(ZMProjectInUse::IsHeld(m_sFile));
+    EXPECT_TRUE(ZMProjectInUse::IsHeld(other));
+    lock.Release();
+    EXPECT_FALSE(ZMProjectInUse::IsHeld(other));
+    // A folder that does not exist can be neither held nor in use.
+    const QString missing = m_Dir.filePath(QStringLiteral("gone/plant.rtm"));
+    EXPECT_FALSE(lock.Hold(missing));
+    EXPECT_FALSE(ZMProjectInUse::IsHeld(missing));
+}
+
+} // namespace
