@@ -121,6 +121,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     // A running cycle keeps the window open; only the exit command stops it first.
     if (zm_rtm::Settings::instance()->GetLoadState() == zm_rtm::ProjectRunning) {
+        TellOperator(closeRefusal());
         event->ignore();
         return;
     }

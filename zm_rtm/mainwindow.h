@@ -3,8 +3,9 @@
 // The runtime's one top-level window. It owns the open project (ZMCore) and, while the cycle
 // runs, the worker thread; it opens and closes projects with the operator's login, starts and
 // stops the cycle, keeps the title and the enabled commands in step with the load state and the
-// current user's rights (refreshed every 200 ms), and switches full-screen mode with its floating
-// menu window.
+// current user's rights (refreshed every 200 ms, a command greyed by a right naming that right
+// in its tooltip), and switches full-screen mode with its floating menu window and the strip that
+// stands in for the hidden status bar.
 //
 // Sources, by concern: mainwindow.cpp (building, destruction, window events),
 // mainwindow_start_stop.cpp (project lifecycle, start and stop, login, title, command-line
@@ -41,6 +42,7 @@ class ZMCoreScreenElement;
 class ZMMainThread;
 class ZMMainWidget;
 class ZMMainWindowCommands;
+class ZMOperatorStrip;
 
 namespace Ui {
 class MainWindow;
@@ -95,6 +97,12 @@ public:
     ZMMainWidget* MainWidget() const { return m_pMainWidget; }
     // The floating menu window of full-screen mode, null outside it.
     QWidget* MenuWindow() const { return m_pMenuWindow; }
+    // What stands in for the status bar in full screen.
+    ZMOperatorStrip* OperatorStrip() const { return m_pStrip; }
+    // Tells the operator why something asked for was refused: on the status bar, in full screen
+    // on the strip, until another message comes or for kOperatorMessageMs.
+    void TellOperator(const QString& text);
+    static constexpr int kOperatorMessageMs = 15000;
 
 public slots:
     void OnProjectOpen();
@@ -151,6 +159,10 @@ private:
     };
     void registerEventLogTypes();
     bool currentUserHas(Right right) const;
+    // The right's name as the project's users editor shows it.
+    static QString rightName(Right right);
+    // Why the window's close button does nothing while the project runs.
+    QString closeRefusal() const;
     QString currentOperatorName() const;
     void makeDefaultUserCurrent();
     void connectUsersContainer();
@@ -194,6 +206,9 @@ private:
     QLabel* m_pStartedLabel = nullptr;
     QLabel* m_pCapsLabel = nullptr;
     QLabel* m_pArchiveLabel = nullptr;
+    QLabel* m_pMessageLabel = nullptr;
+    QTimer* m_pMessageTimer = nullptr;
+    ZMOperatorStrip* m_pStrip = nullptr;
     QList<ZMValueArchiveNotice> m_lPendingArchiveNotices;
     QTimer* m_pUpdateTimer = nullptr;
     bool m_bForcedClose = false;

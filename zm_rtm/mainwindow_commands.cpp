@@ -32,6 +32,7 @@ void MainWindow::InitCommands()
     services.confirm = [](QWidget* parent, const QString& caption, const QString& text) {
         return zm_rtm::AskYesCancel(parent, caption, text);
     };
+    services.tellOperator = [this](const QString& text) { TellOperator(text); };
     m_pCommands = new ZMMainWindowCommands(this, std::move(services));
     m_pCommands->ConnectBus();
 

@@ -35,6 +35,21 @@ bool MainWindow::currentUserHas(Right right) const
     return false;
 }
 
+QString MainWindow::rightName(Right right)
+{
+    switch (right) {
+    case Right::Start:
+        return QStringLiteral("Start EM");
+    case Right::Stop:
+        return QStringLiteral("Stop RTM");
+    case Right::Debug:
+        return QStringLiteral("Debug");
+    case Right::ResetPassword:
+        return QStringLiteral("Change Password");
+    }
+    return QString();
+}
+
 QString MainWindow::currentOperatorName() const
 {
     return ZMUsersContainer::instance()->GetCurrentFIO();

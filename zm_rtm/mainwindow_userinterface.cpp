@@ -1,6 +1,7 @@
-// What the operator sees around the screens: menus, shortcuts and icons, the status bar, the
-// refresh that enables the commands by load state and rights, full-screen mode with its floating
-// menu window, the colour themes, the translations, the recent projects and help.
+// What the operator sees around the screens: menus, shortcuts and icons, the status bar and the
+// messages told to the operator, the refresh that enables the commands by load state and rights,
+// full-screen mode with its floating menu window and its strip of notices, the colour themes, the
+// translations, the recent projects and help.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -12,6 +13,7 @@
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "zm_rtm/widgets/zm_operator_strip.h"
 #include "kit/zm_caps_lock.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 #include "zm_rtm/zm_rtm_startup.h"
@@ -66,6 +68,13 @@ QIcon maskedIcon(const QString& resource)
     return QIcon(pixmap);
 }
 
+// A command greyed out says in its tooltip why (the menus show tooltips); an enabled one has none.
+void enableOrSayWhy(QAction* action, bool enabled, const QString& whyNot)
+{
+    action->setEnabled(enabled);
+    action->setToolTip(enabled ? QString() : whyNot);
+}
+
 QString readStyleSheet(const QString& resource)
 {
     QFile file(resource);
@@ -87,6 +96,8 @@ void MainWindow::InitUI()
     connect(m_pUi->actionDebug, &QAction::triggered, this, &MainWindow::OnDebug);
     connect(m_pUi->actionHelp, &QAction::triggered, this, &MainWindow::OnHelp);
     connect(m_pUi->actionAbout, &QAction::triggered, this, &MainWindow::OnAbout);
+    for (QMenu* menu : {m_pUi->menuFile, m_pUi->menuView, m_pUi->menuActions, m_pUi->menuHelp})
+        menu->setToolTipsVisible(true);
     connectUsersContainer();
     InitCommands();
 }
@@ -145,6 +156,18 @@ void MainWindow::SetStatusBar()
     connect(&ZMRuntimeHealth::instance(), &ZMRuntimeHealth::changed, this,
             &MainWindow::OnHealthChanged);
     OnHealthChanged();
+    // The last refusal told to the operator (a change, the close button), for a while.
+    m_pMessageLabel = new QLabel(bar);
+    m_pMessageLabel->setObjectName(QStringLiteral("operatorMessageLabel"));
+    m_pMessageLabel->setStyleSheet(QStringLiteral("color: #c00000; padding-right: 10px;"));
+    m_pMessageLabel->hide();
+    bar->addWidget(m_pMessageLabel);
+    m_pMessageTimer = new QTimer(this);
+    m_pMessageTimer->setSingleShot(true);
+    m_pMessageTimer->setInterval(kOperatorMessageMs);
+    connect(m_pMessageTimer, &QTimer::timeout, this, [this] { TellOperator(QString()); });
+    // In full screen the status bar is hidden: the strip over the screens says the same.
+    m_pStrip = new ZMOperatorStrip(centralWidget(), this);
     m_pArchiveLabel = new QLabel(bar);
     m_pArchiveLabel->setObjectName(QStringLiteral("archiveStatusLabel"));
     m_pArchiveLabel->hide();
@@ -168,6 +191,35 @@ void MainWindow::OnHealthChanged()
     m_pHealthLabel->setText(summary);
     m_pHealthLabel->setToolTip(summary);
     m_pHealthLabel->setVisible(!summary.isEmpty());
+}
+
+void MainWindow::TellOperator(const QString& text)
+{
+    if (!m_pMessageLabel)
+        return;
+    m_pMessageLabel->setText(text);
+    m_pMessageLabel->setToolTip(text);
+    m_pMessageLabel->setVisible(!text.isEmpty());
+    m_pStrip->SetMessage(text);
+    if (text.isEmpty())
+        m_pMessageTimer->stop();
+    else
+        m_pMessageTimer->start();
+}
+
+QString MainWindow::closeRefusal() const
+{
+    if (currentUserHas(Right::Stop))
+        return tr("The program cannot be closed while the project runs: stop it first (File > "
+                  "Stop).");
+    if (passwordSystemDisabled())
+        return tr("The program cannot be closed while the project runs, and the default user's "
+                  "group has no right \"%1\" to stop it (set it in the project's users and "
+                  "export it again).")
+            .arg(rightName(Right::Stop));
+    return tr("The program cannot be closed while the project runs, and the user logged in has "
+              "no right \"%1\" to stop it: Actions > Change user logs in a user who has it.")
+        .arg(rightName(Right::Stop));
 }
 
 void MainWindow::SetUpdateTimer()
@@ -198,7 +250,10 @@ void MainWindow::OnUpdateTimer()
 
     m_pUi->actionOpen->setEnabled(!running);
     m_pUi->actionRecent_projects->setEnabled(!running);
-    m_pUi->actionStart_Stop->setEnabled(state != zm_rtm::NoProject && mayStartStop);
+    const QString needs = tr("Needs the right \"%1\".");
+    enableOrSayWhy(m_pUi->actionStart_Stop, state != zm_rtm::NoProject && mayStartStop,
+                   mayStartStop ? QString()
+                                : needs.arg(rightName(running ? Right::Stop : Right::Start)));
     m_pUi->actionStart_Stop->setText(running ? tr("Stop") : tr("Start"));
     QString startReason;
     if (state == zm_rtm::ProjectLoaded && !mayStartStop) {
@@ -215,24 +270,30 @@ void MainWindow::OnUpdateTimer()
     }
     showStartReason(statusBar(), startReason);
     m_pUi->actionClose->setEnabled(state == zm_rtm::ProjectLoaded);
-    m_pUi->actionExit->setEnabled(!running);
+    enableOrSayWhy(m_pUi->actionExit, !running,
+                   mayStartStop ? tr("Stop the project first.")
+                                : tr("Stop the project first; stopping needs the right \"%1\".")
+                                      .arg(rightName(Right::Stop)));
     m_pUi->actionChange_Name->setEnabled(running);
     if (running) {
-        m_pUi->actionDebug->setEnabled(currentUserHas(Right::Debug));
+        enableOrSayWhy(m_pUi->actionDebug, currentUserHas(Right::Debug),
+                       needs.arg(rightName(Right::Debug)));
         if (passwordSystemDisabled()) {
             m_pUi->actionChange_user->setEnabled(false);
             m_pUi->actionChange_Password->setEnabled(false);
         } else {
             m_pUi->actionChange_user->setEnabled(true);
-            m_pUi->actionChange_Password->setEnabled(currentUserHas(Right::ResetPassword));
+            enableOrSayWhy(
+                m_pUi->actionChange_Password, currentUserHas(Right::ResetPassword),
+                tr("Needs the user's right \"%1\".").arg(rightName(Right::ResetPassword)));
         }
         m_pWorkIcon->show();
         m_pStartedLabel->show();
         m_pOperatorLabel->setText(currentOperatorName());
     } else {
-        m_pUi->actionDebug->setEnabled(false);
+        enableOrSayWhy(m_pUi->actionDebug, false, QString());
         m_pUi->actionChange_user->setEnabled(false);
-        m_pUi->actionChange_Password->setEnabled(false);
+        enableOrSayWhy(m_pUi->actionChange_Password, false, QString());
         m_pWorkIcon->hide();
         m_pStartedLabel->hide();
         // Cleared only when it shows something: a clear repaints the label even when empty.
@@ -260,6 +321,7 @@ void MainWindow::OnFullScreen()
         }
         m_pUi->menubar->show();
         statusBar()->show();
+        m_pStrip->SetActive(false);
         QCoreApplication::processEvents();
         showNormal();
         QCoreApplication::processEvents();
@@ -271,6 +333,7 @@ void MainWindow::OnFullScreen()
     statusBar()->hide();
     m_bWasMaximized = isMaximized();
     showFullScreen();
+    m_pStrip->SetActive(true);
     if (!m_pMenuWindow) {
         m_pMenuWindow = createMenuWindow();
         if (m_pMenuWindow)

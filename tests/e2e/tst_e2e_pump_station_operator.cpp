@@ -6,8 +6,10 @@
 // driver, the connection and the fault, the event-log widget on the example's
 // screen shows the fault's record once per connection, and the debug window's drivers tab marks
 // the level register as without a value from the device; with the simulator started again all
-// three say the device is back. The times from the kill to the notice and from the restart to
-// its end are measured and printed; screenshots go to the e2e folder of the build.
+// three say the device is back. In full screen, as stations run, the strip over the screens shows
+// the same notices in place of the hidden status bar. The times from the kill to the notice and
+// from the restart to its end are measured and printed; screenshots go to the e2e folder of the
+// build.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -23,6 +25,7 @@
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/widgets/zm_operator_strip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,6 +69,32 @@ private:
         QVERIFY(driver);
         driver->GetSettings().setPort1(m_iPort);
         driver->GetSettings().setPort2(m_iPort);
+    }
+
+    // The notice of one connection of the driver whose device is gone.
+    QString noticeOf(const char* connection) const
+    {
+        const QString endpoint = QStringLiteral("(127.0.0.1:%1)").arg(m_iPort);
+        return kDriver + QStringLiteral(", ") + QLatin1String(connection) +
+               QStringLiteral(": Modbus TCP ") + QLatin1String(connection) + QLatin1Char(' ') +
+               endpoint + QStringLiteral(" has no data");
+    }
+
+    // The example opened from a copy of its own (its event log its own), led to the simulator.
+    void openCopy(const QString& name)
+    {
+        const QString project = m_Dir.filePath(name);
+        QVERIFY(QFile::copy(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"), project));
+        m_pWindow->DoProjectOpen(project);
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+        leadDriverToSimulator();
+    }
+
+    // The strip's lines while it is shown; none while hidden.
+    QStringList stripLines() const
+    {
+        const ZMOperatorStrip* strip = m_pWindow->OperatorStrip();
+        return strip->isVisible() ? strip->text().split(QLatin1Char('\n')) : QStringList();
     }
 
     QLabel* healthLabel() const
@@ -172,12 +201,7 @@ private slots:
     void aKilledDeviceIsToldOnceWhereTheOperatorLooksAndItsReturnEndsIt()
     {
         startSimulator();
-        // Its own copy, so that its event log is its own.
-        const QString project = m_Dir.filePath(QStringLiteral("pump_station.rtm"));
-        QVERIFY(QFile::copy(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"), project));
-        m_pWindow->DoProjectOpen(project);
-        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
-        leadDriverToSimulator();
+        openCopy(QStringLiteral("pump_station.rtm"));
         QVERIFY(eventLogWidget());
         m_pWindow->DoStartStop();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
@@ -196,11 +220,6 @@ private slots:
         m_Simulator.kill(); // SIGKILL: the device goes without a word
         QVERIFY(m_Simulator.waitForFinished());
         const QString endpoint = QStringLiteral("(127.0.0.1:%1)").arg(m_iPort);
-        const auto noticeOf = [&](const char* connection) {
-            return kDriver + QStringLiteral(", ") + QLatin1String(connection) +
-                   QStringLiteral(": Modbus TCP ") + QLatin1String(connection) + QLatin1Char(' ') +
-                   endpoint + QStringLiteral(" has no data");
-        };
         QTRY_VERIFY_WITH_TIMEOUT(shownNotice().contains(noticeOf("connection 1")) &&
                                      shownNotice().contains(noticeOf("connection 2")),
                                  kNoticeBoundMs);
@@ -234,6 +253,51 @@ private slots:
         m_pWindow->DoStartStop();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
         QVERIFY(ZMRuntimeHealth::instance().Notices().isEmpty());
+    }
+
+    void inFullScreenTheStripOverTheScreensTellsTheKilledDeviceOncePerConnection()
+    {
+        // The device of the case before may still serve.
+        if (m_Simulator.state() == QProcess::NotRunning)
+            startSimulator();
+        openCopy(QStringLiteral("pump_station_full_screen.rtm"));
+        m_pWindow->OnFullScreen();
+        QVERIFY(m_pWindow->statusBar()->isHidden());
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        ZMCoreBaseElement* levelRegister = find(*m_pWindow->Core()->GetDrivers(), kRegister);
+        QVERIFY(levelRegister && levelRegister->AsDatable());
+        const IZMCoreDatableElement* level = levelRegister->AsDatable();
+        QTRY_VERIFY_WITH_TIMEOUT(!level->valueUnreliable(), kNoticeBoundMs);
+        QVERIFY(stripLines().isEmpty());
+
+        m_Simulator.kill(); // SIGKILL
+        QVERIFY(m_Simulator.waitForFinished());
+        // One line per connection, each naming its fault (the text after it says how it ended).
+        const auto toldOncePerConnection = [this] {
+            const QStringList lines = stripLines();
+            return lines.size() == 2 && lines.at(0).startsWith(noticeOf("connection 1")) &&
+                   lines.at(1).startsWith(noticeOf("connection 2"));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(toldOncePerConnection(), qPrintable(stripLines().join('\n')),
+                                  kNoticeBoundMs);
+        // Polls go on failing meanwhile: the strip still says each connection once.
+        QTRY_VERIFY_WITH_TIMEOUT(level->valueUnreliable(), kNoticeBoundMs);
+        QVERIFY2(toldOncePerConnection(), qPrintable(stripLines().join('\n')));
+        // Along the bottom of the screens, over the least of them.
+        const ZMOperatorStrip* strip = m_pWindow->OperatorStrip();
+        const QRect area = m_pWindow->centralWidget()->geometry();
+        QVERIFY(area.contains(strip->geometry()));
+        QCOMPARE(strip->geometry().bottom(), area.bottom());
+        QVERIFY(strip->height() < area.height() / 4);
+        QVERIFY(m_pWindow->grab().save(ZM_E2E_DIR "/rtm_pump_station_full_screen_killed.png"));
+
+        startSimulator();
+        QTRY_VERIFY_WITH_TIMEOUT(stripLines().isEmpty(), kReturnBoundMs);
+        QVERIFY(strip->isHidden());
+        m_pWindow->OnFullScreen();
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
     }
 };
 

@@ -1,7 +1,8 @@
 // The runtime's main window: opening, starting, stopping and closing a project with the title
-// states, the command-line options with their reports, the enabled commands of the refresh, full
-// screen and the recent-projects list as the settings store keeps it, and the help command's
-// refusal shown as every other box of the runtime.
+// states, the command-line options with their reports, the enabled commands of the refresh and
+// the rights their tooltips name, full screen with the strip that stands in for the status bar,
+// the refused close told where the operator looks, the recent-projects list as the settings store
+// keeps it, and the help command's refusal shown as every other box of the runtime.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -12,8 +13,10 @@
 #include "tests/core/base/zm_closed_port_test_support.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
+#include "zm_rtm/widgets/zm_operator_strip.h"
 #include "zm_common/zm_protected_password.h"
 
 #include <QAction>
@@ -61,6 +64,9 @@ private slots:
     void theRefreshFollowsTheCurrentUsersRights_data();
     void theRefreshFollowsTheCurrentUsersRights();
     void fullScreenTwiceComesBackMaximised();
+    void inFullScreenTheStripSaysWhatTheStatusBarWould();
+    void aRefusedCloseSaysWhyWhereTheOperatorLooks_data();
+    void aRefusedCloseSaysWhyWhereTheOperatorLooks();
     void theRecentListIsStoredNewestFirst();
     void theOpenCommandOpensTheChosenFile();
     void theThemeOptionChoosesTheStyleSheetAndTheFirstColour_data();
@@ -75,6 +81,10 @@ private:
     QAction* action(const char* name) const;
     static zm_rtm::LoadState state() { return zm_rtm::Settings::instance()->GetLoadState(); }
     void startAndWaitForCycles();
+    // The strip's lines while it is shown; none while hidden.
+    QStringList stripLines() const;
+    // The status bar's refusal message while it is shown; empty while hidden.
+    QString statusBarMessage() const;
 
     std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -103,6 +113,19 @@ void MainWindowTest::startAndWaitForCycles()
     QTRY_VERIFY(m_pWindow->MainThread()->Stage() >= ZMStageDriversRead);
 }
 
+QStringList MainWindowTest::stripLines() const
+{
+    const ZMOperatorStrip* strip = m_pWindow->OperatorStrip();
+    return strip && strip->isVisible() ? strip->text().split(QLatin1Char('\n')) : QStringList();
+}
+
+QString MainWindowTest::statusBarMessage() const
+{
+    auto* label =
+        m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("operatorMessageLabel"));
+    return label && label->isVisible() ? label->text() : QString();
+}
+
 void MainWindowTest::initTestCase()
 {
     ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
@@ -120,6 +143,9 @@ void MainWindowTest::init()
 
 void MainWindowTest::cleanup()
 {
+    const QStringList parts = ZMRuntimeHealth::instance().Notices().keys();
+    for (const QString& part : parts)
+        ZMRuntimeHealth::instance().SetNotice(part, QString());
     m_pWindow.reset();
     zm_rtm::Settings::releaseInstance();
     m_pBoxes.reset();
@@ -425,10 +451,23 @@ void MainWindowTest::theRefreshFollowsTheCurrentUsersRights_data()
     QTest::addColumn<bool>("running");
     QTest::addColumn<bool>("startStopEnabled");
     QTest::addColumn<bool>("debugEnabled");
-    QTest::newRow("loaded, no start right") << false << true << true << false << false << false;
-    QTest::newRow("loaded, start right") << true << false << true << false << true << false;
-    QTest::newRow("running, stop right") << false << true << false << true << true << false;
-    QTest::newRow("running, no stop right") << true << false << true << true << false << true;
+    // What the greyed commands say when hovered in a menu: the right they need.
+    QTest::addColumn<QString>("startStopTip");
+    QTest::addColumn<QString>("exitTip");
+    QTest::addColumn<QString>("debugTip");
+    QTest::newRow("loaded, no start right")
+        << false << true << true << false << false << false
+        << QStringLiteral("Needs the right \"Start EM\".") << QString() << QString();
+    QTest::newRow("loaded, start right")
+        << true << false << true << false << true << false << QString() << QString() << QString();
+    QTest::newRow("running, stop right") << false << true << false << true << true << false
+                                         << QString() << QStringLiteral("Stop the project first.")
+                                         << QStringLiteral("Needs the right \"Debug\".");
+    QTest::newRow("running, no stop right")
+        << true << false << true << true << false << true
+        << QStringLiteral("Needs the right \"Stop RTM\".")
+        << QStringLiteral("Stop the project first; stopping needs the right \"Stop RTM\".")
+        << QString();
 }
 
 void MainWindowTest::theRefreshFollowsTheCurrentUsersRights()
@@ -439,6 +478,9 @@ void MainWindowTest::theRefreshFollowsTheCurrentUsersRights()
     QFETCH(bool, running);
     QFETCH(bool, startStopEnabled);
     QFETCH(bool, debugEnabled);
+    QFETCH(QString, startStopTip);
+    QFETCH(QString, exitTip);
+    QFETCH(QString, debugTip);
     zm_test::TestProject shape;
     shape.defaultUser.start = start;
     shape.defaultUser.stop = stop;
@@ -452,6 +494,16 @@ void MainWindowTest::theRefreshFollowsTheCurrentUsersRights()
     QCOMPARE(action("actionStart_Stop")->text(), running ? QStringLiteral("Stop") : "Start");
     QCOMPARE(action("actionDebug")->isEnabled(), debugEnabled);
     QCOMPARE(action("actionClose")->isEnabled(), !running);
+    // A tooltip never set reads back as the command's text.
+    const auto tip = [this](const char* name) {
+        QAction* command = action(name);
+        return command->toolTip() == command->iconText() ? QString() : command->toolTip();
+    };
+    QCOMPARE(tip("actionStart_Stop"), startStopTip);
+    QCOMPARE(tip("actionExit"), exitTip);
+    QCOMPARE(tip("actionDebug"), debugTip);
+    for (const char* name : {"menuFile", "menuView", "menuActions"})
+        QVERIFY2(m_pWindow->findChild<QMenu*>(QLatin1String(name))->toolTipsVisible(), name);
     // A loaded project that cannot be started says why on the status bar, and only then.
     auto* reason = m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("startReasonLabel"));
     const bool explained = reason && !reason->isHidden() && !reason->text().isEmpty();
@@ -494,6 +546,89 @@ void MainWindowTest::fullScreenTwiceComesBackMaximised()
     // Outside full screen the floating menu window's key changes nothing.
     m_pWindow->OnShowSmallWindow();
     QVERIFY(!m_pWindow->MenuWindow());
+}
+
+void MainWindowTest::inFullScreenTheStripSaysWhatTheStatusBarWould()
+{
+    ZMRuntimeHealth& health = ZMRuntimeHealth::instance();
+    const QString first = QStringLiteral("PLC, connection 1");
+    const QString second = QStringLiteral("PLC, connection 2");
+    health.SetNotice(second, QStringLiteral("Modbus TCP connection 2 (127.0.0.1:502) has no data"));
+    m_pWindow->resize(900, 700);
+    m_pWindow->show();
+    // Windowed, the status bar says it and the strip stays hidden.
+    QVERIFY(stripLines().isEmpty());
+    m_pWindow->OnFullScreen();
+    QTRY_VERIFY(m_pWindow->isFullScreen());
+    health.SetNotice(first, QStringLiteral("Modbus TCP connection 1 (127.0.0.1:502) has no data"));
+    QCOMPARE(
+        stripLines(),
+        (QStringList{"PLC, connection 1: Modbus TCP connection 1 (127.0.0.1:502) has no data",
+                     "PLC, connection 2: Modbus TCP connection 2 (127.0.0.1:502) has no data"}));
+    // Along the bottom of the screen area, and every press goes through to the controls below.
+    ZMOperatorStrip* strip = m_pWindow->OperatorStrip();
+    const QRect area = m_pWindow->centralWidget()->geometry();
+    QTRY_COMPARE(strip->geometry().bottom(), area.bottom());
+    QVERIFY(area.contains(strip->geometry()));
+    QVERIFY(strip->height() < area.height() / 4);
+    QVERIFY(strip->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    // A refusal told meanwhile comes after the notices; a connection that reads again goes.
+    m_pWindow->TellOperator(QStringLiteral("Refused."));
+    health.SetNotice(second, QString());
+    QCOMPARE(stripLines(),
+             (QStringList{"PLC, connection 1: Modbus TCP connection 1 (127.0.0.1:502) has no data",
+                          "Refused."}));
+    m_pWindow->TellOperator(QString());
+    health.SetNotice(first, QString());
+    QVERIFY(strip->isHidden());
+
+    health.SetNotice(first, QStringLiteral("lost"));
+    QCOMPARE(stripLines(), QStringList{"PLC, connection 1: lost"});
+    m_pWindow->OnFullScreen();
+    QVERIFY(strip->isHidden());
+    auto* label = m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("healthLabel"));
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("PLC, connection 1: lost"));
+}
+
+void MainWindowTest::aRefusedCloseSaysWhyWhereTheOperatorLooks_data()
+{
+    QTest::addColumn<bool>("stopRight");
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("with the stop right, windowed")
+        << true << false
+        << QStringLiteral("The program cannot be closed while the project runs: stop it first "
+                          "(File > Stop).");
+    QTest::newRow("without the stop right, full screen")
+        << false << true
+        << QStringLiteral("The program cannot be closed while the project runs, and the default "
+                          "user's group has no right \"Stop RTM\" to stop it (set it in the "
+                          "project's users and export it again).");
+}
+
+void MainWindowTest::aRefusedCloseSaysWhyWhereTheOperatorLooks()
+{
+    QFETCH(bool, stopRight);
+    QFETCH(bool, fullScreen);
+    QFETCH(QString, told);
+    zm_test::TestProject shape;
+    shape.defaultUser.stop = stopRight;
+    m_pWindow->show();
+    m_pWindow->DoProjectOpen(project(QStringLiteral("a.rtm"), shape));
+    if (fullScreen)
+        m_pWindow->OnFullScreen();
+    startAndWaitForCycles();
+    QVERIFY(statusBarMessage().isEmpty());
+    QVERIFY(stripLines().isEmpty());
+    QVERIFY(!m_pWindow->close());
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    QVERIFY(m_pBoxes->Boxes().isEmpty());
+    if (fullScreen)
+        QCOMPARE(stripLines(), QStringList{told});
+    else
+        QCOMPARE(statusBarMessage(), told);
 }
 
 void MainWindowTest::theRecentListIsStoredNewestFirst()

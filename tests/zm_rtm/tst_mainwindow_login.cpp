@@ -1,16 +1,20 @@
 // The main window with the password system on: the login when a project opens (accepted,
 // cancelled, three wrong attempts), and the start and stop rights that the commands check
-// themselves, so the "/run" option cannot pass them by. The login dialog is answered through its
-// widgets while it runs modal, as an operator would.
+// themselves, so the "/run" option cannot pass them by, and what a user without rights is told
+// of the refusals (a drag on a screen the user may not operate, the greyed Stop and Exit, the
+// close button). The login dialog is answered through its widgets while it runs modal, as an
+// operator would.
 
 #include "zm_rtm/mainwindow.h"
 
 #include "core/base/zm_core.h"
+#include "core/base/zm_core_rtm_command_container.h"
 #include "core/base/zm_main_thread.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/dialogs/zm_rtm_login_throttle.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "zm_rtm/widgets/zm_operator_strip.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,6 +88,18 @@ private:
     int m_iBoxes = 0;
 };
 
+// The element of that name in list or below it, or null.
+ZMCoreBaseElement* named(const ChildElements_sp_t& list, const QString& name)
+{
+    for (const auto& element : list) {
+        if (element->GetName() == name)
+            return element.data();
+        if (ZMCoreBaseElement* found = named(std::as_const(*element).GetChildren(), name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class MainWindowLoginTest : public QObject
@@ -107,6 +123,7 @@ private slots:
     void stoppingWithAuthorisationOnExitAsksTheCurrentUser();
     void theSystemsStopAsksNobodyWhateverTheRights_data();
     void theSystemsStopAsksNobodyWhateverTheRights();
+    void aRestrictedUsersRefusalsAreToldWhereTheOperatorLooks();
 
 private:
     QString project(const zm_test::TestProject& shape);
@@ -319,6 +336,72 @@ void MainWindowLoginTest::stoppingWithAuthorisationOnExitAsksTheCurrentUser()
     QCOMPARE(answers.DialogsSeen(), 3);
     QCOMPARE(state(), zm_rtm::ProjectLoaded);
     QVERIFY(!m_pWindow->MainThread());
+}
+
+void MainWindowLoginTest::aRestrictedUsersRefusalsAreToldWhereTheOperatorLooks()
+{
+    // Ann's group may operate no screen and has no right to stop.
+    zm_test::TestProject shape = withUsers(true, false);
+    shape.variables = QStringList{QStringLiteral("Flow")};
+    LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")}});
+    m_pWindow->DoProjectOpen(project(shape));
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    ZMCoreBaseElement* screen = named(*m_pWindow->Core()->GetScreens(), QStringLiteral("Main"));
+    ZMCoreBaseElement* variable = named(*m_pWindow->Core()->GetVariables(), QStringLiteral("Flow"));
+    QVERIFY(screen && variable);
+    // Each move of a slider's drag passes a value, as one gesture of the operator's.
+    const auto move = [&](Zm::uint64_t gesture, double value) {
+        const ZMCoreRTMCommandContainer::OperatorInput input(screen, gesture);
+        ZMCoreRTMCommandContainer::instance()->ChangePosition(variable, 0, value, QString());
+    };
+    const auto statusBarMessage = [this] {
+        auto* label =
+            m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("operatorMessageLabel"));
+        return label && label->isVisible() ? label->text() : QString();
+    };
+    const auto stripLines = [this] {
+        const ZMOperatorStrip* strip = m_pWindow->OperatorStrip();
+        return strip->isVisible() ? strip->text().split(QLatin1Char('\n')) : QStringList();
+    };
+    const QString refused = QStringLiteral(
+        "The change of \"Flow\" was refused: the user may not operate the screen \"Main\".");
+
+    Zm::uint64_t press = ZMCoreRTMCommandContainer::NewOperatorGesture();
+    move(press, 2);
+    QCOMPARE(statusBarMessage(), refused);
+    // Once the message has gone, the rest of the same drag does not bring it back.
+    m_pWindow->TellOperator(QString());
+    for (double value : {3.0, 4.0, 5.0})
+        move(press, value);
+    QVERIFY(statusBarMessage().isEmpty());
+
+    // In full screen the next press is told on the strip over the screens.
+    m_pWindow->OnFullScreen();
+    press = ZMCoreRTMCommandContainer::NewOperatorGesture();
+    for (double value : {6.0, 7.0})
+        move(press, value);
+    QCOMPARE(stripLines(), QStringList{refused});
+
+    // Stop and Exit are greyed, each saying which right it lacks; the close button says why it
+    // does nothing.
+    m_pWindow->OnUpdateTimer();
+    const auto action = [this](const char* name) {
+        return m_pWindow->findChild<QAction*>(QLatin1String(name));
+    };
+    QVERIFY(!action("actionStart_Stop")->isEnabled());
+    QCOMPARE(action("actionStart_Stop")->toolTip(),
+             QStringLiteral("Needs the right \"Stop RTM\"."));
+    QVERIFY(!action("actionExit")->isEnabled());
+    QCOMPARE(action("actionExit")->toolTip(),
+             QStringLiteral("Stop the project first; stopping needs the right \"Stop RTM\"."));
+    QVERIFY(!m_pWindow->close());
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    QCOMPARE(stripLines(),
+             QStringList{"The program cannot be closed while the project runs, and the user "
+                         "logged in has no right \"Stop RTM\" to stop it: Actions > Change user "
+                         "logs in a user who has it."});
+    QVERIFY(m_pBoxes->Boxes().isEmpty());
 }
 
 void MainWindowLoginTest::theSystemsStopAsksNobodyWhateverTheRights_data()

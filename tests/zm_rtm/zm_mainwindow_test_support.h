@@ -18,6 +18,7 @@
 #include <QList>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -139,6 +140,8 @@ struct TestProject
     // A pop-up "Linked" whose open-and-close link comes from a variable that starts at 1, so the
     // cycle asks for it to be opened.
     bool popupOpenedByLink = false;
+    // Variables of these names, linked to nothing.
+    QStringList variables;
     std::vector<TestUser> users;
     // Further workstation settings (the value archive's, say); none by default.
     std::function<void(ZMARMSettings&)> workstation;
@@ -174,9 +177,16 @@ public:
             popup->GetSettings().setPopupWindow(true);
             popup->GetSettings().setPopupShowOnStart(true);
         }
+        ZMCoreBaseElement* channels = nullptr;
+        const auto addVariable = [&](const QString& name) {
+            if (!channels)
+                channels = tree.Add(arm, T::Channels, QString());
+            return dynamic_cast<ZMCoreVariableElement*>(tree.Add(channels, T::Channel, name));
+        };
+        for (const QString& name : project.variables)
+            addVariable(name);
         if (project.popupOpenedByLink) {
-            auto* variable = dynamic_cast<ZMCoreVariableElement*>(tree.Add(
-                tree.Add(arm, T::Channels, QString()), T::Channel, QStringLiteral("Open")));
+            auto* variable = addVariable(QStringLiteral("Open"));
             variable->GetSettings().setInitialValue(QStringLiteral("1"));
             auto* popup = dynamic_cast<ZMCoreScreenElement*>(
                 tree.Add(graphics, T::Screen, QStringLiteral("Linked")));

@@ -196,8 +196,8 @@ bool ZMMainWindowCommands::operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBa
     const ZMCoreScreenElement* screen = screenOf(item);
     if (m_Services.mayOperateScreen(screen ? screen->GetID() : -1L))
         return true;
-    // One gesture, one record for each target: the operator tried once, however many values
-    // the drag passed.
+    // One gesture, one record and one message for each target: the operator tried once, however
+    // many values the drag passed.
     const Zm::uint64_t gesture = ZMCoreRTMCommandContainer::OperatorGesture();
     if (gesture != 0) {
         if (gesture != m_iRefusedGesture) {
@@ -215,6 +215,8 @@ bool ZMMainWindowCommands::operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBa
         tr("The change of \"%1\" was refused: the user may not operate the screen \"%2\".")
             .arg(target->GetName(), screen ? screen->GetName() : QString());
     m_Services.writeLog(QLatin1String(kCommandCategory), priority, text, operatorSender());
+    if (m_Services.tellOperator)
+        m_Services.tellOperator(text);
     return false;
 }
 

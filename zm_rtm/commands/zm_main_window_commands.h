@@ -10,9 +10,9 @@
 // A value passed or a position changed by the operator on a screen item (the bus's origin) is
 // carried out only when the current user may operate that item's screen; otherwise nothing is
 // stored, no dialog is shown, and the refusal is written into the event log as a command record
-// under the operator's name, once for each target in one gesture of the operator's (a slider's
-// drag passes many values). Requests of the cycle and of timers carry no origin and are not
-// checked.
+// under the operator's name and told to the operator with the same text, once for each target in
+// one gesture of the operator's (a slider's drag passes many values). Requests of the cycle and of
+// timers carry no origin and are not checked.
 //
 //   auto* commands = new ZMMainWindowCommands(window, services);   // MainWindow::InitCommands
 //   commands->ConnectBus();
@@ -88,6 +88,8 @@ struct CommandServices
     // Whether the current operator may operate the items of the screen with this element id (-1
     // for an item on no screen); the users container's answer.
     std::function<bool(long screenId)> mayOperateScreen;
+    // Tells the operator, where the operator looks now, why a change was refused; empty: nobody.
+    std::function<void(const QString& text)> tellOperator;
 };
 
 class ZMMainWindowCommands : public QObject

@@ -15,6 +15,8 @@ namespace {
 // Adds the main window's actions of these names; nullptr stands for a separator.
 void addShared(QMenu* menu, QMainWindow* mainWindow, std::initializer_list<const char*> names)
 {
+    // A command greyed out by a right names it in its tooltip.
+    menu->setToolTipsVisible(true);
     for (const char* name : names) {
         if (!name) {
             menu->addSeparator();

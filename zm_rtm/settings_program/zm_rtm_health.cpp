@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
-#include <QStringList>
 
 ZMRuntimeHealth& ZMRuntimeHealth::instance()
 {
@@ -39,11 +38,16 @@ QMap<QString, QString> ZMRuntimeHealth::Notices() const
     return m_Notices;
 }
 
-QString ZMRuntimeHealth::Summary() const
+QStringList ZMRuntimeHealth::Lines() const
 {
-    QStringList parts;
+    QStringList lines;
     const QMap<QString, QString> notices = Notices();
     for (auto it = notices.cbegin(); it != notices.cend(); ++it)
-        parts << it.key() + QStringLiteral(": ") + it.value();
-    return parts.join(QStringLiteral("; "));
+        lines << it.key() + QStringLiteral(": ") + it.value();
+    return lines;
+}
+
+QString ZMRuntimeHealth::Summary() const
+{
+    return Lines().join(QStringLiteral("; "));
 }

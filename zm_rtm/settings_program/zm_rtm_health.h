@@ -2,7 +2,8 @@
 
 // What the runtime tells the operator about its own health besides the event log: one short
 // notice per part of the runtime (the event-log file, the value archive, ...) for as long as
-// that part is not well, shown on the main window's status bar. A part sets its notice when its
+// that part is not well, shown on the main window's status bar (in full
+// screen on the strip over the screens). A part sets its notice when its
 // state changes and clears it when it is well again; the event log keeps the history (each part
 // writes its own records there).
 //
@@ -14,6 +15,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <mutex>
 
@@ -27,7 +29,9 @@ public:
     // text empty: part is well. Emits changed() only when the notice of part differs.
     void SetNotice(const QString& part, const QString& text);
     QMap<QString, QString> Notices() const;
-    // The notices joined for one status-bar line, "part: text" each; empty when all is well.
+    // One "part: text" for each notice, in the parts' order; empty when all is well.
+    QStringList Lines() const;
+    // The lines joined for one status-bar line.
     QString Summary() const;
 
 signals:

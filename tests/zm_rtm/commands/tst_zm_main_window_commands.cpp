@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QStringList>
 
 #include <cfloat>
 #include <memory>
@@ -99,6 +100,7 @@ protected:
             m_lOperateAsked << screenId;
             return m_lOperable.contains(screenId);
         };
+        services.tellOperator = [this](const QString& text) { m_lTold << text; };
         m_Services = services;
         m_pCommands = new ZMMainWindowCommands(m_pWindow.get(), services);
         m_pCommands->ConnectBus();
@@ -205,6 +207,7 @@ protected:
     int m_iLeaves = 0;
     QList<long> m_lOperable;
     QList<long> m_lOperateAsked;
+    QStringList m_lTold;
 };
 
 // --- Values.
@@ -349,7 +352,8 @@ TEST_F(CommandsTest, AnOperatorsChangeIsCarriedOutOnlyOnAScreenTheUserMayOperate
 }
 
 // The values one press of the operator's passes (a slider's drag) are one gesture: its refusal is
-// told once for each target, and the next press is told again.
+// told once for each target, in the event log and to the operator, and the next press is told
+// again.
 TEST_F(CommandsTest, AGestureRefusedIsToldOnceForEachTarget)
 {
     using Input = ZMCoreRTMCommandContainer::OperatorInput;
@@ -382,6 +386,12 @@ TEST_F(CommandsTest, AGestureRefusedIsToldOnceForEachTarget)
     EXPECT_EQ(refusalsOf("usint"), 3);
     EXPECT_EQ(m_lLog.size(), 5u);
     EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(lreal)), 0);
+    const QString lrealRefused = QStringLiteral(
+        "The change of \"lreal\" was refused: the user may not operate the screen \"Other\".");
+    const QString usintRefused = QStringLiteral(
+        "The change of \"usint\" was refused: the user may not operate the screen \"Other\".");
+    EXPECT_EQ(m_lTold,
+              (QStringList{lrealRefused, usintRefused, lrealRefused, usintRefused, usintRefused}));
 }
 
 TEST_F(CommandsTest, CommandsNamingWhatIsNoPartOfTheProjectDoNothing)

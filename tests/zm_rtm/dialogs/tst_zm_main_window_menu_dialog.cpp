@@ -1,5 +1,6 @@
-// The full-screen menu window: the main window's own actions in its four menus, its two actions
-// of its own, and a fixed width of 400 pixels whatever the menus need.
+// The full-screen menu window: the main window's own actions in its four menus, the tooltip of a
+// greyed command shown when hovered there, its two actions of its own, and a fixed width of 400
+// pixels whatever the menus need.
 
 #include "zm_rtm/dialogs/zm_main_window_menu_dialog.h"
 
@@ -9,8 +10,10 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -78,6 +81,24 @@ private slots:
         QSignalSpy opened(named(main, "actionOpen"), &QAction::triggered);
         file[0]->trigger();
         QCOMPARE(opened.count(), 1);
+    }
+
+    void aGreyedCommandsTooltipIsShownInItsMenu()
+    {
+        QMainWindow main;
+        addActions(main, QString());
+        QAction* exit = named(main, "actionExit");
+        exit->setEnabled(false);
+        exit->setToolTip(QStringLiteral("Stop the project first."));
+        ZMMainWindowMenuDialog menu(&main);
+        QMenu* file = menu.menuBar()->actions()[0]->menu();
+        file->popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        const QPoint at = file->actionGeometry(exit).center();
+        QHelpEvent hover(QEvent::ToolTip, at, file->mapToGlobal(at));
+        QApplication::sendEvent(file, &hover);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Stop the project first."));
+        file->hide();
     }
 
     void missingActionIsLeftOut()
