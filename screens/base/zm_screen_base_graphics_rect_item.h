@@ -41,6 +41,7 @@
 
 #if defined(ZM_RTM)
 #include "core/elements/zm_rotation_settings.h"
+#include "screens/base/zm_unreliable_look.h"
 #include "zm_common/zm_types.h"
 
 #include <QString>
@@ -226,6 +227,14 @@ public:
     const QString& ValueTrustToolTip() const
     {
         return m_sTrustToolTip;
+    }
+    // GUI thread: how the item's value texts show their value now.
+    zm_unreliable_look::Shown ValueShown() const
+    {
+        if (!m_ShownTrust.unreliable)
+            return zm_unreliable_look::Shown::Current;
+        return m_ShownTrust.neverDelivered ? zm_unreliable_look::Shown::Nothing
+                                           : zm_unreliable_look::Shown::Last;
     }
     // Stores the record under the rotation mutex. When no record was applied yet and this one asks
     // for a rotation (type 0 with start, or type 1), the item is first turned to the record's

@@ -26,9 +26,17 @@ void Paint(QPainter* painter, const QRectF& area)
     painter->restore();
 }
 
-QString MarkedValue(const QString& text, bool neverDelivered)
+QString ValueText(const QString& text, Shown shown)
 {
-    return neverDelivered ? QStringLiteral("---") : QStringLiteral("[%1]").arg(text);
+    switch (shown) {
+    case Shown::Last:
+        return QStringLiteral("[%1]").arg(text);
+    case Shown::Nothing:
+        return QStringLiteral("---");
+    case Shown::Current:
+        break;
+    }
+    return text;
 }
 
 QString ToolTip(qint64 sinceMs, const QString& source)

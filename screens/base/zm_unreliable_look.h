@@ -27,8 +27,15 @@ namespace zm_unreliable_look {
 // Dims what is already drawn within area and crosses it with the hatch.
 void Paint(QPainter* painter, const QRectF& area);
 
-// A value text as shown while unreliable: "[text]", or "---" when nothing was delivered.
-QString MarkedValue(const QString& text, bool neverDelivered);
+// How a value text shows its value: current as it is, the last one of a lost source in
+// brackets ("[text]"), none ("---") when nothing was delivered.
+enum class Shown
+{
+    Current,
+    Last,
+    Nothing
+};
+QString ValueText(const QString& text, Shown shown);
 
 // "Not current since 30.12.2026 02:40:05 (local time), source: driver "PLC", tag "Level"."
 // sinceMs is milliseconds since the epoch; an empty source is left out.

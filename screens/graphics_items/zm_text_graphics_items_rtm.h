@@ -16,7 +16,6 @@
 
 #include "core/settings/zm_settings_field_table.h"
 #include "screens/base/zm_screen_clickable_graphics_rect_item.h"
-#include "screens/base/zm_unreliable_look.h"
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 
@@ -85,9 +84,8 @@ private:
                                         std::is_same_v<S, ZMTextSettings_HeadingAndValue>;
     QString shownText(const S& s) const
     {
-        const ZMValueTrust& trust = this->ShownValueTrust();
-        if (kShowsValue && trust.unreliable)
-            return zm_unreliable_look::MarkedValue(Shown(s), trust.neverDelivered);
+        if constexpr (kShowsValue)
+            return zm_unreliable_look::ValueText(Shown(s), this->ValueShown());
         return Shown(s);
     }
 

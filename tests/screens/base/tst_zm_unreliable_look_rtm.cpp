@@ -10,7 +10,9 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/base/zm_screen_element_type_ids.h"
+#include "screens/graphics_items/zm_progressbar_painting.h"
 #include "screens/graphics_items/zm_text_painting.h"
+#include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/screens/graphics_items/zm_graphics_items_rtm_test_support.h"
 
@@ -180,6 +182,39 @@ struct ValueTextRow
     const char* shown;
 };
 
+// The kinds that show their value as a number, each drawn by its own painting with a given text.
+struct ValueKind
+{
+    int id;
+    void (*setValue)(ZMCoreBaseElement& element, int value);
+    void (*paintWith)(ZMCoreBaseElement& element, QPainter* painter, const ZMItemPaintFrame& frame,
+                      const QString& text);
+};
+
+template <class S> S& settingsOf(ZMCoreBaseElement& element)
+{
+    return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>&>(element).GetSettings();
+}
+
+const ValueKind kValueKinds[] = {
+    {11, [](ZMCoreBaseElement& e, int v) { settingsOf<ZMTextSettings_Heading2>(e).setValue(v); },
+     [](ZMCoreBaseElement& e, QPainter* p, const ZMItemPaintFrame& f, const QString& text) {
+         zm_text_paint::PaintPanelText(p, settingsOf<ZMTextSettings_Heading2>(e), f, text);
+     }},
+    {18,
+     [](ZMCoreBaseElement& e, int v) { settingsOf<ZMTextSettings_HeadingAndValue>(e).setValue(v); },
+     [](ZMCoreBaseElement& e, QPainter* p, const ZMItemPaintFrame& f, const QString& text) {
+         zm_text_paint::PaintHeadingAndText(p, settingsOf<ZMTextSettings_HeadingAndValue>(e), f,
+                                            text);
+     }},
+    {2905,
+     [](ZMCoreBaseElement& e, int v) { settingsOf<ZMProgressBarSettings>(e).setCurrentValue(v); },
+     [](ZMCoreBaseElement& e, QPainter* p, const ZMItemPaintFrame& f, const QString& text) {
+         zm_progress_paint::PaintProgressBarWithText(p, settingsOf<ZMProgressBarSettings>(e), f,
+                                                     text);
+     }},
+};
+
 TEST_F(UnreliableLookTest, AValueTextShowsItsLastValueMarkedOrNoNumberWhenNeverDelivered)
 {
     const std::vector<ValueTextRow> rows = {
@@ -188,25 +223,18 @@ TEST_F(UnreliableLookTest, AValueTextShowsItsLastValueMarkedOrNoNumberWhenNeverD
         {"never delivered", lost(true), "---"},
         {"first good value", ZMValueTrust(), "33"},
     };
-    for (int kind : {11, 18}) {
-        place(*ZMScreenElementTypeIds::Find(kind, false));
+    for (const ValueKind& kind : kValueKinds) {
+        place(*ZMScreenElementTypeIds::Find(kind.id, false));
+        kind.setValue(*m_pElement, 33);
         const ZMItemPaintFrame frame{m_pItem->GetGraphicsItem()->boundingRect()};
         for (const ValueTextRow& row : rows) {
-            SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << row.what);
+            SCOPED_TRACE(testing::Message() << "kind " << kind.id << ", " << row.what);
             QImage expected(220, 220, QImage::Format_ARGB32);
             expected.fill(Qt::white);
-            QPainter painter(&expected);
-            if (kind == 11) {
-                auto& s = settings<ZMTextSettings_Heading2>();
-                s.setValue(33);
-                zm_text_paint::PaintPanelText(&painter, s, frame, QString::fromLatin1(row.shown));
-            } else {
-                auto& s = settings<ZMTextSettings_HeadingAndValue>();
-                s.setValue(33);
-                zm_text_paint::PaintHeadingAndText(&painter, s, frame,
-                                                   QString::fromLatin1(row.shown));
+            {
+                QPainter painter(&expected);
+                kind.paintWith(*m_pElement, &painter, frame, QString::fromLatin1(row.shown));
             }
-            painter.end();
             report(row.trust);
             EXPECT_EQ(paintKind(), expected);
         }
