@@ -1,5 +1,6 @@
 #include "core/base/zm_core_datable_element.h"
 
+#include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/link_fields/zm_link_fields.h"
 
@@ -52,6 +53,26 @@ bool ZMValueSlots::set(const CZMData& data, bool markChanged, bool force, bool v
 {
     std::unique_lock<std::shared_mutex> lock(m_Lock);
     return storeLocked(data, markChanged, force, valueSlot);
+}
+
+void ZMValueSlots::setUnreliable(bool unreliable)
+{
+    if (!unreliable) {
+        m_bDelivered.store(true);
+        m_bUnreliable.store(false);
+        return;
+    }
+    // The time goes first, so whoever sees the flag sees when it turned.
+    if (!m_bUnreliable.load())
+        m_iUnreliableSince.store(ZMCoreDateTimeKeeper::ClockMs());
+    m_bUnreliable.store(true);
+}
+
+void ZMValueSlots::restartTrust(bool unreliable)
+{
+    m_bDelivered.store(false);
+    m_iUnreliableSince.store(ZMCoreDateTimeKeeper::ClockMs());
+    m_bUnreliable.store(unreliable);
 }
 
 void ZMValueSlots::getTest(CZMData& data)

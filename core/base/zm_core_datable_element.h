@@ -62,6 +62,14 @@ public:
     // Atomic, taken without the value lock; the R5 server refuses an unreliable value.
     virtual bool valueUnreliable() const = 0;
     virtual void setValueUnreliable(bool unreliable) = 0;
+    // A run starts: nothing has been delivered in it yet; unreliable as given (an element that
+    // has no source is reliable from the start).
+    virtual void restartValueTrust(bool unreliable) = 0;
+    // Unreliable, and not once reliable since the run started: the slot holds no delivered value,
+    // only its initial one.
+    virtual bool valueNeverDelivered() const = 0;
+    // When the value last turned unreliable (ZMCoreDateTimeKeeper::ClockMs); 0 while reliable.
+    virtual qint64 valueUnreliableSince() const = 0;
 
 protected:
     ~IZMCoreDatableElement() = default;
@@ -78,7 +86,10 @@ public:
     bool changed() const { return m_bChanged.load(); }
     void setChanged(bool changed) { m_bChanged.store(changed); }
     bool unreliable() const { return m_bUnreliable.load(); }
-    void setUnreliable(bool unreliable) { m_bUnreliable.store(unreliable); }
+    void setUnreliable(bool unreliable);
+    void restartTrust(bool unreliable);
+    bool neverDelivered() const { return m_bUnreliable.load() && !m_bDelivered.load(); }
+    qint64 unreliableSince() const { return m_bUnreliable.load() ? m_iUnreliableSince.load() : 0; }
     void getTest(CZMData& data);
     void setTest(const CZMData& data);
     double valueNumber();
@@ -100,6 +111,9 @@ private:
     std::shared_mutex m_Lock;
     std::atomic<bool> m_bChanged{false};
     std::atomic<bool> m_bUnreliable{false};
+    // Reliable once since the run started; the time of the last turn to unreliable.
+    std::atomic<bool> m_bDelivered{false};
+    std::atomic<qint64> m_iUnreliableSince{0};
     CZMData m_Value;
     CZMData m_TestValue;
     CZMData m_OutputValue;
@@ -133,6 +147,9 @@ public:
     }
     bool valueUnreliable() const override { return m_Slots.unreliable(); }
     void setValueUnreliable(bool unreliable) override { m_Slots.setUnreliable(unreliable); }
+    void restartValueTrust(bool unreliable) override { m_Slots.restartTrust(unreliable); }
+    bool valueNeverDelivered() const override { return m_Slots.neverDelivered(); }
+    qint64 valueUnreliableSince() const override { return m_Slots.unreliableSince(); }
 
     // The value slot, read and replaced as it is: no comparison, the test slot and the changed
     // flag untouched. The flag arguments are not used.

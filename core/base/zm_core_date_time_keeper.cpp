@@ -17,6 +17,12 @@ void ZMCoreDateTimeKeeper::SetClock(Clock clock)
     testClock() = std::move(clock);
 }
 
+qint64 ZMCoreDateTimeKeeper::ClockMs()
+{
+    const Clock& clock = testClock();
+    return clock ? clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
 void ZMCoreDateTimeKeeper::BeginStage()
 {
     const Clock& clock = testClock();

@@ -49,6 +49,8 @@ public:
     // Milliseconds since the epoch; a test replaces the clock (null restores the system's).
     using Clock = std::function<qint64()>;
     static void SetClock(Clock clock);
+    // That clock's present reading, on any thread.
+    static qint64 ClockMs();
 
 private:
     friend class ZMLazySingleton<ZMCoreDateTimeKeeper>;

@@ -68,8 +68,8 @@ void markTagsUndelivered(const ZMCoreBaseElement& element)
     for (const auto& child : element.GetChildren()) {
         if (auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(child.data())) {
             auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(tag);
-            tag->setValueUnreliable(tag->GetDirection() != tdOUT ||
-                                    (links && zm_values::HasIncomingValueLinks(links->GetLinks())));
+            tag->restartValueTrust(tag->GetDirection() != tdOUT ||
+                                   (links && zm_values::HasIncomingValueLinks(links->GetLinks())));
         }
         markTagsUndelivered(*child);
     }

@@ -161,6 +161,9 @@ public:
     }
     bool valueUnreliable() const override { return m_Slots.unreliable(); }
     void setValueUnreliable(bool unreliable) override { m_Slots.setUnreliable(unreliable); }
+    void restartValueTrust(bool unreliable) override { m_Slots.restartTrust(unreliable); }
+    bool valueNeverDelivered() const override { return m_Slots.neverDelivered(); }
+    qint64 valueUnreliableSince() const override { return m_Slots.unreliableSince(); }
 
 protected:
     // The value lock and the value slot for a stage handler that sets them up together.

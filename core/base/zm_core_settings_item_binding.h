@@ -6,7 +6,9 @@
 // registry order; for every field with incoming links it reads each far end's present value,
 // converts it with the link's parameter text, and when the result differs from the value in hand
 // writes the whole field back through the registry. It reports whether any field was written, so
-// the element asks its item for one repaint however many fields changed.
+// the element asks its item for one repaint however many fields changed. On the way it gathers
+// what the item may vouch for of the values it draws (ZMValueTrust): one look at each far
+// element's flags, nothing allocated.
 //
 // Kept between cycles: each link's decoded converter (LinkConverters), decoded again only when
 // the link's parameter text or the far value's dimension changes. Nothing else: every cycle
@@ -27,6 +29,7 @@
 
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_value_links.h"
+#include "core/base/zm_value_trust.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "core/link_fields/zm_link_fields.h"
@@ -107,7 +110,8 @@ template <> struct ValueOf<ZMLinkString>
 // Binds one field of link class L registered under name; true when it was written.
 template <class S, class L>
 bool BindField(ZMScreenBaseGraphicsItemElement& element, S& settings, const QString& name,
-               LinkConverters& converters, std::size_t field, EventLinks events)
+               LinkConverters& converters, std::size_t field, EventLinks events,
+               ZMValueTrust& trust)
 {
     using T = typename ValueOf<L>::type;
     // Most fields have no links: looked at in place through the entry's member, they cost no
@@ -135,8 +139,10 @@ bool BindField(ZMScreenBaseGraphicsItemElement& element, S& settings, const QStr
         if (record.is_event && events == EventLinks::Skip)
             continue;
         CZMData value(dtUSINT, zmdtValue, 0);
-        if (!zm_values::WithValueElement(record.external_id, [&value](IZMCoreDatableElement& far) {
+        const long id = record.external_id;
+        if (!zm_values::WithValueElement(id, [&value, &trust, id](IZMCoreDatableElement& far) {
                 far.getData(value, true);
+                trust.Take(far, id);
             }))
             continue;
         const T converted =
@@ -155,10 +161,11 @@ bool BindField(ZMScreenBaseGraphicsItemElement& element, S& settings, const QStr
 
 } // namespace detail
 
-// One pass over the registry of S; true when at least one field was written.
+// One pass over the registry of S; true when at least one field was written. trust is what the
+// pass found of the far values.
 template <class S>
 bool BindFields(ZMScreenBaseGraphicsItemElement& element, S& settings, LinkConverters& converters,
-                EventLinks events)
+                EventLinks events, ZMValueTrust& trust)
 {
     const std::vector<attributes::Attr> attrs = attributes::GetAttributesArr<S>();
     bool changed = false;
@@ -168,19 +175,19 @@ bool BindFields(ZMScreenBaseGraphicsItemElement& element, S& settings, LinkConve
         bool written = false;
         if (is(attributes::LinkTypeName<ZMLinkColor>::value))
             written = detail::BindField<S, ZMLinkColor>(element, settings, attr.name, converters, i,
-                                                        events);
+                                                        events, trust);
         else if (is(attributes::LinkTypeName<ZMLinkInt>::value))
             written = detail::BindField<S, ZMLinkInt>(element, settings, attr.name, converters, i,
-                                                      events);
+                                                      events, trust);
         else if (is(attributes::LinkTypeName<ZMLinkBool>::value))
             written = detail::BindField<S, ZMLinkBool>(element, settings, attr.name, converters, i,
-                                                       events);
+                                                       events, trust);
         else if (is(attributes::LinkTypeName<ZMLinkDouble>::value))
             written = detail::BindField<S, ZMLinkDouble>(element, settings, attr.name, converters,
-                                                         i, events);
+                                                         i, events, trust);
         else if (is(attributes::LinkTypeName<ZMLinkString>::value))
             written = detail::BindField<S, ZMLinkString>(element, settings, attr.name, converters,
-                                                         i, events);
+                                                         i, events, trust);
         changed = written || changed;
     }
     return changed;

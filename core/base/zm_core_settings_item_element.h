@@ -375,12 +375,14 @@ public:
     }
     void DoThreadRead(ZMMainThread* thread) override
     {
+        ZMValueTrust trust;
         const bool changed = zm_item_binding::BindFields(*this, m_Settings, m_Converters,
-                                                         zm_item_binding::EventLinks::Skip);
+                                                         zm_item_binding::EventLinks::Skip, trust);
         const AttachedItem item = LockGraphicsElement();
         ZMCoreBaseElement* core = m_Stages.Serve(item, thread);
         if (!item)
             return;
+        item->SetValueTrust(trust);
         if (changed)
             item->SafeUpdate(std::any());
         ZMRotationSettings own;

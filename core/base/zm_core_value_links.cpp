@@ -1,6 +1,8 @@
 #include "core/base/zm_core_value_links.h"
 
+#include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/link_fields/zm_link_fields.h"
 
@@ -235,7 +237,73 @@ void IncomingLinks::Pull(const ZMLinkBase& links, IZMCoreDatableElement& own)
 void IncomingLinks::Restart(const ZMLinkBase& links, IZMCoreDatableElement& own)
 {
     Forget();
-    own.setValueUnreliable(HasIncomingValueLinks(links));
+    own.restartValueTrust(HasIncomingValueLinks(links));
+}
+
+namespace {
+
+// The first unreliable far element of element's incoming value links, or null.
+ZMCoreBaseElement* unreliableFar(const ZMCoreIDContainer::Reading& reading,
+                                 ZMCoreBaseElement& element)
+{
+    auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(&element);
+    if (!links)
+        return nullptr;
+    for (const LinkRecord& record : links->GetLinks().GetLinkRecords()) {
+        if (!isIncomingValue(record))
+            continue;
+        ZMCoreBaseElement* far = reading.Find(record.external_id);
+        IZMCoreDatableElement* value = far ? far->AsDatable() : nullptr;
+        if (far != &element && value && value->valueUnreliable())
+            return far;
+    }
+    return nullptr;
+}
+
+// What an element without links of its own computes from: a program's own values follow the
+// program's linked variables, which are their siblings.
+ZMCoreBaseElement* unreliableSibling(const ZMCoreIDContainer::Reading& reading,
+                                     const ZMCoreBaseElement& element)
+{
+    const ZMCoreBaseElement* parent = element.GetParent();
+    if (!parent)
+        return nullptr;
+    for (const auto& child : parent->GetChildren())
+        if (child.data() != &element)
+            if (ZMCoreBaseElement* far = unreliableFar(reading, *child))
+                return far;
+    return nullptr;
+}
+
+const ZMCoreDriverBaseElement* driverOf(const ZMCoreBaseElement& element)
+{
+    for (const ZMCoreBaseElement* e = element.GetParent(); e; e = e->GetParent())
+        if (const auto* driver = dynamic_cast<const ZMCoreDriverBaseElement*>(e))
+            return driver;
+    return nullptr;
+}
+
+} // namespace
+
+QString UnreliableSourceText(long id)
+{
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    ZMCoreBaseElement* element = reading.Find(id);
+    if (!element)
+        return QString();
+    for (int step = 0; step < 16 && !dynamic_cast<ZMCoreDriverTagElement*>(element); ++step) {
+        auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(element);
+        ZMCoreBaseElement* far = links && HasIncomingValueLinks(links->GetLinks())
+                                     ? unreliableFar(reading, *element)
+                                     : unreliableSibling(reading, *element);
+        if (!far)
+            break;
+        element = far;
+    }
+    if (const ZMCoreDriverBaseElement* driver = driverOf(*element))
+        return QStringLiteral("driver \"%1\", tag \"%2\"")
+            .arg(driver->GetName(), element->GetPath(driver->GetType()));
+    return element->GetPath();
 }
 
 } // namespace zm_values

@@ -61,6 +61,13 @@ bool HasIncomingValueLinks(const ZMLinkBase& links);
 // elements, among them the items of the screens it closes, while the worker looks links up.
 IZMCoreDatableElement* FindValueElement(const ZMCoreIDContainer::Reading& reading, long id);
 
+// Where the unreliable value of the element id comes from, for the operator: followed through
+// the incoming links of variables (and, for a program's own values, its linked variables) to the
+// first unreliable source that has none, at most 16 steps; a driver's tag is named with its
+// driver ("driver \"PLC\", tag \"Level\""), anything else by its path. Empty when there is no
+// element id. Takes the registry for reading; any thread.
+QString UnreliableSourceText(long id);
+
 // Calls use(far) with the value-holding element under id while the registry is held for
 // reading; false, without calling, when there is none. use must not wait for the GUI thread.
 template <class Use> bool WithValueElement(long id, Use&& use)

@@ -255,14 +255,17 @@ public:
     }
     void DoThreadRead(ZMMainThread* thread) override
     {
+        ZMValueTrust trust;
         const bool changed = zm_item_binding::BindFields(*this, m_Settings, m_Converters,
-                                                         zm_item_binding::EventLinks::Apply);
+                                                         zm_item_binding::EventLinks::Apply, trust);
         if constexpr (zm_item_links::HasReadHook<TSettings>::value)
             m_Settings.DoThreadRead(thread);
         static_cast<void>(thread);
-        if (!changed)
+        const AttachedItem item = LockGraphicsElement();
+        if (!item)
             return;
-        if (const AttachedItem item = LockGraphicsElement())
+        item->SetValueTrust(trust);
+        if (changed)
             item->SafeUpdate(std::any());
     }
     void DoThreadWrite(ZMMainThread* thread) override

@@ -9,9 +9,9 @@
 // holder element keeps a plain pointer while the canvas shows the item and never deletes it. The
 // item keeps plain pointers to its holder, scene, view, screen editor and project, all of which
 // outlive it.
-// Thread: GUI thread only, except the runtime's SafeUpdate, GetRotationSettings and
-// UpdateRotation, which the worker thread calls during the screens' read stage (and
-// GetCoreBaseElement with the stage handlers of the item's own node in every stage) while it
+// Thread: GUI thread only, except the runtime's SafeUpdate, GetRotationSettings,
+// UpdateRotation and SetValueTrust, which the worker thread calls during the screens' read stage
+// (and GetCoreBaseElement with the stage handlers of the item's own node in every stage) while it
 // holds the holder's item lock shared; they never wait for the GUI thread.
 // Errors: none reported; calls that need a missing holder, scene or editor are programming
 // errors caught by ZM_ASSERT, or do nothing where stated.
@@ -20,6 +20,7 @@
 #include <QSizeF>
 
 #if defined(ZM_RTM)
+#include "core/base/zm_value_trust.h"
 #include "core/elements/zm_rotation_settings.h"
 
 #include <any>
@@ -114,6 +115,13 @@ public:
     virtual void GetRotationSettings(ZMRotationSettings& settings) = 0;
     // Applies a new rotation record; the turning itself happens on the GUI thread.
     virtual void UpdateRotation(ZMRotationSettings settings) = 0;
+    // What the binding found of the values the item draws, once per cycle, from the worker
+    // thread and without waiting; the item shows the unreliable look while trust says so. Items
+    // without drawn values ignore it.
+    virtual void SetValueTrust(const ZMValueTrust& trust)
+    {
+        static_cast<void>(trust);
+    }
 #endif
     // Forgets the holder and deletes the item through the event loop.
     virtual void Release() = 0;

@@ -130,9 +130,12 @@ template <class Variable> void followInputs(const QList<Variable*>& variables, b
     for (Variable* variable : variables)
         if (isLinked(*variable))
             unreliable = unreliable || start || variable->valueUnreliable();
-    for (Variable* variable : variables)
-        if (start || !isLinked(*variable))
+    for (Variable* variable : variables) {
+        if (start)
+            variable->restartValueTrust(unreliable);
+        else if (!isLinked(*variable))
             variable->setValueUnreliable(unreliable);
+    }
 }
 
 // Stage 0, up to the loading of the program into the interpreter: a fresh run state, the own

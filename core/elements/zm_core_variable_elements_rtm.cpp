@@ -52,7 +52,7 @@ void ZMCoreSystemMessageVariableElement::SetMessageLog(MessageLog log)
 void ZMCoreSystemMessageVariableElement::OnThreadInit(ZMMainThread* thread, int count, int index)
 {
     ZMCoreDatableElement::OnThreadInit(thread, count, index);
-    setValueUnreliable(zm_values::HasIncomingValueLinks(m_Settings.GetLinks()));
+    restartValueTrust(zm_values::HasIncomingValueLinks(m_Settings.GetLinks()));
 }
 
 void ZMCoreSystemMessageVariableElement::OnThreadRead(ZMMainThread*)

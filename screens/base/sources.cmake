@@ -12,6 +12,8 @@ set(ZM_SCREENS_BASE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_widget_item.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_drops_graphics_rect_item.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_runtime_item_services.cpp
+    # the look of a value that is not current, shared with the FBD simulation
+    ${CMAKE_CURRENT_LIST_DIR}/zm_unreliable_look.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cursors/zm_screen_cursors.qrc)
 # The rectangle base's editing in the development environment, its repaint hand-over and
 # rotation in the runtime.

@@ -18,10 +18,13 @@
 // element's rotation record under the item's rotation mutex and lets the GUI thread turn the item,
 // continuously by a timer (type 0) or once by an angle per applied record (type 1). Rotation timers
 // run only while the project runs (ZMScreenItemServices::ProjectRunning); a tick after a stop turns
-// the item back and marks the record not applied. Every owner calls ReleaseAll before it destroys
-// an item: it destroys the rotation timers. Errors: programming errors (no holder where one is
-// needed, no scene, an undo step for an element the screen does not hold) end the program through
-// ZM_ASSERT.
+// the item back and marks the record not applied. SetValueTrust hands over what the binding found
+// of the item's drawn values: while one is unreliable every kind, whatever it paints, is dimmed
+// and hatched by one effect laid over its paint and names since when and from where in its
+// tooltip (zm_unreliable_look.h); the first reliable value takes the effect away. Every owner
+// calls ReleaseAll before it destroys an item: it destroys the rotation timers. Errors:
+// programming errors (no holder where one is needed, no scene, an undo step for an element the
+// screen does not hold) end the program through ZM_ASSERT.
 
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_flavour.h"
@@ -38,7 +41,10 @@
 
 #if defined(ZM_RTM)
 #include "core/elements/zm_rotation_settings.h"
+#include "screens/base/zm_unreliable_look.h"
 #include "zm_common/zm_types.h"
+
+#include <QString>
 
 #include <any>
 #include <atomic>
@@ -152,6 +158,7 @@ public:
     int resizeDirection() const { return m_iResizeDirection; }
 
 signals:
+    void onTrustChanged();
     void onRectChanged(QGraphicsItem* item);
     void onPreviousPositionChanged();
     void onClicked(QGraphicsItem* item);
@@ -208,6 +215,27 @@ public:
     void GetRotationSettings(ZMRotationSettings& settings) override;
     // Any thread: stores the record, then lets the GUI thread act on it.
     void UpdateRotation(ZMRotationSettings settings) override;
+    // Any thread, once per cycle; a trust unlike the last asks the GUI thread to show it: the
+    // unreliable look (zm_unreliable_look.h) laid over the item, the tooltip that says since when
+    // and from where, and a repaint. An unchanged trust costs one comparison.
+    void SetValueTrust(const ZMValueTrust& trust) override;
+    // GUI thread: the trust the item shows, and the tooltip text it adds while unreliable.
+    const ZMValueTrust& ShownValueTrust() const
+    {
+        return m_ShownTrust;
+    }
+    const QString& ValueTrustToolTip() const
+    {
+        return m_sTrustToolTip;
+    }
+    // GUI thread: how the item's value texts show their value now.
+    zm_unreliable_look::Shown ValueShown() const
+    {
+        if (!m_ShownTrust.unreliable)
+            return zm_unreliable_look::Shown::Current;
+        return m_ShownTrust.neverDelivered ? zm_unreliable_look::Shown::Nothing
+                                           : zm_unreliable_look::Shown::Last;
+    }
     // Stores the record under the rotation mutex. When no record was applied yet and this one asks
     // for a rotation (type 0 with start, or type 1), the item is first turned to the record's
     // initial angle, by a step queued to the GUI thread ahead of everything UpdateRotation sends.
@@ -235,8 +263,15 @@ protected:
     {
         return true;
     }
+    // GUI thread, after a paint: whether it drew nothing to see, so the unreliable look stays off
+    // it too.
+    virtual bool PaintedInvisible() const
+    {
+        return false;
+    }
 
 private slots:
+    void OnTrustChanged();
     void OnUpdate();
     void OnSafeUpdate();
     void OnUpdateRotation();
@@ -264,5 +299,10 @@ private:
     std::mutex m_rotationMutex;
     double m_dRotationAngle = 0;
     std::atomic<bool> m_bUpdatePending{false};
+    // The trust the worker reported last (under the mutex) and the one the GUI thread shows.
+    std::mutex m_TrustMutex;
+    ZMValueTrust m_ReportedTrust;
+    ZMValueTrust m_ShownTrust;
+    QString m_sTrustToolTip;
 #endif
 };

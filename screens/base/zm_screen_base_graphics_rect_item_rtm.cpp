@@ -5,9 +5,11 @@
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 
 #include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_value_links.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_screen_item_cursors.h"
 #include "screens/base/zm_screen_item_services.h"
+#include "screens/base/zm_unreliable_look.h"
 
 #include <QMetaObject>
 #include <QTimer>
@@ -48,6 +50,8 @@ ZMScreenBaseGraphicsRectItem::ZMScreenBaseGraphicsRectItem(ZMCoreBaseElement* pa
             &ZMScreenBaseGraphicsRectItem::OnSafeUpdate, Qt::QueuedConnection);
     connect(this, &ZMScreenBaseGraphicsRectItem::onUpdateRotation, this,
             &ZMScreenBaseGraphicsRectItem::OnUpdateRotation, Qt::QueuedConnection);
+    connect(this, &ZMScreenBaseGraphicsRectItem::onTrustChanged, this,
+            &ZMScreenBaseGraphicsRectItem::OnTrustChanged, Qt::QueuedConnection);
 }
 
 void ZMScreenBaseGraphicsRectItem::ReleaseAll()
@@ -154,6 +158,44 @@ void ZMScreenBaseGraphicsRectItem::OnSafeUpdate()
     m_bSafeUpdateReady = true;
     if (ShownStateChanged())
         update();
+}
+
+// --- The look of values that are not current.
+
+void ZMScreenBaseGraphicsRectItem::SetValueTrust(const ZMValueTrust& trust)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_TrustMutex);
+        if (trust == m_ReportedTrust)
+            return;
+        m_ReportedTrust = trust;
+    }
+    emit onTrustChanged();
+}
+
+void ZMScreenBaseGraphicsRectItem::OnTrustChanged()
+{
+    ZMValueTrust trust;
+    {
+        std::lock_guard<std::mutex> lock(m_TrustMutex);
+        trust = m_ReportedTrust;
+    }
+    if (trust == m_ShownTrust)
+        return;
+    m_ShownTrust = trust;
+    // The effect exists only while unreliable: a good value paints exactly as it always did.
+    if (trust.unreliable != (graphicsEffect() != nullptr))
+        setGraphicsEffect(trust.unreliable
+                              ? new ZMUnreliableLookEffect([this] { return PaintedInvisible(); })
+                              : nullptr);
+    const QString previous = m_sTrustToolTip;
+    m_sTrustToolTip = trust.unreliable
+                          ? zm_unreliable_look::ToolTip(
+                                trust.since, zm_values::UnreliableSourceText(trust.sourceId))
+                          : QString();
+    if (toolTip().isEmpty() || toolTip() == previous)
+        setToolTip(m_sTrustToolTip);
+    update();
 }
 
 // --- Rotation.

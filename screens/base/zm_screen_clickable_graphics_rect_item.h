@@ -6,8 +6,9 @@
 // the live screen into the element's events: presses, releases and double clicks of the left
 // and right buttons, hovering in and out, and, for items whose control has a state or a
 // position, SwitchEvent and ChangePositionEvent. It shows the settings' tooltip while the pointer
-// is over the item, and lets every input pass to the items beneath while the last paint found
-// the item invisible (opacity exactly 0: visibility off or transparency 100).
+// is over the item (followed by the base's note while its values are not current), and lets every
+// input pass to the items beneath while the last paint found the item invisible (opacity exactly 0:
+// visibility off or transparency 100).
 //
 // Events are raised, and tooltips set, only while the project runs
 // (ZMScreenItemServices::ProjectRunning); the actions are run by the event runner of
@@ -138,6 +139,12 @@ protected:
         m_dOpacity = paint(defaults);
     }
     bool invisible() const { return m_dOpacity == 0.0; }
+#if defined(ZM_RTM)
+    bool PaintedInvisible() const override
+    {
+        return invisible();
+    }
+#endif
 
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override
     {
@@ -187,6 +194,12 @@ protected:
             text = element->GetSettings().Tooltip();
         }
         text = zm_clickable::TooltipText(text);
+#if defined(ZM_RTM)
+        // While the values are not current, the operator learns it wherever the pointer rests.
+        const QString& trust = ValueTrustToolTip();
+        if (!trust.isEmpty())
+            text = text.isEmpty() ? trust : text + QLatin1Char('\n') + trust;
+#endif
         if (toolTip() != text)
             setToolTip(text);
     }
@@ -256,8 +269,13 @@ protected:
     }
     void clearTooltip()
     {
-        if (!toolTip().isEmpty())
-            setToolTip(QString());
+#if defined(ZM_RTM)
+        const QString& rest = ValueTrustToolTip();
+#else
+        const QString rest;
+#endif
+        if (toolTip() != rest)
+            setToolTip(rest);
     }
 
     double m_dOpacity = 100.0;

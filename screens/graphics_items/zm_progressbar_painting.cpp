@@ -96,6 +96,17 @@ double Fraction(int valueType, int current, int minimum, int maximum, int percen
 double PaintProgressBar(QPainter* painter, const ZMProgressBarSettings& s,
                         const ZMItemPaintFrame& f)
 {
+    return PaintProgressBarWithText(painter, s, f, valueText(s));
+}
+
+QString ProgressText(const ZMProgressBarSettings& s)
+{
+    return valueText(s);
+}
+
+double PaintProgressBarWithText(QPainter* painter, const ZMProgressBarSettings& s,
+                                const ZMItemPaintFrame& f, const QString& text)
+{
     const double opacity = begin(painter, s);
     const QRectF r = f.rect.normalized();
     const bool upright = r.height() > r.width();
@@ -119,7 +130,7 @@ double PaintProgressBar(QPainter* painter, const ZMProgressBarSettings& s,
     painter->setPen(outlinePen(s));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(outline);
-    drawValueText(painter, s, r);
+    drawValueText(painter, s, r, text);
     painter->restore();
     return opacity;
 }

@@ -39,6 +39,11 @@ double Fraction(int valueType, int current, int minimum, int maximum, int percen
 // when mirrored) up to the shown value, with the value's text.
 double PaintProgressBar(QPainter* painter, const ZMProgressBarSettings& s,
                         const ZMItemPaintFrame& f);
+// The same with text in place of the value's own (ProgressText).
+double PaintProgressBarWithText(QPainter* painter, const ZMProgressBarSettings& s,
+                                const ZMItemPaintFrame& f, const QString& text);
+// The progress bar's value text: the clamped value, or the percent followed by " %".
+QString ProgressText(const ZMProgressBarSettings& s);
 // A track in the left colour up to the handle and the right colour beyond, and a square handle
 // with rounded corners at the shown value, carrying the value's text.
 double PaintSlider(QPainter* painter, const ZMProgressBarSettings_Slider& s,

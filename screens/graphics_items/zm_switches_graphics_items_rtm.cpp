@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_rtm_command_container.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/base/zm_unreliable_look.h"
 #include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "screens/graphics_items/zm_switches_graphics_items_p.h"
 
@@ -410,7 +411,10 @@ void ZMProgressBarGraphicsItem::paint(QPainter* painter, const QStyleOptionGraph
 {
     const ZMItemPaintFrame f{boundingRect(), getFlipVertically(), getFlipHorizontally()};
     paintSettings([&](const ZMProgressBarSettings& s) {
-        return zm_progress_paint::PaintProgressBar(painter, s, f);
+        // A value that is not current shows its number marked, or none (zm_unreliable_look.h).
+        return zm_progress_paint::PaintProgressBarWithText(
+            painter, s, f,
+            zm_unreliable_look::ValueText(zm_progress_paint::ProgressText(s), ValueShown()));
     });
     storeShown(settingsElement(), f.rect);
 }

@@ -3,6 +3,7 @@
 
 #include "core/base/zm_core_datable_element.h"
 
+#include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "tests/zm_singleton_reset.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -178,6 +180,54 @@ TEST_F(DatableElementTest, ElementsWithoutValuesHaveNoValueInterface)
     EXPECT_EQ(dynamic_cast<IZMCoreDatableElement*>(element), nullptr);
     element = &tag;
     EXPECT_NE(dynamic_cast<IZMCoreDatableElement*>(element), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// What the screen's look of a value that is not current reads of the slots, step by step: since
+// when (the clock's reading at the turn, kept while it stays unreliable) and whether the run has
+// delivered a value at all.
+struct TrustStep
+{
+    const char* what;
+    qint64 clock;
+    bool restart; // a run starts (restartValueTrust) rather than setValueUnreliable
+    bool unreliable;
+    bool neverDelivered;
+    qint64 since;
+};
+
+TEST_F(DatableElementTest, UnreliableSinceAndNeverDeliveredFollowTheRunAndTheTurns)
+{
+    qint64 clock = 0;
+    ZMCoreDateTimeKeeper::SetClock([&clock] { return clock; });
+    ZMCoreDriverTagElement tag(nullptr, ZMElementType::Read_Write_Driver_Tag, 2,
+                               QStringLiteral("T"));
+    const std::vector<TrustStep> steps = {
+        {"run starts", 1000, true, true, true, 1000},
+        {"read fails again", 2000, false, true, true, 1000},
+        {"first value", 3000, false, false, false, 0},
+        {"source lost", 4000, false, true, false, 4000},
+        {"still lost", 5000, false, true, false, 4000},
+        {"back", 6000, false, false, false, 0},
+        {"next run starts", 7000, true, true, true, 7000},
+        {"run starts without a source", 8000, true, false, false, 0},
+    };
+    for (const TrustStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        clock = step.clock;
+        const bool failed = step.unreliable;
+        if (step.restart)
+            tag.restartValueTrust(failed);
+        else
+            tag.setValueUnreliable(failed);
+        EXPECT_EQ(tag.valueUnreliable(), step.unreliable);
+        EXPECT_EQ(tag.valueNeverDelivered(), step.neverDelivered);
+        EXPECT_EQ(tag.valueUnreliableSince(), step.since);
+    }
+    ZMCoreDateTimeKeeper::SetClock({});
 }
 
 } // namespace

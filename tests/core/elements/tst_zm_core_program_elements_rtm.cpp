@@ -546,8 +546,9 @@ TEST_F(FbdProgramsTest, AnOnCallFbdProgramRunsOnlyWhenCalled)
 }
 
 // What a program computes is no better than its linked inputs, for ST and FBD alike: its outputs
-// start unreliable, are unreliable in every run where one linked input is, and pass that on to
-// the variables linked from them; the values themselves are computed as ever.
+// start unreliable with nothing delivered in the run, are unreliable in every run where one linked
+// input is, and pass that on to the variables linked from them; the values themselves are computed
+// as ever.
 TEST_F(FbdProgramsTest, AProgramsOutputsAreUnreliableWhileOneOfItsLinkedInputsIs)
 {
     ZMCoreProgramSTElement* st = stProgram(kAdder);
@@ -577,6 +578,7 @@ TEST_F(FbdProgramsTest, AProgramsOutputsAreUnreliableWhileOneOfItsLinkedInputsIs
         else
             start(dynamic_cast<ZMCoreProgramFBDElement*>(p.program));
         EXPECT_TRUE(p.output->valueUnreliable()) << "nothing computed yet";
+        EXPECT_TRUE(p.output->valueNeverDelivered()) << "a value of the run that ended stands";
 
         // The source variable holds a value derived from a device that gives none.
         p.source->setValueUnreliable(true);
@@ -585,6 +587,7 @@ TEST_F(FbdProgramsTest, AProgramsOutputsAreUnreliableWhileOneOfItsLinkedInputsIs
         EXPECT_EQ(number(*p.output), p.expected(p.firstInput));
         EXPECT_TRUE(p.output->valueUnreliable());
         EXPECT_TRUE(sink->valueUnreliable());
+        EXPECT_TRUE(sink->valueNeverDelivered());
 
         p.source->setValueUnreliable(false);
         store(*p.source, 10);
@@ -597,6 +600,7 @@ TEST_F(FbdProgramsTest, AProgramsOutputsAreUnreliableWhileOneOfItsLinkedInputsIs
         p.source->setValueUnreliable(true);
         cycle(p.program);
         EXPECT_TRUE(p.output->valueUnreliable()) << "the input is lost again";
+        EXPECT_FALSE(p.output->valueNeverDelivered()) << "its last value was delivered";
         stop(p.program);
     }
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();

@@ -1,0 +1,42 @@
+#pragma once
+
+// What a screen item may vouch for of the values it draws, gathered by the screens' read stage
+// from the far elements of its incoming links: unreliable when any of them is, never delivered
+// when one of those holds no value delivered in this run, since the earliest turn to unreliable
+// among them, and the first unreliable one (the source the item's tooltip names).
+//
+// Plain value; the gathering allocates nothing and costs one look at each far element's atomic
+// flags, so a cycle over many items stays cheap.
+
+#include "core/base/zm_core_datable_element.h"
+
+#include <QtGlobal>
+
+struct ZMValueTrust
+{
+    bool unreliable = false;
+    bool neverDelivered = false;
+    qint64 since = 0;
+    long sourceId = 0;
+
+    // Takes in the far element id, which the item draws.
+    void Take(const IZMCoreDatableElement& far, long id)
+    {
+        if (!far.valueUnreliable())
+            return;
+        const qint64 farSince = far.valueUnreliableSince();
+        neverDelivered = neverDelivered || far.valueNeverDelivered();
+        if (!unreliable || farSince < since)
+            since = farSince;
+        if (!unreliable)
+            sourceId = id;
+        unreliable = true;
+    }
+
+    bool operator==(const ZMValueTrust& other) const
+    {
+        return unreliable == other.unreliable && neverDelivered == other.neverDelivered &&
+               since == other.since && sourceId == other.sourceId;
+    }
+    bool operator!=(const ZMValueTrust& other) const { return !(*this == other); }
+};
