@@ -203,9 +203,9 @@ private slots:
         QCOMPARE(tcp->GetSettings().DeviceID(), 0);
         id->setText("");
         QCOMPARE(tcp->GetSettings().DeviceID(), 0);
-        id->setText("2147483647");
-        id->setText("21474836470");
-        QCOMPARE(tcp->GetSettings().DeviceID(), 2147483647);
+        id->setText("255");
+        id->setText("256"); // beyond the one byte a request carries: refused
+        QCOMPARE(tcp->GetSettings().DeviceID(), 255);
         id->clear();
         QTest::keyClicks(id, "-a1");
         QCOMPARE(id->text(), QString("1"));
