@@ -2,6 +2,7 @@
 
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_link_end_element_p.h"
+#include "zm_common/zm_assert.h"
 
 #include <QObject>
 
@@ -29,6 +30,9 @@ ZMCoreSystemVariableElement::ZMCoreSystemVariableElement(ZMCoreBaseElement* pare
                                                          const QList<QString>& parameters)
     : ZMCoreLinkEndElement(parent, type, id, std::move(name), subtype, position)
 {
+    const bool storedIndexReachesEveryParameter =
+        parameters.size() <= ZMSystemVariableSettings::kMostParameters;
+    ZM_ASSERT(storedIndexReachesEveryParameter);
     m_Settings.ParametersList().clear();
     m_Settings.ParametersList().append(parameters);
     if (isNew)

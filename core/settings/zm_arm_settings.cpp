@@ -48,8 +48,9 @@ const ZMSettingsFieldTable<ZMARMSettings>& ZMARMSettings::Fields()
         Field::Text("a_connect", &S::m_sArchiveConnectionString),
         // A second copy of "use_a" for the runtime; the archive switch is read from "use_a" only.
         Field::Custom("a_status", &S::m_bUseArchive, false, nullptr, &flagText),
-        Field::UInt("a_duration", &S::m_uMaximumArchiveDuration, 0u),
-        Field::UInt("a_size", &S::m_uMaximumArchiveSize, 0u),
+        Field::UInt("a_duration", &S::m_uMaximumArchiveDuration, 0u)
+            .Range(0, kArchiveDurationChoices - 1),
+        Field::UInt("a_size", &S::m_uMaximumArchiveSize, 0u).Range(0, kArchiveSizeChoices - 1),
         Field::Text("a_dbn", &S::m_sArchiveDatabaseName),
         Field::Text("a_un", &S::m_sArchiveUserName),
         Field::Password("a_pas", &S::m_sArchivePassword, &S::m_sUnreadableArchivePassword),

@@ -70,9 +70,11 @@ public:
     QString ServerAllowedIPs() const { return m_sServerAllowedIPs; }
     bool UseArchive() const { return m_bUseArchive; }
     QString ArchiveConnectionString() const { return m_sArchiveConnectionString; }
-    // Index into the workstation editor's list of archive durations; 0 sets no limit.
+    // Index into the workstation editor's list of archive durations; 0 sets no limit. The list
+    // has kArchiveDurationChoices entries; a stored index beyond it loads as the last.
     Zm::uint32_t MaximumArchiveDuration() const { return m_uMaximumArchiveDuration; }
-    // Index into the workstation editor's list of archive sizes; 0 sets no limit.
+    // Index into the workstation editor's list of archive sizes (kArchiveSizeChoices entries);
+    // 0 sets no limit.
     Zm::uint32_t MaximumArchiveSize() const { return m_uMaximumArchiveSize; }
     QString ArchiveDatabaseName() const { return m_sArchiveDatabaseName; }
     QString ArchiveUserName() const { return m_sArchiveUserName; }
@@ -87,6 +89,9 @@ public:
     // A file may give at most kMostArchiveSpillBudgetKB (64 GiB).
     static constexpr Zm::uint32_t kDefaultArchiveSpillBudgetKB = 256 * 1024;
     static constexpr Zm::uint32_t kMostArchiveSpillBudgetKB = 64 * 1024 * 1024;
+    // The entries of the editor's lists of archive durations and sizes, "Not control" included.
+    static constexpr Zm::uint32_t kArchiveDurationChoices = 18;
+    static constexpr Zm::uint32_t kArchiveSizeChoices = 18;
     Zm::uint32_t ArchiveSpillBudgetKB() const { return m_uArchiveSpillBudgetKB; }
     // Whether the stored archive password could not be taken back on this station (no key file,
     // another installation's key): the password then reads as empty.

@@ -2,6 +2,7 @@
 
 #include "core/settings/zm_filter_settings.h"
 #include "core/settings/zm_settings_field_table.h"
+#include "core/settings/zm_tag_field_bounds.h"
 
 using boost::property_tree::ptree;
 
@@ -84,15 +85,16 @@ const ZMSettingsFieldTable<ZMSQLDatabaseSettings>& ZMSQLDatabaseSettings::Fields
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
         Field::BasePart<ZMProcessingDataSettings>(),
-        Field::Int("direction", &S::m_iDirection, 0),
-        Field::Int("format", &S::m_iFormat, 0),
-        Field::Int("execute", &S::m_iExecute, 0),
+        Field::Int("direction", &S::m_iDirection, 0).Range(zm_tag_bounds::kDirection),
+        Field::Int("format", &S::m_iFormat, 0).Range(zm_tag_bounds::kFormat),
+        Field::Int("execute", &S::m_iExecute, 0).Range(zm_tag_bounds::kExecute),
         Field::Bool("work_at_start", &S::m_bWorkAtStart, false),
         Field::Text("default_value", &S::m_sDefaultValue, QString::fromLatin1(kZero)),
-        Field::Int("filter_index", &S::m_iFilterIndex, -1),
-        Field::Int("message_log_index", &S::m_iMessageLogIndex, -1),
+        Field::Int("filter_index", &S::m_iFilterIndex, -1).Range(zm_tag_bounds::kElementId),
+        Field::Int("message_log_index", &S::m_iMessageLogIndex, -1)
+            .Range(zm_tag_bounds::kElementId),
         Field::Text("filter_params", &S::m_sFilterParams),
-        Field::Int("filter_usage", &S::m_iFilterUsage, 0),
+        Field::Int("filter_usage", &S::m_iFilterUsage, 0).Range(zm_tag_bounds::kFilterUsage),
         Field::Text("sql_text", &S::m_sSQLText).Length(zm_settings::kScriptLength),
         Field::LinkEnd(),
     };

@@ -16,6 +16,9 @@ constexpr char kOldNoParity[] = "No";
 constexpr char kNoParity[] = "None";
 constexpr int kDefaultDataBits = 8;
 constexpr int kDefaultStopBits = 1;
+constexpr zm_settings::Bounds kDataBits{0, 9};
+constexpr zm_settings::Bounds kStopBits{0, 3};
+constexpr zm_settings::Bounds kByteOrders{0, 3};
 
 using PluginText = std::string (*)(const std::string&);
 
@@ -135,7 +138,8 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
     // The names of the values only the TCP client takes.
     const auto network = [&f](const char* name) { return f.handsNetwork ? name : nullptr; };
     static const ZMSettingsFieldTable<V> table{
-        Field::Int("device_id", &V::deviceId, 1).PluginParameter("device_id"),
+        // The client sends the unit identifier in one byte.
+        Field::Int("device_id", &V::deviceId, 1).Range(0, 255).PluginParameter("device_id"),
         Field::Text("com_port1", &V::comPort1, QString::fromLatin1(kNotUsed))
             .PluginParameter("com_port1"),
         Field::Text("com_port2", &V::comPort2, QString::fromLatin1(kNotUsed))
@@ -148,21 +152,33 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
             .PluginParameter(f.parityName[0], f.parityText),
         Field::Text("parity_bit2", &V::parityBit2, QString::fromLatin1(f.parity))
             .PluginParameter(f.parityName[1], f.parityText),
+        // Up to the most a serial line takes; 0 (the TCP driver's) and the others below 5 stand
+        // for "unset" and are repaired where they are used.
         Field::Int("count_bit_frame1", &V::countBitFrame1, f.countBitFrame)
+            .Range(kDataBits)
             .PluginParameter(f.bitInFrame[0], f.dataBitsText),
         Field::Int("count_bit_frame2", &V::countBitFrame2, f.countBitFrame)
+            .Range(kDataBits)
             .PluginParameter(f.bitInFrame[1], f.dataBitsText),
         Field::Int("count_stop_bit1", &V::countStopBit1, f.countStopBit)
+            .Range(kStopBits)
             .PluginParameter(f.stopBit[0], f.stopBitsText),
         Field::Int("count_stop_bit2", &V::countStopBit2, f.countStopBit)
+            .Range(kStopBits)
             .PluginParameter(f.stopBit[1], f.stopBitsText),
-        // The client repeats an unanswered request this many times.
+        // The client repeats an unanswered request this many times, at most as often as it takes.
         Field::Int("number_retries", &V::numberOfRetries, 3)
+            .Range(0, 1000)
             .PluginParameter(network("number_retries")),
-        Field::Int("modbus_type", &V::modbusType, f.modbusType),
+        // 0 Modbus TCP, 1 Modbus RTU.
+        Field::Int("modbus_type", &V::modbusType, f.modbusType).Range(0, 1),
+        // The four byte and word orders the editor offers.
         Field::Int("permutation_float", &V::permutationFloat, 0)
+            .Range(kByteOrders)
             .PluginParameter("permutation_of_float"),
-        Field::Int("permutation", &V::permutation, 0).PluginParameter("permutation"),
+        Field::Int("permutation", &V::permutation, 0)
+            .Range(kByteOrders)
+            .PluginParameter("permutation"),
         Field::Text("ip_address1", &V::ipAddress1, QString::fromLatin1(kLocalHost))
             .PluginParameter(network("IPAddress1")),
         Field::Custom("port1", &V::port1, kModbusPort, &readPort, &portText)
@@ -180,9 +196,15 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
         Field::Bool("csc_on", &V::cscOn, false).PluginParameter(network("csc_on")),
         Field::Bool("idnt_off", &V::idntOff, false).PluginParameter(network("idnt_off")),
         Field::Bool("rtu_over_tcp", &V::rtuOverTcp, false).PluginParameter(network("rtu_over_tcp")),
-        Field::Int("adapter", &V::adapter, 0).PluginParameter(network("adapter_on")),
-        Field::Int("poll_cycle", &V::pollCycle, 0).PluginParameter("poll_cycle", &pollCycleText),
-        Field::Int("timeout", &V::timeOut, 6).PluginParameter("timeout", &timeoutText),
+        // The number of a network adapter, kept for the plug-in.
+        Field::Int("adapter", &V::adapter, 0).Range(0, 255).PluginParameter(network("adapter_on")),
+        // Places in the lists of poll cycles and time-outs.
+        Field::Int("poll_cycle", &V::pollCycle, 0)
+            .Range(0, kPollCycleChoices - 1)
+            .PluginParameter("poll_cycle", &pollCycleText),
+        Field::Int("timeout", &V::timeOut, 6)
+            .Range(0, kTimeoutChoices - 1)
+            .PluginParameter("timeout", &timeoutText),
         Field::Bool("network", &V::network, true).PluginParameter(network("use_network")),
     };
     return table;
@@ -212,6 +234,7 @@ std::string TimeoutText(int index)
 {
     static const char* const texts[] = {"50",   "100",  "200",  "400",   "600",   "800",
                                         "1000", "2000", "5000", "10000", "30000", "60000"};
+    static_assert(std::size(texts) == kTimeoutChoices, "the stored range spans the list");
     if (index < 0 || index >= static_cast<int>(std::size(texts)))
         return "200";
     return texts[index];
@@ -220,6 +243,7 @@ std::string TimeoutText(int index)
 std::string PollCycleText(int index)
 {
     static const char* const texts[] = {"0.1", "0.25", "0.5", "1", "2", "5"};
+    static_assert(std::size(texts) == kPollCycleChoices, "the stored range spans the list");
     if (index < 0 || index >= static_cast<int>(std::size(texts)))
         return "0.1";
     return texts[index];

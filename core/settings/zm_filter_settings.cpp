@@ -3,6 +3,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/settings/zm_settings_field_table.h"
+#include "core/settings/zm_tag_field_bounds.h"
 #include "zm_common/zm_converters_helper.h"
 
 using boost::property_tree::ptree;
@@ -16,7 +17,7 @@ const ZMSettingsFieldTable<ZMFilterSettings>& ZMFilterSettings::Fields()
                     ZMConvertersHelper::GetDefaultParams(dtDINT, dtDINT, ZMProcessing::No,
                                                          QStringLiteral("0"), QStringLiteral("0"),
                                                          QStringLiteral("0=0"))),
-        Field::Int("filter_usage", &S::m_iUsage, 0),
+        Field::Int("filter_usage", &S::m_iUsage, 0).Range(zm_tag_bounds::kFilterUsage),
     };
     return table;
 }

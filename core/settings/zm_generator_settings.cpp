@@ -1,6 +1,7 @@
 #include "core/settings/zm_generator_settings.h"
 
 #include "core/settings/zm_settings_field_table.h"
+#include "core/settings/zm_tag_field_bounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kExecuteAlways = 1;
 constexpr int kShortestPeriodMS = 1;
+constexpr int kLongestPeriodMS = 10000000;
 
 } // namespace
 
@@ -24,10 +26,12 @@ const ZMSettingsFieldTable<ZMGeneratorSettings>& ZMGeneratorSettings::Fields()
         // For the runtime's readers; the library is fixed, a stored name is not taken.
         Field::Text("library", &S::m_sLibrary, QStringLiteral("zm_generators")).WriteOnly(),
         Field::Text("generator_type", &S::m_sGeneratorType, QStringLiteral("Sine")),
-        Field::Double("amplitude", &S::m_dAmplitude, 10.0),
-        Field::Int("period_ms", &S::m_iPeriodMS, 1000),
-        Field::Int("phase", &S::m_iPhase, 0),
-        Field::Int("format", &S::m_iFormat, 0),
+        // The editor's spin boxes take these ranges; the plug-in refuses a negative amplitude and
+        // a phase outside 0 to 360 degrees.
+        Field::Double("amplitude", &S::m_dAmplitude, 10.0).Range(0, 65535),
+        Field::Int("period_ms", &S::m_iPeriodMS, 1000).Range(kShortestPeriodMS, kLongestPeriodMS),
+        Field::Int("phase", &S::m_iPhase, 0).Range(0, 360),
+        Field::Int("format", &S::m_iFormat, 0).Range(zm_tag_bounds::kFormat),
         Field::LinkEnd(),
     };
     return table;

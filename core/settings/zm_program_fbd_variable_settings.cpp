@@ -1,6 +1,7 @@
 #include "core/settings/zm_program_fbd_variable_settings.h"
 
 #include "core/settings/zm_settings_field_table.h"
+#include "core/settings/zm_tag_field_bounds.h"
 
 using boost::property_tree::ptree;
 
@@ -9,10 +10,9 @@ const ZMSettingsFieldTable<ZMProgramFBDVariableSettings>& ZMProgramFBDVariableSe
     using S = ZMProgramFBDVariableSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        // Any whole number is taken as a direction or a dimension.
-        Field::Int("direction", &S::m_eDirection, tdINOUT),
+        Field::Int("direction", &S::m_eDirection, tdINOUT).Range(zm_tag_bounds::kVariableDirection),
         Field::Text("variable_name", &S::m_sVariableName),
-        Field::Int("dimension", &S::m_eDimension, dtUSINT),
+        Field::Int("dimension", &S::m_eDimension, dtUSINT).Range(zm_tag_bounds::kDimension),
         Field::Text("init_v", &S::m_sInitialValue, QStringLiteral("0")),
         Field::LinkEnd(&S::m_Links),
     };

@@ -1,6 +1,7 @@
 #include "core/settings/zm_program_st_variable_settings.h"
 
 #include "core/settings/zm_settings_field_table.h"
+#include "core/settings/zm_tag_field_bounds.h"
 
 #include <QHash>
 
@@ -34,8 +35,7 @@ const ZMSettingsFieldTable<ZMProgramSTVariableSettings>& ZMProgramSTVariableSett
     static const ZMSettingsFieldTable<S> table{
         Field::Text("text", &S::m_sText),
         Field::Text("name", &S::m_sName),
-        // Any whole number is taken as a direction.
-        Field::Int("direction", &S::m_eDirection, tdIN),
+        Field::Int("direction", &S::m_eDirection, tdIN).Range(zm_tag_bounds::kVariableDirection),
         Field::LinkEnd(&S::m_Links),
     };
     return table;

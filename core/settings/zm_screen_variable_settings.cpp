@@ -1,6 +1,7 @@
 #include "core/settings/zm_screen_variable_settings.h"
 
 #include "core/settings/zm_settings_field_table.h"
+#include "core/settings/zm_tag_field_bounds.h"
 
 using boost::property_tree::ptree;
 
@@ -11,8 +12,7 @@ const ZMSettingsFieldTable<ZMScreenVariableSettings>& ZMScreenVariableSettings::
     using S = ZMScreenVariableSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        // Any whole number is taken as a dimension, also one outside the known data types.
-        Field::Int("dimension", &S::m_eDimension, dtUSINT),
+        Field::Int("dimension", &S::m_eDimension, dtUSINT).Range(zm_tag_bounds::kDimension),
         Field::Text("init_v", &S::m_sInitialValue, QStringLiteral("0")),
         Field::LinkEnd(&S::m_Links),
     };

@@ -419,7 +419,8 @@ void FieldRow::takeEditorRange()
 
 // --- The table.
 
-FieldTable::FieldTable(std::vector<FieldRow> rows) : m_lRows(std::move(rows))
+FieldTable::FieldTable(std::vector<FieldRow> rows, const std::type_info& type)
+    : m_lRows(std::move(rows)), m_rType(type)
 {
     for (std::size_t i = 0; i < m_lRows.size(); ++i) {
         m_lRows[i].takeEditorRange();

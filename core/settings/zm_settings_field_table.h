@@ -123,6 +123,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -139,6 +140,13 @@ inline constexpr std::size_t kScriptLength = 1024 * 1024;
 inline constexpr std::size_t kProgramLength = 16 * 1024 * 1024;
 // Pictures, drawings and video clips kept in the project, in their stored text form.
 inline constexpr std::size_t kMediaLength = 256 * 1024 * 1024;
+
+// The values a numeric row accepts, both ends included, for ranges several rows share.
+struct Bounds
+{
+    double lowest;
+    double highest;
+};
 
 // What kind of value a row holds; the row's behaviour comes with it from its factory.
 enum class Codec
@@ -256,6 +264,8 @@ public:
     FieldTable& operator=(const FieldTable&) = delete;
 
     const std::vector<FieldRow>& Rows() const { return m_lRows; }
+    // The settings class the table describes, for the checks that name it.
+    const std::type_info& SettingsType() const { return m_rType; }
     // The plain row stored under key, or null (link rows are not looked up by key).
     const FieldRow* Find(std::string_view key) const;
     // Every table built so far in this process, in the order they were built: for the checks
@@ -264,7 +274,7 @@ public:
 
 protected:
     // Builds the indexes and registers the link rows' fields in the attribute registry.
-    explicit FieldTable(std::vector<FieldRow> rows);
+    FieldTable(std::vector<FieldRow> rows, const std::type_info& type);
     ~FieldTable();
 
     void setDefaults(void* s) const;
@@ -292,6 +302,7 @@ private:
     void sortBy(std::vector<std::size_t>& order, int (FieldRow::*position)() const) const;
 
     std::vector<FieldRow> m_lRows;
+    const std::type_info& m_rType;
     // Plain rows by stored key, sorted; link rows in walk order; shown rows in sheet order.
     std::vector<std::pair<std::string_view, std::size_t>> m_lByKey;
     std::vector<std::size_t> m_lWalk;
@@ -443,6 +454,11 @@ public:
         setRange(lowest, highest);
         return *this;
     }
+    ZMSettingsField& Range(zm_settings::Bounds bounds)
+    {
+        setRange(bounds.lowest, bounds.highest);
+        return *this;
+    }
     // The most characters a text row accepts (in place of kTextLength).
     ZMSettingsField& Length(std::size_t longest)
     {
@@ -554,7 +570,10 @@ public:
     };
 
     // Builds the indexes and registers the link rows' fields in the attribute registry of S.
-    ZMSettingsFieldTable(std::initializer_list<Entry> entries) : FieldTable(joined(entries)) {}
+    ZMSettingsFieldTable(std::initializer_list<Entry> entries)
+        : FieldTable(joined(entries), typeid(S))
+    {
+    }
 
     // Every row to its default; a link field becomes a fresh one (new link GUID), a link end
     // loses its links and keeps its GUID.

@@ -1,6 +1,7 @@
 #include "core/settings/zm_system_variable_settings.h"
 
 #include "core/settings/zm_settings_field_table.h"
+#include "core/settings/zm_tag_field_bounds.h"
 
 using boost::property_tree::ptree;
 
@@ -11,7 +12,8 @@ const ZMSettingsFieldTable<ZMSystemVariableSettings>& ZMSystemVariableSettings::
     using S = ZMSystemVariableSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        Field::Int("parameter", &S::m_iParameter, -1),
+        // -1 until the element is made; then the place in its kind's list of parameters.
+        Field::Int("parameter", &S::m_iParameter, -1).Range(-1, kMostParameters - 1),
         Field::LinkEnd(&S::m_Links),
     };
     return table;
@@ -55,10 +57,11 @@ ZMSystemMessageVariableSettings::Fields()
     using S = ZMSystemMessageVariableSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        Field::Int("filter_index", &S::m_iFilterIndex, -1),
-        Field::Int("message_log_index", &S::m_iMessageLogIndex, -1),
+        Field::Int("filter_index", &S::m_iFilterIndex, -1).Range(zm_tag_bounds::kElementId),
+        Field::Int("message_log_index", &S::m_iMessageLogIndex, -1)
+            .Range(zm_tag_bounds::kElementId),
         Field::Text("filter_params", &S::m_sFilterParams),
-        Field::Int("filter_usage", &S::m_iFilterUsage, 0),
+        Field::Int("filter_usage", &S::m_iFilterUsage, 0).Range(zm_tag_bounds::kFilterUsage),
         Field::LinkEnd(&S::m_Links),
     };
     return table;

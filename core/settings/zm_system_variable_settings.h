@@ -36,6 +36,9 @@
 class ZMSystemVariableSettings
 {
 public:
+    // The most parameters a kind of system variable offers (the date-and-time variable's).
+    static constexpr int kMostParameters = 7;
+
     // Parameter -1, no captions, no links, a fresh link GUID.
     ZMSystemVariableSettings();
 

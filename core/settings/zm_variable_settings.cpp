@@ -1,6 +1,7 @@
 #include "core/settings/zm_variable_settings.h"
 
 #include "core/settings/zm_settings_field_table.h"
+#include "core/settings/zm_tag_field_bounds.h"
 
 using boost::property_tree::ptree;
 
@@ -28,8 +29,7 @@ const ZMSettingsFieldTable<ZMVariableSettings>& ZMVariableSettings::Fields()
     using S = ZMVariableSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        // Any whole number is taken as a dimension, also one outside the known data types.
-        Field::Int("dimension", &S::m_eDimension, dtUSINT),
+        Field::Int("dimension", &S::m_eDimension, dtUSINT).Range(zm_tag_bounds::kDimension),
         Field::Text("init_v", &S::m_sInitialValue, QStringLiteral("0")),
         // Written after the older keys, so files without it still read and keep the default.
         Field::Custom("direction", &S::m_eDirection, tdINOUT, &readDirection, &directionText),

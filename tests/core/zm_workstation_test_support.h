@@ -68,7 +68,7 @@ inline void setEveryField(ZMARMSettings& s)
     s.setServerAllowedIPs(QStringLiteral("10.0.0.1, 10.0.0.2"));
     s.setUseArchive(true);
     s.setArchiveConnectionString(QStringLiteral("host=a & b"));
-    s.setMaximumArchiveDuration(99);
+    s.setMaximumArchiveDuration(16);
     s.setMaximumArchiveSize(17);
     s.setArchiveDatabaseName(QStringLiteral("архив"));
     s.setArchiveUserName(QStringLiteral("\"historian\""));

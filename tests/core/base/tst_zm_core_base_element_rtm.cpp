@@ -13,11 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
 #include <QStringList>
 #include <QThread>
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -226,12 +230,31 @@ TEST_F(StageDispatchTest, AThrowingHandlerReleasesTheElementMutex)
     EXPECT_EQ(element.m_lCalls.last(), QStringLiteral("write"));
 }
 
+// Every stage leaves an element of a class without handlers as it was: its stored form, its
+// name, its save flags and its children.
 TEST_F(StageDispatchTest, TheBaseHandlersDoNothing)
 {
     ZMCoreBaseElement element(nullptr, ZMElementType::Group, 1, QStringLiteral("G"));
+    element.SetComment(QStringLiteral("comment"));
+    element.SetDescription(QStringLiteral("description"));
+    element.GetSaveFlags() = 0;
+    const auto stored = [&element] {
+        boost::property_tree::ptree node;
+        element.Save(node, std::string());
+        std::ostringstream text;
+        boost::property_tree::write_xml(text, node);
+        return text.str();
+    };
+    const std::string before = stored();
+    const QString name = element.GetName();
+    ASSERT_NE(before.find("description"), std::string::npos) << before;
     for (int stage = 0; stage <= 12; ++stage)
-        element.ExecuteThread(ZMMainThreadStage(stage), nullptr, -1, -1);
-    SUCCEED();
+        element.ExecuteThread(ZMMainThreadStage(stage), nullptr, 3, 2);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(element.GetName(), name);
+    EXPECT_EQ(element.GetComment(), QStringLiteral("comment"));
+    EXPECT_EQ(element.GetSaveFlags(), 0);
+    EXPECT_TRUE(element.GetChildren().empty());
 }
 
 } // namespace

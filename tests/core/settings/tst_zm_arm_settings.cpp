@@ -171,9 +171,9 @@ TEST_F(ARMSettingsTest, LoadingFollowsTheReadingRules)
          {{"dps", "1"}, {"load_protocol_on_start", "0"}},
          {{"dps", "true"}, {"load_protocol_on_start", "false"}}},
         {"blanks around numbers", {{"s_p", " 8080 "}}, {{"s_p", "8080"}}},
-        {"values outside the editor's lists are kept",
-         {{"recalc_period", "7"}, {"a_duration", "99"}, {"a_size", "18"}},
-         {{"recalc_period", "7"}, {"a_duration", "99"}, {"a_size", "18"}}},
+        {"values the editor's lists do not offer are kept within the ranges",
+         {{"recalc_period", "7"}, {"a_duration", "17"}, {"a_size", "17"}},
+         {{"recalc_period", "7"}, {"a_duration", "17"}, {"a_size", "17"}}},
         {"unsigned values that do not fit keep the default",
          {{"recalc_period", "-1"},
           {"maximum_message_log_records", "4294967296"},
@@ -230,6 +230,8 @@ TEST_F(ARMSettingsTest, AStoredNumberOutsideItsRangeLoadsAsTheNearerEndWithAWarn
         {"mitwr", "2147483647", "65535", "0 to 65535"},
         {"s_p", "65536", "65535", "0 to 65535"},
         {"a_spill_kb", "4294967295", "67108864", "0 to 67108864"},
+        {"a_duration", "18", "17", "0 to 17"},
+        {"a_size", "4000000000", "17", "0 to 17"},
     };
     for (const Case& c : outside) {
         m_lMessages.clear();

@@ -202,7 +202,7 @@ TEST_F(DatabaseSettingsTest, QueryReadsItsKeysAndKeepsValuesThatDoNotConvert)
     source.setExecute(1);
     source.setWorkAtStart(true);
     source.setDefaultValue(QStringLiteral("-7"));
-    source.setMessageLogIndex(-5);
+    source.setMessageLogIndex(5);
     source.setHW(1e-5);
     ASSERT_TRUE(source.AddLink(3, 9, ZMLinkType::property, tdOUT, dtLREAL, false,
                                QStringLiteral("Value"), QString(), false));
@@ -217,7 +217,7 @@ TEST_F(DatabaseSettingsTest, QueryReadsItsKeysAndKeepsValuesThatDoNotConvert)
     EXPECT_EQ(loaded.Execute(), 1);
     EXPECT_TRUE(loaded.WorkAtStart());
     EXPECT_EQ(loaded.DefaultValue(), QStringLiteral("-7"));
-    EXPECT_EQ(loaded.MessageLogIndex(), -5);
+    EXPECT_EQ(loaded.MessageLogIndex(), 5);
     EXPECT_EQ(loaded.GetHW(), 1e-5);
     EXPECT_EQ(loaded.GetLinks().GetLinkRecords(), source.GetLinks().GetLinkRecords());
 

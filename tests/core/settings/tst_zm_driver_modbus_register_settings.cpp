@@ -72,12 +72,12 @@ TEST_F(ModbusRegisterSettingsTest, StatusVariableStoresParameterDictionaryAndLin
     EXPECT_EQ(loaded.MessageLogIndex(), 33);
     EXPECT_EQ(loaded.GetLinks().GetLinkRecords().size(), 1);
 
-    // A value that is no integer keeps the present one; an odd parameter is kept as it is.
+    // A value that is no integer keeps the present one; a parameter past the last loads as it.
     loaded.Load(propertiesNode({{"parameter", "x"}, {"message_log_index", "1e3"}}));
     EXPECT_EQ(loaded.Parameter(), 1);
     EXPECT_EQ(loaded.MessageLogIndex(), 33);
     loaded.Load(propertiesNode({{"parameter", "7"}}));
-    EXPECT_EQ(loaded.Parameter(), 7);
+    EXPECT_EQ(loaded.Parameter(), 1);
 }
 
 // --- Register
@@ -134,7 +134,7 @@ TEST_F(ModbusRegisterSettingsTest, LoadTakesOnlyValuesThatConvert)
         {"work_at_start", "yes", "work_at_start=false"},
         {"address", "12ab", "address=0"},
         {"address", " 12 ", "address=12"},
-        {"format", "-3", "format=-3"},
+        {"format", "-3", "format=0"},
         {"register_type", "", "register_type="},
     };
     for (const auto& c : cases) {

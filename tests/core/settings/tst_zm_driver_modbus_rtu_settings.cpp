@@ -57,11 +57,12 @@ TEST(ModbusRTUSettings, SerialGettersRepairWhatTheyRead)
     } cases[] = {
         {"count_stop_bit1", "0", [](auto& s) { return QString::number(s.CountStopBit1()); }, "1"},
         {"count_stop_bit2", "3", [](auto& s) { return QString::number(s.CountStopBit2()); }, "3"},
-        {"count_stop_bit2", "4", [](auto& s) { return QString::number(s.CountStopBit2()); }, "1"},
+        // Above the most a line takes, the value loads as that most (with a warning).
+        {"count_stop_bit2", "4", [](auto& s) { return QString::number(s.CountStopBit2()); }, "3"},
         {"count_bit_frame2", "9", [](auto& s) { return QString::number(s.CountBitFrame2()); }, "9"},
         {"count_bit_frame2", "4", [](auto& s) { return QString::number(s.CountBitFrame2()); }, "8"},
         {"count_bit_frame1", "10", [](auto& s) { return QString::number(s.CountBitFrame1()); },
-         "8"},
+         "9"},
         {"count_bit_frame1", "5", [](auto& s) { return QString::number(s.CountBitFrame1()); }, "5"},
         {"parity_bit1", "No", [](auto& s) { return s.ParityBit1(); }, "None"},
         {"parity_bit2", "No", [](auto& s) { return s.ParityBit2(); }, "None"},

@@ -57,14 +57,14 @@ TEST(ModbusTCPSettings, EveryValueSurvivesSaveAndLoad)
     ZMDriverModbusTCPSettings a;
     a.m_ExternalData.setClientPort(9091);
     a.setDeviceID(17);
-    a.setNumberOfRetries(-2);
+    a.setNumberOfRetries(1000);
     a.setModbusType(1);
     a.setPermutationOfFLOAT(2);
     a.setPermutation(3);
     a.setFourBytesRegister(true);
     a.setAdapter(4);
     a.setPollSycle(5);
-    a.setTimeOut(42);
+    a.setTimeOut(11);
     a.setNetwork(false);
     a.setComPort1(QStringLiteral("/dev/ttyS0"));
     a.setComPort2(QString());
@@ -120,7 +120,7 @@ TEST(ModbusTCPSettings, LoadTakesOnlyValuesThatConvertCompletely)
         {"ring_on", "TRUE", "ring_on=false"},
         {"ring_on", "true", "ring_on=true"},
         {"com_port1", "", "com_port1="},
-        {"device_id", "-5", "device_id=-5"},
+        {"device_id", "-5", "device_id=0"},
         // Ports a client cannot connect to keep the present port.
         {"port1", "70000", "port1=502"},
         {"port1", "0", "port1=502"},

@@ -47,9 +47,9 @@ TEST_F(GeneratorSettingsTest, StoredValuesReadBackAndTheFixedOnesStayFixed)
 {
     ZMGeneratorSettings source;
     source.SetGeneratorType(QStringLiteral("Random number"));
-    source.setAmplitude(-2.5);
-    source.SetPeriodMS(0); // refused by the plug-in at run time, stored like any other
-    source.SetPhase(370);
+    source.setAmplitude(2.5);
+    source.SetPeriodMS(10000000); // the longest the editor offers
+    source.SetPhase(360);
     source.setFormat(2);
     source.setDirection(1);
     source.setHL(100.0);
@@ -59,9 +59,9 @@ TEST_F(GeneratorSettingsTest, StoredValuesReadBackAndTheFixedOnesStayFixed)
     ZMGeneratorSettings loaded;
     loaded.Load(stored);
     EXPECT_EQ(loaded.GeneratorType(), QStringLiteral("Random number"));
-    EXPECT_EQ(loaded.Amplitude(), -2.5);
-    EXPECT_EQ(loaded.PeriodMS(), 0);
-    EXPECT_EQ(loaded.Phase(), 370);
+    EXPECT_EQ(loaded.Amplitude(), 2.5);
+    EXPECT_EQ(loaded.PeriodMS(), 10000000);
+    EXPECT_EQ(loaded.Phase(), 360);
     EXPECT_EQ(loaded.Format(), 2);
     EXPECT_EQ(loaded.GetHL(), 100.0);
     EXPECT_EQ(loaded.Direction(), 0) << "the direction is neither stored nor read";
@@ -104,10 +104,8 @@ TEST_F(GeneratorSettingsTest, AmplitudeIsWrittenWithSeventeenDigitsAndReadsBackE
     {
         double amplitude;
         const char* text;
-    } cases[] = {{0.1, "0.10000000000000001"},
-                 {2.5, "2.5"},
-                 {10.0, "10"},
-                 {-1e-5, "-1.0000000000000001e-05"}};
+    } cases[] = {
+        {0.1, "0.10000000000000001"}, {2.5, "2.5"}, {10.0, "10"}, {1e-5, "1.0000000000000001e-05"}};
     for (const auto& c : cases) {
         ZMGeneratorSettings settings;
         settings.setAmplitude(c.amplitude);

@@ -74,7 +74,7 @@ TEST(ExternalDataSettingsTest, ValuesSurviveSavingAndLoadingAndToDefaultResetsTh
     settings.setUseExternalData(true);
     settings.setBindingIP(QStringLiteral("10.0.0.5"));
     settings.setClientIP(QStringLiteral("station-2.local"));
-    settings.setClientPort(4294967295u);
+    settings.setClientPort(65535u);
     ptree stored;
     settings.Save(stored);
 
@@ -83,7 +83,7 @@ TEST(ExternalDataSettingsTest, ValuesSurviveSavingAndLoadingAndToDefaultResetsTh
     EXPECT_TRUE(back.UseExternalData());
     EXPECT_EQ(back.BindingIP(), QStringLiteral("10.0.0.5"));
     EXPECT_EQ(back.ClientIP(), QStringLiteral("station-2.local"));
-    EXPECT_EQ(back.ClientPort(), 4294967295u);
+    EXPECT_EQ(back.ClientPort(), 65535u);
 
     back.ToDefault();
     ptree reset;

@@ -60,7 +60,7 @@ TEST(SystemVariableSettingsTest, NewSettingsChooseNothingAndStoreOnlyTheIndex)
 
 TEST(SystemVariableSettingsTest, IndexAndLinksSurviveSavingAndLoading)
 {
-    for (const int index : {0, 6, 9, -1}) {
+    for (const int index : {0, 6, 5, -1}) {
         ZMSystemVariableSettings settings;
         settings.Parameter() = index;
         addTwoLinks(settings);
@@ -144,7 +144,7 @@ TEST(SystemMessageVariableSettingsTest, AllFieldsAndLinksSurviveSavingAndLoading
 {
     ZMSystemMessageVariableSettings settings;
     settings.setFilterIndex(904);
-    settings.setMessageLogIndex(-7);
+    settings.setMessageLogIndex(7);
     settings.setFilterParams(QStringLiteral("6;10;1;0,5;0;0=0 <&> \"ü\""));
     settings.setFilterUsage(1);
     addTwoLinks(settings);
@@ -154,7 +154,7 @@ TEST(SystemMessageVariableSettingsTest, AllFieldsAndLinksSurviveSavingAndLoading
     ZMSystemMessageVariableSettings back;
     EXPECT_TRUE(back.Load(saved));
     EXPECT_EQ(back.FilterIndex(), 904);
-    EXPECT_EQ(back.MessageLogIndex(), -7);
+    EXPECT_EQ(back.MessageLogIndex(), 7);
     EXPECT_EQ(back.FilterParams(), settings.FilterParams());
     EXPECT_EQ(back.FilterUsage(), 1);
     EXPECT_EQ(back.GetLinks().GetLinkRecords(), settings.GetLinks().GetLinkRecords());

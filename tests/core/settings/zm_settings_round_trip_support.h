@@ -84,7 +84,7 @@ inline void setEveryField(ZMExternalDataSettings& s)
     s.setUseExternalData(true);
     s.setBindingIP(QStringLiteral("10.0.0.1"));
     s.setClientIP(QStringLiteral("192.168.1.7"));
-    s.setClientPort(4000000000u);
+    s.setClientPort(40000u);
 }
 
 inline void setEveryField(ZMFilterSettings& s)
@@ -143,7 +143,7 @@ inline void setEveryValue(ZMGeneratorSettings& s)
     s.SetGeneratorType(QStringLiteral("Random number"));
     s.setAmplitude(0.1);
     s.SetPeriodMS(250);
-    s.SetPhase(-370);
+    s.SetPhase(270);
     s.setFormat(2);
 }
 
@@ -157,7 +157,7 @@ inline void setEveryField(ZMGeneratorSettings& s)
 
 inline void setEveryValue(ZMSystemVariableSettings& s)
 {
-    s.Parameter() = 9; // beyond every element's list: stored as it is
+    s.Parameter() = 6; // the last of the longest list
 }
 
 inline void setEveryField(ZMSystemVariableSettings& s)

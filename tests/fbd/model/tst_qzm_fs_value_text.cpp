@@ -2,9 +2,10 @@
 
 #include "fbd/model/qzm_fs_value_text.h"
 
+#include "tests/zm_common/zm_comma_locale_test_support.h"
+
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstring>
 
 namespace {
@@ -45,13 +46,10 @@ TEST(FBDValueText, NumberForms)
 
 TEST(FBDValueText, FloatingFormIgnoresTheLocale)
 {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = old ? old : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
-        std::setlocale(LC_NUMERIC, "C");
+    const zm_test::CommaLocale comma;
     EXPECT_EQ(DoubleToStr(1.5), "1.500000");
+    EXPECT_EQ(FloatToStr(0.25f), "0.250000");
     EXPECT_EQ(DoubleToStr(1e300).size(), 301u + 7u); // no fixed-size buffer
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(FBDValueText, ByteArrays)

@@ -1,6 +1,7 @@
 #include "zm_ide/editors/driver_groups/zm_driver_generator_group_editor_model.h"
 
 #include "core/elements/zm_core_generator_elements.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "zm_ide/editors/driver_groups/zm_driver_table_group_columns_p.h"
 
 using namespace zm_driver_columns;
@@ -51,6 +52,17 @@ Write writeReal(Model& m, ZMCoreBaseElement* e, const QVariant& v, bool positive
 constexpr qint64 kIntMin = std::numeric_limits<int>::min();
 constexpr qint64 kIntMax = std::numeric_limits<int>::max();
 
+// The ends of the whole-number field under key, as the settings keep it.
+qint64 lowestOf(const char* key)
+{
+    return static_cast<qint64>(ZMGeneratorSettings::Fields().Find(key)->Lowest());
+}
+
+qint64 highestOf(const char* key)
+{
+    return static_cast<qint64>(ZMGeneratorSettings::Fields().Find(key)->Highest());
+}
+
 std::vector<Column> columns()
 {
     return {
@@ -70,7 +82,7 @@ std::vector<Column> columns()
          {},
          [](ZMCoreBaseElement* e) { return S(e).Amplitude(); }},
         {"Period",
-         ZM_WHOLE_IN(PeriodMS, SetPeriodMS, 1, kIntMax),
+         ZM_WHOLE_IN(PeriodMS, SetPeriodMS, lowestOf("period_ms"), highestOf("period_ms")),
          Action::Integer,
          "Edit values",
          {},
@@ -90,7 +102,7 @@ std::vector<Column> columns()
          {},
          [](ZMCoreBaseElement* e) { return double(S(e).Frequency()); }},
         {"Phase",
-         ZM_WHOLE_IN(Phase, SetPhase, kIntMin, kIntMax),
+         ZM_WHOLE_IN(Phase, SetPhase, lowestOf("phase"), highestOf("phase")),
          Action::Integer,
          "Edit values",
          {},

@@ -5,7 +5,6 @@
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/editors/drivers/zm_driver_modbus_forms.h"
-#include "zm_ide/editors/base/zm_value_validators.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -121,8 +120,9 @@ ZMDriverModbusRTUEditorWidget::ZMDriverModbusRTUEditorWidget(ZMCoreBaseElement* 
     body->addWidget(ExternalSourcesGroup(this));
     body->addStretch(1);
     Retranslate();
-    findChild<QLineEdit*>(QStringLiteral("leDeviceID"))->setValidator(new ZMUIntValidator(this));
     using namespace zm_driver_pages;
+    findChild<QLineEdit*>(QStringLiteral("leDeviceID"))
+        ->setValidator(RowRangeValidator<ZMDriverModbusRTUSettings>("device_id", this));
     std::vector<FieldBinding> bindings = ModbusGeneralBindings(ModbusKind::RTU);
     bindings.insert(bindings.end(), {
                                         {"cbComPort1", "com_port1", &kPort},

@@ -63,9 +63,11 @@ ZMDriverModbusTCPEditorWidget::ZMDriverModbusTCPEditorWidget(ZMCoreBaseElement* 
     body->addWidget(reset);
     body->addStretch(1);
     Retranslate();
-    for (const char* name : {"leDeviceID", "lePort1", "lePort2"})
-        findChild<QLineEdit*>(QLatin1String(name))->setValidator(new ZMUIntValidator(this));
     using namespace zm_driver_pages;
+    findChild<QLineEdit*>(QStringLiteral("leDeviceID"))
+        ->setValidator(RowRangeValidator<ZMDriverModbusTCPSettings>("device_id", this));
+    for (const char* name : {"lePort1", "lePort2"})
+        findChild<QLineEdit*>(QLatin1String(name))->setValidator(new ZMUIntValidator(this));
     std::vector<FieldBinding> bindings = ModbusGeneralBindings(ModbusKind::TCP);
     bindings.insert(bindings.end(), {
                                         {"leIPAddress1", "ip_address1", &kLineText},

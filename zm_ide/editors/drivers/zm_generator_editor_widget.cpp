@@ -54,13 +54,13 @@ ZMGeneratorEditorWidget::ZMGeneratorEditorWidget(ZMCoreBaseElement* element, QWi
     kind->setEnabled(false);
     m_pPeriod = new ZMSpinBox(general);
     m_pPeriod->setObjectName(QStringLiteral("sbPeriodMs"));
-    m_pPeriod->setRange(1, 10000000);
+    zm_driver_pages::TakeRowRange<ZMGeneratorSettings>(m_pPeriod, "period_ms");
     m_pPhase = new ZMSpinBox(general);
     m_pPhase->setObjectName(QStringLiteral("sbPhase"));
-    m_pPhase->setRange(0, 16777215);
+    zm_driver_pages::TakeRowRange<ZMGeneratorSettings>(m_pPhase, "phase");
     m_pAmplitude = new ZMDoubleSpinBox(general);
     m_pAmplitude->setObjectName(QStringLiteral("dsbAmplitude"));
-    m_pAmplitude->setRange(0, 65535);
+    zm_driver_pages::TakeRowRange<ZMGeneratorSettings>(m_pAmplitude, "amplitude");
     m_pAmplitude->setDecimals(2);
     m_pFrequency = new ZMDoubleSpinBox(general);
     m_pFrequency->setObjectName(QStringLiteral("dsbFrequency"));

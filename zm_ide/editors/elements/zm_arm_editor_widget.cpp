@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
 const char* const kContext = "ZMARMEditorTabGeneralWidget";
@@ -61,11 +63,15 @@ const char* const kDurations[] = {"Read only",
                                   "1 year (T_erase=10 days)",
                                   "3 years (T_erase=10 days)",
                                   "TEST 15 min(T_erase=1 min)"};
+static_assert(std::size(kDurations) + 1 == ZMARMSettings::kArchiveDurationChoices,
+              "the stored index spans the list and its \"Not control\"");
 
 const char* const kSizes[] = {
     "128MB/ >1min", "256MB/ >5min", "512MB/ >10min", "1GB/ >15min", "2GB/ >30min", "4GB/ >1h",
     "8GB/ >1h",     "32GB/ >1h",    "64GB",          "128GB",       "256GB",       "512GB",
     "1TB",          "2Tb",          "4TB",           "TEST 32MB",   "TEST 64MB"};
+static_assert(std::size(kSizes) + 1 == ZMARMSettings::kArchiveSizeChoices,
+              "the stored index spans the list and its \"Not control\"");
 
 const QString kOctet = QStringLiteral("(?:[0-1]?[0-9]?[0-9]|2[0-4][0-9]|25[0-5])");
 const QString kPort =

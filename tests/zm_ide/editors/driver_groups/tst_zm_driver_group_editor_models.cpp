@@ -64,6 +64,7 @@ private slots:
     void aCellEditRecordsOneStepThatUndoesAndRedoes();
     void anEqualValueRecordsNothing();
     void numbersAFieldCannotHoldAreRefused();
+    void generatorCellsTakeOnlyWhatTheSettingsKeep();
     void renamingByTemplate_data();
     void renamingByTemplate();
     void aBulkRenameReportsClashesInOneSummary();
@@ -204,6 +205,31 @@ void DriverGroupModelsTest::numbersAFieldCannotHoldAreRefused()
     QCOMPARE(gen(p.generators, 0).PeriodMS(), 1000);
     QVERIFY(!rw->isUndo());
     QVERIFY(!g->isUndo());
+}
+
+// The phase and the period cells offer what a project file keeps: the plug-in's 0 to 360 degrees
+// and the editor page's longest period.
+void DriverGroupModelsTest::generatorCellsTakeOnlyWhatTheSettingsKeep()
+{
+    Project p;
+    p.fill(p.generators, T::Generator1, QStringLiteral("G"), 1);
+    ZMDriverTableGroupModel* g = Project::model(p.generators);
+    const struct
+    {
+        int column;
+        int value;
+    } refused[] = {{4, 361}, {4, -1}, {2, 10000001}};
+    for (const auto& c : refused) {
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QVERIFY(!g->setData(g->index(0, c.column), c.value));
+        QTRY_VERIFY(box->shown);
+    }
+    QCOMPARE(gen(p.generators, 0).Phase(), 0);
+    QCOMPARE(gen(p.generators, 0).PeriodMS(), 1000);
+    QVERIFY(g->setData(g->index(0, 4), 360));
+    QCOMPARE(gen(p.generators, 0).Phase(), 360);
+    QVERIFY(g->setData(g->index(0, 2), 10000000));
+    QCOMPARE(gen(p.generators, 0).PeriodMS(), 10000000);
 }
 
 void DriverGroupModelsTest::renamingByTemplate_data()

@@ -203,9 +203,9 @@ private slots:
         QCOMPARE(tcp->GetSettings().DeviceID(), 0);
         id->setText("");
         QCOMPARE(tcp->GetSettings().DeviceID(), 0);
-        id->setText("2147483647");
-        id->setText("21474836470");
-        QCOMPARE(tcp->GetSettings().DeviceID(), 2147483647);
+        id->setText("255");
+        id->setText("256"); // beyond the one byte a request carries: refused
+        QCOMPARE(tcp->GetSettings().DeviceID(), 255);
         id->clear();
         QTest::keyClicks(id, "-a1");
         QCOMPARE(id->text(), QString("1"));
@@ -480,6 +480,29 @@ private slots:
         QCOMPARE(saw->GetSettings().PeriodMS(), 1);
         child<QDoubleSpinBox>(page.get(), "dsbAmplitude")->setValue(12.5);
         QCOMPARE(saw->GetSettings().Amplitude(), 12.5);
+    }
+
+    // The page offers no phase the plug-in refuses (0 to 360 degrees), no negative amplitude and
+    // no period a project file would not keep.
+    void generatorSpinBoxesOfferWhatTheSettingsKeep()
+    {
+        ZMCoreBaseElement* source =
+            m_pProject->add(m_pProject->m_pSources, ZMElementType::Generator_Source);
+        ZMCoreBaseElement* group = m_pProject->add(source, ZMElementType::Group_Generators);
+        auto* sine = static_cast<ZMCoreGeneratorElement*>(
+            m_pProject->add(group, ZMElementType::Generator, "Sine"));
+        auto page = openPage<ZMGeneratorEditorWidget>(*m_pProject, sine, m_Tabs);
+        auto* phase = child<QSpinBox>(page.get(), "sbPhase");
+        QCOMPARE(phase->minimum(), 0);
+        QCOMPARE(phase->maximum(), 360);
+        phase->setValue(400);
+        QCOMPARE(sine->GetSettings().Phase(), 360);
+        auto* amplitude = child<QDoubleSpinBox>(page.get(), "dsbAmplitude");
+        QCOMPARE(amplitude->minimum(), 0.0);
+        QCOMPARE(amplitude->maximum(), 65535.0);
+        auto* period = child<QSpinBox>(page.get(), "sbPeriodMs");
+        QCOMPARE(period->minimum(), 1);
+        QCOMPARE(period->maximum(), 10000000);
     }
 
     void generatorNamesAreUniqueInTheGroup()

@@ -177,10 +177,10 @@ QString shown(QWidget* control)
 }
 
 // Typed as the user types: the first of a few texts the line's validator takes whole that differs
-// from what it shows.
+// from what it shows ("42" for a number whose range ends below 4321, as a Modbus device id).
 bool typeOther(QLineEdit* line)
 {
-    for (const char* candidate : {"4321", "10.9.8.7", "10.9.8.7:15", "Pump 2"}) {
+    for (const char* candidate : {"4321", "42", "10.9.8.7", "10.9.8.7:15", "Pump 2"}) {
         QString text = QString::fromLatin1(candidate);
         int position = 0;
         if (text == line->text() ||

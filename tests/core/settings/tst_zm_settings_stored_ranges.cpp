@@ -1,0 +1,190 @@
+// The numbers the tables of the drivers, tags and variables read from a project
+// file stay within the values their fields mean: a stored value past either end loads as that
+// end, with one warning naming the element, the key, the stored value and the one used, and is
+// saved as the value used; a value inside loads unchanged without a word. An index into a fixed
+// list (a time-out, a data type, a direction) is such a value too: one the list does not hold is
+// never handed on silently as some other entry.
+
+#include "core/base/zm_core_property_tree.h"
+#include "core/settings/zm_database_settings.h"
+#include "core/settings/zm_driver_modbus_register_settings.h"
+#include "core/settings/zm_driver_modbus_rtu_settings.h"
+#include "core/settings/zm_driver_modbus_tcp_settings.h"
+#include "core/settings/zm_driver_rw_tag_settings.h"
+#include "core/settings/zm_filter_settings.h"
+#include "core/settings/zm_generator_settings.h"
+#include "core/settings/zm_program_fbd_variable_settings.h"
+#include "core/settings/zm_program_st_variable_settings.h"
+#include "core/settings/zm_screen_variable_settings.h"
+#include "core/settings/zm_system_variable_settings.h"
+#include "core/settings/zm_variable_settings.h"
+#include "tests/core/zm_workstation_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using ptree = boost::property_tree::ptree;
+using StoredRangesTest = zm_test::WorkstationTest;
+
+// The element's node as the project file holds it: the header before the element's own
+// properties, then the one stored value.
+ptree storedNode(const char* key, const char* value)
+{
+    ptree node;
+    zm_ptree::AppendProperty(node, "id", "700");
+    zm_ptree::AppendProperty(node, "elementname", "Probe", std::string());
+    zm_ptree::AppendProperty(node, key, value);
+    return node;
+}
+
+std::string valueOf(const ptree& node, const char* key)
+{
+    for (const auto& child : node) {
+        const auto name = zm_ptree::Attribute(child.second, zm_ptree::kName);
+        const auto value = zm_ptree::Attribute(child.second, zm_ptree::kValue);
+        if (child.first == zm_ptree::kProperty && name && *name == key && value)
+            return std::string(*value);
+    }
+    return "(not saved)";
+}
+
+// The value of key as S saves it again after loading node.
+template <class S> std::string savedAgain(const ptree& node, const char* key)
+{
+    S settings;
+    settings.Load(node);
+    ptree again;
+    settings.Save(again);
+    return valueOf(again, key);
+}
+
+using Reload = std::string (*)(const ptree&, const char*);
+
+TEST_F(StoredRangesTest, AStoredNumberPastAnEndLoadsAtThatEndWithOneWarning)
+{
+    const struct
+    {
+        Reload reload;
+        const char* key;
+        const char* stored;
+        const char* used; // as saved again
+    } cases[] = {
+        // The Modbus drivers, both kinds, with their external-data part.
+        {&savedAgain<ZMDriverModbusTCPSettings>, "timeout", "12", "11"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "timeout", "-1", "0"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "poll_cycle", "99", "5"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "device_id", "256", "255"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "-3", "0"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "permutation", "4", "3"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "70000", "65535"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "count_bit_frame1", "10", "9"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "count_stop_bit2", "4", "3"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "modbus_type", "2", "1"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "adapter", "256", "255"},
+        // The tags, with their processing part.
+        {&savedAgain<ZMDriverRWTagSettings>, "direction", "3", "2"},
+        {&savedAgain<ZMDriverRWTagSettings>, "format", "-1", "0"},
+        {&savedAgain<ZMDriverRWTagSettings>, "execute", "2", "1"},
+        {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "65536", "65535"},
+        {&savedAgain<ZMDriverModbusRegisterSettings>, "address", "-1", "0"},
+        {&savedAgain<ZMDriverModbusRegisterSettings>, "borders_message_log", "-2", "-1"},
+        {&savedAgain<ZMSQLDatabaseSettings>, "message_log_index", "-5", "-1"},
+        {&savedAgain<ZMFilterSettings>, "filter_usage", "5", "1"},
+        // The generator: the plug-in takes 0 to 360 degrees and no negative amplitude.
+        {&savedAgain<ZMGeneratorSettings>, "phase", "361", "360"},
+        {&savedAgain<ZMGeneratorSettings>, "phase", "-370", "0"},
+        {&savedAgain<ZMGeneratorSettings>, "period_ms", "0", "1"},
+        {&savedAgain<ZMGeneratorSettings>, "amplitude", "-0.5", "0"},
+        {&savedAgain<ZMGeneratorSettings>, "amplitude", "70000", "65535"},
+        // Variables of the project, of screens and of programs: data types and directions.
+        {&savedAgain<ZMVariableSettings>, "dimension", "14", "13"},
+        {&savedAgain<ZMVariableSettings>, "dimension", "-1", "0"},
+        {&savedAgain<ZMScreenVariableSettings>, "dimension", "99", "13"},
+        {&savedAgain<ZMProgramFBDVariableSettings>, "direction", "3", "2"},
+        {&savedAgain<ZMProgramFBDVariableSettings>, "dimension", "2147483647", "13"},
+        {&savedAgain<ZMProgramSTVariableSettings>, "direction", "-1", "0"},
+        // The system variables and a Modbus driver's status variable: places in their lists.
+        {&savedAgain<ZMSystemVariableSettings>, "parameter", "7", "6"},
+        {&savedAgain<ZMSystemMessageVariableSettings>, "filter_index", "-9", "-1"},
+        {&savedAgain<ZMSystemMessageVariableSettings>, "filter_usage", "2", "1"},
+        {&savedAgain<ZMDriverModbusErrorSettings>, "parameter", "2", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
+        m_lMessages.clear();
+        EXPECT_EQ(c.reload(storedNode(c.key, c.stored), c.key), c.used);
+        ASSERT_EQ(m_lMessages.size(), 1);
+        EXPECT_EQ(m_lMessages.first().first, ZMCoreMessageKind::Warning);
+        const QString& warning = m_lMessages.first().second;
+        for (const QString& named :
+             {QStringLiteral("\"Probe\" (id 700)"), QStringLiteral("\"%1\"").arg(c.key),
+              QStringLiteral("holds %1,").arg(c.stored), QStringLiteral("%1 is used").arg(c.used)})
+            EXPECT_TRUE(warning.contains(named))
+                << warning.toStdString() << " lacks " << named.toStdString();
+    }
+}
+
+TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWord)
+{
+    const struct
+    {
+        Reload reload;
+        const char* key;
+        const char* stored;
+    } cases[] = {
+        {&savedAgain<ZMDriverModbusTCPSettings>, "timeout", "11"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "device_id", "0"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "65535"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "count_bit_frame2", "0"},
+        {&savedAgain<ZMDriverRWTagSettings>, "w0", "-2147483648"},
+        {&savedAgain<ZMDriverRWTagSettings>, "w3", "2147483647"},
+        {&savedAgain<ZMDriverRWTagSettings>, "hl", "-1.0000000000000001e-05"},
+        {&savedAgain<ZMSQLDatabaseSettings>, "hyst", "-2.5"},
+        {&savedAgain<ZMDriverModbusRegisterSettings>, "borders_message_log", "4000000000"},
+        {&savedAgain<ZMGeneratorSettings>, "phase", "360"},
+        {&savedAgain<ZMGeneratorSettings>, "period_ms", "10000000"},
+        {&savedAgain<ZMVariableSettings>, "dimension", "13"},
+        {&savedAgain<ZMSystemVariableSettings>, "parameter", "-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
+        m_lMessages.clear();
+        EXPECT_EQ(c.reload(storedNode(c.key, c.stored), c.key), c.stored);
+        EXPECT_TRUE(m_lMessages.isEmpty()) << m_lMessages.first().second.toStdString();
+    }
+}
+
+// The Modbus plug-ins take the time-out and the poll cycle as texts of their lists: an index the
+// list does not hold reaches them as the list's nearer end, after the one warning, and not as
+// another entry without a word.
+TEST_F(StoredRangesTest, AnUnknownTimeOutOrPollCycleIndexReachesThePlugInAsTheNearerEnd)
+{
+    const struct
+    {
+        const char* key;
+        const char* stored;
+        const char* handed;
+    } cases[] = {
+        {"timeout", "12", "60000"},
+        {"timeout", "-7", "50"},
+        {"poll_cycle", "6", "5"},
+        {"poll_cycle", "-1", "0.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
+        m_lMessages.clear();
+        ZMDriverModbusTCPSettings settings;
+        settings.Load(storedNode(c.key, c.stored));
+        ptree parameters;
+        settings.PluginParameters(parameters);
+        EXPECT_EQ(parameters.get<std::string>(std::string("<xmlattr>.") + c.key), c.handed);
+        ASSERT_EQ(m_lMessages.size(), 1);
+        EXPECT_TRUE(m_lMessages.first().second.contains(QStringLiteral("\"%1\"").arg(c.key)))
+            << m_lMessages.first().second.toStdString();
+    }
+}
+
+} // namespace
