@@ -149,6 +149,12 @@ enum TierHandler : Zm::uint16_t
     kTierBind,
     kTierRefLoad,
     kTierRefStore,
+    // The common pairs of them (FuseTierReferences): MOV $POP #A0 with the MOVA of A0 into a
+    // reference behind it, as a function's body takes a reference argument; a MOVA of a
+    // variable, and a MOV through a reference, into A0 with its push behind it.
+    kTierBindPop,
+    kTierAddressPush,
+    kTierRefLoadPush,
     // An integer step: an operator of IsWholeCode of a slot or a literal each, with each of the
     // ends above.
     kTierIntegerFirst,
@@ -586,6 +592,7 @@ struct Tier
     // The main body's variables by their index in the global set: their slots, -1 for those
     // the tier does not hold; and the global set's serial in this run, which references name.
     std::vector<Zm::int32_t> globalSlots;
+    std::vector<Zm::uint8_t> globalTypes;
     Zm::uint64_t globalSerial = 0;
 };
 
@@ -599,8 +606,32 @@ double TierReferenceOf(const Tier& tier, const TierFrame* frames, const TierFram
                        const Zm::int64_t* slots, Zm::int64_t at);
 // The slot of the variable a reference of the type names among those calls, one of that type
 // that the tier holds; kTierNoReference where it names none such.
-Zm::int64_t TierSlotOfReference(const Tier& tier, const TierFrame* frames, const TierFrame* top,
-                                const Zm::int64_t* slots, double reference, Zm::uint8_t type);
+inline Zm::int64_t TierSlotOfReference(const Tier& tier, const TierFrame* frames,
+                                       const TierFrame* top, const Zm::int64_t* slots,
+                                       double reference, Zm::uint8_t type)
+{
+    Zm::uint32_t serial = 0;
+    std::size_t index = 0;
+    if (!SplitReference(reference, serial, index) || serial == 0)
+        return kTierNoReference;
+    // As the execution form resolves it: the calls from the innermost out, then the globals.
+    for (const TierFrame* frame = top; frame != frames;) {
+        --frame;
+        if (static_cast<Zm::uint32_t>(frame->serial) != serial)
+            continue;
+        const TierFunction& f = *frame->call->function;
+        if (index >= f.referableTypes.size() || f.referableTypes[index] != type)
+            return kTierNoReference;
+        return (frame->callerBase - slots) + frame->call->frameAt + kTierVarBase +
+               static_cast<Zm::int64_t>(index);
+    }
+    if (static_cast<Zm::uint32_t>(tier.globalSerial) != serial || index >= tier.globalSlots.size())
+        return kTierNoReference;
+    const Zm::int32_t slot = tier.globalSlots[index];
+    if (slot < 0 || tier.globalTypes[index] != type)
+        return kTierNoReference;
+    return slot;
+}
 
 } // namespace code
 

@@ -647,6 +647,39 @@ void FuseTierReturns(Tier& tier, const std::vector<Zm::int32_t>& unitOf)
     }
 }
 
+// The pairs of a reference operation and the one behind it whose only way in it is, as the
+// compiler writes them around a call (FuseTierReferences): each runs as one operation, which
+// hands over at the first before it changes anything.
+void FuseTierReferences(Tier& tier)
+{
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);
+    const TierOp* const ops = tier.ops.data();
+    for (std::size_t k = 1; k < tier.ops.size(); ++k) {
+        TierOp& t = tier.ops[k];
+        const TierOp& next = *t.nextOp;
+        if (t.nextOp == ops ||
+            leadingInto[static_cast<std::size_t>(t.nextOp - ops)] != static_cast<Zm::int32_t>(k))
+            continue;
+        const bool pushesA0 = next.entry == kTierPushRegister && next.x.reg == 0;
+        Zm::uint16_t entry = kTierHandOver;
+        if (t.entry == kTierLoad && t.x.kind == kSrcPop && !t.push && t.to < 0 &&
+            t.branch == kNoBranch && next.entry == kTierBind && next.reg == 0)
+            entry = kTierBindPop;
+        else if (t.entry == kTierAddress && t.reg == 0 && pushesA0)
+            entry = kTierAddressPush;
+        else if (t.entry == kTierRefLoad && t.reg == 0 && pushesA0)
+            entry = kTierRefLoadPush;
+        if (entry == kTierHandOver)
+            continue;
+        if (entry == kTierBindPop)
+            t.x = next.x;
+        t.entry = entry;
+        t.count = 2;
+        t.next = next.next;
+        t.nextOp = next.nextOp;
+    }
+}
+
 // An all-UDINT pair stored, with no jump behind it, whose A0 the all-UDINT pairs behind it
 // write again before anything reads it: into their temporaries, then one stored. None of them
 // can fail or take a pass of the budget, so that no hand-over comes between.
@@ -1100,8 +1133,11 @@ void CZM_STInterpretator_Code::BuildTier()
                 source->slot = constantsAt + source->slot - kTierMainConstant;
     tier->mainSize = constantsAt + static_cast<Zm::int32_t>(tier->mainConstants.size());
     tier->globalSlots.assign(globals_.size(), -1);
-    for (std::size_t i = 0; i < tier->globals.size(); ++i)
+    tier->globalTypes.assign(globals_.size(), 0);
+    for (std::size_t i = 0; i < tier->globals.size(); ++i) {
         tier->globalSlots[tier->globals[i]->index] = kTierVarBase + static_cast<Zm::int32_t>(i);
+        tier->globalTypes[tier->globals[i]->index] = tier->globals[i]->type;
+    }
     FuseTierCalls(*tier, [&](Zm::int32_t k) {
         return unitOf[k] == kMainUnit ? tier->mainSize : tier->functions[unitOf[k]].size;
     });
@@ -1113,6 +1149,7 @@ void CZM_STInterpretator_Code::BuildTier()
     FuseTierCarried(*tier);
     FuseTierRealPairs(*tier);
     FuseTierReturns(*tier, unitOf);
+    FuseTierReferences(*tier);
     LeaveTierA0(*tier);
     LayTierCalls(*tier);
     LayTierLoops(*tier);
@@ -1339,32 +1376,6 @@ double code::TierReferenceOf(const Tier& tier, const TierFrame* frames, const Ti
                                  static_cast<std::size_t>(at - start - kTierVarBase));
     }
     return MakeReference(tier.globalSerial, tier.globals[at - kTierVarBase]->index);
-}
-
-Zm::int64_t code::TierSlotOfReference(const Tier& tier, const TierFrame* frames,
-                                      const TierFrame* top, const Zm::int64_t* slots,
-                                      double reference, Zm::uint8_t type)
-{
-    Zm::uint32_t serial = 0;
-    std::size_t index = 0;
-    if (!SplitReference(reference, serial, index) || serial == 0)
-        return kTierNoReference;
-    // As the execution form resolves it: the calls from the innermost out, then the globals.
-    for (const TierFrame* frame = top; frame != frames;) {
-        --frame;
-        if (static_cast<Zm::uint32_t>(frame->serial) != serial)
-            continue;
-        const TierFunction& f = *frame->call->function;
-        if (index >= f.referableTypes.size() || f.referableTypes[index] != type)
-            return kTierNoReference;
-        return TierFrameStart(*frame, slots) + kTierVarBase + static_cast<Zm::int64_t>(index);
-    }
-    if (static_cast<Zm::uint32_t>(tier.globalSerial) != serial || index >= tier.globalSlots.size())
-        return kTierNoReference;
-    const Zm::int32_t slot = tier.globalSlots[index];
-    if (slot < 0 || tier.globals[slot - kTierVarBase]->type != type)
-        return kTierNoReference;
-    return slot;
 }
 
 void CZM_STInterpretator_Code::TierWriteBack()

@@ -169,7 +169,7 @@ inline bool SplitReference(double reference, Zm::uint32_t& serial, std::size_t& 
 {
     if (!(reference >= 0.0) || reference >= 9007199254740992.0)
         return false;
-    const auto whole = static_cast<Zm::uint64_t>(reference);
+    const auto whole = static_cast<Zm::int64_t>(reference);
     if (static_cast<double>(whole) != reference)
         return false;
     serial = static_cast<Zm::uint32_t>(whole >> kReferenceIndexBits);
