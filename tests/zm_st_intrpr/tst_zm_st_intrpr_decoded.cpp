@@ -1035,13 +1035,16 @@ TEST(StInterpreterDecoded, ReferencesRunAlike)
         "p := p + d; q := q * 3; RESULT := p - q; p := p - 1; END_FUNCTION\n"
         "PROGRAM P VAR a : DINT := 5; b : DINT := 2; r : DINT; s : DINT; END_VAR\n"
         "r := Twice(1, a, a); s := b + Twice(b, b, a) * 10; END_PROGRAM\n",
-        // Passed on through two calls, one of them in a loop, into the main body's variables.
+        // Passed on through two calls, one of them in a loop, into the main body's variables
+        // and into a function's own.
         "FUNCTION Inc : BOOL VAR_REF v : INT; END_VAR v := v + 1; END_FUNCTION\n"
         "FUNCTION Many : INT VAR_ARG n : INT; END_VAR VAR_REF w : INT; c : INT; END_VAR\n"
         "VAR i : INT; END_VAR FOR i := 1 TO n DO Inc(w); Inc(c); END_FOR; Inc(c);\n"
         "RESULT := w * 100 + c; END_FUNCTION\n"
+        "FUNCTION Outer : INT VAR m : INT := 7; k : INT; END_VAR\n"
+        "RESULT := Many(3, m, k) + m * 10 + k; END_FUNCTION\n"
         "PROGRAM P VAR x : INT := 3; y : INT; r : INT; END_VAR\n"
-        "r := Many(4, x, y); r := r + Many(2, y, y); END_PROGRAM\n",
+        "r := Many(4, x, y); r := r + Many(2, y, y); r := r + Outer(); END_PROGRAM\n",
         // References of the other types: stores into each converted as an assignment is.
         "FUNCTION Mix : LREAL VAR_ARG f : LREAL; END_VAR\n"
         "VAR_REF l : LREAL; s : REAL; u : UDINT; b : BOOL; k : SINT; END_VAR\n"
@@ -1130,6 +1133,13 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "FUNCTION On : BOOL VAR_REF y : DINT; END_VAR VAR j : LREAL; END_VAR j := 2.5; Up(y);\n"
         "END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT x : DINT; END_VAR x := 1; On(x); END_PROGRAM\n",
+        // The same into a function's own variable, stopped with three calls open.
+        "FUNCTION Up : BOOL VAR_REF x : DINT; END_VAR VAR k : DINT; END_VAR\n"
+        "WHILE x > 0 DO x := x + 1; k := k + 1; END_WHILE; END_FUNCTION\n"
+        "FUNCTION On : BOOL VAR_REF y : DINT; END_VAR VAR j : LREAL; END_VAR j := 2.5; Up(y);\n"
+        "END_FUNCTION\n"
+        "FUNCTION Own : DINT VAR n : DINT; END_VAR n := 1; On(n); RESULT := n; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR x := Own(); END_PROGRAM\n",
         "FUNCTION Order : BOOL VAR_REF a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
         "IF a > b THEN t := a; a := b; b := t; END_IF; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT x : DINT; y : DINT; END_VAR\n"
