@@ -606,9 +606,9 @@ double TierReferenceOf(const Tier& tier, const TierFrame* frames, const TierFram
                        const Zm::int64_t* slots, Zm::int64_t at);
 // The slot of the variable a reference of the type names among those calls, one of that type
 // that the tier holds; kTierNoReference where it names none such.
-inline Zm::int64_t TierSlotOfReference(const Tier& tier, const TierFrame* frames,
-                                       const TierFrame* top, const Zm::int64_t* slots,
-                                       double reference, Zm::uint8_t type)
+ZM_ST_INLINE Zm::int64_t TierSlotOfReference(const Tier& tier, const TierFrame* frames,
+                                             const TierFrame* top, const Zm::int64_t* slots,
+                                             double reference, Zm::uint8_t type)
 {
     Zm::uint32_t serial = 0;
     std::size_t index = 0;

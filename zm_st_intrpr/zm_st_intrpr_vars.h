@@ -159,13 +159,13 @@ private:
 // set (its low 32 bits) and the index of the variable in it (below 2^21), as one whole number.
 inline constexpr int kReferenceIndexBits = 21;
 
-inline double MakeReference(Zm::uint64_t serial, std::size_t index)
+ZM_ST_INLINE double MakeReference(Zm::uint64_t serial, std::size_t index)
 {
     return static_cast<double>(((serial & 0xFFFFFFFFu) << kReferenceIndexBits) + index);
 }
 
 // False for anything but a whole number of 0 to 2^53 - 1.
-inline bool SplitReference(double reference, Zm::uint32_t& serial, std::size_t& index)
+ZM_ST_INLINE bool SplitReference(double reference, Zm::uint32_t& serial, std::size_t& index)
 {
     if (!(reference >= 0.0) || reference >= 9007199254740992.0)
         return false;
