@@ -133,6 +133,59 @@ const Algorithm kAlgorithms[] = {
      "local a = 0.5 - 4.0 * x - 0.1 * v v = v + a * 0.001 x = x + v * 0.001 "
      "r = r + x * x / (1.0 + v * v) end return r end",
      zm_st_bench_c::LReals, 20000},
+    // Helpers that update their caller's variables through VAR_REF parameters, which Lua writes
+    // as a function returning the new values: eight values sorted by a network of 19
+    // compare-and-swap calls, and a bare call with one reference; beside them a function of
+    // three LREAL arguments and the same over DINT.
+    {"sort8",
+     "FUNCTION Order : BOOL VAR_REF a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+     "IF a > b THEN t := a; a := b; b := t; END_IF; END_FUNCTION\n"
+     "PROGRAM Sort8 VAR_OUTPUT r : DINT; END_VAR VAR n : DINT; v0 : DINT; v1 : DINT;\n"
+     "v2 : DINT; v3 : DINT; v4 : DINT; v5 : DINT; v6 : DINT; v7 : DINT; END_VAR\n"
+     "r := 0; FOR n := 1 TO 300 DO\n"
+     "v0 := (n * 37) MOD 101; v1 := (n * 53) MOD 101; v2 := (n * 71) MOD 101;\n"
+     "v3 := (n * 13) MOD 101; v4 := (n * 89) MOD 101; v5 := (n * 29) MOD 101;\n"
+     "v6 := (n * 61) MOD 101; v7 := (n * 43) MOD 101;\n"
+     "Order(v0, v2); Order(v1, v3); Order(v4, v6); Order(v5, v7); Order(v0, v4);\n"
+     "Order(v1, v5); Order(v2, v6); Order(v3, v7); Order(v0, v1); Order(v2, v3);\n"
+     "Order(v4, v5); Order(v6, v7); Order(v2, v4); Order(v3, v5); Order(v1, v4);\n"
+     "Order(v3, v6); Order(v1, v2); Order(v3, v4); Order(v5, v6);\n"
+     "r := r + v0 + v3 * 3 + v7 * 7 - v4; END_FOR; END_PROGRAM\n",
+     "local function order(a, b) if a > b then return b, a end return a, b end "
+     "function run() local r = 0 for n = 1, 300 do "
+     "local v0, v1, v2, v3 = (n * 37) % 101, (n * 53) % 101, (n * 71) % 101, (n * 13) % 101 "
+     "local v4, v5, v6, v7 = (n * 89) % 101, (n * 29) % 101, (n * 61) % 101, (n * 43) % 101 "
+     "v0, v2 = order(v0, v2) v1, v3 = order(v1, v3) v4, v6 = order(v4, v6) "
+     "v5, v7 = order(v5, v7) v0, v4 = order(v0, v4) v1, v5 = order(v1, v5) "
+     "v2, v6 = order(v2, v6) v3, v7 = order(v3, v7) v0, v1 = order(v0, v1) "
+     "v2, v3 = order(v2, v3) v4, v5 = order(v4, v5) v6, v7 = order(v6, v7) "
+     "v2, v4 = order(v2, v4) v3, v5 = order(v3, v5) v1, v4 = order(v1, v4) "
+     "v3, v6 = order(v3, v6) v1, v2 = order(v1, v2) v3, v4 = order(v3, v4) "
+     "v5, v6 = order(v5, v6) r = r + v0 + v3 * 3 + v7 * 7 - v4 end return r end",
+     zm_st_bench_c::Sort8, 300},
+    {"reference",
+     "FUNCTION Bump : BOOL VAR_REF x : DINT; END_VAR x := (x * 3 + 1) AND 65535; END_FUNCTION\n"
+     "PROGRAM Bumps VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+     "r := 0; FOR i := 1 TO 20000 DO Bump(r); END_FOR; END_PROGRAM\n",
+     "local function bump(x) return (x * 3 + 1) & 65535 end "
+     "function run() local r = 0 for i = 1, 20000 do r = bump(r) end return r end",
+     zm_st_bench_c::Bumps, 20000},
+    {"lcall3",
+     "FUNCTION Mix : LREAL VAR_ARG a : LREAL; b : LREAL; c : LREAL; END_VAR\n"
+     "RESULT := a * b + c; END_FUNCTION\n"
+     "PROGRAM LMixes VAR_OUTPUT r : LREAL; END_VAR VAR i : DINT; END_VAR\n"
+     "r := 0.0; FOR i := 1 TO 20000 DO r := Mix(r, 0.5, 1.25); END_FOR; END_PROGRAM\n",
+     "local function mix(a, b, c) return a * b + c end "
+     "function run() local r = 0.0 for i = 1, 20000 do r = mix(r, 0.5, 1.25) end return r end",
+     zm_st_bench_c::LMixes, 20000},
+    {"dcall3",
+     "FUNCTION Mix : DINT VAR_ARG a : DINT; b : DINT; c : DINT; END_VAR\n"
+     "RESULT := a * b + c; END_FUNCTION\n"
+     "PROGRAM DMixes VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+     "r := 0; FOR i := 1 TO 20000 DO r := Mix(r, -1, 3); END_FOR; END_PROGRAM\n",
+     "local function mix(a, b, c) return a * b + c end "
+     "function run() local r = 0 for i = 1, 20000 do r = mix(r, -1, 3) end return r end",
+     zm_st_bench_c::DMixes, 20000},
 };
 
 // The results of the three forms agree: exactly for whole numbers, to rounding for reals.

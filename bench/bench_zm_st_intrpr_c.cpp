@@ -153,4 +153,70 @@ double LReals(int n)
     return r;
 }
 
+static void Order(std::int32_t& a, std::int32_t& b)
+{
+    if (a > b) {
+        const std::int32_t t = a;
+        a = b;
+        b = t;
+    }
+}
+
+double Sort8(int n)
+{
+    static const int kNetwork[][2] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6},
+                                      {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}, {2, 4}, {3, 5},
+                                      {1, 4}, {3, 6}, {1, 2}, {3, 4}, {5, 6}};
+    static const std::int32_t kFactors[] = {37, 53, 71, 13, 89, 29, 61, 43};
+    std::int32_t r = 0;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        std::int32_t v[8];
+        for (int j = 0; j < 8; ++j)
+            v[j] = (k * kFactors[j]) % 101;
+        for (const auto& pair : kNetwork)
+            Order(v[pair[0]], v[pair[1]]);
+        r = r + v[0] + v[3] * 3 + v[7] * 7 - v[4];
+    }
+    return r;
+}
+
+static void Bump(std::int32_t& x)
+{
+    x = (x * 3 + 1) & 65535;
+}
+
+double Bumps(int n)
+{
+    std::int32_t r = 0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        Bump(r);
+    return r;
+}
+
+static double Mix(double a, double b, double c)
+{
+    return a * b + c;
+}
+
+double LMixes(int n)
+{
+    double r = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        r = Mix(r, 0.5, 1.25);
+    return r;
+}
+
+static std::int32_t Mix(std::int32_t a, std::int32_t b, std::int32_t c)
+{
+    return a * b + c;
+}
+
+double DMixes(int n)
+{
+    std::int32_t r = 0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        r = Mix(r, -1, 3);
+    return r;
+}
+
 } // namespace zm_st_bench_c

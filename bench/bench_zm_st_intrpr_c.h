@@ -16,5 +16,9 @@ double Reals(int n);
 double Bits(int n);
 double Takeuchi(int n);
 double LReals(int n);
+double Sort8(int n);
+double Bumps(int n);
+double LMixes(int n);
+double DMixes(int n);
 
 } // namespace zm_st_bench_c

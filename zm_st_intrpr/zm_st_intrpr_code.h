@@ -377,6 +377,11 @@ private:
                       code::TierSource& out) const;
     bool TierVariable(code::Tier& tier, Zm::int32_t unit, const code::Source& source,
                       code::TierSource& out) const;
+    bool TierSlotOf(code::Tier& tier, Zm::int32_t unit, const Var* var,
+                    code::TierSource& out) const;
+    // A MOVA, or a MOV through a reference, laid into the tier as operation k; false where the
+    // tier leaves it to the execution form.
+    bool LayTierReference(code::Tier& tier, Zm::int32_t k, Zm::int32_t unit);
     std::unique_ptr<code::Tier, code::TierDeleter> tier_;
 };
 

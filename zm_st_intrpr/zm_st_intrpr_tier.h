@@ -139,6 +139,22 @@ enum TierHandler : Zm::uint16_t
     // (LayTierLoops); quiet: with A0 left to the body on the way into it.
     kTierForStepUpOneKept,
     kTierForStepUpOneKeptQuiet,
+    // A function's references (VAR_REF), whose slot holds the place in the slots (from their
+    // start) of the variable it refers to, -1 before it refers to one: MOVA of a variable into a
+    // register, the reference the execution form makes to it; MOVA of a reference into a
+    // register, the reference it holds passed on; MOVA of a register into a reference, the
+    // variable found; a MOV through a reference into a register, and of a register through one.
+    kTierAddress,
+    kTierAddressOn,
+    kTierBind,
+    kTierRefLoad,
+    kTierRefStore,
+    // The common pairs of them (FuseTierReferences): MOV $POP #A0 with the MOVA of A0 into a
+    // reference behind it, as a function's body takes a reference argument; a MOVA of a
+    // variable, and a MOV through a reference, into A0 with its push behind it.
+    kTierBindPop,
+    kTierAddressPush,
+    kTierRefLoadPush,
     // An integer step: an operator of IsWholeCode of a slot or a literal each, with each of the
     // ends above.
     kTierIntegerFirst,
@@ -295,9 +311,14 @@ ZM_ST_INLINE double DoubleOfSlot(Zm::int64_t bits)
     return value;
 }
 
+// A reference's slot before it refers to a variable.
+inline constexpr Zm::int64_t kTierNoReference = -1;
+
 // A variable's value as its slot holds it, and the slot's value given back to the variable.
 inline Zm::int64_t SlotOf(const Var& var)
 {
+    if (var.kind == kKindVR)
+        return kTierNoReference;
     return var.Integral() ? var.Whole() : SlotOfDouble(var.Value());
 }
 
@@ -493,6 +514,9 @@ struct TierFunction
     std::vector<Zm::int64_t> initial;
     std::vector<Zm::int32_t> arguments; // slots the leading stores of the body fill
     std::vector<Zm::uint8_t> argumentTypes;
+    // Of each variable, its type where a reference of that type may name it (one the tier holds
+    // that is no reference itself), 0 for none.
+    std::vector<Zm::uint8_t> referableTypes;
     // The variables no argument fills, then from firstConstant on the literals of its real
     // expressions, which a frame holds in slots of their own behind its variables.
     std::vector<TierLocal> locals;
@@ -556,13 +580,58 @@ struct Tier
 
     // The state of a run.
     std::vector<Zm::int64_t> slots;
-    std::vector<Zm::uint8_t> dirty; // a slot written since its frame began
+    // A slot written since its frame began: kTierWritten by an assignment, kTierWrittenThrough
+    // by a store through a reference, which the execution form does not count as an assignment
+    // of an output.
+    std::vector<Zm::uint8_t> dirty;
     // The first depth of them are the calls being run; TierFramesFor(slots.size()) of them.
     std::vector<TierFrame> frames;
     std::size_t depth = 0;
     std::size_t offset = 0; // of the frame in use
     bool linked = false;    // the operations know their handlers' addresses
+    // The main body's variables by their index in the global set: their slots, -1 for those
+    // the tier does not hold; and the global set's serial in this run, which references name.
+    std::vector<Zm::int32_t> globalSlots;
+    std::vector<Zm::uint8_t> globalTypes;
+    Zm::uint64_t globalSerial = 0;
 };
+
+inline constexpr Zm::uint8_t kTierWritten = 1;
+inline constexpr Zm::uint8_t kTierWrittenThrough = 2;
+
+// The reference the execution form holds to the variable of slot at (from the slots' start),
+// with the calls up to top running: into the set of the call whose frame holds it, or the
+// global set.
+double TierReferenceOf(const Tier& tier, const TierFrame* frames, const TierFrame* top,
+                       const Zm::int64_t* slots, Zm::int64_t at);
+// The slot of the variable a reference of the type names among those calls, one of that type
+// that the tier holds; kTierNoReference where it names none such.
+ZM_ST_INLINE Zm::int64_t TierSlotOfReference(const Tier& tier, const TierFrame* frames,
+                                             const TierFrame* top, const Zm::int64_t* slots,
+                                             double reference, Zm::uint8_t type)
+{
+    Zm::uint32_t serial = 0;
+    std::size_t index = 0;
+    if (!SplitReference(reference, serial, index) || serial == 0)
+        return kTierNoReference;
+    // As the execution form resolves it: the calls from the innermost out, then the globals.
+    for (const TierFrame* frame = top; frame != frames;) {
+        --frame;
+        if (static_cast<Zm::uint32_t>(frame->serial) != serial)
+            continue;
+        const TierFunction& f = *frame->call->function;
+        if (index >= f.referableTypes.size() || f.referableTypes[index] != type)
+            return kTierNoReference;
+        return (frame->callerBase - slots) + frame->call->frameAt + kTierVarBase +
+               static_cast<Zm::int64_t>(index);
+    }
+    if (static_cast<Zm::uint32_t>(tier.globalSerial) != serial || index >= tier.globalSlots.size())
+        return kTierNoReference;
+    const Zm::int32_t slot = tier.globalSlots[index];
+    if (slot < 0 || tier.globalTypes[index] != type)
+        return kTierNoReference;
+    return slot;
+}
 
 } // namespace code
 

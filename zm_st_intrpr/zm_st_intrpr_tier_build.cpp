@@ -144,6 +144,8 @@ TierFunction LayTierFunction(const Function& function)
     for (std::size_t i = 0; i < f.prototype->size(); ++i) {
         const Var& var = *f.prototype->at(i);
         f.initial.push_back(SlotOf(var));
+        const bool held = var.kind != kKindVR && (var.Integral() || IsTierReal(var.type));
+        f.referableTypes.push_back(held ? var.type : 0);
         const double whole = static_cast<double>(var.Whole());
         const double value = var.Value();
         if (var.Integral() && std::memcmp(&whole, &value, sizeof whole) != 0)
@@ -645,6 +647,39 @@ void FuseTierReturns(Tier& tier, const std::vector<Zm::int32_t>& unitOf)
     }
 }
 
+// The pairs of a reference operation and the one behind it whose only way in it is, as the
+// compiler writes them around a call (FuseTierReferences): each runs as one operation, which
+// hands over at the first before it changes anything.
+void FuseTierReferences(Tier& tier)
+{
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);
+    const TierOp* const ops = tier.ops.data();
+    for (std::size_t k = 1; k < tier.ops.size(); ++k) {
+        TierOp& t = tier.ops[k];
+        const TierOp& next = *t.nextOp;
+        if (t.nextOp == ops ||
+            leadingInto[static_cast<std::size_t>(t.nextOp - ops)] != static_cast<Zm::int32_t>(k))
+            continue;
+        const bool pushesA0 = next.entry == kTierPushRegister && next.x.reg == 0;
+        Zm::uint16_t entry = kTierHandOver;
+        if (t.entry == kTierLoad && t.x.kind == kSrcPop && !t.push && t.to < 0 &&
+            t.branch == kNoBranch && next.entry == kTierBind && next.reg == 0)
+            entry = kTierBindPop;
+        else if (t.entry == kTierAddress && t.reg == 0 && pushesA0)
+            entry = kTierAddressPush;
+        else if (t.entry == kTierRefLoad && t.reg == 0 && pushesA0)
+            entry = kTierRefLoadPush;
+        if (entry == kTierHandOver)
+            continue;
+        if (entry == kTierBindPop)
+            t.x = next.x;
+        t.entry = entry;
+        t.count = 2;
+        t.next = next.next;
+        t.nextOp = next.nextOp;
+    }
+}
+
 // An all-UDINT pair stored, with no jump behind it, whose A0 the all-UDINT pairs behind it
 // write again before anything reads it: into their temporaries, then one stored. None of them
 // can fail or take a pass of the budget, so that no hand-over comes between.
@@ -1097,6 +1132,12 @@ void CZM_STInterpretator_Code::BuildTier()
             if (source->kind == kSrcSlot && source->slot >= kTierMainConstant)
                 source->slot = constantsAt + source->slot - kTierMainConstant;
     tier->mainSize = constantsAt + static_cast<Zm::int32_t>(tier->mainConstants.size());
+    tier->globalSlots.assign(globals_.size(), -1);
+    tier->globalTypes.assign(globals_.size(), 0);
+    for (std::size_t i = 0; i < tier->globals.size(); ++i) {
+        tier->globalSlots[tier->globals[i]->index] = kTierVarBase + static_cast<Zm::int32_t>(i);
+        tier->globalTypes[tier->globals[i]->index] = tier->globals[i]->type;
+    }
     FuseTierCalls(*tier, [&](Zm::int32_t k) {
         return unitOf[k] == kMainUnit ? tier->mainSize : tier->functions[unitOf[k]].size;
     });
@@ -1108,6 +1149,7 @@ void CZM_STInterpretator_Code::BuildTier()
     FuseTierCarried(*tier);
     FuseTierRealPairs(*tier);
     FuseTierReturns(*tier, unitOf);
+    FuseTierReferences(*tier);
     LeaveTierA0(*tier);
     LayTierCalls(*tier);
     LayTierLoops(*tier);
@@ -1124,6 +1166,12 @@ bool CZM_STInterpretator_Code::TierVariable(Tier& tier, Zm::int32_t unit, const 
     const Token& token = *slots_[source.slot].token;
     const Var* var = unit == kMainUnit ? source.global
                                        : functions_[unit].prototype->find(token.text, token.hash);
+    return TierSlotOf(tier, unit, var, out);
+}
+
+bool CZM_STInterpretator_Code::TierSlotOf(Tier& tier, Zm::int32_t unit, const Var* var,
+                                          TierSource& out) const
+{
     // References, and variables of other types, stay with the execution form.
     if (!var || var->kind == kKindVR || !(var->Integral() || IsTierReal(var->type)))
         return false;
@@ -1170,6 +1218,8 @@ bool CZM_STInterpretator_Code::TierSourceOf(Tier& tier, Zm::int32_t unit, const 
 void CZM_STInterpretator_Code::LayTierOp(Tier& tier, Zm::int32_t k, Zm::int32_t unit)
 {
     const Op& op = ops_[k];
+    if (op.handler == kSlow && LayTierReference(tier, k, unit))
+        return;
     TierOp t;
     t.code = op.code;
     t.reg = op.reg;
@@ -1197,6 +1247,54 @@ void CZM_STInterpretator_Code::LayTierOp(Tier& tier, Zm::int32_t k, Zm::int32_t 
         entry = LayTierCall(op, t);
     t.entry = covered ? TierShape(t, entry) : static_cast<Zm::uint16_t>(kTierHandOver);
     tier.ops[k] = t;
+}
+
+bool CZM_STInterpretator_Code::LayTierReference(Tier& tier, Zm::int32_t k, Zm::int32_t unit)
+{
+    // MOVA and MOV with a reference, each of its own operation in the execution form: the
+    // variable in the unit's own set (a function's MOVA of a global makes a reference into the
+    // function's set, which the tier does not make), the register one of A0 to R1.
+    const Op& op = ops_[k];
+    const Token* instruction = Known(op.pos);
+    const Token* from = instruction ? Known(instruction->next) : nullptr;
+    const Token* to = from && from->result == kOk ? Known(from->next) : nullptr;
+    if (!to || to->result != kOk || (op.code != kOpMovA && op.code != kOpMov))
+        return false;
+    const auto registerOf = [](const Token& token) {
+        return token.code >= kRegA0 && token.code <= kRegR1 ? token.code - kRegA0 : -1;
+    };
+    const bool toRegister = registerOf(*to) >= 0;
+    const Token& named = toRegister ? *from : *to;
+    const int reg = registerOf(toRegister ? *to : *from);
+    const Var* var = unit == kMainUnit ? globals_.find(named.text, named.hash)
+                                       : functions_[unit].prototype->find(named.text, named.hash);
+    if (reg < 0 || !var)
+        return false;
+    const bool reference = var->kind == kKindVR && unit != kMainUnit &&
+                           (Var::IsIntegral(var->type) || IsTierReal(var->type));
+    TierOp t;
+    t.code = op.code;
+    t.reg = static_cast<Zm::uint8_t>(reg);
+    t.count = 1;
+    t.next = op.next;
+    t.x.kind = kSrcSlot;
+    t.x.type = var->type;
+    t.x.slot = kTierVarBase + static_cast<Zm::int32_t>(var->index);
+    t.x.integer = static_cast<Zm::int64_t>(var->index);
+    const Zm::uint8_t kind = named.code;
+    if (op.code == kOpMovA && kind == kTokVar && toRegister && !reference) {
+        if (!TierSlotOf(tier, unit, var, t.x))
+            return false;
+        t.entry = kTierAddress;
+    } else if (op.code == kOpMovA && kind == kTokVar && reference) {
+        t.entry = toRegister ? kTierAddressOn : kTierBind;
+    } else if (op.code == kOpMov && kind == kTokRefVar && reference) {
+        t.entry = toRegister ? kTierRefLoad : kTierRefStore;
+    } else {
+        return false;
+    }
+    tier.ops[k] = t;
+    return true;
 }
 
 Zm::uint16_t CZM_STInterpretator_Code::LayTierForStep(const Op& op, TierOp& t) const
@@ -1252,17 +1350,32 @@ Zm::uint16_t CZM_STInterpretator_Code::LayTierInteger(const Op& op, TierOp& t) c
 
 Zm::uint16_t CZM_STInterpretator_Code::LayTierCall(const Op& op, TierOp& t) const
 {
-    // A call returns by its text position, which must lead back into the code; an argument
-    // passed by reference stays with the execution form.
-    const Function& function = functions_[op.target];
-    for (std::size_t index : function.arguments)
-        if (function.prototype->at(index)->kind == kKindVR)
-            return kTierHandOver;
+    // A call returns by its text position, which must lead back into the code.
     if (op.after < 0 || op.after >= Length())
         return kTierHandOver;
     t.after = op.after;
     t.next = OpAt(op.after);
     return kTierCall;
+}
+
+// The start of the frame of a call, from the slots' start.
+static Zm::int64_t TierFrameStart(const TierFrame& frame, const Zm::int64_t* slots)
+{
+    return (frame.callerBase - slots) + frame.call->frameAt;
+}
+
+double code::TierReferenceOf(const Tier& tier, const TierFrame* frames, const TierFrame* top,
+                             const Zm::int64_t* slots, Zm::int64_t at)
+{
+    // Frames lie one above the other: the innermost that starts at or below at holds it.
+    for (const TierFrame* frame = top; frame != frames;) {
+        --frame;
+        const Zm::int64_t start = TierFrameStart(*frame, slots);
+        if (at >= start)
+            return MakeReference(frame->serial,
+                                 static_cast<std::size_t>(at - start - kTierVarBase));
+    }
+    return MakeReference(tier.globalSerial, tier.globals[at - kTierVarBase]->index);
 }
 
 void CZM_STInterpretator_Code::TierWriteBack()
@@ -1273,7 +1386,7 @@ void CZM_STInterpretator_Code::TierWriteBack()
             continue;
         Var& var = *tier.globals[i];
         StoreSlot(var, tier.slots[kTierVarBase + i]);
-        if (var.kind == kKindVO)
+        if (var.kind == kKindVO && (tier.dirty[kTierVarBase + i] & kTierWritten))
             var.Rewrited = true;
     }
 }
@@ -1301,8 +1414,17 @@ void CZM_STInterpretator_Code::TierHandOver()
         for (std::size_t i = 0; i < f.initial.size(); ++i) {
             const std::size_t at = offset + kTierVarBase + i;
             Var& var = *top_->at(i);
-            if ((var.Integral() || IsTierReal(var.type)) && (f.exact || tier.dirty[at]))
+            if (!f.exact && !tier.dirty[at])
+                continue;
+            if (var.kind == kKindVR) {
+                // A reference not yet made keeps the value the set starts with.
+                if (tier.slots[at] != kTierNoReference)
+                    var.SetValue(TierReferenceOf(tier, tier.frames.data(),
+                                                 tier.frames.data() + tier.depth, tier.slots.data(),
+                                                 tier.slots[at]));
+            } else if (var.Integral() || IsTierReal(var.type)) {
                 StoreSlot(var, tier.slots[at]);
+            }
         }
     }
     nextSerial_ = serial;

@@ -277,7 +277,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
         &&edge, &&exec, &&caseTable, &&drop, &&copyReturn, &&storeReturn, &&forStepUpOne,
         &&callHanded, &&callHandedQuiet, &&callStacked, &&callStackedQuiet, &&forStepUpOneKept,
-        &&forStepUpOneKeptQuiet,
+        &&forStepUpOneKeptQuiet, &&address, &&addressOn, &&bind, &&refLoad, &&refStore,
+        &&bindPop, &&addressPush, &&refLoadPush,
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
         ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL) ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_LABEL)
         ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_LABEL)
@@ -314,6 +315,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     std::copy(tier.mainConstants.begin(), tier.mainConstants.end(),
               tier.slots.begin() + kTierVarBase + static_cast<std::ptrdiff_t>(tier.globals.size()));
     std::memset(tier.dirty.data(), 0, static_cast<std::size_t>(tier.mainSize));
+    tier.globalSerial = globals_.serial();
     tier.depth = 0;
     tier.offset = 0;
     // The frame in use and the calls, kept here and given back to the tier at a hand-over: the
@@ -465,6 +467,74 @@ back : {
         ZM_ST_COUNT_INSTRUCTION();
     }
     ZM_ST_NEXT();
+}
+address:
+addressPush:
+    // The reference to a variable of the frame in use: the main body's names the global set.
+    registers_[t->reg] = MakeReference(top == frames ? tier.globalSerial : top[-1].serial,
+                                       static_cast<std::size_t>(t->x.integer));
+    registerTypes_[t->reg] = static_cast<char>(t->x.type);
+    if (t->entry == kTierAddressPush)
+        PushValue(registers_[0], registerTypes_[0]);
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_ON();
+addressOn:
+    if (base[t->x.slot] == kTierNoReference)
+        goto handOver;
+    registers_[t->reg] = TierReferenceOf(tier, frames, top, slots, base[t->x.slot]);
+    registerTypes_[t->reg] = static_cast<char>(t->x.type);
+    ZM_ST_COUNT_INSTRUCTION();
+    ZM_ST_ON();
+bindPop : {
+    if (stack_.empty())
+        goto handOver;
+    const ZM_StackValue popped = stack_.back();
+    const Zm::int64_t at = TierSlotOfReference(tier, frames, top, slots, popped.value, t->x.type);
+    if (at == kTierNoReference)
+        goto handOver;
+    registers_[0] = popped.value;
+    registerTypes_[0] = popped.type;
+    stack_.pop_back();
+    base[t->x.slot] = at;
+    dirty[t->x.slot] = kTierWritten;
+    ZM_ST_COUNT_INSTRUCTIONS(2);
+    ZM_ST_ON();
+}
+bind : {
+    // A reference the tier does not hold (one into a set it has no frame of, or to a variable
+    // of another kind) is left to the execution form.
+    const Zm::int64_t at =
+        TierSlotOfReference(tier, frames, top, slots, registers_[t->reg], t->x.type);
+    if (at == kTierNoReference)
+        goto handOver;
+    base[t->x.slot] = at;
+    dirty[t->x.slot] = kTierWritten;
+    ZM_ST_COUNT_INSTRUCTION();
+    ZM_ST_ON();
+}
+refLoad:
+refLoadPush : {
+    const Zm::int64_t at = base[t->x.slot];
+    if (at == kTierNoReference)
+        goto handOver;
+    // The variable referred to has the reference's type.
+    registers_[t->reg] = IsTierReal(t->x.type)
+                             ? ConvertedValue(DoubleOfSlot(slots[at]), static_cast<char>(t->x.type))
+                             : static_cast<double>(slots[at]);
+    registerTypes_[t->reg] = static_cast<char>(t->x.type);
+    if (t->entry == kTierRefLoadPush)
+        PushValue(registers_[0], registerTypes_[0]);
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_ON();
+}
+refStore : {
+    const Zm::int64_t at = base[t->x.slot];
+    if (at == kTierNoReference)
+        goto handOver;
+    slots[at] = TierConverted(t->x.type, registers_[t->reg], registerTypes_[t->reg], false);
+    written[at] |= kTierWrittenThrough;
+    ZM_ST_COUNT_INSTRUCTION();
+    ZM_ST_ON();
 }
 drop:
     if (stack_.empty())

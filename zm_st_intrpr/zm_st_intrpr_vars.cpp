@@ -9,7 +9,6 @@ namespace {
 
 // Sets up to this size are searched in order: function locals are a handful of variables.
 constexpr std::size_t kLinearSearchLimit = 8;
-constexpr double kIndexRange = 2097152.0; // 2^21 variables per set
 
 std::string KeyOf(const std::string& name)
 {
@@ -112,21 +111,6 @@ void CZM_Vars::Clear()
     if (keepDeclarations_)
         for (auto& list : declarations_)
             list.clear();
-}
-
-double MakeReference(Zm::uint64_t serial, std::size_t index)
-{
-    return static_cast<double>(serial & 0xFFFFFFFFu) * kIndexRange + static_cast<double>(index);
-}
-
-bool SplitReference(double reference, Zm::uint32_t& serial, std::size_t& index)
-{
-    if (!(reference >= 0.0) || reference >= 4294967296.0 * kIndexRange ||
-        std::floor(reference) != reference)
-        return false;
-    serial = static_cast<Zm::uint32_t>(std::floor(reference / kIndexRange));
-    index = static_cast<std::size_t>(reference - static_cast<double>(serial) * kIndexRange);
-    return true;
 }
 
 } // namespace zm_st_interpretator

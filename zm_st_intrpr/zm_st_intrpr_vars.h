@@ -156,8 +156,25 @@ private:
 };
 
 // A variable reference as it travels through registers and the value stack: the serial of the
-// set (its low 32 bits) and the index of the variable in it, as one whole number.
-double MakeReference(Zm::uint64_t serial, std::size_t index);
-bool SplitReference(double reference, Zm::uint32_t& serial, std::size_t& index);
+// set (its low 32 bits) and the index of the variable in it (below 2^21), as one whole number.
+inline constexpr int kReferenceIndexBits = 21;
+
+ZM_ST_INLINE double MakeReference(Zm::uint64_t serial, std::size_t index)
+{
+    return static_cast<double>(((serial & 0xFFFFFFFFu) << kReferenceIndexBits) + index);
+}
+
+// False for anything but a whole number of 0 to 2^53 - 1.
+ZM_ST_INLINE bool SplitReference(double reference, Zm::uint32_t& serial, std::size_t& index)
+{
+    if (!(reference >= 0.0) || reference >= 9007199254740992.0)
+        return false;
+    const auto whole = static_cast<Zm::int64_t>(reference);
+    if (static_cast<double>(whole) != reference)
+        return false;
+    serial = static_cast<Zm::uint32_t>(whole >> kReferenceIndexBits);
+    index = static_cast<std::size_t>(whole & ((Zm::uint64_t{1} << kReferenceIndexBits) - 1));
+    return true;
+}
 
 } // namespace zm_st_interpretator

@@ -1016,6 +1016,72 @@ void ExpectStoppedAlike(const QByteArray& program, Zm::uint32_t budget, Zm::uint
     }
 }
 
+// Helpers that update their caller's variables through references, which the tier runs itself:
+// swaps, a reference written and read in one call, two references to one variable, references
+// passed on to the next call, calls in loops, references of each type, and outputs written
+// through a reference only (which is no assignment) beside ones also assigned.
+TEST(StInterpreterDecoded, ReferencesRunAlike)
+{
+    const QByteArray order =
+        "FUNCTION Order : BOOL VAR_REF a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+        "IF a > b THEN t := a; a := b; b := t; END_IF; RESULT := a = b; END_FUNCTION\n";
+    const QByteArray sources[] = {
+        order + "PROGRAM P VAR v0 : DINT := 9; v1 : DINT := -4; v2 : DINT := 7; v3 : DINT := 0;\n"
+                "same : BOOL; END_VAR\n"
+                "Order(v0, v1); Order(v2, v3); Order(v0, v2); Order(v1, v3); Order(v1, v2);\n"
+                "same := Order(v3, v3); END_PROGRAM\n",
+        // Written and read in one call, the same variable twice, and its value read before.
+        "FUNCTION Twice : DINT VAR_ARG d : DINT; END_VAR VAR_REF p : DINT; q : DINT; END_VAR\n"
+        "p := p + d; q := q * 3; RESULT := p - q; p := p - 1; END_FUNCTION\n"
+        "PROGRAM P VAR a : DINT := 5; b : DINT := 2; r : DINT; s : DINT; END_VAR\n"
+        "r := Twice(1, a, a); s := b + Twice(b, b, a) * 10; END_PROGRAM\n",
+        // Passed on through two calls, one of them in a loop, into the main body's variables
+        // and into a function's own.
+        "FUNCTION Inc : BOOL VAR_REF v : INT; END_VAR v := v + 1; END_FUNCTION\n"
+        "FUNCTION Many : INT VAR_ARG n : INT; END_VAR VAR_REF w : INT; c : INT; END_VAR\n"
+        "VAR i : INT; END_VAR FOR i := 1 TO n DO Inc(w); Inc(c); END_FOR; Inc(c);\n"
+        "RESULT := w * 100 + c; END_FUNCTION\n"
+        "FUNCTION Outer : INT VAR m : INT := 7; k : INT; END_VAR\n"
+        "RESULT := Many(3, m, k) + m * 10 + k; END_FUNCTION\n"
+        "PROGRAM P VAR x : INT := 3; y : INT; r : INT; END_VAR\n"
+        "r := Many(4, x, y); r := r + Many(2, y, y); r := r + Outer(); END_PROGRAM\n",
+        // References of the other types: stores into each converted as an assignment is.
+        "FUNCTION Mix : LREAL VAR_ARG f : LREAL; END_VAR\n"
+        "VAR_REF l : LREAL; s : REAL; u : UDINT; b : BOOL; k : SINT; END_VAR\n"
+        "l := l * f + s; s := l / 3.0; u := u - 1; b := NOT b; k := k + 100;\n"
+        "RESULT := l + s; END_FUNCTION\n"
+        "PROGRAM P VAR l : LREAL := 0.1; s : REAL := 1.5; u : UDINT; b : BOOL; k : SINT := 30;\n"
+        "r : LREAL; i : DINT; END_VAR\n"
+        "FOR i := 1 TO 3 DO r := r + Mix(1.000001, l, s, u, b, k); END_FOR; END_PROGRAM\n",
+    };
+    for (const QByteArray& source : sources)
+        ExpectAlike(CompiledOrFail(source));
+    // Outputs as the host sees them: x only written through a reference, y assigned as well.
+    ExpectAlike(Compile(order + "PROGRAM P VAR_OUTPUT x : DINT; y : DINT; END_VAR\n"
+                                "VAR_INPUT i : DINT; END_VAR\n"
+                                "y := i; Order(x, y); END_PROGRAM\n"),
+                {{"I", -2}});
+    // Hand-written: a reference read before it refers to anything, one made of a number, a
+    // global's reference made in a function (into the function's own set), and a variable of
+    // another type read between, which each leave the run to the execution form.
+    const QByteArray declarations = "a VO DINT 5 r VO DINT 0";
+    const QByteArray functions[] = {
+        "F: p VR DINT 0 BODY: MOV ^p #A0 RET",
+        "F: p VR DINT 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV ^p #A0 RET",
+        "F: x V DINT 7 p VR DINT 0 BODY: MOV $POP #A0 MOVA @a #A0 MOVA #A0 @p MOV ^p #A0 RET",
+        "F: s V STRING 0 p VR DINT 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV 4 #A0 MOV #A0 ^p "
+        "MOV @s #A0 MOV ^p #A0 ADD 1 #A0 MOV #A0 ^p RET",
+    };
+    for (const QByteArray& f : functions) {
+        const QByteArray program =
+            Program(declarations, "MOVA @a #A0 MOV #A0 $PUSH MOV 3 #A0 CAL F MOV #A0 @r", f);
+        Observed reference(Form::kWordByWord);
+        ASSERT_EQ(reference.InitInterpretator(program.toStdString()), 0u) << program.constData();
+        TestHost host;
+        ExpectStoppedAlike(program, 1000, reference.Execute(&host));
+    }
+}
+
 TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
 {
     using zm_st_interpretator::kResultRunBudgetSpent;
@@ -1060,6 +1126,24 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         // A loop whose last statement is a pair of real steps, which jumps back itself.
         "PROGRAM P VAR_OUTPUT x : LREAL; v : LREAL; END_VAR x := 1.0;\n"
         "WHILE TRUE DO v := v + x * 0.001; x := x - v * 0.5; END_WHILE; END_PROGRAM\n",
+        // Loops through references: in a function whose reference is passed on to it, stopped
+        // with both calls open; and a call of two references on every pass of the main body.
+        "FUNCTION Up : BOOL VAR_REF x : DINT; END_VAR VAR k : DINT; END_VAR\n"
+        "WHILE x > 0 DO x := x + 1; k := k + 1; END_WHILE; END_FUNCTION\n"
+        "FUNCTION On : BOOL VAR_REF y : DINT; END_VAR VAR j : LREAL; END_VAR j := 2.5; Up(y);\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR x := 1; On(x); END_PROGRAM\n",
+        // The same into a function's own variable, stopped with three calls open.
+        "FUNCTION Up : BOOL VAR_REF x : DINT; END_VAR VAR k : DINT; END_VAR\n"
+        "WHILE x > 0 DO x := x + 1; k := k + 1; END_WHILE; END_FUNCTION\n"
+        "FUNCTION On : BOOL VAR_REF y : DINT; END_VAR VAR j : LREAL; END_VAR j := 2.5; Up(y);\n"
+        "END_FUNCTION\n"
+        "FUNCTION Own : DINT VAR n : DINT; END_VAR n := 1; On(n); RESULT := n; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT x : DINT; END_VAR x := Own(); END_PROGRAM\n",
+        "FUNCTION Order : BOOL VAR_REF a : DINT; b : DINT; END_VAR VAR t : DINT; END_VAR\n"
+        "IF a > b THEN t := a; a := b; b := t; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT x : DINT; y : DINT; END_VAR\n"
+        "WHILE TRUE DO x := x + 3; Order(x, y); END_WHILE; END_PROGRAM\n",
     };
     for (const QByteArray& source : endless) {
         const QByteArray code = CompiledOrFail(source);

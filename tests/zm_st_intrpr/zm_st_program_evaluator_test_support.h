@@ -251,7 +251,7 @@ private:
         case Expr::kLiteral:
             return {e.literal};
         case Expr::kUser:
-            return Call(program_.functions[e.function], e.arguments);
+            return Call(program_.functions[e.function], e.arguments, e.references);
         case Expr::kCall: {
             const Outcome x = Evaluate(*e.a);
             if (x.failure)

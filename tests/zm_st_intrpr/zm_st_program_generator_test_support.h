@@ -140,7 +140,7 @@ struct Variable
     Type type;
     double initial;
     std::string initialText;
-    bool reference = false; // a function block's VAR_REF parameter
+    bool reference = false; // a VAR_REF parameter of a function or function block
 };
 
 // What a compiled expression is as the compiler types it: BOOL, an integer or a real.
@@ -172,6 +172,9 @@ struct Expr
     std::unique_ptr<Expr> a;
     std::unique_ptr<Expr> b;
     std::vector<std::unique_ptr<Expr>> arguments;
+    // Of a call of the program's function, for each parameter: -1, or the variable a reference
+    // names (its argument then null).
+    std::vector<int> references;
 };
 
 struct Stmt
@@ -297,8 +300,9 @@ private:
     }
 
     // A function: parameters of any type (a recursive one's first its depth), locals with and
-    // without their initial values, a loop counter of its own; a function block's parameters
-    // are references now and then, to a variable of the main body's types.
+    // without their initial values, a loop counter of its own; the parameters of a function
+    // block or of a function that does not recurse are references now and then, to a variable
+    // of the main body's types. A function of two references of one type may swap them first.
     Function MakeFunction(bool block)
     {
         const int index = static_cast<int>(program_->functions.size());
@@ -323,7 +327,7 @@ private:
                 f.variables.back().initial = 0.0;
                 continue;
             }
-            references += block && Chance(50);
+            references += (block || !f.recursive) && Chance(block ? 50 : 35);
             AddVariable("a" + std::to_string(i), AnyType());
             f.variables.back().initialText.clear();
             f.variables.back().initial = 0.0;
@@ -339,6 +343,14 @@ private:
             AddVariable("t" + std::to_string(i), AnyType());
         counters_.push_back(AddVariable("k", CounterType()));
         fixed_.push_back(counters_.back());
+        const int first = f.parameters - references;
+        if (references >= 2 && f.variables[first].type == f.variables[first + 1].type &&
+            Chance(60)) {
+            const int t = AddVariable("s", f.variables[first].type);
+            f.body.push_back(Copy(t, first));
+            f.body.push_back(Copy(first, first + 1));
+            f.body.push_back(Copy(first + 1, t));
+        }
         if (!block) {
             AddVariable("RESULT", f.result);
             f.variables.back().initialText.clear();
@@ -386,6 +398,37 @@ private:
         return s;
     }
 
+    Stmt Copy(int to, int from)
+    {
+        Stmt s;
+        s.variable = to;
+        s.value = VariableExpr(from);
+        return s;
+    }
+
+    // A variable of the unit that a reference of the type may name, -1 for none: now and then
+    // the one named just before (two references to one variable).
+    int Referable(Type type, int before)
+    {
+        if (before >= 0 && (*scope_)[before].type == type && Chance(30))
+            return before;
+        std::vector<int> fitting;
+        for (std::size_t v = 0; v < scope_->size(); ++v)
+            if ((*scope_)[v].type == type && !IsFixed(static_cast<int>(v)) &&
+                (*scope_)[v].name != "RESULT")
+                fitting.push_back(static_cast<int>(v));
+        return fitting.empty() ? -1 : fitting[Pick(0, static_cast<int>(fitting.size()) - 1)];
+    }
+
+    // Whether each reference of the function has a variable of the unit to name.
+    bool Referable(const Function& f)
+    {
+        for (int i = 0; i < f.parameters; ++i)
+            if (f.variables[i].reference && Referable(f.variables[i].type, -1) < 0)
+                return false;
+        return true;
+    }
+
     std::unique_ptr<Expr> VariableExpr(int variable)
     {
         auto e = std::make_unique<Expr>();
@@ -416,9 +459,14 @@ private:
                   : IsRealType(called.result) ? Kind::kReal
                                               : Kind::kInteger;
         ++calls_;
+        int before = -1;
         for (int i = 0; i < called.parameters; ++i) {
             const Type t = called.variables[i].type;
-            if (called.recursive && i == 0)
+            e->references.push_back(-1);
+            if (called.variables[i].reference) {
+                before = e->references.back() = Referable(t, before);
+                e->arguments.push_back(nullptr);
+            } else if (called.recursive && i == 0)
                 e->arguments.push_back(
                     self ? Binary(Op::kSub, Kind::kInteger, VariableExpr(0), Number(1))
                          : Number(Pick(-1, 5)));
@@ -445,7 +493,7 @@ private:
             const bool fits = f.result == kBool      ? kind == Kind::kBool
                               : IsRealType(f.result) ? kind == Kind::kReal
                                                      : kind != Kind::kBool;
-            if (!f.block && fits && (unit_ < 0 || function_->block || !f.recursive))
+            if (!f.block && fits && (unit_ < 0 || function_->block || !f.recursive) && Referable(f))
                 fitting.push_back(i);
         }
         if (fitting.empty())
@@ -889,7 +937,8 @@ inline std::string Source(const Expr& e, const StProgram& program,
     case Expr::kUser: {
         std::string call = program.functions[e.function].name + "(";
         for (std::size_t i = 0; i < e.arguments.size(); ++i)
-            call += (i ? ", " : "") + Source(*e.arguments[i], program, scope);
+            call += (i ? ", " : "") + (e.arguments[i] ? Source(*e.arguments[i], program, scope)
+                                                      : scope[e.references[i]].name);
         return call + ")";
     }
     case Expr::kNegate:
