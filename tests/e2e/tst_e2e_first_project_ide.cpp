@@ -30,6 +30,7 @@
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/e2e/zm_e2e_first_project.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
+#include "tests/e2e/zm_e2e_ide_window.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "core/link_fields/zm_link_fields.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
@@ -67,287 +68,21 @@
 namespace {
 
 using T = ZMElementType;
-
-ZMCoreBaseElement* firstOfType(const ChildElements_sp_t& list, T type)
-{
-    for (const auto& element : list) {
-        if (element->GetType() == type)
-            return element.data();
-        if (ZMCoreBaseElement* found = firstOfType(element->GetChildren(), type))
-            return found;
-    }
-    return nullptr;
-}
-
-QString outputDir()
-{
-    return qEnvironmentVariable(zm_e2e::kOutputVariable, QStringLiteral(ZM_E2E_DIR));
-}
-
-// The steps of a hand, one after the other from the event loop, each scheduled before it runs: a
-// move that starts a drag runs the drag's own loop, in which the next steps arrive.
-class Hand : public QObject
-{
-public:
-    using Step = std::function<void()>;
-    void add(Step step) { m_Steps.push_back(std::move(step)); }
-    void start()
-    {
-        QTimer::singleShot(0, this, [this] { next(); });
-    }
-    bool done() const { return m_iNext >= m_Steps.size(); }
-
-private:
-    void next()
-    {
-        if (done())
-            return;
-        const Step step = m_Steps[m_iNext++];
-        QTimer::singleShot(40, this, [this] { next(); });
-        step();
-    }
-    std::vector<Step> m_Steps;
-    std::size_t m_iNext = 0;
-};
+using zm_e2e::firstOfType;
+using zm_e2e::Hand;
+using zm_e2e::outputDir;
 
 } // namespace
 
-class FirstProjectIdeTest : public QObject
+class FirstProjectIdeTest : public zm_e2e::IdeWindowTest
 {
     Q_OBJECT
 
 private:
-    void screenshot(const char* name)
-    {
-        QApplication::processEvents();
-        QVERIFY(m_pWindow->grab().save(outputDir() + QLatin1Char('/') + name + ".png"));
-    }
-
-    QWindow* window() const { return m_pWindow->windowHandle(); }
-    QPoint inWindow(QWidget* widget, const QPoint& pos) const
-    {
-        return widget->mapTo(m_pWindow.get(), pos);
-    }
-
-    // The two panes of the project tree, the upper one first.
-    QList<ZMProjectsTreeWidget*> panes() const
-    {
-        QList<ZMProjectsTreeWidget*> trees = m_pWindow->ProjectsTree()->TreeWidgets();
-        std::sort(trees.begin(), trees.end(), [this](QWidget* a, QWidget* b) {
-            return a->mapTo(m_pWindow.get(), QPoint()).y() <
-                   b->mapTo(m_pWindow.get(), QPoint()).y();
-        });
-        return trees;
-    }
-
-    QModelIndex indexOf(ZMProjectsTreeWidget* tree, const ZMCoreBaseElement* element)
-    {
-        return zm_ide_test::elementRow(tree->Model(), element);
-    }
-
-    // The centre of element's row in tree's viewport, scrolled into view.
-    QPoint rowOf(ZMProjectsTreeWidget* tree, const ZMCoreBaseElement* element)
-    {
-        const QModelIndex index = indexOf(tree, element);
-        tree->TreeView()->scrollTo(index);
-        QApplication::processEvents();
-        return tree->TreeView()->visualRect(index).center();
-    }
-
-    // Clicks the entries of path in the popup menu that is open, one submenu after the other.
-    bool choose(const QStringList& path)
-    {
-        for (const QString& text : path) {
-            QMenu* menu = nullptr;
-            if (!QTest::qWaitFor(
-                    [&menu] {
-                        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                        return menu && menu->isVisible();
-                    },
-                    5000)) {
-                qWarning() << "no menu opened for" << text;
-                return false;
-            }
-            QAction* chosen = nullptr;
-            for (QAction* action : menu->actions()) {
-                if (action->text().remove(QLatin1Char('&')) == text)
-                    chosen = action;
-            }
-            if (!chosen) {
-                qWarning() << "no entry" << text;
-                return false;
-            }
-            // A menu built for one right-click goes once an entry is chosen: its submenu is
-            // noted before the click.
-            QMenu* submenu = chosen->menu();
-            const QPoint at = menu->actionGeometry(chosen).center();
-            QTest::mouseMove(menu, at);
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
-            if (submenu &&
-                !QTest::qWaitFor([submenu] { return QApplication::activePopupWidget() == submenu; },
-                                 5000)) {
-                qWarning() << "the submenu" << text << "did not open";
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // Right-clicks element in the upper pane and chooses path in its menu; the element added.
-    ZMCoreBaseElement* addThroughTheMenu(ZMCoreBaseElement* parent, const QStringList& path)
-    {
-        ZMProjectsTreeWidget* tree = panes().first();
-        const int before = parent->GetChildren().size();
-        QTest::mouseClick(tree->TreeView()->viewport(), Qt::RightButton, Qt::NoModifier,
-                          rowOf(tree, parent));
-        if (!choose(QStringList{QStringLiteral("Add")} + path))
-            return nullptr;
-        QApplication::processEvents();
-        if (parent->GetChildren().size() != before + 1)
-            return nullptr;
-        return parent->GetChildren().last().data();
-    }
-
-    // Gives element a name as the user does: "Rename" in its menu, the name, Enter.
-    void rename(ZMCoreBaseElement* element, const QString& name)
-    {
-        ZMProjectsTreeWidget* tree = panes().first();
-        QTest::mouseClick(tree->TreeView()->viewport(), Qt::RightButton, Qt::NoModifier,
-                          rowOf(tree, element));
-        QVERIFY(choose({QStringLiteral("Rename")}));
-        QLineEdit* editor = nullptr;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                editor = tree->TreeView()->viewport()->findChild<QLineEdit*>();
-                return editor && editor->isVisible();
-            },
-            5000));
-        editor->selectAll();
-        QTest::keyClicks(editor, name);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(element->GetName(), name);
-    }
-
-    // A drag as a hand makes it, in window coordinates: press, a few pixels at a time, across,
-    // a few pixels over the target, release. A drag that runs its own loop gets its steps there.
-    void drag(const QPoint& from, const QPoint& to)
-    {
-        Hand hand;
-        hand.add([&] { QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from); });
-        for (int i = 1; i <= 6; ++i)
-            hand.add([&, i] { QTest::mouseMove(window(), from + QPoint(3 * i, 2 * i)); });
-        const QPoint start = from + QPoint(18, 12);
-        for (int i = 1; i <= 8; ++i)
-            hand.add([&, i] { QTest::mouseMove(window(), start + (to - start) * i / 8); });
-        for (int i = 1; i <= 3; ++i)
-            hand.add([&, i] { QTest::mouseMove(window(), to + QPoint(i % 2, 0)); });
-        hand.add([&] { QTest::mouseMove(window(), to); });
-        hand.add([&] { QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to); });
-        hand.start();
-        QTRY_VERIFY_WITH_TIMEOUT(hand.done(), 20000);
-        QTest::qWait(100);
-    }
-
-    template <class W> W* visible(const QString& name = QString()) const
-    {
-        const QList<W*> found = m_pWindow->findChildren<W*>(name);
-        for (W* widget : found) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
-
-    ZMScreenEditorGraphicsView* screenView() const { return visible<ZMScreenEditorGraphicsView>(); }
-
-    // The centre of the palette's entry called name in the group called group, the group opened
-    // by a double-click as a hand opens it; a null point when the palette has no such entry.
-    QPoint paletteRow(QTreeWidget* palette, const QString& group, const QString& name)
-    {
-        QTreeWidgetItem* entry = nullptr;
-        for (QTreeWidgetItem* found :
-             palette->findItems(name, Qt::MatchExactly | Qt::MatchRecursive)) {
-            if (found->parent() && found->parent()->text(0) == group)
-                entry = found;
-        }
-        if (!entry)
-            return QPoint();
-        if (QTreeWidgetItem* group = entry->parent(); !group->isExpanded()) {
-            palette->scrollToItem(group);
-            QTest::mouseDClick(palette->viewport(), Qt::LeftButton, Qt::NoModifier,
-                               palette->visualItemRect(group).center());
-            if (!QTest::qWaitFor([group] { return group->isExpanded(); }, 5000))
-                return QPoint();
-        }
-        palette->scrollToItem(entry);
-        QApplication::processEvents();
-        return palette->visualItemRect(entry).center();
-    }
-
-    // What the export dialog showed: its list as it came, the "Errors (N)" button's text and the
-    // list once that button was clicked.
-    struct ExportSeen
-    {
-        QStringList shown;
-        QString errorsButton;
-        QStringList errorsAlone;
-    };
-
-    static QStringList listed(QListView* list)
-    {
-        QStringList lines;
-        for (int row = 0; row < list->model()->rowCount(); ++row) {
-            if (!list->isRowHidden(row))
-                lines << list->model()->index(row, 0).data().toString();
-        }
-        return lines;
-    }
-
-    // Presses F5 in the main window and reads the export dialog once the export has ended, then
-    // closes it with its button.
-    ExportSeen pressF5(const char* shot)
-    {
-        ExportSeen seen;
-        auto* timer = new QTimer(m_pWindow.get());
-        timer->setInterval(10);
-        connect(timer, &QTimer::timeout, timer, [timer, &seen, shot]() {
-            auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog->IsRunning())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            auto* list = dialog->findChild<QListView*>(QStringLiteral("lvMessages"));
-            auto* errors = dialog->findChild<QToolButton*>(QStringLiteral("tbErrors"));
-            auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("pbOK"));
-            if (!list || !errors || !ok)
-                return dialog->reject();
-            seen.shown = listed(list);
-            seen.errorsButton = errors->text().remove(QLatin1Char('&'));
-            dialog->grab().save(outputDir() + QLatin1Char('/') + shot + ".png");
-            QTest::mouseClick(errors, Qt::LeftButton);
-            seen.errorsAlone = listed(list);
-            QTest::mouseClick(ok, Qt::LeftButton);
-        });
-        timer->start();
-        m_pWindow->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_pWindow.get()))
-            qWarning() << "the main window is not the active one: F5 may not reach it";
-        QWidget* focus = QApplication::focusWidget();
-        const QPointer<QTimer> waiting = timer;
-        // The dialog runs its own loop: the key returns once the dialog has closed.
-        QTest::keyClick(focus ? focus : m_pWindow.get(), Qt::Key_F5);
-        if (waiting && waiting->isActive()) {
-            qWarning() << "F5 opened no export dialog";
-            delete waiting.data();
-        }
-        return seen;
-    }
-
     ZMCoreBaseElement* m_pVariable = nullptr;
     ZMCoreBaseElement* m_pGenerator = nullptr;
     QString m_sProjectFile;
     QTemporaryDir m_Dir;
-    std::unique_ptr<MainWindow> m_pWindow;
 
 private slots:
     void initTestCase()
