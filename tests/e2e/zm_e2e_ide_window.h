@@ -8,6 +8,7 @@
 #include "zm_ide/mainwindow.h"
 
 #include "core/base/zm_core.h"
+#include "core/elements/zm_core_users_elements.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -194,6 +196,22 @@ protected:
         QTRY_COMPARE(element->GetName(), name);
     }
 
+    // Types the password on the user's page, opened by a double-click on the user's row, and
+    // Enter; the field is emptied once the password is taken.
+    void setPassword(ZMCoreUserDefaultElement* user, const QString& password)
+    {
+        ZMProjectsTreeWidget* tree = panes().first();
+        QTest::mouseDClick(tree->TreeView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           rowOf(tree, user));
+        QLineEdit* field = nullptr;
+        QTRY_VERIFY((field = visible<QLineEdit>(QStringLiteral("lePassword"))) != nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, password);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(user->GetSettings()->HasPassword());
+        QVERIFY(field->text().isEmpty());
+    }
+
     // A drag as a hand makes it, in window coordinates: press, a few pixels at a time, across,
     // a few pixels over the target, release. A drag that runs its own loop gets its steps there.
     void drag(const QPoint& from, const QPoint& to)
@@ -226,6 +244,24 @@ protected:
 
     ZMScreenEditorGraphicsView* screenView() const { return visible<ZMScreenEditorGraphicsView>(); }
 
+    // The palette does not follow scrollToItem for the entries of a group it has just opened: it
+    // is scrolled a step at a time, as a hand turns the wheel, until the item shows whole.
+    static bool scrolledTo(QTreeWidget* palette, QTreeWidgetItem* item)
+    {
+        QScrollBar* bar = palette->verticalScrollBar();
+        const auto seen = [palette, item, bar] {
+            const QRect row = palette->visualItemRect(item);
+            if (row.isValid() && palette->viewport()->rect().contains(row))
+                return true;
+            const int before = bar->value();
+            bar->setValue(row.top() < 0 ? before - 1 : before + 1);
+            // An item wider than the view shows as much as it can once the bar stops.
+            return row.isValid() && bar->value() == before &&
+                   palette->viewport()->rect().contains(row.center());
+        };
+        return QTest::qWaitFor(seen, 5000);
+    }
+
     // The centre of the palette's entry called name in the group called group, the group opened
     // by a double-click as a hand opens it; a null point when the palette has no such entry.
     QPoint paletteRow(QTreeWidget* palette, const QString& group, const QString& name)
@@ -238,15 +274,16 @@ protected:
         }
         if (!entry)
             return QPoint();
-        if (QTreeWidgetItem* group = entry->parent(); !group->isExpanded()) {
-            palette->scrollToItem(group);
+        if (QTreeWidgetItem* heading = entry->parent(); !heading->isExpanded()) {
+            if (!scrolledTo(palette, heading))
+                return QPoint();
             QTest::mouseDClick(palette->viewport(), Qt::LeftButton, Qt::NoModifier,
-                               palette->visualItemRect(group).center());
-            if (!QTest::qWaitFor([group] { return group->isExpanded(); }, 5000))
+                               palette->visualItemRect(heading).center());
+            if (!QTest::qWaitFor([heading] { return heading->isExpanded(); }, 5000))
                 return QPoint();
         }
-        palette->scrollToItem(entry);
-        QApplication::processEvents();
+        if (!scrolledTo(palette, entry))
+            return QPoint();
         return palette->visualItemRect(entry).center();
     }
 
