@@ -40,35 +40,6 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-// Logs in as the administrator at the login dialog the open shows.
-class AdministratorLogin : public QObject
-{
-public:
-    AdministratorLogin()
-    {
-        connect(&m_Timer, &QTimer::timeout, this, [this]() {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* login = modal ? modal->findChild<QLineEdit*>(QStringLiteral("leLogin")) : nullptr;
-            auto* password =
-                modal ? modal->findChild<QLineEdit*>(QStringLiteral("lePassword")) : nullptr;
-            if (!login || !password)
-                return;
-            m_Timer.stop();
-            login->setText(QStringLiteral("admin"));
-            password->setText(QLatin1String(zm_e2e::kPassword));
-            modal->findChild<QPushButton*>(QStringLiteral("pbDone"))->click();
-        });
-        m_Timer.start(10);
-    }
-
-private:
-    QTimer m_Timer;
-};
-
-} // namespace
-
 class FirstProjectRtmTest : public zm_e2e::RuntimeWindowTest
 {
     Q_OBJECT
@@ -173,7 +144,7 @@ private slots:
 
     void theExportedProjectOpensWithTheAdministratorsLogin()
     {
-        AdministratorLogin login;
+        zm_e2e::AdministratorLogin login(QLatin1String(zm_e2e::kPassword));
         m_pWindow->DoProjectOpen(QStringLiteral(ZM_E2E_DIR "/first.rtm"));
         QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);

@@ -19,6 +19,7 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "kit/zm_wait_cursor.h"
+#include "tests/e2e/zm_e2e_first_project.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
 #include "zm_ide/mainwindow_ui.h"
@@ -30,6 +31,7 @@
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 
+#include <QDirIterator>
 #include <QDockWidget>
 #include <QTabBar>
 #include <QRegularExpression>
@@ -258,7 +260,7 @@ private slots:
         auto* admin = dynamic_cast<ZMCoreUserDefaultElement*>(
             firstOfType(core().GetCoreElements(), T::Default_User));
         QVERIFY(admin);
-        setPassword(admin, QStringLiteral("F1rst-plant"));
+        setPassword(admin, QLatin1String(zm_e2e::kPassword));
     }
 
     void cleanupTestCase()
@@ -415,6 +417,17 @@ private slots:
                  qPrintable(second));
         QVERIFY(linked(xml, pump, opener));
         QVERIFY(linked(xml, setpoint, writer));
+
+        // The runtime's half presses the buttons in the exported project.
+        const ExportSeen exported = pressF5("manual_events_exported");
+        QVERIFY(!exported.shown.isEmpty());
+        QCOMPARE(exported.shown.last(), QString("The export completed successfully - OK."));
+        QDirIterator files(m_Dir.path(), {QStringLiteral("*.rtm")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        QVERIFY(files.hasNext());
+        const QString handed = outputDir() + QStringLiteral("/manual_screens.rtm");
+        QFile::remove(handed);
+        QVERIFY(QFile::copy(files.next(), handed));
     }
 };
 

@@ -11,13 +11,42 @@
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QObject>
+#include <QPushButton>
 #include <QProcess>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
 namespace zm_e2e {
+
+// Logs in as the administrator, with the password, at the login dialog the open shows.
+class AdministratorLogin : public QObject
+{
+public:
+    explicit AdministratorLogin(const QString& password)
+    {
+        connect(&m_Timer, &QTimer::timeout, this, [this, password]() {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* login = modal ? modal->findChild<QLineEdit*>(QStringLiteral("leLogin")) : nullptr;
+            auto* field =
+                modal ? modal->findChild<QLineEdit*>(QStringLiteral("lePassword")) : nullptr;
+            if (!login || !field)
+                return;
+            m_Timer.stop();
+            login->setText(QStringLiteral("admin"));
+            field->setText(password);
+            modal->findChild<QPushButton*>(QStringLiteral("pbDone"))->click();
+        });
+        m_Timer.start(10);
+    }
+
+private:
+    QTimer m_Timer;
+};
 
 // The base of a test class that runs projects in the window; it adds no test functions.
 class RuntimeWindowTest : public QObject
