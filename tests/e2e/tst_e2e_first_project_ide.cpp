@@ -302,16 +302,7 @@ private slots:
         QVERIFY(refused.errorsAlone.size() < refused.shown.size());
         QVERIFY(nobody(refused.errorsAlone));
 
-        ZMProjectsTreeWidget* tree = panes().first();
-        QTest::mouseDClick(tree->TreeView()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                           rowOf(tree, admin));
-        QLineEdit* password = nullptr;
-        QTRY_VERIFY((password = visible<QLineEdit>(QStringLiteral("lePassword"))) != nullptr);
-        QTest::mouseClick(password, Qt::LeftButton);
-        QTest::keyClicks(password, QLatin1String(zm_e2e::kPassword));
-        QTest::keyClick(password, Qt::Key_Return);
-        QTRY_VERIFY(admin->GetSettings()->HasPassword());
-        QVERIFY(password->text().isEmpty());
+        setPassword(admin, QLatin1String(zm_e2e::kPassword));
         screenshot("ide_09_password");
 
         auto saveAgain = zm_ide_test::answerNextBox(QMessageBox::Yes);

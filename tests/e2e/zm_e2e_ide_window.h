@@ -1,14 +1,17 @@
 #pragma once
 
-// What the development environment's end-to-end tests share: the steps of a hand on the real
-// main window (right-click menus of the project tree, renaming, drags of a few pixels at a time
-// through the window system, F5 with its list read), the element found by its kind, and the
+// What the development environment's end-to-end tests share: its real main window, and a hand
+// that works it as a newcomer does, through mouse events the window system carries (press, moves
+// of a few pixels, release) and keys: the project tree's two panes and their right-click menus,
+// renaming, pages opened by a double-click and typed into, drags between the panes, the palette
+// and the screen, and F5 with its export list read; the element found by its kind, and the
 // folder the screenshots go to.
 
 #include "zm_ide/mainwindow.h"
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
+#include "core/elements/zm_core_users_elements.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
@@ -24,6 +27,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -38,6 +42,7 @@ namespace zm_e2e {
 
 using T = ZMElementType;
 
+// The first element of the type in the list, depth first; null when there is none.
 inline ZMCoreBaseElement* firstOfType(const ChildElements_sp_t& list, T type)
 {
     for (const auto& element : list) {
@@ -49,6 +54,7 @@ inline ZMCoreBaseElement* firstOfType(const ChildElements_sp_t& list, T type)
     return nullptr;
 }
 
+// The folder the screenshots and the exported files go to.
 inline QString outputDir()
 {
     return qEnvironmentVariable(zm_e2e::kOutputVariable, QStringLiteral(ZM_E2E_DIR));
@@ -80,6 +86,8 @@ private:
     std::size_t m_iNext = 0;
 };
 
+// The base of a test class that works the development environment's window; it adds no test
+// functions.
 class IdeWindowTest : public QObject
 {
 protected:
@@ -194,6 +202,16 @@ protected:
         QTRY_COMPARE(element->GetName(), name);
     }
 
+    // Types the password on the user's page, opened by a double-click on the user's row, and
+    // Enter; the field is emptied once the password is taken.
+    void setPassword(ZMCoreUserDefaultElement* user, const QString& password)
+    {
+        openPage(user);
+        QVERIFY(typeIntoField(QStringLiteral("lePassword"), password));
+        QTRY_VERIFY(user->GetSettings()->HasPassword());
+        QVERIFY(visible<QLineEdit>(QStringLiteral("lePassword"))->text().isEmpty());
+    }
+
     // A drag as a hand makes it, in window coordinates: press, a few pixels at a time, across,
     // a few pixels over the target, release. A drag that runs its own loop gets its steps there.
     void drag(const QPoint& from, const QPoint& to)
@@ -247,6 +265,24 @@ protected:
         return true;
     }
 
+    // The palette does not follow scrollToItem for the entries of a group it has just opened: it
+    // is scrolled a step at a time, as a hand turns the wheel, until the item shows whole.
+    static bool scrolledTo(QTreeWidget* palette, QTreeWidgetItem* item)
+    {
+        QScrollBar* bar = palette->verticalScrollBar();
+        const auto seen = [palette, item, bar] {
+            const QRect row = palette->visualItemRect(item);
+            if (row.isValid() && palette->viewport()->rect().contains(row))
+                return true;
+            const int before = bar->value();
+            bar->setValue(row.top() < 0 ? before - 1 : before + 1);
+            // An item wider than the view shows as much as it can once the bar stops.
+            return row.isValid() && bar->value() == before &&
+                   palette->viewport()->rect().contains(row.center());
+        };
+        return QTest::qWaitFor(seen, 5000);
+    }
+
     // The centre of the palette's entry called name in the group called group, the group opened
     // by a double-click as a hand opens it and the entry scrolled into view; a null point when
     // the palette has no such entry.
@@ -260,17 +296,16 @@ protected:
         }
         if (!entry)
             return QPoint();
-        if (QTreeWidgetItem* group = entry->parent(); !group->isExpanded()) {
-            palette->scrollToItem(group);
+        if (QTreeWidgetItem* heading = entry->parent(); !heading->isExpanded()) {
+            if (!scrolledTo(palette, heading))
+                return QPoint();
             QTest::mouseDClick(palette->viewport(), Qt::LeftButton, Qt::NoModifier,
-                               palette->visualItemRect(group).center());
-            if (!QTest::qWaitFor([group] { return group->isExpanded(); }, 5000))
+                               palette->visualItemRect(heading).center());
+            if (!QTest::qWaitFor([heading] { return heading->isExpanded(); }, 5000))
                 return QPoint();
         }
-        // Scrolled to the middle: the palette scrolls by whole rows of different heights, and
-        // "just in view" can leave a row's middle below the viewport.
-        palette->scrollToItem(entry, QAbstractItemView::PositionAtCenter);
-        QApplication::processEvents();
+        if (!scrolledTo(palette, entry))
+            return QPoint();
         return palette->visualItemRect(entry).center();
     }
 

@@ -82,9 +82,14 @@ void ZMScreenGraphicElementsContainerTreeWidget::mouseMoveEvent(QMouseEvent* eve
     QTreeWidget::mouseMoveEvent(event);
     if (event->buttons() != Qt::LeftButton)
         return;
-    if (auto* entry = dynamic_cast<ZMTreeWidgetItem*>(itemAt(event->localPos().toPoint())))
-        if (entry->m_pSettings)
-            emit onBeginItemMove(entry->m_pSettings);
+    auto* entry = dynamic_cast<ZMTreeWidgetItem*>(itemAt(event->localPos().toPoint()));
+    if (!entry || !entry->m_pSettings)
+        return;
+    emit onBeginItemMove(entry->m_pSettings);
+    // The screen takes the mouse for the placing, and the release with it: without it the view
+    // would stay in its selecting state and swallow the next press, so the first click after a
+    // placing would open no group.
+    setState(NoState);
 }
 
 void ZMScreenGraphicElementsContainerTreeWidget::enterEvent(QEvent* event)

@@ -21,6 +21,7 @@
 
 #include <any>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -58,12 +59,41 @@ ZMScreenEditorGraphicsScene::~ZMScreenEditorGraphicsScene()
 {
     // The base destructor deletes the items still here.
     unregisterItems();
+    deleteHeldBack();
+}
+
+ZMScreenEditorGraphicsScene::HandlingInput::HandlingInput(QGraphicsScene* scene)
+    : m_pScene(qobject_cast<ZMScreenEditorGraphicsScene*>(scene))
+{
+    if (m_pScene)
+        ++m_pScene->m_iHandlingInput;
+}
+
+ZMScreenEditorGraphicsScene::HandlingInput::~HandlingInput()
+{
+    if (m_pScene && --m_pScene->m_iHandlingInput == 0)
+        m_pScene->deleteHeldBack();
+}
+
+void ZMScreenEditorGraphicsScene::deleteHeldBack()
+{
+    const QList<QGraphicsItem*> held = std::exchange(m_lHeldBack, {});
+    qDeleteAll(held);
 }
 
 void ZMScreenEditorGraphicsScene::Clear()
 {
     unregisterItems();
-    clear();
+    if (m_iHandlingInput == 0) {
+        clear();
+        return;
+    }
+    for (QGraphicsItem* item : items()) {
+        if (!item->parentItem()) {
+            removeItem(item);
+            m_lHeldBack << item;
+        }
+    }
 }
 
 void ZMScreenEditorGraphicsScene::unregisterItems()
@@ -137,6 +167,7 @@ QPointF ZMScreenEditorGraphicsView::scenePoint(const QMouseEvent* event) const
 
 void ZMScreenEditorGraphicsView::mousePressEvent(QMouseEvent* event)
 {
+    const ZMScreenEditorGraphicsScene::HandlingInput handling(scene());
     QGraphicsView::mousePressEvent(event);
     if (m_bDisableMouseEvents || !isLeftOrRight(event->button()))
         return;
@@ -146,6 +177,7 @@ void ZMScreenEditorGraphicsView::mousePressEvent(QMouseEvent* event)
 
 void ZMScreenEditorGraphicsView::mouseReleaseEvent(QMouseEvent* event)
 {
+    const ZMScreenEditorGraphicsScene::HandlingInput handling(scene());
     QGraphicsView::mouseReleaseEvent(event);
     if (m_bDisableMouseEvents || !isLeftOrRight(event->button()))
         return;
@@ -157,6 +189,7 @@ void ZMScreenEditorGraphicsView::mouseReleaseEvent(QMouseEvent* event)
 
 void ZMScreenEditorGraphicsView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    const ZMScreenEditorGraphicsScene::HandlingInput handling(scene());
     QGraphicsView::mouseDoubleClickEvent(event);
     if (m_bDisableMouseEvents || event->button() != Qt::LeftButton)
         return;

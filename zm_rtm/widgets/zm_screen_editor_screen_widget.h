@@ -53,10 +53,29 @@ public:
     void RemoveItem(QGraphicsItem* item) { removeItem(item); }
     // Deletes every item. Items that are elements leave the element registry first, so that the
     // worker thread's lookups never meet one half destroyed; so they do when the scene goes.
+    // While an input event is handled (HandlingInput) the items are only taken out, and deleted
+    // once it is handled: a pressed button's action may close the screen the button is on.
     void Clear();
+
+    // Marks the handling of one input event for as long as it lives.
+    class HandlingInput
+    {
+    public:
+        explicit HandlingInput(QGraphicsScene* scene);
+        ~HandlingInput();
+        HandlingInput(const HandlingInput&) = delete;
+        HandlingInput& operator=(const HandlingInput&) = delete;
+
+    private:
+        ZMScreenEditorGraphicsScene* m_pScene;
+    };
 
 private:
     void unregisterItems();
+    void deleteHeldBack();
+
+    int m_iHandlingInput = 0;
+    QList<QGraphicsItem*> m_lHeldBack;
 
     void ItemSelectionChanged(QGraphicsItem*, bool) override {}
     void UpdateMultiSelect() override {}
