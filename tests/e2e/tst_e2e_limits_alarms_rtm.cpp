@@ -2,12 +2,13 @@
 // window: the project the development environment's half exported (tst_e2e_limits_alarms_ide)
 // opens with the administrator's login and File > Start starts it. The tag holds 0, below its
 // lower alarm limit: the event log on the start screen shows the border's row of the tag's
-// dictionary at once. Then, as the chapter has it, View > Debug, tab Drivers: the tag's row
-// clicked, "Manual control" pressed, 95 typed and "Send" clicked; the event log shows the upper
-// alarm border's row with 95.
+// dictionary at once, under its category's name. Then, as the chapter has it, View > Debug, tab
+// Drivers: the tag's row clicked, "Manual control" pressed, 95 typed and "Send" clicked; the event
+// log shows the upper alarm border's row with 95.
 
 #include "zm_rtm/mainwindow.h"
 
+#include "core/base/zm_core_categories_container.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "protocol/zm_graphics_general_widget_item.h"
 #include "protocol/zm_graphics_protocol_widget.h"
@@ -91,6 +92,13 @@ private:
 
     QStringList recordsWith(const QString& text) const { return shownRecords().filter(text); }
 
+    // The category's name the event log paints for a record of shownRecords: its fifth cell
+    // holds the category's id.
+    static QString categoryShown(const QString& record)
+    {
+        return ZMCoreCategoriesContainer::instance()->GetTranslate(record.section('|', 4, 4));
+    }
+
     // The drivers tab's row of name, its parents expanded as an engineer expands them.
     static QModelIndex driversRow(QTreeView* tree, const QString& name)
     {
@@ -143,10 +151,12 @@ private slots:
         start->trigger();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
         // 0 lies from the lower limit up to the lower alarm limit: the row of that border,
-        // "###" replaced by the value, sender the tag.
+        // "###" replaced by the value, sender the tag, under the row's category "alarm1" as the
+        // installed categories name it.
         const QString low = QStringLiteral("|Level|Less emergency border: 0|");
         QTRY_VERIFY2_WITH_TIMEOUT(recordsWith(low).size() == 1,
                                   qPrintable(shownRecords().join('\n')), 20000);
+        QCOMPARE(categoryShown(recordsWith(low).first()), QString("Alarm limit"));
 
         QAction* debug = m_pWindow->findChild<QAction*>(QStringLiteral("actionDebug"));
         QVERIFY(debug && debug->isEnabled());
@@ -175,9 +185,10 @@ private slots:
         QTest::mouseClick(value, Qt::LeftButton);
         QTest::keyClicks(value, QStringLiteral("95"));
         QTest::mouseClick(debugWidget<QToolButton>(QStringLiteral("tbSend")), Qt::LeftButton);
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            recordsWith(QStringLiteral("|Level|More emergency border: 95|")).size() == 1,
-            qPrintable(shownRecords().join('\n')), 20000);
+        const QString high = QStringLiteral("|Level|More emergency border: 95|");
+        QTRY_VERIFY2_WITH_TIMEOUT(recordsWith(high).size() == 1,
+                                  qPrintable(shownRecords().join('\n')), 20000);
+        QCOMPARE(categoryShown(recordsWith(high).first()), QString("Alarm limit"));
         // The value stays in its band: no further record, and the first one is still alone.
         QCOMPARE(recordsWith(QStringLiteral("|Level|")).size(), 2);
         QVERIFY(m_pWindow->grab().save(ZM_E2E_DIR "/rtm_limits_alarm.png"));
