@@ -27,6 +27,8 @@
 #include "tests/e2e/zm_e2e_limits_alarms.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/editors/drivers/zm_driver_rw_tag_editor_widget.h"
+#include "zm_ide/editors/messages/zm_message_dictionary_border_crossing_editor_widget.h"
+#include "zm_ide/editors/messages/zm_message_dictionary_table_view.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 
@@ -205,7 +207,22 @@ private slots:
         QCOMPARE(m_pDictionary->GetType(), T::Message_Dictionary_Border_Crossings);
         rename(m_pDictionary, QLatin1String(names::kDictionary));
         openPage(m_pDictionary);
-        QTest::qWait(200);
+        ZMMessageDictionaryBorderCrossingEditorWidget* page = nullptr;
+        QTRY_VERIFY((page = visible<ZMMessageDictionaryBorderCrossingEditorWidget>()) != nullptr);
+        // The rows as the chapter's table gives them: category shown, message.
+        const QStringList rows = {"Normal|###",
+                                  "Warning limit|More warning border: ###",
+                                  "Warning limit|Less warning border: ###",
+                                  "Alarm limit|More emergency border: ###",
+                                  "Alarm limit|Less emergency border: ###",
+                                  "Malfunction|More than the limit border: ###",
+                                  "Malfunction|Less than the limit border: ###"};
+        const QAbstractItemModel* table = page->Table()->model();
+        QStringList shown;
+        for (int row = 0; row < table->rowCount(); ++row)
+            shown << table->index(row, 1).data().toString() + QLatin1Char('|') +
+                         table->index(row, 2).data().toString();
+        QCOMPARE(shown, rows);
         screenshot("limits_01_dictionary");
     }
 
