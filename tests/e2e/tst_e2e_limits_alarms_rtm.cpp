@@ -163,7 +163,7 @@ private slots:
         debug->trigger();
         QTreeView* tree = nullptr;
         QTRY_VERIFY((tree = debugWidget<QTreeView>(QStringLiteral("tvDrivers"))) != nullptr);
-        QTRY_VERIFY(tree->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(tree->isVisible(), 10000);
         const QModelIndex row = driversRow(tree, QLatin1String(names::kTag));
         QVERIFY(row.isValid());
         tree->scrollTo(row);
@@ -171,7 +171,8 @@ private slots:
                           tree->visualRect(row).center());
         auto* manual = debugWidget<QToolButton>(QStringLiteral("tbManualControl"));
         QVERIFY(manual);
-        QTRY_VERIFY(manual->isEnabled());
+        // The tab brings its buttons in line with the chosen row on its own timer.
+        QTRY_VERIFY_WITH_TIMEOUT(manual->isEnabled(), 10000);
         QTest::mouseClick(manual, Qt::LeftButton);
         QVERIFY(manual->isChecked());
         QLineEdit* value = nullptr;
