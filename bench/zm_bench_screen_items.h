@@ -8,6 +8,7 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 
 #include <QApplication>
+#include <QGraphicsItem>
 #include <QRectF>
 
 #include <memory>

@@ -11,17 +11,19 @@
 // element's flags, nothing allocated.
 //
 // Kept between cycles: each link's decoded converter (LinkConverters), decoded again only when
-// the link's parameter text or the far value's dimension changes. Nothing else: every cycle
-// converts anew and compares with the value the field holds.
+// the link's parameter text or the far value's dimension changes, and, once per settings class,
+// the link class of each registry entry. Nothing else: every cycle converts anew and compares
+// with the value the field holds.
 //
 // Ownership: the converters belong to the element. Thread: the worker thread, in the screens'
 // read stage, with the screen's stage mutex held. The settings object has two writers while the
 // project runs: this binding (the linked fields) and the GUI thread (operator input and what a
 // paint stores back: a switch's state, a slider's value, the shown layout and clamped value).
-// So every access takes the element's settings lock: the binding reads a field under the shared
-// lock and writes it back under the write lock, one field at a time; the GUI thread paints under
-// the shared lock and writes under the write lock. A paint never sees a half-written field, and
-// the binding never reads one the GUI thread is writing.
+// So every access takes the element's settings lock: the binding looks at the fields and copies a
+// linked one under the shared lock (one lock for the pass, let go while a linked field's far
+// values are read) and writes it back under the write lock, one field at a time; the GUI thread
+// paints under the shared lock and writes under the write lock. A paint never sees a half-written
+// field, and the binding never reads one the GUI thread is writing.
 // Errors: a field or link that cannot be bound (a link type name that is none of the five, a
 // field that does not read as its link class, a far end that is gone or holds no value, a write
 // back that fails) is skipped; the cycle goes on. Exceptions of locks and allocations pass to
@@ -43,6 +45,8 @@
 #include <QString>
 
 #include <cstddef>
+#include <mutex>
+#include <shared_mutex>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -107,35 +111,73 @@ template <> struct ValueOf<ZMLinkString>
     using type = QString;
 };
 
-// Binds one field of link class L registered under name; true when it was written.
+// The link class of each registry entry of S and whether its accessor is the plain member
+// holder, found once per class: the registry is complete once an S exists and never changes.
+enum class Kind : unsigned char
+{
+    Other,
+    Color,
+    Int,
+    Bool,
+    Double,
+    String
+};
+struct EntryKind
+{
+    Kind kind = Kind::Other;
+    bool plain = false;
+};
+
+template <class S, class L> EntryKind KindIf(const attributes::Field<S>* field, Kind kind)
+{
+    return {kind, dynamic_cast<const attributes::FieldHolder<S, L>*>(field) != nullptr};
+}
+
+template <class S> EntryKind KindOf(const typename attributes::AttributeField<S>::Entry& entry)
+{
+    const auto is = [&entry](const char* type) { return entry.second.type == QLatin1String(type); };
+    if (is(attributes::LinkTypeName<ZMLinkColor>::value))
+        return KindIf<S, ZMLinkColor>(entry.first, Kind::Color);
+    if (is(attributes::LinkTypeName<ZMLinkInt>::value))
+        return KindIf<S, ZMLinkInt>(entry.first, Kind::Int);
+    if (is(attributes::LinkTypeName<ZMLinkBool>::value))
+        return KindIf<S, ZMLinkBool>(entry.first, Kind::Bool);
+    if (is(attributes::LinkTypeName<ZMLinkDouble>::value))
+        return KindIf<S, ZMLinkDouble>(entry.first, Kind::Double);
+    if (is(attributes::LinkTypeName<ZMLinkString>::value))
+        return KindIf<S, ZMLinkString>(entry.first, Kind::String);
+    return {};
+}
+
+template <class S> const std::vector<EntryKind>& EntryKinds()
+{
+    static const std::vector<EntryKind> kinds = [] {
+        std::vector<EntryKind> found;
+        for (const auto& entry : attributes::AttributeField<S>::getData())
+            found.push_back(KindOf<S>(entry));
+        return found;
+    }();
+    return kinds;
+}
+
+// The incoming records of link, converted and written into the field when they differ; true
+// when it was written. Runs without the settings lock but for each write.
 template <class S, class L>
-bool BindField(ZMScreenBaseGraphicsItemElement& element, S& settings, const QString& name,
+bool BindLinks(ZMScreenBaseGraphicsItemElement& element, S& settings,
+               const typename attributes::AttributeField<S>::Entry& entry, bool plain, L link,
                LinkConverters& converters, std::size_t field, EventLinks events,
                ZMValueTrust& trust)
 {
     using T = typename ValueOf<L>::type;
-    // Most fields have no links: looked at in place through the entry's member, they cost no
-    // copy. An accessor of another kind is read the long way.
-    const auto& registry = attributes::AttributeField<S, attributes::Attr>::getData();
-    const auto* holder =
-        dynamic_cast<const attributes::FieldHolder<S, L, attributes::FieldSetter>*>(
-            registry[field].first);
-    bool ok = false;
-    L link;
-    {
-        // The GUI thread writes some fields during a run (a switch's state, a slider's value,
-        // what a paint stores back), so the read takes the shared lock too.
-        const auto lock = element.SettingsReadLock();
-        if (holder && !(settings.*(holder->member)).IsLinks_IN())
-            return false;
-        link = attributes::GetValue<S, L>(&settings, name, &ok);
-    }
-    if (!ok || !link.IsLinks_IN())
-        return false;
     bool written = false;
-    const QList<LinkRecord> records = link.GetLinkRecords_IN();
-    for (int i = 0; i < records.size(); ++i) {
-        const LinkRecord& record = records.at(i);
+    // The records in place (the field's copy is not changed but for its value): i counts the
+    // incoming ones, each with its converter.
+    const QList<LinkRecord>& records = std::as_const(link).GetLinkRecords();
+    int i = -1;
+    for (const LinkRecord& record : records) {
+        if (record.direction != tdIN)
+            continue;
+        ++i;
         if (record.is_event && events == EventLinks::Skip)
             continue;
         CZMData value(dtUSINT, zmdtValue, 0);
@@ -150,14 +192,53 @@ bool BindField(ZMScreenBaseGraphicsItemElement& element, S& settings, const QStr
         if (!(converted != link.m_Value))
             continue;
         link.m_Value = converted;
+        bool ok = true;
         {
             const auto lock = element.SettingsWriteLock();
-            attributes::SetValue<S, L>(&settings, name, link, &ok);
+            if (plain)
+                settings.*(static_cast<const attributes::FieldHolder<S, L>*>(entry.first)->member) =
+                    link;
+            else
+                attributes::SetValue<S, L>(&settings, entry.second.name, link, &ok);
         }
         written = ok || written;
     }
     return written;
 }
+
+// Binds one field of link class L; true when it was written. lock is the settings read lock,
+// held on entry and on return: most fields have no links and are looked at in place under it,
+// a linked field is copied under it and bound without it (the far values have locks of their
+// own, and the GUI thread may be waiting to write).
+template <class S, class L>
+bool BindField(ZMScreenBaseGraphicsItemElement& element, S& settings,
+               const typename attributes::AttributeField<S>::Entry& entry, bool plain,
+               LinkConverters& converters, std::size_t field, EventLinks events,
+               ZMValueTrust& trust, std::shared_lock<std::shared_mutex>& lock)
+{
+    const auto bindUnlocked = [&](L link) {
+        lock.unlock();
+        const bool written = BindLinks<S, L>(element, settings, entry, plain, std::move(link),
+                                             converters, field, events, trust);
+        lock.lock();
+        return written;
+    };
+    if (plain) {
+        const L& held =
+            settings.*(static_cast<const attributes::FieldHolder<S, L>*>(entry.first)->member);
+        return held.IsLinks_IN() && bindUnlocked(held);
+    }
+    // An accessor of another kind is read the long way.
+    bool ok = false;
+    L link = attributes::GetValue<S, L>(&settings, entry.second.name, &ok);
+    return ok && link.IsLinks_IN() && bindUnlocked(std::move(link));
+}
+
+// The link class a case of the pass binds, without making one.
+template <class L> struct Tag
+{
+    using type = L;
+};
 
 } // namespace detail
 
@@ -167,27 +248,41 @@ template <class S>
 bool BindFields(ZMScreenBaseGraphicsItemElement& element, S& settings, LinkConverters& converters,
                 EventLinks events, ZMValueTrust& trust)
 {
-    const std::vector<attributes::Attr> attrs = attributes::GetAttributesArr<S>();
+    using detail::Kind;
+    const auto& registry = attributes::AttributeField<S>::getData();
+    const std::vector<detail::EntryKind>& kinds = detail::EntryKinds<S>();
+    // The GUI thread writes some fields during a run (a switch's state, a slider's value, what a
+    // paint stores back), so the look at the fields takes the shared lock too.
+    auto lock = element.SettingsReadLock();
     bool changed = false;
-    for (std::size_t i = 0; i < attrs.size(); ++i) {
-        const attributes::Attr& attr = attrs[i];
-        const auto is = [&attr](const char* type) { return attr.type == QLatin1String(type); };
+    for (std::size_t i = 0; i < registry.size(); ++i) {
+        const auto& entry = registry[i];
+        const detail::EntryKind kind = i < kinds.size() ? kinds[i] : detail::KindOf<S>(entry);
+        const auto bind = [&](auto tag) {
+            using L = typename decltype(tag)::type;
+            return detail::BindField<S, L>(element, settings, entry, kind.plain, converters, i,
+                                           events, trust, lock);
+        };
         bool written = false;
-        if (is(attributes::LinkTypeName<ZMLinkColor>::value))
-            written = detail::BindField<S, ZMLinkColor>(element, settings, attr.name, converters, i,
-                                                        events, trust);
-        else if (is(attributes::LinkTypeName<ZMLinkInt>::value))
-            written = detail::BindField<S, ZMLinkInt>(element, settings, attr.name, converters, i,
-                                                      events, trust);
-        else if (is(attributes::LinkTypeName<ZMLinkBool>::value))
-            written = detail::BindField<S, ZMLinkBool>(element, settings, attr.name, converters, i,
-                                                       events, trust);
-        else if (is(attributes::LinkTypeName<ZMLinkDouble>::value))
-            written = detail::BindField<S, ZMLinkDouble>(element, settings, attr.name, converters,
-                                                         i, events, trust);
-        else if (is(attributes::LinkTypeName<ZMLinkString>::value))
-            written = detail::BindField<S, ZMLinkString>(element, settings, attr.name, converters,
-                                                         i, events, trust);
+        switch (kind.kind) {
+        case Kind::Color:
+            written = bind(detail::Tag<ZMLinkColor>());
+            break;
+        case Kind::Int:
+            written = bind(detail::Tag<ZMLinkInt>());
+            break;
+        case Kind::Bool:
+            written = bind(detail::Tag<ZMLinkBool>());
+            break;
+        case Kind::Double:
+            written = bind(detail::Tag<ZMLinkDouble>());
+            break;
+        case Kind::String:
+            written = bind(detail::Tag<ZMLinkString>());
+            break;
+        case Kind::Other:
+            break;
+        }
         changed = written || changed;
     }
     return changed;

@@ -1,0 +1,255 @@
+// A busy screen as the runtime shows it, beside a plain Qt scene in the same run: 1,000 real
+// heading-and-value text items, each with its value linked to one of ten variables that all take
+// a new value every cycle, in a view set up as the runtime's screen view. One cycle is the worker's
+// part (the screen's read stage: binding, trust, repaint requests) and the GUI thread's part (the
+// queued requests served and the view repainted, until the viewport has painted). The yardstick
+// is a QGraphicsView of the same size and flags holding, for every item, a framed rectangle with a
+// heading and a value QGraphicsSimpleTextItem in the same places, whose value texts are set anew
+// every cycle on the GUI thread. Both are measured in turn within every iteration (thread CPU
+// time), so a moment of load falls on both.
+// Counters: medians over the iterations of the GUI thread's ms per cycle for each, of their
+// ratio, and of the worker's ms per cycle the screen adds (the read stage).
+
+#include "core/base/zm_core_date_time_keeper.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "bench/zm_bench_screen_items.h"
+#include "screens/graphics_items/zm_text_painting.h"
+#include "screens/graphics_items_settings/zm_text_settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using T = ZMElementType;
+constexpr int kItems = 1000;
+constexpr int kVariables = 10;
+constexpr int kHeadingAndValue = 18;
+
+QRectF rectOf(int i)
+{
+    return QRectF((i % 25) * 40, (i / 25) * 25, 38, 23);
+}
+
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Counts the viewport's paints, so a cycle's GUI part ends when the repaint has run.
+class PaintCounter : public QObject
+{
+public:
+    long paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A view set up as the runtime's screen view, shown on the offscreen platform.
+struct View
+{
+    View()
+    {
+        scene.setSceneRect(0, 0, 1000, 1000);
+        view.setCacheMode(QGraphicsView::CacheNone);
+        view.setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
+        view.setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+        view.resize(1030, 1030);
+        view.viewport()->installEventFilter(&counter);
+    }
+    void show()
+    {
+        view.show();
+        serve();
+    }
+    // Serves the GUI thread's queue until the viewport painted (bounded: a cycle that does not
+    // paint within the bound is measured as it is).
+    void serve()
+    {
+        const long before = counter.paints;
+        for (int round = 0; round < 50 && counter.paints == before; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    QGraphicsScene scene;
+    QGraphicsView view{&scene};
+    PaintCounter counter;
+};
+
+// The runtime's screen: elements of the real factory, their runtime items in the view.
+struct RuntimeScreen
+{
+    RuntimeScreen()
+    {
+        screen = std::make_unique<ZMCoreScreenElement>(nullptr, T::Screen,
+                                                       ZMIDCountContainer::instance()->GetID(),
+                                                       QStringLiteral("S"), false, -1, QString());
+        for (int i = 0; i < kVariables; ++i) {
+            variables.push_back(dynamic_cast<IZMCoreDatableElement*>(
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Channel, 0,
+                                                                 QString())));
+            owners.emplace_back(dynamic_cast<ZMCoreBaseElement*>(variables.back()));
+        }
+        for (int i = 0; i < kItems; ++i) {
+            ZMCoreBaseElement* element = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+                screen.get(), T::Screen_Graphics_Item, kHeadingAndValue, QString());
+            screen->Add(element);
+            auto* text =
+                dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMTextSettings_HeadingAndValue>*>(
+                    element);
+            LinkRecord record;
+            record.self_id = text->GetID();
+            record.external_id = owners[static_cast<std::size_t>(i % kVariables)]->GetID();
+            record.link_type = ZMLinkType::property;
+            record.direction = tdIN;
+            bool ok = false;
+            auto& settings = text->GetSettings();
+            auto field = attributes::GetValue<ZMTextSettings_HeadingAndValue, ZMLinkDouble>(
+                &settings, QStringLiteral("Value | Value"), &ok);
+            field.GetLinkRecords().append(record);
+            attributes::SetValue<ZMTextSettings_HeadingAndValue, ZMLinkDouble>(
+                &settings, QStringLiteral("Value | Value"), field, &ok);
+            if (!ok)
+                throw std::runtime_error("the value field of a heading-and-value text takes no "
+                                         "link: see the field's registry name");
+            IZMScreenBaseGraphicsItemInterface* item =
+                ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(kHeadingAndValue, QString(), {},
+                                                                   nullptr);
+            item->setHolder(text);
+            item->setRect(rectOf(i));
+            text->SetGraphicsElement(item);
+            items.push_back(item->GetGraphicsItem());
+            view.scene.addItem(items.back());
+            texts.push_back(text);
+        }
+        view.show();
+    }
+    ~RuntimeScreen()
+    {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            view.scene.removeItem(items[i]);
+            texts[i]->SetGraphicsElement(nullptr);
+            delete items[i];
+        }
+        screen.reset();
+        owners.clear();
+        ZMCoreDateTimeKeeper::releaseInstance();
+        ZMCoreIDContainer::releaseInstance();
+        ZMIDCountContainer::releaseInstance();
+    }
+    // Every variable takes a new value (so every value text changes).
+    void advance(long cycle)
+    {
+        for (int i = 0; i < kVariables; ++i)
+            variables[static_cast<std::size_t>(i)]->setData(
+                CZMData(dtLREAL, zmdtValue, double((cycle + i) % 10) + 0.5), true, false, true);
+    }
+    void read() { screen->ExecuteThreadRead(nullptr); }
+
+    View view;
+    std::unique_ptr<ZMCoreScreenElement> screen;
+    std::vector<IZMCoreDatableElement*> variables;
+    std::vector<std::unique_ptr<ZMCoreBaseElement>> owners;
+    std::vector<ZMScreenSettingsGraphicsItemElement<ZMTextSettings_HeadingAndValue>*> texts;
+    std::vector<QGraphicsItem*> items;
+};
+
+// The yardstick: plain Qt items with the same layout, look and texts.
+struct PlainScreen
+{
+    PlainScreen()
+    {
+        const ZMTextSettings_HeadingAndValue s;
+        const QString heading = zm_text_paint::Unescape(s.GetHeading());
+        for (int i = 0; i < kItems; ++i) {
+            const QRectF r = rectOf(i);
+            auto* panel =
+                view.scene.addRect(r, QPen(s.GetBorderColor()), QBrush(s.GetFillingColor()));
+            auto* top = new QGraphicsSimpleTextItem(heading, panel);
+            top->setFont(zm_text_paint::ParseFont(s.GetHeadingFont()));
+            top->setBrush(s.GetHeadingColor());
+            top->setPos(r.left() + 1, r.top());
+            auto* value = new QGraphicsSimpleTextItem(QStringLiteral("0"), panel);
+            value->setFont(zm_text_paint::ParseFont(s.GetTextFont()));
+            value->setBrush(s.GetTextColor());
+            value->setPos(r.left() + 1, r.top() + r.height() / 2);
+            values.push_back(value);
+        }
+        view.show();
+    }
+    void set(long cycle)
+    {
+        for (int i = 0; i < kItems; ++i)
+            values[static_cast<std::size_t>(i)]->setText(
+                QString::number(double((cycle + i % kVariables) % 10) + 0.5));
+    }
+    View view;
+    std::vector<QGraphicsSimpleTextItem*> values;
+};
+
+void BM_BusyScreen_BesidePlainScene(benchmark::State& state)
+{
+    zm_bench::Application("bench_zm_busy_screen");
+    RuntimeScreen runtime;
+    PlainScreen plain;
+    long cycle = 0;
+    std::vector<double> runtimeGui, plainGui, ratios, worker;
+    for (auto _ : state) {
+        ++cycle;
+        runtime.advance(cycle);
+        double t0 = threadMs();
+        runtime.read();
+        double t1 = threadMs();
+        runtime.view.serve();
+        double t2 = threadMs();
+        plain.set(cycle);
+        plain.view.serve();
+        double t3 = threadMs();
+        worker.push_back(t1 - t0);
+        runtimeGui.push_back(t2 - t1);
+        plainGui.push_back(t3 - t2);
+        ratios.push_back((t2 - t1) / std::max(t3 - t2, 1e-6));
+    }
+    if (runtime.items.front()->graphicsEffect())
+        state.SkipWithError("the items show their values as not current: the variables' "
+                            "values must be good for the figures to hold");
+    state.counters["runtime_gui_ms"] = median(runtimeGui);
+    state.counters["plain_gui_ms"] = median(plainGui);
+    state.counters["gui_ratio"] = median(ratios);
+    state.counters["worker_added_ms"] = median(worker);
+    state.counters["runtime_gui_pct_of_200ms"] = median(runtimeGui) / 2.0;
+}
+BENCHMARK(BM_BusyScreen_BesidePlainScene)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+BENCHMARK_MAIN();
