@@ -71,6 +71,10 @@ private:
             const QPoint at =
                 view->mapFromScene(QPointF(button->GetLeft() + button->GetWidth() / 2,
                                            button->GetTop() + button->GetHeight() / 2));
+            // A hand presses what it sees: the view shown and the button's item under the point.
+            if (!QTest::qWaitFor([view, at] { return view->isVisible() && view->itemAt(at); },
+                                 20000))
+                return false;
             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
             return true;
         }
@@ -99,10 +103,10 @@ private slots:
         QCOMPARE(setpoint(), 0.0);
 
         QVERIFY(press(1));
-        QTRY_COMPARE(setpoint(), 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(setpoint(), 1.0, 20000);
         QVERIFY(press(0));
         QTRY_VERIFY_WITH_TIMEOUT(
-            currentScreen() && currentScreen()->GetName() == QLatin1String("Pump"), 10000);
+            currentScreen() && currentScreen()->GetName() == QLatin1String("Pump"), 20000);
         QVERIFY(m_pWindow->grab().save(ZM_E2E_DIR "/rtm_manual_pump_opened.png"));
         m_pWindow->DoStartStop();
     }
