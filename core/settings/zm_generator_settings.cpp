@@ -63,6 +63,16 @@ void ZMGeneratorSettings::SetFrequency(float frequency)
         m_iPeriodMS = std::max(kShortestPeriodMS, static_cast<int>(period));
 }
 
+double ZMGeneratorSettings::LowestFrequency()
+{
+    return 1000.0 / kLongestPeriodMS;
+}
+
+double ZMGeneratorSettings::HighestFrequency()
+{
+    return 1000.0 / kShortestPeriodMS;
+}
+
 bool ZMGeneratorSettings::Load(const ptree& node)
 {
     return Fields().Load(*this, node);

@@ -66,6 +66,10 @@ public:
     // expressed in whole milliseconds and the plug-in refuses 0. A frequency that is not above 0
     // (or not a number) leaves the period as it is; a period beyond the int range is cut to it.
     void SetFrequency(float frequency);
+    // The frequencies of the periods the period row keeps (the longest period gives the lowest),
+    // for the editors that offer frequencies.
+    static double LowestFrequency();
+    static double HighestFrequency();
 
     // --- Storage into the element's own node.
     // The processing part's keys, then the own keys; when the node has "link" children, the links

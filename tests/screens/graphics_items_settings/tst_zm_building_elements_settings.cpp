@@ -57,6 +57,7 @@ class BuildingSettingsTest : public ItemSettingsTest
 
 TEST_F(BuildingSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
+    expectTableHoldsTheFamily(buildings(), {ZM_BUILDING_KINDS(ZM_TEST_KIND_ID)});
     expectStoredDefaults(buildings(), m_Dir.filePath(QStringLiteral("buildings.zm_scada_prj")));
 }
 

@@ -101,6 +101,7 @@ class ButtonsSettingsTest : public ItemSettingsTest
 
 TEST_F(ButtonsSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
+    expectTableHoldsTheFamily(buttons(), {ZM_BUTTON_KINDS(ZM_TEST_KIND_ID)});
     expectStoredDefaults(buttons(), m_Dir.filePath(QStringLiteral("buttons.zm_scada_prj")));
 }
 

@@ -109,6 +109,7 @@ class CapacitiesSettingsTest : public ItemSettingsTest
 
 TEST_F(CapacitiesSettingsTest, EveryIdStoresTheVesselKeysInOrderWithItsOwnDefaults)
 {
+    expectTableHoldsTheFamily(vessels(), {ZM_VESSEL_KINDS(ZM_TEST_KIND_ID)});
     for (const StoredDefaults& vessel : vessels())
         EXPECT_EQ(vessel.rows.size(), 48) << vessel.name;
     expectStoredDefaults(vessels(), m_Dir.filePath(QStringLiteral("vessels.zm_scada_prj")));

@@ -66,6 +66,7 @@ class DevicesSettingsTest : public ItemSettingsTest
 
 TEST_F(DevicesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
+    expectTableHoldsTheFamily(devices(), {ZM_DEVICE_KINDS(ZM_TEST_KIND_ID)});
     const QString file = m_Dir.filePath(QStringLiteral("devices.zm_scada_prj"));
     std::size_t placed = 0;
     for (const StoredDefaults& device : devices())

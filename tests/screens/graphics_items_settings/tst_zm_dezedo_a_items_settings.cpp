@@ -150,6 +150,7 @@ class FireAlarmSettingsTest : public ItemSettingsTest
 
 TEST_F(FireAlarmSettingsTest, EveryLibraryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
+    expectTableHoldsTheFamily(fireAlarm(), {ZM_FIRE_ALARM_LIBRARY_KINDS(ZM_TEST_KIND_ID)});
     expectStoredDefaults(fireAlarm(), m_Dir.filePath(QStringLiteral("fire.zm_scada_prj")));
 }
 

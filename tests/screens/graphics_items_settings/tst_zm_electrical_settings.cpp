@@ -87,6 +87,7 @@ class ElectricalSettingsTest : public ItemSettingsTest
 
 TEST_F(ElectricalSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
+    expectTableHoldsTheFamily(electrical(), {ZM_ELECTRICAL_KINDS(ZM_TEST_KIND_ID)});
     const std::vector<StoredDefaults> table = electrical();
     EXPECT_TRUE(table[17].rows.filter(QStringLiteral("text_font=")).first().endsWith(",16"));
     expectStoredDefaults(table, m_Dir.filePath(QStringLiteral("electrical.zm_scada_prj")));

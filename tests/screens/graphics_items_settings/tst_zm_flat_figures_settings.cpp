@@ -73,6 +73,7 @@ protected:
 // factory.
 TEST_F(FlatFiguresTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
+    expectTableHoldsTheFamily(figures(), {ZM_FLAT_FIGURE_KINDS(ZM_TEST_KIND_ID)});
     const QString file = path("figures.zm_scada_prj");
     expectStoredDefaults(figures(), file);
 }

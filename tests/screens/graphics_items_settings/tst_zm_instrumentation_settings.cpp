@@ -109,6 +109,7 @@ class InstrumentationSettingsTest : public ItemSettingsTest
 
 TEST_F(InstrumentationSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
+    expectTableHoldsTheFamily(gauges(), {ZM_GAUGE_KINDS(ZM_TEST_KIND_ID)});
     const QString file = m_Dir.filePath(QStringLiteral("gauges.zm_scada_prj"));
     const std::vector<StoredDefaults> table = gauges();
     expectStoredDefaults(table, file);

@@ -47,6 +47,7 @@ class LinesSettingsTest : public ItemSettingsTest
 
 TEST_F(LinesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
+    expectTableHoldsTheFamily(lines(), {ZM_LINE_KINDS(ZM_TEST_KIND_ID)});
     expectStoredDefaults(lines(), m_Dir.filePath(QStringLiteral("lines.zm_scada_prj")));
 }
 

@@ -49,6 +49,7 @@ class PipesSettingsTest : public ItemSettingsTest
 
 TEST_F(PipesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
+    expectTableHoldsTheFamily(pipes(), {ZM_PIPE_KINDS(ZM_TEST_KIND_ID)});
     for (const StoredDefaults& pipe : pipes())
         EXPECT_EQ(pipe.rows.size(), pipe.typeIds.front() == 702 ? 17 : 36) << pipe.name;
     expectStoredDefaults(

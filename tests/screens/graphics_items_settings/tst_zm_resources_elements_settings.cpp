@@ -20,6 +20,9 @@ namespace {
 
 using namespace zm_test;
 
+// The resource elements are made from a resource's content by their named ids, not from a list.
+constexpr char kResourceElement[] = "a resource element, made by its named id";
+
 const QStringList kRotationAndCommon{
     "rotation_type=0",      "rotation_center=0", "direction_of_rotation=0",
     "initial_angle=0",      "rotation_speed=10", "rotation_step=3",
@@ -102,6 +105,13 @@ class ResourcesSettingsTest : public ItemSettingsTest
 
 TEST_F(ResourcesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
+    expectTableHoldsTheFamily(
+        resources(),
+        {ZM_FIRE_ALARM_SYMBOL_KINDS(ZM_TEST_KIND_ID) ZM_IMAGE_FROM_FILE_KIND(ZM_TEST_KIND_ID)},
+        {{3000, kResourceElement},
+         {3001, kResourceElement},
+         {3002, kResourceElement},
+         {3003, kResourceElement}});
     expectStoredDefaults(resources(), m_Dir.filePath(QStringLiteral("resources.zm_scada_prj")));
 }
 

@@ -80,6 +80,8 @@ class SwitchesSettingsTest : public ItemSettingsTest
 
 TEST_F(SwitchesSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
+    expectTableHoldsTheFamily(
+        controls(), {ZM_SWITCH_KINDS(ZM_TEST_KIND_ID) ZM_PROGRESS_KINDS(ZM_TEST_KIND_ID)});
     const std::vector<StoredDefaults> table = controls();
     EXPECT_EQ(table[0].rows.size(), 22);
     EXPECT_EQ(table[1].rows.size(), 26);

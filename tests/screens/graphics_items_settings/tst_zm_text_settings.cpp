@@ -83,6 +83,7 @@ class TextSettingsTest : public ItemSettingsTest
 
 TEST_F(TextSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
+    expectTableHoldsTheFamily(texts(), {ZM_TEXT_KINDS(ZM_TEST_KIND_ID)});
     const QString file = m_Dir.filePath(QStringLiteral("texts.zm_scada_prj"));
     const std::vector<StoredDefaults> table = texts();
     expectStoredDefaults(table, file);

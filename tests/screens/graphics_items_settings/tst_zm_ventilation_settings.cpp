@@ -131,6 +131,7 @@ class VentilationSettingsTest : public ItemSettingsTest
 
 TEST_F(VentilationSettingsTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
 {
+    expectTableHoldsTheFamily(ventilation(), {ZM_VENTILATION_KINDS(ZM_TEST_KIND_ID)});
     const std::vector<StoredDefaults> table = ventilation();
     EXPECT_EQ(table[0].rows.size(), 28);
     EXPECT_EQ(table[1].rows.size(), 31);

@@ -14,6 +14,7 @@
 #include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "core/settings/zm_attributes.h"
+#include "screens/base/zm_screen_element_kinds.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "tests/core/base/zm_settings_item_test_fixtures.h"
 #include "tests/core/zm_project_test_support.h"
@@ -29,7 +30,9 @@
 #include <any>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -141,6 +144,31 @@ struct StoredDefaults
     // The element library of the ids; empty for built-in kinds.
     QString library = QString();
 };
+
+// The ids a family's lists in the element-kind table name, for a braced list of ints.
+#define ZM_TEST_KIND_ID(id, ...) id,
+
+// A family's table of expected rows against its lists in the element-kind table: every kind they
+// list has its rows in the table, so a kind added to a list without them fails by its id, and the
+// table holds no id they do not list but the named ones (id -> why it is outside the lists).
+inline void expectTableHoldsTheFamily(const std::vector<StoredDefaults>& table,
+                                      const std::vector<int>& family,
+                                      const std::map<int, const char*>& outsideTheLists = {})
+{
+    std::set<int> inTable;
+    for (const StoredDefaults& kind : table)
+        inTable.insert(kind.typeIds.begin(), kind.typeIds.end());
+    const std::set<int> listed(family.begin(), family.end());
+    for (int id : listed)
+        EXPECT_TRUE(inTable.count(id))
+            << "kind " << id << " of the family's list has no expected rows: add them to the table";
+    for (int id : inTable)
+        EXPECT_TRUE(listed.count(id) || outsideTheLists.count(id))
+            << "id " << id << " is in no list of the family: add its line there, or name it here";
+    for (const auto& [id, why] : outsideTheLists)
+        EXPECT_TRUE(inTable.count(id) && !listed.count(id))
+            << id << " (" << why << ") is named outside the lists but is listed or not tested";
+}
 
 // Every type id of table placed in one project saved to file: the stored rows of each, read from
 // the file and again from the reopened project, are its class's rows in order with their

@@ -1,6 +1,7 @@
 #include "zm_ide/editors/driver_groups/zm_driver_generator_group_editor_delegate.h"
 
-#include <cfloat>
+#include "core/settings/zm_generator_settings.h"
+#include "core/settings/zm_settings_field_table.h"
 
 using Column = ZMDriverDelegateColumn;
 using Editor = ZMDriverDelegateColumn::Editor;
@@ -22,7 +23,14 @@ bool borderDictionaryEditable(const QModelIndex& index)
 std::vector<Column> columns()
 {
     using namespace zm_driver_delegates;
-    Column frequency{Editor::Real, Paint::Text, {}, 0.0001, double(FLT_MAX)};
+    const auto ranged = [](Editor editor, const char* key) {
+        return RowRanged(editor, ZMGeneratorSettings::Fields().Find(key));
+    };
+    Column frequency{Editor::Real,
+                     Paint::Text,
+                     {},
+                     ZMGeneratorSettings::LowestFrequency(),
+                     ZMGeneratorSettings::HighestFrequency()};
     frequency.decimals = 4;
     Column borders{Editor::Flag, Paint::Check};
     borders.editable = bordersEditable;
@@ -31,10 +39,10 @@ std::vector<Column> columns()
     borderDictionary.editable = borderDictionaryEditable;
     return {
         {Editor::Name, Paint::Text},
-        {Editor::Real, Paint::Text, {}, 0.0, double(FLT_MAX)},
-        {Editor::Whole, Paint::Text, {}, 1, 10000000},
+        ranged(Editor::Real, "amplitude"),
+        ranged(Editor::Whole, "period_ms"),
         frequency,
-        {Editor::Whole, Paint::Text, {}, 0, 100000},
+        ranged(Editor::Whole, "phase"),
         {Editor::Choice, Paint::List, FormatNames()},
         {Editor::Flag, Paint::Check},
         borders,

@@ -1,5 +1,7 @@
 #include "zm_ide/editors/driver_groups/zm_driver_modbus_group_editor_delegate.h"
 
+#include "core/settings/zm_driver_modbus_register_settings.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "zm_ide/editors/base/zm_resources_current_theme.h"
 
 #include <QComboBox>
@@ -74,7 +76,7 @@ std::vector<Column> columns()
     return {
         {Editor::Name, Paint::Text},
         {Editor::Words, Paint::Text, types},
-        {Editor::Coded, Paint::Text, {}, 0, 65535},
+        RowRanged(Editor::Coded, ZMDriverModbusRegisterSettings::Fields().Find("address")),
         direction,
         format,
         dictionary,

@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_config_container.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/driver_groups/zm_driver_table_group_editor_model.h"
 #include "zm_ide/editors/base/zm_resources_current_theme.h"
@@ -76,6 +77,13 @@ QVariant Cell(const QModelIndex& index, int column)
 {
     return index.model() ? index.model()->data(index.siblingAtColumn(column), Qt::DisplayRole)
                          : QVariant();
+}
+
+ZMDriverDelegateColumn RowRanged(ZMDriverDelegateColumn::Editor editor,
+                                 const zm_settings::FieldRow* row)
+{
+    ZM_ASSERT(row != nullptr && row->HasRange());
+    return {editor, ZMDriverDelegateColumn::Paint::Text, {}, row->Lowest(), row->Highest()};
 }
 
 } // namespace zm_driver_delegates

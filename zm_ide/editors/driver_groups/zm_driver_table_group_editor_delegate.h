@@ -29,6 +29,9 @@
 #include <vector>
 
 class ZMComboBox;
+namespace zm_settings {
+class FieldRow;
+}
 class ZMDriverTableGroupModel;
 
 struct ZMDriverDelegateColumn
@@ -130,5 +133,8 @@ QStringList DirectionNames();
 QStringList FormatNames();
 QStringList ExecuteNames();
 QVariant Cell(const QModelIndex& index, int column);
+// A spin box column offering the values the numeric settings row keeps.
+ZMDriverDelegateColumn RowRanged(ZMDriverDelegateColumn::Editor editor,
+                                 const zm_settings::FieldRow* row);
 
 } // namespace zm_driver_delegates

@@ -65,7 +65,8 @@ ZMGeneratorEditorWidget::ZMGeneratorEditorWidget(ZMCoreBaseElement* element, QWi
     m_pFrequency = new ZMDoubleSpinBox(general);
     m_pFrequency->setObjectName(QStringLiteral("dsbFrequency"));
     m_pFrequency->setDecimals(4);
-    m_pFrequency->setRange(0.0001, 16777215);
+    m_pFrequency->setRange(ZMGeneratorSettings::LowestFrequency(),
+                           ZMGeneratorSettings::HighestFrequency());
     m_pFrequency->setStepType(QAbstractSpinBox::AdaptiveDecimalStepType);
     QComboBox* format = FormatCombo(general);
     format->setMinimumWidth(120);

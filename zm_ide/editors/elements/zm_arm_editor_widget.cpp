@@ -2,6 +2,8 @@
 
 #include "core/base/zm_core.h"
 #include "core/elements/zm_core_arm_element.h"
+#include "core/settings/zm_arm_settings.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/elements/zm_element_form_editor.h"
 #include "kit/zm_spin_boxes.h"
@@ -281,14 +283,20 @@ void ZMARMEditorTabGeneralWidget::buildUsers(QWidget* content)
         box->setRange(low, high);
         return box;
     };
+    // The values the settings row under key keeps.
+    auto rowSpin = [&](const char* name, const char* key) {
+        const zm_settings::FieldRow* row = ZMARMSettings::Fields().Find(key);
+        ZM_ASSERT(row != nullptr && row->HasRange());
+        return spin(name, static_cast<int>(row->Lowest()), static_cast<int>(row->Highest()));
+    };
     f.lbMinimumPasswordLength = label(f.gbUsers, "lbMinimumPasswordLength");
     f.lbMaximumTimeChangingPassword = label(f.gbUsers, "lbMaximumTimeChangingPassword");
     f.lbMaximumInactiveTimeWithoutReAutorization =
         label(f.gbUsers, "lbMaximumInactiveTimeWithoutReAutorization");
     f.sbMinimumPasswordLength = spin("sbMinimumPasswordLength", 4, 24);
-    f.sbMaximumTimeChangingPassword = spin("sbMaximumTimeChangingPassword", 0, 65535);
+    f.sbMaximumTimeChangingPassword = rowSpin("sbMaximumTimeChangingPassword", "mtcp");
     f.sbMaximumInactiveTimeWithoutReAutorization =
-        spin("sbMaximumInactiveTimeWithoutReAutorization", 0, 65535);
+        rowSpin("sbMaximumInactiveTimeWithoutReAutorization", "mitwr");
     f.cbPasswordComplexity = named(new QCheckBox(f.gbUsers), "cbPasswordComplexity");
     f.cbAuthorizationOnExit = named(new QCheckBox(f.gbUsers), "cbAuthorizationOnExit");
     grid->addWidget(f.lbMinimumPasswordLength, 0, 0);

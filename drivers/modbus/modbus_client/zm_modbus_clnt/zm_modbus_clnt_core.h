@@ -104,6 +104,8 @@ public:
     std::string GetLogFile1() const { return m_logFile1; }
     std::string GetLogFile2() const { return m_logFile2; }
     std::string GetLogDir() const { return m_logDir; }
+    // What the configuration took of the "Parameters" attributes.
+    const ZMConnectionParameters& ConnectionParameters() const { return m_params; }
 
     // The Qt register type of the host's type code (0 coils, 1 discrete inputs, 2 input
     // registers, 3 holding registers); Invalid for any other code.

@@ -86,6 +86,8 @@ public:
     std::string getLogFile1() const { return m_logFile1; }
     std::string getLogFile2() const { return m_logFile2; }
     std::string getLogDir() const { return m_logDir; }
+    // What the last configuration that passed every check took of the "Parameters" attributes.
+    const ZMConnectionParameters& connectionParameters() const { return m_params; }
 
     // A port name that names a port: not empty and not "Not used".
     static bool isValidComPortName(const std::string& name);

@@ -14,6 +14,8 @@
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
@@ -80,6 +82,46 @@ private slots:
         std::unique_ptr<QWidget> editor(delegate->createEditor(
             &parent, QStyleOptionViewItem(), Project::model(p.modbus)->index(0, column)));
         QCOMPARE(editor != nullptr, offered);
+    }
+
+    // The generator table's spin boxes offer no value its settings would not keep: the phase the
+    // plug-in takes (0 to 360 degrees), the amplitude and the period a project file keeps, and the
+    // frequencies of those periods; the register address likewise.
+    void spinBoxesOfferWhatTheSettingsKeep_data()
+    {
+        QTest::addColumn<bool>("generator");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<double>("lowest");
+        QTest::addColumn<double>("highest");
+        QTest::newRow("amplitude") << true << 1 << 0.0 << 65535.0;
+        QTest::newRow("period") << true << 2 << 1.0 << 10000000.0;
+        QTest::newRow("frequency") << true << 3 << 0.0001 << 1000.0;
+        QTest::newRow("phase") << true << 4 << 0.0 << 360.0;
+        QTest::newRow("register address") << false << 2 << 0.0 << 65535.0;
+    }
+    void spinBoxesOfferWhatTheSettingsKeep()
+    {
+        QFETCH(bool, generator);
+        QFETCH(int, column);
+        QFETCH(double, lowest);
+        QFETCH(double, highest);
+        Project p;
+        ZMCoreGeneralGroupElement* g = generator ? p.generators : p.modbus;
+        p.fill(g, generator ? T::Generator1 : T::Modbus_Register, QStringLiteral("G"), 1);
+        QWidget parent;
+        auto* delegate = static_cast<QStyledItemDelegate*>(g->GetDelegate());
+        std::unique_ptr<QWidget> editor(delegate->createEditor(
+            &parent, QStyleOptionViewItem(), Project::model(g)->index(0, column)));
+        QVERIFY(editor);
+        if (auto* real = qobject_cast<QDoubleSpinBox*>(editor.get())) {
+            QCOMPARE(real->minimum(), lowest);
+            QCOMPARE(real->maximum(), highest);
+        } else {
+            auto* whole = qobject_cast<QSpinBox*>(editor.get());
+            QVERIFY(whole);
+            QCOMPARE(double(whole->minimum()), lowest);
+            QCOMPARE(double(whole->maximum()), highest);
+        }
     }
 
     void choosingAnInputTypeMakesTheRowAnInput()

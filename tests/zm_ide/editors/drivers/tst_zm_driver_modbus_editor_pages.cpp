@@ -474,7 +474,7 @@ private slots:
         QCOMPARE(saw->GetSettings().PeriodMS(), 333);
         page->UpdateProperties();
         QCOMPARE(frequency->cleanText(), QString("3.0030"));
-        // Beyond 2000 Hz the period would round to 0 ms: the shortest period is stored.
+        // Beyond 2000 Hz the period would round to 0 ms: the box offers no more than 1000 Hz.
         frequency->setValue(5000);
         emit frequency->editingFinished();
         QCOMPARE(saw->GetSettings().PeriodMS(), 1);
@@ -483,7 +483,7 @@ private slots:
     }
 
     // The page offers no phase the plug-in refuses (0 to 360 degrees), no negative amplitude and
-    // no period a project file would not keep.
+    // no period (nor frequency of one) a project file would not keep.
     void generatorSpinBoxesOfferWhatTheSettingsKeep()
     {
         ZMCoreBaseElement* source =
@@ -503,6 +503,10 @@ private slots:
         auto* period = child<QSpinBox>(page.get(), "sbPeriodMs");
         QCOMPARE(period->minimum(), 1);
         QCOMPARE(period->maximum(), 10000000);
+        // The frequencies of those periods.
+        auto* frequency = child<QDoubleSpinBox>(page.get(), "dsbFrequency");
+        QCOMPARE(frequency->minimum(), 0.0001);
+        QCOMPARE(frequency->maximum(), 1000.0);
     }
 
     void generatorNamesAreUniqueInTheGroup()
