@@ -101,4 +101,14 @@ inline void ExpectEveryAttributeTakenOrNamed(const boost::property_tree::ptree& 
             << attribute << " (" << why << ") is read by the plug-in or not handed on at all";
 }
 
+// What the plug-in's object parsed, read through the class behind its interface. That class
+// lives in the loaded library, whose type information the test program does not link, so the
+// undefined-behaviour sanitizer's type check of this cast and call is left out here.
+template <class Core, class Interface, class Parameters>
+__attribute__((no_sanitize("vptr"))) const Parameters&
+ParsedBy(Interface* object, const Parameters& (Core::*parameters)() const)
+{
+    return (static_cast<const Core*>(object)->*parameters)();
+}
+
 } // namespace zm_modbus_test

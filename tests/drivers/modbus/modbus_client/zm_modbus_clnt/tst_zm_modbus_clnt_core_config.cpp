@@ -88,8 +88,7 @@ TEST(ModbusClntCoreConfig, EveryAttributeTheSettingsHandOnIsTakenByThePlugInButT
     const std::string text = ConfigurationText(parameters, "<ModbusDataUnits/>\n");
     ASSERT_TRUE(object->addConnection(text)) << "the plug-in refuses:\n" << text;
     // The object behind the plug-in's interface, for what it parsed.
-    const ZMConnectionParameters& p =
-        static_cast<ZMModbusClntCore*>(object)->ConnectionParameters();
+    const ZMConnectionParameters& p = ParsedBy(object, &ZMModbusClntCore::ConnectionParameters);
     ExpectEveryAttributeTakenOrNamed(
         parameters,
         {

@@ -53,8 +53,7 @@ TEST(ModbusRtuClntCoreConfig, EveryAttributeTheSettingsHandOnIsTakenByThePlugInB
     const std::string text = ConfigurationText(parameters, "");
     ASSERT_TRUE(object->init(text)) << "the plug-in refuses:\n" << text;
     // The object behind the plug-in's interface, for what it parsed.
-    const ZMConnectionParameters& p =
-        static_cast<ZMModbusRTUClntCore*>(object)->connectionParameters();
+    const ZMConnectionParameters& p = ParsedBy(object, &ZMModbusRTUClntCore::connectionParameters);
     ExpectEveryAttributeTakenOrNamed(
         parameters,
         {
