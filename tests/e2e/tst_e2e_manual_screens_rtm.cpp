@@ -7,6 +7,7 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_main_thread.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
@@ -36,6 +37,13 @@ private:
     {
         ZMMainWidget* area = m_pWindow->MainWidget();
         return area ? area->CurrentScreen() : nullptr;
+    }
+
+    bool cycling() const
+    {
+        const ZMMainThread* thread = m_pWindow->MainThread();
+        const int stage = thread ? thread->Stage() : ZMStageInit;
+        return stage >= ZMStageDriversRead && stage <= ZMStageStatistics;
     }
 
     double setpoint() const
@@ -100,6 +108,9 @@ private slots:
         m_pWindow->DoStartStop();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
         QTRY_VERIFY(currentScreen() && currentScreen()->GetName() == QLatin1String("Start screen"));
+        // The operator's first press comes once the run has started the screen's items and its
+        // cycle goes round, as it does long before a hand gets to the button.
+        QTRY_VERIFY_WITH_TIMEOUT(cycling(), 20000);
         QCOMPARE(setpoint(), 0.0);
 
         QVERIFY(press(1));
