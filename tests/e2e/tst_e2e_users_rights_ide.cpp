@@ -60,31 +60,11 @@ private slots:
     {
         QVERIFY(QDir().mkpath(outputDir()));
         QFile::remove(outputDir() + QLatin1Char('/') + names::kRuntimeFile);
-        MainWindow::SetRealUserIdForTests(1000);
-        m_pWindow = std::make_unique<MainWindow>(nullptr);
-        zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
-        m_pWindow->resize(1100, 800);
-        m_pWindow->move(0, 0);
-        m_pWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
-        // A project as File > New makes it from "Empty project".
         m_sProjectFile = m_Dir.filePath(QStringLiteral("plant.zm_scada_prj"));
-        QVERIFY(QFile::copy(QStringLiteral(ZM_PROGRAM_DIR "/Templates/Empty project.zmtemplate"),
-                            m_sProjectFile));
-        WaitCursor guard;
-        QVERIFY(m_pWindow->DoProjectOpen(m_sProjectFile, guard, false));
-        QVERIFY(m_pWindow->Core());
+        openEmptyProject(m_sProjectFile, 1100, 800);
     }
 
-    void cleanupTestCase()
-    {
-        if (m_pWindow && m_pWindow->Core())
-            m_pWindow->Core()->SetModified(false);
-        if (m_pWindow)
-            m_pWindow->DoExit(false);
-        m_pWindow.reset();
-        MainWindow::SetRealUserIdForTests(-1);
-    }
+    void cleanupTestCase() { exitWithoutSaving(); }
 
     // Before the chapter: the administrator has a password, as the first project's chapter
     // leaves it.

@@ -14,7 +14,9 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "kit/zm_wait_cursor.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_view.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
@@ -22,6 +24,7 @@
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -91,6 +94,35 @@ private:
 class IdeWindowTest : public QObject
 {
 protected:
+    // Shows the window at width x height at the screen's corner, with the program folder's
+    // templates, and opens in it a copy at project of "Empty project", as File > New makes it.
+    void openEmptyProject(const QString& project, int width, int height)
+    {
+        MainWindow::SetRealUserIdForTests(1000);
+        m_pWindow = std::make_unique<MainWindow>(nullptr);
+        zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+        m_pWindow->resize(width, height);
+        m_pWindow->move(0, 0);
+        m_pWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        QVERIFY(QFile::copy(QStringLiteral(ZM_PROGRAM_DIR "/Templates/Empty project.zmtemplate"),
+                            project));
+        WaitCursor guard;
+        QVERIFY(m_pWindow->DoProjectOpen(project, guard, false));
+        QVERIFY(m_pWindow->Core());
+    }
+
+    // Leaves the program without saving and lets the window go.
+    void exitWithoutSaving()
+    {
+        if (m_pWindow && m_pWindow->Core())
+            m_pWindow->Core()->SetModified(false);
+        if (m_pWindow)
+            m_pWindow->DoExit(false);
+        m_pWindow.reset();
+        MainWindow::SetRealUserIdForTests(-1);
+    }
+
     void screenshot(const char* name)
     {
         QApplication::processEvents();
