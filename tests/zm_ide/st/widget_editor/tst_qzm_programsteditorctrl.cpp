@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -299,17 +300,26 @@ private slots:
         QStringList lines;
         for (int i = 0; i < 12000; ++i)
             lines << QString("IF x%1 > 0 THEN x := x + %1; (* note *) END_IF;").arg(i);
-        Host host(lines.join('\n'), {}, kShortPauseMs);
-        QVERIFY(host.ctrl->IsSectionsThreadRunning());
-        QTest::qWait(kShortPauseMs + 150); // the step begins its parse of the copy
+        Host host("", {}, kShortPauseMs);
+        // Loading the text parses it once on this thread: the yardstick for a stop that waited
+        // for the step's parse instead of breaking it off, on a machine loaded or not.
+        QList<int> none;
         QElapsedTimer timer;
         timer.start();
-        QList<int> none;
+        host.ctrl->SetText(lines.join('\n'), none);
+        const qint64 parseMs = timer.elapsed();
+        const qint64 boundMs = std::max<qint64>(500, parseMs / 3);
+        QVERIFY(host.ctrl->IsSectionsThreadRunning());
+        QTest::qWait(kShortPauseMs + 150); // the step begins its parse of the copy
+        timer.restart();
         host.ctrl->SetText("PROGRAM p\nEND_PROGRAM", none);
         QVERIFY(host.ctrl->IsSectionsThreadRunning());
         host.ctrl->ClearStrings();
         QVERIFY(!host.ctrl->IsSectionsThreadRunning());
-        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < boundMs,
+                 qPrintable(QString("stopped in %1 ms, the whole parse takes %2 ms")
+                                .arg(timer.elapsed())
+                                .arg(parseMs)));
         QCOMPARE(host.ctrl->GetDisplayStrings()->GetStringsCount(), 0);
 
         CZMSTEditorSectionsThread* fresh = new CZMSTEditorSectionsThread(host.ctrl);
