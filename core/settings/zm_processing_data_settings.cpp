@@ -66,7 +66,7 @@ const ZMSettingsFieldTable<ZMProcessingDataSettings>& ZMProcessingDataSettings::
         Field::Int("borders_message_log", &S::m_lBordersMessageLog, -1)
             .Range(zm_tag_bounds::kElementId),
         Field::Bool("tracking", &S::m_bTracking, false),
-        Field::Text("dimension", &S::m_sDimension, QStringLiteral("...")), // no unit
+        Field::Text("dimension", &S::m_sDimension, QString::fromLatin1(S::kNoUnit)),
         Field::Bool("to_archive", &S::m_bToArchive, false),
     };
     return table;

@@ -120,7 +120,9 @@ public:
     // Runtime state: no value has been compared with the limits yet; never stored.
     bool getFirstValue() const { return m_bFirstValue; }
     void setFirstValue(bool first) { m_bFirstValue = first; }
-    // The unit of measure, a name from the units list ("..." for none).
+    // The stored unit of a value that has none.
+    static constexpr char kNoUnit[] = "...";
+    // The unit of measure, a name from the units list (kNoUnit for none).
     QString getDimension() const { return m_sDimension; }
     void setDimension(const QString& unit) { m_sDimension = unit; }
     bool IsProcessingUsed() const { return m_bProcessingUsed; }

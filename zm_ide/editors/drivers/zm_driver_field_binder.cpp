@@ -74,6 +74,17 @@ void showComboText(QWidget* control, const QString& text)
     SelectItemText(combo(control), text);
 }
 
+void showComboTextKept(QWidget* control, const QString& text)
+{
+    QComboBox* box = combo(control);
+    if (box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+        const bool blocked = box->blockSignals(true);
+        box->addItem(text);
+        box->blockSignals(blocked);
+    }
+    SelectItemText(box, text);
+}
+
 bool takeComboText(QWidget* control, QString* text)
 {
     *text = combo(control)->currentText();
@@ -194,6 +205,7 @@ const ControlConversion kLineText{&ConnectLineEdit, &showLine, &takeLine};
 const ControlConversion kLineNumber{&ConnectLineEdit, &showLine, &takeLineNumber};
 const ControlConversion kComboIndex{&ConnectCombo, &showComboIndex, &takeComboIndex};
 const ControlConversion kComboText{&ConnectCombo, &showComboText, &takeComboText};
+const ControlConversion kComboTextKept{&ConnectCombo, &showComboTextKept, &takeComboText};
 const ControlConversion kComboNumber{&ConnectCombo, &showComboNumber, &takeComboNumber};
 const ControlConversion kSpinValue{&connectSpin, &showSpin, &takeSpin};
 const ControlConversion kDoubleSpinValue{&connectDoubleSpin, &showDoubleSpin, &takeDoubleSpin};

@@ -59,6 +59,9 @@ extern const ControlConversion kLineNumber;
 extern const ControlConversion kComboIndex;
 // A combo box's item text; a text no item has leaves the current item (the first when none).
 extern const ControlConversion kComboText;
+// The same for a list that need not hold every stored text (a unit of measure from another
+// workstation's list): a text no item has joins the list, so it is shown and kept as stored.
+extern const ControlConversion kComboTextKept;
 // A combo box whose items are numbers: the current item's number; a number no item has leaves
 // the current item.
 extern const ControlConversion kComboNumber;

@@ -221,6 +221,9 @@ void ZMDriverTagEditorPage::SetUpTag(std::unique_ptr<IZMTagValueFields> fields,
 
     if (m_pDimension) {
         const bool blocked = m_pDimension->blockSignals(true);
+        // A tag need not have a unit: the stored "no unit" comes first, so it can be chosen
+        // again and a new tag does not show the list's first unit as its own.
+        m_pDimension->addItem(QString::fromLatin1(ZMProcessingDataSettings::kNoUnit));
         for (const auto& unit : ZMCoreDimensionsContainer::instance()->GetList())
             m_pDimension->addItem(unit.translate);
         m_pDimension->blockSignals(blocked);
@@ -268,7 +271,7 @@ std::vector<zm_driver_pages::FieldBinding> ZMDriverTagEditorPage::tagBindings() 
         bindings.push_back(
             {"cbMessageLog", "message_log_index", &zm_driver_pages::kDictionaryItem, marked});
     if (m_pDimension)
-        bindings.push_back({"cbDimension", "dimension", &kComboText, full});
+        bindings.push_back({"cbDimension", "dimension", &kComboTextKept, full});
     if (m_pToArchive)
         bindings.push_back({"cbToArchive", "to_archive", &kSwitch, full});
     for (const auto& limit : kLimits)

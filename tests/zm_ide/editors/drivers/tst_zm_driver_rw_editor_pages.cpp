@@ -281,6 +281,31 @@ private slots:
         QVERIFY(!m_pTag->GetSettings().IsProcessingUsed());
     }
 
+    // A new tag has no unit and must not show the list's first one as its own; a unit can be
+    // taken back; a unit the installed list lacks (another station's list) is shown as stored.
+    void unitListOffersNoUnitAndKeepsAStoredOne()
+    {
+        {
+            auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
+            auto* unit = child<QComboBox>(page.get(), "cbDimension");
+            QCOMPARE(unit->itemText(0), QString("..."));
+            QCOMPARE(unit->currentText(), QString("..."));
+            QVERIFY(unit->findText("bar") > 0);
+            QVERIFY(!modified());
+            unit->setCurrentIndex(unit->findText("bar"));
+            QCOMPARE(m_pTag->GetSettings().getDimension(), QString("bar"));
+            unit->setCurrentIndex(0);
+            QCOMPARE(m_pTag->GetSettings().getDimension(), QString("..."));
+        }
+        m_pTag->GetSettings().setDimension("rpm");
+        clearModified();
+        auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
+        auto* unit = child<QComboBox>(page.get(), "cbDimension");
+        QCOMPARE(unit->currentText(), QString("rpm"));
+        QCOMPARE(m_pTag->GetSettings().getDimension(), QString("rpm"));
+        QVERIFY(!modified());
+    }
+
     void dictionaryListsOfferTheirKinds()
     {
         ZMCoreBaseElement* plain = m_pProject->add(m_pProject->m_pDictionaries,
