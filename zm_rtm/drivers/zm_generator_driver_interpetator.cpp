@@ -3,6 +3,7 @@
 #include "core/base/zm_core_date_time_keeper.h"
 #include "core/elements/zm_core_generator_elements.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
+#include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -51,7 +52,8 @@ bool ZMGeneratorDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t
 {
     m_pGenerator = dynamic_cast<ZMCoreGeneratorElement*>(element);
     ZM_ASSERT(m_pGenerator);
-    m_sName = m_pGenerator->GetName().toStdString();
+    m_Name = m_pGenerator->GetName();
+    m_sName = m_Name.toStdString();
     const auto create =
         reinterpret_cast<zmgenerators::CreateFunction>(dlsym(m_hModuleDll, "Create"));
     if (!create)
@@ -94,7 +96,12 @@ void ZMGeneratorDriverInterpetator::Read(ZMCoreBaseElement*, ZMCoreBaseElement* 
     CZMData value;
     generator->getData(value, true);
     double v = value.to_double();
-    if (!m_iGenerator->read(bound ? m_sName : generator->GetName().toStdString(), io, v, format))
+    const QString name = bound ? m_Name : generator->GetName();
+    if (!m_iGenerator->read(bound ? m_sName : name.toStdString(), io, v, format))
+        return;
+    // Limits set on a generator fire as a tag's, through the tag's own check: a value inside the
+    // hysteresis is dropped as a tag's reading is.
+    if (!ZMValuePathDriverInterpetator::LimitCheck(&generator->GetSettings(), value, v, name))
         return;
     value.init_from_double(v);
     generator->setData(value, true, false, true);

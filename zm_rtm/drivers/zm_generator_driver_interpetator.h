@@ -2,12 +2,14 @@
 
 // The interpreter of a signal generator: one object of the generator plug-in per generator
 // element and run, configured once with the generator's parameters, read in every read stage
-// for the value at the stage time. No direction, manual control, filter, limits, messages or
-// archive: a generator only produces its value.
+// for the value at the stage time. Each value the plug-in gives passes the limit check of a
+// tag (ZMValuePathDriverInterpetator::LimitCheck) before it is stored, so the generator's limits
+// fire, with its hysteresis, as a tag's. No direction, manual control, filter, value messages or
+// archive: a generator has no device and offers no archive switch.
 //
-// The generator element and its name in UTF-8 are taken at Init: a run's reads convert nothing
-// and ask no element what it is (the runtime renames nothing while a run goes, and the next run
-// makes a new interpreter).
+// The generator element and its name, also in UTF-8, are taken at Init: a run's reads convert
+// nothing and ask no element what it is (the runtime renames nothing while a run goes, and the next
+// run makes a new interpreter).
 //
 // Ownership: the plug-in object is destroyed through its destroy() in the destructor.
 // Thread: the worker thread; Init and Start run while the generator holds its value lock for
@@ -15,6 +17,8 @@
 
 #include "zm_common/plugins/zm_driver_generator_interface.h"
 #include "core/base/zm_base_driver_interpetator.h"
+
+#include <QString>
 
 #include <string>
 
@@ -42,5 +46,6 @@ public:
 private:
     zmgenerators::IZMGenerators* m_iGenerator = nullptr;
     ZMCoreGeneratorElement* m_pGenerator = nullptr;
+    QString m_Name;
     std::string m_sName;
 };

@@ -1,0 +1,223 @@
+// A generator's limits as the operator meets them: the real generator plug-in's saw, stepped
+// through the stage clock, writes the event log's records of a border-crossings dictionary with
+// the standard rows, with its hysteresis, exactly as a read/write tag of the template library
+// does for the same readings sent under manual control. A generator whose borders are off or
+// that has no dictionary writes none.
+
+#include "zm_rtm/drivers/zm_generator_driver_interpetator.h"
+
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_generator_elements.h"
+#include "core/settings/zm_message_dictionary_settings.h"
+#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "tests/zm_rtm/event_log/zm_event_log_test_support.h"
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace zm_test;
+
+namespace {
+
+constexpr long kBorderDictionary = 7;
+// A saw from 0 to 100 over 10 000 s: the reading is the elapsed time in units of 100 s.
+constexpr int kPeriodMs = 10000000;
+constexpr double kAmplitude = 100.0;
+
+// Limits of a tank level, as the manual's chapter gives them.
+void setTankLimits(ZMProcessingDataSettings& s, bool bordersUsed, long dictionary)
+{
+    s.setProcessingUsed(true);
+    s.setBordersUsed(bordersUsed);
+    s.setBordersMessageLog(dictionary);
+    s.setHyst(3.0);
+    s.setLL(0);
+    s.setLA(10);
+    s.setLW(20);
+    s.setHW(80);
+    s.setHA(90);
+    s.setHL(100);
+}
+
+class GeneratorLimitsTest : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        harness.AddBorder(kBorderDictionary, "Level alarms",
+                          ZMMessageDictionaryBorderCrossingSettings(true).GetMessagesList());
+        harness.Open();
+        zm_rtm::InstallEventLog();
+        ZMCoreDateTimeKeeper::SetClock([this] { return now; });
+    }
+    void TearDown() override
+    {
+        if (started)
+            runStage(ZMStageStop);
+        ZMCoreDateTimeKeeper::SetClock(nullptr);
+        DriverTest::TearDown();
+        for (void* library : libraries)
+            dlclose(library);
+    }
+
+    void* open(const char* fileName)
+    {
+        void* library = dlopen((std::string(ZM_PROGRAM_DIR) + "/" + fileName).c_str(), RTLD_NOW);
+        EXPECT_NE(library, nullptr) << dlerror();
+        libraries.push_back(library);
+        return library;
+    }
+
+    ZMCoreGeneratorElement* addSaw(long id, const char* name)
+    {
+        auto* saw = addRoot(new ZMCoreGeneratorElement_SawSignal(nullptr, ZMElementType::Generator,
+                                                                 id, QString::fromUtf8(name)));
+        saw->m_hModuleDll = open("libzm_generators.so");
+        ZMGeneratorSettings& s = saw->GetSettings();
+        s.SetPeriodMS(kPeriodMs);
+        s.setAmplitude(kAmplitude);
+        s.SetPhase(0);
+        s.setFormat(2);
+        return saw;
+    }
+
+    ZMCoreDriverRWTagElement* addReadWriteTag(long id, const char* name)
+    {
+        auto* driver = addRoot(new ZMCoreDriverRWElement(nullptr, ZMElementType::Read_Write_Driver,
+                                                         id, QStringLiteral("Custom")));
+        driver->m_hModuleDll = open("libzm_rw.so");
+        auto* tag = addTag<ZMCoreDriverRWTagElement>(driver, ZMElementType::Read_Write_Driver_Tag,
+                                                     id + 1, QString::fromUtf8(name), 0, 2);
+        tag->setManualControl(true);
+        return tag;
+    }
+
+    void start()
+    {
+        now = QDateTime::currentMSecsSinceEpoch();
+        startRun();
+        started = true;
+    }
+
+    // The plug-in counts the saw's time from its start on the system clock. One read of saw with
+    // its borders off tells how far the stage clock is past that start, so that from then on the
+    // stage clock stands at the start plus the elapsed times the steps name.
+    void alignClockTo(ZMCoreGeneratorElement* saw)
+    {
+        ZMProcessingDataSettings& s = saw->GetSettings();
+        const bool used = s.IsBordersUsed();
+        s.setBordersUsed(false);
+        now += 1000;
+        runStage(ZMStageDriversRead);
+        s.setBordersUsed(used);
+        const double step = static_cast<double>(float(kAmplitude) / float(kPeriodMs));
+        sawStart = now - std::llround(valueOf(saw) / step);
+    }
+
+    void stepTo(qint64 elapsedMs)
+    {
+        now = sawStart + elapsedMs;
+        runStage(ZMStageDriversRead);
+    }
+
+    // The event log's records from index on, as "sender|category|message".
+    static std::vector<std::string> recordsFrom(std::size_t index)
+    {
+        std::vector<std::string> texts;
+        const QList<ZMProtocolMessageItem> all =
+            ZMProtocolSystem::instance()->GetListSnapshot().records;
+        for (int i = int(index); i < all.size(); ++i)
+            texts.push_back(
+                QStringList{all[i].getSender(), all[i].getCategory(), all[i].getMessage()}
+                    .join('|')
+                    .toStdString());
+        return texts;
+    }
+
+    ZMEventLogHarness harness;
+    qint64 now = 0;
+    qint64 sawStart = 0;
+    bool started = false;
+    std::vector<void*> libraries;
+};
+
+// The saw's readings cross the upper warning and alarm limits, then, in its next period, rise
+// from the lower warning band into the normal one. The read/write tag gets the same readings by
+// hand; both tell each band they enter, and both leave out a reading within the hysteresis of
+// the last one taken, even one beyond a limit.
+TEST_F(GeneratorLimitsTest, GeneratorLimitsTellTheBandsAsAReadWriteTagsDo)
+{
+    auto* saw = addSaw(1, "Saw");
+    setTankLimits(saw->GetSettings(), true, kBorderDictionary);
+    auto* tag = addReadWriteTag(10, "Level");
+    start();
+    alignClockTo(saw);
+    // The tag's limits once the clock is aligned, so that both first readings are the first step's.
+    setTankLimits(tag->GetSettings(), true, kBorderDictionary);
+    const struct
+    {
+        qint64 elapsedMs;
+        double reading;
+        double held; // the generator's value after the step
+        const char* category;
+        const char* message;
+    } steps[] = {
+        {5000000, 50, 50, "normal", "50"},
+        {7900000, 79, 79, nullptr, nullptr},
+        {8100000, 81, 79, nullptr, nullptr},
+        {8300000, 83, 83, "warning1", "More warning border: 83"},
+        {9500000, 95, 95, "alarm1", "More emergency border: 95"},
+        {11500000, 15, 15, "warning1", "Less warning border: 15"},
+        {12500000, 25, 25, "normal", "25"},
+    };
+    for (const auto& step : steps) {
+        const std::size_t before = recordsFrom(0).size();
+        tag->setTestData(CZMData(dtLREAL, zmdtValue, step.reading));
+        stepTo(step.elapsedMs);
+        EXPECT_NEAR(valueOf(saw), step.held, 1e-3) << "reading " << step.reading;
+        std::vector<std::string> expected;
+        if (step.category) {
+            const std::string record = std::string("|") + step.category + "|" + step.message;
+            expected = {"Saw" + record, "Level" + record};
+        }
+        EXPECT_EQ(recordsFrom(before), expected) << "reading " << step.reading;
+    }
+}
+
+// Only borders switched on with a dictionary chosen make records; the other generators' values
+// follow the saw, no hysteresis holding them back.
+TEST_F(GeneratorLimitsTest, OnlyAGeneratorWithBordersAndADictionaryMakesRecords)
+{
+    const struct
+    {
+        const char* name;
+        bool bordersUsed;
+        long dictionary;
+    } cases[] = {
+        {"On", true, kBorderDictionary}, {"Off", false, kBorderDictionary}, {"None", true, -1}};
+    std::vector<ZMCoreGeneratorElement*> saws;
+    long id = 1;
+    for (const auto& c : cases) {
+        saws.push_back(addSaw(id++, c.name));
+        setTankLimits(saws.back()->GetSettings(), c.bordersUsed, c.dictionary);
+    }
+    start();
+    alignClockTo(saws.front());
+    for (const qint64 elapsed : {5000000, 8100000, 8200000})
+        stepTo(elapsed);
+    // 82 is within the hysteresis of 81 for the one that checks; each other plug-in started on
+    // its own reading of the system clock, near the aligned one.
+    EXPECT_NEAR(valueOf(saws[0]), 81.0, 1e-3);
+    for (std::size_t i = 1; i < saws.size(); ++i)
+        EXPECT_NEAR(valueOf(saws[i]), 82.0, 0.5) << cases[i].name;
+    stepTo(9500000);
+    EXPECT_EQ(recordsFrom(0),
+              (std::vector<std::string>{"On|normal|50", "On|warning1|More warning border: 81",
+                                        "On|alarm1|More emergency border: 95"}));
+}
+
+} // namespace
