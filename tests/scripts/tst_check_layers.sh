@@ -6,14 +6,17 @@
 # two programs including each other; a private header used outside its folder or its tests' folder;
 # the shared program kit reaching into either program, the runtime reaching past the kit into the
 # development environment; a level-3 module including another's header (what one family's
-# plug-ins share passes); the module built once for both programs including the project model.
+# plug-ins share passes); the module built once for both programs including the project model;
+# inside the development environment, a folder including one of a level above it (a lower one
+# passes).
 # Links, in the product's CMakeLists.txt files (each helper's LINKS, PUBLIC_LINKS and
 # FLAVOURED_LINKS, target_link_libraries, link properties set by set_property and
 # set_target_properties, link_libraries for a folder and those below it, names inside generator
 # expressions, over line breaks and past comments, with the CMake variables put in, names grown by
 # string(APPEND) and foreach() loops written out): a target
 # linking a higher level, the other program, or one level-3 module linking another, the module
-# built once for both programs linking a library built for one; the
+# built once for both programs linking a library built for one, a folder of the development
+# environment linking a level above it; the
 # tests', benchmarks' and build folders' files and targets outside the layers are not judged.
 # Then the include roots the build gives its targets: over a small tree of headers, each folder's
 # root lets the compiler find what the folder may include and nothing else, so that an include
@@ -35,12 +38,13 @@ trap 'rm -rf "$work"' EXIT
 tree="$work/source"
 for header in zm_common/zm_value.h core/base/zm_model.h screens/base/zm_item.h \
     drivers/modbus/zm_modbus.h drivers/database/zm_db.h zm_st_intrpr/zm_st.h kit/zm_kit.h \
-    stcmp/zm_stc.h zm_ide/zm_editor.h zm_rtm/zm_runtime.h plugins/dezedo_a/zm_blocks.h; do
+    stcmp/zm_stc.h zm_ide/zm_editor.h zm_rtm/zm_runtime.h plugins/dezedo_a/zm_blocks.h \
+    zm_ide/widget_controls/zm_control.h zm_ide/widgets/zm_panel.h; do
     mkdir -p "$tree/$(dirname "$header")"
     echo "inline int f$(cksum <<<"$header" | cut -d' ' -f1)() { return 0; }" >"$tree/$header"
 done
 for folder in zm_common core screens drivers/modbus drivers/database zm_st_intrpr kit stcmp zm_ide \
-    zm_rtm plugins/dezedo_a; do
+    zm_rtm plugins/dezedo_a zm_ide/widget_controls zm_ide/widgets; do
     touch "$tree/$folder/CMakeLists.txt"
 done
 "$root/scripts/check-layers" --include-roots "$work/roots" "$tree"
@@ -95,6 +99,13 @@ zm_rtm stcmp/zm_stc.h no
 zm_ide stcmp/zm_stc.h yes
 zm_ide kit/zm_kit.h yes
 zm_ide zm_rtm/zm_runtime.h no
+zm_ide zm_ide/widgets/zm_panel.h yes
+zm_ide/widgets zm_ide/widget_controls/zm_control.h yes
+zm_ide/widgets zm_ide/widgets/zm_panel.h yes
+zm_ide/widgets kit/zm_kit.h yes
+zm_ide/widgets zm_ide/zm_editor.h no
+zm_ide/widget_controls zm_ide/widgets/zm_panel.h no
+zm_ide/widget_controls core/base/zm_model.h yes
 kit zm_rtm/zm_runtime.h no
 kit zm_ide/zm_editor.h no
 stcmp zm_ide/zm_editor.h no

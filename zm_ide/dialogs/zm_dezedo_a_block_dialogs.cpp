@@ -22,6 +22,16 @@ std::function<int(QDialog&)>& runner()
     return f;
 }
 
+class FireAlarmBlockDialogs : public IZMDiagramBlockDialogs
+{
+public:
+    bool HasDialog(const QString& tag) const override { return IsFireAlarmBlockTag(tag); }
+    bool Run(const QString& tag, QWidget* parent, FireAlarmBlockData& data) const override
+    {
+        return RunFireAlarmBlockDialog(tag, parent, data);
+    }
+};
+
 template <class D> QStringList idsOf(QDialog& d)
 {
     return static_cast<D&>(d).GetIPID();
@@ -115,6 +125,12 @@ bool RunFireAlarmBlockDialog(const QString& tag, QWidget* parent, FireAlarmBlock
 void SetFireAlarmBlockDialogRunner(std::function<int(QDialog&)> runner)
 {
     zm_ide::runner() = std::move(runner);
+}
+
+void RegisterFireAlarmBlockDialogs()
+{
+    static const FireAlarmBlockDialogs dialogs;
+    SetDiagramBlockDialogs(&dialogs);
 }
 
 } // namespace zm_ide

@@ -2,7 +2,8 @@
 
 // The FBD editor's way into the fire-alarm configuration dialogs. When a block of the fire-alarm
 // library is placed (or a placed one is double-clicked), the editor hands the block's
-// special-parameter tag and its stored data to RunFireAlarmBlockDialog, which opens the tag's
+// special-parameter tag and its stored data (through the diagram's block dialogs, which
+// RegisterFireAlarmBlockDialogs installs) to RunFireAlarmBlockDialog, which opens the tag's
 // dialog modally and, on OK, gives back the ids for the block's special id list and, for the
 // annunciator blocks, the annunciator number. The dialogs link nothing to the block. A block
 // being placed is bound to a panel, loop, device, zone or annunciator that exists; for a placed
@@ -25,30 +26,16 @@
 // Errors: false (and the block's data untouched) on Cancel or for a tag of no fire-alarm block;
 // a step a cancelled dialog left is undone.
 
-#include <QStringList>
+#include "zm_ide/fbd/main/zm_diagram_block_dialogs.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 
-class IZMScreenUndoStep;
 class QDialog;
 class QString;
 class QWidget;
 
 namespace zm_ide {
-
-struct FireAlarmBlockData
-{
-    // In: false for a block being placed, true for a placed block that was double-clicked.
-    bool placed = false;
-    // In: the placed block's stored list; out: the dialog's list.
-    QStringList ids;
-    // Out: the annunciator blocks' output number (1 to 4), 0 for the others.
-    int notifierNumber = 0;
-    // Out: what the dialog added to the project, null when nothing.
-    std::unique_ptr<IZMScreenUndoStep> added;
-};
 
 bool IsFireAlarmBlockTag(const QString& tag);
 // Whether tag is that of an annunciator block on a controller output (1 to 4).
@@ -59,5 +46,9 @@ bool RunFireAlarmBlockDialog(const QString& tag, QWidget* parent, FireAlarmBlock
 
 // Replaces how the dialog is run (tests answer it); empty restores exec().
 void SetFireAlarmBlockDialogRunner(std::function<int(QDialog&)> runner);
+
+// Gives the FBD diagram these dialogs (zm_ide/fbd/main/zm_diagram_block_dialogs.h); called once at
+// start by RegisterFireAlarmDialogs.
+void RegisterFireAlarmBlockDialogs();
 
 } // namespace zm_ide

@@ -3,6 +3,7 @@
 #include "core/base/zm_core_settings_item_element.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+#include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
 #include "zm_ide/dialogs/zm_dezedo_a_choice_dialogs.h"
 #include "zm_ide/dialogs/zm_dezedo_a_ip_config_dialog.h"
 #include "zm_ide/dialogs/zm_dezedo_a_notifier_config_dialog.h"
@@ -32,6 +33,7 @@ void RegisterFireAlarmDialogs()
     ZMTreeNodeGraphicsElementFactory::SetDialog(21, true, &ZMZoneConfigDialog::ForElement);
     ZMTreeNodeGraphicsElementFactory::SetDialog(22, true, &ZMNotifierChoiceDialog::ForElement);
     ZMTreeNodeGraphicsElementFactory::SetDialog(23, true, &ZMButtonChoiceDialog::ForElement);
+    RegisterFireAlarmBlockDialogs();
 }
 
 } // namespace zm_ide

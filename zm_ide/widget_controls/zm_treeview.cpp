@@ -1,7 +1,7 @@
 #include "zm_ide/widget_controls/zm_treeview.h"
 
 #include "zm_common/zm_assert.h"
-#include "zm_ide/widgets/zm_projects_tree_model.h"
+#include "zm_ide/widget_controls/zm_tree_view_node.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
@@ -19,7 +19,7 @@ ZMTreeView::ZMTreeView(QWidget* parent) : QTreeView(parent)
 
 void* ZMTreeView::key(const QModelIndex& index)
 {
-    auto* node = static_cast<ZMProjectTreeModel::NodeInfo*>(index.internalPointer());
+    auto* node = static_cast<const ZMTreeViewNode*>(index.internalPointer());
     return node ? node->getTarget() : nullptr;
 }
 
@@ -47,7 +47,7 @@ QModelIndex ZMTreeView::iterateTreeView(const QModelIndex& index, const QAbstrac
     if (!model)
         return QModelIndex();
     if (index.isValid()) {
-        auto* node = static_cast<ZMProjectTreeModel::NodeInfo*>(index.internalPointer());
+        auto* node = static_cast<const ZMTreeViewNode*>(index.internalPointer());
         if (node && node->getElementType() == type)
             return index;
     }

@@ -1,33 +1,16 @@
 #pragma once
 
-// The link part that the event and item rows of the property sheet share: the interface a row
-// with links offers to the sheet's link code and drags, and the one rule by which such a row
-// takes a new link.
+// The link part that the event and item rows of the property sheet share: the one rule by which a
+// row with links (IZMElementPropertiesModelItem) takes a new link.
 //
 // Thread: GUI thread only.
 // Errors: none.
 
 #include "core/link_fields/zm_link_fields.h"
+#include "zm_ide/editors/base/izm_property_sheet_rows.h"
 
 #include <QObject>
 #include <QString>
-
-class IZMElementPropertiesModelItem
-{
-public:
-    virtual ZMLinkBase* GetLink() = 0;
-    virtual bool IsLinks() const = 0;
-    virtual bool IsLinkable() const = 0;
-    virtual QString GetSubName() const = 0;
-    virtual bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
-                         CZMDataDimension dimension, bool isEvent, const QString& subname,
-                         const QString& params) = 0;
-
-protected:
-    ~IZMElementPropertiesModelItem() = default;
-};
-
-Q_DECLARE_INTERFACE(IZMElementPropertiesModelItem, "IZMElementPropertiesModelItem")
 
 namespace zm_ide {
 

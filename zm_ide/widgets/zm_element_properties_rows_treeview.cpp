@@ -6,7 +6,7 @@
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/property_editors/zm_color_editor_control.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
-#include "zm_ide/widgets/zm_drop_refusal.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "zm_ide/widgets/zm_element_properties_row_link.h"
 
 #include <QAction>

@@ -24,6 +24,7 @@
 // Errors: none reported.
 
 #include "core/base/izm_element_properties_widget.h"
+#include "zm_ide/editors/base/izm_property_sheet_rows.h"
 #include "zm_common/zm_types.h"
 
 #include <QFrame>
@@ -65,7 +66,9 @@ extern const QString ZM_TAB_EVENTS_CLIPBOARD_DATA;
 
 using ChildElements_t = QList<ZMCoreBaseElement*>;
 
-class ZMElementPropertiesWidget : public QFrame, public IZMElementPropertiesWidget
+class ZMElementPropertiesWidget : public QFrame,
+                                  public IZMElementPropertiesWidget,
+                                  public IZMPropertySheetRows
 {
     Q_OBJECT
 
@@ -82,6 +85,7 @@ public:
     bool DeletePropertiesLink(IZMElementPropertiesModelItem* row) override;
     bool ShowsDraggedRow(const ZMMimeData& record) const override;
     bool LinkDraggedRow(const ZMMimeData& record, ZMCoreBaseElement* far) override;
+    void CommitLinkedRow(RowTab tab) override;
     void Recalculate();
     // Writes the properties tab back into a tree and hands it to the shown element; the flags
     // ask the element how to record the change for undo (no flag raised: its ordinary step).

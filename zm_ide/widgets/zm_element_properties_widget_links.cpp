@@ -317,6 +317,22 @@ void ZMElementPropertiesWidget::OnDeleteItemsLink(ZMElementItemsModelItem* row, 
     deleteRowLinks({row->GetLink(), commit, m_pItemsView, {group, begins, ends}, false, true});
 }
 
+void ZMElementPropertiesWidget::CommitLinkedRow(RowTab tab)
+{
+    switch (tab) {
+    case RowTab::Properties:
+        CommitProperties(false, false, false, false, false);
+        break;
+    case RowTab::Items:
+        CommitItems(false, false, false, false, ZMModifiedOp(0));
+        break;
+    case RowTab::Events:
+        CommitEvents(false, false, false, false, ZMModifiedOp(0));
+        break;
+    }
+    update();
+}
+
 bool ZMElementPropertiesWidget::DeletePropertiesLink(IZMElementPropertiesModelItem* row)
 {
     if (!row || !row->IsLinks())

@@ -1,10 +1,14 @@
 #include "zm_ide/widgets/zm_ide_core_services.h"
 
+#include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/settings/zm_screen_settings.h"
+#include "zm_ide/editors/base/izm_editor_panels.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_element_properties_model_rules.h"
 #include "zm_ide/widgets/zm_element_properties_widget_container.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
 
 #include <QPixmap>
@@ -30,6 +34,23 @@ public:
     QImage GetResourceIcon(const QString& path) override { return QPixmap(path).toImage(); }
 };
 
+// What the project tree and the tab view do once an editor's table changed an element in place.
+class TreeAndTabPanels : public IZMEditorPanels
+{
+public:
+    void ElementChangedInPlace() override
+    {
+        if (ZMProjectsTreeWidgetContainer::isInstance()) {
+            if (ZMCoreBaseElement* selected =
+                    ZMProjectsTreeWidgetContainer::instance()->m_pSelectedElement)
+                selected->ShowProperties(QFlags<GetPropertiesFlag>());
+        }
+        if (ZMMainTabViewWidgetContainer::isInstance() &&
+            ZMMainTabViewWidgetContainer::instance()->m_pWidget)
+            ZMMainTabViewWidgetContainer::instance()->UpdateTabsNames();
+    }
+};
+
 } // namespace
 
 namespace zm_ide {
@@ -37,6 +58,8 @@ namespace zm_ide {
 void InstallCoreServices(int colorTheme)
 {
     static ElementIcons icons;
+    static TreeAndTabPanels panels;
+    SetEditorPanels(&panels);
     ZMCoreIDEServices* services = ZMCoreIDEServices::instance();
     services->SetPropertiesWidget(ZMElementPropertiesWidgetContainer::instance());
     services->SetElementIcons(&icons);

@@ -54,7 +54,7 @@ void ZMProjectTreeModel::Update()
 
 ZMProjectTreeModel::NodeInfo* ZMProjectTreeModel::node(const QModelIndex& index)
 {
-    auto* result = static_cast<NodeInfo*>(index.internalPointer());
+    auto* result = static_cast<NodeInfo*>(static_cast<ZMTreeViewNode*>(index.internalPointer()));
     ZM_ASSERT(result && "ZMProjectTreeModel: index without node");
     return result;
 }
@@ -89,7 +89,7 @@ QModelIndex ZMProjectTreeModel::index(int row, int column, const QModelIndex& pa
     if (!hasIndex(row, column, parent))
         return QModelIndex();
     const auto& nodes = parent.isValid() ? node(parent)->children : m_vRootNodes;
-    return createIndex(row, column, nodes[std::size_t(row)].get());
+    return createIndex(row, column, static_cast<ZMTreeViewNode*>(nodes[std::size_t(row)].get()));
 }
 
 QModelIndex ZMProjectTreeModel::parent(const QModelIndex& index) const
@@ -99,7 +99,7 @@ QModelIndex ZMProjectTreeModel::parent(const QModelIndex& index) const
     NodeInfo* parentNode = node(index)->parent;
     if (!parentNode)
         return QModelIndex();
-    return createIndex(findRow(parentNode), 0, parentNode);
+    return createIndex(findRow(parentNode), 0, static_cast<ZMTreeViewNode*>(parentNode));
 }
 
 int ZMProjectTreeModel::rowCount(const QModelIndex& parent) const

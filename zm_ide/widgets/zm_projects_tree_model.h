@@ -17,6 +17,7 @@
 
 #include "core/base/zm_core_change_container.h" // the ZMCoreBaseElement* meta-type
 #include "core/base/zm_core_element_type.h"
+#include "zm_ide/widget_controls/zm_tree_view_node.h"
 
 #include <QAbstractItemModel>
 #include <QVariant>
@@ -33,20 +34,17 @@ class ZMProjectTreeModel : public QAbstractItemModel
     Q_OBJECT
 
 public:
-    class NodeInfo
+    class NodeInfo : public ZMTreeViewNode
     {
     public:
         NodeInfo(ZMCoreBaseElement* element, NodeInfo* parent);
-        // Inline, so the tree view reads nodes without linking the model's library.
-        virtual ~NodeInfo() = default;
-        // The element the node stands for: the key by which a view recognises the node after a
-        // reset.
-        virtual void* getTarget() const
+        // The element the node stands for, the key the view recognises the node by.
+        void* getTarget() const override
         {
             return element.canConvert<ZMCoreBaseElement*>() ? element.value<ZMCoreBaseElement*>()
                                                             : nullptr;
         }
-        virtual ZMElementType getElementType() const { return type; }
+        ZMElementType getElementType() const override { return type; }
 
         ZMElementType type;
         QVariant element;

@@ -16,7 +16,7 @@
 #include "core/base/zm_driver_family.h"
 #include "zm_ide/dialogs/zm_link_roles.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
-#include "zm_ide/widgets/zm_drop_refusal.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "zm_ide/widgets/zm_link_deletion.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 

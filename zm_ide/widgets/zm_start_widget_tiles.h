@@ -1,12 +1,10 @@
 #pragma once
 
-// Small widgets round the start page and the editor tabs:
+// Small widgets of the start page and the editor tabs:
 // - ZMRecentFileWidget: the clickable tile of one project file in the start page's lists (recent
 //   projects and example projects); an example's tile also carries where it is copied to.
 // - ZMOpenFileWidget: the larger tile of the open project at the top of the recent list.
 // - ZMTabToolButton: the close button of an editor tab, carrying the tab's element.
-// - ZMScreenDelimeterControlWidget: the narrow strip with a white arrow beside an editor's side
-//   panel; a click folds or unfolds the panel.
 //
 // Ownership: children of their parents; they own only their child widgets.
 // Thread: GUI thread only.
@@ -111,39 +109,4 @@ public:
 
     // The element of the tab (ZMCoreBaseElement*), set and read by the tab view.
     QVariant m_Data;
-};
-
-class ZMScreenDelimeterControlWidget : public QWidget
-{
-    Q_OBJECT
-
-public:
-    enum IndicatorDirection
-    {
-        Direction0 = 0,
-        Direction1 = 1,
-    };
-
-    explicit ZMScreenDelimeterControlWidget(QWidget* parent = nullptr);
-
-    IndicatorDirection getDirection() const { return m_eDirection; }
-    void setDirection(IndicatorDirection direction);
-    bool isCollapsed() const { return m_bCollapsed; }
-    void setCollapsed(bool collapsed);
-
-    // The arrow's triangle for a widget of the given size in the present state.
-    QPolygonF Arrow(int width, int height) const;
-
-signals:
-    // The state before the click: true when the panel was folded, so that it is to be shown.
-    void toggled(Zm::bool_t collapsed);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    IndicatorDirection m_eDirection = Direction1;
-    bool m_bCollapsed = true;
 };

@@ -10,9 +10,11 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_screen_element_variable.h"
+#include "zm_ide/editors/base/izm_editor_panels.h"
 #include "zm_ide/editors/base/zm_abstract_editor.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_element_properties_widget_container.h"
+#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 #include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +84,8 @@ protected:
     static void release()
     {
         ZMSingletonReset<ZMCoreIDEServices, ZMElementPropertiesWidgetContainer,
-                         ZMIconsViewContainer, ZMCoreIDContainer, ZMIDCountContainer>::release();
+                         ZMIconsViewContainer, ZMCoreIDContainer, ZMIDCountContainer,
+                         ZMProjectsTreeWidgetContainer>::release();
     }
 };
 
@@ -101,6 +104,26 @@ TEST_F(IdeCoreServicesTest, ElementsShowThemselvesInTheHeldSheet)
     group.ResetProperties();
     ZMElementPropertiesWidgetContainer::reset();
     EXPECT_EQ(sheet.m_iResets, 2);
+}
+
+// An editor's table that changed an element in place tells the panels, which the services
+// install: the sheet shows the element selected in the project tree again.
+TEST_F(IdeCoreServicesTest, AnEditorsChangeInPlaceShowsTheTreesSelectionAgain)
+{
+    IZMEditorPanels* panels = zm_ide::EditorPanels();
+    ASSERT_NE(panels, nullptr);
+    RecordingSheet sheet;
+    ZMElementPropertiesWidgetContainer::instance()->SetWidget(&sheet);
+    panels->ElementChangedInPlace(); // no tree yet
+    EXPECT_EQ(sheet.m_sCaption, "");
+
+    ZMCoreGroupElement group(nullptr, ZMElementType::Group, 1, QStringLiteral("Pumps"), -1,
+                             QString());
+    ZMProjectsTreeWidgetContainer::instance()->m_pSelectedElement = &group;
+    panels->ElementChangedInPlace();
+    EXPECT_EQ(sheet.m_sCaption, "Pumps");
+    EXPECT_EQ(sheet.m_pHandler, &group);
+    ZMProjectsTreeWidgetContainer::instance()->m_pSelectedElement = nullptr;
 }
 
 TEST_F(IdeCoreServicesTest, ScreenItemsTakeNameAndIconFromThePalette)

@@ -6,8 +6,7 @@
 #include "core/elements/zm_core_general_group_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
-#include "zm_ide/widgets/zm_main_tab_view_widget.h"
-#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+#include "zm_ide/editors/base/izm_editor_panels.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -147,14 +146,8 @@ void ZMDriverTableGroupModel::announce(const QModelIndex& index)
     changes->Changed(QVariant());
     if (changes->m_pZMCore)
         changes->m_pZMCore->SetModified(true);
-    if (ZMProjectsTreeWidgetContainer::isInstance()) {
-        if (ZMCoreBaseElement* selected =
-                ZMProjectsTreeWidgetContainer::instance()->m_pSelectedElement)
-            selected->ShowProperties(QFlags<GetPropertiesFlag>());
-    }
-    if (ZMMainTabViewWidgetContainer::isInstance() &&
-        ZMMainTabViewWidgetContainer::instance()->m_pWidget)
-        ZMMainTabViewWidgetContainer::instance()->UpdateTabsNames();
+    if (IZMEditorPanels* panels = zm_ide::EditorPanels())
+        panels->ElementChangedInPlace();
     emit dataChanged(index, index);
 }
 

@@ -1,7 +1,9 @@
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_variables_widget.h"
 
 #include "core/base/zm_core.h"
+#include "core/base/izm_element_properties_widget.h"
 #include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "zm_common/zm_assert.h"
@@ -11,7 +13,6 @@
 #include "zm_ide/editors/base/zm_program_variable_links.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
-#include "zm_ide/widgets/zm_element_properties_widget_container.h"
 
 #include <QGraphicsScene>
 
@@ -244,7 +245,8 @@ void ZMProgramFBDEditorVariablesWidget::deleteVariables(
     Resize();
     updateElements();
     notifyChanged();
-    ZMElementPropertiesWidgetContainer::reset();
+    if (IZMElementPropertiesWidget* sheet = ZMCoreIDEServices::PropertiesWidget())
+        sheet->Reset();
     if (removed > 0)
         m_pZMCore->SetModified(true);
 }

@@ -8,7 +8,7 @@
 #include "fbd/model/qzm_fs_comments.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
-#include "zm_ide/widgets/zm_fbd_debug_widget.h"
+#include "zm_ide/editors/program_fbd/zm_fbd_debug_widget.h"
 
 #include <QAction>
 #include <QMenu>

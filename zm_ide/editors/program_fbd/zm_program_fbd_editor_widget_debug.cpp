@@ -11,7 +11,7 @@
 #include "zm_ide/fbd/simulation/zm_diagram_debug_thread.h"
 #include "zm_ide/fbd/simulation/zm_program_fbd_editor_debug_settings.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
-#include "zm_ide/widgets/zm_fbd_debug_widget.h"
+#include "zm_ide/editors/program_fbd/zm_fbd_debug_widget.h"
 
 #include <QAction>
 #include <QSettings>

@@ -16,7 +16,7 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "zm_ide/fbd/main/zm_diagram_main_widget.h"
 #include "kit/zm_wait_cursor.h"
-#include "zm_ide/widgets/zm_start_widget_tiles.h"
+#include "zm_ide/editors/base/zm_screen_delimeter_control_widget.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>

@@ -1,15 +1,16 @@
 #include "zm_ide/editors/program_variables/zm_program_variables_widget.h"
 
 #include "core/base/zm_core.h"
+#include "core/base/izm_element_properties_widget.h"
 #include "core/base/zm_core_change_container.h"
+#include "core/base/zm_core_ide_services.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/program_variables/zm_program_variables_widget_item.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
-#include "zm_ide/widgets/zm_element_properties_widget_container.h"
-#include "zm_ide/widgets/zm_start_widget_tiles.h"
+#include "zm_ide/editors/base/zm_screen_delimeter_control_widget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -352,8 +353,8 @@ void ZMProgramVariablesWidget::ShowProperties()
         const QList<ZMCoreBaseElement*> selected = self->selectedElements();
         if (selected.size() == 1)
             selected.first()->ShowProperties({});
-        else
-            ZMElementPropertiesWidgetContainer::reset();
+        else if (IZMElementPropertiesWidget* sheet = ZMCoreIDEServices::PropertiesWidget())
+            sheet->Reset();
     });
 }
 

@@ -13,8 +13,7 @@
 #include "kit/zm_wait_cursor.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_ide/editors/base/zm_program_variable_links.h"
-#include "zm_ide/widgets/zm_element_properties_row_link.h"
-#include "zm_ide/widgets/zm_element_properties_widget.h"
+#include "zm_ide/editors/base/izm_property_sheet_rows.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
@@ -123,11 +122,11 @@ bool offersAny(const QMimeData* data, std::initializer_list<const char*> formats
 }
 
 // The property sheet the record names, when it is this program's own one.
-ZMElementPropertiesWidget* propertySheetOf(const ZMMimeData& record)
+IZMPropertySheetRows* propertySheetOf(const ZMMimeData& record)
 {
     IZMElementPropertiesWidget* sheet = ZMCoreIDEServices::PropertiesWidget();
-    auto* widget = dynamic_cast<ZMElementPropertiesWidget*>(sheet);
-    return widget && static_cast<QWidget*>(widget) == record.Widget ? widget : nullptr;
+    auto* rows = dynamic_cast<IZMPropertySheetRows*>(sheet);
+    return rows && dynamic_cast<QWidget*>(rows) == record.Widget ? rows : nullptr;
 }
 
 QString dimensionName(CZMDataDimension dimension)
@@ -452,7 +451,7 @@ void ZMProgramVariablesWidgetItem<Settings>::dropEvent(QGraphicsSceneDragDropEve
 }
 
 template <class Settings>
-void ZMProgramVariablesWidgetItem<Settings>::linkSheetRow(ZMElementPropertiesWidget* sheet,
+void ZMProgramVariablesWidgetItem<Settings>::linkSheetRow(IZMPropertySheetRows* sheet,
                                                           const QMimeData* data, ZMLinkType type,
                                                           CZMDirection direction,
                                                           CZMDataDimension dimension, bool isEvent,
@@ -468,12 +467,11 @@ void ZMProgramVariablesWidgetItem<Settings>::linkSheetRow(ZMElementPropertiesWid
     m_Record.ModelItem->AddLink(long(m_Record.Id), m_pHolder->GetID(), type, direction, dimension,
                                 isEvent, subname, params);
     if (offersAny(data, {zm_mime::kScreenElementProperty, zm_mime::kScreenProperty}))
-        sheet->CommitProperties(false, false, false, false, false);
+        sheet->CommitLinkedRow(IZMPropertySheetRows::RowTab::Properties);
     else if (data->hasFormat(QLatin1String(zm_mime::kScreenElementItem)))
-        sheet->CommitItems(false, false, false, false, ZMModifiedOp(0));
+        sheet->CommitLinkedRow(IZMPropertySheetRows::RowTab::Items);
     else
-        sheet->CommitEvents(false, false, false, false, ZMModifiedOp(0));
-    sheet->update();
+        sheet->CommitLinkedRow(IZMPropertySheetRows::RowTab::Events);
 }
 
 template <class Settings>
@@ -495,7 +493,7 @@ bool ZMProgramVariablesWidgetItem<Settings>::LinkKeptRecord(const QMimeData* dat
     const auto dimension = CZMDataDimension(m_Record.Dimension);
     const bool isEvent = m_sDragFormat == QLatin1String(zm_mime::kScreenElementEvent);
     const QString subname = m_Record.NameText();
-    ZMElementPropertiesWidget* sheet = m_Record.Widget ? propertySheetOf(m_Record) : nullptr;
+    IZMPropertySheetRows* sheet = m_Record.Widget ? propertySheetOf(m_Record) : nullptr;
     ZMCoreBaseElement* farElement = sheet ? nullptr : m_Record.ResolveElement();
     auto* farLinks = dynamic_cast<IZMCoreElementLinksInterface*>(farElement);
     if ((!sheet || !m_Record.ModelItem) && !farLinks)

@@ -72,7 +72,7 @@ QString SourcesText(const QStringList& sources);
 
 } // namespace zm_program_links
 
-class ZMElementPropertiesWidget;
+class IZMPropertySheetRows;
 class ZMCore;
 template <class Settings> class ZMCoreProgramVariableElement;
 
@@ -135,7 +135,7 @@ private:
     // them, which removes them at both ends.
     bool replaceSources(long farId, const QString& farName);
     // The far half on the property-sheet row the record names.
-    void linkSheetRow(ZMElementPropertiesWidget* sheet, const QMimeData* data, ZMLinkType type,
+    void linkSheetRow(IZMPropertySheetRows* sheet, const QMimeData* data, ZMLinkType type,
                       CZMDirection direction, CZMDataDimension dimension, bool isEvent,
                       const QString& subname);
 

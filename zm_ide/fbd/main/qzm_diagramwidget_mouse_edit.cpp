@@ -8,13 +8,13 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 
 #include "core/elements/izm_screen_editor.h"
-#include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
+#include "zm_ide/fbd/main/zm_diagram_block_dialogs.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_edit.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_variables.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
-#include "zm_ide/widgets/zm_drop_refusal.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "fbd/model/qzm_fs_fbds.h"
 #include "fbd/model/qzm_fs_registers.h"
 #include "fbd/model/qzm_fs_registers_list.h"
@@ -92,7 +92,7 @@ void ZMDiagramWidget::doElementDoubleClick(QGraphicsItem* sender, QPointF mpos)
         block->GetFBDSettings(settings);
         // A fire-alarm block's dialog shows the device the block is bound to and may bind
         // another; cancelled, it leaves the block as it was.
-        if (zm_ide::IsFireAlarmBlockTag(QString::fromStdString(settings.special_params))) {
+        if (zm_ide::HasDiagramBlockDialog(QString::fromStdString(settings.special_params))) {
             zm_ide::FireAlarmBlockData device;
             device.placed = true;
             device.ids = settings.special_id;

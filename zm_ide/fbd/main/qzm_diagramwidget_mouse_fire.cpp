@@ -7,7 +7,7 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 
 #include "core/elements/izm_screen_editor.h"
-#include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
+#include "zm_ide/fbd/main/zm_diagram_block_dialogs.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
 #include "fbd/model/qzm_fs_fbds.h"
 
@@ -46,8 +46,8 @@ bool ZMDiagramWidget::RunDeviceDialog(CZMFBD* block, zm_ide::FireAlarmBlockData&
     m_pView->setInteractive(true);
     m_pView->viewport()->releaseMouse();
     m_pView->viewport()->releaseKeyboard();
-    return zm_ide::RunFireAlarmBlockDialog(QString::fromStdString(block->GetSpecialParams()), this,
-                                           data);
+    return zm_ide::RunDiagramBlockDialog(QString::fromStdString(block->GetSpecialParams()), this,
+                                         data);
 }
 
 void ZMDiagramWidget::RecordChangeWithProject(const QString& text,

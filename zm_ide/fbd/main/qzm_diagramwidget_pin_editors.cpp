@@ -1,6 +1,6 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_pin_editors.h"
 
-#include "zm_ide/dialogs/zm_fbd_pin_dialogs.h"
+#include "zm_ide/fbd/main/zm_fbd_pin_dialogs.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_edit.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_variables.h"
 #include "fbd/model/qzm_fs_fbds.h"

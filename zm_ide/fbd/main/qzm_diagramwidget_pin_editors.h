@@ -1,6 +1,6 @@
 #pragma once
 
-// The pop-ups that edit a block's pin beside it (zm_ide/dialogs/zm_fbd_pin_dialogs.h): an input
+// The pop-ups that edit a block's pin beside it (zm_ide/fbd/main/zm_fbd_pin_dialogs.h): an input
 // with no link is offered a constant or a variable, a constant input its constant, a bound input
 // and any output their variable. At most one pop-up is open; it stands at the first corner of the
 // pin whose rectangle fits the given area (an input's variable left of the pin first, an

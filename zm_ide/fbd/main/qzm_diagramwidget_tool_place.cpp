@@ -1,7 +1,7 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_tool_place.h"
 
 #include "core/elements/izm_screen_editor.h"
-#include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
+#include "zm_ide/fbd/main/zm_diagram_block_dialogs.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagrambookmarkitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagrambreakpointitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramcommentitem.h"
@@ -365,7 +365,7 @@ void ZMDiagramPlaceTool::dropBlock(Qt::MouseButton button, QPointF mpos, QRectF 
     // A fire-alarm block is bound to its device first; a cancelled dialog places nothing.
     zm_ide::FireAlarmBlockData device;
     const bool fireAlarm =
-        zm_ide::IsFireAlarmBlockTag(QString::fromStdString(placed->GetSpecialParams()));
+        zm_ide::HasDiagramBlockDialog(QString::fromStdString(placed->GetSpecialParams()));
     // The dialog runs its own event loop: an Escape meanwhile ends the placing.
     if (fireAlarm && (!m_Site.RunDeviceDialog(placed, device) || m_pElement != placed))
         return;

@@ -12,8 +12,8 @@
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
-#include "zm_ide/widgets/zm_fbd_debug_model.h"
-#include "zm_ide/widgets/zm_fbd_debug_widget.h"
+#include "zm_ide/editors/program_fbd/zm_fbd_debug_model.h"
+#include "zm_ide/editors/program_fbd/zm_fbd_debug_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 
 #include <QAction>

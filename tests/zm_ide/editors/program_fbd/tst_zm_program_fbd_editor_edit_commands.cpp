@@ -17,7 +17,7 @@
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "zm_ide/main_window/zm_tree_drag_data.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
-#include "zm_ide/widgets/zm_fbd_debug_widget.h"
+#include "zm_ide/editors/program_fbd/zm_fbd_debug_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
@@ -452,6 +452,7 @@ protected:
         FBDTabMouseWhileSimulated::SetUp();
         // Pins take their pop-ups once a project is loaded.
         zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
+        zm_ide::RegisterFireAlarmBlockDialogs();
         zm_ide::SetFireAlarmBlockDialogRunner([this](QDialog&) {
             ++deviceDialogs;
             return int(QDialog::Rejected);

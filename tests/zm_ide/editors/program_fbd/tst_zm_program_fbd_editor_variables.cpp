@@ -17,7 +17,7 @@
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_variables_widget_item.h"
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
-#include "zm_ide/widgets/zm_start_widget_tiles.h"
+#include "zm_ide/editors/base/zm_screen_delimeter_control_widget.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>

@@ -5,7 +5,7 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_pin_editors.h"
 
 #include "tests/zm_ide/fbd/main/zm_diagram_lists_test_support.h"
-#include "zm_ide/dialogs/zm_fbd_pin_dialogs.h"
+#include "zm_ide/fbd/main/zm_fbd_pin_dialogs.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "fbd/model/qzm_fs_registers.h"
 

@@ -91,6 +91,7 @@ protected:
         panel.withDictionaries = true;
         ZMDezedoSettings settings;
         ASSERT_NE(zm_fire_alarm_panel::CreatePanel(settings, 900, panel), nullptr);
+        zm_ide::RegisterFireAlarmBlockDialogs();
         zm_ide::SetFireAlarmBlockDialogRunner([this](QDialog& d) {
             ++runs;
             lastPlaced = d.findChild<QCheckBox*>(QStringLiteral("cbNewOld"))->isHidden();

@@ -6,7 +6,7 @@
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 
 #include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
-#include "zm_ide/dialogs/zm_fbd_pin_dialogs.h"
+#include "zm_ide/fbd/main/zm_fbd_pin_dialogs.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QComboBox>
@@ -753,6 +753,7 @@ TEST_F(DiagramMouse, FireAlarmBlockWhoseDialogIsCancelledIsNotPlaced)
 {
     openWithFreeBlock();
     int runs = 0;
+    zm_ide::RegisterFireAlarmBlockDialogs();
     zm_ide::SetFireAlarmBlockDialogRunner([&runs](QDialog&) {
         ++runs;
         return int(QDialog::Rejected);

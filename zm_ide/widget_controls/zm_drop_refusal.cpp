@@ -1,4 +1,4 @@
-#include "zm_ide/widgets/zm_drop_refusal.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 
 #include <QMainWindow>
 #include <QStatusBar>

@@ -1,4 +1,4 @@
-#include "zm_ide/widgets/zm_fbd_debug_model.h"
+#include "zm_ide/editors/program_fbd/zm_fbd_debug_model.h"
 
 #include "zm_ide/editors/base/zm_value_validators.h"
 #include "zm_ide/fbd/simulation/zm_fbd_value_text.h"

@@ -4,7 +4,7 @@
 
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 
-#include "zm_ide/dialogs/zm_fbd_pin_dialogs.h"
+#include "zm_ide/fbd/main/zm_fbd_pin_dialogs.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QComboBox>

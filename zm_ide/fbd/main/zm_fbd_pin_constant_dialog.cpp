@@ -1,4 +1,4 @@
-#include "zm_ide/dialogs/zm_fbd_pin_dialogs.h"
+#include "zm_ide/fbd/main/zm_fbd_pin_dialogs.h"
 
 #include "zm_ide/editors/base/zm_value_validators.h"
 #include "fbd/model/qzm_fs_entries.h"

@@ -2,7 +2,7 @@
 // set by hand (and refused when they do not fit the object's dimension), the cell editors, and
 // the AND of two inputs set in the table while the program runs.
 
-#include "zm_ide/widgets/zm_fbd_debug_model.h"
+#include "zm_ide/editors/program_fbd/zm_fbd_debug_model.h"
 
 #include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"

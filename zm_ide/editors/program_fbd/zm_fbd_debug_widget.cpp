@@ -1,4 +1,4 @@
-#include "zm_ide/widgets/zm_fbd_debug_widget.h"
+#include "zm_ide/editors/program_fbd/zm_fbd_debug_widget.h"
 
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
@@ -9,7 +9,7 @@
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/settings_program/zm_ide_settings_counts.h"
-#include "zm_ide/widgets/zm_fbd_debug_model.h"
+#include "zm_ide/editors/program_fbd/zm_fbd_debug_model.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,0 +1,1 @@
+// A small control of the development environment's bottom level.

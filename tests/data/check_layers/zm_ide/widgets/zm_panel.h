@@ -1,0 +1,1 @@
+// A panel of the development environment, above the small controls.
