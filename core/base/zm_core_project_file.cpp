@@ -13,6 +13,7 @@
 
 #include "core/base/zm_core_element_count.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_loading_file.h"
 #include "core/base/zm_core_project_file_p.h"
 #include "core/base/zm_core_project_file_reader.h"
 #include "core/base/zm_core_project_file_text_p.h"
@@ -348,6 +349,8 @@ bool ZMCore::ZMOpen(QString path, bool creation, QWidget*)
 
         // Everything is read and checked before the open project changes.
         ZMProjectFileReader reader(path);
+        // What the settings' loads report names this file, as the elements' loads do.
+        const ZMLoadingFile loading(path);
         const ZMProjectFileReader::RootShape root = reader.Root();
         if (!root.found || (!root.hasAttributes && !root.hasChildren))
             fail(damaged(path) + QStringLiteral(" Error 2."));

@@ -14,6 +14,7 @@
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_loading_file.h"
 #include "core/base/zm_core_project_file_reader_p.h"
 #include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_core_property_tree.h"
@@ -401,6 +402,7 @@ QSharedPointer<ZMCoreBaseElement> makeElementNode(const ElementHeader& header, l
         make ? make(parent, type, id, header.name, header.subtype, header.position)
              : ZMTreeNodeElementsFactory::GetTreeNodeElement(
                    parent, type, id, header.name, header.subtype, header.position, false));
+    const ZMLoadingFile loading(path);
     element->Load(own, std::string());
     return element;
 }

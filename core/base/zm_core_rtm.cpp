@@ -11,6 +11,7 @@
 #include "core/base/zm_core_group_element.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_loading_file.h"
 #include "core/base/zm_core_project_file_reader.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -206,6 +207,8 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
         CurElementsCount = 0;
 
         ZMProjectFileReader reader(fileName, fileName.toLocal8Bit().toStdString());
+        // What the settings' loads report names this file, as the elements' loads do.
+        const ZMLoadingFile loading(fileName);
         const ZMProjectFileReader::RootShape shape = reader.Root();
         if (!shape.found || !shape.hasChildren)
             fail(QStringLiteral("The file \"%1\" is damaged or not in the correct format. "

@@ -31,6 +31,7 @@ set(ZM_CORE_SETTINGS_SOURCES
     # generators, databases and queries
     settings/zm_processing_data_settings.cpp
     settings/zm_driver_rw_settings.cpp
+    settings/zm_driver_tag_settings.cpp
     settings/zm_driver_rw_tag_settings.cpp
     settings/zm_driver_modbus_settings_p.cpp
     settings/zm_driver_modbus_tcp_settings.cpp

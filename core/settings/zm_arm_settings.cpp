@@ -28,14 +28,15 @@ const ZMSettingsFieldTable<ZMARMSettings>& ZMARMSettings::Fields()
     static const ZMSettingsFieldTable<S> table{
         // Up to the editor's longest period; 0 would turn the cycle without a pause.
         Field::UInt("recalc_period", &S::m_uRecalculationPeriod, 200u).Range(1, 60000),
-        // The event log holds its records in memory: no more than the editor offers.
+        // The event log holds its records in memory: a thousand to a million, as the editor
+        // offers them.
         Field::UInt("maximum_message_log_records", &S::m_uMaximumNumberOfRecords, 10000u)
-            .Range(1, 1000000),
+            .Range(1000, 1000000),
         Field::Bool("load_protocol_on_start", &S::m_bLoadProtocolOnStart, true),
         Field::Text("protocol_filename", &S::m_sProtocolFileName),
         Field::Bool("dps", &S::m_bDisablePasswordSystem, false),
-        Field::Int("mpl", &S::m_iMinimumPasswordLength, 4)
-            .Range(0, ZMPasswordOrigin::kMaxStoredLength),
+        // The shortest password the policy asks for: 4 to 24 characters, as the editor offers.
+        Field::Int("mpl", &S::m_iMinimumPasswordLength, 4).Range(4, 24),
         Field::Int("mtcp", &S::m_iMaximumTimeChangingPassword, 0).Range(0, 65535),
         Field::Int("mitwr", &S::m_iMaximumInactiveTimeWithoutReAutorization, 0).Range(0, 65535),
         Field::Bool("pc", &S::m_bPasswordComplexity, false),

@@ -1,14 +1,11 @@
 #include "core/settings/zm_database_settings.h"
 
-#include "core/settings/zm_filter_settings.h"
 #include "core/settings/zm_settings_field_table.h"
-#include "core/settings/zm_tag_field_bounds.h"
 
 using boost::property_tree::ptree;
 
 namespace {
 
-constexpr char kZero[] = "0";
 constexpr int kHighestPort = 65535;
 
 } // namespace
@@ -85,16 +82,7 @@ const ZMSettingsFieldTable<ZMSQLDatabaseSettings>& ZMSQLDatabaseSettings::Fields
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
         Field::BasePart<ZMProcessingDataSettings>(),
-        Field::Int("direction", &S::m_iDirection, 0).Range(zm_tag_bounds::kDirection),
-        Field::Int("format", &S::m_iFormat, 0).Range(zm_tag_bounds::kFormat),
-        Field::Int("execute", &S::m_iExecute, 0).Range(zm_tag_bounds::kExecute),
-        Field::Bool("work_at_start", &S::m_bWorkAtStart, false),
-        Field::Text("default_value", &S::m_sDefaultValue, QString::fromLatin1(kZero)),
-        Field::Int("filter_index", &S::m_iFilterIndex, -1).Range(zm_tag_bounds::kElementId),
-        Field::Int("message_log_index", &S::m_iMessageLogIndex, -1)
-            .Range(zm_tag_bounds::kElementId),
-        Field::Text("filter_params", &S::m_sFilterParams),
-        Field::Int("filter_usage", &S::m_iFilterUsage, 0).Range(zm_tag_bounds::kFilterUsage),
+        Field::BasePart<ZMDriverTagSettings>(),
         Field::Text("sql_text", &S::m_sSQLText).Length(zm_settings::kScriptLength),
         Field::LinkEnd(),
     };
@@ -111,17 +99,9 @@ bool ZMSQLDatabaseSettings::Load(const ptree& node)
     return Fields().Load(*this, node);
 }
 
-void ZMSQLDatabaseSettings::refreshFilterCopy()
-{
-    CopyFilterOf(static_cast<long>(m_iFilterIndex), m_sFilterParams, m_iFilterUsage);
-}
-
 void ZMSQLDatabaseSettings::Save(ptree& node)
 {
-    refreshFilterCopy();
-    // The runtime needs a number to start from; the text itself is written as the user typed it.
-    if (m_sDefaultValue.trimmed().isEmpty())
-        m_sDefaultValue = QString::fromLatin1(kZero);
+    prepareSave();
     Fields().Save(*this, node);
 }
 

@@ -1,16 +1,9 @@
 #include "core/settings/zm_driver_modbus_register_settings.h"
 
-#include "core/settings/zm_filter_settings.h"
 #include "core/settings/zm_settings_field_table.h"
 #include "core/settings/zm_tag_field_bounds.h"
 
 using boost::property_tree::ptree;
-
-namespace {
-
-constexpr char kZero[] = "0";
-
-} // namespace
 
 // --- ZMDriverModbusErrorSettings
 
@@ -69,16 +62,7 @@ const ZMSettingsFieldTable<ZMDriverModbusRegisterSettings>& ZMDriverModbusRegist
         Field::Text("register_type", &S::m_sRegisterType, QStringLiteral("HOLDING REGISTERS")),
         // The 16-bit register addresses of the Modbus protocol.
         Field::Int("address", &S::m_iRegisterAddress, 0).Range(0, 65535),
-        Field::Int("direction", &S::m_iDirection, 0).Range(zm_tag_bounds::kDirection),
-        Field::Int("format", &S::m_iFormat, 0).Range(zm_tag_bounds::kFormat),
-        Field::Int("execute", &S::m_iExecute, 0).Range(zm_tag_bounds::kExecute),
-        Field::Bool("work_at_start", &S::m_bWorkAtStart, false),
-        Field::Text("default_value", &S::m_sDefaultValue, QString::fromLatin1(kZero)),
-        Field::Int("filter_index", &S::m_iFilterIndex, -1).Range(zm_tag_bounds::kElementId),
-        Field::Int("message_log_index", &S::m_iMessageLogIndex, -1)
-            .Range(zm_tag_bounds::kElementId),
-        Field::Text("filter_params", &S::m_sFilterParams),
-        Field::Int("filter_usage", &S::m_iFilterUsage, 0).Range(zm_tag_bounds::kFilterUsage),
+        Field::BasePart<ZMDriverTagSettings>(),
         Field::LinkEnd(),
     };
     return table;
@@ -94,17 +78,9 @@ bool ZMDriverModbusRegisterSettings::Load(const ptree& node)
     return Fields().Load(*this, node);
 }
 
-void ZMDriverModbusRegisterSettings::refreshFilterCopy()
-{
-    CopyFilterOf(static_cast<long>(m_iFilterIndex), m_sFilterParams, m_iFilterUsage);
-}
-
 void ZMDriverModbusRegisterSettings::Save(ptree& node, SaveFlags)
 {
-    refreshFilterCopy();
-    // The runtime needs a number to start from; the text itself is written as the user typed it.
-    if (m_sDefaultValue.trimmed().isEmpty())
-        m_sDefaultValue = QString::fromLatin1(kZero);
+    prepareSave();
     Fields().Save(*this, node);
 }
 

@@ -1,6 +1,7 @@
 #include "core/settings/zm_settings_field_table.h"
 
 #include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_core_loading_file.h"
 #include "zm_common/zm_protected_password.h"
 
 #include <QCoreApplication>
@@ -67,13 +68,22 @@ QString elementOf(const ptree& node)
     return QCoreApplication::translate("QObject", "\"%1\" (id %2)").arg(name, id);
 }
 
-// "The element ..." naming the element of node, or "A stored setting".
+// "The element ..." naming the element of node, or "A stored setting", with the file being
+// loaded when there is one.
 QString whereOf(const ptree& node)
 {
     const QString element = elementOf(node);
+    const QString file = ZMLoadingFile::Current();
+    if (file.isEmpty()) {
+        return element.isEmpty()
+                   ? QCoreApplication::translate("QObject", "A stored setting")
+                   : QCoreApplication::translate("QObject", "The element %1").arg(element);
+    }
     return element.isEmpty()
-               ? QCoreApplication::translate("QObject", "A stored setting")
-               : QCoreApplication::translate("QObject", "The element %1").arg(element);
+               ? QCoreApplication::translate("QObject", "A setting stored in the file \"%1\"")
+                     .arg(file)
+               : QCoreApplication::translate("QObject", "The element %1 in the file \"%2\"")
+                     .arg(element, file);
 }
 
 void warnCut(const FieldRow& row, std::size_t stored, const ptree& node)

@@ -62,8 +62,9 @@
 // from a file can drive a loop or an allocation without bound. The row's sheet editor gives it
 // when the editor is a spin box of a known range (EditorRange below: "percent" is 0 to 100);
 // Range(lowest, highest) gives it otherwise, or narrows it. Load brings a stored value outside
-// the range to its nearer end and shows one warning naming the element (the node's
-// "elementname" title and "id", when it has them), the key, the stored value and the one used;
+// the range to its nearer end and shows one warning naming the file being loaded (ZMLoadingFile,
+// core/base/zm_core_loading_file.h, when one is marked), the element (the node's "elementname"
+// title and "id", when it has them), the key, the stored value and the one used;
 // a sheet edit or TakeText outside the range is refused. A default outside its row's range is a
 // programming error in the table (assertion at its construction).
 //
@@ -72,9 +73,9 @@
 // file can make the loading or whatever reads the text later take time or memory without bound.
 // A text row accepts kTextLength unless Length(longest) gives another length (the lengths below
 // name the wider ones). Load cuts a stored text beyond its row's length to that length and shows
-// one warning naming the element, the key, the stored length and the one kept; a sheet edit or
-// TakeText beyond the length is refused. A default beyond its row's length is a programming error
-// in the table (assertion at its construction).
+// one warning naming the file, the element, the key, the stored length and the one kept; a sheet
+// edit or TakeText beyond the length is refused. A default beyond its row's length is a
+// programming error in the table (assertion at its construction).
 //
 // The plug-in parameters: a row marked PluginParameter(name) is handed to the plug-in a runtime
 // driver opens, as the attribute name of the configuration's "Parameters" node with its stored

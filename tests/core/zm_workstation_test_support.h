@@ -57,7 +57,7 @@ inline void setEveryField(ZMARMSettings& s)
     s.setLoadProtocolOnStart(false);
     s.setProtocolFileName(QStringLiteral("журнал <1>.log"));
     s.setDisablePasswordSystem(true);
-    s.setMinimumPasswordLength(2);
+    s.setMinimumPasswordLength(6);
     s.setMaximumTimeChangingPassword(30);
     s.setMaximumInactiveTimeWithoutReAutorization(12);
     s.setPasswordComplexity(true);

@@ -6,10 +6,13 @@
 
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_project_file_p.h"
 #include "core/base/zm_core_project_file_reader.h"
 #include "core/base/zm_core_project_file_text_p.h"
+#include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/settings/zm_arm_settings.h"
 #include "tests/core/zm_project_test_support.h"
 
 #include <QDateTime>
@@ -213,6 +216,71 @@ TEST_F(ProjectFileTest, LoadingTakesNamesFromTitlesAndDefaultsWhatIsMissing)
     const QByteArray again = decoded(path("again.zm_scada_prj"));
     EXPECT_TRUE(again.contains("<element type=\"undefined\">"));
     EXPECT_FALSE(again.contains("kind_of_a_newer_version"));
+}
+
+// A hand-edited number or text past its bound loads at the bound with one warning that names the
+// file being opened besides the element and the key, so that whoever opens one project after
+// another knows which file to mend; the project's own settings, which no element holds, name the
+// file too.
+TEST_F(ProjectFileTest, AStoredValuePastItsBoundWarnsOnceNamingTheFile)
+{
+    const QByteArray xml = R"(<?xml version="1.0" encoding="utf-8"?>
+<ZM_SCADA ide_version="1.1.160">
+	<project_settings>
+		<property name="id_count" value="3"/>
+		<property name="comment" value="@COMMENT@"/>
+	</project_settings>
+	<element type="objects">
+		<property name="id" title="" value="1"/>
+		<property name="elementname" title="Objects" value=""/>
+		<element type="arm">
+			<property name="id" title="" value="2"/>
+			<property name="elementname" title="Station" value=""/>
+			<property name="recalc_period" value="@PERIOD@"/>
+		</element>
+	</element>
+</ZM_SCADA>
+)";
+    const struct
+    {
+        QByteArray period;
+        QByteArray comment;
+        const char* where; // %1 the file
+        const char* key;
+    } cases[] = {
+        {"0", "short", "The element \"Station\" (id 2) in the file \"%1\": ", "\"recalc_period\""},
+        {"200", QByteArray(65537, 'x'), "A setting stored in the file \"%1\": ", "\"comment\""},
+    };
+    QList<QString> warnings;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&warnings](ZMCoreMessageKind kind, const QString& text) {
+            EXPECT_EQ(kind, ZMCoreMessageKind::Warning) << text.toStdString();
+            warnings << text;
+        });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        QByteArray text = xml;
+        text.replace("@PERIOD@", c.period).replace("@COMMENT@", c.comment);
+        const QString file = project(text, QStringLiteral("hand edited.zm_scada_prj"));
+        warnings.clear();
+        ZMCoreIDContainer::releaseInstance();
+        ZMCore core;
+        ASSERT_TRUE(core.ZMOpen(file, false, nullptr)) << core.GetLastSError().toStdString();
+        ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+        EXPECT_TRUE(warnings.first().startsWith(QString::fromLatin1(c.where).arg(file)))
+            << warnings.first().left(300).toStdString();
+        EXPECT_TRUE(warnings.first().contains(QLatin1String(c.key)));
+    }
+    // Outside an open the same warning names no file.
+    warnings.clear();
+    ZMARMSettings settings;
+    ptree node;
+    zm_ptree::AppendProperty(node, "recalc_period", "0");
+    settings.Load(node);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_FALSE(warnings.first().contains(QLatin1String("file")))
+        << warnings.first().toStdString();
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
 }
 
 TEST_F(ProjectFileTest, CreationStampsTheDateOfCreation)

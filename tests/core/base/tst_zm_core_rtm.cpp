@@ -7,6 +7,7 @@
 #include "core/base/zm_core_group_element.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_program_files.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_general_group_element.h"
@@ -240,6 +241,40 @@ TEST_F(RuntimeCoreTest, RecordsAreTakenAsTheyComeAndNestedOldGroupNamesAreRename
     EXPECT_EQ(m_lSignals.front(), std::make_pair(Zm::int32_t(-1), Zm::uint32_t(1)));
     EXPECT_EQ(m_lSignals.back(), std::make_pair(Zm::int32_t(-1), Zm::uint32_t(0)));
     EXPECT_EQ(m_lSignals[m_lSignals.size() - 2], std::make_pair(Zm::int32_t(0), Zm::uint32_t(8)));
+}
+
+// A number of the runtime file past its range loads at the nearer end with one warning that
+// names the file besides the element and the key: the workstation's section, which no element
+// holds, as much as a driver's element.
+TEST_F(RuntimeCoreTest, AStoredNumberPastItsRangeWarnsOnceNamingTheFile)
+{
+    QStringList warnings;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&warnings](ZMCoreMessageKind, const QString& text) { warnings << text; });
+    const QString path = write(R"(<ZM_SCADA>
+	<project_settings><property name="id_count" value="3"/></project_settings>
+	<arm type="arm"><property name="recalc_period" value="0"/></arm>
+	<drivers>
+		<element type="modbus">
+			<property name="id" value="40"/>
+			<property name="elementname" title="Line" value=""/>
+			<property name="timeout" value="12"/>
+		</element>
+	</drivers>
+</ZM_SCADA>
+)",
+                               "hand edited.rtm");
+    const bool opened = m_Core.ZMOpen(path, false, nullptr);
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
+    ASSERT_TRUE(opened) << m_Core.GetLastSError().toStdString();
+    ASSERT_EQ(warnings.size(), 2) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings[0].startsWith(
+        QStringLiteral("A setting stored in the file \"%1\": \"recalc_period\" holds 0").arg(path)))
+        << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[1].startsWith(
+        QStringLiteral("The element \"Line\" (id 40) in the file \"%1\": \"timeout\" holds 12")
+            .arg(path)))
+        << warnings[1].toStdString();
 }
 
 TEST_F(RuntimeCoreTest, AProjectWithoutDictionariesStillHasTheSystemMessages)

@@ -222,10 +222,12 @@ TEST_F(ARMSettingsTest, AStoredNumberOutsideItsRangeLoadsAsTheNearerEndWithAWarn
     const std::vector<Case> outside = {
         {"recalc_period", "0", "1", "1 to 60000"},
         {"recalc_period", "4294967295", "60000", "1 to 60000"},
-        {"maximum_message_log_records", "0", "1", "1 to 1000000"},
-        {"maximum_message_log_records", "4000000000", "1000000", "1 to 1000000"},
-        {"mpl", "-3", "0", "0 to 1000"},
-        {"mpl", "2147483647", "1000", "0 to 1000"},
+        {"maximum_message_log_records", "999", "1000", "1000 to 1000000"},
+        {"maximum_message_log_records", "4000000000", "1000000", "1000 to 1000000"},
+        {"mpl", "-3", "4", "4 to 24"},
+        {"mpl", "0", "4", "4 to 24"},
+        {"mpl", "25", "24", "4 to 24"},
+        {"mpl", "2147483647", "24", "4 to 24"},
         {"mtcp", "-1", "0", "0 to 65535"},
         {"mitwr", "2147483647", "65535", "0 to 65535"},
         {"s_p", "65536", "65535", "0 to 65535"},
@@ -248,7 +250,7 @@ TEST_F(ARMSettingsTest, AStoredNumberOutsideItsRangeLoadsAsTheNearerEndWithAWarn
     using Node = std::vector<std::pair<std::string, std::optional<std::string>>>;
     const std::map<std::string, std::string> ends = {{"recalc_period", "1"},
                                                      {"maximum_message_log_records", "1000000"},
-                                                     {"mpl", "1000"},
+                                                     {"mpl", "24"},
                                                      {"mtcp", "65535"},
                                                      {"mitwr", "0"},
                                                      {"s_p", "0"},
@@ -259,6 +261,9 @@ TEST_F(ARMSettingsTest, AStoredNumberOutsideItsRangeLoadsAsTheNearerEndWithAWarn
     EXPECT_EQ(saved(loaded(propertiesNode(stored))), defaultsWith(ends));
     EXPECT_EQ(saved(loaded(propertiesNode({{"recalc_period", std::string("60000")}}))),
               defaultsWith({{"recalc_period", "60000"}}));
+    EXPECT_EQ(saved(loaded(propertiesNode({{"maximum_message_log_records", std::string("1000")},
+                                           {"mpl", std::string("4")}}))),
+              defaultsWith({{"maximum_message_log_records", "1000"}, {"mpl", "4"}}));
     EXPECT_TRUE(m_lMessages.isEmpty());
 }
 

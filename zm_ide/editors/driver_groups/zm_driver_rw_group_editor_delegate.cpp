@@ -1,5 +1,8 @@
 #include "zm_ide/editors/driver_groups/zm_driver_rw_group_editor_delegate.h"
 
+#include "core/settings/zm_driver_rw_tag_settings.h"
+#include "core/settings/zm_settings_field_table.h"
+
 using Column = ZMDriverDelegateColumn;
 using Editor = ZMDriverDelegateColumn::Editor;
 using Paint = ZMDriverDelegateColumn::Paint;
@@ -20,7 +23,9 @@ bool borderDictionaryEditable(const QModelIndex& index)
 std::vector<Column> columns()
 {
     using namespace zm_driver_delegates;
-    const Column word{Editor::Coded, Paint::Text, {}, -2147483647.0, 2147483647.0};
+    const auto word = [](const char* key) {
+        return RowRanged(Editor::Coded, ZMDriverRWTagSettings::Fields().Find(key));
+    };
     Column direction{Editor::Choice, Paint::List, DirectionNames()};
     direction.namedTooltip = true;
     Column format{Editor::Choice, Paint::List, FormatNames()};
@@ -35,10 +40,10 @@ std::vector<Column> columns()
     borderDictionary.editable = borderDictionaryEditable;
     return {
         {Editor::Name, Paint::Text},
-        word,
-        word,
-        word,
-        word,
+        word("w0"),
+        word("w1"),
+        word("w2"),
+        word("w3"),
         direction,
         format,
         dictionary,

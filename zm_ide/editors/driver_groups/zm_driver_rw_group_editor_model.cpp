@@ -1,6 +1,7 @@
 #include "zm_ide/editors/driver_groups/zm_driver_rw_group_editor_model.h"
 
 #include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "zm_ide/editors/driver_groups/zm_driver_table_group_columns_p.h"
 
 using namespace zm_driver_columns;
@@ -21,13 +22,16 @@ bool isTag(const ZMCoreBaseElement* element)
     return dynamic_cast<const E*>(element) != nullptr;
 }
 
-#define ZM_CODED(get, set)                                                                         \
+// An address word: shown in the table's data coding, written within its settings row's range.
+#define ZM_CODED(get, set, key)                                                                    \
     {                                                                                              \
 #get, [](const Model& m, ZMCoreBaseElement* e) {                                           \
             return QVariant(ZMDriverGroupCodedText(m, S(e).get()));                                \
         },                                                                                         \
             [](Model& m, ZMCoreBaseElement* e, const QVariant& v) {                                \
-                return writeWhole(m, e, v, S(e).get(), [e](qint64 x) { S(e).set(int(x)); });       \
+                return writeWhole(                                                                 \
+                    m, e, v, S(e).get(), [e](qint64 x) { S(e).set(int(x)); },                      \
+                    lowestOf<ZMDriverRWTagSettings>(key), highestOf<ZMDriverRWTagSettings>(key));  \
             },                                                                                     \
             Action::Integer, "Set the value", {},                                                  \
             [](ZMCoreBaseElement* e) { return double(S(e).get()); }       \
@@ -37,10 +41,10 @@ std::vector<Column> columns()
 {
     return {
         {"Name", readName, writeName, Action::Names},
-        ZM_CODED(W0, setW0),
-        ZM_CODED(W1, setW1),
-        ZM_CODED(W2, setW2),
-        ZM_CODED(W3, setW3),
+        ZM_CODED(W0, setW0, "w0"),
+        ZM_CODED(W1, setW1, "w1"),
+        ZM_CODED(W2, setW2, "w2"),
+        ZM_CODED(W3, setW3, "w3"),
         {"Direction", ZM_WHOLE(Direction, setDirection), Action::Choice},
         {"Format", ZM_WHOLE(Format, setFormat), Action::Choice},
         {"Message Dictionary",

@@ -89,6 +89,17 @@ Write writeWhole(Model& model, ZMCoreBaseElement* element, const QVariant& value
     return storeIf(current, *x, set);
 }
 
+// The ends of the whole-number row under key of the settings class, for a column that writes it.
+template <class Settings> qint64 lowestOf(const char* key)
+{
+    return static_cast<qint64>(Settings::Fields().Find(key)->Lowest());
+}
+
+template <class Settings> qint64 highestOf(const char* key)
+{
+    return static_cast<qint64>(Settings::Fields().Find(key)->Highest());
+}
+
 template <class Set> Write writeFlag(const QVariant& value, bool current, Set set)
 {
     return storeIf(current, value.toBool(), set);

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -34,6 +35,15 @@ const char* const kContext = "ZMARMEditorTabGeneralWidget";
 QString tr_(const char* text)
 {
     return QCoreApplication::translate(kContext, text);
+}
+
+// The box offers the values the workstation's settings row under key keeps: every value a file
+// loads is shown as it is, so opening and saving the element changes none.
+void offerRowRange(QSpinBox* box, const char* key)
+{
+    const zm_settings::FieldRow* row = ZMARMSettings::Fields().Find(key);
+    ZM_ASSERT(row != nullptr && row->HasRange());
+    box->setRange(static_cast<int>(row->Lowest()), static_cast<int>(row->Highest()));
 }
 
 struct Period
@@ -278,22 +288,16 @@ void ZMARMEditorTabGeneralWidget::buildUsers(QWidget* content)
     column->addWidget(f.cbDisablePasswordSystem);
     auto* grid = new QGridLayout;
     column->addLayout(grid);
-    auto spin = [&](const char* name, int low, int high) {
-        auto* box = named(new ZMSpinBox(f.gbUsers), name);
-        box->setRange(low, high);
-        return box;
-    };
-    // The values the settings row under key keeps.
     auto rowSpin = [&](const char* name, const char* key) {
-        const zm_settings::FieldRow* row = ZMARMSettings::Fields().Find(key);
-        ZM_ASSERT(row != nullptr && row->HasRange());
-        return spin(name, static_cast<int>(row->Lowest()), static_cast<int>(row->Highest()));
+        auto* box = named(new ZMSpinBox(f.gbUsers), name);
+        offerRowRange(box, key);
+        return box;
     };
     f.lbMinimumPasswordLength = label(f.gbUsers, "lbMinimumPasswordLength");
     f.lbMaximumTimeChangingPassword = label(f.gbUsers, "lbMaximumTimeChangingPassword");
     f.lbMaximumInactiveTimeWithoutReAutorization =
         label(f.gbUsers, "lbMaximumInactiveTimeWithoutReAutorization");
-    f.sbMinimumPasswordLength = spin("sbMinimumPasswordLength", 4, 24);
+    f.sbMinimumPasswordLength = rowSpin("sbMinimumPasswordLength", "mpl");
     f.sbMaximumTimeChangingPassword = rowSpin("sbMaximumTimeChangingPassword", "mtcp");
     f.sbMaximumInactiveTimeWithoutReAutorization =
         rowSpin("sbMaximumInactiveTimeWithoutReAutorization", "mitwr");
@@ -324,7 +328,7 @@ void ZMARMEditorTabGeneralWidget::buildMessageLog(QWidget* content)
     f.cbLoadOnStart = named(new QCheckBox(f.gbFile), "cbLoadOnStart");
     f.lbMessageLogMaxRecords = label(f.gbFile, "lbMessageLogMaxRecords");
     f.sbMessageLogMaxRecords = named(new ZMSpinBox(f.gbFile), "sbMessageLogMaxRecords");
-    f.sbMessageLogMaxRecords->setRange(1000, 1000000);
+    offerRowRange(f.sbMessageLogMaxRecords, "maximum_message_log_records");
     f.sbMessageLogMaxRecords->setMinimumWidth(100);
     grid->addWidget(f.lbNameOfMessageLogFile, 0, 0);
     grid->addWidget(f.leNameOfMessageLogFile, 1, 0);

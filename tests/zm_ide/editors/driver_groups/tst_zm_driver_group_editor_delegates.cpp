@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using namespace zm_group_test;
@@ -122,6 +123,41 @@ private slots:
             QCOMPARE(double(whole->minimum()), lowest);
             QCOMPARE(double(whole->maximum()), highest);
         }
+    }
+
+    // The read/write table's address words offer every word the tag's settings keep, the lowest
+    // 32-bit value too: an editor opened on a stored word holds that word, so that leaving it
+    // writes back what was stored.
+    void addressWordsOpenAsTheyAreStored_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("W0 lowest") << 1 << std::numeric_limits<int>::min();
+        QTest::newRow("W1 minus one") << 2 << -1;
+        QTest::newRow("W2 lowest") << 3 << std::numeric_limits<int>::min();
+        QTest::newRow("W3 highest") << 4 << std::numeric_limits<int>::max();
+    }
+    void addressWordsOpenAsTheyAreStored()
+    {
+        QFETCH(int, column);
+        QFETCH(int, stored);
+        Project p;
+        p.fill(p.rw, T::Read_Write_Driver_Tag, QStringLiteral("T"), 1);
+        auto& settings = static_cast<ZMCoreDriverRWTagElement*>(p.rw->Get(0))->GetSettings();
+        using S = ZMDriverRWTagSettings;
+        void (S::*const words[])(int) = {&S::setW0, &S::setW1, &S::setW2, &S::setW3};
+        (settings.*words[column - 1])(stored);
+        ZMDriverTableGroupModel* m = Project::model(p.rw);
+        auto* delegate = static_cast<QStyledItemDelegate*>(p.rw->GetDelegate());
+        QWidget parent;
+        std::unique_ptr<QWidget> editor(
+            delegate->createEditor(&parent, QStyleOptionViewItem(), m->index(0, column)));
+        auto* spin = qobject_cast<QSpinBox*>(editor.get());
+        QVERIFY(spin);
+        QCOMPARE(spin->minimum(), std::numeric_limits<int>::min());
+        QCOMPARE(spin->maximum(), std::numeric_limits<int>::max());
+        delegate->setEditorData(spin, m->index(0, column));
+        QCOMPARE(spin->value(), stored);
     }
 
     void choosingAnInputTypeMakesTheRowAnInput()

@@ -9,6 +9,7 @@
 #include "zm_ide/editors/elements/zm_element_editors_registration.h"
 #include "zm_ide/editors/base/zm_editor_holder_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "core/base/zm_core_property_tree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,6 +169,63 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(length->isEnabled(), 400);
         length->setValue(8);
         QCOMPARE(project.arm()->GetSettings().MinimumPasswordLength(), 8);
+    }
+
+    // A stored number the box could not show would be changed without a word by opening the
+    // element and saving it: the box offers what the settings keep, a stored number beyond loads
+    // at the nearer end, and the box shows what the element holds and the file gets again.
+    void theBoxShowsTheStoredNumberTheElementKeeps_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("lowest");
+        QTest::addColumn<int>("highest");
+        QTest::addColumn<int>("shown");
+        const QString length = "sbMinimumPasswordLength";
+        const QString records = "sbMessageLogMaxRecords";
+        QTest::newRow("no minimum") << length << "mpl"
+                                    << "0" << 4 << 24 << 4;
+        QTest::newRow("two characters") << length << "mpl"
+                                        << "2" << 4 << 24 << 4;
+        QTest::newRow("nine characters") << length << "mpl"
+                                         << "9" << 4 << 24 << 9;
+        QTest::newRow("a thousand characters") << length << "mpl"
+                                               << "1000" << 4 << 24 << 24;
+        QTest::newRow("one record") << records << "maximum_message_log_records"
+                                    << "1" << 1000 << 1000000 << 1000;
+        QTest::newRow("999 records") << records << "maximum_message_log_records"
+                                     << "999" << 1000 << 1000000 << 1000;
+        QTest::newRow("a million records") << records << "maximum_message_log_records"
+                                           << "1000000" << 1000 << 1000000 << 1000000;
+    }
+    void theBoxShowsTheStoredNumberTheElementKeeps()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(int, lowest);
+        QFETCH(int, highest);
+        QFETCH(int, shown);
+        Project project;
+        const auto kept = [&project, &box] {
+            const ZMARMSettings& s = project.arm()->GetSettings();
+            return box == "sbMinimumPasswordLength" ? int(s.MinimumPasswordLength())
+                                                    : int(s.MaximumNumberOfRecords());
+        };
+        boost::property_tree::ptree node;
+        zm_ptree::AppendProperty(node, key.toStdString().c_str(), stored.toStdString());
+        project.arm()->GetSettings().Load(node);
+        {
+            auto editor = zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
+            auto* spin = child<QSpinBox>(editor.get(), box.toLatin1().constData());
+            QCOMPARE(spin->minimum(), lowest);
+            QCOMPARE(spin->maximum(), highest);
+            QCOMPARE(spin->value(), shown);
+            QCOMPARE(kept(), shown);
+        }
+        QVERIFY(project.reopen());
+        QCOMPARE(kept(), shown);
     }
 
     void aRenameGoesToTheTabAndAFileNameOnlyMarksModified()

@@ -1,0 +1,39 @@
+#include "core/settings/zm_driver_tag_settings.h"
+
+#include "core/settings/zm_filter_settings.h"
+#include "core/settings/zm_settings_field_table.h"
+#include "core/settings/zm_tag_field_bounds.h"
+
+namespace {
+
+constexpr char kZero[] = "0";
+
+} // namespace
+
+const ZMSettingsFieldTable<ZMDriverTagSettings>& ZMDriverTagSettings::Fields()
+{
+    using S = ZMDriverTagSettings;
+    using Field = ZMSettingsField<S>;
+    static const ZMSettingsFieldTable<S> table{
+        Field::Int("direction", &S::m_iDirection, 0).Range(zm_tag_bounds::kDirection),
+        Field::Int("format", &S::m_iFormat, 0).Range(zm_tag_bounds::kFormat),
+        Field::Int("execute", &S::m_iExecute, 0).Range(zm_tag_bounds::kExecute),
+        Field::Bool("work_at_start", &S::m_bWorkAtStart, false),
+        // A number as the user typed it.
+        Field::Text("default_value", &S::m_sDefaultValue, QString::fromLatin1(kZero)),
+        Field::Int("filter_index", &S::m_iFilterIndex, -1).Range(zm_tag_bounds::kElementId),
+        Field::Int("message_log_index", &S::m_iMessageLogIndex, -1)
+            .Range(zm_tag_bounds::kElementId),
+        Field::Text("filter_params", &S::m_sFilterParams),
+        Field::Int("filter_usage", &S::m_iFilterUsage, 0).Range(zm_tag_bounds::kFilterUsage),
+    };
+    return table;
+}
+
+void ZMDriverTagSettings::prepareSave()
+{
+    CopyFilterOf(static_cast<long>(m_iFilterIndex), m_sFilterParams, m_iFilterUsage);
+    // The text itself is written as the user typed it.
+    if (m_sDefaultValue.trimmed().isEmpty())
+        m_sDefaultValue = QString::fromLatin1(kZero);
+}
