@@ -18,7 +18,8 @@ set(ZM_SCREENS_BASE_SOURCES
 # The rectangle base's editing in the development environment, its repaint hand-over and
 # rotation in the runtime.
 set(ZM_SCREENS_BASE_IDE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_rect_item_ide.cpp)
-set(ZM_SCREENS_BASE_RTM_SOURCES ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_rect_item_rtm.cpp)
+set(ZM_SCREENS_BASE_RTM_SOURCES ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_rect_item_rtm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_repaint_requests_rtm.cpp)
 # The screen element type ids and the two factories that turn an id into a graphics item and a
 # project-tree element, with the placeholder item for kinds this build does not offer.
 list(APPEND ZM_SCREENS_BASE_SOURCES

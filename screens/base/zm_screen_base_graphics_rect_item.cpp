@@ -30,6 +30,9 @@ ZMScreenBaseGraphicsRectItem::ZMScreenBaseGraphicsRectItem(ZMCoreBaseElement* pa
 
 ZMScreenBaseGraphicsRectItem::~ZMScreenBaseGraphicsRectItem()
 {
+#if defined(ZM_RTM)
+    ForgetSafeUpdate();
+#endif
     for (ZMScreenSelectDot*& dot : m_Dots) {
         delete dot;
         dot = nullptr;

@@ -13,8 +13,9 @@
 // The runtime's build has no dots, no editing by the mouse and no undo: pointer input gets the
 // graphics framework's standard handling, and the geometry write-back records nothing. It adds the
 // hand-over from the worker thread: SafeUpdate asks for a repaint (at most one request pending
-// per item, queued to the GUI thread; the GUI thread repaints unless ShownStateChanged tells that
-// what the item shows is what it showed at the last request), and UpdateRotation stores the
+// per item, handed to the GUI thread with the other items' requests of the moment,
+// zm_repaint_requests_rtm.h; the GUI thread repaints unless ShownStateChanged tells that what the
+// item shows is what it showed at the last request), and UpdateRotation stores the
 // element's rotation record under the item's rotation mutex and lets the GUI thread turn the item,
 // continuously by a timer (type 0) or once by an angle per applied record (type 1). Rotation timers
 // run only while the project runs (ZMScreenItemServices::ProjectRunning); a tick after a stop turns
@@ -210,7 +211,10 @@ private:
 public:
     // --- The run: repaint requests and rotation from the worker thread.
     // Any thread; never waits. The value is not used here (derived items may override).
+    // onSafeUpdate tells each request handed over.
     void SafeUpdate(std::any value) override;
+    // GUI thread: the handed-over request served (zm_repaint_requests_rtm.h).
+    void ServeSafeUpdate();
     // Any thread: a copy of the stored record, under the rotation mutex.
     void GetRotationSettings(ZMRotationSettings& settings) override;
     // Any thread: stores the record, then lets the GUI thread act on it.
@@ -273,7 +277,6 @@ protected:
 private slots:
     void OnTrustChanged();
     void OnUpdate();
-    void OnSafeUpdate();
     void OnUpdateRotation();
     void OnRotationTimer();
     void OnRotationAngleTimer();
@@ -281,6 +284,8 @@ private slots:
     void OnRotateItem(Zm::int32_t rotateCenter, double angle);
 
 private:
+    // GUI thread, as the item goes: a request still pending is taken back.
+    void ForgetSafeUpdate();
     ZMRotationSettings rotationRecord();
     // The turn of type 1, when its delay has passed.
     void turnStep();

@@ -7,6 +7,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "screens/base/zm_repaint_requests_rtm.h"
 #include "screens/base/zm_screen_item_cursors.h"
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_unreliable_look.h"
@@ -46,8 +47,6 @@ ZMScreenBaseGraphicsRectItem::ZMScreenBaseGraphicsRectItem(ZMCoreBaseElement* pa
     connect(this, &ZMScreenBaseGraphicsRectItem::onUpdate, this,
             &ZMScreenBaseGraphicsRectItem::OnUpdate);
     // Queued: the worker thread asks, the GUI thread repaints and turns, the worker never waits.
-    connect(this, &ZMScreenBaseGraphicsRectItem::onSafeUpdate, this,
-            &ZMScreenBaseGraphicsRectItem::OnSafeUpdate, Qt::QueuedConnection);
     connect(this, &ZMScreenBaseGraphicsRectItem::onUpdateRotation, this,
             &ZMScreenBaseGraphicsRectItem::OnUpdateRotation, Qt::QueuedConnection);
     connect(this, &ZMScreenBaseGraphicsRectItem::onTrustChanged, this,
@@ -150,9 +149,16 @@ void ZMScreenBaseGraphicsRectItem::SafeUpdate(std::any)
     if (!m_bSafeUpdateReady.exchange(false))
         return;
     emit onSafeUpdate();
+    zm_repaint_requests::Ask(this);
 }
 
-void ZMScreenBaseGraphicsRectItem::OnSafeUpdate()
+void ZMScreenBaseGraphicsRectItem::ForgetSafeUpdate()
+{
+    if (!m_bSafeUpdateReady)
+        zm_repaint_requests::Forget(this);
+}
+
+void ZMScreenBaseGraphicsRectItem::ServeSafeUpdate()
 {
     // Ready again before the settings are looked at: a write after the look asks anew.
     m_bSafeUpdateReady = true;

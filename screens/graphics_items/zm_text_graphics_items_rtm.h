@@ -16,6 +16,7 @@
 
 #include "core/settings/zm_settings_field_table.h"
 #include "screens/base/zm_screen_clickable_graphics_rect_item.h"
+#include "screens/graphics_items/zm_laid_out_text.h"
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 
@@ -51,9 +52,10 @@ public:
                 m_pPainted = std::make_unique<S>(s);
             m_sPaintedText = shownText(s);
             if constexpr (WithHeading)
-                return zm_text_paint::PaintHeadingAndText(painter, s, frame, m_sPaintedText);
+                return zm_text_paint::PaintHeadingAndText(painter, s, frame, m_sPaintedText,
+                                                          &m_Layouts);
             else
-                return zm_text_paint::PaintPanelText(painter, s, frame, m_sPaintedText);
+                return zm_text_paint::PaintPanelText(painter, s, frame, m_sPaintedText, &m_Layouts);
         });
     }
 
@@ -95,6 +97,8 @@ private:
     // The settings and the text of the last paint.
     std::unique_ptr<S> m_pPainted;
     QString m_sPaintedText;
+    // The texts as laid out at the last paint: a cycle that changes the number lays out only it.
+    ZMTextLayouts m_Layouts;
 };
 
 namespace zm_text_runtime {

@@ -1,6 +1,7 @@
 #include "screens/graphics_items/zm_text_painting.h"
 
 #include "screens/graphics_items/zm_item_paint_p.h"
+#include "screens/graphics_items/zm_laid_out_text.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 
 #include <QCoreApplication>
@@ -125,8 +126,12 @@ QBrush PanelBrush(const S& s, const QRectF& r, bool flipLeftRight, bool flipTopB
 }
 
 void DrawText(QPainter* painter, const QString& font, const QColor& colour, const QRectF& area,
-              int flags, const QString& text)
+              int flags, const QString& text, ZMLaidOutText* laidOut)
 {
+    if (laidOut) {
+        laidOut->Draw(painter, font, colour, area, flags, text);
+        return;
+    }
     painter->setPen(QPen(colour));
     painter->setFont(zm_text_paint::ParseFont(font));
     painter->drawText(area, flags, text);
@@ -137,7 +142,8 @@ void DrawText(QPainter* painter, const QString& font, const QColor& colour, cons
 namespace zm_text_paint {
 
 template <class S>
-double PaintPanelText(QPainter* painter, const S& s, const ZMItemPaintFrame& f, const QString& text)
+double PaintPanelText(QPainter* painter, const S& s, const ZMItemPaintFrame& f, const QString& text,
+                      ZMTextLayouts* layouts)
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -154,7 +160,8 @@ double PaintPanelText(QPainter* painter, const S& s, const ZMItemPaintFrame& f, 
     painter->drawPath(Outline(s, r));
 
     DrawText(painter, s.GetTextFont(), s.GetTextColor(), Normalised(r),
-             HorizontalFlag(s.GetAlignment()) | Qt::AlignVCenter | Qt::TextWordWrap, text);
+             HorizontalFlag(s.GetAlignment()) | Qt::AlignVCenter | Qt::TextWordWrap, text,
+             layouts ? &layouts->body : nullptr);
     painter->restore();
     return opacity;
 }
@@ -190,7 +197,7 @@ void SplitPanel(const QRectF& n, int location, double sh, QRectF& heading, QRect
 
 template <class S>
 double PaintHeadingAndText(QPainter* painter, const S& s, const ZMItemPaintFrame& f,
-                           const QString& shown)
+                           const QString& shown, ZMTextLayouts* layouts)
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -209,8 +216,6 @@ double PaintHeadingAndText(QPainter* painter, const S& s, const ZMItemPaintFrame
     painter->setPen(pen);
     painter->setBrush(brush);
     painter->drawPath(outline);
-    painter->setBrush(QBrush());
-    painter->drawPath(outline);
 
     QRectF heading;
     QRectF text = n;
@@ -223,18 +228,19 @@ double PaintHeadingAndText(QPainter* painter, const S& s, const ZMItemPaintFrame
         DrawText(painter, s.GetTextFont(), s.GetTextColor(), text,
                  HorizontalFlag(s.GetTextAlignmentW()) | VerticalFlag(s.GetTextAlignmentH()) |
                      Qt::TextWordWrap,
-                 shown);
+                 shown, layouts ? &layouts->body : nullptr);
     if (s.GetIsHeading() && drawable(heading))
         DrawText(painter, s.GetHeadingFont(), s.GetHeadingColor(), heading,
                  HorizontalFlag(s.GetHeadingAlignmentW()) | VerticalFlag(s.GetHeadingAlignmentH()) |
                      Qt::TextWordWrap,
-                 Unescape(s.GetHeading()));
+                 Unescape(s.GetHeading()), layouts ? &layouts->heading : nullptr);
     painter->restore();
     return opacity;
 }
 
 #define ZM_PANEL_TEXT(S)                                                                           \
-    template double PaintPanelText<S>(QPainter*, const S&, const ZMItemPaintFrame&, const QString&)
+    template double PaintPanelText<S>(QPainter*, const S&, const ZMItemPaintFrame&,                \
+                                      const QString&, ZMTextLayouts*)
 ZM_PANEL_TEXT(ZMTextSettings_Heading1);
 ZM_PANEL_TEXT(ZMTextSettings_Heading2);
 ZM_PANEL_TEXT(ZMTextSettings_CurrentUser);
@@ -242,8 +248,10 @@ ZM_PANEL_TEXT(ZMTextSettings_DateAndTime);
 #undef ZM_PANEL_TEXT
 template double
 PaintHeadingAndText<ZMTextSettings_HeadingAndText>(QPainter*, const ZMTextSettings_HeadingAndText&,
-                                                   const ZMItemPaintFrame&, const QString&);
+                                                   const ZMItemPaintFrame&, const QString&,
+                                                   ZMTextLayouts*);
 template double PaintHeadingAndText<ZMTextSettings_HeadingAndValue>(
-    QPainter*, const ZMTextSettings_HeadingAndValue&, const ZMItemPaintFrame&, const QString&);
+    QPainter*, const ZMTextSettings_HeadingAndValue&, const ZMItemPaintFrame&, const QString&,
+    ZMTextLayouts*);
 
 } // namespace zm_text_paint

@@ -8,6 +8,10 @@
 // PaintPanelText is instantiated for the heading, value, current-user and date-and-time settings,
 // PaintHeadingAndText for the heading-and-text and heading-and-value settings.
 //
+// Given the item's laid-out texts (zm_laid_out_text.h), a painting lays a text out again only when
+// it, its font or its area changed since the item's last paint; without them each paint lays its
+// texts out anew.
+//
 // Thread: the painter's (the GUI thread); the caller keeps the settings from changing meanwhile.
 // Errors: none.
 
@@ -18,6 +22,7 @@
 #include <QString>
 
 class QPainter;
+struct ZMTextLayouts;
 
 namespace zm_text_paint {
 
@@ -37,11 +42,11 @@ int VerticalFlag(int alignment);
 // The framed panel and one text in the whole panel, aligned by the settings' alignment
 // (vertically centred, word-wrapped); returns the opacity painted with.
 template <class S>
-double PaintPanelText(QPainter* painter, const S& s, const ZMItemPaintFrame& f,
-                      const QString& text);
+double PaintPanelText(QPainter* painter, const S& s, const ZMItemPaintFrame& f, const QString& text,
+                      ZMTextLayouts* layouts = nullptr);
 // The panel divided into a heading area and a text area; returns the opacity painted with.
 template <class S>
 double PaintHeadingAndText(QPainter* painter, const S& s, const ZMItemPaintFrame& f,
-                           const QString& text);
+                           const QString& text, ZMTextLayouts* layouts = nullptr);
 
 } // namespace zm_text_paint
