@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # scripts/find-unused on a tree made here: it lists a function nothing calls (declared and
 # defined, or inline), one only a test calls, a signal nothing emits, a slot named after an
-# object that no longer exists and a declaration nothing defines; it keeps what is used,
-# named in a Qt string, an override (marked or not), a virtual, a slot connected by name, an
-# extern "C" entry point, a name another class shares and uses, a function a macro call defines,
-# and the names the documents show in backticks. A comment that
-# names a function is no use of it.
+# object that no longer exists, one named like Qt's virtual in a class with no base, and a
+# declaration nothing defines; it keeps what is used, named in a Qt string, an override (marked
+# or not), a virtual, a slot connected by name, an extern "C" entry point, a name another class
+# shares and uses, a function a macro call defines, and the names the documents show in
+# backticks. A comment that names a function is no use of it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 command -v ctags >/dev/null || { echo "find-unused needs Universal Ctags (ctags)"; exit 77; }
@@ -47,6 +47,10 @@ class Other
 {
 public:
     void Shared();
+};
+struct Plain
+{
+    void paintEvent(QPaintEvent*) {}
 };
 CODE
 cat >"$tree/src/widget.cpp" <<'CODE'
@@ -108,7 +112,8 @@ src/widget.h:21: kept(virtual) Widget::resizeEvent
 src/widget.h:22: kept(virtual) Widget::Hook
 src/widget.h:24: kept(Qt by name) Widget::on_okButton_clicked
 src/widget.h:25: unused Widget::on_goneButton_clicked
-src/widget.h:28: unused Widget::NeverEmitted"
+src/widget.h:28: unused Widget::NeverEmitted
+src/widget.h:37: unused Plain::paintEvent"
 
 found=$("$root/scripts/find-unused" "$tree" --kept --interfaces "$tree/design.md")
 if [[ "$found" != "$expected" ]]; then
