@@ -84,7 +84,6 @@ public:
     // The menu of the record just stored: the fields, then the curves; null (nothing to offer)
     // when it would be empty. Tests pick its actions without a modal loop.
     QMenu* buildDropMenu();
-    const ZMMimeData& lastDrop() const { return m_dropRecord; }
     QMenu* dropMenu() const { return m_pDropMenu.data(); }
 
 signals:

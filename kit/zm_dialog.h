@@ -47,9 +47,6 @@ protected:
     // Not virtual: a dialog is never deleted through its mix-in.
     ~ZMDialog() = default;
 
-    QWidget* dialogWidget() const { return m_pDialog; }
-    const QString& dialogKey() const { return m_sKey; }
-
 private:
     QWidget* m_pDialog;
     QString m_sKey;

@@ -311,7 +311,6 @@ private:
     }
     // In what follows, frame is the operation's FrameOf in its framed form, otherwise null.
     bool Fetch(code::Frame frame, const code::Source& source, TypedValue& value);
-    bool StoreA0(code::Frame frame, const code::Source& to);
     Zm::int32_t Follow(const code::Op& op);
     bool Call(const code::Op& op, Zm::int32_t& k);
     bool Move(const code::Op& op, Zm::int32_t& k, code::Frame frame);

@@ -211,18 +211,6 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::Return(Zm::int32_t& k)
     return true;
 }
 
-// Stores A0 into a variable as MOV #A0 @v does.
-ZM_ST_INLINE bool CZM_STInterpretator_Code::StoreA0(Frame frame, const Source& to)
-{
-    Var* var = VarIn(frame, to);
-    if (!var)
-        return false;
-    var->StoreConverted(registers_[0], static_cast<char>(var->type));
-    if (var->kind == kKindVO)
-        var->Rewrited = true;
-    return true;
-}
-
 namespace {
 
 // Stores a value into a variable as ConvertDim does. A value already converted into the

@@ -31,13 +31,10 @@ struct Var
     // conversion on their path.
     ZM_ST_INLINE Zm::int64_t Whole() const { return whole_; }
     ZM_ST_INLINE bool Integral() const { return integral_; }
-    // Of an integer type that is signed (BOOL, SINT, INT, DINT): the integer steps' operands.
-    ZM_ST_INLINE bool SignedIntegral() const { return signedIntegral_; }
     void SetType(Zm::uint8_t to)
     {
         type = to;
         integral_ = IsIntegral(to);
-        signedIntegral_ = integral_ && !operators::IsUnsigned(static_cast<char>(to));
     }
     static ZM_ST_INLINE bool IsIntegral(Zm::uint8_t type)
     {
@@ -80,7 +77,6 @@ private:
     double value_ = 0.0;
     Zm::int64_t whole_ = 0;
     bool integral_ = false;
-    bool signedIntegral_ = false;
 };
 
 // A declaration as made: the live variable and the value it was declared with.

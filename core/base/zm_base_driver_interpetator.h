@@ -61,7 +61,6 @@ public:
     {
     }
 
-    void* ModuleHandle() const { return m_hModuleDll; }
     const QString& LastError() const { return m_sLastError; }
     // Whether the operator was already told of the failure, so that the driver element's
     // report of the driver left out does not tell it a second time.

@@ -63,7 +63,6 @@ public:
     static ZMCoreArmSettingsContainer* getInstance() { return existingInstance(); }
 
     void GetSettings(ZMARMSettings& out);
-    QWidget* ParentWidget() const { return m_pParent; }
     // The R5 server's library, without "lib" and ".so".
     static QString Get_r5_srv_LibraryName() { return QStringLiteral("zm_r5_srv"); }
     // When the workstation serves its values to other stations (UseServer), binds the R5 server

@@ -46,11 +46,3 @@ void ZMCoreIDEServices::ShowMessage(ZMCoreMessageKind kind, const QString& text)
     if (services && services->m_fMessageHandler)
         services->m_fMessageHandler(kind, text);
 }
-
-bool ZMCoreIDEServices::Ask(const QString& text, bool defaultAnswer)
-{
-    const ZMCoreIDEServices* services = existingInstance();
-    if (services && services->m_fQuestionHandler)
-        return services->m_fQuestionHandler(text);
-    return defaultAnswer;
-}

@@ -58,17 +58,14 @@ class ZMCoreIDEServices : public ZMLazySingleton<ZMCoreIDEServices>
 public:
     // Shows a message box (or whatever the environment uses) with the program title as caption.
     using MessageHandler = std::function<void(ZMCoreMessageKind kind, const QString& text)>;
-    // Asks a yes/no question; returns the answer.
-    using QuestionHandler = std::function<bool(const QString& text)>;
 
     // Makes the editor of one element; the editor's parent widget is given. May return null.
     using EditorCreator = std::function<IZMElementEditor*(ZMCoreBaseElement*, QWidget*)>;
 
     void SetPropertiesWidget(IZMElementPropertiesWidget* widget) { m_pPropertiesWidget = widget; }
     void SetElementIcons(IZMCoreElementIcons* icons) { m_pElementIcons = icons; }
-    // Registers (or, with an empty handler, removes) the message and question handlers.
+    // Registers (or, with an empty handler, removes) the message handler.
     void SetMessageHandler(MessageHandler handler) { m_fMessageHandler = std::move(handler); }
-    void SetQuestionHandler(QuestionHandler handler) { m_fQuestionHandler = std::move(handler); }
     // Registers (or, with an empty creator, removes) the creator of the editors of one key.
     void RegisterEditor(const QString& key, EditorCreator creator);
 
@@ -82,8 +79,6 @@ public:
     // Tells the user something (a refusal, a failure). The text also goes to the log, so that a
     // headless run without a handler loses nothing and never blocks.
     static void ShowMessage(ZMCoreMessageKind kind, const QString& text);
-    // Asks the user; without a handler the answer is defaultAnswer.
-    static bool Ask(const QString& text, bool defaultAnswer);
 
 private:
     friend class ZMLazySingleton<ZMCoreIDEServices>;
@@ -94,7 +89,6 @@ private:
     IZMCoreElementIcons* m_pElementIcons = nullptr;
     QHash<QString, EditorCreator> m_hEditorCreators;
     MessageHandler m_fMessageHandler;
-    QuestionHandler m_fQuestionHandler;
 };
 
 extern template class ZMLazySingleton<ZMCoreIDEServices>;

@@ -52,7 +52,6 @@ class EditHints
 {
 public:
     explicit EditHints(const QVariant& hint);
-    bool isSet() const { return m_bSet; }
     bool has(const char* word) const;
 
 private:

@@ -45,7 +45,6 @@ public:
 
     // Looks "Create" up in the library and keeps the object it returns for the empty text.
     bool Init(ZMCoreBaseElement* element);
-    bool HasInterpreter() const { return m_pInterpretator != nullptr; }
     const QString& Error() const { return m_sError; }
 
 protected:

@@ -10,15 +10,6 @@ namespace zm_program_settings {
 
 using namespace zm_ptree;
 
-ptree& AppendExecutionGroup(ptree& tree, Zm::uint32_t method)
-{
-    ptree& group = AppendGroup(tree, QCoreApplication::translate("QObject", kExecutionGroup));
-    AppendRow(group, kExecutionMethod,
-              QCoreApplication::translate("QObject", kExecutionMethodTitle), kExecutionMethodEditor,
-              NumberText(static_cast<long>(method)));
-    return group;
-}
-
 bool ReadUInt32(const std::string& text, Zm::uint32_t& out)
 {
     long value = 0;
@@ -38,15 +29,6 @@ bool ReadUInt32Value(const ptree& property, Zm::uint32_t& out)
 {
     const auto value = Attribute(property, kValue);
     return value && ReadUInt32(*value, out);
-}
-
-bool HasLinkChildren(const ptree& node)
-{
-    for (const auto& child : node) {
-        if (child.first == ZMLinkBase::kNodeKey)
-            return true;
-    }
-    return false;
 }
 
 } // namespace zm_program_settings

@@ -22,10 +22,6 @@ inline constexpr char kExecutionMethod[] = "execution_method";
 inline constexpr char kExecutionMethodEditor[] = "execution_method";
 inline constexpr char kDirection[] = "direction";
 
-// The "Execution" group with its "execution_method" row; the group, for rows of its own kind.
-boost::property_tree::ptree& AppendExecutionGroup(boost::property_tree::ptree& tree,
-                                                  Zm::uint32_t method);
-
 // The sheet group of the execution method and its row title, source texts of the context
 // "QObject".
 inline constexpr char kExecutionGroup[] = "Execution";
@@ -37,8 +33,5 @@ bool ReadUInt32(const std::string& text, Zm::uint32_t& out);
 std::string UInt32Text(const Zm::uint32_t& value);
 // The value attribute of a stored property or an edited row, read as by ReadUInt32.
 bool ReadUInt32Value(const boost::property_tree::ptree& property, Zm::uint32_t& out);
-
-// Whether node has a "link" child: variables keep their links when a node carries none.
-bool HasLinkChildren(const boost::property_tree::ptree& node);
 
 } // namespace zm_program_settings

@@ -35,12 +35,6 @@ QString ZMSettingsLinkField::GetLinksToolTip(bool subnameAtFarEnd, CZMDirection 
     return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
 }
 
-void ZMSettingsLinkField::loadLinks(const boost::property_tree::ptree& node)
-{
-    if (node.find("link") != node.not_found())
-        m_Links.FromPropertyTree(node);
-}
-
 void ZMSettingsLinkField::saveLinks(boost::property_tree::ptree& node) const
 {
     m_Links.ToPropertyTree(node, std::string());

@@ -48,9 +48,6 @@ public:
     QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const;
 
 protected:
-    // When the node has "link" children, the links are replaced by exactly them; reading them
-    // all at once gives the same field however many there are.
-    void loadLinks(const boost::property_tree::ptree& node);
     // The records as "link" children of node, without far-end GUIDs.
     void saveLinks(boost::property_tree::ptree& node) const;
 

@@ -144,10 +144,6 @@ public:
     {
         Add(m_Fbd.ResetValueEntryAsDWord(d, k, v));
     }
-    void ResetInt64(int k, long v = 0, CZMDirection d = tdOUT)
-    {
-        Add(m_Fbd.ResetValueEntryAsInt64(d, k, v));
-    }
     void ResetDouble(int k, double v = 0.0, CZMDirection d = tdOUT)
     {
         Add(m_Fbd.ResetValueEntryAsDouble(d, k, v));

@@ -166,8 +166,7 @@ public:
     void UpdateField(const QString& linkTypeName, const QString& fieldName,
                      CZMDataDimension dimension, bool beginGroup, bool endGroup);
 
-    // The last drop's record, its outer menu (while open) and the opacity of the last paint.
-    const ZMMimeData& lastDrop() const { return m_mimeData; }
+    // The last drop's outer menu (while open) and the opacity of the last paint.
     QMenu* dropMenu() const { return m_pDropMenu.data(); }
     double paintedOpacity() const { return m_opacity; }
 

@@ -115,8 +115,6 @@ public:
 
     bool isBeginGroup() const { return m_bBeginGroup; }
     bool isEndGroup() const { return m_bEndGroup; }
-    const QList<LinkRecord>& removedRecords() const { return m_lRemoved; }
-    const QList<LinkRecord>& addedRecords() const { return m_lAdded; }
 
 private:
     // Drops the mirrored halves of unlink, adds those of link, and writes result (less the

@@ -60,7 +60,6 @@ public:
     void releaseFromGroup() override;
 
     bool isDown() const { return m_state.down; }
-    bool isHovered() const { return m_state.hovered; }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;

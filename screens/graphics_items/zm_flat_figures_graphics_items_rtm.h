@@ -65,8 +65,6 @@ class ZMPolygonGraphicsItem
 public:
     ZMPolygonGraphicsItem(int type, QGraphicsItem* parent);
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
-    // The closed outline of the last paint, in item coordinates; empty before the first.
-    const QPainterPath& outlinePath() const { return m_outlinePath; }
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;

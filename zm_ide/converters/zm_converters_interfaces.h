@@ -73,7 +73,6 @@ public:
     // A new coding resets the model, so every view shows all cells again; an equal one does not.
     void UpdateEncoding(CZMDataCoding coding) override;
     void ResetModel() override;
-    CZMDataCoding Coding() const { return m_Coding; }
 
 protected:
     CZMDataCoding m_Coding = zmdcDec;
@@ -89,7 +88,6 @@ public:
     // Editors made later use the coding.
     void UpdateEncoding(CZMDataCoding coding) override { m_Coding = coding; }
     void ResetModel() override {}
-    CZMDataCoding Coding() const { return m_Coding; }
 
 protected:
     CZMDataCoding m_Coding = zmdcDec;

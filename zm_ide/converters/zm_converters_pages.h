@@ -82,7 +82,6 @@ public:
     void KillTimer();
 
     ZMConvertersTableView* TableView() const { return m_pTable; }
-    ZMConvertersTableView* DefaultView() const { return m_pDefault; }
     QToolButton* Button(int index) const { return m_Buttons[index]; }
 
 public slots:

@@ -59,7 +59,6 @@ public:
     QString GetName() const { return m_Name; }
     QString GetDescription() const { return m_Description; }
     QLineEdit* NameEdit() const { return m_pleShortcutName; }
-    QLineEdit* DescriptionEdit() const { return m_pleDescription; }
     QPushButton* OkButton() const { return m_ppbOK; }
 
     void SetTimer();
@@ -106,8 +105,6 @@ public:
     bool IsModified() const { return m_bModified; }
     QTableWidget* Table() const { return m_ptwDescription; }
     QTextEdit* CodeEdit() const { return m_pteCode; }
-    QPushButton* EditButton() const { return m_ppbEdit; }
-    QPushButton* DeleteButton() const { return m_ppbDelete; }
     // Appends a template as the Add button does after its dialog was accepted.
     void AddTemplate(const QString& name, const QString& description);
 

@@ -176,11 +176,6 @@ void ZMExportThread::run()
     emit stopped();
 }
 
-void ZMExportToRTMDialog::SetSystemDictionaryFileForTests(const QString& path)
-{
-    s_sSystemDictionaryForTests = path;
-}
-
 ZMExportToRTMDialog::ZMExportToRTMDialog(const ZMExportToRTMRequest& request, QWidget* parent,
                                          QWidget* caption)
     : QDialog(parent), ZMDialog(this, QLatin1String(kDialogKey)), m_Request(request),

@@ -126,8 +126,6 @@ public:
     // the dialog): the caller opens it. -1 when none was.
     long ChosenPlaceId() const { return m_iChosenPlaceId; }
     bool IsRunning() const { return m_pThread != nullptr; }
-    // Where the system dictionary is looked for (the templates folder's by default).
-    static void SetSystemDictionaryFileForTests(const QString& path);
 
 public slots:
     void reject() override;

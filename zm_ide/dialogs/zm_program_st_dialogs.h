@@ -132,7 +132,6 @@ public:
     void Show(const QString& text);
     void Load() override;
     void Save() override;
-    QString GetReplaceText() const { return m_ReplaceText; }
     QLineEdit* ReplaceEdit() const { return m_pleReplaceText; }
 
 signals:

@@ -34,14 +34,11 @@ public:
     void SetValue(const QString& text);
     QString GetValue() const;
 
-    QListWidget* FontList() const { return m_pFonts; }
     QListWidget* SizeList() const { return m_pSizes; }
     QCheckBox* BoldBox() const { return m_pBold; }
     QCheckBox* ItalicBox() const { return m_pItalic; }
     QCheckBox* UnderlineBox() const { return m_pUnderline; }
     QPushButton* ApplyButton() const { return m_pApply; }
-    QPushButton* CancelButton() const { return m_pCancel; }
-    QFont PreviewFont() const { return m_Font; }
 
 signals:
     void onCommitAndClose();

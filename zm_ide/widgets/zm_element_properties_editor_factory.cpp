@@ -323,8 +323,3 @@ QString ZMElementPropertiesEditorFactory::GetEditorText(const std::string& kind,
     const Kind* entry = find(kind);
     return entry ? entry->get(editor) : QString();
 }
-
-bool ZMElementPropertiesEditorFactory::IsKnownKind(const std::string& kind)
-{
-    return find(kind) != nullptr;
-}

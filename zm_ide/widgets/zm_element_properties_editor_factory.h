@@ -28,5 +28,4 @@ public:
                               const QModelIndex& index);
     static void SetEditorText(const std::string& kind, QWidget* editor, const QString& text);
     static QString GetEditorText(const std::string& kind, QWidget* editor);
-    static bool IsKnownKind(const std::string& kind);
 };

@@ -31,11 +31,6 @@ ZMElementPropertiesModelItem* ZMElementPropertiesTreeView::RowAt(const QModelInd
     return properties && index.isValid() ? properties->Row(index) : nullptr;
 }
 
-ZMElementPropertiesModelItem* ZMElementPropertiesTreeView::HoveredRow() const
-{
-    return propertyRow(hovered());
-}
-
 IZMElementPropertiesModelItem* ZMElementPropertiesTreeView::linkRow(const QModelIndex& index) const
 {
     return RowAt(index);

@@ -21,7 +21,6 @@ public:
 
     // The row of an index, or null.
     ZMElementPropertiesModelItem* RowAt(const QModelIndex& index) const;
-    ZMElementPropertiesModelItem* HoveredRow() const;
 
 signals:
     void onAddLink(ZMElementPropertiesModelItem* row, long id, long farId,

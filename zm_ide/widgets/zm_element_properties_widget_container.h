@@ -22,7 +22,6 @@ public:
     static void reset();
 
     void SetWidget(IZMElementPropertiesWidget* sheet) { m_pSheet = sheet; }
-    IZMElementPropertiesWidget* GetWidget() const { return m_pSheet; }
 
     // Passed to the held sheet.
     void SetProperties(const boost::property_tree::ptree& description) override;

@@ -58,7 +58,6 @@ public:
     void SetCore(ZMCore* core);
     // Closes every editor tab and deletes the editors (the project is being closed).
     void ReleaseAll();
-    ZMStartWidget* StartWidget() const { return m_pStart; }
     QTabWidget* TabWidget() const { return m_pTabs; }
     // The holder of element's tab, or null.
     ZMEditorHolderWidget* HolderOf(ZMCoreBaseElement* element) const;

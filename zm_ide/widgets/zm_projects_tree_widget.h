@@ -98,7 +98,6 @@ public:
     QMenu* BuildContextMenu(const QPoint& pos);
     Zm::bool_t isCheckingDeleteChildren(ZMCoreBaseElement* element);
     Zm::bool_t EnableDeleteChildren(ZMCoreBaseElement* element, ZMCore* core, QString& reason);
-    const QString& LastRefusal() const { return m_sRefusal; }
 
     // The drop tests and the drop, on an event whose position is pos in the view's viewport
     // (the overrides below pass the mouse cursor's).

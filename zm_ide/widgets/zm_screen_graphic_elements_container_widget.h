@@ -121,7 +121,6 @@ public:
     ZMScreenGraphicElementsContainerTreeWidget* ElementsTree() const { return m_pTree; }
     QTableWidget* ElementsTable() const { return m_pElementsTable; }
     QListView* LayersView() const { return m_pLayersView; }
-    QSize IconSize() const { return m_IconSize; }
 
 signals:
     void onBeginItemMove(ZMScreenGraphicsElementSettings* id);

@@ -254,11 +254,6 @@ Qt::ItemFlags ZMRTMDebugTreeModel::flags(const QModelIndex& index) const
     return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
-bool ZMRTMDebugTreeModel::IsValueElement(ZMCoreBaseElement& element)
-{
-    return dynamic_cast<IZMCoreDatableElement*>(&element) != nullptr;
-}
-
 QString ZMRTMDebugTreeModel::DimensionText(ZMCoreBaseElement& element) const
 {
     auto* datable = dynamic_cast<IZMCoreDatableElement*>(&element);

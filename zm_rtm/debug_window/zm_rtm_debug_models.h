@@ -75,7 +75,6 @@ protected:
     QString ValueText(ZMCoreBaseElement& element) const;
     QString NumberText(double number) const; // a DINT in the coding
     static QString DirectionText(int direction);
-    static bool IsValueElement(ZMCoreBaseElement& element);
 
 private:
     NodeInfo* nodeOf(const QModelIndex& index) const;

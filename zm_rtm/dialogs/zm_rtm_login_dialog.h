@@ -37,7 +37,6 @@ public:
 
     // True only after a login or confirmation was verified in this dialog.
     bool IsAccepted() const { return Succeeded(); }
-    int GetMode() const { return m_iMode; }
     // Failed attempts in this dialog.
     int FailedAttempts() const { return m_iFailedAttempts; }
 

@@ -117,12 +117,6 @@ Settings::Settings()
     : m_sProgramDirPath(withTrailingSlash(ZMCoreProgramFiles::ProgramDirPath())),
       m_sMainProgramTitle(QLatin1String(kTitle)), m_sProgramTitle(QLatin1String(kTitle)),
       m_sOrganization(QLatin1String(kOrganization)), m_sApplication(QLatin1String(kApplication)),
-      m_lDirNames{QLatin1String(kLanguageDir),
-                  QStringLiteral("Projects"),
-                  QLatin1String(zm_program_files::kTemplatesDirName),
-                  QStringLiteral("Temp"),
-                  QStringLiteral("Help"),
-                  QLatin1String(kSoundsDir)},
       // Translated once, before the main window installs the translations.
       m_sFilterFiles(tr("ZM SCADA files (*.rtm);;All files (*.*)"))
 {

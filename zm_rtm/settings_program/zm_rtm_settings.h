@@ -98,8 +98,6 @@ public:
     QString GetLanguageDirPath() const;
     QString GetTemplatesDirPath() const;
     QString GetSoundsDirPath() const;
-    // The sub-folder names: "translations", "Projects", "Templates", "Temp", "Help", "Sounds".
-    const QStringList& GetProgramDirNames() const { return m_lDirNames; }
 
     // Translated, so that a translation file can change them.
     QString GetMainProgramTitle() const;
@@ -151,7 +149,6 @@ private:
     QString m_sProgramTitle;
     QString m_sOrganization;
     QString m_sApplication;
-    QStringList m_lDirNames;
     QString m_sFilterFiles;
     QString m_sLastProjectFileName;
     QString m_sCurrentProjectFileName;

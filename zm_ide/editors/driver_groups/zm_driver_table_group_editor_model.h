@@ -129,11 +129,9 @@ public:
                                 ZMEditIntegerValueDialog::Params params, QAbstractItemModel* model);
 
     // --- For the columns and the delegates.
-    ZMCoreGeneralGroupElement* GroupElement() const { return m_pElement; }
     // The child at row when it is of the table's class; null otherwise.
     ZMCoreBaseElement* RowElement(int row) const;
     const std::vector<ZMDriverGroupColumn>& Columns() const { return m_Columns; }
-    bool IsBulkEdit() const { return m_bBulk; }
     // Whether another row of the table than element's bears name (exact comparison).
     bool NameTaken(const QString& name, ZMCoreBaseElement* element) const;
     // Gives element name; a bulk edit's index of names follows.

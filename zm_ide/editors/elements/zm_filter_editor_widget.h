@@ -52,7 +52,6 @@ public:
     QComboBox* OutputBox() const { return m_pOutput; }
     QComboBox* UsageBox() const { return m_pUsage; }
     QAction* CodingAction(int coding) const;
-    ZMConvertersBaseWidget* ConverterPage() const { return m_baseWidget; }
     bool IsWriting() const { return m_pWriteTimer != nullptr; }
 
 public slots:

@@ -104,7 +104,6 @@ public:
     QGraphicsView* View() const { return m_pView; }
     QComboBox* SizeBox() const { return m_pSize; }
     QToolButton* ViewButton() const { return m_pDisplay; }
-    QAction* LoadAction() const { return m_pLoad; }
     QAction* DeleteAction() const { return m_pDelete; }
     int ColumnWidth() const { return m_iColumnWidth; }
     int ColumnCount() const { return m_iColumnCount; }

@@ -33,7 +33,6 @@ public:
     void BlockSignals(bool block);
 
     ZMLineEdit* NameEdit() const { return m_pName; }
-    ZMLineEdit* CommentEdit() const { return m_pComment; }
 
 public slots:
     void OnReturnPressed();
@@ -44,7 +43,6 @@ protected:
     void changeEvent(QEvent* event) override;
     QString trForm(const char* text) const;
     QGroupBox* GeneralGroup() const { return m_pGeneral; }
-    QToolButton* CommentButton() const { return m_pCommentButton; }
     // Shows a critical message box with the program title.
     void ShowError(const QString& text);
     static QString DotsStyle();

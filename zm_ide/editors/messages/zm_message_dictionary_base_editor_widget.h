@@ -87,8 +87,7 @@ protected:
     // The element's settings rows.
     virtual QList<ZMDictionaryMessageItem> settingsRows() const = 0;
     virtual void setSettingsRows(const QList<ZMDictionaryMessageItem>& rows) = 0;
-    // Appends one default row to the settings, recorded in the model (plain dictionary).
-    virtual void addSettingsRow() {}
+    // Appends default rows to the settings (plain dictionary).
     virtual void addSettingsRows(int) {}
     QList<ZMDictionaryMessageItem>& rows() { return m_lRows; }
     QAction* addAction(QToolBar* bar, const char* objectName, const char* caption,

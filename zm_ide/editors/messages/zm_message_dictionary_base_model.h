@@ -106,8 +106,6 @@ public:
                                  QList<ZMDictionaryMessageItem>& rows, QObject* parent);
     ~ZMMessageDictionaryBaseModel() override;
 
-    const ZMMessageDictionaryTableKind& TableKind() const { return m_Kind; }
-
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;

@@ -85,7 +85,6 @@ public:
     QAction* Action(const QString& caption) const;
     // The add-bookmark, add-comment and add-breakpoint buttons (0, 1, 2).
     QToolButton* AddButton(int which) const { return m_lAddButtons.value(which); }
-    bool IsOrderOfRecalculation() const { return m_bOrder; }
     // Runs the enabling pass at once (the timer's step).
     void UpdateActions() { OnUpdateTimer(); }
 

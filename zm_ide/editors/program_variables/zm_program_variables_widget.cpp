@@ -516,16 +516,6 @@ ZMProgramVariablesWidgetOf<Settings>::SelectedVariables() const
 }
 
 template <class Settings>
-QList<typename ZMProgramVariablesWidgetOf<Settings>::Variable*>
-ZMProgramVariablesWidgetOf<Settings>::ownVariables() const
-{
-    QList<Variable*> variables;
-    for (ZMCoreBaseElement* variable : panelVariables())
-        variables.append(static_cast<Variable*>(variable));
-    return variables;
-}
-
-template <class Settings>
 bool ZMProgramVariablesWidgetOf<Settings>::isKind(ZMCoreBaseElement* child) const
 {
     return dynamic_cast<Variable*>(child) != nullptr;

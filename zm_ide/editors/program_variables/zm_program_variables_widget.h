@@ -80,8 +80,6 @@ public:
     ZMProgramVariablesWidget_View* View() const { return m_pView; }
     QLabel* Caption() const { return m_pCaption; }
     QToolButton* AddButton() const { return m_ptbAdd; }
-    QToolButton* DeleteButton() const { return m_ptbDelete; }
-    QToolButton* EditButton() const { return m_ptbEdit; }
 
     // The name Add proposes: "<word>_<n>", n one more than the larger of the number of the
     // panel's variables and the largest "_<number>" suffix of their names.
@@ -139,7 +137,6 @@ protected:
     QString directionWord() const;
     void notifyAboutChanged();
     void notifyChanged();
-    bool isBatch() const { return m_bBatch; }
     void setBatch(bool batch) { m_bBatch = batch; }
 
     void paintEvent(QPaintEvent* event) override;
@@ -189,7 +186,6 @@ protected:
 
     // A new row showing name (the panel's direction and row class).
     virtual Row* createRow(const QString& name) = 0;
-    QList<Variable*> ownVariables() const;
 
     bool isKind(ZMCoreBaseElement* child) const override;
     CZMDirection variableDirection(ZMCoreBaseElement* variable) const override;

@@ -57,8 +57,6 @@ public:
     bool dropData(const QMimeData* data);
     // The tool tip for a pointer at pos (row coordinates).
     QString toolTipAt(const QPointF& pos) const;
-    QRectF inIconRect() const { return m_InRect; }
-    QRectF outIconRect() const { return m_OutRect; }
 
 signals:
     void onCtrlDropElement(QWidget* widget, ZMCoreBaseElement* element, CZMDataDimension dimension);

@@ -107,9 +107,6 @@ public:
     void SetLeftMarginWidthY(std::size_t i, double w) { grow(CELL_Y, i, &Cell::leftMargin, w); }
     void SetRightMarginWidthY(std::size_t i, double w) { grow(CELL_Y, i, &Cell::rightMargin, w); }
     void SetLeftHeaderWidthY(std::size_t i, double w) { grow(CELL_Y, i, &Cell::leftHeader, w); }
-    void SetRightHeaderWidthY(std::size_t i, double w) { grow(CELL_Y, i, &Cell::rightHeader, w); }
-    void SetLeftIconsAreaWidthY(std::size_t i, double w) { grow(CELL_Y, i, &Cell::leftIcons, w); }
-    void SetRightIconsAreaWidthY(std::size_t i, double w) { grow(CELL_Y, i, &Cell::rightIcons, w); }
     void SetLeftElementMarginWidthY(std::size_t i, double w)
     {
         grow(CELL_Y, i, &Cell::leftElementMargin, w);
@@ -118,13 +115,9 @@ public:
     {
         grow(CELL_Y, i, &Cell::rightElementMargin, w);
     }
-    void SetLeftConstantWidthY(std::size_t i, double w) { growConstant(CELL_Y, i, true, w); }
-    void SetRightConstantWidthY(std::size_t i, double w) { growConstant(CELL_Y, i, false, w); }
     // 0 for an index outside the grid.
     qreal GetLeftConstantWidthX(std::size_t i) const { return constant(CELL_X, i, true); }
     qreal GetRightConstantWidthX(std::size_t i) const { return constant(CELL_X, i, false); }
-    qreal GetLeftConstantWidthY(std::size_t i) const { return constant(CELL_Y, i, true); }
-    qreal GetRightConstantWidthY(std::size_t i) const { return constant(CELL_Y, i, false); }
 
     // Cell sizes; each returns the size after the call.
     qreal SetFBDCellWidthX(std::size_t i, double w);
@@ -146,7 +139,6 @@ public:
     void IncLeftAndRightCountsX(std::size_t i) { incCount(CELL_X, i, true, true); }
     void IncLeftCountY(std::size_t i) { incCount(CELL_Y, i, true, false); }
     void IncRightCountY(std::size_t i) { incCount(CELL_Y, i, false, true); }
-    void IncLeftAndRightCountsY(std::size_t i) { incCount(CELL_Y, i, true, true); }
     void ResetCurCounts();
     void DecCurLeftCountX(std::size_t i) { decCurrent(CELL_X, i, true); }
     void DecCurRightCountX(std::size_t i) { decCurrent(CELL_X, i, false); }

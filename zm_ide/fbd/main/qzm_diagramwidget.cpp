@@ -286,12 +286,6 @@ void ZMDiagramWidget::SetBookmarkSelectedAndMoveToCenter(int number)
         SetItemSelectedAndMoveToCenter(element);
 }
 
-ZMDiagramBreakpointItem* ZMDiagramWidget::BreakpointItem(CZMBreakpoint* breakpoint) const
-{
-    std::shared_lock lock(m_Lock);
-    return m_BreakpointItems.value(breakpoint, nullptr);
-}
-
 void ZMDiagramWidget::SetBreakpointTriggered(CZMBreakpoint* breakpoint, bool triggered, bool select,
                                              bool center)
 {

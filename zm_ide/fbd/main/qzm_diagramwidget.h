@@ -139,8 +139,6 @@ public:
     void SetBookmarkSelectedAndMoveToCenter(int number);
     void SetBreakpointTriggered(CZMBreakpoint* breakpoint, bool triggered, bool select,
                                 bool center);
-    // The item of a breakpoint in this widget, or null.
-    ZMDiagramBreakpointItem* BreakpointItem(CZMBreakpoint* breakpoint) const;
 
     // --- Mouse editing: the gestures are the mouse tools (qzm_diagramwidget_tool_*.h), the pins'
     // pop-ups the pin editors (qzm_diagramwidget_pin_editors.h).
@@ -358,8 +356,6 @@ public:
     bool CanRedo() const;
     void DoUndo();
     void DoRedo();
-    // Replaces the diagram by the given records (the undo stack's steps).
-    void RestoreDiagramRecords(const ZMDiagramUndoRecords& records);
 
 private:
     // The deletions on the model (qzm_diagramwidget_eraser.h), told to the host's tree.

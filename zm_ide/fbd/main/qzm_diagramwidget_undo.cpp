@@ -132,11 +132,6 @@ ZMDiagramUndoRecords ZMDiagramWidget::TakeRecords()
     return ZMDiagramUndoRecords::Take(m_pDiagram, m_DiagramGUID);
 }
 
-void ZMDiagramWidget::RestoreDiagramRecords(const ZMDiagramUndoRecords& records)
-{
-    m_History.Restore(records);
-}
-
 void ZMDiagramWidget::ApplyRecords(const ZMDiagramUndoRecords& records)
 {
     doPressEscape();

@@ -62,11 +62,9 @@ public:
 
     // The stage handler's report of a failed stage.
     void Abort(const QString& text);
-    bool IsAborted() const { return m_bAbort; }
     QString ErrorText() const;
     // Ends the run after the current step (with its stop stage).
     void RequestStop();
-    bool IsStopRequested() const { return m_bStop; }
     // The GUI thread no longer serves repaints and marks: waits for them end at once.
     void Detach();
     // The GUI thread's answer to update(): the repaint is done.

@@ -103,7 +103,6 @@ public:
 
     std::string GetLogFile1() const { return m_logFile1; }
     std::string GetLogFile2() const { return m_logFile2; }
-    std::string GetLogDir() const { return m_logDir; }
     // What the configuration took of the "Parameters" attributes.
     const ZMConnectionParameters& ConnectionParameters() const { return m_params; }
 

@@ -85,7 +85,6 @@ public:
 
     std::string getLogFile1() const { return m_logFile1; }
     std::string getLogFile2() const { return m_logFile2; }
-    std::string getLogDir() const { return m_logDir; }
     // What the last configuration that passed every check took of the "Parameters" attributes.
     const ZMConnectionParameters& connectionParameters() const { return m_params; }
 

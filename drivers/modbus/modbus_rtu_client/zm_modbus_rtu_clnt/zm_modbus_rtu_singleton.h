@@ -103,7 +103,6 @@ public:
     // Starts a thread per configured port unless they run; false when there is no port.
     bool start();
     void stop();
-    bool isRunning() const { return !m_threads.empty(); }
 
     // The entry of key on comPort; false when the port or key is not polled.
     bool GetRegister(const std::string& comPort, quint64 key, RegValue& value);

@@ -15,7 +15,6 @@ public:
 
     void LoadTemplates();
     void updateCompleter();
-    QString GetFilter() const { return m_Filter; }
 
 signals:
     void OnPressEscape();

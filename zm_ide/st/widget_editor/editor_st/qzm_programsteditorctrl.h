@@ -211,7 +211,6 @@ public:
     void SetRootPath(const QString& folder);
     QString GetTemplatesPath() const { return m_CodeTemplatesPath; }
     void InsertTemplate(const QString& text);
-    int GetErrorLine() const { return m_nErrorLine; }
 
     // Scroll bars, set by the owner right after construction and never owned.
     void UpdateScrollPosition(bool reset);
@@ -232,9 +231,6 @@ public:
 
     ZMST_DisplayStrings* GetDisplayStrings() const { return m_pDisplayStrings; }
     ZMST_Sections* GetSections() const { return m_pSections; }
-    ZMST_SyntaxAttributes* GetSyntaxAttributes() const { return m_pSyntaxAttributes; }
-    ZMST_Bookmarks* GetBookmarks() const { return m_pBookmarks; }
-    const QPixmap& GetBackBuffer() const { return m_BackBuffer; }
 
     IZMST_DisplayStrings* GetIZMDisplayStrings() override;
     ZMST_Sections* GetZMSections() override;
