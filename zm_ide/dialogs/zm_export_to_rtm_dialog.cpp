@@ -41,8 +41,6 @@ constexpr int kProgressMs = 100;
 // The id of the element a line is about, on its row.
 constexpr int kPlaceRole = Qt::UserRole + 1;
 
-QString s_sSystemDictionaryForTests;
-
 const char* const kDarkButtons =
     "QToolButton { color: #FFFFFF; background-color: #404040; border: 1px solid #808086; }"
     "QToolButton:default { color: #FFFFFF; background-color: #303030; border: 1px inset "
@@ -113,8 +111,6 @@ const StageText kSectionStages[] = {
 
 QString systemDictionaryFile()
 {
-    if (!s_sSystemDictionaryForTests.isEmpty())
-        return s_sSystemDictionaryForTests;
     zm_ide::Settings* settings = zm_ide::Settings::instance();
     return QDir(settings->GetTemplatesDirPath())
         .filePath(settings->GetProgramSystemDictionaryFileName());
