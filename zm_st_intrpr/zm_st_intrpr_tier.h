@@ -151,10 +151,20 @@ enum TierHandler : Zm::uint16_t
     kTierRefStore,
     // The common pairs of them (FuseTierReferences): MOV $POP #A0 with the MOVA of A0 into a
     // reference behind it, as a function's body takes a reference argument; a MOVA of a
-    // variable, and a MOV through a reference, into A0 with its push behind it.
+    // variable, a MOVA of a reference, and a MOV through a reference, into A0 with its push
+    // behind it.
     kTierBindPop,
     kTierAddressPush,
+    kTierAddressOnPush,
     kTierRefLoadPush,
+    // A call whose arguments are all references, each of a variable or passed on, pushed just
+    // before it and bound by its body's first operations (FuseTierReferenceCalls): each push
+    // writes the place of its variable into the callee's reference slot, and the call goes in
+    // behind the bindings; quiet as the calls above.
+    kTierAddressHand,
+    kTierAddressOnHand,
+    kTierCallReferences,
+    kTierCallReferencesQuiet,
     // An integer step: an operator of IsWholeCode of a slot or a literal each, with each of the
     // ends above.
     kTierIntegerFirst,
@@ -437,6 +447,9 @@ struct TierOp
     // Every argument a DINT of a frame that needs no marks, and no number handed to it a UDINT:
     // the numbers handed are the arguments' slots as they stand.
     bool argumentsAsHanded = false;
+    // The values handed are places of variables, which a hand-over pushes as the references the
+    // execution form makes of them.
+    bool referencesHanded = false;
     Zm::int32_t pendingSlots[kTierPendingMost] = {};
     Zm::uint8_t pendingTypes[kTierPendingMost] = {};
     // Of a call: the callee's TierFunction::reach, its arguments' slots (in the order of the
@@ -521,6 +534,9 @@ struct TierFunction
     // expressions, which a frame holds in slots of their own behind its variables.
     std::vector<TierLocal> locals;
     Zm::int32_t firstConstant = 0;
+    // Of a function whose body starts by binding references: the locals without the references
+    // bound there, which a call handing them over sets up (FuseTierReferenceCalls).
+    std::vector<TierLocal> unboundLocals;
     // Every variable of an integer type starts as the double of its whole number, so that
     // handing all of them over gives the unwritten ones their values unchanged.
     bool exact = true;

@@ -278,7 +278,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&edge, &&exec, &&caseTable, &&drop, &&copyReturn, &&storeReturn, &&forStepUpOne,
         &&callHanded, &&callHandedQuiet, &&callStacked, &&callStackedQuiet, &&forStepUpOneKept,
         &&forStepUpOneKeptQuiet, &&address, &&addressOn, &&bind, &&refLoad, &&refStore,
-        &&bindPop, &&addressPush, &&refLoadPush,
+        &&bindPop, &&addressPush, &&addressOnPush, &&refLoadPush, &&addressHand, &&addressOnHand,
+        &&callReferences, &&callReferencesQuiet,
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
         ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL) ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_LABEL)
         ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_LABEL)
@@ -479,12 +480,29 @@ addressPush:
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_ON();
 addressOn:
+addressOnPush:
     if (base[t->x.slot] == kTierNoReference)
         goto handOver;
     registers_[t->reg] = TierReferenceOf(tier, frames, top, slots, base[t->x.slot]);
     registerTypes_[t->reg] = static_cast<char>(t->x.type);
-    ZM_ST_COUNT_INSTRUCTION();
+    if (t->entry == kTierAddressOnPush)
+        PushValue(registers_[0], registerTypes_[0]);
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_ON();
+// A reference argument of the call ahead, as the place of its variable in the callee's slot; A0
+// is left to the call (or to a hand-over before it).
+addressHand:
+    base[t->argumentTo] = (base - slots) + t->x.slot;
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_ON();
+addressOnHand : {
+    const Zm::int64_t at = base[t->x.slot];
+    if (at == kTierNoReference)
+        goto handOver;
+    base[t->argumentTo] = at;
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_ON();
+}
 bindPop : {
     if (stack_.empty())
         goto handOver;
@@ -672,6 +690,10 @@ grow : {
         goto callStackedRoom;
     case kTierCallStackedQuiet:
         goto callStackedQuietRoom;
+    case kTierCallReferences:
+        goto callReferencesRoom;
+    case kTierCallReferencesQuiet:
+        goto callReferencesQuietRoom;
     default:
         goto callWithRoom;
     }
@@ -738,10 +760,31 @@ grow : {
         stack_.resize(stacked - count);                                                            \
         ZM_ST_TIER_CALL_INTO(frame)                                                                \
     }
+// A call of references handed over (FuseTierReferenceCalls): their places already in the
+// callee's slots, A0 left with the first argument's reference as the bindings leave it.
+#define ZM_ST_TIER_CALL_REFERENCES(name, quiet)                                                    \
+    name:                                                                                          \
+    if (NoPassLeft(budgetLeft))                                                                    \
+        goto handOver;                                                                             \
+    name##Room:                                                                                    \
+    {                                                                                              \
+        Zm::int64_t* const frame = base + t->frameAt;                                              \
+        if (ZM_ST_RARE(slotsEnd - frame < t->reach))                                               \
+            goto grow;                                                                             \
+        if constexpr (!(quiet)) {                                                                  \
+            registers_[0] = TierReferenceOf(tier, frames, top, slots, base[t->pendingSlots[0]]);   \
+            registerTypes_[0] = static_cast<char>(t->pendingTypes[0]);                             \
+        }                                                                                          \
+        ZM_ST_TIER_CALL_FRAME(frame)                                                               \
+        ZM_ST_TIER_CALL_INTO(frame)                                                                \
+    }
     ZM_ST_TIER_CALL_HANDED(callHanded, false)
     ZM_ST_TIER_CALL_HANDED(callHandedQuiet, true)
     ZM_ST_TIER_CALL_STACKED(callStacked, false)
     ZM_ST_TIER_CALL_STACKED(callStackedQuiet, true)
+    ZM_ST_TIER_CALL_REFERENCES(callReferences, false)
+    ZM_ST_TIER_CALL_REFERENCES(callReferencesQuiet, true)
+#undef ZM_ST_TIER_CALL_REFERENCES
 #undef ZM_ST_TIER_CALL_STACKED
 #undef ZM_ST_TIER_CALL_HANDED
 #undef ZM_ST_TIER_CALL_INTO
@@ -1357,11 +1400,14 @@ handOver:
     // execution form has pushed them.
     if (t->pendingBefore > 0) {
         const TierOp& c = *t->pendingCall;
-        for (std::size_t i = 0; i < t->pendingBefore; ++i)
-            PushValue(static_cast<double>(base[c.pendingSlots[i]]),
+        for (std::size_t i = 0; i < t->pendingBefore; ++i) {
+            const Zm::int64_t handed = base[c.pendingSlots[i]];
+            PushValue(c.referencesHanded ? TierReferenceOf(tier, frames, top, slots, handed)
+                                         : static_cast<double>(handed),
                       static_cast<char>(c.pendingTypes[i]));
-        registers_[0] = static_cast<double>(base[c.pendingSlots[t->pendingBefore - 1]]);
-        registerTypes_[0] = static_cast<char>(c.pendingTypes[t->pendingBefore - 1]);
+        }
+        registers_[0] = stack_.back().value;
+        registerTypes_[0] = stack_.back().type;
     }
     budgetLeft_ = budgetLeft;
     k = t->index;

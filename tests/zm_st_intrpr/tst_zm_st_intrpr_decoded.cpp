@@ -1080,6 +1080,29 @@ TEST(StInterpreterDecoded, ReferencesRunAlike)
         TestHost host;
         ExpectStoppedAlike(program, 1000, reference.Execute(&host));
     }
+    // Hand-written calls whose references go straight into the callee's slots: the first
+    // argument's reference left in A0 by the bindings, returned as it is and read before anything
+    // writes A0; a reference of LREAL bound to a DINT.
+    const struct
+    {
+        const char* functions;
+        const char* body;
+    } handed[] = {
+        {"F: p VR DINT 0 BODY: MOV $POP #A0 MOVA #A0 @p RET",
+         "MOVA @a #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
+        {"F: p VR DINT 0 q VR DINT 0 BODY: MOV $POP #A0 MOVA #A0 @q MOV $POP #A0 MOVA #A0 @p "
+         "MOV #A0 $PUSH MOV ^q #A0 ADD $POP #A0 RET",
+         "MOVA @a #A0 MOV #A0 $PUSH MOVA @r #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
+        {"F: p VR LREAL 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV ^p #A0 ADD 0.5 #A0 MOV #A0 ^p RET",
+         "MOVA @a #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
+    };
+    for (const auto& c : handed) {
+        const QByteArray program = Program(declarations, c.body, c.functions);
+        Observed reference(Form::kWordByWord);
+        ASSERT_EQ(reference.InitInterpretator(program.toStdString()), 0u) << program.constData();
+        TestHost host;
+        ExpectStoppedAlike(program, 1000, reference.Execute(&host));
+    }
 }
 
 TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
