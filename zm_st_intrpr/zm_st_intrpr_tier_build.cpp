@@ -255,6 +255,28 @@ std::vector<Zm::int32_t> TierLeadingInto(const Tier& tier, const std::vector<boo
     return leadingInto;
 }
 
+// A load pushing a real that its call's argument of the given type takes as it is: of a
+// variable of that type, or a real literal that the type holds exactly; as the handler that writes
+// it into the argument's slot (of a literal, x.integer its bits), kTierHandOver for any other.
+Zm::uint16_t TierRealArgument(TierOp& t, Zm::uint8_t argumentType)
+{
+    if (t.entry != kTierLoad || !t.push || t.test || t.to >= 0 || t.branch != kNoBranch ||
+        !IsTierReal(argumentType))
+        return kTierHandOver;
+    if (t.x.kind == kSrcSlot && t.x.type == argumentType)
+        return kTierLoadRealCall;
+    // A whole literal is handed as the whole number it is pushed as.
+    if (t.x.kind != kSrcNumber || !IsTierReal(static_cast<Zm::uint8_t>(t.x.number.type)))
+        return kTierHandOver;
+    const double value = t.x.number.value;
+    const double taken = ConvertedValue(value, static_cast<char>(argumentType));
+    if (std::memcmp(&value, &taken, sizeof value) != 0)
+        return kTierHandOver;
+    t.x.integer = SlotOfDouble(value);
+    t.x.type = static_cast<Zm::uint8_t>(t.x.number.type);
+    return kTierLoadLiteralCall;
+}
+
 // The pushes of whole numbers that lead straight to a call taking them as its arguments (with
 // integer steps into temporaries between them, which leave the stack alone) hand the numbers
 // to the call as they are, instead of through the value stack as doubles: each writes its number
@@ -278,7 +300,8 @@ void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& fr
         call.frameAt = frameSizeOf(k);
         call.pendingAt = k;
         const TierFunction& f = tier.functions[call.target];
-        std::size_t left = std::min<std::size_t>(kTierPendingMost, f.arguments.size());
+        const std::size_t most = std::min<std::size_t>(kTierPendingMost, f.arguments.size());
+        std::size_t left = most; // the argument the next number handed fills is most - left
         std::vector<std::pair<TierOp*, bool>> walked; // from the call back, each handing over
         for (Zm::int32_t at = leadingInto[k], steps = 0; at > 0 && left > 0 && steps < 64;
              at = leadingInto[at], ++steps) {
@@ -291,6 +314,12 @@ void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& fr
             } else if (t.entry == kTierLoadSlot && t.push && !t.test && t.to < 0 &&
                        t.branch == kNoBranch) {
                 t.entry = kTierLoadSlotCall;
+                t.valueType = t.x.type;
+                --left;
+                walked.emplace_back(&t, true);
+            } else if (const Zm::uint16_t real = TierRealArgument(t, f.argumentTypes[most - left]);
+                       real != kTierHandOver) {
+                t.entry = real;
                 t.valueType = t.x.type;
                 --left;
                 walked.emplace_back(&t, true);
@@ -318,11 +347,16 @@ void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& fr
             call.pendingTypes[waiting] = t.valueType;
             ++waiting;
         }
+        // Each argument as its slot holds it already: a real handed as it is, or a whole number
+        // of a type within DINT's range into a DINT.
         call.pendingBefore = waiting;
-        call.argumentsAsHanded = f.plainArguments;
-        for (std::size_t j = 0; j < given; ++j)
-            if (call.pendingTypes[j] == kTypUDInt)
+        call.argumentsAsHanded = f.exact;
+        for (std::size_t j = 0; j < given; ++j) {
+            const Zm::uint8_t type = call.pendingTypes[j];
+            if (!IsTierReal(type) &&
+                (type == kTypUDInt || f.argumentTypes[given - 1 - j] != kTypDInt))
                 call.argumentsAsHanded = false;
+        }
     }
 }
 
@@ -848,12 +882,12 @@ void FuseTierReferenceCalls(Tier& tier)
 void LayTierCalls(Tier& tier)
 {
     for (TierOp& t : tier.ops) {
-        if (t.entry != kTierCall || !t.function->plainArguments || t.argumentCount == 0)
+        if (t.entry != kTierCall || t.argumentCount == 0)
             continue;
         const bool quiet = WritesA0Ahead(t.calleeEntryOp);
         if (t.pendingBefore == t.argumentCount && t.argumentsAsHanded)
             t.entry = quiet ? kTierCallHandedQuiet : kTierCallHanded;
-        else if (t.pendingBefore == 0)
+        else if (t.pendingBefore == 0 && t.function->plainArguments)
             t.entry = quiet ? kTierCallStackedQuiet : kTierCallStacked;
     }
 }

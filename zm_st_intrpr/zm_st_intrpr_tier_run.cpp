@@ -276,6 +276,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
         &&edge, &&exec, &&caseTable, &&drop, &&copyReturn, &&storeReturn, &&forStepUpOne,
+        &&loadRealCall, &&loadLiteralCall,
         &&callHanded, &&callHandedQuiet, &&callStacked, &&callStackedQuiet, &&forStepUpOneKept,
         &&forStepUpOneKeptQuiet, &&address, &&addressOn, &&bind, &&refLoad, &&refStore,
         &&bindPop, &&addressPush, &&addressOnPush, &&refLoadPush, &&addressHand, &&addressOnHand,
@@ -598,12 +599,14 @@ callWithRoom : {
         // holds the first argument, as the body's argument stores leave it.
         for (const TierLocal* local = f.localData; local != locals; ++local)
             frame[local->slot] = local->initial;
-        registers_[0] = static_cast<double>(base[t->pendingSlots[0]]);
+        registers_[0] = TierHandedValue(base[t->pendingSlots[0]], t->pendingTypes[0]);
         registerTypes_[0] = static_cast<char>(t->pendingTypes[0]);
         if (!t->argumentsAsHanded) {
             for (std::size_t i = 0; i < given; ++i) {
                 const Zm::int32_t place = f.argumentData[i];
-                frame[place] = TierArgument(frame[place], f.argumentTypeData[i]);
+                // A real is handed only as its argument takes it.
+                if (!IsTierReal(t->pendingTypes[given - 1 - i]))
+                    frame[place] = TierArgument(frame[place], f.argumentTypeData[i]);
                 changed[place] = 1;
             }
         }
@@ -617,11 +620,11 @@ callWithRoom : {
     if (count == 0 || stacked + given < count) {
         // The body's own argument stores take what there is.
         for (std::size_t i = 0; i < given; ++i)
-            PushValue(static_cast<double>(base[t->pendingSlots[i]]),
+            PushValue(TierHandedValue(base[t->pendingSlots[i]], t->pendingTypes[i]),
                       static_cast<char>(t->pendingTypes[i]));
         if (given > 0) {
-            registers_[0] = static_cast<double>(base[t->pendingSlots[given - 1]]);
-            registerTypes_[0] = static_cast<char>(t->pendingTypes[given - 1]);
+            registers_[0] = stack_.back().value;
+            registerTypes_[0] = stack_.back().type;
         }
         for (Zm::int32_t i = 0; i < vars; ++i)
             frame[kTierVarBase + i] = f.initialData[i];
@@ -636,7 +639,8 @@ callWithRoom : {
         const ZM_StackValue* stackTop = stack_.data() + stacked;
         for (std::size_t i = 0; i < given; ++i) {
             const Zm::int32_t place = f.argumentData[i];
-            frame[place] = TierArgument(frame[place], f.argumentTypeData[i]);
+            if (!IsTierReal(t->pendingTypes[given - 1 - i]))
+                frame[place] = TierArgument(frame[place], f.argumentTypeData[i]);
             changed[place] = 1;
         }
         for (std::size_t i = given; i < count; ++i) {
@@ -729,7 +733,7 @@ grow : {
             goto grow;                                                                             \
         ZM_ST_TIER_CALL_FRAME(frame)                                                               \
         if constexpr (!(quiet)) {                                                                  \
-            registers_[0] = static_cast<double>(base[t->pendingSlots[0]]);                         \
+            registers_[0] = TierHandedValue(base[t->pendingSlots[0]], t->pendingTypes[0]);         \
             registerTypes_[0] = static_cast<char>(t->pendingTypes[0]);                             \
         }                                                                                          \
         ZM_ST_TIER_CALL_INTO(frame)                                                                \
@@ -836,6 +840,18 @@ loadSlotCall:
     // A variable pushed as an argument of the call ahead, into its slot of the callee's frame;
     // A0 is left to the call (or to a hand-over before it).
     base[t->argumentTo] = base[t->x.slot];
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_INTO_CALL();
+// A real pushed as an argument of the call ahead, as its slot takes it.
+loadRealCall:
+    base[t->argumentTo] = t->x.type == kTypLReal
+                              ? base[t->x.slot]
+                              : SlotOfDouble(ConvertedValue(DoubleOfSlot(base[t->x.slot]),
+                                                            static_cast<char>(kTypReal)));
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_INTO_CALL();
+loadLiteralCall:
+    base[t->argumentTo] = t->x.integer;
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_INTO_CALL();
 loadSlot:
@@ -1403,7 +1419,7 @@ handOver:
         for (std::size_t i = 0; i < t->pendingBefore; ++i) {
             const Zm::int64_t handed = base[c.pendingSlots[i]];
             PushValue(c.referencesHanded ? TierReferenceOf(tier, frames, top, slots, handed)
-                                         : static_cast<double>(handed),
+                                         : TierHandedValue(handed, c.pendingTypes[i]),
                       static_cast<char>(c.pendingTypes[i]));
         }
         registers_[0] = stack_.back().value;
