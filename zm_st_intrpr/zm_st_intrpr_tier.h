@@ -127,8 +127,13 @@ enum TierHandler : Zm::uint16_t
     kTierCopyReturn,   // kTierCopySlot into the variable its function then returns
     kTierStoreReturn,  // MOV of A0 into the variable its function then returns
     kTierForStepUpOne, // kTierForStepUp of a DINT counter by 1
-    // kTierCall of a function of DINT arguments whose frame needs no marks (plainArguments):
-    // every argument handed over as a whole number, or every one on the value stack; each also
+    // kTierLoad pushing a real argument of the call it leads to, which takes it as it is: of a
+    // variable, and of a literal (TierRealArgument).
+    kTierLoadRealCall,
+    kTierLoadLiteralCall,
+    // kTierCall into a frame that needs no marks: every argument handed over as its slot takes
+    // it (argumentsAsHanded), or every one on the value stack into DINT arguments
+    // (plainArguments); each also
     // in the form for a function whose first operations write A0 before anything can read it
     // (LayTierCalls), which leaves A0 alone (quiet).
     kTierCallHanded,
@@ -151,10 +156,20 @@ enum TierHandler : Zm::uint16_t
     kTierRefStore,
     // The common pairs of them (FuseTierReferences): MOV $POP #A0 with the MOVA of A0 into a
     // reference behind it, as a function's body takes a reference argument; a MOVA of a
-    // variable, and a MOV through a reference, into A0 with its push behind it.
+    // variable, a MOVA of a reference, and a MOV through a reference, into A0 with its push
+    // behind it.
     kTierBindPop,
     kTierAddressPush,
+    kTierAddressOnPush,
     kTierRefLoadPush,
+    // A call whose arguments are all references, each of a variable or passed on, pushed just
+    // before it and bound by its body's first operations (FuseTierReferenceCalls): each push
+    // writes the place of its variable into the callee's reference slot, and the call goes in
+    // behind the bindings; quiet as the calls above.
+    kTierAddressHand,
+    kTierAddressOnHand,
+    kTierCallReferences,
+    kTierCallReferencesQuiet,
     // An integer step: an operator of IsWholeCode of a slot or a literal each, with each of the
     // ends above.
     kTierIntegerFirst,
@@ -314,6 +329,13 @@ ZM_ST_INLINE double DoubleOfSlot(Zm::int64_t bits)
 // A reference's slot before it refers to a variable.
 inline constexpr Zm::int64_t kTierNoReference = -1;
 
+// A number handed to a call as the value it would have been pushed as: a real's bits, or a
+// whole number.
+ZM_ST_INLINE double TierHandedValue(Zm::int64_t handed, Zm::uint8_t type)
+{
+    return IsTierReal(type) ? DoubleOfSlot(handed) : static_cast<double>(handed);
+}
+
 // A variable's value as its slot holds it, and the slot's value given back to the variable.
 inline Zm::int64_t SlotOf(const Var& var)
 {
@@ -434,9 +456,13 @@ struct TierOp
     // size), and the places and types (as they would have been pushed) of the numbers handed to
     // it, in the order of their pushes.
     Zm::int32_t frameAt = 0;
-    // Every argument a DINT of a frame that needs no marks, and no number handed to it a UDINT:
-    // the numbers handed are the arguments' slots as they stand.
+    // A frame that needs no marks, each argument handed a real as it is or a whole number of a
+    // type within DINT's range into a DINT: the numbers handed are the arguments' slots as they
+    // stand.
     bool argumentsAsHanded = false;
+    // The values handed are places of variables, which a hand-over pushes as the references the
+    // execution form makes of them.
+    bool referencesHanded = false;
     Zm::int32_t pendingSlots[kTierPendingMost] = {};
     Zm::uint8_t pendingTypes[kTierPendingMost] = {};
     // Of a call: the callee's TierFunction::reach, its arguments' slots (in the order of the
@@ -521,6 +547,9 @@ struct TierFunction
     // expressions, which a frame holds in slots of their own behind its variables.
     std::vector<TierLocal> locals;
     Zm::int32_t firstConstant = 0;
+    // Of a function whose body starts by binding references: the locals without the references
+    // bound there, which a call handing them over sets up (FuseTierReferenceCalls).
+    std::vector<TierLocal> unboundLocals;
     // Every variable of an integer type starts as the double of its whole number, so that
     // handing all of them over gives the unwritten ones their values unchanged.
     bool exact = true;

@@ -238,19 +238,43 @@ void LinkTier(Tier& tier)
 
 // For each operation, the one whose way on leads into it as the only way in: 0 for none, -1 for
 // more than one or one that may jump. Jumps go to labels, which are operations of their own, so
-// that an operation behind a label has the label as its way in.
-std::vector<Zm::int32_t> TierLeadingInto(const Tier& tier)
+// that an operation behind a label has the label as its way in. Where runs is given, only the
+// operations it names are taken (a pair fused into one leaves its second behind, which no longer
+// runs but still names its way on).
+std::vector<Zm::int32_t> TierLeadingInto(const Tier& tier, const std::vector<bool>* runs = nullptr)
 {
     const auto size = static_cast<Zm::int32_t>(tier.ops.size());
     std::vector<Zm::int32_t> leadingInto(tier.ops.size(), 0);
     for (Zm::int32_t k = 1; k < size; ++k) {
         const TierOp& t = tier.ops[k];
-        if (t.entry == kTierHandOver || t.next <= 0 || t.next >= size)
+        if (t.entry == kTierHandOver || t.next <= 0 || t.next >= size || (runs && !(*runs)[k]))
             continue;
         Zm::int32_t& into = leadingInto[t.next];
         into = into == 0 && t.branch == kNoBranch ? k : -1;
     }
     return leadingInto;
+}
+
+// A load pushing a real that its call's argument of the given type takes as it is: of a
+// variable of that type, or a real literal that the type holds exactly; as the handler that writes
+// it into the argument's slot (of a literal, x.integer its bits), kTierHandOver for any other.
+Zm::uint16_t TierRealArgument(TierOp& t, Zm::uint8_t argumentType)
+{
+    if (t.entry != kTierLoad || !t.push || t.test || t.to >= 0 || t.branch != kNoBranch ||
+        !IsTierReal(argumentType))
+        return kTierHandOver;
+    if (t.x.kind == kSrcSlot && t.x.type == argumentType)
+        return kTierLoadRealCall;
+    // A whole literal is handed as the whole number it is pushed as.
+    if (t.x.kind != kSrcNumber || !IsTierReal(static_cast<Zm::uint8_t>(t.x.number.type)))
+        return kTierHandOver;
+    const double value = t.x.number.value;
+    const double taken = ConvertedValue(value, static_cast<char>(argumentType));
+    if (std::memcmp(&value, &taken, sizeof value) != 0)
+        return kTierHandOver;
+    t.x.integer = SlotOfDouble(value);
+    t.x.type = static_cast<Zm::uint8_t>(t.x.number.type);
+    return kTierLoadLiteralCall;
 }
 
 // The pushes of whole numbers that lead straight to a call taking them as its arguments (with
@@ -276,7 +300,8 @@ void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& fr
         call.frameAt = frameSizeOf(k);
         call.pendingAt = k;
         const TierFunction& f = tier.functions[call.target];
-        std::size_t left = std::min<std::size_t>(kTierPendingMost, f.arguments.size());
+        const std::size_t most = std::min<std::size_t>(kTierPendingMost, f.arguments.size());
+        std::size_t left = most; // the argument the next number handed fills is most - left
         std::vector<std::pair<TierOp*, bool>> walked; // from the call back, each handing over
         for (Zm::int32_t at = leadingInto[k], steps = 0; at > 0 && left > 0 && steps < 64;
              at = leadingInto[at], ++steps) {
@@ -289,6 +314,12 @@ void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& fr
             } else if (t.entry == kTierLoadSlot && t.push && !t.test && t.to < 0 &&
                        t.branch == kNoBranch) {
                 t.entry = kTierLoadSlotCall;
+                t.valueType = t.x.type;
+                --left;
+                walked.emplace_back(&t, true);
+            } else if (const Zm::uint16_t real = TierRealArgument(t, f.argumentTypes[most - left]);
+                       real != kTierHandOver) {
+                t.entry = real;
                 t.valueType = t.x.type;
                 --left;
                 walked.emplace_back(&t, true);
@@ -316,11 +347,16 @@ void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& fr
             call.pendingTypes[waiting] = t.valueType;
             ++waiting;
         }
+        // Each argument as its slot holds it already: a real handed as it is, or a whole number
+        // of a type within DINT's range into a DINT.
         call.pendingBefore = waiting;
-        call.argumentsAsHanded = f.plainArguments;
-        for (std::size_t j = 0; j < given; ++j)
-            if (call.pendingTypes[j] == kTypUDInt)
+        call.argumentsAsHanded = f.exact;
+        for (std::size_t j = 0; j < given; ++j) {
+            const Zm::uint8_t type = call.pendingTypes[j];
+            if (!IsTierReal(type) &&
+                (type == kTypUDInt || f.argumentTypes[given - 1 - j] != kTypDInt))
                 call.argumentsAsHanded = false;
+        }
     }
 }
 
@@ -662,11 +698,16 @@ void FuseTierReferences(Tier& tier)
             continue;
         const bool pushesA0 = next.entry == kTierPushRegister && next.x.reg == 0;
         Zm::uint16_t entry = kTierHandOver;
-        if (t.entry == kTierLoad && t.x.kind == kSrcPop && !t.push && t.to < 0 &&
-            t.branch == kNoBranch && next.entry == kTierBind && next.reg == 0)
+        // MOV $POP #A0, as a load or as a move into the register.
+        const bool popsA0 = (t.entry == kTierLoad && !t.push) ||
+                            (t.entry == kTierMove && t.destination == kDstRegister && t.reg == 0);
+        if (popsA0 && t.x.kind == kSrcPop && t.to < 0 && t.branch == kNoBranch &&
+            next.entry == kTierBind && next.reg == 0)
             entry = kTierBindPop;
         else if (t.entry == kTierAddress && t.reg == 0 && pushesA0)
             entry = kTierAddressPush;
+        else if (t.entry == kTierAddressOn && t.reg == 0 && pushesA0)
+            entry = kTierAddressOnPush;
         else if (t.entry == kTierRefLoad && t.reg == 0 && pushesA0)
             entry = kTierRefLoadPush;
         if (entry == kTierHandOver)
@@ -757,18 +798,96 @@ bool WritesA0Ahead(const TierOp* t)
     return false;
 }
 
+// The operations a function's body starts with that bind its last arguments, references, off
+// the value stack (kTierBindPop), in the order they run: the last argument's first.
+std::vector<const TierOp*> TierLeadingBinds(const TierFunction& f)
+{
+    std::vector<const TierOp*> binds;
+    for (const TierOp* t = f.bodyOp; t->entry == kTierBindPop && binds.size() < kTierPendingMost;
+         t = t->nextOp)
+        binds.push_back(t);
+    return binds;
+}
+
+// A call into a function whose body starts by binding references, each pushed just before the
+// call as a MOVA of a variable of the frame in use or of a reference passed on, of the bound
+// reference's type (the only ways into the pushes and the call their own): each push writes the
+// place of its variable into the reference's slot of the callee's frame, which starts where the
+// caller's ends, and the call goes in behind the bindings, so that no reference is made and none
+// looked up among the calls. What a binding would have checked holds by then: a variable the
+// tier holds of the frame in use names itself, and a reference passed on names a variable of its
+// type that it was bound to. Only into a frame without marks, as the other handed calls.
+void FuseTierReferenceCalls(Tier& tier)
+{
+    const std::vector<bool> runs = TierOpsThatRun(tier);
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier, &runs);
+    std::vector<std::vector<const TierOp*>> bindsOf;
+    for (TierFunction& f : tier.functions) {
+        bindsOf.push_back(TierLeadingBinds(f));
+        for (const TierLocal& local : f.locals)
+            if (std::none_of(bindsOf.back().begin(), bindsOf.back().end(),
+                             [&](const TierOp* bind) { return bind->x.slot == local.slot; }))
+                f.unboundLocals.push_back(local);
+    }
+    for (std::size_t k = 1; k < tier.ops.size(); ++k) {
+        TierOp& call = tier.ops[k];
+        if (call.entry != kTierCall || !runs[k] || call.pendingBefore != 0)
+            continue;
+        const TierFunction& f = tier.functions[call.target];
+        const std::vector<const TierOp*>& binds = bindsOf[call.target];
+        // Walking back from the call, the w-th push is the one the w-th binding pops.
+        std::vector<TierOp*> pushes;
+        for (Zm::int32_t at = leadingInto[k]; at > 0 && pushes.size() < binds.size();
+             at = leadingInto[at]) {
+            TierOp& push = tier.ops[at];
+            if ((push.entry != kTierAddressPush && push.entry != kTierAddressOnPush) ||
+                push.x.type != binds[pushes.size()]->x.type)
+                break;
+            pushes.push_back(&push);
+        }
+        if (binds.empty() || pushes.size() != binds.size() || !f.exact)
+            continue;
+        const std::size_t count = binds.size();
+        for (std::size_t w = 0; w < count; ++w) {
+            TierOp& push = *pushes[w];
+            const std::size_t j = count - 1 - w; // its place among the pushes
+            push.entry = push.entry == kTierAddressPush ? kTierAddressHand : kTierAddressOnHand;
+            push.argumentTo = call.frameAt + binds[w]->x.slot;
+            push.pendingBefore = static_cast<Zm::uint8_t>(j);
+            push.pendingAt = static_cast<Zm::int32_t>(k);
+            push.pendingCall = &call;
+            call.pendingSlots[j] = push.argumentTo;
+            call.pendingTypes[j] = push.x.type;
+        }
+        call.pendingBefore = static_cast<Zm::uint8_t>(count);
+        call.referencesHanded = true;
+        call.argumentCount = static_cast<Zm::int32_t>(count);
+        call.locals = f.unboundLocals.data();
+        call.localsEnd = f.unboundLocals.data() + f.unboundLocals.size();
+        call.calleeEntryOp = binds.back()->nextOp;
+        // A read through a reference the call binds cannot fail.
+        const TierOp& entry = *call.calleeEntryOp;
+        const bool readsBound =
+            (entry.entry == kTierRefLoad || entry.entry == kTierRefLoadPush) && entry.reg == 0 &&
+            std::any_of(binds.begin(), binds.end(),
+                        [&](const TierOp* bind) { return bind->x.slot == entry.x.slot; });
+        call.entry =
+            readsBound || WritesA0Ahead(&entry) ? kTierCallReferencesQuiet : kTierCallReferences;
+    }
+}
+
 // Calls into a function of DINT arguments and a frame without marks take the handlers of their
 // common shapes: all arguments handed over as whole numbers, or all on the value stack. Where
 // the function's first operations write A0 themselves, the call leaves A0 alone.
 void LayTierCalls(Tier& tier)
 {
     for (TierOp& t : tier.ops) {
-        if (t.entry != kTierCall || !t.function->plainArguments || t.argumentCount == 0)
+        if (t.entry != kTierCall || t.argumentCount == 0)
             continue;
         const bool quiet = WritesA0Ahead(t.calleeEntryOp);
         if (t.pendingBefore == t.argumentCount && t.argumentsAsHanded)
             t.entry = quiet ? kTierCallHandedQuiet : kTierCallHanded;
-        else if (t.pendingBefore == 0)
+        else if (t.pendingBefore == 0 && t.function->plainArguments)
             t.entry = quiet ? kTierCallStackedQuiet : kTierCallStacked;
     }
 }
@@ -1150,6 +1269,7 @@ void CZM_STInterpretator_Code::BuildTier()
     FuseTierRealPairs(*tier);
     FuseTierReturns(*tier, unitOf);
     FuseTierReferences(*tier);
+    FuseTierReferenceCalls(*tier);
     LeaveTierA0(*tier);
     LayTierCalls(*tier);
     LayTierLoops(*tier);

@@ -276,9 +276,11 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&operation, &&load, &&binary, &&forCheck, &&forStepInteger, &&forStepUp, &&loadSlot,
         &&pushRegister, &&returnSlot, &&binaryPop, &&copySlot, &&loadSlotCall, &&binaryPopAdd,
         &&edge, &&exec, &&caseTable, &&drop, &&copyReturn, &&storeReturn, &&forStepUpOne,
+        &&loadRealCall, &&loadLiteralCall,
         &&callHanded, &&callHandedQuiet, &&callStacked, &&callStackedQuiet, &&forStepUpOneKept,
         &&forStepUpOneKeptQuiet, &&address, &&addressOn, &&bind, &&refLoad, &&refStore,
-        &&bindPop, &&addressPush, &&refLoadPush,
+        &&bindPop, &&addressPush, &&addressOnPush, &&refLoadPush, &&addressHand, &&addressOnHand,
+        &&callReferences, &&callReferencesQuiet,
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
         ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL) ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_LABEL)
         ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_LABEL)
@@ -479,12 +481,29 @@ addressPush:
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_ON();
 addressOn:
+addressOnPush:
     if (base[t->x.slot] == kTierNoReference)
         goto handOver;
     registers_[t->reg] = TierReferenceOf(tier, frames, top, slots, base[t->x.slot]);
     registerTypes_[t->reg] = static_cast<char>(t->x.type);
-    ZM_ST_COUNT_INSTRUCTION();
+    if (t->entry == kTierAddressOnPush)
+        PushValue(registers_[0], registerTypes_[0]);
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_ON();
+// A reference argument of the call ahead, as the place of its variable in the callee's slot; A0
+// is left to the call (or to a hand-over before it).
+addressHand:
+    base[t->argumentTo] = (base - slots) + t->x.slot;
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_ON();
+addressOnHand : {
+    const Zm::int64_t at = base[t->x.slot];
+    if (at == kTierNoReference)
+        goto handOver;
+    base[t->argumentTo] = at;
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_ON();
+}
 bindPop : {
     if (stack_.empty())
         goto handOver;
@@ -580,12 +599,14 @@ callWithRoom : {
         // holds the first argument, as the body's argument stores leave it.
         for (const TierLocal* local = f.localData; local != locals; ++local)
             frame[local->slot] = local->initial;
-        registers_[0] = static_cast<double>(base[t->pendingSlots[0]]);
+        registers_[0] = TierHandedValue(base[t->pendingSlots[0]], t->pendingTypes[0]);
         registerTypes_[0] = static_cast<char>(t->pendingTypes[0]);
         if (!t->argumentsAsHanded) {
             for (std::size_t i = 0; i < given; ++i) {
                 const Zm::int32_t place = f.argumentData[i];
-                frame[place] = TierArgument(frame[place], f.argumentTypeData[i]);
+                // A real is handed only as its argument takes it.
+                if (!IsTierReal(t->pendingTypes[given - 1 - i]))
+                    frame[place] = TierArgument(frame[place], f.argumentTypeData[i]);
                 changed[place] = 1;
             }
         }
@@ -599,11 +620,11 @@ callWithRoom : {
     if (count == 0 || stacked + given < count) {
         // The body's own argument stores take what there is.
         for (std::size_t i = 0; i < given; ++i)
-            PushValue(static_cast<double>(base[t->pendingSlots[i]]),
+            PushValue(TierHandedValue(base[t->pendingSlots[i]], t->pendingTypes[i]),
                       static_cast<char>(t->pendingTypes[i]));
         if (given > 0) {
-            registers_[0] = static_cast<double>(base[t->pendingSlots[given - 1]]);
-            registerTypes_[0] = static_cast<char>(t->pendingTypes[given - 1]);
+            registers_[0] = stack_.back().value;
+            registerTypes_[0] = stack_.back().type;
         }
         for (Zm::int32_t i = 0; i < vars; ++i)
             frame[kTierVarBase + i] = f.initialData[i];
@@ -618,7 +639,8 @@ callWithRoom : {
         const ZM_StackValue* stackTop = stack_.data() + stacked;
         for (std::size_t i = 0; i < given; ++i) {
             const Zm::int32_t place = f.argumentData[i];
-            frame[place] = TierArgument(frame[place], f.argumentTypeData[i]);
+            if (!IsTierReal(t->pendingTypes[given - 1 - i]))
+                frame[place] = TierArgument(frame[place], f.argumentTypeData[i]);
             changed[place] = 1;
         }
         for (std::size_t i = given; i < count; ++i) {
@@ -672,6 +694,10 @@ grow : {
         goto callStackedRoom;
     case kTierCallStackedQuiet:
         goto callStackedQuietRoom;
+    case kTierCallReferences:
+        goto callReferencesRoom;
+    case kTierCallReferencesQuiet:
+        goto callReferencesQuietRoom;
     default:
         goto callWithRoom;
     }
@@ -707,7 +733,7 @@ grow : {
             goto grow;                                                                             \
         ZM_ST_TIER_CALL_FRAME(frame)                                                               \
         if constexpr (!(quiet)) {                                                                  \
-            registers_[0] = static_cast<double>(base[t->pendingSlots[0]]);                         \
+            registers_[0] = TierHandedValue(base[t->pendingSlots[0]], t->pendingTypes[0]);         \
             registerTypes_[0] = static_cast<char>(t->pendingTypes[0]);                             \
         }                                                                                          \
         ZM_ST_TIER_CALL_INTO(frame)                                                                \
@@ -738,10 +764,31 @@ grow : {
         stack_.resize(stacked - count);                                                            \
         ZM_ST_TIER_CALL_INTO(frame)                                                                \
     }
+// A call of references handed over (FuseTierReferenceCalls): their places already in the
+// callee's slots, A0 left with the first argument's reference as the bindings leave it.
+#define ZM_ST_TIER_CALL_REFERENCES(name, quiet)                                                    \
+    name:                                                                                          \
+    if (NoPassLeft(budgetLeft))                                                                    \
+        goto handOver;                                                                             \
+    name##Room:                                                                                    \
+    {                                                                                              \
+        Zm::int64_t* const frame = base + t->frameAt;                                              \
+        if (ZM_ST_RARE(slotsEnd - frame < t->reach))                                               \
+            goto grow;                                                                             \
+        if constexpr (!(quiet)) {                                                                  \
+            registers_[0] = TierReferenceOf(tier, frames, top, slots, base[t->pendingSlots[0]]);   \
+            registerTypes_[0] = static_cast<char>(t->pendingTypes[0]);                             \
+        }                                                                                          \
+        ZM_ST_TIER_CALL_FRAME(frame)                                                               \
+        ZM_ST_TIER_CALL_INTO(frame)                                                                \
+    }
     ZM_ST_TIER_CALL_HANDED(callHanded, false)
     ZM_ST_TIER_CALL_HANDED(callHandedQuiet, true)
     ZM_ST_TIER_CALL_STACKED(callStacked, false)
     ZM_ST_TIER_CALL_STACKED(callStackedQuiet, true)
+    ZM_ST_TIER_CALL_REFERENCES(callReferences, false)
+    ZM_ST_TIER_CALL_REFERENCES(callReferencesQuiet, true)
+#undef ZM_ST_TIER_CALL_REFERENCES
 #undef ZM_ST_TIER_CALL_STACKED
 #undef ZM_ST_TIER_CALL_HANDED
 #undef ZM_ST_TIER_CALL_INTO
@@ -793,6 +840,18 @@ loadSlotCall:
     // A variable pushed as an argument of the call ahead, into its slot of the callee's frame;
     // A0 is left to the call (or to a hand-over before it).
     base[t->argumentTo] = base[t->x.slot];
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_INTO_CALL();
+// A real pushed as an argument of the call ahead, as its slot takes it.
+loadRealCall:
+    base[t->argumentTo] = t->x.type == kTypLReal
+                              ? base[t->x.slot]
+                              : SlotOfDouble(ConvertedValue(DoubleOfSlot(base[t->x.slot]),
+                                                            static_cast<char>(kTypReal)));
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_INTO_CALL();
+loadLiteralCall:
+    base[t->argumentTo] = t->x.integer;
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_INTO_CALL();
 loadSlot:
@@ -1357,11 +1416,14 @@ handOver:
     // execution form has pushed them.
     if (t->pendingBefore > 0) {
         const TierOp& c = *t->pendingCall;
-        for (std::size_t i = 0; i < t->pendingBefore; ++i)
-            PushValue(static_cast<double>(base[c.pendingSlots[i]]),
+        for (std::size_t i = 0; i < t->pendingBefore; ++i) {
+            const Zm::int64_t handed = base[c.pendingSlots[i]];
+            PushValue(c.referencesHanded ? TierReferenceOf(tier, frames, top, slots, handed)
+                                         : TierHandedValue(handed, c.pendingTypes[i]),
                       static_cast<char>(c.pendingTypes[i]));
-        registers_[0] = static_cast<double>(base[c.pendingSlots[t->pendingBefore - 1]]);
-        registerTypes_[0] = static_cast<char>(c.pendingTypes[t->pendingBefore - 1]);
+        }
+        registers_[0] = stack_.back().value;
+        registerTypes_[0] = stack_.back().type;
     }
     budgetLeft_ = budgetLeft;
     k = t->index;

@@ -875,6 +875,24 @@ TEST(StInterpreterDecoded, CommonCallsRunAlike)
         "END_FUNCTION\n"
         "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
         "r := Down(n * 700 + 3000, n); END_PROGRAM\n",
+        // Reals handed over as they are: variables and literals of the arguments' own types, and
+        // beside them ones that a conversion changes (a REAL into an LREAL, an LREAL into a REAL,
+        // 0.1 into a REAL), whole numbers into reals, a DINT argument between, a call inside a
+        // loop and one in a recursion.
+        "FUNCTION Mix3 : LREAL VAR_ARG a : LREAL; b : LREAL; c : LREAL; END_VAR\n"
+        "RESULT := a * b + c; END_FUNCTION\n"
+        "FUNCTION Mix2 : REAL VAR_ARG a : REAL; k : INT; b : REAL; END_VAR\n"
+        "RESULT := a * k - b; END_FUNCTION\n"
+        "FUNCTION Sum : LREAL VAR_ARG x : LREAL; d : DINT; END_VAR\n"
+        "IF d > 0 THEN RESULT := Sum(x * 0.5, d - 1) + x; ELSE RESULT := x; END_IF;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : LREAL; f : REAL; END_VAR\n"
+        "VAR l : LREAL := 1.0E-3; g : REAL := 2.5; i : DINT; END_VAR\n"
+        "l := l + n; g := g * n; FOR i := 1 TO 5 DO r := Mix3(r, 0.5, 1.25) + Mix3(l, g, 0.1); "
+        "END_FOR;\n"
+        "f := Mix2(g, n, 0.1) + Mix2(0.5, i, g) + Mix2(l, 3, 1.5E9); r := r + Mix3(n, i, f) + "
+        "Sum(l, n);\n"
+        "END_PROGRAM\n",
     };
     for (const QByteArray& source : sources) {
         const QByteArray code = CompiledOrFail(source);
@@ -895,6 +913,19 @@ TEST(StInterpreterDecoded, CommonCallsRunAlike)
     };
     for (const QByteArray& body : bodies)
         ExpectAlike(Program("n VI DINT 0 r VO DINT 4", body, function), {{"N", 6}});
+    // Reals handed over into a function whose body reads A0 first, and with one too few: A0 holds
+    // the first argument as pushed, the values on the stack are the reals pushed; a REAL input
+    // that the host wrote with more digits than a REAL holds.
+    const QByteArray reals = "F: a VA LREAL 0 b VA REAL 0 BODY: MOV $POP #A0 MOV #A0 @b "
+                             "MOV $POP #A0 MOV #A0 @a ADD @b #A0 MUL 3 #A0 RET";
+    const QByteArray realBodies[] = {
+        "MOV @l #A0 MOV #A0 $PUSH MOV @g #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+        "MOV 0.25 #A0 MOV #A0 $PUSH MOV -1.5 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+        "MOV @g #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+    };
+    for (const QByteArray& body : realBodies)
+        ExpectAlike(Program("l VO LREAL 0.1 g VI REAL 2.5 r VO LREAL 4", body, reals),
+                    {{"G", 0.1}});
 }
 
 // FOR loops whose step finds the bound in R0, where nothing in the body changes R0 or the value
@@ -1080,6 +1111,29 @@ TEST(StInterpreterDecoded, ReferencesRunAlike)
         TestHost host;
         ExpectStoppedAlike(program, 1000, reference.Execute(&host));
     }
+    // Hand-written calls whose references go straight into the callee's slots: the first
+    // argument's reference left in A0 by the bindings, returned as it is and read before anything
+    // writes A0; a reference of LREAL bound to a DINT.
+    const struct
+    {
+        const char* functions;
+        const char* body;
+    } handed[] = {
+        {"F: p VR DINT 0 BODY: MOV $POP #A0 MOVA #A0 @p RET",
+         "MOVA @a #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
+        {"F: p VR DINT 0 q VR DINT 0 BODY: MOV $POP #A0 MOVA #A0 @q MOV $POP #A0 MOVA #A0 @p "
+         "MOV #A0 $PUSH MOV ^q #A0 ADD $POP #A0 RET",
+         "MOVA @a #A0 MOV #A0 $PUSH MOVA @r #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
+        {"F: p VR LREAL 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV ^p #A0 ADD 0.5 #A0 MOV #A0 ^p RET",
+         "MOVA @a #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
+    };
+    for (const auto& c : handed) {
+        const QByteArray program = Program(declarations, c.body, c.functions);
+        Observed reference(Form::kWordByWord);
+        ASSERT_EQ(reference.InitInterpretator(program.toStdString()), 0u) << program.constData();
+        TestHost host;
+        ExpectStoppedAlike(program, 1000, reference.Execute(&host));
+    }
 }
 
 TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
@@ -1144,6 +1198,12 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "IF a > b THEN t := a; a := b; b := t; END_IF; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT x : DINT; y : DINT; END_VAR\n"
         "WHILE TRUE DO x := x + 3; Order(x, y); END_WHILE; END_PROGRAM\n",
+        // A call of reals handed over on every pass.
+        "FUNCTION Half : LREAL VAR_ARG x : LREAL; y : REAL; END_VAR RESULT := x * 0.5 + y;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT x : LREAL; END_VAR WHILE TRUE DO x := Half(x, 1.5) + 1.0; "
+        "END_WHILE;\n"
+        "END_PROGRAM\n",
     };
     for (const QByteArray& source : endless) {
         const QByteArray code = CompiledOrFail(source);

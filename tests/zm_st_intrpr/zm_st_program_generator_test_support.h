@@ -9,8 +9,9 @@
 // AND, XOR, OR, all grouping from the left; the built-ins giving their argument's type (CEIL and
 // FLOOR a DINT); CASE choosing the first label list that holds the selector's value. Functions
 // and function blocks come before the program, each calling the ones before it (a recursive one
-// itself too, with a depth that ends it); their calls stand in expressions and, for blocks with
-// references to the main body's variables, as statements. The evaluator
+// itself too, with a depth that ends it), now and then one of reals alone called with variables
+// of its types and literals; their calls stand in expressions and, for blocks with references to
+// the main body's variables, as statements. The evaluator
 // (zm_st_program_evaluator_test_support.h) shares no code with either side.
 
 #include <QByteArray>
@@ -338,6 +339,13 @@ private:
             v.reference = true;
             v.type = referable[Pick(0, static_cast<int>(referable.size()) - 1)];
         }
+        // Now and then a function of reals: its values and its result of one real type, which a
+        // call hands over as they are where an argument is a variable of that type or a literal.
+        if (!block && !f.recursive && Chance(25)) {
+            f.result = Chance(50) ? kLReal : kReal;
+            for (int i = 0; i < f.parameters - references; ++i)
+                f.variables[i].type = f.result;
+        }
         // At least one local that assignments may write.
         for (int i = Pick(1, 2); i > 0; --i)
             AddVariable("t" + std::to_string(i), AnyType());
@@ -470,12 +478,34 @@ private:
                 e->arguments.push_back(
                     self ? Binary(Op::kSub, Kind::kInteger, VariableExpr(0), Number(1))
                          : Number(Pick(-1, 5)));
+            else if (IsRealType(t) && Chance(50))
+                e->arguments.push_back(PlainReal(t));
             else
                 e->arguments.push_back(t == kBool      ? Condition(1)
                                        : IsRealType(t) ? Numeric(1, false)
                                                        : Numeric(1, Chance(60)));
         }
         --calls_;
+        return e;
+    }
+
+    // An argument of a real type that is a variable of the unit of that very type, or a literal
+    // (in tenths now and then, most of which a REAL holds only rounded).
+    std::unique_ptr<Expr> PlainReal(Type type)
+    {
+        std::vector<int> fitting;
+        for (std::size_t v = 0; v < scope_->size(); ++v)
+            if ((*scope_)[v].type == type && (*scope_)[v].name != "RESULT")
+                fitting.push_back(static_cast<int>(v));
+        if (!fitting.empty() && Chance(60))
+            return VariableExpr(fitting[Pick(0, static_cast<int>(fitting.size()) - 1)]);
+        if (Chance(50))
+            return Literal(Kind::kReal);
+        auto e = std::make_unique<Expr>();
+        e->kind = Kind::kReal;
+        const double v = Pick(0, 400) / 10.0;
+        e->text = QByteArray::number(v, 'f', 1).toStdString();
+        e->literal = {v, kReal};
         return e;
     }
 
