@@ -423,18 +423,22 @@ TEST_F(TwoStationsSoak, FaultsOfADayLeaveNoBadValueWrittenNoFloodAndNoTimeGoingB
             << zm_test::countInEventLog(projectB, ended) << " times\n"
             << output();
     }
-    // The archive holds the levels of the day, the one written while its server was away too.
+    // The archive holds every level of the day B computed from, those read while its server was
+    // away too: the last one once the writer has caught up, the others before it.
     zm_archive_test::Peer peer(m_Server.Port(), database, QStringLiteral("end"));
-    EXPECT_TRUE(zm_archive_test::WaitFor(
-        [&] {
-            return peer.Number(QStringLiteral("SELECT count(*) FROM archive WHERE elem_id = %1 "
-                                              "AND current_value = %2")
-                                   .arg(kLevelId)
-                                   .arg(level)) >= 1;
-        },
-        zm_test::kR5WaitMs))
+    auto archived = [&](int value) {
+        return peer.Number(QStringLiteral("SELECT count(*) FROM archive WHERE elem_id = %1 AND "
+                                          "current_value = %2")
+                               .arg(kLevelId)
+                               .arg(value)) >= 1;
+    };
+    EXPECT_TRUE(zm_archive_test::WaitFor([&] { return archived(level); }, zm_test::kR5WaitMs))
         << "the last level " << level << " never reached the archive\n"
         << output();
+    for (int written : allowedWrites) {
+        EXPECT_TRUE(archived(written - 1))
+            << "the level " << written - 1 << " B computed from is missing from the archive";
+    }
 }
 
 } // namespace
