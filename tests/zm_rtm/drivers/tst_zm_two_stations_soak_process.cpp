@@ -325,14 +325,16 @@ TEST_F(TwoStationsSoak, FaultsOfADayLeaveNoBadValueWrittenNoFloodAndNoTimeGoingB
                 << output();
         }
     };
-    // The archive's samples of the level in the order they were written: never back in time.
+    // The archive's samples of the level in the order they were written, by the time each value
+    // was taken (time_tz; record_time is the insert's): never back in time, the samples kept
+    // while the server was away included.
     auto archiveInOrder = [&] {
         zm_archive_test::Peer peer(m_Server.Port(), database, QStringLiteral("soak"));
         if (!peer.IsOpen())
             return;
-        const auto rows = peer.Rows(
-            QStringLiteral("SELECT record_time FROM archive WHERE elem_id = %1 ORDER BY ctid")
-                .arg(kLevelId));
+        const auto rows =
+            peer.Rows(QStringLiteral("SELECT time_tz FROM archive WHERE elem_id = %1 ORDER BY ctid")
+                          .arg(kLevelId));
         for (std::size_t i = 1; i < rows.size(); ++i)
             EXPECT_LE(rows[i - 1][0].toDateTime(), rows[i][0].toDateTime())
                 << "sample " << i << " of the level is stamped before the one written before it";
