@@ -9,7 +9,9 @@
 // each step: B never serves a derived value as good while its source is lost, and nothing is
 // written to the device then; every write holds a level the device held plus one; the event
 // logs grow by a few records per fault, not a flood; the archive's samples of "Level" never go
-// back in time; both stations run, and B's memory stays bounded.
+// back in time; both stations run, and B's memory stays bounded. At the day's end every trouble
+// B told has its end told, and every level B computed from is in the archive. A runtime process
+// has no clock a test can step, so the day runs in real time and every wait is for a condition.
 
 #include "core/base/zm_core_program_files.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
