@@ -272,8 +272,10 @@ void ZMModbusClntThread::sendNextRead()
         return;
     }
     // Nothing to ask (no blocks, or each refused one resting): the quiet is ours, not the
-    // device's.
+    // device's, and being connected is all the connection can show, so its good run goes on and
+    // a recovery is told after the hold as with polls.
     m_replyTimer.restart();
+    setDelivering(true);
 }
 
 void ZMModbusClntThread::OnFinished(const QModbusDataUnit& request, bool write,

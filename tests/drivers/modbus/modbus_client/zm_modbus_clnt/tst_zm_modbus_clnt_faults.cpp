@@ -208,6 +208,34 @@ TEST_F(ModbusClntFaultTest, ValuesFlowWithinAPollCycleOfTheReconnection)
     }));
 }
 
+// A connection that only writes (its one register an output, nothing to poll) and loses its
+// device: once the device is back and the connection made again, its recovery is told after the
+// hold, however long nothing is written, so the operator's notice of the loss does not stay on.
+TEST_F(ModbusClntFaultTest, AConnectionWithNothingToReadTellsItsRecoveryAfterTheHold)
+{
+    library.setIntervals(500, ModbusClntLibrary::kRuntimeIntervalMs);
+    auto slave = std::make_unique<ZMModbusTestSlave>();
+    const int port = slave->port();
+    start(port, "0.1", Unit("HoldingRegisters", 10, 0, 1));
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave->connectionCount() > 0; }));
+    slave->stop();
+    const std::string connection =
+        "Modbus TCP connection 1 (127.0.0.1:" + std::to_string(port) + ")";
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] {
+        return callback->count("malfunction: " + connection + " has no data: connection closed") ==
+               1;
+    }));
+    slave = std::make_unique<ZMModbusTestSlave>(port);
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave->connectionCount() > 0; },
+                                           milliseconds(30000)));
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] {
+            return callback->countStarting("normal: " + connection + " delivers data again") == 1;
+        },
+        milliseconds(30000)))
+        << "the connection's recovery was never told";
+}
+
 // A device whose answers now and then do not fit (three in every ten, at seeded places): each
 // wrong answer drops connection 1, which is connected again soon. The operator hears once that
 // the connection has no data, and once that it delivers again when it has delivered for the hold,
