@@ -595,24 +595,34 @@ ZMProjectFileReader::ZMProjectFileReader(const QString& path, const std::string&
 
 ZMProjectFileReader::~ZMProjectFileReader() = default;
 
-bool ZMProjectFileReader::ParseXmlText(const QByteArray& text, ptree& tree, int maxBytes)
+bool ZMProjectFileReader::ParseXmlText(const QByteArray& text, ptree& tree, int maxBytes,
+                                       QString* reason)
 {
+    const auto refuse = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
     if (text.size() > maxBytes)
-        return false;
+        return refuse(trCore("the text is longer than %1 bytes").arg(maxBytes));
     std::string buffer(text.constData(), std::size_t(text.size()));
+    const QString control = trCore("the text holds a control character");
     if (zm_core_detail::FindControlCharacter(buffer.data(), buffer.size()) < buffer.size())
-        return false;
+        return refuse(control);
     buffer.push_back('\0');
     // The nesting is checked before parsing, which would overflow the stack.
     const zm_core_detail::XmlTextCheck check =
         zm_core_detail::CheckXmlText(buffer.data(), zm_core_detail::kMaxXmlDepth);
-    if (check.tooDeep || check.controlCharacter)
-        return false;
+    if (check.tooDeep)
+        return refuse(
+            trCore("the text is nested deeper than %1 levels").arg(zm_core_detail::kMaxXmlDepth));
+    if (check.controlCharacter)
+        return refuse(control);
     rx::xml_document<char> xml;
     try {
         xml.parse<0>(&buffer[0]);
-    } catch (const rx::parse_error&) {
-        return false;
+    } catch (const rx::parse_error& error) {
+        return refuse(QString::fromUtf8(error.what()));
     }
     ptree parsed;
     convertElement(xml, parsed, SkipNone());

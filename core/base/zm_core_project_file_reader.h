@@ -128,9 +128,9 @@ public:
     // text longer than maxBytes, nested deeper than the file reader descends, holding forbidden
     // control characters (raw or as references) or badly formed is refused. Otherwise tree is
     // replaced by the document as Boost's XML reader gives it (its elements as children). False,
-    // with tree left as it was, on a refusal.
+    // with tree left as it was, on a refusal, whose reason goes to reason when given.
     static bool ParseXmlText(const QByteArray& text, boost::property_tree::ptree& tree,
-                             int maxBytes = kMaxXmlTextBytes);
+                             int maxBytes = kMaxXmlTextBytes, QString* reason = nullptr);
 
 private:
     struct Document;
