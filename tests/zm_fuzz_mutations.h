@@ -77,7 +77,8 @@ private:
             return text.remove(i, 1);
         }
         case 4:
-            return replaceValue(text, extremeNumber(), what);
+            return m_Random.bounded(2) ? replaceValue(text, extremeNumber(), what)
+                                       : replaceNumber(text, extremeNumber(), what);
         case 5:
             return replaceValue(text, QByteArray(1 << 20, 'x'), what);
         case 6: {
@@ -124,6 +125,8 @@ private:
                                       "2147483648",
                                       "-2147483649",
                                       "9223372036854775808",
+                                      "-9223372036854775808",
+                                      "9223372036854775807",
                                       "18446744073709551616",
                                       "1e308",
                                       "-1e309",
@@ -135,6 +138,27 @@ private:
                                       "",
                                       QByteArray(100000, '9')};
         return numbers[m_Random.bounded(int(std::size(numbers)))];
+    }
+
+    // One run of digits (with its sign), picked at random, replaced by value.
+    QByteArray replaceNumber(QByteArray text, const QByteArray& value, std::string& what)
+    {
+        const auto isDigit = [&text](int i) { return text[i] >= '0' && text[i] <= '9'; };
+        int from = at(text);
+        while (from < text.size() && !isDigit(from))
+            ++from;
+        if (from == text.size())
+            return text;
+        while (from > 0 && (isDigit(from - 1) || text[from - 1] == '-'))
+            --from;
+        int to = from + 1;
+        while (to < text.size() && isDigit(to))
+            ++to;
+        what +=
+            "number at " + std::to_string(from) + " set to " +
+            (value.size() > 32 ? std::to_string(value.size()) + " digits" : value.toStdString()) +
+            "; ";
+        return text.replace(from, to - from, value);
     }
 
     // The text of one value="..." attribute, picked at random, replaced by value.

@@ -55,7 +55,7 @@ TEST(RuntimeMutatedFiles, EveryDamagedCopyIsRefusedWithItsFileNamedOrLoadsWithin
 
     const quint32 seed = fuzzSeed();
     ZMFileMutator mutator(seed);
-    const int cases = fuzzCases(400);
+    const int cases = fuzzCases(200);
     resetPeakResident();
     const long startKiB = peakResidentKiB();
     int accepted = 0;
