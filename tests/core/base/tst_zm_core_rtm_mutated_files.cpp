@@ -97,6 +97,9 @@ TEST(RuntimeMutatedFiles, EveryDamagedCopyIsRefusedWithItsFileNamedOrLoadsWithin
                 << trace << "\n"
                 << error.toStdString();
             EXPECT_TRUE(core.GetScreens()->isEmpty() && core.GetDrivers()->isEmpty()) << trace;
+            // The dictionaries handed over before a later step failed belong to their container,
+            // which the main window's close releases after a refused open.
+            ZMDictionariesContainer::releaseInstance();
             for (long id : kSeedIds)
                 EXPECT_FALSE(ZMCoreIDContainer::instance()->Contains(id)) << trace << " id " << id;
         }
