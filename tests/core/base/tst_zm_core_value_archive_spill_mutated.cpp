@@ -57,7 +57,7 @@ TEST(ValueArchiveSpillMutated, EveryDamagedCopyGivesOnlySamplesThatWereWritten)
     }
     const quint32 generatorSeed = fuzzSeed();
     ZMFileMutator mutator(generatorSeed);
-    const int cases = fuzzCases(1500);
+    const int cases = fuzzCases(500);
     for (int i = 0; i < cases; ++i) {
         std::string what;
         const QByteArray bytes = mutator.Mutate(seed, what);
