@@ -156,6 +156,28 @@ QByteArray Encode(const pt::ptree& document)
     return QByteArray(xml.data(), static_cast<int>(xml.size())).toBase64();
 }
 
+ReadStatus ReadWhole(const QString& path, QByteArray& contents, QString& error)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 && errno == ENOENT)
+        return ReadStatus::Absent;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = QCoreApplication::translate("ZMProtocolSystem",
+                                            "The event log \"%1\" is not a regular file (%2): "
+                                            "it is not read.")
+                    .arg(path, fd < 0 ? systemError(errno) : QStringLiteral("a pipe or a folder"));
+        if (fd >= 0)
+            ::close(fd);
+        return ReadStatus::Refused;
+    }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    contents = file.readAll();
+    return ReadStatus::Read;
+}
+
 DecodeResult Decode(const QByteArray& contents, pt::ptree& document)
 {
     DecodeResult result;
