@@ -61,8 +61,8 @@ TEST(MutatedSources, NestingTenThousandDeepIsRefusedWithoutEndingTheProcess)
         const char* name;
         QByteArray body;
     } cases[] = {
-        {"parentheses", "X := " + QByteArray("(").repeated(depth) + "1" +
-                            QByteArray(")").repeated(depth) + ";"},
+        {"parentheses",
+         "X := " + QByteArray("(").repeated(depth) + "1" + QByteArray(")").repeated(depth) + ";"},
         {"unary minus", "X := " + QByteArray("-").repeated(depth) + "1;"},
         {"NOT", "A := " + QByteArray("NOT ").repeated(depth) + "A;"},
         {"IF", QByteArray("IF A THEN ").repeated(depth) + QByteArray("END_IF; ").repeated(depth)},

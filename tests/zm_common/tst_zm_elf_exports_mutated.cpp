@@ -59,14 +59,16 @@ QByteArray withExtremeField(QByteArray bytes, QRandomGenerator& random, std::str
 
 TEST(ElfExportsMutated, EveryDamagedCopyOfAPluginStatesNothingOrADescriptorWithinIt)
 {
-    const QByteArray seed = readFile(QStringLiteral(ZM_TEST_PLUGIN_DIR "/libzm_test_plugin_zm_rw.so"));
+    const QByteArray seed =
+        readFile(QStringLiteral(ZM_TEST_PLUGIN_DIR "/libzm_test_plugin_zm_rw.so"));
     ASSERT_GT(seed.size(), 4096);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("libdamaged.so"));
     {
         // The seed states its descriptor, so that the damage meets every table on the way.
-        const int fd = ::open(ZM_TEST_PLUGIN_DIR "/libzm_test_plugin_zm_rw.so", O_RDONLY | O_CLOEXEC);
+        const int fd =
+            ::open(ZM_TEST_PLUGIN_DIR "/libzm_test_plugin_zm_rw.so", O_RDONLY | O_CLOEXEC);
         zm_elf::PluginDescriptor descriptor;
         EXPECT_EQ(zm_elf::ReadPluginDescriptor(fd, kZMPluginDescriptorSymbol, descriptor),
                   zm_elf::DescriptorRead::Found);
