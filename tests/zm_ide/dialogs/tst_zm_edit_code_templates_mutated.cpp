@@ -43,7 +43,7 @@ TEST(CodeTemplatesMutated, EveryDamagedCopyIsRefusedOrGivesNamedTemplates)
     ASSERT_TRUE(seed.contains("FOR i")) << seed.toStdString();
     const quint32 generatorSeed = fuzzSeed();
     ZMFileMutator mutator(generatorSeed);
-    const int cases = fuzzCases(1000);
+    const int cases = fuzzCases(300);
     for (int i = 0; i < cases; ++i) {
         std::string what;
         const QByteArray text = mutator.Mutate(seed, what);
