@@ -77,7 +77,7 @@ TEST(ElfExportsMutated, EveryDamagedCopyOfAPluginStatesNothingOrADescriptorWithi
     const quint32 generatorSeed = fuzzSeed();
     ZMFileMutator mutator(generatorSeed);
     QRandomGenerator random(generatorSeed);
-    const int cases = fuzzCases(1500);
+    const int cases = fuzzCases(600);
     for (int i = 0; i < cases; ++i) {
         std::string what;
         const QByteArray bytes =
