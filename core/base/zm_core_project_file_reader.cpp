@@ -30,11 +30,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zm_ptree;
 namespace rx = boost::property_tree::detail::rapidxml;
@@ -595,29 +601,66 @@ ZMProjectFileReader::ZMProjectFileReader(const QString& path, const std::string&
 
 ZMProjectFileReader::~ZMProjectFileReader() = default;
 
-bool ZMProjectFileReader::ParseXmlText(const QByteArray& text, ptree& tree, int maxBytes)
+bool ZMProjectFileReader::ParseXmlText(const QByteArray& text, ptree& tree, int maxBytes,
+                                       QString* reason)
 {
+    const auto refuse = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
     if (text.size() > maxBytes)
-        return false;
+        return refuse(trCore("the text is longer than %1 bytes").arg(maxBytes));
     std::string buffer(text.constData(), std::size_t(text.size()));
+    const QString control = trCore("the text holds a control character");
     if (zm_core_detail::FindControlCharacter(buffer.data(), buffer.size()) < buffer.size())
-        return false;
+        return refuse(control);
     buffer.push_back('\0');
     // The nesting is checked before parsing, which would overflow the stack.
     const zm_core_detail::XmlTextCheck check =
         zm_core_detail::CheckXmlText(buffer.data(), zm_core_detail::kMaxXmlDepth);
-    if (check.tooDeep || check.controlCharacter)
-        return false;
+    if (check.tooDeep)
+        return refuse(
+            trCore("the text is nested deeper than %1 levels").arg(zm_core_detail::kMaxXmlDepth));
+    if (check.controlCharacter)
+        return refuse(control);
     rx::xml_document<char> xml;
     try {
         xml.parse<0>(&buffer[0]);
-    } catch (const rx::parse_error&) {
-        return false;
+    } catch (const rx::parse_error& error) {
+        return refuse(QString::fromUtf8(error.what()));
     }
     ptree parsed;
     convertElement(xml, parsed, SkipNone());
     tree.swap(parsed);
     return true;
+}
+
+bool ZMProjectFileReader::ParseXmlFile(const QString& path, ptree& tree, int maxBytes,
+                                       QString* reason)
+{
+    const auto refuse = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(trCore("the file cannot be opened: %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return refuse(trCore("it is not a regular file"));
+    }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    // One byte more than the most taken tells a file that is too long.
+    const QByteArray text = file.read(qint64(maxBytes) + 1);
+    if (text.size() > maxBytes)
+        return refuse(trCore("the text is longer than %1 bytes").arg(maxBytes));
+    return ParseXmlText(text, tree, maxBytes, reason);
 }
 
 bool ZMProjectFileReader::ReadsAsStream() const

@@ -128,9 +128,14 @@ public:
     // text longer than maxBytes, nested deeper than the file reader descends, holding forbidden
     // control characters (raw or as references) or badly formed is refused. Otherwise tree is
     // replaced by the document as Boost's XML reader gives it (its elements as children). False,
-    // with tree left as it was, on a refusal.
+    // with tree left as it was, on a refusal, whose reason goes to reason when given.
     static bool ParseXmlText(const QByteArray& text, boost::property_tree::ptree& tree,
-                             int maxBytes = kMaxXmlTextBytes);
+                             int maxBytes = kMaxXmlTextBytes, QString* reason = nullptr);
+    // ParseXmlText for the text of the file at path, which is opened without following a
+    // symbolic link and without waiting on a pipe: anything but a regular file is refused, and so
+    // is a file longer than maxBytes, before more is read.
+    static bool ParseXmlFile(const QString& path, boost::property_tree::ptree& tree,
+                             int maxBytes = kMaxXmlTextBytes, QString* reason = nullptr);
 
 private:
     struct Document;

@@ -1,5 +1,7 @@
 #include "zm_ide/dialogs/zm_edit_code_templates_dialog.h"
 
+#include "core/base/zm_core_project_file_reader.h"
+
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCloseEvent>
@@ -24,7 +26,6 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
-#include <fstream>
 #include <sstream>
 
 namespace pt = boost::property_tree;
@@ -47,9 +48,9 @@ bool ReadCodeTemplates(const QString& path, QList<ZMCodeTemplate>& templates)
     if (path.isEmpty() || !QFile::exists(path))
         return true;
     try {
-        std::ifstream in(path.toLocal8Bit().constData(), std::ios::binary);
         pt::ptree document;
-        pt::read_xml(in, document);
+        if (!ZMProjectFileReader::ParseXmlFile(path, document))
+            return false;
         for (const auto& child : document.get_child("templates")) {
             if (child.first != "template")
                 continue;

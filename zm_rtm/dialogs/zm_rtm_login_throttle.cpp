@@ -102,8 +102,12 @@ qint64 ZMLoginThrottle::WaitAfter(int failures)
 
 qint64 ZMLoginThrottle::RemainingWaitMs() const
 {
-    // A clock set back does not make the wait longer than the failures ask for.
-    return std::clamp<qint64>(m_iNextAttemptAt - m_Clock(), 0, WaitAfter(m_iFailures));
+    // A clock set back does not make the wait longer than the failures ask for. An end before
+    // now is no wait, tested first: a stored end far in the past does not fit a difference.
+    const qint64 now = m_Clock();
+    if (m_iNextAttemptAt <= now)
+        return 0;
+    return std::min<qint64>(m_iNextAttemptAt - now, WaitAfter(m_iFailures));
 }
 
 void ZMLoginThrottle::Failed()
@@ -154,7 +158,9 @@ void ZMLoginThrottle::load()
     m_iFailures = failures;
     const qint64 now = m_Clock();
     const qint64 longest = WaitAfter(failures);
-    if (endsAt - now > longest) {
+    // Compared with now + longest, which fits, rather than through a difference to a stored
+    // end that may lie at either end of the range.
+    if (endsAt > now + longest) {
         qWarning("The login throttle's state %s holds a wait of %lld ms, longer than %d failed "
                  "logins allow: %lld ms is kept",
                  qPrintable(m_sStateFile), static_cast<long long>(endsAt - now), failures,

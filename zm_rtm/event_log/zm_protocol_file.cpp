@@ -1,5 +1,6 @@
 #include "zm_rtm/event_log/zm_protocol_file.h"
 
+#include "core/base/zm_core_project_file_reader.h"
 #include "zm_common/zm_write_all.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 #include <fcntl.h>
@@ -154,6 +156,28 @@ QByteArray Encode(const pt::ptree& document)
     return QByteArray(xml.data(), static_cast<int>(xml.size())).toBase64();
 }
 
+ReadStatus ReadWhole(const QString& path, QByteArray& contents, QString& error)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 && errno == ENOENT)
+        return ReadStatus::Absent;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = QCoreApplication::translate("ZMProtocolSystem",
+                                            "The event log \"%1\" is not a regular file (%2): "
+                                            "it is not read.")
+                    .arg(path, fd < 0 ? systemError(errno) : QStringLiteral("a pipe or a folder"));
+        if (fd >= 0)
+            ::close(fd);
+        return ReadStatus::Refused;
+    }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    contents = file.readAll();
+    return ReadStatus::Read;
+}
+
 DecodeResult Decode(const QByteArray& contents, pt::ptree& document)
 {
     DecodeResult result;
@@ -171,17 +195,16 @@ DecodeResult Decode(const QByteArray& contents, pt::ptree& document)
         return result;
     }
     const QByteArray xml = QString::fromUtf8(beforeZero(*decoded)).toUtf8();
-    try {
-        std::istringstream stream(xml.toStdString());
-        pt::ptree parsed;
-        pt::read_xml(stream, parsed);
-        document.swap(parsed);
-        result.status = DecodeResult::Loaded;
-    } catch (const pt::xml_parser_error& error) {
-        result.error = loadError(true) + QString::fromStdString(error.message());
-    } catch (const std::exception&) {
-        result.error = loadError();
+    // Through the project file's defences: a log nested thousands deep would overflow the stack
+    // of a plain parse. A whole log of the most records is far shorter than the largest text.
+    pt::ptree parsed;
+    QString reason;
+    if (!ZMProjectFileReader::ParseXmlText(xml, parsed, std::numeric_limits<int>::max(), &reason)) {
+        result.error = loadError(true) + reason;
+        return result;
     }
+    document.swap(parsed);
+    result.status = DecodeResult::Loaded;
     return result;
 }
 

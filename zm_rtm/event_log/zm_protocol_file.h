@@ -61,6 +61,16 @@ struct DecodeResult
     Status status = Empty;
     QString error;
 };
+enum class ReadStatus
+{
+    Read,    // contents hold the whole file
+    Absent,  // no file at path
+    Refused, // something else than a regular file stands there; error says what
+};
+// Reads the whole file at path, opened without following a symbolic link and without waiting on
+// a pipe: a link, a pipe or a folder planted at the log's name is refused, never read through.
+ReadStatus ReadWhole(const QString& path, QByteArray& contents, QString& error);
+
 // Reads the file's contents into document.
 DecodeResult Decode(const QByteArray& contents, boost::property_tree::ptree& document);
 

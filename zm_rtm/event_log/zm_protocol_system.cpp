@@ -704,12 +704,19 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
     QList<ZMProtocolMessageItem> records;
     {
         std::lock_guard<std::mutex> lock(m_FileLock);
-        QFile file(m_sFileName);
-        if (m_sFileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+        if (m_sFileName.isEmpty())
             return;
-        const QByteArray contents = file.readAll();
-        file.close();
-        const zm_protocol_file::DecodeResult result = m_pDocument->Load(contents);
+        QByteArray contents;
+        QString refusal;
+        const zm_protocol_file::ReadStatus read =
+            zm_protocol_file::ReadWhole(m_sFileName, contents, refusal);
+        if (read == zm_protocol_file::ReadStatus::Absent)
+            return;
+        // What stands at the name instead of a log is set aside as a damaged log is.
+        const zm_protocol_file::DecodeResult result =
+            read == zm_protocol_file::ReadStatus::Read
+                ? m_pDocument->Load(contents)
+                : zm_protocol_file::DecodeResult{zm_protocol_file::DecodeResult::Damaged, refusal};
         if (result.status == zm_protocol_file::DecodeResult::Loaded) {
             records = m_pDocument->Records();
             m_iNextDocumentSerial = records.size();

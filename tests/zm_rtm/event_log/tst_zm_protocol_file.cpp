@@ -132,6 +132,11 @@ TEST(ProtocolFileText, DamagedContentsLeaveTheDocumentAsItWas)
     } cases[] = {
         {"!!not base64!!", "Error on loading protocol file."},
         {QByteArray("<ZM_SCADA><record").toBase64(), "Error on loading protocol file: "},
+        // Nested far deeper than a log is: a plain parse would overflow the stack.
+        {(QByteArray("<ZM_SCADA>") + QByteArray("<a>").repeated(10000) +
+          QByteArray("</a>").repeated(10000) + "</ZM_SCADA>")
+             .toBase64(),
+         "Error on loading protocol file: the text is nested deeper than 512 levels"},
     };
     for (const auto& c : cases) {
         const DecodeResult result = Decode(c.contents, document);

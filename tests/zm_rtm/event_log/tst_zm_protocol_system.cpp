@@ -19,7 +19,10 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -530,6 +533,44 @@ TEST_F(EventLogTest, ADamagedFileIsKeptAsideReportedOnceAndANewLogStarts)
     EXPECT_EQ(fileRecords().last().getMessage(), QStringLiteral("new"));
     EXPECT_EQ(QDir(harness.dir.path()).entryList({QStringLiteral("plant.zmptk.damaged-*")}).size(),
               1);
+}
+
+// A pipe, a folder or a link planted at the log's name is neither waited on nor read through:
+// it is told and set aside, and a new log starts.
+TEST_F(EventLogTest, WhatStandsAtTheLogsNameInsteadOfAFileIsRefusedWithoutWaiting)
+{
+    const QString elsewhere = harness.dir.filePath(QStringLiteral("elsewhere"));
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<?xml version=\"1.0\"?><ZM_SCADA/>").toBase64());
+    }
+    const struct
+    {
+        const char* name;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"fifo",
+         [&] { return ::mkfifo(QFile::encodeName(harness.LogFile()).constData(), 0600) == 0; }},
+        {"folder", [&] { return QDir().mkdir(harness.LogFile()); }},
+        {"symbolic link", [&] { return QFile::link(elsewhere, harness.LogFile()); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.plant()) << c.name;
+        harness.errors.clear();
+        open();
+        ASSERT_EQ(harness.errors.size(), 1) << c.name;
+        EXPECT_TRUE(harness.errors.first().startsWith(
+            QStringLiteral("The event log \"%1\" is not a regular file").arg(harness.LogFile())))
+            << harness.errors.first().toStdString();
+        // Set aside: at the name there is now nothing or the new log.
+        struct stat at;
+        EXPECT_TRUE(::lstat(QFile::encodeName(harness.LogFile()).constData(), &at) != 0 ||
+                    S_ISREG(at.st_mode))
+            << c.name;
+        ZMProtocolSystem::releaseInstance();
+        QFile::remove(harness.LogFile());
+    }
 }
 
 // The box once was modal: a station started with "/run" waited for someone to press OK before
