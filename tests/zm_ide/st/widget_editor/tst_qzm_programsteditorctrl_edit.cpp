@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Host
@@ -553,6 +555,20 @@ private slots:
         broken.close();
         ZMCodeTemlatesFrame empty(broken.fileName(), nullptr);
         QCOMPARE(empty.count(), 0);
+
+        // A file nested deeper than any templates document, and a pipe planted at the name,
+        // show no templates: neither takes the editor down nor waits for a writer.
+        QFile deep(dir.filePath("deep.st"));
+        QVERIFY(deep.open(QIODevice::WriteOnly));
+        deep.write("<templates>" + QByteArray("<a>").repeated(10000) +
+                   QByteArray("</a>").repeated(10000) + "</templates>");
+        deep.close();
+        ZMCodeTemlatesFrame deepFrame(deep.fileName(), nullptr);
+        QCOMPARE(deepFrame.count(), 0);
+        const QString pipe = dir.filePath("pipe.st");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        ZMCodeTemlatesFrame pipeFrame(pipe, nullptr);
+        QCOMPARE(pipeFrame.count(), 0);
     }
 
     void ctrlJOpensThePopupAndEscapeClosesIt()

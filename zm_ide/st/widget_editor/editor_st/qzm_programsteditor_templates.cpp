@@ -4,15 +4,14 @@
 
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
 
+#include "core/base/zm_core_project_file_reader.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
-
-#include <fstream>
 
 namespace {
 
@@ -49,9 +48,11 @@ void ZMCodeTemlatesFrame::LoadTemplates()
         return;
     namespace pt = boost::property_tree;
     try {
-        std::ifstream in(m_Path.toLocal8Bit().constData(), std::ios::binary);
+        // Through the reader's bounds: a file nested too deep, too long, or a pipe or a link at
+        // the templates' name shows no templates instead of taking the editor down or hanging it.
         pt::ptree document;
-        pt::read_xml(in, document);
+        if (!ZMProjectFileReader::ParseXmlFile(m_Path, document))
+            return;
         for (const auto& child : document.get_child("templates")) {
             if (child.first != "template")
                 continue;
