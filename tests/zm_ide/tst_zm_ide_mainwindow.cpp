@@ -474,6 +474,27 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
+    // Ctrl+S pressed at once after an edit, before the window's refresh has run, saves the
+    // edit: the shortcut meets the command's state of that moment, not of the last refresh.
+    void ctrlSAtOnceAfterAnEditSavesIt()
+    {
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+        QVERIFY(tree);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        tree->TreeView()->setFocus();
+        QVERIFY(!window->Ui()->actionSave->isEnabled());
+        const QModelIndex valve =
+            rowAt(tree->TreeView()->model(), {"Objects", "Pump station", "Variables", "Valve"});
+        QVERIFY(tree->Model()->setData(valve, "Gate", Qt::EditRole));
+        QVERIFY(window->Core()->IsModified());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!window->Core()->IsModified());
+        QVERIFY(zm_ide_test::projectXml(m_sProject).contains("title=\"Gate\""));
+        QVERIFY(window->DoExit(false));
+    }
+
     // A status message (a drop refusal) hides "Modified" and "CAPS" until it goes: the window's
     // own refresh used to show them again under the message, the two texts drawn over each other.
     void aStatusMessageIsNeverDrawnOverModified()
