@@ -12,6 +12,7 @@
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_ide/zm_x_keyboard_test_support.h"
 #include "zm_ide/editors/base/zm_abstract_editor.h"
+#include "zm_ide/editors/base/zm_editor_holder_widget.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -26,6 +27,8 @@
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
 #include <QDockWidget>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -492,6 +495,62 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!window->Core()->IsModified());
         QVERIFY(zm_ide_test::projectXml(m_sProject).contains("title=\"Gate\""));
+        QVERIFY(window->DoExit(false));
+    }
+
+    // On a screen's tab, Ctrl+Y pressed at once after Ctrl+Z redoes the step: taking a command
+    // disables them all until the editor's next refresh, which a key now runs first.
+    void ctrlYAtOnceAfterCtrlZRedoesOnAScreen()
+    {
+        auto window = makeWindow();
+        QVERIFY(open(*window, m_sProject));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        ZMCoreBaseElement* screen = nullptr;
+        for (ZMCoreBaseElement* element : projectElements(window->Core())) {
+            if (element->GetType() == ZMElementType::Screen)
+                screen = element;
+        }
+        QVERIFY(screen);
+        QCOMPARE(screen->GetChildren().size(), 1);
+        window->TabView()->OnWantEditElement(screen, nullptr);
+        ZMEditorHolderWidget* holder = window->TabView()->HolderOf(screen);
+        QVERIFY(holder);
+        // The canvas: the shown view whose scene holds the screen's item.
+        QGraphicsView* view = nullptr;
+        QTRY_VERIFY([&] {
+            for (QGraphicsView* shown : holder->findChildren<QGraphicsView*>()) {
+                if (shown->isVisible() && shown->scene() && !shown->scene()->items().isEmpty())
+                    view = shown;
+            }
+            return view != nullptr;
+        }());
+        QAction* undo = nullptr;
+        for (QAction* action : holder->findChildren<QAction*>()) {
+            if (action->text() == "Undo")
+                undo = action;
+        }
+        QVERIFY(undo);
+        for (QGraphicsItem* item : view->scene()->items()) {
+            if (item->flags() & QGraphicsItem::ItemIsSelectable)
+                item->setSelected(true);
+        }
+        view->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget());
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QVERIFY(seen->shown);
+        QCOMPARE(screen->GetChildren().size(), 0);
+        QTRY_VERIFY(undo->isEnabled());
+        // The box gave the focus back to no widget.
+        window->activateWindow();
+        view->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(screen->GetChildren().size(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(screen->GetChildren().size(), 0);
+        window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }
 
