@@ -27,6 +27,8 @@
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
 #include <QDockWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QLabel>
@@ -550,6 +552,39 @@ private slots:
         QCOMPARE(screen->GetChildren().size(), 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(screen->GetChildren().size(), 0);
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // The sheet emptied by closing a tab shows the selected row's element again once that row
+    // is clicked, though the click changes no selection.
+    void aClickOnTheSelectedRowShowsItAgainAfterATabClosed()
+    {
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+        QVERIFY(tree);
+        ZMTreeView* view = tree->TreeView();
+        const QModelIndex screen =
+            rowAt(view->model(), {"Objects", "Pump station", "Screens", "Overview"});
+        QVERIFY(screen.isValid());
+        view->scrollTo(screen);
+        const QPoint row = view->visualRect(screen).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        ZMCoreBaseElement* element = tree->Model()->Get(screen);
+        ZMElementPropertiesWidget* sheet = window->Properties();
+        QVERIFY(sheet->Handler() == element);
+        window->TabView()->OnWantEditElement(element, nullptr);
+        ZMEditorHolderWidget* holder = window->TabView()->HolderOf(element);
+        QVERIFY(holder);
+        QTabWidget* tabs = window->TabView()->TabWidget();
+        QWidget* close = tabs->tabBar()->tabButton(tabs->indexOf(holder), QTabBar::RightSide);
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!window->TabView()->HolderOf(element));
+        QVERIFY(sheet->Handler() != element);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        QVERIFY(sheet->Handler() == element);
+        QCOMPARE(sheet->CaptionText(), QString("Overview"));
         window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }
