@@ -304,6 +304,10 @@ private:
     {
         QTabBar* bar = tabWidget()->tabBar();
         const int index = m_Random.bounded(bar->count());
+        note(QStringLiteral("tab %1 of %2").arg(index).arg(bar->count()));
+        // With many tabs the bar scrolls: a hand clicks only one it shows.
+        if (!bar->rect().contains(bar->tabRect(index)))
+            return note(QStringLiteral("not shown whole"));
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
         QTRY_COMPARE_WITH_TIMEOUT(tabWidget()->currentIndex(), index, kBoundMs);
     }
@@ -404,7 +408,13 @@ private:
         QTest::mouseClick(tree->TreeView()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           rowOf(tree, element));
         ZMElementPropertiesWidget* sheet = m_pWindow->Properties();
-        QTRY_VERIFY_WITH_TIMEOUT(sheet->Handler() == element, kBoundMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            sheet->Handler() == element,
+            qPrintable(QStringLiteral("the sheet shows %1 (%2), the tree's current row is %3")
+                           .arg(sheet->CaptionText(),
+                                sheet->Handler() ? typeid(*sheet->Handler()).name() : "nothing",
+                                tree->TreeView()->currentIndex().data().toString())),
+            kBoundMs);
         ZMElementPropertiesModel* model = sheet->PropertiesModel();
         QModelIndex comment;
         for (int group = 0; group < model->rowCount() && !comment.isValid(); ++group) {
