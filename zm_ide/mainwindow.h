@@ -95,6 +95,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Refreshes the commands' states before a key is matched against their shortcuts.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void OnUpdateTimer();

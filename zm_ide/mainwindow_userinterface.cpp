@@ -278,6 +278,16 @@ void MainWindow::setUpdateTimer()
     connect(m_pUpdateTimer, &QTimer::timeout, this, &MainWindow::OnUpdateTimer);
     m_pUpdateTimer->start(kUpdateInterval);
     OnUpdateTimer();
+    // A shortcut pressed at once after an edit (Ctrl+S) would meet the state of the last refresh
+    // and be dropped; the keys that may be shortcuts, wherever the focus is, refresh it first.
+    qApp->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && m_pUpdateTimer)
+        OnUpdateTimer();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::killUpdateTimer()
@@ -287,6 +297,7 @@ void MainWindow::killUpdateTimer()
     m_pUpdateTimer->stop();
     delete m_pUpdateTimer;
     m_pUpdateTimer = nullptr;
+    qApp->removeEventFilter(this);
 }
 
 void MainWindow::connectCommands()

@@ -12,6 +12,7 @@
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_ide/zm_x_keyboard_test_support.h"
 #include "zm_ide/editors/base/zm_abstract_editor.h"
+#include "zm_ide/editors/base/zm_editor_holder_widget.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -26,6 +27,10 @@
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
 #include <QDockWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -471,6 +476,116 @@ private slots:
         window->Ui()->actionSave->trigger();
         QVERIFY(!window->Core()->IsModified());
         QCOMPARE(comparableXml(m_sProject), saved);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // Ctrl+S pressed at once after an edit, before the window's refresh has run, saves the
+    // edit: the shortcut meets the command's state of that moment, not of the last refresh.
+    void ctrlSAtOnceAfterAnEditSavesIt()
+    {
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+        QVERIFY(tree);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        tree->TreeView()->setFocus();
+        QVERIFY(!window->Ui()->actionSave->isEnabled());
+        const QModelIndex valve =
+            rowAt(tree->TreeView()->model(), {"Objects", "Pump station", "Variables", "Valve"});
+        QVERIFY(tree->Model()->setData(valve, "Gate", Qt::EditRole));
+        QVERIFY(window->Core()->IsModified());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!window->Core()->IsModified());
+        QVERIFY(zm_ide_test::projectXml(m_sProject).contains("title=\"Gate\""));
+        QVERIFY(window->DoExit(false));
+    }
+
+    // On a screen's tab, Ctrl+Y pressed at once after Ctrl+Z redoes the step: taking a command
+    // disables them all until the editor's next refresh, which a key now runs first.
+    void ctrlYAtOnceAfterCtrlZRedoesOnAScreen()
+    {
+        auto window = makeWindow();
+        QVERIFY(open(*window, m_sProject));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        ZMCoreBaseElement* screen = nullptr;
+        for (ZMCoreBaseElement* element : projectElements(window->Core())) {
+            if (element->GetType() == ZMElementType::Screen)
+                screen = element;
+        }
+        QVERIFY(screen);
+        QCOMPARE(screen->GetChildren().size(), 1);
+        window->TabView()->OnWantEditElement(screen, nullptr);
+        ZMEditorHolderWidget* holder = window->TabView()->HolderOf(screen);
+        QVERIFY(holder);
+        // The canvas: the shown view whose scene holds the screen's item.
+        QGraphicsView* view = nullptr;
+        QTRY_VERIFY([&] {
+            for (QGraphicsView* shown : holder->findChildren<QGraphicsView*>()) {
+                if (shown->isVisible() && shown->scene() && !shown->scene()->items().isEmpty())
+                    view = shown;
+            }
+            return view != nullptr;
+        }());
+        QAction* undo = nullptr;
+        for (QAction* action : holder->findChildren<QAction*>()) {
+            if (action->text() == "Undo")
+                undo = action;
+        }
+        QVERIFY(undo);
+        for (QGraphicsItem* item : view->scene()->items()) {
+            if (item->flags() & QGraphicsItem::ItemIsSelectable)
+                item->setSelected(true);
+        }
+        view->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget());
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QVERIFY(seen->shown);
+        QCOMPARE(screen->GetChildren().size(), 0);
+        QTRY_VERIFY(undo->isEnabled());
+        // The box gave the focus back to no widget.
+        window->activateWindow();
+        view->setFocus();
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(screen->GetChildren().size(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(screen->GetChildren().size(), 0);
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // The sheet emptied by closing a tab shows the selected row's element again once that row
+    // is clicked, though the click changes no selection.
+    void aClickOnTheSelectedRowShowsItAgainAfterATabClosed()
+    {
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+        QVERIFY(tree);
+        ZMTreeView* view = tree->TreeView();
+        const QModelIndex screen =
+            rowAt(view->model(), {"Objects", "Pump station", "Screens", "Overview"});
+        QVERIFY(screen.isValid());
+        view->scrollTo(screen);
+        const QPoint row = view->visualRect(screen).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        ZMCoreBaseElement* element = tree->Model()->Get(screen);
+        ZMElementPropertiesWidget* sheet = window->Properties();
+        QVERIFY(sheet->Handler() == element);
+        window->TabView()->OnWantEditElement(element, nullptr);
+        ZMEditorHolderWidget* holder = window->TabView()->HolderOf(element);
+        QVERIFY(holder);
+        QTabWidget* tabs = window->TabView()->TabWidget();
+        QWidget* close = tabs->tabBar()->tabButton(tabs->indexOf(holder), QTabBar::RightSide);
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!window->TabView()->HolderOf(element));
+        QVERIFY(sheet->Handler() != element);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+        QVERIFY(sheet->Handler() == element);
+        QCOMPARE(sheet->CaptionText(), QString("Overview"));
+        window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }
 

@@ -2,7 +2,8 @@
 // real main window: File > New lists "Empty project" and "Generator demo" and makes a project from
 // the chosen one; the empty project's export is refused until its administrator has a password
 // (no project starts with a known one) and then passes without a warning; every example the start
-// page lists is there, opens and exports without an error or a warning of its own making.
+// page lists is there, opens without a warning about the values it holds and exports without an
+// error or a warning of its own making.
 
 #include "zm_ide/mainwindow.h"
 
@@ -95,6 +96,28 @@ QStringList unexpectedWarnings(const QList<ZMExportFilterItem>& lines)
     QStringList warnings = linesOf(lines, ZMExportMessageCategory::Warning);
     warnings.removeAll(QStringLiteral("The password system is disabled."));
     return warnings;
+}
+
+// The warnings of a project's loading about the values it holds ("The element ...").
+QStringList& loadWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+QtMessageHandler& shownHandler()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// Keeps them and hands every message on to the handler it replaced.
+void keepLoadWarning(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith(QStringLiteral("The element ")))
+        loadWarnings() << text;
+    if (shownHandler())
+        shownHandler()(type, context, text);
 }
 
 } // namespace
@@ -223,7 +246,13 @@ private slots:
             QVERIFY(QFile::copy(example, copy));
             auto window = makeWindow();
             WaitCursor guard;
-            QVERIFY2(window->DoProjectOpen(copy, guard, false), qPrintable(copy));
+            loadWarnings().clear();
+            shownHandler() = qInstallMessageHandler(keepLoadWarning);
+            const bool opened = window->DoProjectOpen(copy, guard, false);
+            qInstallMessageHandler(shownHandler());
+            QVERIFY2(opened, qPrintable(copy));
+            // A value the example's writer stored outside its range is taken back on every open.
+            QVERIFY2(loadWarnings().isEmpty(), qPrintable(loadWarnings().join('\n')));
             const QList<ZMExportFilterItem> lines = exportLines(*window);
             QVERIFY2(errorsOf(lines).isEmpty(), qPrintable(errorsOf(lines).join('\n')));
             QVERIFY2(unexpectedWarnings(lines).isEmpty(),

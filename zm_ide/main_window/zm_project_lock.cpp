@@ -82,9 +82,13 @@ int openLockFile(const QByteArray& name, int* error)
 {
     constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     int fd = ::open(name.constData(), O_RDWR | O_CREAT | kFlags, 0644);
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(name.constData(), O_RDONLY | kFlags);
     *error = errno;
+    if (fd < 0 && *error == EACCES) {
+        fd = ::open(name.constData(), O_RDONLY | kFlags);
+        // No lock file to share: the folder's refusal to make one is the reason.
+        if (fd < 0 && errno != ENOENT)
+            *error = errno;
+    }
     return fd;
 }
 

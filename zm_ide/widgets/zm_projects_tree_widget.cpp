@@ -279,7 +279,11 @@ void ZMProjectsTreeWidget::followPress(const QEvent* event)
         m_PendingSheet = QPersistentModelIndex();
     } else if (!press && mouse->button() == Qt::LeftButton && m_bLeftHeld) {
         m_bLeftHeld = false;
-        const QModelIndex pending = std::exchange(m_PendingSheet, QPersistentModelIndex());
+        QModelIndex pending = std::exchange(m_PendingSheet, QPersistentModelIndex());
+        // A click on the row already selected shows it again: the sheet may have been emptied
+        // meanwhile (a tab closed), and no selection change would fill it.
+        if (!pending.isValid())
+            pending = m_PressIndex;
         if (pending.isValid() && m_pTreeView->selectionModel()->isSelected(pending))
             showProperties(pending);
     }

@@ -231,7 +231,8 @@ ChildElements_sp_t pumpStation()
     ZMDriverModbusTCPSettings& tcp = driver->GetSettings();
     tcp.setModbusType(0);
     tcp.setDeviceID(1);
-    tcp.setPollSycle(500);
+    // A place in the driver's list of poll cycles: 0.5 s.
+    tcp.setPollSycle(2);
     tcp.setIPAddress1(QStringLiteral("127.0.0.1"));
     tcp.setPort1(kSimulatorPort);
     tcp.setIPAddress2(QStringLiteral("127.0.0.1"));

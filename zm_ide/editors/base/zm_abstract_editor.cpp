@@ -3,6 +3,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_config_container.h"
 
+#include <QEvent>
 #include <QTimer>
 
 ZMAbstractEditor::ZMAbstractEditor(ZMCoreBaseElement* element, QWidget* parent)
@@ -57,6 +58,15 @@ void ZMAbstractEditor::ReleaseAll()
 {
     m_bReleased = true;
     KillTimer();
+}
+
+bool ZMAbstractEditor::event(QEvent* event)
+{
+    // A command taken disables every command until the next refresh, 200 ms on: without this a
+    // second Ctrl+Z, or Ctrl+Y, pressed within them would be dropped.
+    if (event->type() == QEvent::ShortcutOverride && m_pTimer)
+        OnUpdateTimer();
+    return QWidget::event(event);
 }
 
 void ZMAbstractEditor::SetTimer()

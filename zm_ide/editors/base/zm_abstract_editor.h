@@ -82,6 +82,8 @@ signals:
     void onSetFBDDebugMode(Zm::bool_t on);
 
 protected:
+    // A key that may be a shortcut of the editor's commands refreshes their states first.
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
