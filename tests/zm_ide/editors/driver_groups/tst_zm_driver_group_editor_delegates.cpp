@@ -144,9 +144,22 @@ private slots:
         Project p;
         p.fill(p.rw, T::Read_Write_Driver_Tag, QStringLiteral("T"), 1);
         auto& settings = static_cast<ZMCoreDriverRWTagElement*>(p.rw->Get(0))->GetSettings();
-        using S = ZMDriverRWTagSettings;
-        void (S::*const words[])(int) = {&S::setW0, &S::setW1, &S::setW2, &S::setW3};
-        (settings.*words[column - 1])(stored);
+        // A switch, not a table of member pointers: GCC's optimised sanitizer build takes such a
+        // table's entries for uninitialised.
+        switch (column) {
+        case 1:
+            settings.setW0(stored);
+            break;
+        case 2:
+            settings.setW1(stored);
+            break;
+        case 3:
+            settings.setW2(stored);
+            break;
+        default:
+            settings.setW3(stored);
+            break;
+        }
         ZMDriverTableGroupModel* m = Project::model(p.rw);
         auto* delegate = static_cast<QStyledItemDelegate*>(p.rw->GetDelegate());
         QWidget parent;
