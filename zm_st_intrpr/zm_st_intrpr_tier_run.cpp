@@ -549,31 +549,6 @@ refLoadPush : {
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_ON();
 }
-// An operator of a whole number and a literal into A0, as the integer steps compute it: of a
-// variable read through a reference (whose slot holds the whole number of the reference's
-// type), or of the whole number the operation before left in A0.
-#define ZM_ST_TIER_WHOLE_END(code, a)                                                              \
-    do {                                                                                           \
-        Zm::int64_t result = 0;                                                                    \
-        if (!WholeOperation<code>(a, t->y.integer, result, t->x.type, t->resultType))              \
-            goto handOver;                                                                         \
-        registers_[0] = static_cast<double>(result);                                               \
-        registerTypes_[0] = static_cast<char>(WholeStepType<code>(t->resultType));                 \
-        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
-        ZM_ST_ON();                                                                                \
-    } while (false)
-#define ZM_ST_TIER_WHOLE_RUN(code)                                                                 \
-    wholeRef_##code:                                                                               \
-    {                                                                                              \
-        const Zm::int64_t at = base[t->x.slot];                                                    \
-        if (at == kTierNoReference)                                                                \
-            goto handOver;                                                                         \
-        ZM_ST_TIER_WHOLE_END(code, slots[at]);                                                     \
-    }                                                                                              \
-    wholeA0_##code : ZM_ST_TIER_WHOLE_END(code, static_cast<Zm::int64_t>(registers_[0]));
-    ZM_ST_TIER_WHOLE_ALL(ZM_ST_TIER_WHOLE_RUN)
-#undef ZM_ST_TIER_WHOLE_RUN
-#undef ZM_ST_TIER_WHOLE_END
 refStore : {
     const Zm::int64_t at = base[t->x.slot];
     if (at == kTierNoReference)
@@ -1439,6 +1414,31 @@ exec:
         goto handOver;
     ZM_ST_COUNT_INSTRUCTION();
     ZM_ST_ON();
+// An operator of a whole number and a literal into A0, as the integer steps compute it: of a
+// variable read through a reference (whose slot holds the whole number of the reference's
+// type), or of the whole number the operation before left in A0.
+#define ZM_ST_TIER_WHOLE_END(code, a)                                                              \
+    do {                                                                                           \
+        Zm::int64_t result = 0;                                                                    \
+        if (!WholeOperation<code>(a, t->y.integer, result, t->x.type, t->resultType))              \
+            goto handOver;                                                                         \
+        registers_[0] = static_cast<double>(result);                                               \
+        registerTypes_[0] = static_cast<char>(WholeStepType<code>(t->resultType));                 \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        ZM_ST_ON();                                                                                \
+    } while (false)
+#define ZM_ST_TIER_WHOLE_RUN(code)                                                                 \
+    wholeRef_##code:                                                                               \
+    {                                                                                              \
+        const Zm::int64_t at = base[t->x.slot];                                                    \
+        if (at == kTierNoReference)                                                                \
+            goto handOver;                                                                         \
+        ZM_ST_TIER_WHOLE_END(code, slots[at]);                                                     \
+    }                                                                                              \
+    wholeA0_##code : ZM_ST_TIER_WHOLE_END(code, static_cast<Zm::int64_t>(registers_[0]));
+    ZM_ST_TIER_WHOLE_ALL(ZM_ST_TIER_WHOLE_RUN)
+#undef ZM_ST_TIER_WHOLE_RUN
+#undef ZM_ST_TIER_WHOLE_END
 handOver:
     // The numbers handed to the call ahead so far go onto the stack, the last in A0, as the
     // execution form has pushed them.
