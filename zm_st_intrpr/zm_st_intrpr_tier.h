@@ -170,6 +170,12 @@ enum TierHandler : Zm::uint16_t
     kTierAddressOnHand,
     kTierCallReferences,
     kTierCallReferencesQuiet,
+    // An operator of kTierWholeCodes of a whole number and a literal into A0, as the integer
+    // steps compute it (FuseTierWholeA0): of a variable read through a reference, the read and
+    // the operator as one operation; and of A0 where the operation before it left a whole
+    // number of a known type there.
+    kTierWholeFirst,
+    kTierWholeLast = kTierWholeFirst + 9 * 2 - 1,
     // An integer step: an operator of IsWholeCode of a slot or a literal each, with each of the
     // ends above.
     kTierIntegerFirst,
@@ -273,6 +279,26 @@ static_assert(kTierCarriedLast == TierCarriedHandler(kTierFusedLast) &&
 static_assert(kTierFusedFirst % 2 == kTierChainedXFirst % 2 &&
                   kTierFusedFirst % 2 == kTierChainedYFirst % 2,
               "the ends of all fused pairs alternate alike");
+
+// The operators of a whole number and a literal into A0 (kTierWholeFirst), in the handlers'
+// order (ZM_ST_TIER_WHOLE_ALL): none of them can fail.
+inline constexpr Zm::uint8_t kTierWholeCodes[] = {kOpAdd,  kOpSub,  kOpMul,  kOpBOr, kOpBXor,
+                                                  kOpBAnd, kOpAddU, kOpSubU, kOpMulU};
+#define ZM_ST_TIER_WHOLE_ALL(F)                                                                    \
+    F(kOpAdd) F(kOpSub) F(kOpMul) F(kOpBOr) F(kOpBXor) F(kOpBAnd) F(kOpAddU) F(kOpSubU) F(kOpMulU)
+inline constexpr int kTierWholeCount = sizeof kTierWholeCodes;
+static_assert(kTierWholeLast - kTierWholeFirst + 1 == kTierWholeCount * 2,
+              "a handler for each operator, through a reference and of A0");
+
+inline constexpr int TierWholeHandler(int code, bool throughReference)
+{
+    return kTierWholeFirst + code * 2 + (throughReference ? 0 : 1);
+}
+
+inline constexpr bool IsTierWhole(int entry)
+{
+    return entry >= kTierWholeFirst && entry <= kTierWholeLast;
+}
 
 // The forms of an all-UDINT pair's steps, in the handlers' order (ZM_ST_TIER_UNSIGNED_ALL): an
 // operator, and whether its y is a literal. Slots of UDINT hold whole numbers of 0 to 2^32 - 1,

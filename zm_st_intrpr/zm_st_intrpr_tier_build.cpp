@@ -721,6 +721,72 @@ void FuseTierReferences(Tier& tier)
     }
 }
 
+// The index in kTierWholeCodes of an operator of A0 and a literal into A0 alone (MOV #A0 $PUSH
+// MOV y #A0 op $POP #A0) that the integer steps compute for an x of the type given, with its
+// literal as the steps read it; -1 for any other.
+int TierWholeCodeOf(TierOp& t, Zm::uint8_t xType)
+{
+    const double literal = t.y.number.value;
+    const auto literalType = static_cast<Zm::uint8_t>(t.y.number.type);
+    if (t.entry != kTierBinary || t.x.kind != kSrcRegister || t.x.reg != 0 ||
+        t.y.kind != kSrcNumber || t.reg != 0 || t.to >= 0 || t.push || t.test ||
+        t.branch != kNoBranch || !Var::IsIntegral(literalType) ||
+        !(literal >= -2147483648.0 && literal <= 4294967295.0) ||
+        literal != static_cast<double>(static_cast<Zm::int64_t>(literal)))
+        return -1;
+    const Zm::uint8_t resultType = WholeOperationType(t.code, xType, literalType);
+    const Zm::uint8_t step = WholeStepCode(t.code, resultType);
+    const auto* const end = std::end(kTierWholeCodes);
+    const auto* const found = std::find(std::begin(kTierWholeCodes), end, step);
+    if (resultType == 0 || found == end)
+        return -1;
+    t.y.integer = static_cast<Zm::int64_t>(literal);
+    t.resultType = resultType;
+    t.valueType = WholeStepTypeOf(step, resultType);
+    return static_cast<int>(found - std::begin(kTierWholeCodes));
+}
+
+// Operators of a whole number in A0 and a literal, each the only way on from an operation that
+// leaves a whole number of a known type in A0, as the compiler writes `(x * 3 + 1) AND 65535`
+// of a reference x: the first, behind the read through the reference, runs with it as one
+// operation, the others each on A0 as it stands, without the value stack or the operators'
+// general code. A read through a reference that names nothing still hands over before it.
+void FuseTierWholeA0(Tier& tier)
+{
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);
+    // The type of the whole number each operation leaves in A0, 0 where it is not known.
+    std::vector<Zm::uint8_t> wholeAfter(tier.ops.size(), 0);
+    for (std::size_t k = 1; k < tier.ops.size(); ++k) {
+        TierOp& t = tier.ops[k];
+        const Zm::int32_t before = leadingInto[k];
+        if (before <= 0 || t.entry != kTierBinary)
+            continue;
+        TierOp& read = tier.ops[static_cast<std::size_t>(before)];
+        const bool readsReference =
+            read.entry == kTierRefLoad && read.reg == 0 && Var::IsIntegral(read.x.type);
+        const Zm::uint8_t xType = readsReference ? read.x.type : wholeAfter[before];
+        const int code = xType != 0 ? TierWholeCodeOf(t, xType) : -1;
+        if (code < 0)
+            continue;
+        wholeAfter[k] = t.valueType;
+        t.x = TierSource();
+        t.x.kind = kSrcRegister;
+        t.x.type = xType;
+        if (!readsReference) {
+            t.entry = static_cast<Zm::uint16_t>(TierWholeHandler(code, false));
+            continue;
+        }
+        read.entry = static_cast<Zm::uint16_t>(TierWholeHandler(code, true));
+        read.code = t.code;
+        read.y = t.y;
+        read.resultType = t.resultType;
+        read.valueType = t.valueType;
+        read.count = static_cast<Zm::uint8_t>(read.count + t.count);
+        read.next = t.next;
+        read.nextOp = t.nextOp;
+    }
+}
+
 // An all-UDINT pair stored, with no jump behind it, whose A0 the all-UDINT pairs behind it
 // write again before anything reads it: into their temporaries, then one stored. None of them
 // can fail or take a pass of the budget, so that no hand-over comes between.
@@ -868,9 +934,11 @@ void FuseTierReferenceCalls(Tier& tier)
         // A read through a reference the call binds cannot fail.
         const TierOp& entry = *call.calleeEntryOp;
         const bool readsBound =
-            (entry.entry == kTierRefLoad || entry.entry == kTierRefLoadPush) && entry.reg == 0 &&
-            std::any_of(binds.begin(), binds.end(),
-                        [&](const TierOp* bind) { return bind->x.slot == entry.x.slot; });
+            (entry.entry == kTierRefLoad || entry.entry == kTierRefLoadPush ||
+             (IsTierWhole(entry.entry) && (entry.entry - kTierWholeFirst) % 2 == 0)) &&
+            entry.reg == 0 && std::any_of(binds.begin(), binds.end(), [&](const TierOp* bind) {
+                return bind->x.slot == entry.x.slot;
+            });
         call.entry =
             readsBound || WritesA0Ahead(&entry) ? kTierCallReferencesQuiet : kTierCallReferences;
     }
@@ -1269,6 +1337,7 @@ void CZM_STInterpretator_Code::BuildTier()
     FuseTierRealPairs(*tier);
     FuseTierReturns(*tier, unitOf);
     FuseTierReferences(*tier);
+    FuseTierWholeA0(*tier);
     FuseTierReferenceCalls(*tier);
     LeaveTierA0(*tier);
     LayTierCalls(*tier);

@@ -262,6 +262,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #define ZM_ST_TIER_UNSIGNED_LABEL(...)                                                             \
     &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, temp), &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, store), \
         &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, quiet),
+#define ZM_ST_TIER_WHOLE_LABEL(code) &&wholeRef_##code, &&wholeA0_##code,
 #define ZM_ST_TIER_CARRIED_LABEL(first, second, ySlot) &&carried_##first##_##second##_##ySlot,
 #define ZM_ST_TIER_CHAINED_X_LABEL(first, second, ySlot)                                           \
     &&chainedX_##first##_##second##_##ySlot##_temp, &&chainedX_##first##_##second##_##ySlot##_store,
@@ -281,6 +282,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&forStepUpOneKeptQuiet, &&address, &&addressOn, &&bind, &&refLoad, &&refStore,
         &&bindPop, &&addressPush, &&addressOnPush, &&refLoadPush, &&addressHand, &&addressOnHand,
         &&callReferences, &&callReferencesQuiet,
+        ZM_ST_TIER_WHOLE_ALL(ZM_ST_TIER_WHOLE_LABEL)
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
         ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL) ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_LABEL)
         ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_LABEL)
@@ -299,6 +301,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #undef ZM_ST_TIER_CHAINED_Y_LABEL
 #undef ZM_ST_TIER_CHAINED_X_LABEL
 #undef ZM_ST_TIER_CARRIED_LABEL
+#undef ZM_ST_TIER_WHOLE_LABEL
 #undef ZM_ST_TIER_REAL_PAIR_LABEL
 #undef ZM_ST_TIER_UNSIGNED_LABEL
 #undef ZM_ST_TIER_FUSED_LABEL
@@ -1411,6 +1414,31 @@ exec:
         goto handOver;
     ZM_ST_COUNT_INSTRUCTION();
     ZM_ST_ON();
+// An operator of a whole number and a literal into A0, as the integer steps compute it: of a
+// variable read through a reference (whose slot holds the whole number of the reference's
+// type), or of the whole number the operation before left in A0.
+#define ZM_ST_TIER_WHOLE_END(code, a)                                                              \
+    do {                                                                                           \
+        Zm::int64_t result = 0;                                                                    \
+        if (!WholeOperation<code>(a, t->y.integer, result, t->x.type, t->resultType))              \
+            goto handOver;                                                                         \
+        registers_[0] = static_cast<double>(result);                                               \
+        registerTypes_[0] = static_cast<char>(WholeStepType<code>(t->resultType));                 \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        ZM_ST_ON();                                                                                \
+    } while (false)
+#define ZM_ST_TIER_WHOLE_RUN(code)                                                                 \
+    wholeRef_##code:                                                                               \
+    {                                                                                              \
+        const Zm::int64_t at = base[t->x.slot];                                                    \
+        if (at == kTierNoReference)                                                                \
+            goto handOver;                                                                         \
+        ZM_ST_TIER_WHOLE_END(code, slots[at]);                                                     \
+    }                                                                                              \
+    wholeA0_##code : ZM_ST_TIER_WHOLE_END(code, static_cast<Zm::int64_t>(registers_[0]));
+    ZM_ST_TIER_WHOLE_ALL(ZM_ST_TIER_WHOLE_RUN)
+#undef ZM_ST_TIER_WHOLE_RUN
+#undef ZM_ST_TIER_WHOLE_END
 handOver:
     // The numbers handed to the call ahead so far go onto the stack, the last in A0, as the
     // execution form has pushed them.

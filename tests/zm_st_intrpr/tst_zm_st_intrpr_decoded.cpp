@@ -1102,6 +1102,7 @@ TEST(StInterpreterDecoded, ReferencesRunAlike)
         "F: x V DINT 7 p VR DINT 0 BODY: MOV $POP #A0 MOVA @a #A0 MOVA #A0 @p MOV ^p #A0 RET",
         "F: s V STRING 0 p VR DINT 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV 4 #A0 MOV #A0 ^p "
         "MOV @s #A0 MOV ^p #A0 ADD 1 #A0 MOV #A0 ^p RET",
+        "F: p VR DINT 0 BODY: MOV ^p #A0 MOV #A0 $PUSH MOV 3 #A0 MUL $POP #A0 RET",
     };
     for (const QByteArray& f : functions) {
         const QByteArray program =
@@ -1126,6 +1127,9 @@ TEST(StInterpreterDecoded, ReferencesRunAlike)
          "MOVA @a #A0 MOV #A0 $PUSH MOVA @r #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
         {"F: p VR LREAL 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV ^p #A0 ADD 0.5 #A0 MOV #A0 ^p RET",
          "MOVA @a #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
+        {"F: p VR DINT 0 BODY: MOV $POP #A0 MOVA #A0 @p MOV ^p #A0 MOV #A0 $PUSH MOV 3 #A0 "
+         "MUL $POP #A0 MOV #A0 $PUSH MOV 5 #A0 SUB $POP #A0 MOV #A0 ^p RET",
+         "MOVA @a #A0 MOV #A0 $PUSH CAL F MOV #A0 @r"},
     };
     for (const auto& c : handed) {
         const QByteArray program = Program(declarations, c.body, c.functions);
@@ -1133,6 +1137,44 @@ TEST(StInterpreterDecoded, ReferencesRunAlike)
         ASSERT_EQ(reference.InitInterpretator(program.toStdString()), 0u) << program.constData();
         TestHost host;
         ExpectStoppedAlike(program, 1000, reference.Execute(&host));
+    }
+}
+
+TEST(StInterpreterDecoded, OperatorsOfReferencesAndLiteralsRunAlike)
+{
+    // A variable read through a reference and taken on by operators with literals, one after
+    // the other on A0: references of the integer types, values that wrap in DINT and UDINT and
+    // in the narrow types they are stored back into, literals at the ends of the range, chains
+    // into a store through the reference, into a variable, into a comparison, pushed, and taken
+    // by a division whose signedness follows the type of the chain's value; real literals
+    // between, whose values no whole number holds.
+    const char* const types[] = {"DINT", "SINT", "INT", "UINT", "UDINT", "USINT"};
+    const char* const bodies[] = {
+        "x := (x * 3 + 1) AND 65535; RESULT := x;",
+        "x := (x - 7) * 2147483647 XOR 4294967295; RESULT := x OR 6;",
+        "RESULT := (x + 2147483647) * 2 OR 1 AND 255;",
+        "x := x * 1000003 - 5; RESULT := x - 4294967295;",
+        "IF x * 3 + 1 > 20 THEN x := 0; END_IF; RESULT := x XOR 4294967295 AND 7;",
+        "RESULT := Add2(x + 1, x * 2);",
+        "RESULT := (x - 10) / y + (x * 3 - 1) / y;",
+        "x := x * 1.5 + 1 - 3; RESULT := x + 0.5 * 3;",
+    };
+    for (const char* type : types) {
+        for (const char* body : bodies) {
+            const QByteArray source =
+                QByteArray("FUNCTION Add2 : DINT VAR_ARG a : DINT; b : DINT; END_VAR\n"
+                           "RESULT := a + b; END_FUNCTION\n"
+                           "FUNCTION Bump : DINT VAR_REF x : ") +
+                type + "; END_VAR VAR y : UINT := 3; END_VAR\n" + body +
+                " END_FUNCTION\n"
+                "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT v : " +
+                type +
+                "; r : DINT; END_VAR VAR i : DINT; END_VAR\n"
+                "v := n; r := 0; FOR i := 1 TO 4 DO r := r + Bump(v) * 10; END_FOR; END_PROGRAM\n";
+            const QByteArray code = CompiledOrFail(source);
+            for (double input : {-3.0, 0.0, 200.0, 2147483000.0})
+                ExpectAlike(code, {{"N", input}});
+        }
     }
 }
 
