@@ -48,7 +48,14 @@ constexpr int kDefaultSteps = 6;
 // What one fault and its recovery may add to a station's event log: the loss and the return of
 // the device or station, of each value read from it, and of the archive.
 constexpr int kRecordsPerStep = 12;
-// B's resident memory may grow this much over its size after the first step.
+// B's resident memory may grow this much over its size after the first step. Under
+// AddressSanitizer the stations hold freed memory in its quarantine (up to 256 MB) and their
+// shadow grows with it, so the bound says nothing there; its leak check stands in.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsMeasurable = false;
+#else
+constexpr bool kMemoryIsMeasurable = true;
+#endif
 constexpr long kRssGrowthKb = 64 * 1024;
 
 QCoreApplication& application()
@@ -401,7 +408,9 @@ TEST_F(TwoStationsSoak, FaultsOfADayLeaveNoBadValueWrittenNoFloodAndNoTimeGoingB
     std::printf("station B's resident memory: %ld kB after warm-up, %ld kB after %u steps\n",
                 warmRss, rss, steps);
     EXPECT_GT(warmRss, 0);
-    EXPECT_LE(rss, warmRss + kRssGrowthKb);
+    if (kMemoryIsMeasurable) {
+        EXPECT_LE(rss, warmRss + kRssGrowthKb);
+    }
     // The day over and every source back: each trouble B told has its end told too (B is never
     // killed, so none of its troubles ends unheard), and its operator's notices are gone.
     const QString deviceAt = QStringLiteral("127.0.0.1:%1)").arg(devicePort);
