@@ -172,6 +172,16 @@ ReadStatus ReadWhole(const QString& path, QByteArray& contents, QString& error)
             ::close(fd);
         return ReadStatus::Refused;
     }
+    if (info.st_size > kMaxFileBytes) {
+        ::close(fd);
+        error = QCoreApplication::translate("ZMProtocolSystem",
+                                            "The event log \"%1\" is %2 bytes long, more than "
+                                            "the %3 a log may take: it is not read.")
+                    .arg(path)
+                    .arg(qint64(info.st_size))
+                    .arg(kMaxFileBytes);
+        return ReadStatus::Refused;
+    }
     QFile file;
     file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     contents = file.readAll();

@@ -65,10 +65,14 @@ enum class ReadStatus
 {
     Read,    // contents hold the whole file
     Absent,  // no file at path
-    Refused, // something else than a regular file stands there; error says what
+    Refused, // something else than a regular file, or a longer one, stands there; error says what
 };
+// The longest log file read: far beyond a log of the most records, and below what one buffer
+// holds, so a file grown or planted past it is set aside instead of taking the station's memory.
+constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // Reads the whole file at path, opened without following a symbolic link and without waiting on
-// a pipe: a link, a pipe or a folder planted at the log's name is refused, never read through.
+// a pipe: a link, a pipe or a folder planted at the log's name is refused, never read through,
+// and so is a file longer than kMaxFileBytes, before anything of it is read.
 ReadStatus ReadWhole(const QString& path, QByteArray& contents, QString& error);
 
 // Reads the file's contents into document.

@@ -573,6 +573,28 @@ TEST_F(EventLogTest, WhatStandsAtTheLogsNameInsteadOfAFileIsRefusedWithoutWaitin
     }
 }
 
+// A log file longer than any log of the most records (grown by hand, or planted) is set aside
+// without being read into memory; a sparse file stands in for one that long.
+TEST_F(EventLogTest, ALogFileLongerThanAnyLogIsSetAsideUnread)
+{
+    {
+        QFile file(harness.LogFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<?xml version=\"1.0\"?><ZM_SCADA/>").toBase64());
+        ASSERT_TRUE(file.resize((qint64(1) << 30) + 1));
+    }
+    harness.errors.clear();
+    open();
+    ASSERT_EQ(harness.errors.size(), 1);
+    EXPECT_EQ(harness.errors.first(),
+              QStringLiteral("The event log \"%1\" is 1073741825 bytes long, more than the "
+                             "1073741824 a log may take: it is not read.")
+                  .arg(harness.LogFile()))
+        << harness.errors.first().toStdString();
+    EXPECT_EQ(QDir(harness.dir.path()).entryList({QStringLiteral("plant.zmptk.damaged-*")}).size(),
+              1);
+}
+
 // The box once was modal: a station started with "/run" waited for someone to press OK before
 // it started the project. Opening the log returns with the notice still on screen.
 TEST_F(EventLogTest, ADamagedFileAtStartIsANoticeThatDoesNotWait)
