@@ -6,8 +6,14 @@
 
 #include "tests/core/base/zm_core_template_files_test_support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTextCodec>
+
+#include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -101,6 +107,26 @@ TEST_F(DimensionsContainerTest, MissingFileIsReportedAndGivesAnEmptyList)
     EXPECT_EQ(dimensions->GetTranslate("bar"), "Not found");
     EXPECT_EQ(m_lReports, QStringList("Error opening file \"" + templatesFixture("missing") +
                                       "/dimensions.zmvalues\"!"));
+}
+
+// A pipe or a folder planted at the data file's name is not waited on or read: it is reported as
+// a file that cannot be opened, and the list stays empty.
+TEST_F(DimensionsContainerTest, APipeOrAFolderAtTheFilesNameIsReportedWithoutWaiting)
+{
+    for (const char* kind : {"pipe", "folder"}) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("dimensions.zmvalues"));
+        ASSERT_TRUE(std::string(kind) == "pipe"
+                        ? ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0
+                        : QDir().mkdir(file))
+            << kind;
+        ZMCoreDimensionsContainer::releaseInstance();
+        m_lReports.clear();
+        ZMCoreProgramFiles::SetTemplatesDirPath(dir.path());
+        const ZMCoreDimensionsContainer* dimensions = ZMCoreDimensionsContainer::instance();
+        EXPECT_TRUE(dimensions->GetList().isEmpty()) << kind;
+        EXPECT_EQ(m_lReports, QStringList("Error opening file \"" + file + "\"!")) << kind;
+    }
 }
 
 TEST_F(DimensionsContainerTest, ShippedFileLoadsWithDistinctUnits)
