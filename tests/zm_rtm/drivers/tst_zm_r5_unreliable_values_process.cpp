@@ -74,43 +74,16 @@ public:
     // An input holding register of the Modbus TCP device on port.
     ZMCoreBaseElement* modbusInput(int port, const QString& name, long id)
     {
-        auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
-            m_Tree.Add(m_Tree.Add(m_pSources, T::Net_RS_Protocols), T::Modbus, "PLC"));
-        ZMDriverModbusTCPSettings& s = driver->GetSettings();
-        // Both connections of the pair to the one device, so that its loss leaves no other.
-        s.setIPAddress1(QStringLiteral("127.0.0.1"));
-        s.setPort1(port);
-        s.setIPAddress2(QStringLiteral("127.0.0.1"));
-        s.setPort2(port);
-        s.setPollSycle(0); // 0.1 s
-        auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
-            m_Tree.Add(driver, T::Modbus_Register, name, id));
-        reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
-        reg->GetSettings().setRegisterAddress(kHoldingRegister);
-        reg->GetSettings().setDirection(0);
-        reg->GetSettings().setFormat(0);
-        return reg;
+        return zm_test::AddModbusRegister(m_Tree, m_pSources, port, name, id, kHoldingRegister, 0);
     }
 
     // The variable "Computed" of id, which the ST program "PlusOne" (compiled code) computes as
     // input + 1.
     ZMCoreVariableElement* plusOne(ZMCoreBaseElement* input, long id, const QByteArray& code)
     {
-        auto* program = dynamic_cast<ZMCoreProgramSTElement*>(
-            m_Tree.Add(m_Tree.Add(m_pArm, T::Programs), T::Program_ST, QStringLiteral("PlusOne")));
-        program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(code));
-        auto programVariable = [&](const char* name, CZMDirection direction) {
-            auto* made = dynamic_cast<ZMCoreProgramSTElement_Variable*>(
-                m_Tree.Add(program, T::Program_ST_Variable, QString::fromLatin1(name)));
-            made->GetSettings().setVariableName(QString::fromLatin1(name));
-            made->GetSettings().setVariableText(QString::fromLatin1(name) + " : INT;");
-            made->GetSettings().setDirection(direction);
-            return made;
-        };
-        zm_test::LinkIn(programVariable("a", tdIN), input);
         ZMCoreVariableElement* computed =
             variable(QStringLiteral("Computed"), id, QStringLiteral("0"));
-        zm_test::LinkIn(computed, programVariable("c", tdOUT));
+        zm_test::AddPlusOneProgram(m_Tree, m_pArm, input, computed, code);
         return computed;
     }
 

@@ -12,7 +12,9 @@
 // of a check that fails shows all a station said, not only what came since the last check.
 
 #include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_free_port.h"
 #include "tests/zm_rtm/zm_runtime_project_test_support.h"
@@ -107,6 +109,53 @@ inline ZMCoreDriverRWTagElement* AddR5Tag(RuntimeProjectTree& tree, ZMCoreDriver
     tag->GetSettings().setDirection(direction);
     tag->GetSettings().setFormat(2);
     return tag;
+}
+
+// A holding register of the Modbus TCP device on port, read (direction 0) or written (1), as a
+// 16-bit word polled every 0.1 s. Both connections of the driver's pair go to the one device, so
+// that its loss leaves no other.
+inline ZMCoreDriverModbusRegisterElement* AddModbusRegister(RuntimeProjectTree& tree,
+                                                            ZMCoreBaseElement* sources, int port,
+                                                            const QString& name, long id,
+                                                            int address, int direction)
+{
+    auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
+        tree.Add(tree.Add(sources, ZMElementType::Net_RS_Protocols), ZMElementType::Modbus, "PLC"));
+    ZMDriverModbusTCPSettings& s = driver->GetSettings();
+    s.setIPAddress1(QStringLiteral("127.0.0.1"));
+    s.setPort1(port);
+    s.setIPAddress2(QStringLiteral("127.0.0.1"));
+    s.setPort2(port);
+    s.setPollSycle(0); // 0.1 s
+    auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
+        tree.Add(driver, ZMElementType::Modbus_Register, name, id));
+    reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+    reg->GetSettings().setRegisterAddress(address);
+    reg->GetSettings().setDirection(direction);
+    reg->GetSettings().setFormat(0);
+    return reg;
+}
+
+// The ST program "PlusOne" (compiled code, INT "a" in and "c" out) below the workstation, which
+// computes computed as input + 1.
+inline void AddPlusOneProgram(RuntimeProjectTree& tree, ZMCoreBaseElement* arm,
+                              ZMCoreBaseElement* input, ZMCoreVariableElement* computed,
+                              const QByteArray& code)
+{
+    auto* program = dynamic_cast<ZMCoreProgramSTElement*>(
+        tree.Add(tree.Add(arm, ZMElementType::Programs), ZMElementType::Program_ST,
+                 QStringLiteral("PlusOne")));
+    program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(code));
+    auto programVariable = [&](const char* name, CZMDirection direction) {
+        auto* made = dynamic_cast<ZMCoreProgramSTElement_Variable*>(
+            tree.Add(program, ZMElementType::Program_ST_Variable, QString::fromLatin1(name)));
+        made->GetSettings().setVariableName(QString::fromLatin1(name));
+        made->GetSettings().setVariableText(QString::fromLatin1(name) + " : INT;");
+        made->GetSettings().setDirection(direction);
+        return made;
+    };
+    LinkIn(programVariable("a", tdIN), input);
+    LinkIn(computed, programVariable("c", tdOUT));
 }
 
 // --- A station's event log.
