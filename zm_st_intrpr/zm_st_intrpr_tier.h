@@ -176,6 +176,10 @@ enum TierHandler : Zm::uint16_t
     // number of a known type there.
     kTierWholeFirst,
     kTierWholeLast = kTierWholeFirst + 9 * 2 - 1,
+    // Such an operator of A0 with the store of its value through a reference behind it, as one
+    // operation (FuseTierWholeStores).
+    kTierWholeStoreFirst,
+    kTierWholeStoreLast = kTierWholeStoreFirst + 9 - 1,
     // An integer step: an operator of IsWholeCode of a slot or a literal each, with each of the
     // ends above.
     kTierIntegerFirst,
@@ -289,6 +293,8 @@ inline constexpr Zm::uint8_t kTierWholeCodes[] = {kOpAdd,  kOpSub,  kOpMul,  kOp
 inline constexpr int kTierWholeCount = sizeof kTierWholeCodes;
 static_assert(kTierWholeLast - kTierWholeFirst + 1 == kTierWholeCount * 2,
               "a handler for each operator, through a reference and of A0");
+static_assert(kTierWholeStoreLast - kTierWholeStoreFirst + 1 == kTierWholeCount,
+              "a handler for each operator with a store through a reference");
 
 inline constexpr int TierWholeHandler(int code, bool throughReference)
 {

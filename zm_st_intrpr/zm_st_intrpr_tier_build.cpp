@@ -787,6 +787,31 @@ void FuseTierWholeA0(Tier& tier)
     }
 }
 
+// An operator of A0 and a literal (FuseTierWholeA0) whose value is stored through a reference
+// into an integer variable just behind it, which nothing else leads into: the two as one
+// operation, as `x := (x * 3 + 1) AND 65535` of a reference x ends.
+void FuseTierWholeStores(Tier& tier)
+{
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);
+    const auto size = static_cast<Zm::int32_t>(tier.ops.size());
+    for (Zm::int32_t k = 1; k < size; ++k) {
+        TierOp& t = tier.ops[static_cast<std::size_t>(k)];
+        const int whole = t.entry - kTierWholeFirst;
+        if (!IsTierWhole(t.entry) || whole % 2 == 0 || t.next <= 0 || t.next >= size ||
+            leadingInto[t.next] != k)
+            continue;
+        const TierOp& store = tier.ops[static_cast<std::size_t>(t.next)];
+        if (store.entry != kTierRefStore || store.reg != 0 || !Var::IsIntegral(store.x.type))
+            continue;
+        t.entry = static_cast<Zm::uint16_t>(kTierWholeStoreFirst + whole / 2);
+        t.x.slot = store.x.slot;
+        t.toType = store.x.type;
+        t.count = static_cast<Zm::uint8_t>(t.count + store.count);
+        t.next = store.next;
+        t.nextOp = store.nextOp;
+    }
+}
+
 // An all-UDINT pair stored, with no jump behind it, whose A0 the all-UDINT pairs behind it
 // write again before anything reads it: into their temporaries, then one stored. None of them
 // can fail or take a pass of the budget, so that no hand-over comes between.
@@ -1338,6 +1363,7 @@ void CZM_STInterpretator_Code::BuildTier()
     FuseTierReturns(*tier, unitOf);
     FuseTierReferences(*tier);
     FuseTierWholeA0(*tier);
+    FuseTierWholeStores(*tier);
     FuseTierReferenceCalls(*tier);
     LeaveTierA0(*tier);
     LayTierCalls(*tier);

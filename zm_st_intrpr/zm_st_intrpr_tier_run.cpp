@@ -263,6 +263,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
     &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, temp), &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, store), \
         &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, quiet),
 #define ZM_ST_TIER_WHOLE_LABEL(code) &&wholeRef_##code, &&wholeA0_##code,
+#define ZM_ST_TIER_WHOLE_STORE_LABEL(code) &&wholeStore_##code,
 #define ZM_ST_TIER_CARRIED_LABEL(first, second, ySlot) &&carried_##first##_##second##_##ySlot,
 #define ZM_ST_TIER_CHAINED_X_LABEL(first, second, ySlot)                                           \
     &&chainedX_##first##_##second##_##ySlot##_temp, &&chainedX_##first##_##second##_##ySlot##_store,
@@ -283,6 +284,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&bindPop, &&addressPush, &&addressOnPush, &&refLoadPush, &&addressHand, &&addressOnHand,
         &&callReferences, &&callReferencesQuiet,
         ZM_ST_TIER_WHOLE_ALL(ZM_ST_TIER_WHOLE_LABEL)
+        ZM_ST_TIER_WHOLE_ALL(ZM_ST_TIER_WHOLE_STORE_LABEL)
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
         ZM_ST_TIER_REAL_ALL(ZM_ST_TIER_REAL_LABEL) ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_FUSED_LABEL)
         ZM_ST_TIER_UNSIGNED_ALL(ZM_ST_TIER_UNSIGNED_LABEL)
@@ -302,6 +304,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #undef ZM_ST_TIER_CHAINED_X_LABEL
 #undef ZM_ST_TIER_CARRIED_LABEL
 #undef ZM_ST_TIER_WHOLE_LABEL
+#undef ZM_ST_TIER_WHOLE_STORE_LABEL
 #undef ZM_ST_TIER_REAL_PAIR_LABEL
 #undef ZM_ST_TIER_UNSIGNED_LABEL
 #undef ZM_ST_TIER_FUSED_LABEL
@@ -1437,6 +1440,28 @@ exec:
     }                                                                                              \
     wholeA0_##code : ZM_ST_TIER_WHOLE_END(code, static_cast<Zm::int64_t>(registers_[0]));
     ZM_ST_TIER_WHOLE_ALL(ZM_ST_TIER_WHOLE_RUN)
+// Such an operator of A0 and the store of its value through a reference: a reference that
+// names nothing hands over before the operator, which the execution form then runs again.
+#define ZM_ST_TIER_WHOLE_STORE_RUN(code)                                                           \
+    wholeStore_##code:                                                                             \
+    {                                                                                              \
+        const Zm::int64_t at = base[t->x.slot];                                                    \
+        if (at == kTierNoReference)                                                                \
+            goto handOver;                                                                         \
+        Zm::int64_t result = 0;                                                                    \
+        if (!WholeOperation<code>(static_cast<Zm::int64_t>(registers_[0]), t->y.integer, result,   \
+                                  t->x.type, t->resultType))                                       \
+            goto handOver;                                                                         \
+        const char type = static_cast<char>(WholeStepType<code>(t->resultType));                   \
+        registers_[0] = static_cast<double>(result);                                               \
+        registerTypes_[0] = type;                                                                  \
+        slots[at] = TierConverted(t->toType, registers_[0], type, true);                           \
+        written[at] |= kTierWrittenThrough;                                                        \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        ZM_ST_ON();                                                                                \
+    }
+    ZM_ST_TIER_WHOLE_ALL(ZM_ST_TIER_WHOLE_STORE_RUN)
+#undef ZM_ST_TIER_WHOLE_STORE_RUN
 #undef ZM_ST_TIER_WHOLE_RUN
 #undef ZM_ST_TIER_WHOLE_END
 handOver:

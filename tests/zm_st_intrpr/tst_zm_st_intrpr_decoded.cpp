@@ -1158,6 +1158,9 @@ TEST(StInterpreterDecoded, OperatorsOfReferencesAndLiteralsRunAlike)
         "RESULT := Add2(x + 1, x * 2);",
         "RESULT := (x - 10) / y + (x * 3 - 1) / y;",
         "x := x * 1.5 + 1 - 3; RESULT := x + 0.5 * 3;",
+        "x := (x + 100) * 65537 OR 1; RESULT := x;",
+        "x := (x - 1) * 3 - 2147483647; x := x + 5 XOR 4294967295; RESULT := x;",
+        "x := x * 7 + 4294967295 AND 4294967295; RESULT := x / y;",
     };
     for (const char* type : types) {
         for (const char* body : bodies) {
@@ -1176,6 +1179,17 @@ TEST(StInterpreterDecoded, OperatorsOfReferencesAndLiteralsRunAlike)
                 ExpectAlike(code, {{"N", input}});
         }
     }
+    // Operators on A0 of a variable read through a bound reference, stored through one that
+    // names nothing.
+    const QByteArray program =
+        Program("a VO DINT 5 r VO DINT 0", "MOVA @a #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+                "F: p VR DINT 0 q VR DINT 0 BODY: MOV $POP #A0 MOVA #A0 @q MOV ^q #A0 "
+                "MOV #A0 $PUSH MOV 3 #A0 MUL $POP #A0 MOV #A0 $PUSH MOV 5 #A0 ADD $POP #A0 "
+                "MOV #A0 ^p RET");
+    Observed reference(Form::kWordByWord);
+    ASSERT_EQ(reference.InitInterpretator(program.toStdString()), 0u) << program.constData();
+    TestHost host;
+    ExpectStoppedAlike(program, 1000, reference.Execute(&host));
 }
 
 TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
