@@ -300,6 +300,16 @@ QList<pid_t> defunctChildren()
     return pids;
 }
 
+// "pid name" of each child not collected yet, for a failure's message.
+QByteArray defunctNames()
+{
+    QByteArray names;
+    for (const Child& child : childrenOfThisProcess())
+        if (child.state == 'Z')
+            names += QByteArray::number(child.pid) + ' ' + child.name + "; ";
+    return names.isEmpty() ? QByteArray("none") : names;
+}
+
 // Answers the next question box with the button that reads answer, and keeps the box's text.
 // The watch lives as long as owner, and ends once it has answered.
 struct Question
@@ -596,7 +606,10 @@ private slots:
         // However it ends, it is collected.
         ending.dismiss();
         QCOMPARE(::kill(refused, SIGKILL), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(defunctChildren().isEmpty(), 30000);
+        // A killed process stays a zombie until its last thread has left the kernel, which on a
+        // loaded machine can take as long as a start; the IDE looks every half second meanwhile.
+        QTRY_VERIFY2_WITH_TIMEOUT(defunctChildren().isEmpty(), defunctNames().constData(),
+                                  kRuntimeWaitMs);
         QCOMPARE(::kill(refused, 0), -1);
         window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
