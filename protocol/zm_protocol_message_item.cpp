@@ -1,5 +1,7 @@
 #include "protocol/zm_protocol_message_item.h"
 
+#include "zm_common/zm_text_characters.h"
+
 #include <boost/property_tree/ptree.hpp>
 
 #include <string>
@@ -27,15 +29,27 @@ QString text(const pt::ptree& record, const char* path)
     return QString::fromStdString(record.get<std::string>(path, std::string()));
 }
 
+QString bounded(const QString& text)
+{
+    const int keep = Zm::QCharsOfCharacters(text, ZMProtocolMessageItem::kMaxTextChars);
+    return keep == text.size() ? text : text.left(keep) + QStringLiteral("...");
+}
+
 } // namespace
 
 ZMProtocolMessageItem::ZMProtocolMessageItem(const int& value, const QString& category,
                                              const QString& message, const QString& user,
                                              const QDateTime& time, const QString& sender,
                                              const QString& confirmationTime)
-    : m_iValue(value), m_Time(time), m_sCategory(category), m_sMessage(message), m_sUser(user),
-      m_sSender(sender), m_sConfirmationTime(confirmationTime)
+    : m_iValue(value), m_Time(time), m_sCategory(bounded(category)), m_sMessage(bounded(message)),
+      m_sUser(bounded(user)), m_sSender(bounded(sender)),
+      m_sConfirmationTime(bounded(confirmationTime))
 {
+}
+
+void ZMProtocolMessageItem::setConfirmationTime(const QString& text)
+{
+    m_sConfirmationTime = bounded(text);
 }
 
 void ZMProtocolMessageItem::Save(pt::ptree& node) const

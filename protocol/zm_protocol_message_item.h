@@ -19,8 +19,14 @@ class ZMProtocolMessageItem
 public:
     // The text form of record times in the event-log file and the event-log widget.
     static constexpr char kTimeFormat[] = "dd.MM.yyyy hh:mm:ss:zzz";
+    // Each text of a record is cut to this many characters, "..." marking the cut: twice the
+    // longest text a settings row stores, so a message of the longest dictionary row with its
+    // value put in stays whole, while a record from a damaged log cannot stall the table that
+    // shows it. A cut text read back is cut the same way, so a record survives a rewrite as is.
+    static constexpr int kMaxTextChars = 8192;
 
     ZMProtocolMessageItem() = default;
+    // Each text cut to kMaxTextChars characters.
     ZMProtocolMessageItem(const int& value, const QString& category, const QString& message,
                           const QString& user, const QDateTime& time, const QString& sender,
                           const QString& confirmationTime);
@@ -32,7 +38,8 @@ public:
     QString getUser() const { return m_sUser; }
     QString getSender() const { return m_sSender; }
     QString getConfirmationTime() const { return m_sConfirmationTime; }
-    void setConfirmationTime(const QString& text) { m_sConfirmationTime = text; }
+    // text cut to kMaxTextChars characters.
+    void setConfirmationTime(const QString& text);
 
     // Appends a "record" child to node carrying the seven fields as attributes, in the order
     // value, datetime, category, message, user, sender, conf_datetime.

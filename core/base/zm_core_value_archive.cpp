@@ -3,6 +3,7 @@
 #include "core/base/zm_core_value_archive_spill.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_protected_password.h"
+#include "zm_common/zm_text_characters.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,15 +240,7 @@ int ZMCoreValueArchive::SizeLimit(Zm::uint32_t sizeIndex)
 
 QString ZMCoreValueArchive::CutElementName(const QString& name)
 {
-    int length = 0;
-    int characters = 0;
-    while (length < name.size() && characters < kNameLength) {
-        const bool pair = name.at(length).isHighSurrogate() && length + 1 < name.size() &&
-                          name.at(length + 1).isLowSurrogate();
-        length += pair ? 2 : 1;
-        ++characters;
-    }
-    return length == name.size() ? name : name.left(length);
+    return Zm::LeftCharacters(name, kNameLength);
 }
 
 QString ZMCoreValueArchive::CsvField(const QString& text)

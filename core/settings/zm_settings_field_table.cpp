@@ -3,10 +3,12 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_loading_file.h"
 #include "zm_common/zm_protected_password.h"
+#include "zm_common/zm_text_characters.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <mutex>
 
@@ -137,17 +139,12 @@ std::size_t TextBytesOf(std::string_view text, std::size_t longest)
 
 std::size_t CutText(QString& text, std::size_t longest)
 {
-    std::size_t characters = 0;
-    int cutAt = -1;
-    for (int at = 0; at < text.size(); ++at) {
-        if (at > 0 && text.at(at).isLowSurrogate() && text.at(at - 1).isHighSurrogate())
-            continue;
-        if (characters++ == longest)
-            cutAt = at;
-    }
-    if (cutAt < 0)
+    const int keep = Zm::QCharsOfCharacters(
+        text, static_cast<int>(std::min<std::size_t>(longest, static_cast<std::size_t>(INT_MAX))));
+    if (keep == text.size())
         return 0;
-    text.truncate(cutAt);
+    const auto characters = static_cast<std::size_t>(Zm::CharacterCount(text));
+    text.truncate(keep);
     return characters;
 }
 

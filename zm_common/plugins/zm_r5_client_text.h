@@ -10,6 +10,8 @@
 //
 // Header-only: the plug-in links no runtime library. Thread: any. Errors: none.
 
+#include "zm_common/zm_text_characters.h"
+
 #include <QString>
 
 #include <string>
@@ -27,13 +29,10 @@ inline QString CleanClientText(QString text, int maxChars = -1)
         if (c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter)
             c = QLatin1Char('?');
     }
-    if (maxChars < 0 || text.size() <= maxChars)
+    if (maxChars < 0)
         return text;
-    int cut = maxChars;
-    // A character beyond the first plane is two QChars: it goes whole or not at all.
-    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
-        --cut;
-    return text.left(cut) + QStringLiteral("...");
+    const int keep = Zm::QCharsOfCharacters(text, maxChars);
+    return keep == text.size() ? text : text.left(keep) + QStringLiteral("...");
 }
 
 // A user name as the frame holds it (UTF-8).

@@ -484,6 +484,7 @@ bool ZMProtocolSystem::SaveAcknowledge(int index, QString text)
 
 bool ZMProtocolSystem::AcknowledgeRecord(Zm::int64_t serial, const QString& text)
 {
+    QString kept;
     {
         std::lock_guard<std::mutex> lock(m_ListLock);
         const Zm::int64_t index = serial - (m_iNextListSerial - m_list.size());
@@ -493,14 +494,16 @@ bool ZMProtocolSystem::AcknowledgeRecord(Zm::int64_t serial, const QString& text
         if (!record.getConfirmationTime().isEmpty() || text.isEmpty())
             return false;
         record.setConfirmationTime(text);
+        // The file keeps what the list shows: the text as the record bounds it.
+        kept = record.getConfirmationTime();
     }
     DoUpdateModel();
     std::lock_guard<std::mutex> lock(m_FileLock);
     const Zm::int64_t position = serial - (m_iNextDocumentSerial - m_pDocument->RecordCount());
     if (serial >= m_iNextDocumentSerial) {
         // Still on its way to the document: it takes the confirmation when it arrives.
-        m_mPendingConfirmations.insert(serial, text);
-    } else if (position >= 0 && m_pDocument->SetConfirmation(static_cast<int>(position), text)) {
+        m_mPendingConfirmations.insert(serial, kept);
+    } else if (position >= 0 && m_pDocument->SetConfirmation(static_cast<int>(position), kept)) {
         ++m_iChangeCount;
     }
     return true;

@@ -120,6 +120,33 @@ TEST(ProtocolFileText, ReadingBackGivesTheSameRecordsAndKeepsOtherNodes)
     EXPECT_EQ(xmlOf(document), xml);
 }
 
+// A damaged or planted log may hold a record text of any length: each is cut, so the table that
+// shows it stays quick; what the station wrote itself is cut the same way and reads back as is.
+TEST(ProtocolFileText, EveryTextOfARecordIsCutToItsBound)
+{
+    const QByteArray clef("\xF0\x9D\x84\x9E"); // two QChars, one character
+    const QByteArray xml = QByteArray(kDeclaration) + "<ZM_SCADA><record value=\"1\" message=\"" +
+                           QByteArray(100000, 'm') + "\" sender=\"" + QByteArray(8191, 's') + clef +
+                           "tail\" user=\"" + QByteArray(8192, 'u') + "\" conf_datetime=\"" +
+                           QByteArray(8193, 'c') + "\"/></ZM_SCADA>";
+    pt::ptree document;
+    ASSERT_EQ(Decode(xml.toBase64(), document).status, DecodeResult::Loaded);
+    const ZMProtocolMessageItem read = Records(document).value(0);
+    EXPECT_EQ(read.getMessage(), QString(8192, 'm') + "...");
+    EXPECT_EQ(read.getSender(), QString(8191, 's') + QString::fromUtf8(clef) + "...");
+    EXPECT_EQ(read.getUser(), QString(8192, 'u'));
+    EXPECT_EQ(read.getConfirmationTime(), QString(8192, 'c') + "...");
+
+    ZMProtocolMessageItem written(7, QString(9000, 'k'), QString(20000, 'w'), {}, {}, {}, {});
+    written.setConfirmationTime(QString(9000, 'a'));
+    EXPECT_EQ(written.getCategory(), QString(8192, 'k') + "...");
+    EXPECT_EQ(written.getMessage(), QString(8192, 'w') + "...");
+    EXPECT_EQ(written.getConfirmationTime(), QString(8192, 'a') + "...");
+    pt::ptree rewritten;
+    written.Save(Root(rewritten));
+    EXPECT_EQ(Records(rewritten).value(0), written);
+}
+
 TEST(ProtocolFileText, DamagedContentsLeaveTheDocumentAsItWas)
 {
     pt::ptree document;
