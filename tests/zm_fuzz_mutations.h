@@ -31,6 +31,12 @@ inline quint32 fuzzSeed()
     return ok ? seed : 20261230u;
 }
 
+// How a failing case is made again: the seed to set, the case's number and its mutations.
+inline std::string fuzzTrace(quint32 seed, int index, const std::string& what)
+{
+    return "ZM_FUZZ_SEED=" + std::to_string(seed) + " case " + std::to_string(index) + ": " + what;
+}
+
 class ZMFileMutator
 {
 public:

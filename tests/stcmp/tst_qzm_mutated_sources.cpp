@@ -40,8 +40,7 @@ TEST(MutatedSources, EveryDamagedSourceCompilesOrIsRefusedWithItsErrors)
     for (int i = 0; i < cases; ++i) {
         std::string what;
         const QByteArray source = mutator.Mutate(seeds[i % 2], what);
-        const std::string trace =
-            "ZM_FUZZ_SEED=" + std::to_string(seed) + " case " + std::to_string(i) + ": " + what;
+        const std::string trace = fuzzTrace(seed, i, what);
         QElapsedTimer timer;
         timer.start();
         const CompileResult result = CompileIn(folder.path(), source, {"-r", "-e"});

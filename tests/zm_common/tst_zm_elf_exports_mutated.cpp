@@ -82,8 +82,7 @@ TEST(ElfExportsMutated, EveryDamagedCopyOfAPluginStatesNothingOrADescriptorWithi
         std::string what;
         const QByteArray bytes =
             i % 3 == 0 ? mutator.Mutate(seed, what) : withExtremeField(seed, random, what);
-        const std::string trace = "ZM_FUZZ_SEED=" + std::to_string(generatorSeed) + " case " +
-                                  std::to_string(i) + ": " + what;
+        const std::string trace = fuzzTrace(generatorSeed, i, what);
         {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

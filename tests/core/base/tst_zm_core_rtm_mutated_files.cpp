@@ -66,8 +66,7 @@ TEST(RuntimeMutatedFiles, EveryDamagedCopyIsRefusedWithItsFileNamedOrLoadsWithin
         const bool damageXml = i % 8 != 7;
         QByteArray text = damageXml ? mutator.Mutate(from, what).toBase64()
                                     : mutator.Mutate(from.toBase64(), what);
-        const std::string trace = "ZM_FUZZ_SEED=" + std::to_string(seed) + " case " +
-                                  std::to_string(i) + (damageXml ? " xml: " : " base64: ") + what;
+        const std::string trace = fuzzTrace(seed, i, (damageXml ? "xml: " : "base64: ") + what);
         {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -61,8 +61,7 @@ TEST(ValueArchiveSpillMutated, EveryDamagedCopyGivesOnlySamplesThatWereWritten)
     for (int i = 0; i < cases; ++i) {
         std::string what;
         const QByteArray bytes = mutator.Mutate(seed, what);
-        const std::string trace = "ZM_FUZZ_SEED=" + std::to_string(generatorSeed) + " case " +
-                                  std::to_string(i) + ": " + what;
+        const std::string trace = fuzzTrace(generatorSeed, i, what);
         {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

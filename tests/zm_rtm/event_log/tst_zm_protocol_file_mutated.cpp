@@ -53,8 +53,7 @@ TEST(ProtocolFileMutated, EveryDamagedCopyIsRefusedWithAReasonOrLoads)
         const bool damageXml = i % 4 != 3;
         const QByteArray contents =
             damageXml ? mutator.Mutate(xml, what).toBase64() : mutator.Mutate(xml.toBase64(), what);
-        const std::string trace = "ZM_FUZZ_SEED=" + std::to_string(seed) + " case " +
-                                  std::to_string(i) + (damageXml ? " xml: " : " base64: ") + what;
+        const std::string trace = fuzzTrace(seed, i, (damageXml ? "xml: " : "base64: ") + what);
         pt::ptree document;
         document.put("kept", "yes");
         QElapsedTimer timer;
