@@ -106,19 +106,10 @@ struct View
 };
 
 // The runtime's screen: elements of the real factory, their runtime items in the view.
-struct RuntimeScreen
+struct RuntimeScreen : zm_bench::ScreenWithVariables
 {
-    RuntimeScreen()
+    RuntimeScreen() : ScreenWithVariables("bench_zm_busy_screen", kVariables)
     {
-        screen = std::make_unique<ZMCoreScreenElement>(nullptr, T::Screen,
-                                                       ZMIDCountContainer::instance()->GetID(),
-                                                       QStringLiteral("S"), false, -1, QString());
-        for (int i = 0; i < kVariables; ++i) {
-            variables.push_back(dynamic_cast<IZMCoreDatableElement*>(
-                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Channel, 0,
-                                                                 QString())));
-            owners.emplace_back(dynamic_cast<ZMCoreBaseElement*>(variables.back()));
-        }
         for (int i = 0; i < kItems; ++i) {
             ZMCoreBaseElement* element = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
                 screen.get(), T::Screen_Graphics_Item, kHeadingAndValue, QString());
@@ -160,25 +151,12 @@ struct RuntimeScreen
             texts[i]->SetGraphicsElement(nullptr);
             delete items[i];
         }
-        screen.reset();
-        owners.clear();
-        ZMCoreDateTimeKeeper::releaseInstance();
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
     }
     // Every variable takes a new value (so every value text changes).
-    void advance(long cycle)
-    {
-        for (int i = 0; i < kVariables; ++i)
-            variables[static_cast<std::size_t>(i)]->setData(
-                CZMData(dtLREAL, zmdtValue, double((cycle + i) % 10) + 0.5), true, false, true);
-    }
+    void advance(long cycle) { ScreenWithVariables::advance(cycle, 0.5); }
     void read() { screen->ExecuteThreadRead(nullptr); }
 
     View view;
-    std::unique_ptr<ZMCoreScreenElement> screen;
-    std::vector<IZMCoreDatableElement*> variables;
-    std::vector<std::unique_ptr<ZMCoreBaseElement>> owners;
     std::vector<ZMScreenSettingsGraphicsItemElement<ZMTextSettings_HeadingAndValue>*> texts;
     std::vector<QGraphicsItem*> items;
 };

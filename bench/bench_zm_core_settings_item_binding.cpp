@@ -17,6 +17,7 @@
 #include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "bench/zm_bench_screen_items.h"
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
@@ -38,15 +39,6 @@ using T = ZMElementType;
 constexpr int kItems = 1000;
 constexpr int kVariables = 10;
 constexpr double kPeriodNs = 200e6;
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "bench_zm_core_settings_item_binding";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // Ten colours by key 0 to 9, the table's default for anything else.
 const std::array<QColor, 10>& tableColours()
@@ -111,20 +103,10 @@ public:
 };
 
 // The screen, its items and the variables they follow.
-struct Screen
+struct Screen : zm_bench::ScreenWithVariables
 {
-    Screen()
+    Screen() : ScreenWithVariables("bench_zm_core_settings_item_binding", kVariables)
     {
-        application();
-        screen = std::make_unique<ZMCoreScreenElement>(nullptr, T::Screen,
-                                                       ZMIDCountContainer::instance()->GetID(),
-                                                       QStringLiteral("S"), false, -1, QString());
-        for (int i = 0; i < kVariables; ++i) {
-            variables.push_back(dynamic_cast<IZMCoreDatableElement*>(
-                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, T::Channel, 0,
-                                                                 QString())));
-            owners.emplace_back(dynamic_cast<ZMCoreBaseElement*>(variables.back()));
-        }
         const QString table = tableText();
         const QString comparison = comparisonText();
         for (int i = 0; i < kItems; ++i) {
@@ -160,20 +142,9 @@ struct Screen
             dynamic_cast<ZMScreenBaseGraphicsItemElement*>(child.data())
                 ->SetGraphicsElement(nullptr);
         items.clear();
-        screen.reset();
-        owners.clear();
-        ZMCoreDateTimeKeeper::releaseInstance();
-        ZMCoreIDContainer::releaseInstance();
-        ZMIDCountContainer::releaseInstance();
     }
     // Every variable takes a new value 0 to 9 (so every linked field changes).
-    void advance()
-    {
-        ++cycle;
-        for (int i = 0; i < kVariables; ++i)
-            variables[static_cast<std::size_t>(i)]->setData(
-                CZMData(dtLREAL, zmdtValue, double((cycle + i) % 10)), true, false, true);
-    }
+    void advance() { ScreenWithVariables::advance(++cycle, 0.0); }
     // What the GUI thread does between two cycles: the queued repaint requests run.
     static void serveGui()
     {
@@ -189,9 +160,6 @@ struct Screen
     }
 
     long cycle = 0;
-    std::unique_ptr<ZMCoreScreenElement> screen;
-    std::vector<IZMCoreDatableElement*> variables;
-    std::vector<std::unique_ptr<ZMCoreBaseElement>> owners;
     std::vector<ZMScreenSettingsGraphicsItemElement<ZMTextSettings_HeadingAndValue>*> texts;
     std::vector<ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>*> rects;
     std::vector<std::unique_ptr<CountingItem>> items;

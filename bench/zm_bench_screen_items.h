@@ -3,8 +3,12 @@
 // What the benchmarks of the runtime's screen items share: a screen of elements of the real
 // element factory with their runtime items, laid out on a grid, and the application they need.
 
+#include "core/base/zm_core_date_time_keeper.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_screen_element.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 
 #include <QApplication>
@@ -66,5 +70,47 @@ inline QApplication& Application(const char* name)
     static QApplication* app = new QApplication(argc, argv);
     return *app;
 }
+
+// A screen element and the variables (channels) its items follow, made once the application is;
+// items are the derived benchmark's, which takes them off the screen in its own destructor.
+struct ScreenWithVariables
+{
+    ScreenWithVariables(const char* applicationName, int variableCount)
+    {
+        Application(applicationName);
+        screen = std::make_unique<ZMCoreScreenElement>(nullptr, ZMElementType::Screen,
+                                                       ZMIDCountContainer::instance()->GetID(),
+                                                       QStringLiteral("S"), false, -1, QString());
+        for (int i = 0; i < variableCount; ++i) {
+            variables.push_back(dynamic_cast<IZMCoreDatableElement*>(
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(nullptr, ZMElementType::Channel, 0,
+                                                                 QString())));
+            owners.emplace_back(dynamic_cast<ZMCoreBaseElement*>(variables.back()));
+        }
+    }
+    ~ScreenWithVariables()
+    {
+        screen.reset();
+        owners.clear();
+        ZMCoreDateTimeKeeper::releaseInstance();
+        ZMCoreIDContainer::releaseInstance();
+        ZMIDCountContainer::releaseInstance();
+    }
+    ScreenWithVariables(const ScreenWithVariables&) = delete;
+    ScreenWithVariables& operator=(const ScreenWithVariables&) = delete;
+
+    // Variable i takes (cycle + i) % 10 + offset, so every linked field changes each cycle.
+    void advance(long cycle, double offset)
+    {
+        for (std::size_t i = 0; i < variables.size(); ++i)
+            variables[i]->setData(
+                CZMData(dtLREAL, zmdtValue, double((cycle + long(i)) % 10) + offset), true, false,
+                true);
+    }
+
+    std::unique_ptr<ZMCoreScreenElement> screen;
+    std::vector<IZMCoreDatableElement*> variables;
+    std::vector<std::unique_ptr<ZMCoreBaseElement>> owners;
+};
 
 } // namespace zm_bench
