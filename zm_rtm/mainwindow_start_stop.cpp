@@ -461,7 +461,7 @@ void MainWindow::DoProjectRun(const QStringList& options)
         return;
     static const char* const kKnown[] = {"/project", "/full_screen", "/run", "/hide_menu"};
     const auto report = [this](const QString& text) {
-        zm_rtm::ShowInformation(this, tr("Error"), text);
+        zm_rtm::ReportStartOption(text, m_iStartBoxMs, this);
     };
     QSet<QString> seen;
     // A repeated option is reported and passed over; true when it was new.

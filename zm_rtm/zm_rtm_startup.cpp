@@ -223,6 +223,18 @@ void RefuseStart(const StartReport& report, const QString& reason, const QString
     RunMessageBox(request);
 }
 
+void ReportStartOption(const QString& text, int unattendedBoxMs, QWidget* parent)
+{
+    writeError(QObject::tr("zm_rtm: the command line: %1").arg(text));
+    MessageBoxRequest request;
+    request.parent = parent;
+    request.icon = QMessageBox::Information;
+    request.title = QObject::tr("Error");
+    request.text = text;
+    request.closeAfterMs = unattendedBoxMs;
+    RunMessageBox(request);
+}
+
 StartArguments ScanArguments(const QStringList& arguments, const QString& handOverPath)
 {
     StartArguments result;

@@ -86,6 +86,11 @@ int UnattendedBoxMs();
 void RefuseStart(const StartReport& report, const QString& reason, const QString& title,
                  const QString& text, QWidget* parent = nullptr);
 
+// Tells what is wrong with the command line's options: "zm_rtm: the command line: <text>" on
+// standard error, and a box with text that closes itself after unattendedBoxMs when that is above
+// 0, so a station started with "/run" and nobody in front of it goes on (or ends) by itself.
+void ReportStartOption(const QString& text, int unattendedBoxMs, QWidget* parent);
+
 // arguments[0] is the program's own path and is passed over. Every other argument that does not
 // begin with "/" makes the runtime read (and remove) the hand-over file at handOverPath; its
 // text is not used.

@@ -42,6 +42,8 @@ private slots:
 
     void aSecondRuntimeEndsByItselfWithTheReason();
     void aProjectThatDoesNotOpenEndsTheStartWithTheReason();
+    void aReportOnTheOptionsDoesNotWaitForAnOperator_data();
+    void aReportOnTheOptionsDoesNotWaitForAnOperator();
 
 private:
     // Started in the case's folder; ended by cleanup().
@@ -162,6 +164,34 @@ void RuntimeUnattendedStartTest::aProjectThatDoesNotOpenEndsTheStartWithTheReaso
     QVERIFY2(reason.trimmed().size() > 0, error.constData());
     const QByteArray output = runtime->readAllStandardOutput();
     QVERIFY2(output.contains("Project: " + gone.toLocal8Bit() + '\n'), output.constData());
+}
+
+void RuntimeUnattendedStartTest::aReportOnTheOptionsDoesNotWaitForAnOperator_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("report");
+    const QString gone = QStringLiteral("/nonexistent/gone.rtm");
+    // A start script gives the options it needs; the runtime reports the first one missing.
+    QTest::newRow("an option left out")
+        << QStringList{"/project", gone, "/run"} << QByteArray("Нет параметра :/full_screen");
+    QTest::newRow("an option given twice")
+        << QStringList{"/project", gone, "/full_screen", "/run", "/hide_menu", "/run"}
+        << QByteArray("Повторный ввод параметра :/run");
+    QTest::newRow("an unknown option") << QStringList{"/project", gone, "/run", "/fullscreen"}
+                                       << QByteArray("Параметр :/fullscreen не найден");
+}
+
+// Under "/run" an unattended station that cannot open its project ends by itself; a box about the
+// options on the way must not keep it waiting for a click nobody makes.
+void RuntimeUnattendedStartTest::aReportOnTheOptionsDoesNotWaitForAnOperator()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, report);
+    QProcess* runtime = start(options);
+    const QByteArray error = endedByItself(*runtime);
+    QCOMPARE(runtime->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(runtime->exitCode() == 1, error.constData());
+    QVERIFY2(error.contains("zm_rtm: the command line: " + report), error.constData());
 }
 
 QTEST_MAIN(RuntimeUnattendedStartTest)
