@@ -316,6 +316,13 @@ bool ZMModbusRTUClntThread::nextRead(quint16& device, QModbusDataUnit& request, 
             m_requestIndex = 0;
             continue;
         }
+        // A turn after a read the device left unanswered begins with that read (see deviceFailed).
+        const auto resume = m_resumeAt.find(id);
+        if (resume != m_resumeAt.end()) {
+            if (m_requestIndex == 0)
+                m_requestIndex = std::min(resume->second, list.size() - 1);
+            m_resumeAt.erase(resume);
+        }
         device = id;
         request = list.at(m_requestIndex);
         return true;
@@ -406,6 +413,11 @@ void ZMModbusRTUClntThread::deviceAnswered(quint16 device)
 void ZMModbusRTUClntThread::deviceFailed(quint16 device, const std::string& why)
 {
     m_retryAt[device] = m_clock.elapsed() + m_intervals.deviceRetry;
+    // Its answer may still come, when the master has long given up: the device is asked that read
+    // first when its turn comes again, so a late answer meets a request for the same registers
+    // and never lends its values to another block of the same shape.
+    if (!m_replyIsWrite && device == m_currentDevice)
+        m_resumeAt[device] = m_requestIndex;
     // Its turn is over; the next read starts with the next device.
     if (m_deviceIndex < m_deviceIds.size() && m_deviceIds[m_deviceIndex] == device) {
         ++m_deviceIndex;
