@@ -173,6 +173,7 @@ void ZMModbusRTUClntThread::OnRunTimer()
             return;
         }
         m_replyIsWrite = false;
+        m_readAskedAt = std::chrono::steady_clock::now();
         sent = m_link->send(m_currentRequest, false, static_cast<quint8>(m_currentDevice));
     }
     if (!sent) {
@@ -342,6 +343,7 @@ void ZMModbusRTUClntThread::setEntry(RegValue& entry, quint16 value, int status,
 void ZMModbusRTUClntThread::storeValues(quint16 device, const QModbusDataUnit& unit)
 {
     const QDateTime now = QDateTime::currentDateTime();
+    const auto answered = std::chrono::steady_clock::now();
     const int type = unit.registerType();
     const int count = static_cast<int>(unit.valueCount());
     // One step for the whole answer: a reader sees all of it or none of it.
@@ -356,6 +358,8 @@ void ZMModbusRTUClntThread::storeValues(quint16 device, const QModbusDataUnit& u
         if (found->value != value || found->status != Read)
             setEntry(*found, value, Read, now);
         found->answer = answer;
+        found->asked = m_readAskedAt;
+        found->answered = answered;
     }
 }
 

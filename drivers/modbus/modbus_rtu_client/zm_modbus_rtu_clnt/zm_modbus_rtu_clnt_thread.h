@@ -121,4 +121,5 @@ private:
     bool m_windowFaulty = false;    // the open window saw a wrong answer or stray input
     std::size_t m_cleanWindows = 0; // since the line fault's last sign
     quint32 m_answerCount = 0;      // answers stored, under the port's values lock
+    std::chrono::steady_clock::time_point m_readAskedAt; // when the read in flight went out
 };

@@ -1299,6 +1299,108 @@ TEST_F(ModbusRtuTest, AnAnswerAfterTheMasterGaveUpNeverLendsItsValuesToAnotherBl
     }
 }
 
+// One device on two lines: the first answers at once, the second (a slow gateway) 150 ms after it
+// took the value. The device's register counts up, one step per request on either line. When the
+// first line's answers turn wrong, a read falls back on the second line's copy, which was taken
+// before the first line's last answer: it is given only once its request went out after that
+// answer, so the count read never goes down, and the second line's values flow meanwhile.
+TEST_F(ModbusRtuTest, AValueNeverGoesBackWhenTheFirstLineAnswersWrongly)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using Emissions = std::vector<RtuSlave::Emission>;
+    constexpr int kSlowLineMs = 150;
+    const struct
+    {
+        const char* name;
+        std::function<Bytes(Bytes body)> wrong; // the first line's answer, without its CRC
+    } cases[] = {
+        {"a bad CRC",
+         [](Bytes body) {
+             Bytes frame = RtuSlave::WithCrc(body);
+             frame.back() ^= 0x5A;
+             return frame;
+         }},
+        {"another slave address",
+         [](Bytes body) {
+             body[0] = 2;
+             return RtuSlave::WithCrc(body);
+         }},
+    };
+    int lineNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair first(programDir, "f" + std::to_string(++lineNumber));
+        PtyPair second(programDir, "s" + std::to_string(lineNumber));
+        // The shapers' state outlives the slaves that call them.
+        std::atomic<bool> wrong{false};
+        std::atomic<int> wrongSent{0};
+        std::atomic<int> rightSent{0};
+        std::atomic<std::uint16_t> count{0};
+        const auto body = [&] {
+            const std::uint16_t value = ++count;
+            return Bytes{1, 3, 2, static_cast<std::uint8_t>(value >> 8),
+                         static_cast<std::uint8_t>(value)};
+        };
+        RtuSlave fast(first.slave(), {1});
+        RtuSlave slow(second.slave(), {1});
+        fast.setShaper([&](const RtuSlave::Frame&, const Bytes&) {
+            if (!wrong) {
+                ++rightSent;
+                return Emissions{{0, RtuSlave::WithCrc(body())}};
+            }
+            ++wrongSent;
+            return Emissions{{0, c.wrong(body())}};
+        });
+        slow.setShaper([&](const RtuSlave::Frame&, const Bytes&) {
+            return Emissions{{kSlowLineMs, RtuSlave::WithCrc(body())}};
+        });
+        const std::string p1 = first.master();
+        const std::string p2 = second.master();
+        IZMModbusRTUClnt* client =
+            make(Configuration(p1, p2, 1, Unit("HoldingRegisters", 10), "timeout=\"400\""));
+        std::optional<double> last;
+        std::set<std::pair<double, double>> wentBack; // from, to
+        int fresh = 0;
+        const auto readOne = [&] {
+            const Reading value = read(client, io(3, 10, 1, p1, p2));
+            if (!value)
+                return;
+            ++fresh;
+            if (last && *value < *last)
+                wentBack.insert({*last, *value});
+            last = value;
+        };
+        ASSERT_TRUE(client->start());
+        ASSERT_TRUE(waitFor([&] {
+            readOne();
+            return fresh > 0 && slow.frames().size() >= 3;
+        }));
+
+        // The first line's answers go wrong and right again, so the fall-back is met many times.
+        for (int round = 0; round < 10; ++round) {
+            wrong = true;
+            const int sent = wrongSent;
+            ASSERT_TRUE(waitFor([&] {
+                readOne();
+                return wrongSent > sent;
+            }));
+            fresh = 0;
+            ASSERT_TRUE(waitFor([&] {
+                readOne();
+                return fresh > 0;
+            })) << "the slow line's values never taken over";
+            wrong = false;
+            const int right = rightSent;
+            ASSERT_TRUE(waitFor([&] {
+                readOne();
+                return rightSent > right + 1;
+            }));
+        }
+        EXPECT_THAT(wentBack, ::testing::IsEmpty()) << "counts read that went back";
+        closeAll();
+    }
+}
+
 // A noisy line: for a while three exchanges in every ten (at seeded places) go wrong, by a bad
 // CRC or by no answer to the request and its retries. Each of them leaves its register
 // unreliable, and no value read is one the device did not hold; but the operator hears of the
