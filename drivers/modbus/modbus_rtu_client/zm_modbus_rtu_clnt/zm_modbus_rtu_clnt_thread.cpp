@@ -51,6 +51,14 @@ void ZMModbusRTUClntThread::run()
             Qt::DirectConnection);
     connect(m_link, &ZMModbusRtuLink::windowClosed, this, &ZMModbusRTUClntThread::OnWindowClosed,
             Qt::DirectConnection);
+    connect(
+        m_link, &ZMModbusRtuLink::answerLate, this,
+        [this] {
+            // Whatever the retries bring, the values are not fresh while the read waits for them.
+            if (m_inFlight && !m_replyIsWrite)
+                markFailed(m_currentDevice, m_currentRequest);
+        },
+        Qt::DirectConnection);
     connect(m_link, &ZMModbusRtuLink::broken, this, &ZMModbusRTUClntThread::OnBroken,
             Qt::DirectConnection);
     connect(

@@ -5,14 +5,15 @@
 // read. The devices of the port are
 // polled in turn, in ascending order of address, each with all its requests in plan order.
 //
-// A read that gets no answer within the response time-out marks the device failed (all its
-// registers on this port get status "read failed"), gives the turn to the next device, and the
-// device is asked again only every intervals.deviceRetry (two seconds), so a silent device never
-// starves the others. Its next turn begins with the read it left unanswered: an answer that comes
-// after the master gave up meets the same request again, never another block of the same shape. An
-// exception answer marks only that request's registers failed; the store hears once when the device
-// starts refusing a block and once when it has answered it again for the hold
-// (intervals.troubleHold).
+// A read still unanswered at its first time-out has its registers failed at once, while its
+// retries go out; an answer on a retry makes them read again. A read that gets no answer at all,
+// retries included, marks the device failed (all its registers on this port get status "read
+// failed"), gives the turn to the next device, and the device is asked again only every
+// intervals.deviceRetry (two seconds), so a silent device never starves the others. Its next turn
+// begins with the read it left unanswered: an answer that comes after the master gave up meets
+// the same request again, never another block of the same shape. An exception answer marks only
+// that request's registers failed; the store hears once when the device starts refusing a block
+// and once when it has answered it again for the hold (intervals.troubleHold).
 //
 // A port that does not open, or is lost while running, marks all its registers failed and is
 // opened again every intervals.reopen (two seconds) until it works.

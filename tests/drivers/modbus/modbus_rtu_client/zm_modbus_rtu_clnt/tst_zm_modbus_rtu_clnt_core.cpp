@@ -1299,6 +1299,61 @@ TEST_F(ModbusRtuTest, AnAnswerAfterTheMasterGaveUpNeverLendsItsValuesToAnotherBl
     }
 }
 
+// A device that answers every read half a time-out after the master's first time-out, so the
+// answer meets the retry: while the read waits for it, its register is not fresh, and the late
+// answer makes it fresh again. Its count never goes down and nothing is told: the device answers.
+TEST_F(ModbusRtuTest, AReadWaitingOnItsRetryLeavesItsRegisterUnreliable)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using Emissions = std::vector<RtuSlave::Emission>;
+    using Clock = std::chrono::steady_clock;
+    constexpr int kTimeoutMs = 200;
+    PtyPair line(programDir);
+    const std::string port = line.master();
+    // The shaper's state outlives the slave that calls it.
+    std::atomic<int> lateSent{0};
+    Clock::time_point answerSent; // on the slave's thread
+    std::uint16_t count = 0;      // likewise
+    RtuSlave slave(line.slave(), {1});
+    slave.setShaper([&](const RtuSlave::Frame&, const Bytes&) {
+        // A retry waited in the line while the slave held the late answer back: it gets nothing.
+        if (Clock::now() - answerSent < milliseconds(kTimeoutMs / 4))
+            return Emissions{};
+        ++count;
+        const Bytes answer = RtuSlave::WithCrc(
+            {1, 3, 2, static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count)});
+        answerSent = Clock::now() + milliseconds(kTimeoutMs * 3 / 2);
+        ++lateSent;
+        return Emissions{{kTimeoutMs * 3 / 2, answer}};
+    });
+    IZMModbusRTUClnt* client =
+        make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 10),
+                           "timeout=\"" + std::to_string(kTimeoutMs) + "\""));
+    const MessageRecorder& heard = listen(client);
+    ASSERT_TRUE(client->start());
+    int fresh = 0;
+    int unreliable = 0;
+    std::optional<double> last;
+    std::set<std::pair<double, double>> wentBack; // from, to
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const Reading value = read(client, io(3, 10, 1, port));
+            if (!value) {
+                unreliable += last.has_value();
+            } else {
+                ++fresh;
+                if (last && *value < *last)
+                    wentBack.insert({*last, *value});
+                last = value;
+            }
+            return lateSent >= 8 && fresh > 0 && unreliable > 0;
+        },
+        milliseconds(30000)))
+        << "fresh " << fresh << ", unreliable " << unreliable << " after late answers";
+    EXPECT_THAT(wentBack, ::testing::IsEmpty()) << "counts read that went back";
+    EXPECT_THAT(heard.messages(), ::testing::IsEmpty());
+}
+
 // One device on two lines: the first answers at once, the second (a slow gateway) 150 ms after it
 // took the value. The device's register counts up, one step per request on either line. When the
 // first line's answers turn wrong, a read falls back on the second line's copy, which was taken
