@@ -1317,7 +1317,7 @@ TEST_F(ModbusRtuTest, AReadWaitingOnItsRetryLeavesItsRegisterUnreliable)
     RtuSlave slave(line.slave(), {1});
     slave.setShaper([&](const RtuSlave::Frame&, const Bytes&) {
         // A retry waited in the line while the slave held the late answer back: it gets nothing.
-        if (Clock::now() - answerSent < milliseconds(kTimeoutMs / 4))
+        if (Clock::now() - answerSent < milliseconds(kTimeoutMs / 2))
             return Emissions{};
         ++count;
         const Bytes answer = RtuSlave::WithCrc(
