@@ -190,8 +190,8 @@ std::vector<std::uint8_t> ReadAnswer(const std::vector<std::uint8_t>& request, s
 // count that goes down; only register 0's answers are misshapen, for a stretch of requests.
 // Whatever the shape, no value read comes from an answer to another request, none goes back, a
 // shape that costs the connection its data is told once when it begins and once when the device
-// has answered well for the hold, a shape the client can take tells nothing, and the values
-// flow again without a restart.
+// has answered well for the hold, with one bad answer for each misshapen request, a shape the
+// client can take tells nothing, and the values flow again without a restart.
 TEST_F(ModbusClntFaultTest, AnswersLateTwiceOrForAnotherRequestAreNeverTakenForThisOne)
 {
     using Bytes = std::vector<std::uint8_t>;
@@ -223,6 +223,8 @@ TEST_F(ModbusClntFaultTest, AnswersLateTwiceOrForAnotherRequestAreNeverTakenForT
              return Emissions{};
          },
          true},
+        {"no answer to the request nor to its retry", 1,
+         [](const Bytes&, Bytes&) { return Emissions{}; }, true},
         {"late: it arrives after the client gave the request up", 0,
          [](const Bytes& answer, Bytes& beforeNext) {
              beforeNext = answer;
@@ -356,6 +358,12 @@ TEST_F(ModbusClntFaultTest, AnswersLateTwiceOrForAnotherRequestAreNeverTakenForT
             milliseconds(kHoldMs + 30000)));
         EXPECT_EQ(callback->countStarting(lost), c.trouble ? 1 : 0);
         EXPECT_EQ(callback->countStarting(back), c.trouble ? 1 : 0);
+        // One bad answer for each misshapen request, whatever its retries and the reconnection.
+        if (c.trouble) {
+            EXPECT_EQ(callback->count(back + " delivers data again: " + std::to_string(shaped) +
+                                      " bad answers meanwhile"),
+                      1);
+        }
         EXPECT_TRUE(foreign.empty())
             << "a value of another register or request: " << foreign.begin()->first << " read "
             << foreign.begin()->second;
