@@ -108,9 +108,10 @@ void ZMModbusClntThread::run()
     connect(
         m_pLink, &ZMModbusTcpLink::answerLate, this,
         [this] {
-            // The request's failure follows; it is the same bad answer.
-            m_lateBegan = !m_deliveryTrouble.inTrouble();
-            setDelivering(false, QStringLiteral("no answer within %1 ms").arg(m_pParams->timeout));
+            // The request's first time-out is its bad answer, whether a late answer or its failure
+            // follows; its retries' time-outs and its failure add none.
+            setDelivering(false, QStringLiteral("no answer within %1 ms").arg(m_pParams->timeout),
+                          !std::exchange(m_requestCounted, true));
         },
         Qt::DirectConnection);
     m_pTimer = new QTimer();
@@ -161,19 +162,16 @@ void ZMModbusClntThread::loseWrites(QList<QModbusDataUnit> writes)
         emit onWritesLost(m_threadIndex, writes);
 }
 
-void ZMModbusClntThread::setDelivering(bool delivering, const QString& why, bool failedRequest)
+void ZMModbusClntThread::setDelivering(bool delivering, const QString& why, bool badAnswer)
 {
     // A reader that sees this connection without data must not find a value of it reliable.
     const bool wasDelivering = m_delivering.load();
-    if (delivering)
-        m_lateBegan = false;
     if (!delivering && wasDelivering)
         registersSetUnreliable();
     m_delivering = delivering;
-    // Each failed request is one bad answer; the steps that follow it (the close, the attempts
-    // to connect) only begin a trouble where no request failed.
-    const bool counts =
-        failedRequest ? !std::exchange(m_lateBegan, false) : !m_deliveryTrouble.inTrouble();
+    // Each request that failed or came late is one bad answer; the steps that follow it (the
+    // close, the attempts to connect) only begin a trouble where no request did.
+    const bool counts = badAnswer || !m_deliveryTrouble.inTrouble();
     const bool told = delivering ? m_deliveryTrouble.good() : counts && m_deliveryTrouble.bad();
     if (told)
         emit onDelivering(m_threadIndex, delivering, why, m_deliveryTrouble.badAnswers());
@@ -281,6 +279,7 @@ void ZMModbusClntThread::sendNextRead()
 void ZMModbusClntThread::OnFinished(const QModbusDataUnit& request, bool write,
                                     const ZMModbusTcpLink::Answer& answer)
 {
+    const bool counted = std::exchange(m_requestCounted, false);
     switch (answer.outcome) {
     case ZMModbusTcpLink::Outcome::Answered:
     case ZMModbusTcpLink::Outcome::Exception:
@@ -298,7 +297,7 @@ void ZMModbusClntThread::OnFinished(const QModbusDataUnit& request, bool write,
         return;
     case ZMModbusTcpLink::Outcome::WrongAnswer:
     case ZMModbusTcpLink::Outcome::TimedOut:
-        requestFailed(request, write, answer);
+        requestFailed(request, write, answer, counted);
         return;
     }
     // A poll cycle of 0 leaves the pace to the answers.
@@ -307,17 +306,18 @@ void ZMModbusClntThread::OnFinished(const QModbusDataUnit& request, bool write,
 }
 
 void ZMModbusClntThread::requestFailed(const QModbusDataUnit& request, bool write,
-                                       const ZMModbusTcpLink::Answer& answer)
+                                       const ZMModbusTcpLink::Answer& answer, bool counted)
 {
     const QString what = QStringLiteral("function %1 at %2")
                              .arg(ZMModbusTcpLink::FunctionCode(request, write))
                              .arg(request.startAddress());
     if (answer.outcome == ZMModbusTcpLink::Outcome::TimedOut) {
         message(ErrorText(QModbusDevice::TimeoutError));
-        setDelivering(false, QStringLiteral("no answer to %1").arg(what), true);
+        setDelivering(false, QStringLiteral("no answer to %1").arg(what), !counted);
     } else {
         message(QStringLiteral("Error: wrong answer to %1: %2").arg(what, answer.why));
-        setDelivering(false, QStringLiteral("wrong answer to %1: %2").arg(what, answer.why), true);
+        setDelivering(false, QStringLiteral("wrong answer to %1: %2").arg(what, answer.why),
+                      !counted);
     }
     if (write)
         loseWrites({request});
@@ -426,7 +426,6 @@ void ZMModbusClntThread::OnStateChanged(QModbusDevice::State state)
             setDelivering(false, QStringLiteral("cannot connect"));
         }
         m_wasConnected = false;
-        m_lateBegan = false;
         m_refused.fill(false);
         m_blockTroubles.assign(m_blockTroubles.size(), newTrouble());
         m_restUntil.fill(0);

@@ -20,8 +20,10 @@
 //   the answer time-out, an answer is wrong or the connection closes. The first loss is reported
 //   through onDelivering, and the return once the connection has delivered for the hold, with the
 //   count of losses: a connection that drops and comes back within the hold tells nothing new
-//   (ZMTroubleHold). Every value of the connection goes unreliable before it is seen not to
-//   deliver, and a block is reliable again only with its next answer.
+//   (ZMTroubleHold). Each request that outlives its time-out is one loss, whether its answer
+//   comes on a retry or never, so a device that answers every request only on its retry stays in
+//   trouble until it answers in time. Every value of the connection goes unreliable before it is
+//   seen not to deliver, and a block is reliable again only with its next answer.
 //
 // Connecting: polling begins at once when the connection is made. A connection that delivered
 // and then went away is tried again at once; after that, and after a connection this side
@@ -113,8 +115,9 @@ private:
     void onReadFinished(const QModbusDataUnit& block, const ZMModbusTcpLink::Answer& answer);
     void onWriteFinished(const QModbusDataUnit& request, const ZMModbusTcpLink::Answer& answer);
     // A request that failed without an answer the device meant: the connection is dropped.
+    // counted: its late answer was already counted as its bad answer.
     void requestFailed(const QModbusDataUnit& request, bool write,
-                       const ZMModbusTcpLink::Answer& answer);
+                       const ZMModbusTcpLink::Answer& answer, bool counted);
 
     void tryConnect();
     void dropConnection(const QString& why);
@@ -125,8 +128,8 @@ private:
     int pollInterval() const;
     void setBlockUnreliable(int blockIndex);
     void registersSetUnreliable();
-    // failedRequest: a request failed (one bad answer), not the connection as a whole.
-    void setDelivering(bool delivering, const QString& why = QString(), bool failedRequest = false);
+    // badAnswer: a request's one bad answer, not a step of the connection as a whole.
+    void setDelivering(bool delivering, const QString& why = QString(), bool badAnswer = false);
     void enterReconnectMode();
     void message(const QString& text);
     void loseWrites(QList<QModbusDataUnit> writes);
@@ -151,7 +154,7 @@ private:
     // losses of its data.
     std::vector<ZMTroubleHold> m_blockTroubles;
     ZMTroubleHold m_deliveryTrouble;
-    bool m_lateBegan = false; // the late answer of the request in flight began the trouble
+    bool m_requestCounted = false; // the request in flight came late: its bad answer is counted
 
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_delivering{false};

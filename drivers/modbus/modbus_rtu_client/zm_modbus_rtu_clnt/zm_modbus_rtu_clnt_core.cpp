@@ -69,8 +69,21 @@ bool ZMModbusRTUClntCore::lookup(const std::string& comPort, quint64 key, RegVal
     return store && store->GetRegister(comPort, key, value);
 }
 
+bool ZMModbusRTUClntCore::giveCopy(quint64 key, const std::string& comPort, const RegValue& entry)
+{
+    const auto found = m_given.find(key);
+    if (found != m_given.end()) {
+        const GivenCopy& given = found->second;
+        const bool sameCopy = given.comPort == comPort && given.answered == entry.answered;
+        if (!sameCopy && entry.asked < given.answered)
+            return false; // possibly older than the value already given
+    }
+    m_given[key] = {comPort, entry.answered};
+    return true;
+}
+
 bool ZMModbusRTUClntCore::readPair(const ZM_IO& io, quint64 firstKey, quint64 secondKey,
-                                   unsigned short format, double& value) const
+                                   unsigned short format, double& value)
 {
     ZMModbusRTUSingleton* store = ZMModbusRTUSingleton::instance();
     if (!store)
@@ -79,7 +92,8 @@ bool ZMModbusRTUClntCore::readPair(const ZM_IO& io, quint64 firstKey, quint64 se
         RegValue first;
         RegValue second;
         if (store->GetPair(*port, firstKey, secondKey, first, second) && first.status == Read &&
-            second.status == Read && first.answer == second.answer) {
+            second.status == Read && first.answer == second.answer &&
+            giveCopy(firstKey, *port, first)) {
             value = zmmodbus::PairValue(first.value, second.value, format, io.permutation,
                                         io.permutationFloat);
             return true;
@@ -102,7 +116,7 @@ bool ZMModbusRTUClntCore::read(std::string, ZM_IO io, double& value, unsigned sh
     // Only a register whose last read on that port succeeded holds a value worth handing on.
     for (const std::string* port : {&io.comPort1, &io.comPort2}) {
         RegValue entry;
-        if (lookup(*port, key, entry) && entry.status == Read) {
+        if (lookup(*port, key, entry) && entry.status == Read && giveCopy(key, *port, entry)) {
             value = isBit ? (entry.value != 0 ? 1.0 : 0.0) : entry.value;
             return true;
         }

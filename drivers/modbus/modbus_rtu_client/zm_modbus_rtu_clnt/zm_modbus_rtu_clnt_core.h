@@ -9,6 +9,9 @@
 // registers fresh from one answer on the same port (both are always planned into one request). Not
 // read yet, no reply, an exception answer, a lost or unopened port, a port not used: false, and
 // value is left as the host passed it, so the tag keeps its last value instead of a made-up zero.
+// A value never goes back in time: the two ports poll apart, so the other port's copy may be
+// older than the one a read gave last. A copy is given only when it is that same copy, or its
+// request went out after that copy's answer came in; until then the read answers false.
 //
 // Status describes the driver's own device only, never the other devices polled on the same
 // port. For each port the driver uses, the state of its device's registers there: 0 none read
@@ -119,7 +122,10 @@ private:
     // One lookup on a port: status NotRead when nothing is found.
     bool lookup(const std::string& comPort, quint64 key, RegValue& value) const;
     bool readPair(const zmmodbusrtuclnt::ZM_IO& io, quint64 firstKey, quint64 secondKey,
-                  unsigned short format, double& value) const;
+                  unsigned short format, double& value);
+    // Whether entry, read on comPort, is no older than the copy given last of the register at key
+    // (see Reads above); when so, it becomes the copy given last.
+    bool giveCopy(quint64 key, const std::string& comPort, const RegValue& entry);
 
     std::string m_logDir;
     std::string m_logFile1;
@@ -132,4 +138,11 @@ private:
     std::atomic<zmmodbusrtuclnt::CallbackData*> m_callback{nullptr};
     // The registers whose last write the device refused, as told to the host (worker thread).
     std::set<quint64> m_refusedWrites;
+    // Per register read: the port and answer time of the copy a read gave last (worker thread).
+    struct GivenCopy
+    {
+        std::string comPort;
+        std::chrono::steady_clock::time_point answered;
+    };
+    std::map<quint64, GivenCopy> m_given;
 };

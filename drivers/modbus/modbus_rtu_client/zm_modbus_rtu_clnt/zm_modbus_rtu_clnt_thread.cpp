@@ -51,6 +51,14 @@ void ZMModbusRTUClntThread::run()
             Qt::DirectConnection);
     connect(m_link, &ZMModbusRtuLink::windowClosed, this, &ZMModbusRTUClntThread::OnWindowClosed,
             Qt::DirectConnection);
+    connect(
+        m_link, &ZMModbusRtuLink::answerLate, this,
+        [this] {
+            // Whatever the retries bring, the values are not fresh while the read waits for them.
+            if (m_inFlight && !m_replyIsWrite)
+                markFailed(m_currentDevice, m_currentRequest);
+        },
+        Qt::DirectConnection);
     connect(m_link, &ZMModbusRtuLink::broken, this, &ZMModbusRTUClntThread::OnBroken,
             Qt::DirectConnection);
     connect(
@@ -173,6 +181,7 @@ void ZMModbusRTUClntThread::OnRunTimer()
             return;
         }
         m_replyIsWrite = false;
+        m_readAskedAt = std::chrono::steady_clock::now();
         sent = m_link->send(m_currentRequest, false, static_cast<quint8>(m_currentDevice));
     }
     if (!sent) {
@@ -316,6 +325,13 @@ bool ZMModbusRTUClntThread::nextRead(quint16& device, QModbusDataUnit& request, 
             m_requestIndex = 0;
             continue;
         }
+        // A turn after a read the device left unanswered begins with that read (see deviceFailed).
+        const auto resume = m_resumeAt.find(id);
+        if (resume != m_resumeAt.end()) {
+            if (m_requestIndex == 0)
+                m_requestIndex = std::min(resume->second, list.size() - 1);
+            m_resumeAt.erase(resume);
+        }
         device = id;
         request = list.at(m_requestIndex);
         return true;
@@ -335,6 +351,7 @@ void ZMModbusRTUClntThread::setEntry(RegValue& entry, quint16 value, int status,
 void ZMModbusRTUClntThread::storeValues(quint16 device, const QModbusDataUnit& unit)
 {
     const QDateTime now = QDateTime::currentDateTime();
+    const auto answered = std::chrono::steady_clock::now();
     const int type = unit.registerType();
     const int count = static_cast<int>(unit.valueCount());
     // One step for the whole answer: a reader sees all of it or none of it.
@@ -349,6 +366,8 @@ void ZMModbusRTUClntThread::storeValues(quint16 device, const QModbusDataUnit& u
         if (found->value != value || found->status != Read)
             setEntry(*found, value, Read, now);
         found->answer = answer;
+        found->asked = m_readAskedAt;
+        found->answered = answered;
     }
 }
 
@@ -406,6 +425,11 @@ void ZMModbusRTUClntThread::deviceAnswered(quint16 device)
 void ZMModbusRTUClntThread::deviceFailed(quint16 device, const std::string& why)
 {
     m_retryAt[device] = m_clock.elapsed() + m_intervals.deviceRetry;
+    // Its answer may still come, when the master has long given up: the device is asked that read
+    // first when its turn comes again, so a late answer meets a request for the same registers
+    // and never lends its values to another block of the same shape.
+    if (!m_replyIsWrite && device == m_currentDevice)
+        m_resumeAt[device] = m_requestIndex;
     // Its turn is over; the next read starts with the next device.
     if (m_deviceIndex < m_deviceIds.size() && m_deviceIds[m_deviceIndex] == device) {
         ++m_deviceIndex;

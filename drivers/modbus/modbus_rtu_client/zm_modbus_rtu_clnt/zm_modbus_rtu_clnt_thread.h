@@ -5,12 +5,15 @@
 // read. The devices of the port are
 // polled in turn, in ascending order of address, each with all its requests in plan order.
 //
-// A read that gets no answer within the response time-out marks the device failed (all its
-// registers on this port get status "read failed"), gives the turn to the next device, and the
-// device is asked again only every intervals.deviceRetry (two seconds), so a silent device never
-// starves the others. An exception answer marks only that request's registers failed; the store
-// hears once when the device starts refusing a block and once when it has answered it again for
-// the hold (intervals.troubleHold).
+// A read still unanswered at its first time-out has its registers failed at once, while its
+// retries go out; an answer on a retry makes them read again. A read that gets no answer at all,
+// retries included, marks the device failed (all its registers on this port get status "read
+// failed"), gives the turn to the next device, and the device is asked again only every
+// intervals.deviceRetry (two seconds), so a silent device never starves the others. Its next turn
+// begins with the read it left unanswered: an answer that comes after the master gave up meets
+// the same request again, never another block of the same shape. An exception answer marks only
+// that request's registers failed; the store hears once when the device starts refusing a block
+// and once when it has answered it again for the hold (intervals.troubleHold).
 //
 // A port that does not open, or is lost while running, marks all its registers failed and is
 // opened again every intervals.reopen (two seconds) until it works.
@@ -104,6 +107,7 @@ private:
     std::size_t m_deviceIndex = 0;
     int m_requestIndex = 0;
     std::map<quint16, qint64> m_retryAt; // failed devices: when to ask again (m_clock ms)
+    std::map<quint16, int> m_resumeAt;   // failed devices: the read their next turn begins with
 
     bool m_inFlight = false; // a request is sent and its answer not yet settled
     bool m_replyIsWrite = false;
@@ -118,4 +122,5 @@ private:
     bool m_windowFaulty = false;    // the open window saw a wrong answer or stray input
     std::size_t m_cleanWindows = 0; // since the line fault's last sign
     quint32 m_answerCount = 0;      // answers stored, under the port's values lock
+    std::chrono::steady_clock::time_point m_readAskedAt; // when the read in flight went out
 };

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QModbusDataUnit>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -95,6 +96,10 @@ struct RegValue
     // The number of the port's answer that delivered value: the two halves of a 32-bit value are
     // joined only when they carry the same.
     quint32 answer = 0;
+    // When that answer's request went out and when the answer came in, on one clock for every
+    // port: the device took the value in between.
+    std::chrono::steady_clock::time_point asked{};
+    std::chrono::steady_clock::time_point answered{};
 };
 
 // A register on a port: bits 48 to 63 the data unit's register type, 32 to 47 the device,

@@ -266,6 +266,7 @@ void ZMModbusRtuLink::onAnswerTimeout()
     }
     if (m_retriesLeft > 0) {
         --m_retriesLeft;
+        emit answerLate();
         m_port->write(m_frame);
         m_sentAt.start();
         m_answerTimer->start(m_timeoutMs);

@@ -82,6 +82,8 @@ public:
 
 signals:
     void finished(const ZMModbusRtuLink::Answer& answer);
+    // The request in flight outlived a time-out and goes out again: its answer is late.
+    void answerLate();
     // The window of the last request closed: the line takes the next one.
     void windowClosed();
     void strayInput(const QString& why);

@@ -14,12 +14,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace zm_modbus_test;
@@ -63,13 +66,14 @@ protected:
 
     // Started with connection 1 to port1 and connection 2 to a port where nothing listens.
     void start(int port1, const std::string& pollCycle, const std::string& units,
-               const std::string& timeout = "100")
+               const std::string& timeout = "100", int retries = 0)
     {
         callback = std::make_unique<RecordingCallback>();
         client = library.create(folder.path().toStdString());
         client->setCallback(callback.get());
-        ASSERT_TRUE(client->addConnection(Configuration(
-            Connection(port1, deadPort(), pollCycle, "number_retries=\"0\"", timeout), units)));
+        const std::string extra = "number_retries=\"" + std::to_string(retries) + "\"";
+        ASSERT_TRUE(client->addConnection(
+            Configuration(Connection(port1, deadPort(), pollCycle, extra, timeout), units)));
         ASSERT_TRUE(client->start());
         status(); // the first question counts every connection as down anyway
     }
@@ -167,6 +171,204 @@ TEST_F(ModbusClntFaultTest, EachWayOfAnsweringWronglyGivesNoValueAndSaysNoData)
             ") has no data: ";
         EXPECT_EQ(callback->countStarting(lost), *c.why ? 1 : 0);
         EXPECT_EQ(callback->count(lost + c.why), *c.why ? 1 : 0);
+        release();
+    }
+}
+
+// A one-register answer of function 3 to request (its transaction and unit id) holding value.
+std::vector<std::uint8_t> ReadAnswer(const std::vector<std::uint8_t>& request, std::uint16_t value)
+{
+    std::vector<std::uint8_t> answer{request[0], request[1], 0, 0, 0, 5, request[6], 3, 2};
+    answer.push_back(static_cast<std::uint8_t>(value >> 8));
+    answer.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    return answer;
+}
+
+// A device behind a loaded gateway answers late, twice, split up or with a frame that fits
+// another request. Register 0 counts up from 1 and register 10 from 20001, one step per request,
+// so an answer taken for another request shows as a value out of its register's range or as a
+// count that goes down; only register 0's answers are misshapen, for a stretch of requests.
+// Whatever the shape, no value read comes from an answer to another request, none goes back, a
+// shape that costs the connection its data is told once when it begins and once when the device
+// has answered well for the hold, with one bad answer for each misshapen request, a shape the
+// client can take tells nothing, and the values flow again without a restart.
+TEST_F(ModbusClntFaultTest, AnswersLateTwiceOrForAnotherRequestAreNeverTakenForThisOne)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using Emissions = std::vector<ZMModbusFaultServer::Emission>;
+    constexpr int kTimeoutMs = 200;
+    // Longer than any good run the stretch leaves (a time-out between two late answers).
+    constexpr int kHoldMs = 1000;
+    constexpr std::uint16_t kPoison = 40000; // what no register ever holds
+    const auto poisoned = [&](Bytes answer) {
+        answer[9] = static_cast<std::uint8_t>(kPoison >> 8);
+        answer[10] = static_cast<std::uint8_t>(kPoison & 0xFF);
+        return answer;
+    };
+    const auto join = [](Bytes first, const Bytes& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
+    const struct
+    {
+        const char* name;
+        int retries;
+        // Register 0's answer, and what goes out before the next request is answered.
+        std::function<Emissions(const Bytes& answer, Bytes& beforeNext)> shape;
+        bool trouble; // the connection has no data while the answers are so
+    } cases[] = {
+        {"late: it arrives while the retry of its request is outstanding", 1,
+         [](const Bytes& answer, Bytes& beforeNext) {
+             beforeNext = answer;
+             return Emissions{};
+         },
+         true},
+        {"no answer to the request nor to its retry", 1,
+         [](const Bytes&, Bytes&) { return Emissions{}; }, true},
+        {"late: it arrives after the client gave the request up", 0,
+         [](const Bytes& answer, Bytes& beforeNext) {
+             beforeNext = answer;
+             return Emissions{};
+         },
+         true},
+        {"twice: the copy arrives while the next request is outstanding", 0,
+         [](const Bytes& answer, Bytes& beforeNext) {
+             beforeNext = answer;
+             return Emissions{{0, answer}};
+         },
+         false},
+        {"twice in one segment", 0,
+         [&](const Bytes& answer, Bytes&) {
+             return Emissions{{0, join(answer, answer)}};
+         },
+         false},
+        {"an answer with another transaction id before the right one, in one segment", 0,
+         [&](const Bytes& answer, Bytes&) {
+             Bytes old = poisoned(answer);
+             old[1] = static_cast<std::uint8_t>(old[1] - 1);
+             if (old[1] == 0xFF)
+                 old[0] = static_cast<std::uint8_t>(old[0] - 1);
+             return Emissions{{0, join(old, answer)}};
+         },
+         false},
+        {"a byte count of two registers for one", 0,
+         [&](const Bytes& answer, Bytes&) {
+             Bytes wrong = poisoned(answer);
+             wrong[5] = 7;
+             wrong[8] = 4;
+             wrong.insert(wrong.end(), {wrong[9], wrong[10]});
+             return Emissions{{0, wrong}};
+         },
+         true},
+        {"a length field shorter than the body", 0,
+         [&](const Bytes& answer, Bytes&) {
+             Bytes wrong = poisoned(answer);
+             wrong[5] = 3;
+             return Emissions{{0, wrong}};
+         },
+         true},
+        {"a length field longer than the body", 0,
+         [&](const Bytes& answer, Bytes&) {
+             Bytes wrong = poisoned(answer);
+             wrong[5] = 7;
+             return Emissions{{0, wrong}};
+         },
+         true},
+        {"split across three segments with pauses", 0,
+         [](const Bytes& answer, Bytes&) {
+             return Emissions{{0, Bytes(answer.begin(), answer.begin() + 3)},
+                              {30, Bytes(answer.begin() + 3, answer.begin() + 8)},
+                              {30, Bytes(answer.begin() + 8, answer.end())}};
+         },
+         false},
+    };
+    library.setIntervals(200, ModbusClntLibrary::kRuntimeIntervalMs, kHoldMs);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The shaper's state outlives the server that calls it.
+        std::atomic<bool> misshapen{false};
+        std::atomic<int> shaped{0};           // requests of register 0, retries not counted
+        Bytes beforeNext;                     // on the server's thread
+        std::uint16_t counts[2] = {0, 20000}; // likewise
+        int lastShaped = -1;                  // likewise: its transaction id
+        ZMModbusFaultServer server;
+        server.setShaper([&](const Bytes& request, const Bytes&) {
+            Emissions out;
+            if (!beforeNext.empty())
+                out.push_back({0, std::exchange(beforeNext, {})});
+            const bool first = ((request[8] << 8) | request[9]) == 0;
+            const Bytes answer = ReadAnswer(request, ++counts[first ? 0 : 1]);
+            if (!first || !misshapen) {
+                out.push_back({0, answer});
+                return out;
+            }
+            const int transaction = (request[0] << 8) | request[1];
+            shaped += std::exchange(lastShaped, transaction) != transaction;
+            const Emissions shapedOut = c.shape(answer, beforeNext);
+            out.insert(out.end(), shapedOut.begin(), shapedOut.end());
+            return out;
+        });
+        start(server.port(), "0", Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 10),
+              std::to_string(kTimeoutMs), c.retries);
+        // Every value read lies in its register's range and never goes down.
+        std::set<std::pair<int, double>> foreign; // register, value
+        std::map<int, double> last;
+        std::set<std::pair<int, double>> wentBack;
+        const auto readBoth = [&] {
+            int fresh = 0;
+            for (const auto& [address, low, high] :
+                 {std::make_tuple(0, 1.0, 19999.0), std::make_tuple(10, 20001.0, 39999.0)}) {
+                const std::optional<double> value = read(3, static_cast<unsigned>(address), 0);
+                if (!value)
+                    continue;
+                ++fresh;
+                if (*value < low || *value > high)
+                    foreign.insert({address, *value});
+                if (last.count(address) && *value < last[address])
+                    wentBack.insert({address, *value});
+                last[address] = *value;
+            }
+            return fresh;
+        };
+        ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return readBoth() == 2; }));
+
+        misshapen = true;
+        // Ten requests of register 0: for the late answers, twice the hold and more.
+        int freshFirst = 0;
+        ASSERT_TRUE(ZMModbusTestSlave::waitFor(
+            [&] {
+                readBoth();
+                freshFirst += read(3, 0, 0).has_value();
+                return shaped >= 10;
+            },
+            milliseconds(30000)));
+        const std::string lost =
+            "malfunction: Modbus TCP connection 1 (127.0.0.1:" + std::to_string(server.port()) +
+            ")";
+        const std::string back =
+            "normal: Modbus TCP connection 1 (127.0.0.1:" + std::to_string(server.port()) + ")";
+        EXPECT_EQ(callback->countStarting(back), 0) << "an end told while the answers are so";
+        if (!c.trouble) {
+            EXPECT_GT(freshFirst, 0) << "register 0's answers were not taken";
+        }
+
+        misshapen = false;
+        ASSERT_TRUE(ZMModbusTestSlave::waitFor(
+            [&] { return readBoth() == 2 && (!c.trouble || callback->countStarting(back) > 0); },
+            milliseconds(kHoldMs + 30000)));
+        EXPECT_EQ(callback->countStarting(lost), c.trouble ? 1 : 0);
+        EXPECT_EQ(callback->countStarting(back), c.trouble ? 1 : 0);
+        // One bad answer for each misshapen request, whatever its retries and the reconnection.
+        if (c.trouble) {
+            EXPECT_EQ(callback->count(back + " delivers data again: " + std::to_string(shaped) +
+                                      " bad answers meanwhile"),
+                      1);
+        }
+        EXPECT_TRUE(foreign.empty())
+            << "a value of another register or request: " << foreign.begin()->first << " read "
+            << foreign.begin()->second;
+        EXPECT_TRUE(wentBack.empty()) << "a value that went back: " << wentBack.begin()->first
+                                      << " read " << wentBack.begin()->second;
         release();
     }
 }

@@ -4,8 +4,8 @@
 // another transaction id, with bytes that are no Modbus frame, with another function code, with
 // another unit id, with an exception for one function and address, or late. In its good mode it
 // answers reads from one register table and one bit table (shared by all Modbus tables) and
-// echoes writes. It logs every request and counts requests that arrived while an earlier one was
-// still unanswered.
+// echoes writes, or puts on the connection what a test's shaper makes of each request. It logs
+// every request and counts requests that arrived while an earlier one was still unanswered.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -97,6 +97,23 @@ public:
     }
     // Every answer is sent this late.
     void setDelay(std::chrono::milliseconds delay) { m_delayMs = static_cast<int>(delay.count()); }
+
+    // What the server puts on the connection for one request: bytes, each after its pause.
+    struct Emission
+    {
+        int delayMs;
+        std::vector<std::uint8_t> bytes;
+    };
+    // In Good mode: given each request frame and its right answer (header included), what goes
+    // on the connection instead. Called under the server's lock, on its thread; the pauses hold
+    // up the requests that follow, as a slow device does.
+    using Shaper = std::function<std::vector<Emission>(const std::vector<std::uint8_t>& request,
+                                                       const std::vector<std::uint8_t>& answer)>;
+    void setShaper(Shaper shaper)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_shaper = std::move(shaper);
+    }
 
     std::vector<Request> requests()
     {
@@ -234,7 +251,18 @@ private:
         int waiting = 0;
         if (ioctl(client, FIONREAD, &waiting) == 0 && waiting > 0)
             ++m_overlapping;
-        send(client, out.data(), out.size(), MSG_NOSIGNAL);
+        std::vector<Emission> emissions{{0, out}};
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_shaper && m_mode == Mode::Good)
+                emissions = m_shaper(frame, out);
+        }
+        for (const Emission& emission : emissions) {
+            if (emission.delayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(emission.delayMs));
+            if (!emission.bytes.empty())
+                send(client, emission.bytes.data(), emission.bytes.size(), MSG_NOSIGNAL);
+        }
     }
 
     const Mode m_mode;
@@ -251,6 +279,7 @@ private:
     std::vector<bool> m_bits = std::vector<bool>(0x10000, false);
     std::set<std::pair<int, int>> m_refused;
     std::function<bool()> m_wrongNow;
+    Shaper m_shaper;
     std::vector<Request> m_requests;
     std::thread m_thread;
 };

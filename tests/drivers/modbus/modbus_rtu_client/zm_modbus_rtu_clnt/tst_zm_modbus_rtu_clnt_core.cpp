@@ -23,11 +23,13 @@
 #include <thread>
 #include <memory>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <set>
 #include <tuple>
+#include <utility>
 
 using namespace zm_rtu_test;
 using std::chrono::milliseconds;
@@ -1161,6 +1163,295 @@ TEST_F(ModbusRtuTest, WrongAnswersTable)
         EXPECT_TRUE(waitFor([&] { return heard.count("normal") == 1; }));
         EXPECT_EQ(heard.count("malfunction"), 1u);
         EXPECT_THAT(madeUp, ::testing::IsEmpty()) << "values read that the registers never held";
+        closeAll();
+    }
+}
+
+// A device behind a loaded gateway answers a read of register 20 only once the master has given
+// the request up, retries included, when the next request to the device is already on the line:
+// the whole late answer arrives there, or only its tail before the right answer. Register 10
+// counts up from 1 and register 20 from 20001, one step per request, so an answer taken for
+// another block of the same shape shows as a value out of its register's range, and one taken
+// for an older request as a count that goes down. Whatever arrives, no value read comes from an
+// answer to another block and none goes back, each trouble is told once when it begins and once
+// when it has been over for the hold, and both registers are read again once the device answers
+// in time.
+TEST_F(ModbusRtuTest, AnAnswerAfterTheMasterGaveUpNeverLendsItsValuesToAnotherBlock)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using Emissions = std::vector<RtuSlave::Emission>;
+    using Clock = std::chrono::steady_clock;
+    constexpr int kTimeoutMs = 100;
+    // A request's retries follow each other a time-out apart; the device is asked again a second
+    // after it failed. What comes after a longer quiet than this is the next exchange.
+    constexpr int kDeviceRetryMs = 1000;
+    constexpr auto kNextExchange = milliseconds(500);
+    // Longer than any good run the stretch leaves (a round between two failed reads).
+    constexpr int kHoldMs = 1500;
+    const struct
+    {
+        const char* name;
+        // What arrives of the late answer at the start of the next exchange.
+        std::function<Bytes(const Bytes& late)> arriving;
+        bool lineFault; // the line is told to carry answers that fit no request
+    } cases[] = {
+        {"the whole late answer", [](const Bytes& late) { return late; }, false},
+        {"the tail of the late answer",
+         [](const Bytes& late) { return Bytes(late.end() - 3, late.end()); }, true},
+    };
+    library.setIntervals(kDeviceRetryMs, kReopenMs, kRefusedWriteRetryMs, kHoldMs);
+    int lineNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair line(programDir, "g" + std::to_string(++lineNumber));
+        const std::string port = line.master();
+        // The shaper's state outlives the slave that calls it.
+        std::atomic<bool> late{false};
+        std::atomic<int> arrivals{0};
+        // On the slave's thread, under its lock.
+        Bytes held;
+        Clock::time_point lastRequest = Clock::now();
+        std::uint16_t counts[2] = {0, 20000};
+        RtuSlave slave(line.slave(), {1});
+        slave.setShaper([&](const RtuSlave::Frame& request, const Bytes&) {
+            const Clock::time_point now = Clock::now();
+            const bool nextExchange = now - lastRequest > kNextExchange;
+            lastRequest = now;
+            Emissions out;
+            if (!late)
+                held.clear();
+            if (nextExchange && !held.empty()) {
+                out.push_back({0, c.arriving(std::exchange(held, {}))});
+                ++arrivals;
+            }
+            const bool twenty = request.address() == 20;
+            const std::uint16_t value = ++counts[twenty ? 1 : 0];
+            const Bytes answer = RtuSlave::WithCrc(
+                {1, 3, 2, static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)});
+            if (!twenty || !late) {
+                out.push_back({0, answer});
+                return out;
+            }
+            // Kept until the master gave up; its retries get nothing.
+            if (held.empty())
+                held = answer;
+            return out;
+        });
+        IZMModbusRTUClnt* client = make(Configuration(
+            port, "Not used", 1, Unit("HoldingRegisters", 10) + Unit("HoldingRegisters", 20),
+            "timeout=\"" + std::to_string(kTimeoutMs) + "\""));
+        const MessageRecorder& heard = listen(client);
+        std::set<std::pair<unsigned, double>> foreign; // register, value
+        std::set<std::pair<unsigned, double>> wentBack;
+        std::map<unsigned, double> last;
+        const auto readBoth = [&] {
+            int fresh = 0;
+            for (const auto& [address, low, high] :
+                 {std::make_tuple(10u, 1.0, 19999.0), std::make_tuple(20u, 20001.0, 39999.0)}) {
+                const Reading value = read(client, io(3, address, 1, port));
+                if (!value)
+                    continue;
+                ++fresh;
+                if (*value < low || *value > high)
+                    foreign.insert({address, *value});
+                if (last.count(address) && *value < last[address])
+                    wentBack.insert({address, *value});
+                last[address] = *value;
+            }
+            return fresh;
+        };
+        ASSERT_TRUE(client->start());
+        ASSERT_TRUE(waitFor([&] { return readBoth() == 2; }));
+
+        late = true;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                readBoth();
+                return arrivals >= 3;
+            },
+            milliseconds(60000)));
+        EXPECT_EQ(heard.count("normal"), 0u) << "an end told while the answers come late";
+
+        late = false;
+        const std::string gone = "Device 1 does not answer on " + port;
+        const std::string misfit = "Answers on " + port + " do not fit their requests";
+        using Message = MessageRecorder::Message;
+        const auto told = [&](const std::string& category, const std::string& start) {
+            const auto all = heard.messages();
+            return std::count_if(all.begin(), all.end(), [&](const Message& m) {
+                return m.category == category && m.text.compare(0, start.size(), start) == 0;
+            });
+        };
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return readBoth() == 2 && heard.count("normal") > 0 &&
+                       heard.count("normal") == heard.count("malfunction");
+            },
+            milliseconds(kHoldMs + 30000)));
+        EXPECT_EQ(told("malfunction", gone), 1);
+        EXPECT_EQ(told("normal", "Device 1 answers again on " + port), 1);
+        EXPECT_EQ(told("malfunction", misfit), c.lineFault ? 1 : 0);
+        EXPECT_EQ(told("normal", "Answers on " + port + " fit their requests again"),
+                  c.lineFault ? 1 : 0);
+        EXPECT_THAT(foreign, ::testing::IsEmpty()) << "values of another block";
+        EXPECT_THAT(wentBack, ::testing::IsEmpty()) << "values that went back";
+        closeAll();
+    }
+}
+
+// A device that answers every read half a time-out after the master's first time-out, so the
+// answer meets the retry: while the read waits for it, its register is not fresh, and the late
+// answer makes it fresh again. Its count never goes down and nothing is told: the device answers.
+TEST_F(ModbusRtuTest, AReadWaitingOnItsRetryLeavesItsRegisterUnreliable)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using Emissions = std::vector<RtuSlave::Emission>;
+    using Clock = std::chrono::steady_clock;
+    constexpr int kTimeoutMs = 200;
+    PtyPair line(programDir);
+    const std::string port = line.master();
+    // The shaper's state outlives the slave that calls it.
+    std::atomic<int> lateSent{0};
+    Clock::time_point answerSent; // on the slave's thread
+    std::uint16_t count = 0;      // likewise
+    RtuSlave slave(line.slave(), {1});
+    slave.setShaper([&](const RtuSlave::Frame&, const Bytes&) {
+        // A retry waited in the line while the slave held the late answer back: it gets nothing.
+        if (Clock::now() - answerSent < milliseconds(kTimeoutMs / 2))
+            return Emissions{};
+        ++count;
+        const Bytes answer = RtuSlave::WithCrc(
+            {1, 3, 2, static_cast<std::uint8_t>(count >> 8), static_cast<std::uint8_t>(count)});
+        answerSent = Clock::now() + milliseconds(kTimeoutMs * 3 / 2);
+        ++lateSent;
+        return Emissions{{kTimeoutMs * 3 / 2, answer}};
+    });
+    IZMModbusRTUClnt* client =
+        make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 10),
+                           "timeout=\"" + std::to_string(kTimeoutMs) + "\""));
+    const MessageRecorder& heard = listen(client);
+    ASSERT_TRUE(client->start());
+    int fresh = 0;
+    int unreliable = 0;
+    std::optional<double> last;
+    std::set<std::pair<double, double>> wentBack; // from, to
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const Reading value = read(client, io(3, 10, 1, port));
+            if (!value) {
+                unreliable += last.has_value();
+            } else {
+                ++fresh;
+                if (last && *value < *last)
+                    wentBack.insert({*last, *value});
+                last = value;
+            }
+            return lateSent >= 8 && fresh > 0 && unreliable > 0;
+        },
+        milliseconds(30000)))
+        << "fresh " << fresh << ", unreliable " << unreliable << " after late answers";
+    EXPECT_THAT(wentBack, ::testing::IsEmpty()) << "counts read that went back";
+    EXPECT_THAT(heard.messages(), ::testing::IsEmpty());
+}
+
+// One device on two lines: the first answers at once, the second (a slow gateway) 150 ms after it
+// took the value. The device's register counts up, one step per request on either line. When the
+// first line's answers turn wrong, a read falls back on the second line's copy, which was taken
+// before the first line's last answer: it is given only once its request went out after that
+// answer, so the count read never goes down, and the second line's values flow meanwhile.
+TEST_F(ModbusRtuTest, AValueNeverGoesBackWhenTheFirstLineAnswersWrongly)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using Emissions = std::vector<RtuSlave::Emission>;
+    constexpr int kSlowLineMs = 150;
+    const struct
+    {
+        const char* name;
+        std::function<Bytes(Bytes body)> wrong; // the first line's answer, without its CRC
+    } cases[] = {
+        {"a bad CRC",
+         [](Bytes body) {
+             Bytes frame = RtuSlave::WithCrc(body);
+             frame.back() ^= 0x5A;
+             return frame;
+         }},
+        {"another slave address",
+         [](Bytes body) {
+             body[0] = 2;
+             return RtuSlave::WithCrc(body);
+         }},
+    };
+    int lineNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair first(programDir, "f" + std::to_string(++lineNumber));
+        PtyPair second(programDir, "s" + std::to_string(lineNumber));
+        // The shapers' state outlives the slaves that call them.
+        std::atomic<bool> wrong{false};
+        std::atomic<int> wrongSent{0};
+        std::atomic<int> rightSent{0};
+        std::atomic<std::uint16_t> count{0};
+        const auto body = [&] {
+            const std::uint16_t value = ++count;
+            return Bytes{1, 3, 2, static_cast<std::uint8_t>(value >> 8),
+                         static_cast<std::uint8_t>(value)};
+        };
+        RtuSlave fast(first.slave(), {1});
+        RtuSlave slow(second.slave(), {1});
+        fast.setShaper([&](const RtuSlave::Frame&, const Bytes&) {
+            if (!wrong) {
+                ++rightSent;
+                return Emissions{{0, RtuSlave::WithCrc(body())}};
+            }
+            ++wrongSent;
+            return Emissions{{0, c.wrong(body())}};
+        });
+        slow.setShaper([&](const RtuSlave::Frame&, const Bytes&) {
+            return Emissions{{kSlowLineMs, RtuSlave::WithCrc(body())}};
+        });
+        const std::string p1 = first.master();
+        const std::string p2 = second.master();
+        IZMModbusRTUClnt* client =
+            make(Configuration(p1, p2, 1, Unit("HoldingRegisters", 10), "timeout=\"400\""));
+        std::optional<double> last;
+        std::set<std::pair<double, double>> wentBack; // from, to
+        int fresh = 0;
+        const auto readOne = [&] {
+            const Reading value = read(client, io(3, 10, 1, p1, p2));
+            if (!value)
+                return;
+            ++fresh;
+            if (last && *value < *last)
+                wentBack.insert({*last, *value});
+            last = value;
+        };
+        ASSERT_TRUE(client->start());
+        ASSERT_TRUE(waitFor([&] {
+            readOne();
+            return fresh > 0 && slow.frames().size() >= 3;
+        }));
+
+        // The first line's answers go wrong and right again, so the fall-back is met many times.
+        for (int round = 0; round < 10; ++round) {
+            wrong = true;
+            const int sent = wrongSent;
+            ASSERT_TRUE(waitFor([&] {
+                readOne();
+                return wrongSent > sent;
+            }));
+            fresh = 0;
+            ASSERT_TRUE(waitFor([&] {
+                readOne();
+                return fresh > 0;
+            })) << "the slow line's values never taken over";
+            wrong = false;
+            const int right = rightSent;
+            ASSERT_TRUE(waitFor([&] {
+                readOne();
+                return rightSent > right + 1;
+            }));
+        }
+        EXPECT_THAT(wentBack, ::testing::IsEmpty()) << "counts read that went back";
         closeAll();
     }
 }
