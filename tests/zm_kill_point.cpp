@@ -97,12 +97,26 @@ bool watchedDescriptor(int fd)
     return watched(target);
 }
 
+// With ZM_KILL_COUNTS set, the counts so far replace that file's line at each call, so that a
+// program the test ends with SIGKILL tells them too.
+void tellCounts()
+{
+    const char* path = std::getenv("ZM_KILL_COUNTS");
+    if (!path)
+        return;
+    if (FILE* file = std::fopen(path, "w")) {
+        std::fprintf(file, "counts: %s\n", zm_kill_point::Counts().c_str());
+        std::fclose(file);
+    }
+}
+
 // Counts a call that changes a watched file and dies before it when it is the chosen one.
 void reached(Kind kind)
 {
     const long count = g_counts[kind].fetch_add(1) + 1;
     if (setting().kind == kind && setting().at == count)
         ::kill(::getpid(), SIGKILL);
+    tellCounts();
 }
 
 template <typename F> F next(const char* name)
@@ -156,6 +170,19 @@ std::string Counts()
 }
 
 } // namespace zm_kill_point
+
+namespace {
+
+// Loaded into a program that knows nothing of it (LD_PRELOAD), the kill points are armed from
+// the start with ZM_KILL_ARMED=1.
+__attribute__((constructor)) void armFromTheStart()
+{
+    const char* armed = std::getenv("ZM_KILL_ARMED");
+    if (armed && std::strcmp(armed, "1") == 0)
+        zm_kill_point::Arm();
+}
+
+} // namespace
 
 // The C library's calls, seen first by every library of the process.
 extern "C" {

@@ -13,6 +13,10 @@
 // Nothing counts until Arm(), so that what the helper does to get ready (start, open) is no point.
 // Counts() gives "write=N rename=N unlink=N" of the calls seen since Arm(), for a pass that only
 // counts them. rename covers rename, renameat and renameat2; unlink covers unlink and unlinkat.
+// Loaded with LD_PRELOAD into a program of the product instead (the library
+// zm_kill_point_preload), it is armed from the start by ZM_KILL_ARMED=1; ZM_KILL_COUNTS names a
+// file that holds the counts' line ("counts: ...") as it stands after each call, so that a pass
+// ended by the test with SIGKILL tells them as well.
 //
 // Thread: any; the counters are atomic, the calls of the export's worker thread count too.
 
