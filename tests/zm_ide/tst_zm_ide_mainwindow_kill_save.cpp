@@ -5,12 +5,14 @@
 // project's folder (the settings store's for the recent projects), the calls drawn from a seed.
 // After each kill every file of the folder is byte for byte as it was before the command or as
 // the command leaves it when it is not killed, never cut or mixed; what the killed process left
-// over (its lock, a temporary file) does not stop the next start: the same command run again
+// over (its lock, a temporary file, an empty lock of the settings store younger than the age at
+// which it would be taken for stale) does not stop the next start: the same command run again
 // opens the project without a question and does its work.
 //
 // ZM_KILL_SAVE_SEED repeats a run's draw (the seed is printed); ZM_KILL_SAVE_EVERY_WRITE=1 kills
 // at every write instead of a drawn few.
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -25,6 +27,8 @@
 #include <numeric>
 #include <optional>
 
+#include <utime.h>
+
 namespace {
 
 constexpr char kHelper[] = ZM_KILL_SAVE_HELPER;
@@ -35,6 +39,8 @@ constexpr int kHelperWaitMs = 180000;
 constexpr int kPairs = 1500;
 // Writes drawn for each command besides its first and last one.
 constexpr int kDrawnWrites = 2;
+// The lock the settings store takes beside itself while it is written.
+constexpr char kStoreLock[] = "/Virelo/zm_ide.conf.lock";
 
 // A file as it stands: absent, or its bytes.
 using FileState = std::optional<QByteArray>;
@@ -188,8 +194,18 @@ public:
         helper.setWorkingDirectory(QFileInfo(QLatin1String(kHelper)).absolutePath());
         helper.start(QLatin1String(kHelper), arguments);
         Run result;
-        result.finished =
-            helper.waitForStarted(kHelperWaitMs) && helper.waitForFinished(kHelperWaitMs);
+        QDeadlineTimer deadline(kHelperWaitMs);
+        if (helper.waitForStarted(kHelperWaitMs)) {
+            const QByteArray lock = QFile::encodeName(settings() + QLatin1String(kStoreLock));
+            while (helper.state() == QProcess::Running && !deadline.hasExpired()) {
+                // A lock of the settings store left by a killed run stays younger than the age
+                // at which it is taken for stale, as for a start that follows the kill at once,
+                // however long this start takes on a loaded machine.
+                ::utime(lock.constData(), nullptr);
+                helper.waitForFinished(20);
+            }
+        }
+        result.finished = helper.state() == QProcess::NotRunning;
         if (!result.finished) {
             helper.kill();
             helper.waitForFinished(kHelperWaitMs);
