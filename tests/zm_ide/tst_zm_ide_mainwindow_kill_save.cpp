@@ -1,13 +1,13 @@
-// File > Save (with its backup copy), File > Save as, F5's export for the runtime, File > New and
-// the settings store's recent projects and layout, each run by the real main window in a helper
-// process (zm_ide_kill_save_helper.cpp) on the pump station enlarged to a few megabytes, and
-// killed with SIGKILL right before one of the writes, renames or removals it makes in the
-// project's folder (the settings store's for the recent projects), the calls drawn from a seed.
-// After each kill every file of the folder is byte for byte as it was before the command or as
-// the command leaves it when it is not killed, never cut or mixed; what the killed process left
-// over (its lock, a temporary file, an empty lock of the settings store younger than the age at
-// which it would be taken for stale) does not stop the next start: the same command run again
-// opens the project without a question and does its work.
+// File > Save (with its backup copy), File > Save as, F5's export for the runtime, File > New,
+// the settings store's recent projects and layout and the ST code templates, each run by the real
+// main window in a helper process (zm_ide_kill_save_helper.cpp) on the pump station enlarged to a
+// few megabytes, and killed with SIGKILL right before one of the writes, renames or removals it
+// makes in the project's folder (the settings store's for the recent projects), the calls drawn
+// from a seed. After each kill every file of the folder is byte for byte as it was before the
+// command or as the command leaves it when it is not killed, never cut or mixed; what the killed
+// process left over (its lock, a temporary file, an empty lock of the settings store younger than
+// the age at which it would be taken for stale) does not stop the next start: the same command run
+// again opens the project without a question and does its work.
 //
 // ZM_KILL_SAVE_SEED repeats a run's draw (the seed is printed); ZM_KILL_SAVE_EVERY_WRITE=1 kills
 // at every write instead of a drawn few.
@@ -39,6 +39,8 @@ constexpr int kHelperWaitMs = 180000;
 constexpr int kPairs = 1500;
 // Writes drawn for each command besides its first and last one.
 constexpr int kDrawnWrites = 2;
+// Code templates enough for a file of a few megabytes.
+constexpr int kCodeTemplates = 40000;
 // The lock the settings store takes beside itself while it is written.
 constexpr char kStoreLock[] = "/Virelo/zm_ide.conf.lock";
 
@@ -299,6 +301,8 @@ private:
     QByteArray m_Runtime;
     QByteArray m_Small;
     FolderState m_Settings;
+    // The engineer's ST code templates, many of them.
+    QByteArray m_CodeTemplates;
     quint32 m_uSeed = 0;
 
     // A room holding the big project with an older backup, its runtime file, an older project
@@ -311,6 +315,7 @@ private:
                   m_Runtime);
         writeFile(room.project("other.prj"), m_Small);
         writeFile(room.templateFile(), m_Project);
+        writeFile(room.projectFolder() + QStringLiteral("/codetemplates.st"), m_CodeTemplates);
         for (auto file = m_Settings.cbegin(); file != m_Settings.cend(); ++file)
             writeFile(room.settings() + QLatin1Char('/') + file.key(),
                       QByteArray(*file.value())
@@ -323,6 +328,8 @@ private:
             return {command, room.project(), room.project("other.prj")};
         if (command == QLatin1String("new"))
             return {command, room.templateFile(), room.project("other.prj")};
+        if (command == QLatin1String("templates"))
+            return {command, room.projectFolder()};
         // Another project than the last one: the recent projects change.
         if (command == QLatin1String("recent"))
             return {command, room.project("other.prj")};
@@ -349,6 +356,13 @@ private slots:
         QVERIFY2(runtime, "the export wrote no runtime file");
         m_Runtime = *runtime;
         m_Settings = folderState(room.settings(), room.path());
+        m_CodeTemplates = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<templates>\n";
+        for (int i = 0; i < kCodeTemplates; ++i)
+            m_CodeTemplates += QByteArrayLiteral("\t<template name=\"loop ") +
+                               QByteArray::number(i) +
+                               "\" description=\"a counted loop\" text=\"FOR i := 1 TO " +
+                               QByteArray::number(i) + " DO;r;    x := x + i;;r;END_FOR;\"/>\n";
+        m_CodeTemplates += "</templates>\n";
         qInfo("project %d bytes, runtime file %d bytes", int(m_Project.size()),
               int(m_Runtime.size()));
     }
@@ -361,6 +375,7 @@ private slots:
         QTest::newRow("export for the runtime") << QStringLiteral("export");
         QTest::newRow("new project over an older file") << QStringLiteral("new");
         QTest::newRow("recent projects and layout") << QStringLiteral("recent");
+        QTest::newRow("code templates") << QStringLiteral("templates");
     }
 
     void aKilledCommandLeavesEveryFileOldOrNewAndTheNextStartGoesOn()

@@ -11,6 +11,8 @@
 //   open PROJECT                nothing more: the next start after a kill
 //   recent PROJECT              the kill points armed before the open, which writes the recent
 //                               projects to the settings store, as the end writes the layout
+//   templates FOLDER            the ST code templates of FOLDER with one more, stored as the
+//                               templates dialog's OK stores them (nothing opened first)
 // The settings store is the folder ZM_SETTINGS_DIR. Prints "counts: ..." of the calls the kill
 // points saw since they were armed, right before the command's own work. Exit 0 when the
 // command did its work without a message box; a box is printed ("box: ...") and answered with
@@ -26,6 +28,7 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "kit/zm_wait_cursor.h"
 #include "tests/zm_kill_point.h"
+#include "zm_ide/dialogs/zm_edit_code_templates_dialog.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/mainwindow_ui.h"
 
@@ -143,6 +146,12 @@ bool run(MainWindow& window, const QStringList& args)
     if (command == QLatin1String("new")) {
         zm_kill_point::Arm();
         return window.DoProjectNew(args.value(2), args.value(3), guard);
+    }
+    if (command == QLatin1String("templates")) {
+        ZMEditCodeTemplatesDialog dialog(&window, args.value(2));
+        dialog.AddTemplate(QStringLiteral("One more"), QStringLiteral("added before the kill"));
+        zm_kill_point::Arm();
+        return dialog.SaveTemplates();
     }
     if (command == QLatin1String("recent"))
         zm_kill_point::Arm();
