@@ -13,8 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -61,6 +64,39 @@ QString withSlashes(QString name)
 QString documentsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// Copies a template to target through a temporary file beside it that replaces target in one
+// rename once every byte is on disk: a failure, a kill or a power cut on the way leaves an
+// existing target as it was. False with the reason when it cannot.
+bool copyTemplate(const QString& source, const QString& target, QString* why)
+{
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly)) {
+        *why = from.errorString();
+        return false;
+    }
+    QSaveFile to(target);
+    // A project holds the users' password verifiers, so only its owner may read it, whatever
+    // the template's mode; set on the temporary file before a byte is in it.
+    if (!to.open(QIODevice::WriteOnly) ||
+        !to.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *why = to.errorString();
+        return false;
+    }
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (qint64 got; (got = from.read(chunk.data(), chunk.size())) != 0;) {
+        if (got < 0 || to.write(chunk.constData(), got) != got) {
+            *why = got < 0 ? from.errorString() : to.errorString();
+            to.cancelWriting();
+            return false;
+        }
+    }
+    if (!to.commit()) {
+        *why = to.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -371,34 +407,20 @@ Zm::bool_t ZMProjectCommands::New(const QString& source, const QString& target, 
 {
     if (!QFileInfo::exists(source) || refuseHeldByOther(target, guard))
         return false;
-    const QString partial = target + QStringLiteral(".partial");
     const auto refuse = [&](const QString& what, const QString& why) {
-        QFile::remove(partial);
         report(guard, newProjectError(what, why, target));
         return false;
     };
-    const QString copyFailed = trMain("Error on copy \"%1\" to \"%2\"!").arg(source, target);
-    QFile::remove(partial);
-    QFile copy(source);
-    // Opened first: the copy itself names only the side that failed, without the reason.
-    if (!copy.open(QIODevice::ReadOnly))
-        return refuse(copyFailed, copy.errorString());
-    copy.close();
-    if (!copy.copy(partial))
-        return refuse(copyFailed, copy.errorString());
-    // The copy keeps the template's mode; a project holds the users' password verifiers, so only
-    // its owner may read it.
-    QFile made(partial);
-    if (!made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return refuse(copyFailed, made.errorString());
-    QFile old(target);
-    if (old.exists() && !old.remove())
+    // Anything but a file at the name is not replaced.
+    const QFileInfo old(target);
+    if (old.exists() && !old.isFile())
         return refuse(
             trMain("An error occurred while deleting a file \"%1\". Something went wrong!")
                 .arg(target),
-            old.errorString());
-    if (!made.rename(target))
-        return refuse(copyFailed, made.errorString());
+            QString::fromLocal8Bit(std::strerror(old.isDir() ? EISDIR : EEXIST)));
+    QString why;
+    if (!copyTemplate(source, target, &why))
+        return refuse(trMain("Error on copy \"%1\" to \"%2\"!").arg(source, target), why);
     return Open(target, guard, true);
 }
 

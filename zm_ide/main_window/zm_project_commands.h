@@ -96,7 +96,8 @@ public:
     // File > New: the dialog, then the template copied to the target and opened as new.
     Zm::bool_t New();
     // New project from a template file copied to target, opened as newly created. The copy is
-    // made beside the target first, so a failure leaves an existing target as it was.
+    // made beside the target first and replaces it in one rename, so a failure or a kill leaves
+    // an existing target as it was.
     Zm::bool_t New(const QString& source, const QString& target, WaitCursor& guard);
     // File > Open: the file dialog in the last project's folder (the documents folder without
     // one), then the file chosen.

@@ -1,6 +1,7 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include "core/base/zm_core_program_files.h"
+#include "zm_common/zm_settings_lock.h"
 #include "zm_common/zm_writable_folder.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,10 @@ Settings::Settings()
 {
     m_ProgramSettings.SetDefault();
     m_ProgramSettings.SetEditorFBDScheme(2);
+    // Before the store is first written: a lock a killed process left empty would hold every
+    // write of it for half a minute.
+    zm_settings_lock::RemoveAbandoned(
+        QSettings(GetProgramOrganization(), GetProgramApplication()).fileName());
 }
 
 QString Settings::GetLanguageDirPath() const

@@ -1,6 +1,7 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
 #include "core/base/zm_core_program_files.h"
+#include "zm_common/zm_settings_lock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,6 +123,9 @@ Settings::Settings()
 {
     // The signal's argument crosses queued connections and signal spies by its name.
     qRegisterMetaType<zm_rtm::LoadState>("zm_rtm::LoadState");
+    // Before the store is first written: a lock a killed process left empty would hold every
+    // write of it for half a minute.
+    zm_settings_lock::RemoveAbandoned(QSettings(m_sOrganization, m_sApplication).fileName());
 }
 
 void Settings::SetProgramDirPath(const QString& path)
