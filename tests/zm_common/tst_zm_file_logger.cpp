@@ -1,8 +1,9 @@
 // The shared file logger: the line format, levels, the fresh start of every file at the first
 // line of a process with the last run's file kept as the backup, the line limit, a file rotated
-// away meanwhile, dropped lines and concurrent writers.
+// away meanwhile, a name planted meanwhile, dropped lines and concurrent writers.
 
 #include "zm_common/zm_file_logger.h"
+#include "tests/zm_planted_names.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,23 @@ TEST_F(FileLoggerTest, AFileRenamedOrDeletedMeanwhileIsBegunAgainUnderItsPath)
     EXPECT_EQ(lines(path)[0].substr(33), "third");
     Log(INFO, path) << "fourth";
     EXPECT_EQ(lines(path).size(), 2u);
+}
+
+TEST_F(FileLoggerTest, ANamePlantedWhileTheFileIsOpenIsNotWrittenThrough)
+{
+    // The first line of a run moves whatever stands at the name aside; a thing planted after it
+    // is met when the next line opens the name again.
+    using zm_planted::Kind;
+    int index = 0;
+    for (const Kind kind : {Kind::LinkToFile, Kind::LinkToNothing, Kind::Pipe}) {
+        SCOPED_TRACE(zm_planted::Name(kind));
+        const std::string name = path + std::to_string(++index);
+        Log(INFO, name) << "first";
+        zm_planted::Planted planted(kind, name, folder.path().toStdString());
+        ASSERT_TRUE(planted.Made());
+        Log(INFO, name) << "second";
+        EXPECT_EQ(planted.Damage(), "");
+    }
 }
 
 TEST_F(FileLoggerTest, LinesForAnEmptyOrUnwritablePathAreDropped)
