@@ -20,15 +20,18 @@
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_guarded_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSet>
+#include <QtDebug>
 
 #include <boost/property_tree/detail/rapidxml.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -483,15 +486,37 @@ struct ZMProjectFileReader::Document
 
 namespace {
 
+QString cannotOpenText(const QString& path)
+{
+    return QCoreApplication::translate("QObject", "Error opening file \"%1\"!").arg(path);
+}
+
+// The project file open for reading. The user chose it, and it may be a link the user made, but a
+// pipe at its name is not waited on and a folder or a device is not read: the failure says why.
+std::unique_ptr<QFile> openProjectFile(const QString& path)
+{
+    std::string why;
+    const int fd = zm_guarded_file::OpenForReading(QFile::encodeName(path).toStdString(),
+                                                   std::numeric_limits<long long>::max(), why,
+                                                   zm_guarded_file::Links::Follow);
+    auto file = std::make_unique<QFile>(path);
+    if (fd >= 0 && file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return file;
+    if (fd >= 0)
+        ::close(fd);
+    const QString text = cannotOpenText(path) + QLatin1Char(' ') + QString::fromStdString(why);
+    qWarning().noquote() << text;
+    fail(text);
+}
+
 // The file's Base64 text decoded, read in chunks so that it is never held whole, and a final NUL
 // for the parser.
 std::string readDecoded(const QString& path)
 {
-    QFile file(path);
+    const std::unique_ptr<QFile> opened = openProjectFile(path);
+    QFile& file = *opened;
     const QString cannotOpen =
         QCoreApplication::translate("QObject", "Error opening file \"%1\"!").arg(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(cannotOpen);
     std::string text;
     // Room for all the text could decode to (the decoder asks for a few bytes more than it
     // writes) and the NUL, so the text never moves while it grows.
@@ -531,11 +556,6 @@ void parse(rx::xml_document<char>& xml, std::string& text, const std::string& pa
     }
 }
 
-QString cannotOpenText(const QString& path)
-{
-    return QCoreApplication::translate("QObject", "Error opening file \"%1\"!").arg(path);
-}
-
 } // namespace
 
 // The survey, keeping the file open for the building passes (a save replaces the file by a new
@@ -543,9 +563,7 @@ QString cannotOpenText(const QString& path)
 // in-memory reader.
 void ZMProjectFileReader::Document::readStreamed()
 {
-    auto opened = std::make_unique<QFile>(path);
-    if (!opened->open(QIODevice::ReadOnly))
-        fail(cannotOpenText(path));
+    std::unique_ptr<QFile> opened = openProjectFile(path);
     survey = zm_core_detail::SurveyProject(*opened, path);
     if (survey)
         file = std::move(opened);

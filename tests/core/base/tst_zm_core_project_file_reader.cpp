@@ -10,13 +10,16 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/settings/zm_project_settings.h"
 #include "tests/core/zm_core_test_support.h"
+#include "tests/zm_planted_names.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 #include <sstream>
 
@@ -246,6 +249,32 @@ protected:
     QTemporaryDir m_Dir;
     int m_iFiles = 0;
 };
+
+TEST_F(ReaderTest, APipeAtTheProjectsNameIsRefusedWithoutWaitingOnIt)
+{
+    // The runtime opens the project the development environment exported under a name of its
+    // own; a pipe planted there must not hold the station's start.
+    const QString path = m_Dir.filePath(QStringLiteral("Station.rtm"));
+    zm_planted::Planted planted(zm_planted::Kind::Pipe, path.toStdString(),
+                                m_Dir.path().toStdString());
+    ASSERT_TRUE(planted.Made());
+    std::future<std::string> outcome = std::async(std::launch::async, [path] {
+        try {
+            Reader reader(path, "x");
+            return std::string("read");
+        } catch (const std::exception& error) {
+            return std::string(error.what());
+        }
+    });
+    // The refusal comes at once; the bound only ends a reader that waits on the pipe.
+    const bool waited = outcome.wait_for(std::chrono::seconds(30)) != std::future_status::ready;
+    planted.Release();
+    EXPECT_FALSE(waited) << "the reader waited on the pipe";
+    EXPECT_EQ(outcome.get(), QStringLiteral("Error opening file \"%1\"! %1 is not a regular file "
+                                            "(a pipe, a folder or a device)")
+                                 .arg(path)
+                                 .toStdString());
+}
 
 TEST_F(ReaderTest, RuntimeSectionsBuildTheirOwnElementsAndLeaveTheSettingsTree)
 {
