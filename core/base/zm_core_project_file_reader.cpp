@@ -31,18 +31,14 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <algorithm>
-#include <limits>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zm_ptree;
@@ -657,28 +653,14 @@ bool ZMProjectFileReader::ParseXmlText(const QByteArray& text, ptree& tree, int 
 bool ZMProjectFileReader::ParseXmlFile(const QString& path, ptree& tree, int maxBytes,
                                        QString* reason)
 {
-    const auto refuse = [reason](const QString& why) {
+    std::string text;
+    std::string why;
+    if (!zm_guarded_file::ReadWhole(QFile::encodeName(path).toStdString(), maxBytes, text, why)) {
         if (reason)
-            *reason = why;
+            *reason = QString::fromStdString(why);
         return false;
-    };
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return refuse(trCore("the file cannot be opened: %1")
-                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return refuse(trCore("it is not a regular file"));
     }
-    QFile file;
-    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    // One byte more than the most taken tells a file that is too long.
-    const QByteArray text = file.read(qint64(maxBytes) + 1);
-    if (text.size() > maxBytes)
-        return refuse(trCore("the text is longer than %1 bytes").arg(maxBytes));
-    return ParseXmlText(text, tree, maxBytes, reason);
+    return ParseXmlText(QByteArray::fromStdString(text), tree, maxBytes, reason);
 }
 
 bool ZMProjectFileReader::ReadsAsStream() const
