@@ -32,7 +32,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -488,12 +487,13 @@ QString cannotOpenText(const QString& path)
 }
 
 // The project file open for reading. The user chose it, and it may be a link the user made, but a
-// pipe at its name is not waited on and a folder or a device is not read: the failure says why.
+// pipe at its name is not waited on, a folder or a device is not read, and neither is a file
+// longer than any project: the failure says why.
 std::unique_ptr<QFile> openProjectFile(const QString& path)
 {
     std::string why;
     const int fd = zm_guarded_file::OpenForReading(QFile::encodeName(path).toStdString(),
-                                                   std::numeric_limits<long long>::max(), why,
+                                                   ZMProjectFileReader::kMaxProjectFileBytes, why,
                                                    zm_guarded_file::Links::Follow);
     auto file = std::make_unique<QFile>(path);
     if (fd >= 0 && file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
