@@ -2,6 +2,9 @@
 
 #include "zm_common/zm_guarded_file.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +129,9 @@ bool FileCanExists(const QString& path)
             return false;
         // Not waiting on a pipe without a reader.
         const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENXIO)
+            std::fprintf(stderr, "%s is a pipe no one reads: it is not waited on\n",
+                         name.constData());
         if (fd < 0)
             return false;
         ::close(fd);

@@ -101,6 +101,14 @@ public:
     Planted& operator=(const Planted&) = delete;
 
     bool Made() const { return m_bMade; }
+    // The test's reader of the pipe goes: the pipe is left as an attacker would leave it, and a
+    // writer's blocking open waits.
+    void CloseReader()
+    {
+        if (m_iPipe >= 0)
+            ::close(m_iPipe);
+        m_iPipe = -1;
+    }
     const std::string& Path() const { return m_sPath; }
 
     // Lets a reader waiting to open the pipe go: a writer comes and goes, and the reader then

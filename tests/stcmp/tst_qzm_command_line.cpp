@@ -116,12 +116,21 @@ TEST_F(CommandLine, ALinkOrAPipePlantedAtAListingResultOrErrorFileIsNotWrittenTh
         const char* option;
         const char* suffix;
     } sideFiles[] = {{"-l", ".lst"}, {"-r", ".res"}, {"-e", ".err"}};
+    const struct
+    {
+        Kind kind;
+        bool reader; // whether the test reads the pipe (a writer's open then does not wait)
+    } planting[] = {{Kind::LinkToFile, false}, {Kind::Pipe, true}, {Kind::Pipe, false}};
     for (const auto& side : sideFiles) {
-        for (const Kind kind : {Kind::LinkToFile, Kind::Pipe}) {
+        for (const auto& plant : planting) {
             const QString name = Path("out") + side.suffix;
-            SCOPED_TRACE(name.toStdString() + " is " + zm_planted::Name(kind));
-            zm_planted::Planted planted(kind, name.toStdString(), folder_.path().toStdString());
+            SCOPED_TRACE(name.toStdString() + " is " + zm_planted::Name(plant.kind) +
+                         (plant.kind == Kind::Pipe && !plant.reader ? " no one reads" : ""));
+            zm_planted::Planted planted(plant.kind, name.toStdString(),
+                                        folder_.path().toStdString());
             ASSERT_TRUE(planted.Made());
+            if (!plant.reader)
+                planted.CloseReader();
             const ProcessResult result = RunCompiler({Path("in.st"), Path("out"), side.option});
             EXPECT_EQ(result.exitCode, 1);
             EXPECT_EQ(planted.Damage(), "");
