@@ -9,7 +9,8 @@
 // The test holds the pipe open for reading, so a writer's open does not wait and what it writes
 // is seen; a reader's open waits for a writer, as it would at the pipe an attacker planted, and
 // is let go by Release(), which opens and closes a writer (PipeWatch does that after a bound for
-// work that runs on the test's own thread).
+// work that runs on the test's own thread). CloseReader() leaves the pipe as an attacker would,
+// without a reader, where a writer's open waits; Release() then lets it go by reading again.
 //
 // Thread: the test's. Plain C++ and POSIX, so every test can include it.
 
@@ -101,7 +102,7 @@ public:
     Planted& operator=(const Planted&) = delete;
 
     bool Made() const { return m_bMade; }
-    // The test's reader of the pipe goes: the pipe is left as an attacker would leave it, and a
+    // The test's reader of the pipe goes: the pipe is left as an attacker would leave it, where a
     // writer's blocking open waits.
     void CloseReader()
     {
@@ -111,12 +112,14 @@ public:
     }
     const std::string& Path() const { return m_sPath; }
 
-    // Lets a reader waiting to open the pipe go: a writer comes and goes, and the reader then
-    // meets the end of the pipe's data.
+    // Lets a program waiting to open the pipe go: a writer has the test's reader back, and a
+    // reader meets a writer that comes and goes, and then the end of the pipe's data.
     void Release()
     {
         if (m_Kind != Kind::Pipe)
             return;
+        if (m_iPipe < 0)
+            m_iPipe = ::open(m_sPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         const int writer = ::open(m_sPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (writer >= 0)
             ::close(writer);
