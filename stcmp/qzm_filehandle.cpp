@@ -29,7 +29,7 @@ int openSideFile(const std::string& name, std::string& why)
 {
     struct stat info;
     if (::stat(name.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
-        return zm_guarded_file::OpenForRewriting(name, 0644, why);
+        return zm_guarded_file::OpenForRewriting(name, 0666, why);
     const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode))
         return fd;
@@ -56,7 +56,7 @@ FileHandle::FileHandle(const QString& path, Open open) : file_(path), reading_(o
         const std::string name = QFile::encodeName(path).toStdString();
         std::string why;
         const int fd = open == Open::Rewrite ? openSideFile(name, why)
-                                             : zm_guarded_file::CreateNew(name, 0644, why);
+                                             : zm_guarded_file::CreateNew(name, 0666, why);
         opened_ = fd >= 0 && file_.open(fd, kWrite, QFileDevice::AutoCloseHandle);
         if (fd >= 0 && !opened_)
             ::close(fd);

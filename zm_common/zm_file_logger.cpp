@@ -92,7 +92,7 @@ bool LogFile::open()
     // The log's folder may be one others write to: a link planted at the name is not written
     // through, and a pipe there does not hold the program up.
     std::string why;
-    const int fd = zm_guarded_file::OpenForAppending(m_path, 0644, why);
+    const int fd = zm_guarded_file::OpenForAppending(m_path, 0666, why);
     m_file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
     if (!m_file) {
         if (fd >= 0)

@@ -38,20 +38,20 @@ int OpenForReading(const std::string& path, long long maxBytes, std::string& why
 bool ReadWhole(const std::string& path, long long maxBytes, std::string& contents, std::string& why,
                Links links = Links::Refuse);
 
-// A descriptor open for appending to the regular file at path, made with mode when nothing is
-// there.
+// A descriptor open for appending to the regular file at path, made with mode (less the user's
+// file mask) when nothing is there.
 int OpenForAppending(const std::string& path, mode_t mode, std::string& why);
 
-// A descriptor open for writing of the regular file at path, emptied, or made with mode when
-// nothing is there.
+// A descriptor open for writing of the regular file at path, emptied, or made with mode (less the
+// user's file mask) when nothing is there.
 int OpenForRewriting(const std::string& path, mode_t mode, std::string& why);
 
-// A descriptor open for writing of a file newly made at path with mode: anything already at the
-// name fails the open.
+// A descriptor open for writing of a file newly made at path with mode (less the user's file
+// mask): anything already at the name fails the open.
 int CreateNew(const std::string& path, mode_t mode, std::string& why);
 
-// A new file of mode beside path holding size bytes at bytes, renamed over path once it is
-// whole on disk; a failure leaves path as it was. A folder at path is refused.
+// A new file of exactly mode beside path holding size bytes at bytes, renamed over path once it
+// is whole on disk; a failure leaves path as it was. A folder at path is refused.
 bool Replace(const std::string& path, const void* bytes, std::size_t size, mode_t mode,
              std::string& why);
 
