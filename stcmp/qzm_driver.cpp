@@ -110,7 +110,7 @@ void StCompiler::OpenFiles()
     out_.SetCodePath(outputPath_);
     if (!sourceLines_.Load(inputPath_))
         Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_INPUT_FILE));
-    input_ = std::make_unique<FileHandle>(inputPath_, true);
+    input_ = std::make_unique<FileHandle>(inputPath_, FileHandle::Open::Read);
     if (!input_->isOpened())
         Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_INPUT_FILE), true);
     if (!out_.OpenCode(outputPath_))

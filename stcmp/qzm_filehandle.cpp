@@ -1,5 +1,10 @@
 #include "stcmp/qzm_filehandle.h"
 
+#include "zm_common/zm_guarded_file.h"
+
+#include <cerrno>
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,19 +22,48 @@ bool StatPath(const QString& path, struct stat& info)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
+// A side file open for writing: a character device reached at the name (the user's /dev/null or
+// /dev/full, through a link too) is written in place, as the code file is; anything else must be
+// a regular file at the name itself.
+int openSideFile(const std::string& name, std::string& why)
+{
+    struct stat info;
+    if (::stat(name.c_str(), &info) != 0 || !S_ISCHR(info.st_mode))
+        return zm_guarded_file::OpenForRewriting(name, 0666, why);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode))
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    why = name + " is no longer the device it was";
+    return -1;
+}
+
 } // namespace
 
-FileHandle::FileHandle(const QString& path, bool reading) : file_(path), reading_(reading)
+FileHandle::FileHandle(const QString& path, Open open) : file_(path), reading_(open == Open::Read)
 {
-    if (reading) {
+    constexpr QIODevice::OpenMode kWrite = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    if (open == Open::Read) {
         opened_ = file_.open(QIODevice::ReadOnly);
         if (opened_) {
             text_ = QString::fromUtf8(file_.readAll());
             text_.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         }
+    } else if (open == Open::WriteInPlace) {
+        opened_ = file_.open(kWrite | QIODevice::Truncate);
     } else {
-        opened_ = file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+        const std::string name = QFile::encodeName(path).toStdString();
+        std::string why;
+        const int fd = open == Open::Rewrite ? openSideFile(name, why)
+                                             : zm_guarded_file::CreateNew(name, 0666, why);
+        opened_ = fd >= 0 && file_.open(fd, kWrite, QFileDevice::AutoCloseHandle);
+        if (fd >= 0 && !opened_)
+            ::close(fd);
+        openError_ = QString::fromStdString(why);
     }
+    if (!opened_ && openError_.isEmpty())
+        openError_ = path + QStringLiteral(": ") + file_.errorString();
 }
 
 FileHandle::~FileHandle()
@@ -93,7 +127,11 @@ bool FileCanExists(const QString& path)
     if (::stat(name.constData(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
             return false;
-        const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
+        // Not waiting on a pipe without a reader.
+        const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENXIO)
+            std::fprintf(stderr, "%s is a pipe no one reads: it is not waited on\n",
+                         name.constData());
         if (fd < 0)
             return false;
         ::close(fd);

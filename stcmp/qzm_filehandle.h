@@ -5,21 +5,32 @@
 #include <QString>
 
 // One open file of the compiler: the source, read whole into memory and handed out one UTF-16
-// unit at a time, or an output file that is written in order and checked on every write.
+// unit at a time, or an output file that is written in order and checked on every write. The
+// names the compiler makes itself beside the code file (its temporary file, the listing, result
+// and error files) are opened without following a link or waiting on a pipe
+// (zm_common/zm_guarded_file.h): the code's folder may be one others write to.
 
 namespace qzm {
 
 class FileHandle
 {
 public:
-    // Opens the file: for reading it decodes the whole content as UTF-8 (a CR LF pair reads as
-    // LF); for writing it creates the file or empties an existing one.
-    FileHandle(const QString& path, bool reading);
+    enum class Open
+    {
+        Read,         // decodes the whole content as UTF-8 (a CR LF pair reads as LF)
+        WriteInPlace, // a device the user named: opened and emptied as it is
+        Rewrite,      // a regular file, emptied or made, or a device written in place; a
+                      // link to a file, a pipe or a folder at the name is refused
+        CreateNew,    // a file made anew; anything at the name is refused
+    };
+    FileHandle(const QString& path, Open open);
     ~FileHandle();
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 
     bool isOpened() const { return opened_; }
+    // Why the file did not open, naming its path; empty when it did.
+    const QString& openError() const { return openError_; }
     // 0 when not a reading handle, 0xFFFF once the text is used up, else the next unit.
     int getChar();
     // Appends the text as UTF-8. Returns false once any write to the file has failed, so a
@@ -35,6 +46,7 @@ private:
     bool opened_ = false;
     bool reading_ = false;
     bool failed_ = false;
+    QString openError_;
     QString text_;
     int position_ = 0;
     QByteArray buffer_;

@@ -19,10 +19,13 @@ OutputFiles::OutputFiles(const Flags& flags, ConsoleWriter console)
 
 namespace {
 
-bool OpenHandle(std::unique_ptr<FileHandle>& handle, const QString& path)
+bool OpenHandle(std::unique_ptr<FileHandle>& handle, const QString& path,
+                FileHandle::Open open = FileHandle::Open::Rewrite)
 {
-    handle = std::make_unique<FileHandle>(path, false);
+    handle = std::make_unique<FileHandle>(path, open);
     if (!handle->isOpened()) {
+        // The console's message says which file failed; this says why.
+        std::fprintf(stderr, "%s\n", qPrintable(handle->openError()));
         handle.reset();
         return false;
     }
@@ -37,7 +40,7 @@ bool OutputFiles::OpenCode(const QString& path)
     // A device (or anything else that is no regular file) is written in place.
     const QFileInfo place(path);
     if (place.exists() && !place.isFile())
-        return OpenHandle(code_, path);
+        return OpenHandle(code_, path, FileHandle::Open::WriteInPlace);
     // The code is written beside its place under a name of its own and moved there only once
     // the build has succeeded: a build that fails, or dies half-way, leaves no code file, neither
     // a cut one nor one of an earlier build.
@@ -45,7 +48,7 @@ bool OutputFiles::OpenCode(const QString& path)
     // it; the file is made as the code file itself would be (the user's file mask applies).
     RemoveRegularFile(path);
     codeTempPath_ = path + '.' + QString::number(::getpid()) + QStringLiteral(".tmp");
-    if (!OpenHandle(code_, codeTempPath_)) {
+    if (!OpenHandle(code_, codeTempPath_, FileHandle::Open::CreateNew)) {
         codeTempPath_.clear();
         return false;
     }

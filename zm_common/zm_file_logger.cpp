@@ -1,5 +1,7 @@
 #include "zm_common/zm_file_logger.h"
 
+#include "zm_common/zm_guarded_file.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -7,6 +9,7 @@
 #include <map>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zm_file_logger {
 
@@ -86,9 +89,21 @@ std::string LogFile::Path() const
 bool LogFile::open()
 {
     close();
-    m_file = std::fopen(m_path.c_str(), "a");
-    if (!m_file)
+    // The log's folder may be one others write to: a link planted at the name is not written
+    // through, and a pipe there does not hold the program up.
+    std::string why;
+    const int fd = zm_guarded_file::OpenForAppending(m_path, 0666, why);
+    m_file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+    if (!m_file) {
+        if (fd >= 0)
+            ::close(fd);
+        // Told once, not at every dropped line.
+        if (why != m_toldFailure)
+            std::cerr << "The log file cannot be written, its lines are dropped: " << why << '\n';
+        m_toldFailure = why;
         return false;
+    }
+    m_toldFailure.clear();
     struct stat opened;
     if (::fstat(fileno(m_file), &opened) == 0) {
         m_openInode = opened.st_ino;
@@ -111,7 +126,7 @@ bool LogFile::stillNamed() const
     // A file renamed or deleted by someone else (a rotation, a clean-up) would swallow the lines:
     // the path must still lead to the file that is open.
     struct stat named;
-    return ::stat(m_path.c_str(), &named) == 0 && named.st_ino == m_openInode &&
+    return ::lstat(m_path.c_str(), &named) == 0 && named.st_ino == m_openInode &&
            named.st_dev == m_openDevice;
 }
 

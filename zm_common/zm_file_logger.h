@@ -15,6 +15,8 @@
 // is opened again under its path before the next line.
 //
 // Thread: Log, LogFilePool and LogFile may be used from any thread; each file has its own mutex.
+// A link, a pipe or a folder planted at a file's path is not written through (zm_guarded_file.h):
+// its lines are dropped and the reason is told once on standard error.
 // Errors: writing never throws; a line that cannot be written is dropped.
 
 #include <cstdint>
@@ -88,6 +90,8 @@ private:
     int m_maxStringCount;
     int m_stringCount = 0;
     bool m_firstWrite = true;
+    // The reason last told on standard error for a file that would not open.
+    std::string m_toldFailure;
 };
 
 class LogFilePool

@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QtDebug>
 
 #include <boost/property_tree/xml_parser.hpp>
 
@@ -187,9 +188,13 @@ QString backupName(const QString& path)
 // or a kill on the way leaves the old backup as it was.
 void copyToBackup(const QString& path, const QString& backup)
 {
-    const QFileInfo old(backup);
-    if (old.exists() && !old.isFile())
-        throw std::logic_error("Error on remove file");
+    // The backup's name is the program's: a link planted there is not written through.
+    const QString planted = zm_core_detail::PlantedAt(backup);
+    if (!planted.isEmpty()) {
+        const QString text = trCore("The backup \"%1\" cannot be written: %2").arg(backup, planted);
+        qWarning().noquote() << text;
+        fail(text);
+    }
     const auto cannotCopy = [] { throw std::logic_error("Error on copy file"); };
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))

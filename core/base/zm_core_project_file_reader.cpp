@@ -20,26 +20,24 @@
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_guarded_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSet>
+#include <QtDebug>
 
 #include <boost/property_tree/detail/rapidxml.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zm_ptree;
@@ -483,15 +481,38 @@ struct ZMProjectFileReader::Document
 
 namespace {
 
+QString cannotOpenText(const QString& path)
+{
+    return QCoreApplication::translate("QObject", "Error opening file \"%1\"!").arg(path);
+}
+
+// The project file open for reading. The user chose it, and it may be a link the user made, but a
+// pipe at its name is not waited on, a folder or a device is not read, and neither is a file
+// longer than any project: the failure says why.
+std::unique_ptr<QFile> openProjectFile(const QString& path)
+{
+    std::string why;
+    const int fd = zm_guarded_file::OpenForReading(QFile::encodeName(path).toStdString(),
+                                                   ZMProjectFileReader::kMaxProjectFileBytes, why,
+                                                   zm_guarded_file::Links::Follow);
+    auto file = std::make_unique<QFile>(path);
+    if (fd >= 0 && file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return file;
+    if (fd >= 0)
+        ::close(fd);
+    const QString text = cannotOpenText(path) + QLatin1Char(' ') + QString::fromStdString(why);
+    qWarning().noquote() << text;
+    fail(text);
+}
+
 // The file's Base64 text decoded, read in chunks so that it is never held whole, and a final NUL
 // for the parser.
 std::string readDecoded(const QString& path)
 {
-    QFile file(path);
+    const std::unique_ptr<QFile> opened = openProjectFile(path);
+    QFile& file = *opened;
     const QString cannotOpen =
         QCoreApplication::translate("QObject", "Error opening file \"%1\"!").arg(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(cannotOpen);
     std::string text;
     // Room for all the text could decode to (the decoder asks for a few bytes more than it
     // writes) and the NUL, so the text never moves while it grows.
@@ -531,11 +552,6 @@ void parse(rx::xml_document<char>& xml, std::string& text, const std::string& pa
     }
 }
 
-QString cannotOpenText(const QString& path)
-{
-    return QCoreApplication::translate("QObject", "Error opening file \"%1\"!").arg(path);
-}
-
 } // namespace
 
 // The survey, keeping the file open for the building passes (a save replaces the file by a new
@@ -543,9 +559,7 @@ QString cannotOpenText(const QString& path)
 // in-memory reader.
 void ZMProjectFileReader::Document::readStreamed()
 {
-    auto opened = std::make_unique<QFile>(path);
-    if (!opened->open(QIODevice::ReadOnly))
-        fail(cannotOpenText(path));
+    std::unique_ptr<QFile> opened = openProjectFile(path);
     survey = zm_core_detail::SurveyProject(*opened, path);
     if (survey)
         file = std::move(opened);
@@ -639,28 +653,14 @@ bool ZMProjectFileReader::ParseXmlText(const QByteArray& text, ptree& tree, int 
 bool ZMProjectFileReader::ParseXmlFile(const QString& path, ptree& tree, int maxBytes,
                                        QString* reason)
 {
-    const auto refuse = [reason](const QString& why) {
+    std::string text;
+    std::string why;
+    if (!zm_guarded_file::ReadWhole(QFile::encodeName(path).toStdString(), maxBytes, text, why)) {
         if (reason)
-            *reason = why;
+            *reason = QString::fromStdString(why);
         return false;
-    };
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return refuse(trCore("the file cannot be opened: %1")
-                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return refuse(trCore("it is not a regular file"));
     }
-    QFile file;
-    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    // One byte more than the most taken tells a file that is too long.
-    const QByteArray text = file.read(qint64(maxBytes) + 1);
-    if (text.size() > maxBytes)
-        return refuse(trCore("the text is longer than %1 bytes").arg(maxBytes));
-    return ParseXmlText(text, tree, maxBytes, reason);
+    return ParseXmlText(QByteArray::fromStdString(text), tree, maxBytes, reason);
 }
 
 bool ZMProjectFileReader::ReadsAsStream() const

@@ -77,9 +77,15 @@ public:
         long nextId = 0; // where the id counter goes once the file is taken
     };
 
+    // A project file is read as a stream, but one far longer than any project is refused before
+    // a byte is read: a file planted or grown at a project's name cannot keep a station reading.
+    static constexpr long long kMaxProjectFileBytes = 1LL << 30;
+
     // Reads, checks and parses the file at path (see above). parserName is the file name the
     // parser's messages give; empty gives "<unspecified file>". An absent file is reported as a
-    // file that cannot be opened; callers that number that case test for it first.
+    // file that cannot be opened; callers that number that case test for it first. A pipe, a
+    // folder or a device at path, or a file longer than kMaxProjectFileBytes, is refused with the
+    // reason, which names path.
     explicit ZMProjectFileReader(const QString& path, const std::string& parserName = {});
     ~ZMProjectFileReader();
 

@@ -325,7 +325,8 @@ ZMRuntimeProjectSource ZMRuntimeProjectSource::FromTop(const ChildElements_sp_t&
 
 ZMRuntimeProjectWriter::ZMRuntimeProjectWriter(const QString& path)
     : m_pWriter(std::make_unique<XmlFileWriter>(std::make_unique<QSaveFile>(path), path,
-                                                tr("The file \"%1\" cannot be written: %2")))
+                                                tr("The file \"%1\" cannot be written: %2"),
+                                                XmlFileWriter::Name::Ours))
 {
     m_pWriter->Declaration();
     m_pWriter->OpenTag(kRoot, nullptr, 0);

@@ -79,7 +79,9 @@ class XmlFileWriter;
 class ZMRuntimeProjectWriter
 {
 public:
-    // Starts the document in a temporary file beside path.
+    // Starts the document in a temporary file beside path. The name is the program's, beside the
+    // workstation's folder: anything but a regular file planted there (a symbolic link, a pipe,
+    // a folder) fails the export, whose error names it, and is left as it was.
     explicit ZMRuntimeProjectWriter(const QString& path);
     ~ZMRuntimeProjectWriter();
     ZMRuntimeProjectWriter(const ZMRuntimeProjectWriter&) = delete;

@@ -1,16 +1,13 @@
 #include "core/base/zm_core_template_file.h"
 
 #include "core/base/zm_core_program_files.h"
+#include "zm_common/zm_guarded_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QtDebug>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -18,27 +15,7 @@ namespace {
 // The opening failure is a message of the model, shared with the project file.
 constexpr char kMessageContext[] = "QObject";
 // The data files hold a few hundred short records; anything far longer is not one of them.
-constexpr off_t kMaxTemplateFileBytes = 16 << 20;
-
-// The descriptor of a regular file of at most kMaxTemplateFileBytes at path, or -1 with the
-// reason: a pipe planted at the name is not waited on, a folder or a device is not read.
-int openDataFile(const QString& path, QString* reason)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
-        return -1;
-    }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        *reason = QStringLiteral("not a regular file");
-    else if (info.st_size > kMaxTemplateFileBytes)
-        *reason = QStringLiteral("longer than %1 bytes").arg(kMaxTemplateFileBytes);
-    else
-        return fd;
-    ::close(fd);
-    return -1;
-}
+constexpr long long kMaxTemplateFileBytes = 16 << 20;
 
 } // namespace
 
@@ -50,14 +27,17 @@ bool ReadTemplateFile(const QString& fileName, const QString& elementName,
     if (damage)
         damage->clear();
     const QString path = ZMCoreProgramFiles::TemplatesFilePath(fileName);
-    QString reason;
-    const int fd = openDataFile(path, &reason);
+    // A pipe planted at the name is not waited on, a folder or a device is not read.
+    std::string reason;
+    const int fd = zm_guarded_file::OpenForReading(QFile::encodeName(path).toStdString(),
+                                                   kMaxTemplateFileBytes, reason,
+                                                   zm_guarded_file::Links::Follow);
     QFile file;
     if (fd < 0 ||
         !file.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
-        qWarning().noquote() << path << reason;
+        qWarning().noquote() << QString::fromStdString(reason);
         ZMCoreProgramFiles::ReportError(
             QCoreApplication::translate(kMessageContext, "Error opening file \"%1\"!").arg(path));
         return false;

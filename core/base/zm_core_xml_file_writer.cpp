@@ -2,11 +2,17 @@
 
 #include "core/base/zm_core_project_file_text_p.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QtDebug>
+
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <algorithm>
 #include <cstring>
 #include <streambuf>
+
+#include <sys/stat.h>
 
 namespace zm_core_detail {
 
@@ -90,14 +96,32 @@ private:
     bool m_bFailed = false;
 };
 
-XmlFileWriter::XmlFileWriter(std::unique_ptr<QSaveFile> file, QString path, QString cannotWrite)
+QString PlantedAt(const QString& path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return QString();
+    if (S_ISLNK(info.st_mode))
+        return QCoreApplication::translate(
+            "QObject", "a symbolic link stands at its name and is not followed");
+    return QCoreApplication::translate("QObject", "it is not a regular file");
+}
+
+XmlFileWriter::XmlFileWriter(std::unique_ptr<QSaveFile> file, QString path, QString cannotWrite,
+                             Name name)
     : m_sPath(std::move(path)), m_sCannotWrite(std::move(cannotWrite)), m_pFile(std::move(file)),
       m_Settings(xml::xml_writer_make_settings<std::string>('\t', 1, kEncoding))
 {
     m_pBuffer = std::make_unique<Base64WriteBuffer>(*m_pFile);
     m_pStream = std::make_unique<std::ostream>(m_pBuffer.get());
+    const QString planted = name == Name::Ours ? PlantedAt(m_sPath) : QString();
+    if (!planted.isEmpty()) {
+        m_bFailed = true;
+        m_sError = m_sCannotWrite.arg(m_sPath, planted);
+        qWarning().noquote() << m_sError;
+    }
     // Unbuffered: every block goes to the system at once, and a short write is seen here.
-    if (!m_pFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    else if (!m_pFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         Fail(m_pFile->errorString());
     // On the temporary file, before a byte is in it: the rename keeps the mode, whatever the
     // file it replaces had.

@@ -14,6 +14,11 @@
 // characters other than tab, line feed and carriage return are left out on the way: no XML file
 // can hold them, and the project file reader refuses them.
 //
+// A name the program picks itself (the runtime project beside the workstation's folder, the
+// project's backup) may have been planted at by anyone who can write that folder. QSaveFile
+// follows a symbolic link at its name and replaces the file it names, so such a name is written
+// only when nothing or a regular file stands there (PlantedAt).
+//
 // Ownership: the writer owns the file it is given.
 // Thread: the caller's.
 // Errors: nothing throws. The first failed write (or Fail) drops the temporary file and keeps the
@@ -42,13 +47,23 @@ inline constexpr QFileDevice::Permissions kOwnerOnly =
 // system's reason ("No space left on device") as the device's error text.
 bool WriteAll(QIODevice& device, const char* data, qint64 size);
 
+// Why nothing is to be written at path: it names a symbolic link, a pipe, a folder or a device
+// (which a write would go through or wait on); empty when nothing or a regular file is there.
+QString PlantedAt(const QString& path);
+
 class Base64WriteBuffer;
 
 class XmlFileWriter
 {
 public:
+    enum class Name
+    {
+        Chosen, // the user chose it: a link there is the user's
+        Ours,   // the program picked it: anything but a regular file there is refused
+    };
     // Opens file for path; cannotWrite is the failure text, %1 the path and %2 the reason.
-    XmlFileWriter(std::unique_ptr<QSaveFile> file, QString path, QString cannotWrite);
+    XmlFileWriter(std::unique_ptr<QSaveFile> file, QString path, QString cannotWrite,
+                  Name name = Name::Chosen);
     ~XmlFileWriter();
     XmlFileWriter(const XmlFileWriter&) = delete;
     XmlFileWriter& operator=(const XmlFileWriter&) = delete;

@@ -3,6 +3,7 @@
 #include "screens/graphics_items/zm_item_paint_p.h"
 #include "screens/graphics_items/zm_resources_painting.h"
 #include "screens/graphics_items_settings/zm_resources_settings.h"
+#include "zm_common/zm_guarded_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,19 +21,17 @@
 
 namespace {
 
-// Writes data to path, replacing what is there; false (with the message) when it cannot.
+// Writes data to path, replacing what is there; false (with the message) when it cannot. The
+// temporary folder is everyone's: a link planted at the name is replaced, never written through,
+// and a name another user holds there is not taken.
 bool writeClip(const QString& path, const QByteArray& data)
 {
-    if (QFileInfo::exists(path) && !QFile::remove(path)) {
-        std::cout << "Error at remove: " << path.toStdString() << std::endl;
+    std::string why;
+    if (!zm_guarded_file::Replace(QFile::encodeName(path).toStdString(), data.constData(),
+                                  std::size_t(data.size()), 0600, why)) {
+        std::cerr << "The video clip cannot be written: " << why << std::endl;
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        std::cout << "Error at file open: " << path.toStdString() << std::endl;
-        return false;
-    }
-    file.write(data);
     return true;
 }
 

@@ -1,14 +1,18 @@
 // The program qzmstcmp as the development environment starts it: command line, file checks,
-// exit codes, standard output and write failures.
+// exit codes, standard output, write failures and names planted beside the code file.
 
 #include "tests/stcmp/zm_st_cmp_test_support.h"
+#include "stcmp/qzm_files.h"
 #include "stcmp/qzm_messages.h"
+#include "tests/zm_planted_names.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +24,7 @@ struct ProcessResult
 {
     int exitCode = -1;
     QByteArray out;
+    QByteArray err;
 };
 
 ProcessResult RunCompiler(const QStringList& arguments)
@@ -27,7 +32,8 @@ ProcessResult RunCompiler(const QStringList& arguments)
     QProcess process;
     process.start(QStringLiteral(ZM_PROGRAM_DIR "/qzmstcmp"), arguments);
     EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), WithoutTiming(process.readAllStandardOutput())};
+    return {process.exitCode(), WithoutTiming(process.readAllStandardOutput()),
+            process.readAllStandardError()};
 }
 
 class CommandLine : public ::testing::Test
@@ -98,6 +104,59 @@ TEST_F(CommandLine, NeverWritesOverTheSource)
     EXPECT_EQ(result.out, ";File open failed for output LST file\n");
     EXPECT_EQ(ReadAll(Path("x.lst")), kSource);
     EXPECT_FALSE(QFile::exists(Path("x")));
+}
+
+TEST_F(CommandLine, ALinkOrAPipePlantedAtAListingResultOrErrorFileIsNotWrittenThrough)
+{
+    // A device reached through a link is written in place (the full disk tests link /dev/full).
+    using zm_planted::Kind;
+    WriteAll(Path("in.st"), kSource);
+    const struct
+    {
+        const char* option;
+        const char* suffix;
+    } sideFiles[] = {{"-l", ".lst"}, {"-r", ".res"}, {"-e", ".err"}};
+    const struct
+    {
+        Kind kind;
+        bool reader; // whether the test reads the pipe (a writer's open then does not wait)
+    } planting[] = {{Kind::LinkToFile, false}, {Kind::Pipe, true}, {Kind::Pipe, false}};
+    for (const auto& side : sideFiles) {
+        for (const auto& plant : planting) {
+            const QString name = Path("out") + side.suffix;
+            SCOPED_TRACE(name.toStdString() + " is " + zm_planted::Name(plant.kind) +
+                         (plant.kind == Kind::Pipe && !plant.reader ? " no one reads" : ""));
+            zm_planted::Planted planted(plant.kind, name.toStdString(),
+                                        folder_.path().toStdString());
+            ASSERT_TRUE(planted.Made());
+            if (!plant.reader)
+                planted.CloseReader();
+            const ProcessResult result = RunCompiler({Path("in.st"), Path("out"), side.option});
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(planted.Damage(), "");
+            EXPECT_TRUE(result.err.contains(name.toUtf8())) << result.err.toStdString();
+            EXPECT_FALSE(QFile::exists(Path("out")));
+        }
+    }
+}
+
+TEST_F(CommandLine, ALinkPlantedAtTheCodesTemporaryNameIsNotWrittenThrough)
+{
+    // The temporary name carries the compiler's process number, known here in the process.
+    using zm_planted::Kind;
+    const QString code = Path("out");
+    const QString temporary = code + '.' + QString::number(::getpid()) + QStringLiteral(".tmp");
+    for (const Kind kind : {Kind::LinkToFile, Kind::LinkToNothing}) {
+        SCOPED_TRACE(zm_planted::Name(kind));
+        zm_planted::Planted planted(kind, temporary.toStdString(), folder_.path().toStdString());
+        ASSERT_TRUE(planted.Made());
+        const qzm::Flags flags;
+        qzm::OutputFiles files(flags, nullptr);
+        EXPECT_FALSE(files.OpenCode(code));
+        files.Write(QStringLiteral("MOV 1 #A0"), qzm::TWS_CODE, false, 0, 0);
+        files.CloseAll();
+        EXPECT_EQ(planted.Damage(), "");
+    }
 }
 
 TEST_F(CommandLine, TwoArgumentsWriteOnlyTheCodeFile)

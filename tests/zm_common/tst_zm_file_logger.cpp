@@ -1,8 +1,9 @@
 // The shared file logger: the line format, levels, the fresh start of every file at the first
 // line of a process with the last run's file kept as the backup, the line limit, a file rotated
-// away meanwhile, dropped lines and concurrent writers.
+// away meanwhile, a name planted meanwhile, dropped lines and concurrent writers.
 
 #include "zm_common/zm_file_logger.h"
+#include "tests/zm_planted_names.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,10 @@
 #include <QTemporaryDir>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -168,6 +171,40 @@ TEST_F(FileLoggerTest, AFileRenamedOrDeletedMeanwhileIsBegunAgainUnderItsPath)
     EXPECT_EQ(lines(path)[0].substr(33), "third");
     Log(INFO, path) << "fourth";
     EXPECT_EQ(lines(path).size(), 2u);
+}
+
+TEST_F(FileLoggerTest, ANamePlantedWhileTheFileIsOpenIsNotWrittenThrough)
+{
+    // The first line of a run moves whatever stands at the name aside; a thing planted after it
+    // is met when the next line opens the name again.
+    using zm_planted::Kind;
+    const struct
+    {
+        Kind kind;
+        bool reader; // whether the test reads the pipe (a writer's open then does not wait)
+    } cases[] = {{Kind::LinkToFile, false},
+                 {Kind::LinkToNothing, false},
+                 {Kind::Pipe, true},
+                 {Kind::Pipe, false}};
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(zm_planted::Name(c.kind)) +
+                     (c.kind == Kind::Pipe && !c.reader ? " no one reads" : ""));
+        const std::string name = path + std::to_string(++index);
+        Log(INFO, name) << "first";
+        zm_planted::Planted planted(c.kind, name, folder.path().toStdString());
+        ASSERT_TRUE(planted.Made());
+        if (!c.reader)
+            planted.CloseReader();
+        std::future<void> written =
+            std::async(std::launch::async, [&name] { Log(INFO, name) << "second"; });
+        // The line is dropped at once; the bound only ends a writer that waits on the pipe.
+        const bool waited = written.wait_for(std::chrono::seconds(30)) != std::future_status::ready;
+        planted.Release();
+        written.get();
+        EXPECT_FALSE(waited) << "the logger waited on the pipe";
+        EXPECT_EQ(planted.Damage(), "");
+    }
 }
 
 TEST_F(FileLoggerTest, LinesForAnEmptyOrUnwritablePathAreDropped)

@@ -1,7 +1,8 @@
 // The runtime program as an operator or the development environment starts it, on a private X
 // server: a second instance is refused with its box and exit code 1, the hand-over file is
 // consumed, its project opened, then started by the options, and SIGTERM ends the program with
-// status 0 even while a box waits for an answer.
+// status 0 even while a box waits for an answer, and a pipe planted at the project's name is told
+// without holding the start.
 //
 // The program uses fixed names on the machine (its single-instance lock file and
 // "/tmp/zm_rtm.txt"), so these tests take a lock file that serialises them with every other run of
@@ -9,6 +10,7 @@
 
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "tests/zm_rtm/zm_x_display_test_support.h"
+#include "tests/zm_planted_names.h"
 #include "zm_common/zm_hand_over_file.h"
 
 #include <QCoreApplication>
@@ -63,6 +65,7 @@ private slots:
     void aSecondInstanceShowsTheBoxAndEndsWithCodeOne();
     void theHandOverFileIsConsumedAndTheOptionsStartTheProject();
     void aStopSignalEndsAnOpenBoxAndTheProgramWithStatusZero();
+    void aPipeAtTheProjectsNameIsToldWithoutHoldingTheStart();
 
 private:
     // Started processes are ended by cleanup(). A tmpDir of their own gives them a single-instance
@@ -208,6 +211,24 @@ void RuntimeProcessTest::aStopSignalEndsAnOpenBoxAndTheProgramWithStatusZero()
     // Its single-instance lock went with it: the next start is not refused.
     start({}, keys.path());
     QVERIFY(waitForWindow(QStringLiteral("ZM SCADA")));
+}
+
+void RuntimeProcessTest::aPipeAtTheProjectsNameIsToldWithoutHoldingTheStart()
+{
+    const QTemporaryDir keys;
+    const QString path = m_Dir.filePath(QStringLiteral("planted.rtm"));
+    zm_planted::Planted planted(zm_planted::Kind::Pipe, path.toStdString(),
+                                m_Dir.path().toStdString());
+    QVERIFY(planted.Made());
+    QProcess* runtime = start({QStringLiteral("/project"), path}, keys.path());
+    const bool told = waitForWindow(QStringLiteral("Error"));
+    // A runtime that waits on the pipe is let go, so that it can be ended.
+    planted.Release();
+    QVERIFY(told);
+    end(*runtime);
+    const QByteArray errors = runtime->readAllStandardError();
+    QVERIFY2(errors.contains(QFile::encodeName(path) + " is not a regular file"),
+             errors.constData());
 }
 
 QTEST_MAIN(RuntimeProcessTest)

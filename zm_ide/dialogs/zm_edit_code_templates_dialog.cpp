@@ -2,10 +2,12 @@
 
 #include "core/base/zm_core_project_file_reader.h"
 
+#include "zm_common/zm_guarded_file.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -15,17 +17,20 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtDebug>
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 namespace pt = boost::property_tree;
@@ -91,12 +96,15 @@ bool WriteCodeTemplates(const QString& path, const QList<ZMCodeTemplate>& templa
     } catch (const std::exception&) {
         return false;
     }
-    QSaveFile file(QString::fromLocal8Bit(path.toLocal8Bit()));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    // The file's name is the program's: a link planted there is replaced, not written through.
     const std::string text = out.str();
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    return file.commit();
+    std::string why;
+    if (!zm_guarded_file::Replace(QFile::encodeName(path).toStdString(), text.data(), text.size(),
+                                  0644, why)) {
+        qWarning().noquote() << QString::fromStdString(why);
+        return false;
+    }
+    return true;
 }
 
 } // namespace zm_ide
@@ -379,9 +387,15 @@ bool ZMEditCodeTemplatesDialog::SaveTemplates()
     if (m_Path.isEmpty())
         return false;
     // A file that could not be read may still be the engineer's work: keep it beside the new one.
-    if (m_bUnreadable && QFile::exists(m_Path)) {
-        if (!QFile::copy(m_Path, AsideName(m_Path)))
+    // Moved rather than copied, so that a pipe or a link planted at the name is not read.
+    const QFileInfo at(m_Path);
+    if (m_bUnreadable && (at.exists() || at.isSymLink())) {
+        const QString aside = AsideName(m_Path);
+        if (::rename(QFile::encodeName(m_Path).constData(), QFile::encodeName(aside).constData()) !=
+            0) {
+            qWarning().noquote() << m_Path << "cannot be kept as" << aside << std::strerror(errno);
             return false;
+        }
         m_bUnreadable = false;
     }
     QList<ZMCodeTemplate> templates;

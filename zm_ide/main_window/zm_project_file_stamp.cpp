@@ -1,17 +1,32 @@
 #include "zm_ide/main_window/zm_project_file_stamp.h"
 
+#include "zm_common/zm_guarded_file.h"
+
 #include <QCryptographicHash>
 #include <QFile>
+#include <QtDebug>
+
+#include <limits>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 QByteArray contentHash(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The project the user chose may be a link; a pipe put in its place is not waited on.
+    std::string why;
+    const int fd = zm_guarded_file::OpenForReading(QFile::encodeName(path).toStdString(),
+                                                   std::numeric_limits<long long>::max(), why,
+                                                   zm_guarded_file::Links::Follow);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        qWarning().noquote() << QString::fromStdString(why);
         return QByteArray();
+    }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
         return QByteArray();

@@ -229,9 +229,12 @@ bool WriteWhole(const QString& path, const QByteArray& contents, QString& error)
         error = systemError(errno);
         return false;
     }
-    // The new file takes the old one's permissions, or the usual ones of a new file.
+    // The new file takes the old one's permissions, or the usual ones of a new file. Only a log
+    // at the name itself counts: a link planted there would lend the mode of the file it names.
     struct stat old;
-    ::fchmod(fd, ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    ::fchmod(fd, ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode)
+                     ? (old.st_mode & 07777)
+                     : 0644);
     int failure = Zm::WriteAll(fd, contents.constData(), static_cast<std::size_t>(contents.size()));
     if (failure == 0 && ::fsync(fd) != 0)
         failure = errno;

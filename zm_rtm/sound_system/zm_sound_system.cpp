@@ -2,6 +2,7 @@
 
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
+#include "zm_common/zm_guarded_file.h"
 
 #include <QDebug>
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QTimer>
 
 namespace {
+
+// An alarm sound lasts seconds; a file far longer is no sound of a project.
+constexpr long long kMaxSoundBytes = 64 << 20;
 
 ZMSoundSystem::PlayerFactory& playerFactory()
 {
@@ -144,11 +148,12 @@ void ZMSoundSystem::OnUpdateTimer()
         OnSoundOff();
         return;
     }
-    if (!soundBytes(path, m_CurrentBytes)) {
+    QString why;
+    if (!soundBytes(path, m_CurrentBytes, why)) {
         // A missing sound must not silence the messages after it: the system is free again.
-        qWarning().noquote() << QStringLiteral("Sound file \"%1\" cannot be read; the sound is "
-                                               "skipped.")
-                                    .arg(path);
+        qWarning().noquote() << QStringLiteral("Sound file \"%1\" cannot be read (%2); the sound "
+                                               "is skipped.")
+                                    .arg(path, why);
         OnSoundOff();
         return;
     }
@@ -156,17 +161,23 @@ void ZMSoundSystem::OnUpdateTimer()
     m_pPlayer->Play(m_CurrentBytes, kVolume);
 }
 
-bool ZMSoundSystem::soundBytes(const QString& path, QByteArray& bytes)
+bool ZMSoundSystem::soundBytes(const QString& path, QByteArray& bytes, QString& why)
 {
     const auto cached = m_mCache.constFind(path);
     if (cached != m_mCache.constEnd() && QFileInfo::exists(path)) {
         bytes = *cached;
         return true;
     }
-    QFile sound(path);
-    if (!sound.open(QIODevice::ReadOnly))
+    // Anyone who may add a sound may plant at its name: a link is not followed to a file elsewhere,
+    // a pipe is not waited on, and a file longer than any sound is not read.
+    std::string contents;
+    std::string reason;
+    if (!zm_guarded_file::ReadWhole(QFile::encodeName(path).toStdString(), kMaxSoundBytes, contents,
+                                    reason)) {
+        why = QString::fromStdString(reason);
         return false;
-    bytes = sound.readAll();
+    }
+    bytes = QByteArray(contents.data(), int(contents.size()));
     m_mCache.insert(path, bytes);
     return true;
 }

@@ -82,9 +82,9 @@ private:
     ZMSoundSystem();
     ~ZMSoundSystem() override;
 
-    // The sound file's bytes from the cache, read into it on first use; false when the file
-    // cannot be read.
-    bool soundBytes(const QString& path, QByteArray& bytes);
+    // The sound file's bytes from the cache, read into it on first use; false with why when the
+    // file cannot be read or is refused (a link, a pipe, a folder, a file longer than a sound).
+    bool soundBytes(const QString& path, QByteArray& bytes, QString& why);
     void connectEndHandling(bool once);
 
     struct Request

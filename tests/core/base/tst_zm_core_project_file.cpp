@@ -14,6 +14,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/settings/zm_arm_settings.h"
 #include "tests/core/zm_project_test_support.h"
+#include "tests/zm_planted_names.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -373,7 +374,8 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QString& dir) { return dir + QStringLiteral("/none.zm_scada_prj"); },
                       QStringLiteral("Error: The file \"%1\" not exists. Error 1..")},
         LoadErrorCase{"Unreadable", [](const QString& dir) { return dir; },
-                      QStringLiteral("Error: Error opening file \"%1\"!.")},
+                      QStringLiteral("Error: Error opening file \"%1\"! %1 is not a regular "
+                                     "file (a pipe, a folder or a device).")},
         LoadErrorCase{"NoRoot",
                       [](const QString& dir) { return fromFixture(dir, "error2_no_root.xml"); },
                       QStringLiteral("Error: ") + kDamaged + QStringLiteral(" Error 2..")},
@@ -788,7 +790,7 @@ TEST_F(ProjectFileTest, AFailedBackupWritesNothing)
              QDir(dir).mkpath("r.zm_scada_prj~/inside");
              return dir + "/r.zm_scada_prj";
          },
-         "Error: Error on remove file."},
+         "Error: The backup \"r.zm_scada_prj~\" cannot be written: it is not a regular file."},
         // What is to be kept cannot be read as a file.
         {"copy",
          [](const QString& dir) {
@@ -803,11 +805,34 @@ TEST_F(ProjectFileTest, AFailedBackupWritesNothing)
         ZMCore core;
         QSignalSpy progress(&core, &ZMCore::signalOnLoading);
         EXPECT_FALSE(core.ZMSave(ZMCore::kIDEVersion, file, true)) << c.name;
-        EXPECT_EQ(core.GetLastSError().toStdString(), c.expected) << c.name;
+        EXPECT_EQ(core.GetLastSError().replace(m_Dir.path() + '/', QString()).toStdString(),
+                  c.expected)
+            << c.name;
         EXPECT_EQ(steps(progress), Steps({{-1, 1}, {100, 2}, {-1, 0}})) << c.name;
         if (before.isFile()) {
             EXPECT_EQ(readFile(file), QByteArray("old")) << c.name;
         }
+    }
+}
+
+TEST_F(ProjectFileTest, ALinkPlantedAtTheBackupsNameIsNotWrittenThrough)
+{
+    using zm_planted::Kind;
+    for (const Kind kind : {Kind::LinkToFile, Kind::LinkToNothing}) {
+        SCOPED_TRACE(zm_planted::Name(kind));
+        writeFile(path("p.zm_scada_prj"), "old");
+        const zm_planted::Planted planted(kind, path("p.zm_scada_prj~").toStdString(),
+                                          m_Dir.path().toStdString());
+        ASSERT_TRUE(planted.Made());
+        ZMCore core;
+        EXPECT_FALSE(core.ZMSave(ZMCore::kIDEVersion, path("p.zm_scada_prj"), true));
+        EXPECT_EQ(planted.Damage(), "");
+        EXPECT_EQ(core.GetLastSError().toStdString(),
+                  QStringLiteral("Error: The backup \"%1\" cannot be written: a symbolic link "
+                                 "stands at its name and is not followed.")
+                      .arg(path("p.zm_scada_prj~"))
+                      .toStdString());
+        EXPECT_EQ(readFile(path("p.zm_scada_prj")), QByteArray("old"));
     }
 }
 

@@ -10,13 +10,16 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/settings/zm_project_settings.h"
 #include "tests/core/zm_core_test_support.h"
+#include "tests/zm_planted_names.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 #include <sstream>
 
@@ -246,6 +249,44 @@ protected:
     QTemporaryDir m_Dir;
     int m_iFiles = 0;
 };
+
+TEST_F(ReaderTest, APipeOrAnEndlessFileAtTheProjectsNameIsRefusedAtOnce)
+{
+    // The runtime opens the project the development environment exported under a name of its
+    // own; what is planted there must not hold the station's start.
+    using zm_planted::Kind;
+    const QString path = m_Dir.filePath(QStringLiteral("Station.rtm"));
+    const struct
+    {
+        Kind kind;
+        const char* why;
+    } cases[] = {
+        {Kind::Pipe, "is not a regular file (a pipe, a folder or a device)"},
+        {Kind::Oversized, "is longer than 1073741824 bytes, more than any such file holds: it is "
+                          "not read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(zm_planted::Name(c.kind));
+        // Sparse, so the long file costs no disk.
+        zm_planted::Planted planted(c.kind, path.toStdString(), m_Dir.path().toStdString(),
+                                    (1LL << 30) + 1);
+        ASSERT_TRUE(planted.Made());
+        std::future<std::string> outcome = std::async(std::launch::async, [path] {
+            try {
+                Reader reader(path, "x");
+                return std::string("read");
+            } catch (const std::exception& error) {
+                return std::string(error.what());
+            }
+        });
+        // The refusal comes at once; the bound only ends a reader that waits on the pipe.
+        const bool waited = outcome.wait_for(std::chrono::seconds(30)) != std::future_status::ready;
+        planted.Release();
+        EXPECT_FALSE(waited) << "the reader waited";
+        EXPECT_EQ(outcome.get(),
+                  QStringLiteral("Error opening file \"%1\"! %1 ").arg(path).toStdString() + c.why);
+    }
+}
 
 TEST_F(ReaderTest, RuntimeSectionsBuildTheirOwnElementsAndLeaveTheSettingsTree)
 {

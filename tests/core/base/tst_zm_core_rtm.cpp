@@ -100,7 +100,9 @@ TEST_F(RuntimeCoreTest, AFileThatCannotBeReadIsReportedByName)
     ASSERT_TRUE(QDir().mkpath(path));
     EXPECT_FALSE(m_Core.ZMOpen(path, false, nullptr));
     EXPECT_EQ(m_Core.GetLastSError(),
-              lastError(QStringLiteral("Error opening file \"%1\"!").arg(path)));
+              lastError(QStringLiteral("Error opening file \"%1\"! %1 is not a regular file (a "
+                                       "pipe, a folder or a device)")
+                            .arg(path)));
 }
 
 TEST_F(RuntimeCoreTest, PlainXmlInsteadOfBase64IsNamedAsNoProjectFile)

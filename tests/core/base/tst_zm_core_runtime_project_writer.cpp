@@ -15,6 +15,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "core/settings/zm_project_settings.h"
+#include "tests/zm_planted_names.h"
 #include "tests/zm_singleton_reset.h"
 #include "zm_common/zm_password_verifier.h"
 #if defined(ZM_RTM)
@@ -556,6 +557,26 @@ TEST_F(RuntimeProjectWriterTest, AnUnwritableFileIsReportedAndNothingIsLeft)
     EXPECT_TRUE(error.startsWith(QStringLiteral("The file \"%1\" cannot be written: ").arg(path)))
         << error.toStdString();
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(RuntimeProjectWriterTest, ALinkPlantedAtTheRuntimeProjectsNameIsNotWrittenThrough)
+{
+    using zm_planted::Kind;
+    buildProject();
+    const QString path = m_Dir.filePath(QStringLiteral("Station.rtm"));
+    for (const Kind kind : {Kind::LinkToFile, Kind::LinkToNothing}) {
+        SCOPED_TRACE(zm_planted::Name(kind));
+        const zm_planted::Planted planted(kind, path.toStdString(), m_Dir.path().toStdString());
+        ASSERT_TRUE(planted.Made());
+        QString error;
+        EXPECT_FALSE(ZMRuntimeProjectWriter::Export(m_lProject, ZMProjectSettings(), path, &error));
+        EXPECT_EQ(planted.Damage(), "");
+        EXPECT_EQ(error.toStdString(),
+                  QStringLiteral("The file \"%1\" cannot be written: a symbolic link stands at "
+                                 "its name and is not followed")
+                      .arg(path)
+                      .toStdString());
+    }
 }
 
 } // namespace

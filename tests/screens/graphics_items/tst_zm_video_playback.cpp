@@ -9,12 +9,14 @@
 #include "screens/graphics_items/zm_video_playback.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 #include "tests/screens/graphics_items/zm_video_clip_test_support.h"
+#include "tests/zm_planted_names.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMovie>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -121,6 +123,26 @@ TEST(VideoClipPath, OnlyTheNamesLastPartInTheTemporaryFolder)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZMVideoClipPath(QString::fromUtf8(c.stored)), tempFolder() + c.file) << c.stored;
+}
+
+TEST_F(VideoPlaybackTest, ALinkPlantedAtTheClipsNameInTheTemporaryFolderIsNotWrittenThrough)
+{
+    // The temporary folder is everyone's, and the clip's name comes from the project.
+    const QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString name = QStringLiteral("zm_test_planted_clip.gif");
+    zm_planted::Planted planted(zm_planted::Kind::LinkToNothing,
+                                ZMVideoClipPath(name).toStdString(),
+                                elsewhere.path().toStdString());
+    ASSERT_TRUE(planted.Made());
+    ZMVideoGraphicsItem* item = placeClip(twoFrameGif(), name);
+    paintedItem(item);
+    ASSERT_TRUE(waitFor([&] { return item->Playback().Movie() != nullptr; }));
+    EXPECT_EQ(planted.Damage(), "");
+    QFile written(ZMVideoClipPath(name));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), twoFrameGif());
+    written.remove();
 }
 
 TEST_F(VideoPlaybackTest, GifPlaysThroughTheMovieChildAndStopsWithPlay)

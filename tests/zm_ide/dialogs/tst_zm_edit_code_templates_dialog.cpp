@@ -1,10 +1,13 @@
 // The code-template dialogs over real template files in a temporary folder: reading and
-// writing the file, OK only after a change, and an unreadable file kept aside.
+// writing the file, OK only after a change, an unreadable file kept aside, and what is planted
+// at the file's name.
 
 #include "zm_ide/dialogs/zm_edit_code_templates_dialog.h"
+#include "tests/zm_planted_names.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -28,6 +31,8 @@ void WriteAll(const QString& path, const QByteArray& data)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(zm_planted::Kind)
 
 class TestEditCodeTemplatesDialog : public QObject
 {
@@ -131,6 +136,37 @@ private slots:
         }
         QCOMPARE(ReadAll(path + ".bak"), broken);
         QCOMPARE(ReadAll(path + ".bak1"), QByteArray("not xml"));
+    }
+
+    void aLinkOrAPipePlantedAtTheFileIsNeitherWrittenThroughNorRead_data()
+    {
+        QTest::addColumn<zm_planted::Kind>("kind");
+        for (const zm_planted::Kind kind :
+             {zm_planted::Kind::LinkToFile, zm_planted::Kind::LinkToNothing,
+              zm_planted::Kind::Pipe})
+            QTest::newRow(zm_planted::Name(kind)) << kind;
+    }
+
+    void aLinkOrAPipePlantedAtTheFileIsNeitherWrittenThroughNorRead()
+    {
+        QFETCH(zm_planted::Kind, kind);
+        QTemporaryDir dir;
+        const QString path = zm_ide::CodeTemplatesFilePath(dir.path());
+        zm_planted::Planted planted(kind, path.toStdString(), dir.path().toStdString());
+        QVERIFY(planted.Made());
+        zm_planted::PipeWatch watch(planted);
+        {
+            ZMEditCodeTemplatesDialog dialog(nullptr, dir.path());
+            dialog.AddTemplate(QStringLiteral("t"), QString());
+            dialog.on_pbOK_clicked();
+        }
+        QVERIFY2(!watch.Waited(), "the dialog waited on the pipe");
+        QCOMPARE(QString::fromStdString(planted.Damage()), QString());
+        if (kind == zm_planted::Kind::LinkToFile)
+            QVERIFY2(QFileInfo(path + ".bak").isSymLink(), "the link is kept aside as it is");
+        QList<ZMCodeTemplate> read;
+        QVERIFY(zm_ide::ReadCodeTemplates(path, read));
+        QCOMPARE(read.size(), 1);
     }
 
     void descriptionDialogNeedsANameAndReportsChanges()

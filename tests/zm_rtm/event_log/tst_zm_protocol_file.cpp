@@ -1,6 +1,7 @@
 // The event-log file: its name, its exact text, reading it back and replacing it whole.
 
 #include "zm_rtm/event_log/zm_protocol_file.h"
+#include "tests/zm_planted_names.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,25 @@ TEST(ProtocolFileWriting, ReplacesTheFileAndFailsWithoutTouchingIt)
     EXPECT_EQ(file.readAll(), QByteArray("second"));
     EXPECT_FALSE(WriteWhole(dir.filePath(QStringLiteral("missing/plant.zmptk")), "x", error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ProtocolFileWriting, ALinkPlantedAtTheLogsNameIsReplacedAndLendsTheNewLogNoMode)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plant.zmptk"));
+    const zm_planted::Planted planted(zm_planted::Kind::LinkToFile, path.toStdString(),
+                                      dir.path().toStdString());
+    ASSERT_TRUE(planted.Made());
+    // A file every user may write, which the new log must not take after.
+    ASSERT_EQ(::chmod(dir.filePath(QStringLiteral("elsewhere")).toLocal8Bit().constData(), 0666),
+              0);
+    QString error;
+    ASSERT_TRUE(WriteWhole(path, "log", error));
+    EXPECT_EQ(planted.Damage(), "");
+    struct stat written;
+    ASSERT_EQ(::lstat(path.toLocal8Bit().constData(), &written), 0);
+    EXPECT_TRUE(S_ISREG(written.st_mode));
+    EXPECT_EQ(written.st_mode & 07777, 0644u);
 }
 
 TEST(ProtocolFileWriting, ADamagedFileIsKeptUnderATimeStampedName)

@@ -3,6 +3,7 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
+#include "tests/zm_planted_names.h"
 #include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -203,6 +206,47 @@ TEST_F(SoundSystemTest, ANameLeadingOutOfTheSoundsFolderIsSkipped)
     request("alarms/./d.wav", 0, 1);
     tick();
     EXPECT_EQ(m_pPlayer->played, QStringList{"alarms/d.wav"});
+}
+
+TEST_F(SoundSystemTest, WhatIsPlantedAtASoundsNameIsNotPlayed)
+{
+    using zm_planted::Kind;
+    const struct
+    {
+        Kind kind;
+        const char* name; // one of its own: a sound once read is kept
+        const char* why;
+    } cases[] = {
+        {Kind::LinkToFile, "link.wav", "is a symbolic link: it is not followed"},
+        {Kind::Pipe, "pipe.wav", "is not a regular file (a pipe, a folder or a device)"},
+        {Kind::Oversized, "long.wav",
+         "is longer than 67108864 bytes, more than any such file holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(zm_planted::Name(c.kind));
+        const QString path = m_Dir.filePath(QStringLiteral("Sounds/") + c.name);
+        zm_planted::Planted planted(c.kind, path.toStdString(), m_Dir.path().toStdString(),
+                                    (64 << 20) + 1);
+        ASSERT_TRUE(planted.Made());
+        g_Warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+        request(c.name, 0, 4);
+        // The decision runs aside, so that a read waiting on the pipe is seen and let go.
+        std::future<void> decided = std::async(std::launch::async, [this] { tick(); });
+        const bool waited = decided.wait_for(std::chrono::seconds(30)) != std::future_status::ready;
+        planted.Release();
+        decided.get();
+        qInstallMessageHandler(previous);
+        EXPECT_FALSE(waited) << "the sound system waited on the pipe";
+        EXPECT_TRUE(m_pPlayer->played.isEmpty());
+        EXPECT_EQ(g_Warnings.size(), 1);
+        EXPECT_TRUE(g_Warnings.value(0).contains(path + QLatin1Char(' ') + c.why))
+            << g_Warnings.value(0).toStdString();
+        EXPECT_TRUE(free());
+        // What a case played ends, so that the next case meets a free system.
+        m_pPlayer->End();
+        m_pPlayer->played.clear();
+    }
 }
 
 TEST_F(SoundSystemTest, ASoundFileIsReadFromDiskOnce)

@@ -1,13 +1,18 @@
 #include "drivers/generator_emu/generators/zm_generators/zm_generators_logger.h"
 
+#include "zm_common/zm_guarded_file.h"
+#include "zm_common/zm_write_all.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <strings.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zmgenerators {
 
@@ -82,14 +87,22 @@ void Logger::log(const std::string& file, const std::string& function, const int
 void Logger::appendLine(const std::string& text)
 {
     namespace fs = std::filesystem;
-    std::error_code error;
-    const std::uintmax_t sizeBefore = fs::exists(m_fileName, error) ? fs::file_size(m_fileName) : 0;
-
-    std::ofstream out(m_fileName, std::ios::out | std::ios::app);
-    if (!out.is_open())
+    // The log's folder may be one others write to: a link planted at the name is not written
+    // through, and a pipe there does not hold the generators up.
+    std::string why;
+    const int fd = zm_guarded_file::OpenForAppending(m_fileName, 0666, why);
+    if (fd < 0) {
+        if (why != m_toldFailure)
+            std::cerr << "The generators' log cannot be written, its lines are dropped: " << why
+                      << '\n';
+        m_toldFailure = why;
         return;
-    out << text;
-    out.close();
+    }
+    m_toldFailure.clear();
+    struct stat info;
+    const std::uintmax_t sizeBefore = ::fstat(fd, &info) == 0 ? std::uintmax_t(info.st_size) : 0;
+    Zm::WriteAll(fd, text.data(), text.size());
+    ::close(fd);
 
     if (sizeBefore > kRotateSize) {
         const std::string backup = m_fileName + "~";

@@ -44,6 +44,8 @@ private:
     void appendLine(const std::string& text);
 
     const std::string m_fileName;
+    // The reason last told on standard error for a log that would not open.
+    std::string m_toldFailure;
     LogLevel m_level;
     std::mutex m_mutex;
 };

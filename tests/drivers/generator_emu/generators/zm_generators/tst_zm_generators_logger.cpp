@@ -2,6 +2,7 @@
 // rotation by size.
 
 #include "drivers/generator_emu/generators/zm_generators/zm_generators_logger.h"
+#include "tests/zm_planted_names.h"
 #include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
@@ -157,3 +158,17 @@ TEST_F(ZMGeneratorsLogger, UnwritableFileLosesTheMessageQuietly)
 }
 
 } // namespace
+
+TEST_F(ZMGeneratorsLogger, ANamePlantedAtTheLogIsNotWrittenThrough)
+{
+    using zm_planted::Kind;
+    // A pipe there was never written: its size cannot be taken, and the line is dropped.
+    for (const Kind kind : {Kind::LinkToFile, Kind::LinkToNothing}) {
+        SCOPED_TRACE(zm_planted::Name(kind));
+        zm_planted::Planted planted(kind, m_path, m_folder.path().toStdString());
+        ASSERT_TRUE(planted.Made());
+        Logger::instance(m_path, Logger::INFO)->log("", "", 0, "line", Logger::INFO);
+        EXPECT_EQ(planted.Damage(), "");
+        Logger::releaseInstance();
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// Opening a file by a name the program picks itself (a log beside the plug-in, a backup or an
+// export beside the project, the compiler's listings) in a folder others may write to: whatever
+// is planted at the name must not turn the open into something else. A symbolic link is never
+// followed, so a write cannot change the file it names and nothing is created through a link to
+// a name that does not exist; a pipe is never waited on (O_NONBLOCK); anything but a regular file
+// is refused, and a file read whole is refused when it is longer than any real one of its kind.
+// Every check is made on the opened descriptor, so the file checked is the file used.
+//
+// A replacement is written to a new file beside the target, made with O_EXCL (nothing at that
+// name is reused or followed), synced and renamed over the target in one step: a link at the
+// target's name is replaced itself and the file it named stays as it was.
+//
+// Plain C++ (library zm_file_logger), so every plug-in may use it.
+// Thread: any; no shared state.
+// Errors: a descriptor of -1 or false, with why set to a short English reason that names path
+// ("/tmp/a.log is a symbolic link: it is not followed").
+
+#include <cstddef>
+#include <string>
+
+#include <sys/types.h>
+
+namespace zm_guarded_file {
+
+enum class Links
+{
+    Refuse, // a name the program picked itself
+    Follow, // a name the user chose, which may be a link the user picked
+};
+
+// A descriptor open for reading (O_CLOEXEC) of the regular file at path of at most maxBytes.
+int OpenForReading(const std::string& path, long long maxBytes, std::string& why,
+                   Links links = Links::Refuse);
+
+// The whole regular file at path, of at most maxBytes, into contents.
+bool ReadWhole(const std::string& path, long long maxBytes, std::string& contents, std::string& why,
+               Links links = Links::Refuse);
+
+// A descriptor open for appending to the regular file at path, made with mode (less the user's
+// file mask) when nothing is there.
+int OpenForAppending(const std::string& path, mode_t mode, std::string& why);
+
+// A descriptor open for writing of the regular file at path, emptied, or made with mode (less the
+// user's file mask) when nothing is there.
+int OpenForRewriting(const std::string& path, mode_t mode, std::string& why);
+
+// A descriptor open for writing of a file newly made at path with mode (less the user's file
+// mask): anything already at the name fails the open.
+int CreateNew(const std::string& path, mode_t mode, std::string& why);
+
+// A new file of exactly mode beside path holding size bytes at bytes, renamed over path once it
+// is whole on disk; a failure leaves path as it was. A folder at path is refused.
+bool Replace(const std::string& path, const void* bytes, std::size_t size, mode_t mode,
+             std::string& why);
+
+} // namespace zm_guarded_file
