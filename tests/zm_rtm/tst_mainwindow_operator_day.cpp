@@ -16,8 +16,9 @@
 // its device is gone, and shows the device's level once it is back; a refused change is told and
 // stores nothing; every value written to the device was the setpoint entered, the pump's state, or
 // a level the device served (or the one sent by hand); the notices on the status bar or the strip
-// are those of the faults present; the event log grows by a bounded number of records; a stopped
-// project has no worker and no driver notice, a started one cycles and shows the start screen.
+// are those of the faults present; the event log grows by a bounded number of records; the debug
+// window is open only for a user with the right while the project runs; a stopped project has no
+// worker and no driver notice, a started one cycles and shows a screen.
 //
 // ZM_SOAK_SEED runs one seed alone and ZM_SOAK_STEPS sets the steps of each seed's day: a failure
 // names its seed and step, and ZM_SOAK_SEED=<seed> ZM_SOAK_STEPS=<steps> replays it. The device
@@ -39,6 +40,8 @@
 #include "protocol/zm_graphics_protocol_widget.h"
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
@@ -679,22 +682,34 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
                                   kBoundMs);
     }
 
-    // The pump's switch clicked: stored with the right, refused and told without it.
+    // The pump's switch clicked once it shows the pump's state, as a hand clicks what it sees:
+    // stored and shown with the right, refused and told without it.
     void operateSwitch()
     {
         if (!running() || currentScreenName() != QLatin1String("Main"))
             return;
+        const auto drawnDown = [this]() -> int {
+            ZMScreenBaseGraphicsItemElement* item = shown("PumpSwitch");
+            auto* sw =
+                item ? dynamic_cast<ZMSwitch1GraphicsItem*>(item->GetGraphicsItem()) : nullptr;
+            return sw ? int(sw->IsDown()) : -1;
+        };
         const double before = numberOf(element("Pump"));
+        QTRY_COMPARE_WITH_TIMEOUT(drawnDown(), int(before != 0), kBoundMs);
         m_pWindow->TellOperator(QString());
         press("PumpSwitch");
         if (mayAll()) {
-            QTRY_COMPARE_WITH_TIMEOUT(numberOf(element("Pump")), before == 0 ? 1.0 : 0.0, kBoundMs);
+            const double after = before == 0 ? 1.0 : 0.0;
+            QTRY_COMPARE_WITH_TIMEOUT(numberOf(element("Pump")), after, kBoundMs);
+            QTRY_COMPARE_WITH_TIMEOUT(drawnDown(), int(after), kBoundMs);
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(operatorMessage().contains(QLatin1String("refused")), kBoundMs);
         QVERIFY2(operatorMessage().contains(QLatin1String("\"Pump\"")),
                  qPrintable(operatorMessage()));
         QCOMPARE(numberOf(element("Pump")), before);
+        // The switch goes back to what the pump's variable says.
+        QTRY_COMPARE_WITH_TIMEOUT(drawnDown(), int(before != 0), kBoundMs);
     }
 
     // The setpoint button: the number asked for and stored with the right; refused without it,
@@ -723,19 +738,32 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
         QCOMPARE(numberOf(element("Setpoint")), before);
     }
 
-    // The debug window opened, the level register put under manual control with a level of the
-    // operator's, the level followed on the screen, control given back and the window closed.
-    void manualControl()
+    // View > Debug where it is offered: the debug window opened, or closed when it is open.
+    void debugWindow()
     {
         refreshMenus();
         QAction* debug = action("actionDebug");
         QCOMPARE(debug->isEnabled(), running() && mayAll());
-        if (!debug->isEnabled() || !running())
+        if (debugDialog()) {
+            debug->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!debugOpen(), kBoundMs);
+            QVERIFY(!levelRegister()->ManualControl());
+            m_bLevelSeenDead = false;
+            return;
+        }
+        if (!debug->isEnabled())
             return;
         debug->trigger();
-        ZMRTMDebugDialog* dialog = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (dialog = m_pWindow->findChild<ZMRTMDebugDialog*>()) && dialog->isVisible(), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(debugDialog() && debugDialog()->isVisible(), kBoundMs);
+    }
+
+    // In the open debug window, the level register put under manual control with a level of
+    // the operator's, or given back to the device.
+    void manualControl()
+    {
+        ZMRTMDebugDialog* dialog = debugDialog();
+        if (!dialog || !running())
+            return;
         dialog->tabWidget()->setCurrentIndex(0);
         QTreeView* tree = dialog->driversTab()->treeView();
         const QModelIndex row = rowNamed(tree->model(), QStringLiteral("Level register"));
@@ -745,23 +773,38 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
         tree->setCurrentIndex(row);
         auto* manual = dialog->findChild<QToolButton*>(QStringLiteral("tbManualControl"));
         QTRY_VERIFY_WITH_TIMEOUT(manual->isEnabled(), kBoundMs);
+        const bool wasManual = levelRegister()->ManualControl();
         manual->click();
-        ZMCoreBaseElement* levelRegister = element("Level register");
-        ZMCoreManualControl* reg = levelRegister ? levelRegister->AsManualControl() : nullptr;
-        QVERIFY(reg && reg->ManualControl());
+        QCOMPARE(levelRegister()->ManualControl(), !wasManual);
+        // The next read tells again what the device gives, or that it gives nothing.
+        m_bLevelSeenDead = false;
+        if (wasManual)
+            return;
         auto* value = dialog->findChild<ZMRTMDebugValueControl*>();
         QLineEdit* editor =
             value->uintEditor()->isVisible() ? value->uintEditor() : value->doubleEditor();
         editor->setText(QString::number(kManualLevel));
         dialog->findChild<QToolButton*>(QStringLiteral("tbSend"))->click();
         m_Levels.insert(kManualLevel);
-        QTRY_COMPARE_WITH_TIMEOUT(numberOf(element("Level")), double(kManualLevel), kBoundMs);
-        manual->click();
-        // The next read tells again what the device gives, or that it gives nothing.
-        m_bLevelSeenDead = false;
-        QVERIFY(!reg->ManualControl());
-        dialog->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!ZMRTMDebugContainer::instance()->IsWindowOpen(), kBoundMs);
+    }
+
+    ZMRTMDebugDialog* debugDialog() const
+    {
+        if (!debugOpen())
+            return nullptr;
+        ZMRTMDebugDialog* dialog = m_pWindow->findChild<ZMRTMDebugDialog*>();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+    static bool debugOpen()
+    {
+        return ZMRTMDebugContainer::isInstance() && ZMRTMDebugContainer::instance()->IsWindowOpen();
+    }
+    ZMCoreManualControl* levelRegister() const
+    {
+        ZMCoreBaseElement* found = element("Level register");
+        ZMCoreManualControl* manual = found ? found->AsManualControl() : nullptr;
+        [&] { QVERIFY(manual); }();
+        return manual;
     }
 
     QModelIndex rowNamed(QAbstractItemModel* model, const QString& name,
@@ -831,6 +874,17 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
             m_pWindow->DoStartStop();
         QCOMPARE(running(), mayAll() ? !wasRunning : wasRunning);
         m_bLevelSeenDead = false;
+        if (mayAll())
+            return;
+        // The greyed command names the right it needs; a stopped project says why it waits.
+        QVERIFY2(startStop->toolTip().startsWith(QLatin1String("Needs the right")),
+                 qPrintable(startStop->toolTip()));
+        refreshMenus();
+        auto* reason =
+            m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("startReasonLabel"));
+        if (!wasRunning && m_pWindow->statusBar()->isVisible())
+            QVERIFY(reason && reason->isVisible() &&
+                    reason->text().startsWith(QLatin1String("Start is disabled")));
     }
 
     // The device switched off (listener and connections closed) or on again with a new level.
@@ -882,10 +936,11 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
     void checkRunState()
     {
         QCOMPARE(bool(m_pWindow->MainThread()), running());
+        // Only a user with the right works in the debug window, and only while the project runs.
+        QVERIFY2(!debugOpen() || (running() && mayAll()),
+                 qPrintable(QStringLiteral("the debug window is open for %1").arg(m_sUser)));
         if (!running()) {
             QVERIFY(state() == zm_rtm::ProjectLoaded);
-            QVERIFY(!ZMRTMDebugContainer::isInstance() ||
-                    !ZMRTMDebugContainer::instance()->IsWindowOpen());
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(cycling(), kBoundMs);
@@ -900,6 +955,16 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
             return;
         ZMScreenBaseGraphicsRectItem* text = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((text = levelItem()) != nullptr, kBoundMs);
+        if (levelRegister()->ManualControl()) {
+            const auto shownByHand = [this] {
+                ZMScreenBaseGraphicsRectItem* item = levelItem();
+                return item && !item->ShownValueTrust().unreliable &&
+                       numberOf(element("Level")) == kManualLevel;
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(shownByHand(), "the level sent by hand is not shown",
+                                      kBoundMs);
+            return;
+        }
         if (!m_pDevice) {
             if (m_bLevelSeenDead) {
                 QVERIFY2(text->ShownValueTrust().unreliable,
@@ -964,7 +1029,8 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
             {"switch screen", &OperatorDayTest::switchScreen, 3},
             {"operate the switch", &OperatorDayTest::operateSwitch, 3},
             {"enter a setpoint", &OperatorDayTest::enterSetpoint, 3},
-            {"manual control", &OperatorDayTest::manualControl, 1},
+            {"open or close the debug window", &OperatorDayTest::debugWindow, 2},
+            {"manual control on or off", &OperatorDayTest::manualControl, 2},
             {"look at the event log", &OperatorDayTest::lookAtTheEventLog, 2},
             {"full screen", &OperatorDayTest::fullScreen, 1},
             {"start or stop", &OperatorDayTest::startStop, 2},
