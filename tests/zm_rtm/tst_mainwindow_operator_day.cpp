@@ -86,7 +86,7 @@ namespace {
 using T = ZMElementType;
 
 constexpr int kDefaultSteps = 24;
-const quint32 kSeeds[] = {20261230u, 31u};
+const quint32 kSeeds[] = {20261230u, 13u, 31u};
 // A step's wait, far beyond what it takes on a machine loaded three times over; the device's
 // return waits for the driver's own pause and the trouble's hold of five seconds too.
 constexpr int kBoundMs = 20000;
