@@ -419,6 +419,7 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
     QString m_sProject;
     QRandomGenerator m_Random;
     std::unique_ptr<Hands> m_pHands;
+    // The login throttle's clock, which the day steps past a login wait.
     qint64 m_iClock = 1'900'000'000'000;
     // The logged-in user and the passwords as they stand now.
     QString m_sUser;
