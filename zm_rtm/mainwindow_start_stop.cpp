@@ -413,6 +413,10 @@ bool MainWindow::ShowLoginDialog(int mode, const QString& caption)
     // Only the dialog's own verdict counts: however else it ended, no user was accepted.
     if (rejected && !accepted && mode == 1)
         OnProjectClose();
+    // A new user (mode 3) without the right does not take over the debug window of the one
+    // before, nor the manual controls set in it.
+    if (accepted && mode == 3 && !currentUserHas(Right::Debug) && ZMRTMDebugContainer::isInstance())
+        ZMRTMDebugContainer::instance()->CloseDebugWindow();
     return accepted;
 }
 

@@ -378,6 +378,7 @@ public:
         ZMValueTrust trust;
         const bool changed = zm_item_binding::BindFields(*this, m_Settings, m_Converters,
                                                          zm_item_binding::EventLinks::Skip, trust);
+        KeepValueTrust(trust);
         const AttachedItem item = LockGraphicsElement();
         ZMCoreBaseElement* core = m_Stages.Serve(item, thread);
         if (!item)

@@ -258,6 +258,7 @@ public:
         ZMValueTrust trust;
         const bool changed = zm_item_binding::BindFields(*this, m_Settings, m_Converters,
                                                          zm_item_binding::EventLinks::Apply, trust);
+        KeepValueTrust(trust);
         if constexpr (zm_item_links::HasReadHook<TSettings>::value)
             m_Settings.DoThreadRead(thread);
         static_cast<void>(thread);

@@ -139,10 +139,24 @@ ZMScreenBaseGraphicsItemElement::ZMScreenBaseGraphicsItemElement(ZMCoreBaseEleme
 
 void ZMScreenBaseGraphicsItemElement::SetGraphicsElement(IZMScreenBaseGraphicsItemInterface* item)
 {
-    std::unique_lock lock(m_ItemLock);
-    if (item && item != m_pGraphicsElement)
-        ++m_uItemGeneration;
-    m_pGraphicsElement = item;
+    bool attached = false;
+    {
+        std::unique_lock lock(m_ItemLock);
+        attached = item && item != m_pGraphicsElement;
+        if (attached)
+            ++m_uItemGeneration;
+        m_pGraphicsElement = item;
+    }
+#if defined(ZM_RTM)
+    if (!attached)
+        return;
+    ZMValueTrust kept;
+    {
+        std::lock_guard<std::mutex> lock(m_KeptTrustMutex);
+        kept = m_KeptTrust;
+    }
+    item->SetValueTrust(kept);
+#endif
 }
 
 IZMScreenBaseGraphicsItemInterface* ZMScreenBaseGraphicsItemElement::GetGraphicsElement()

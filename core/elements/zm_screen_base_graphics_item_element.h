@@ -21,6 +21,10 @@
 #include <mutex>
 #include <shared_mutex>
 
+#if defined(ZM_RTM)
+#include "core/base/zm_value_trust.h"
+#endif
+
 class IZMScreenBaseGraphicsItemInterface;
 class QGraphicsItem;
 
@@ -66,7 +70,9 @@ public:
     bool GetBlocked() const { return m_bBlocked; }
     void SetBlocked(bool on) { m_bBlocked = on; }
 
-    // Attaches (null detaches) the graphics item.
+    // Attaches (null detaches) the graphics item. At run time a newly attached item is told at
+    // once what the last read pass found of its values (KeepValueTrust), so an item made while
+    // the run goes on (a screen opened) never paints a lost value as current.
     void SetGraphicsElement(IZMScreenBaseGraphicsItemInterface* item);
     // The attached item's Qt item, or null.
     QGraphicsItem* GetGraphicsItem();
@@ -132,6 +138,13 @@ public:
     {
         return AttachedItem(*this);
     }
+    // Worker thread, once per read pass, with or without an item: what the pass found of the
+    // values the item draws, kept for the next item attached.
+    void KeepValueTrust(const ZMValueTrust& trust)
+    {
+        std::lock_guard<std::mutex> lock(m_KeptTrustMutex);
+        m_KeptTrust = trust;
+    }
 #endif
 
 private:
@@ -148,6 +161,10 @@ private:
     IZMScreenBaseGraphicsItemInterface* m_pGraphicsElement = nullptr;
     // Guarded by m_ItemLock; grows with every attachment of an item.
     Zm::uint64_t m_uItemGeneration = 0;
+#if defined(ZM_RTM)
+    std::mutex m_KeptTrustMutex;
+    ZMValueTrust m_KeptTrust; // guarded by m_KeptTrustMutex
+#endif
 };
 
 // The element of a screen item whose kind this build does not make: a type id that the type-id

@@ -219,9 +219,10 @@ public:
     void GetRotationSettings(ZMRotationSettings& settings) override;
     // Any thread: stores the record, then lets the GUI thread act on it.
     void UpdateRotation(ZMRotationSettings settings) override;
-    // Any thread, once per cycle; a trust unlike the last asks the GUI thread to show it: the
-    // unreliable look (zm_unreliable_look.h) laid over the item, the tooltip that says since when
-    // and from where, and a repaint. An unchanged trust costs one comparison.
+    // Any thread, once per cycle and when the item is attached; a trust unlike the last asks the
+    // GUI thread to show it (told on the GUI thread, it is shown at once): the unreliable look
+    // (zm_unreliable_look.h) laid over the item, the tooltip that says since when and from where,
+    // and a repaint. An unchanged trust costs one comparison.
     void SetValueTrust(const ZMValueTrust& trust) override;
     // GUI thread: the trust the item shows, and the tooltip text it adds while unreliable.
     const ZMValueTrust& ShownValueTrust() const

@@ -13,6 +13,7 @@
 #include "screens/base/zm_unreliable_look.h"
 
 #include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 #include <QTransform>
 
@@ -176,7 +177,11 @@ void ZMScreenBaseGraphicsRectItem::SetValueTrust(const ZMValueTrust& trust)
             return;
         m_ReportedTrust = trust;
     }
-    emit onTrustChanged();
+    // Told on the GUI thread (an item just attached), it is shown before the first paint.
+    if (QThread::currentThread() == thread())
+        OnTrustChanged();
+    else
+        emit onTrustChanged();
 }
 
 void ZMScreenBaseGraphicsRectItem::OnTrustChanged()

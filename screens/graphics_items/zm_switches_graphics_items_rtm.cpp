@@ -107,6 +107,22 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::paint(QPainter* painter, const QStyleOptionGr
         this->SwitchEvent(Qt::NoButton, m_bDown);
 }
 
+ZM_SWITCH_TEMPLATE void ZM_SWITCH::raiseStart(ZMScreenSettingsGraphicsItemElement<S>* element)
+{
+    if (m_bStartRaised)
+        return;
+    bool write = false;
+    bool announce = false;
+    {
+        const auto lock = element->SettingsReadLock();
+        write = settle(element->GetSettings(), true, announce);
+    }
+    if (write)
+        writeDown();
+    if (announce)
+        this->SwitchEvent(Qt::NoButton, m_bDown);
+}
+
 ZM_SWITCH_TEMPLATE void ZM_SWITCH::writeDown()
 {
     if (auto* element = this->settingsElement()) {
@@ -168,6 +184,7 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::mouseReleaseEvent(QGraphicsSceneMouseEvent* e
         event->ignore();
         return;
     }
+    raiseStart(element);
     if (group == 0 || !m_bDown) {
         m_bDown = group == 0 ? !m_bDown : true;
         writeDown();

@@ -9,7 +9,8 @@
 // a holder takes "switch_on_at_start" or else "down"; the first paint of a run announces the
 // state ("Switch On"/"Switch Off" without a button), writes it into "down" and holds it for
 // 100 ms; afterwards every paint shows "down", so a variable bound to it drives the item. While
-// the project runs, the operator's release of the wanted button (the right one when the
+// the project runs (the start announced first when an input comes before the run's first
+// paint), the operator's release of the wanted button (the right one when the
 // "Releasing the Mouse" event says so) on the hit area (the whole switch; the indicator of the
 // check box and radio button) switches it, unless it is prohibited: outside a group the state
 // inverts; in a group (number not 0) it goes on and switches the other members of its group and
@@ -81,6 +82,9 @@ private:
     bool settle(const S& s, bool running, bool& announce);
     ZMItemPaintFrame frame();
     bool onHitArea(const S& s, QPointF point);
+    // The run's start announced now when no paint of the run came before the operator's input:
+    // the state shown before the input, never the input's.
+    void raiseStart(ZMScreenSettingsGraphicsItemElement<S>* element);
     void writeDown();
     void updateGroup(int group);
 

@@ -2,8 +2,8 @@
 // cancelled, three wrong attempts), and the start and stop rights that the commands check
 // themselves, so the "/run" option cannot pass them by, and what a user without rights is told
 // of the refusals (a drag on a screen the user may not operate, the greyed Stop and Exit, the
-// close button). The login dialog is answered through its widgets while it runs modal, as an
-// operator would.
+// close button), and the debug window a new user without its right does not take over. The login
+// dialog is answered through its widgets while it runs modal, as an operator would.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -11,6 +11,7 @@
 #include "core/base/zm_core_rtm_command_container.h"
 #include "core/base/zm_main_thread.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 #include "zm_rtm/dialogs/zm_rtm_login_throttle.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
@@ -124,6 +125,8 @@ private slots:
     void theSystemsStopAsksNobodyWhateverTheRights_data();
     void theSystemsStopAsksNobodyWhateverTheRights();
     void aRestrictedUsersRefusalsAreToldWhereTheOperatorLooks();
+    void aNewUserWithoutTheDebugRightDoesNotTakeOverTheDebugWindow_data();
+    void aNewUserWithoutTheDebugRightDoesNotTakeOverTheDebugWindow();
 
 private:
     QString project(const zm_test::TestProject& shape);
@@ -437,6 +440,37 @@ void MainWindowLoginTest::theSystemsStopAsksNobodyWhateverTheRights()
         records.indexOf(QStringLiteral("The runtime was stopped by signal SIGTERM."));
     QVERIFY2(signal >= 0, qPrintable(records));
     QVERIFY(records.indexOf(QStringLiteral("The project is stopped")) > signal);
+}
+
+void MainWindowLoginTest::aNewUserWithoutTheDebugRightDoesNotTakeOverTheDebugWindow_data()
+{
+    QTest::addColumn<bool>("debugRight");
+    QTest::newRow("a new user without the debug right") << false;
+    QTest::newRow("a new user with the debug right") << true;
+}
+
+void MainWindowLoginTest::aNewUserWithoutTheDebugRightDoesNotTakeOverTheDebugWindow()
+{
+    QFETCH(bool, debugRight);
+    zm_test::TestProject shape = withUsers(true, true);
+    shape.variables = QStringList{QStringLiteral("Flow")};
+    shape.users.push_back({QStringLiteral("bob"), QStringLiteral("pw-2"), true, true, debugRight,
+                           false, QStringLiteral("Ghi"), QStringLiteral("Jkl")});
+    // Ann opens the project; later she confirms herself and Bob logs in.
+    LoginAnswerer answers({{QStringLiteral("ann"), QStringLiteral("pw-1")},
+                           {QStringLiteral("ann"), QStringLiteral("pw-1")},
+                           {QStringLiteral("bob"), QStringLiteral("pw-2")}});
+    m_pWindow->DoProjectOpen(project(shape));
+    m_pWindow->DoStartStop();
+    QCOMPARE(state(), zm_rtm::ProjectRunning);
+    m_pWindow->OnUpdateTimer();
+    m_pWindow->findChild<QAction*>(QStringLiteral("actionDebug"))->trigger();
+    QVERIFY(ZMRTMDebugContainer::instance()->IsWindowOpen());
+
+    m_pWindow->findChild<QAction*>(QStringLiteral("actionChange_user"))->trigger();
+    QCOMPARE(answers.DialogsSeen(), 3);
+    QCOMPARE(ZMUsersContainer::instance()->GetCurrent()->GetName(), QStringLiteral("bob"));
+    QCOMPARE(ZMRTMDebugContainer::instance()->IsWindowOpen(), debugRight);
 }
 
 QTEST_MAIN(MainWindowLoginTest)

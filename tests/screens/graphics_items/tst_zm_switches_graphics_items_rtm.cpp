@@ -1,11 +1,12 @@
 // The runtime's switches, check box, radio button, sliders and timer, made by the runtime's item
 // factory for elements of the real element factory and driven through a real scene under
-// synthesised mouse input: the start state announced and written, the operator's switch on the
-// hit area only, groups, prohibition, the stop's reset, a slider dragged writing its value and
-// raising "Change Position" (never a variable directly), a zero range, and which raises are the
-// operator's (they name the item's element as origin). The round slider only shows where the
-// pointer puts it. The timer's period follows what the
-// binding writes and the run's stages, and nothing else wakes the GUI thread for it.
+// synthesised mouse input: the start state announced and written (before an operator's input
+// that comes ahead of the run's first paint), the operator's switch on the hit area only, groups,
+// prohibition, the stop's reset, a slider dragged writing its value and raising "Change Position"
+// (never a variable directly), a zero range, and which raises are the operator's (they name the
+// item's element as origin). The round slider only shows where the pointer puts it. The timer's
+// period follows what the binding writes and the run's stages, and nothing else wakes the GUI
+// thread for it.
 
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 
@@ -114,6 +115,24 @@ TEST_F(SwitchesRtmTest, SwitchAnnouncesItsStartStateAndTheOperatorSwitchesIt)
     EXPECT_EQ(raisedBy(sw).size(), 2u);
     click({100, 25});
     EXPECT_FALSE(sw->IsDown());
+}
+
+TEST_F(SwitchesRtmTest, AClickBeforeTheRunsFirstPaintLeavesTheStartItsOwnState)
+{
+    auto* sw = add<ZMSwitch1GraphicsItem>(2901, QRectF(0, 0, 200, 50));
+    m_bRunning = false;
+    painted(sw); // shown off while the project is stopped
+    m_lRaised.clear();
+    // The run starts and the operator clicks before the screen is painted again.
+    m_bRunning = true;
+    click({100, 25});
+    painted(sw);
+    // The start announces the state shown before the click, as nobody's; the click is the
+    // operator's, so a user who may not operate the screen can be refused it.
+    EXPECT_EQ(raisedBy(sw), (Raises{{kOff, kNoButton}, {kOn, QString()}}));
+    ASSERT_EQ(m_lRaised.size(), 2u);
+    EXPECT_EQ(m_lRaised[0].origin, nullptr);
+    EXPECT_EQ(m_lRaised[1].origin, sw->getHolder());
 }
 
 TEST_F(SwitchesRtmTest, CheckBoxSwitchesOnItsIndicatorOnlyAndGroupsKeepOneOn)

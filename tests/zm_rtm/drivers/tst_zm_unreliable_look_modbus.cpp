@@ -128,4 +128,26 @@ TEST_F(UnreliableLookModbusTest, TheValueTextTurnsToTheUnreliableLookWithTheDevi
         << "the first value of the device back does not bring the normal look";
 }
 
+TEST_F(UnreliableLookModbusTest, AnItemMadeWhileTheDeviceIsGoneShowsTheLookBeforeItsFirstPaint)
+{
+    const ZMCoreDriverModbusRegisterElement* level = addHolding(10, QStringLiteral("Level"), 7, 0);
+    placeValueText();
+    // The screen is not shown: the element is bound every cycle without an item.
+    element->SetGraphicsElement(nullptr);
+    slave.setHolding(7, 33);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return !level->valueUnreliable(); }))
+        << "the device's level never arrived";
+    ASSERT_TRUE(cycleUntil([] { return true; }));
+    slave.stop(); // switched off
+    ASSERT_TRUE(cycleUntil([&] { return level->valueUnreliable(); }))
+        << "the level of a device switched off stays reliable";
+    ASSERT_TRUE(cycleUntil([] { return true; }));
+
+    // The screen opens: its item is attached and painted before any read pass or queued call.
+    element->SetGraphicsElement(item);
+    EXPECT_TRUE(lookIs(true, QStringLiteral("[33]")))
+        << "an item made while its device is gone is drawn as current";
+}
+
 } // namespace
