@@ -3,6 +3,8 @@
 #include "zm_common/zm_write_all.h"
 
 #include <QByteArray>
+#include "zm_common/zm_guarded_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -106,15 +108,21 @@ void warnWhenReadableByOthers(KeyState& state, const QString& path, int fd)
 
 KeyRead readKeyFile(KeyState& state, const QString& path, Key* key, QString* reason)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return KeyRead::Missing;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The path may be a link the installer made; a pipe or a device there must not hold the
+    // program, and a file far longer than a key is not read.
+    std::string why;
+    const int fd = zm_guarded_file::OpenForReading(QFile::encodeName(path).toStdString(), 4096, why,
+                                                   zm_guarded_file::Links::Follow);
+    if (fd < 0) {
         *reason = ZMProtectedPassword::tr("The password key file %1 cannot be read: %2.")
-                      .arg(path, file.errorString());
+                      .arg(path, QString::fromStdString(why));
         return KeyRead::Failed;
     }
-    warnWhenReadableByOthers(state, path, file.handle());
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    warnWhenReadableByOthers(state, path, fd);
     Wiped<QByteArray> data;
     data.bytes = file.read(kKeySize + 1);
     if (data.bytes.size() != kKeySize) {

@@ -12,10 +12,14 @@
 
 #include <openssl/evp.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -330,6 +334,9 @@ TEST_F(ProtectedPassword, UnusableKeyGivesEmptyAndAWarningAndLeavesTheKeyFileAlo
     const QString unreadable = keyPath(QStringLiteral("unreadable.key"));
     const QString directory = keyPath(QStringLiteral("directory.key"));
     ASSERT_TRUE(QDir(m_Dir.path()).mkdir(QStringLiteral("directory.key")));
+    // Nobody writes into it: an open that waits for a writer would hold the program for ever.
+    const QString pipe = keyPath(QStringLiteral("pipe.key"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     writeFile(tooShort, QByteArray(31, 's'));
     writeFile(tooLong, QByteArray(33, 'l'));
     writeFile(unreadable, QByteArray(32, 'u'));
@@ -347,6 +354,7 @@ TEST_F(ProtectedPassword, UnusableKeyGivesEmptyAndAWarningAndLeavesTheKeyFileAlo
         {"33 bytes", tooLong, true},
         {"unreadable", unreadable, true},
         {"a directory", directory, true},
+        {"a pipe", pipe, true},
     };
     for (const auto& unusable : cases) {
         SCOPED_TRACE(unusable.name);
@@ -355,7 +363,24 @@ TEST_F(ProtectedPassword, UnusableKeyGivesEmptyAndAWarningAndLeavesTheKeyFileAlo
         ZMProtectedPassword::SetKeyFilePath(unusable.path);
         ZMProtectedPassword::SetKeyCreationAllowed(unusable.creationAllowed);
         const bool existed = QFile::exists(unusable.path);
-        const QByteArray before = readFile(unusable.path);
+        const QByteArray before = unusable.path == pipe ? QByteArray() : readFile(unusable.path);
+        // Without the guard each read waits on the pipe: after a bound a writer that comes and
+        // goes lets it go (again for every later read), and the case fails instead of hanging.
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::thread release([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (ended.wait_for(lock, std::chrono::seconds(30), [&] { return done; }))
+                return;
+            ADD_FAILURE() << "the key file's read waited on the pipe";
+            while (!ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; })) {
+                const int writer =
+                    ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+        });
 
         QString warning;
         EXPECT_EQ(ZMProtectedPassword::Protect(kPassword, &warning), QString());
@@ -364,7 +389,15 @@ TEST_F(ProtectedPassword, UnusableKeyGivesEmptyAndAWarningAndLeavesTheKeyFileAlo
         warning.clear();
         EXPECT_EQ(ZMProtectedPassword::Unprotect(stored, &warning), QString());
         EXPECT_TRUE(warning.contains(unusable.path)) << warning.toStdString();
-        EXPECT_EQ(readFile(unusable.path), before);
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        ended.notify_all();
+        release.join();
+        if (unusable.path != pipe) {
+            EXPECT_EQ(readFile(unusable.path), before);
+        }
         EXPECT_EQ(QFile::exists(unusable.path), existed);
     }
 
