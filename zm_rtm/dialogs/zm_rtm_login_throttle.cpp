@@ -55,7 +55,10 @@ QString writeState(const QString& path, const QByteArray& text)
         ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return QString::fromLocal8Bit(std::strerror(errno));
-    const bool written = ::write(fd, text.constData(), std::size_t(text.size())) == text.size();
+    // On disk before the rename, so a power cut leaves the old count or the new one, never an
+    // empty file that would forget the failed logins.
+    const bool written =
+        ::write(fd, text.constData(), std::size_t(text.size())) == text.size() && ::fsync(fd) == 0;
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         ::unlink(temporary.constData());
