@@ -23,6 +23,7 @@
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "tests/zm_soak_day.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
 #include "zm_ide/mainwindow_ui.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
@@ -768,25 +769,12 @@ private slots:
         zm_ide::Settings::releaseInstance();
     }
 
-    void aDayOfWorkLeavesTheWindowWhole_data()
-    {
-        QTest::addColumn<quint32>("seed");
-        bool given = false;
-        const quint32 one = qEnvironmentVariable("ZM_SOAK_SEED").toUInt(&given);
-        if (given) {
-            QTest::newRow(qPrintable(QString::number(one))) << one;
-            return;
-        }
-        for (quint32 seed : kSeeds)
-            QTest::newRow(qPrintable(QString::number(seed))) << seed;
-    }
+    void aDayOfWorkLeavesTheWindowWhole_data() { zm_test::AddSoakSeedRows(kSeeds); }
 
     void aDayOfWorkLeavesTheWindowWhole()
     {
         QFETCH(quint32, seed);
-        bool given = false;
-        const int steps = qEnvironmentVariable("ZM_SOAK_STEPS").toInt(&given);
-        runDay(seed, given && steps > 0 ? std::min(steps, 100000) : kDefaultSteps);
+        runDay(seed, zm_test::SoakSteps(kDefaultSteps));
     }
 };
 

@@ -45,6 +45,7 @@
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
+#include "tests/zm_soak_day.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
@@ -1108,25 +1109,12 @@ private slots:
         m_pDir.reset();
     }
 
-    void aDayAtTheRuntimeKeepsWhatTheOperatorSeesTrue_data()
-    {
-        QTest::addColumn<quint32>("seed");
-        bool given = false;
-        const quint32 one = qEnvironmentVariable("ZM_SOAK_SEED").toUInt(&given);
-        if (given) {
-            QTest::newRow(qPrintable(QString::number(one))) << one;
-            return;
-        }
-        for (quint32 seed : kSeeds)
-            QTest::newRow(qPrintable(QString::number(seed))) << seed;
-    }
+    void aDayAtTheRuntimeKeepsWhatTheOperatorSeesTrue_data() { zm_test::AddSoakSeedRows(kSeeds); }
 
     void aDayAtTheRuntimeKeepsWhatTheOperatorSeesTrue()
     {
         QFETCH(quint32, seed);
-        bool given = false;
-        const int steps = qEnvironmentVariable("ZM_SOAK_STEPS").toInt(&given);
-        runDay(seed, given && steps > 0 ? std::min(steps, 100000) : kDefaultSteps);
+        runDay(seed, zm_test::SoakSteps(kDefaultSteps));
     }
 };
 
