@@ -12,6 +12,8 @@
 // ZM_KILL_SAVE_SEED repeats a run's draw (the seed is printed); ZM_KILL_SAVE_EVERY_WRITE=1 kills
 // at every write instead of a drawn few.
 
+#include "tests/zm_kill_test_support.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -31,6 +33,8 @@
 
 namespace {
 
+using namespace zm_kill_test;
+
 constexpr char kHelper[] = ZM_KILL_SAVE_HELPER;
 // A helper's start, a project of several megabytes opened and written, on a machine loaded three
 // times over.
@@ -43,39 +47,6 @@ constexpr int kDrawnWrites = 2;
 constexpr int kCodeTemplates = 40000;
 // The lock the settings store takes beside itself while it is written.
 constexpr char kStoreLock[] = "/Virelo/zm_ide.conf.lock";
-
-// A file as it stands: absent, or its bytes.
-using FileState = std::optional<QByteArray>;
-// Every file below a folder by its path relative to the folder.
-using FolderState = QMap<QString, FileState>;
-// What stands for the name of a room's folder in the files kept of it (the settings name
-// projects).
-constexpr char kRoomMark[] = "(room)";
-
-FileState stateOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-// The files below folder, the name of the room's folder in them written as kRoomMark.
-FolderState folderState(const QString& folder, const QString& room)
-{
-    FolderState state;
-    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        FileState bytes = stateOf(path);
-        // The settings store writes the path in its keys with its slashes turned: the folder's
-        // own name, drawn at random, is what differs.
-        if (bytes)
-            bytes->replace(QFileInfo(room).fileName().toUtf8(), kRoomMark);
-        state.insert(QDir(folder).relativeFilePath(path), bytes);
-    }
-    return state;
-}
 
 // A project file holds Base64 of its XML; the time of the save is the one part that differs
 // between two saves of the same project. In the settings store the docks' layout may differ by
@@ -143,13 +114,6 @@ struct Run
 };
 
 // One kill point: "write:3".
-struct Point
-{
-    QString kind;
-    long at;
-    QString text() const { return kind + QLatin1Char(':') + QString::number(at); }
-};
-
 // Where the helper works: the project's folder (every write there counts), the settings store
 // and the templates' folder.
 class Room
@@ -170,7 +134,7 @@ public:
     }
     FolderState state(const QString& command) const
     {
-        return folderState(watched(command), path());
+        return FolderStateOf(watched(command), path());
     }
 
     // The folder where a pass that is not killed keeps the versions its renames put in place.
@@ -223,71 +187,6 @@ private:
     QTemporaryDir m_Dir;
 };
 
-// The versions a pass's renames put in place (Room::kept()), by their names below folder.
-QMap<QString, QList<FileState>> keptVersions(const Room& room, const QString& folder)
-{
-    QMap<QString, QList<FileState>> versions;
-    QFile index(room.kept() + QStringLiteral("/index"));
-    if (!index.open(QIODevice::ReadOnly))
-        return versions;
-    const QByteArray mark = QFileInfo(room.path()).fileName().toUtf8();
-    for (const QByteArray& line : index.readAll().split('\n')) {
-        const int gap = line.indexOf(' ');
-        if (gap < 0)
-            continue;
-        FileState bytes =
-            stateOf(room.kept() + QLatin1Char('/') + QString::fromUtf8(line.left(gap)));
-        if (bytes)
-            bytes->replace(mark, kRoomMark);
-        versions[QDir(folder).relativeFilePath(QString::fromUtf8(line.mid(gap + 1)))] << bytes;
-    }
-    return versions;
-}
-
-// "counts: write=12 rename=2 unlink=1" of a run that was not killed.
-QMap<QString, long> countsOf(const Run& run)
-{
-    QMap<QString, long> counts;
-    static const QRegularExpression line(QStringLiteral("counts: (.*)"));
-    const QRegularExpressionMatch match = line.match(QString::fromUtf8(run.out));
-    for (const QString& pair : match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        counts.insert(pair.section(QLatin1Char('='), 0, 0),
-                      pair.section(QLatin1Char('='), 1).toLong());
-    return counts;
-}
-
-// Every rename and removal (they are few), the first and last write and a few drawn between.
-QList<Point> pointsOf(const QMap<QString, long>& counts, QRandomGenerator& draw)
-{
-    QList<Point> points;
-    for (const char* kind : {"rename", "unlink"}) {
-        for (long at = 1; at <= counts.value(QLatin1String(kind)); ++at)
-            points.append({QLatin1String(kind), at});
-    }
-    const long writes = counts.value(QStringLiteral("write"));
-    QList<long> chosen;
-    if (qEnvironmentVariableIntValue("ZM_KILL_SAVE_EVERY_WRITE") == 1) {
-        for (long at = 1; at <= writes; ++at)
-            chosen.append(at);
-    } else if (writes > 0) {
-        chosen = {1, writes};
-        for (int i = 0; i < kDrawnWrites && writes > 2; ++i)
-            chosen.append(2 + long(draw.bounded(quint32(writes - 2))));
-    }
-    std::sort(chosen.begin(), chosen.end());
-    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
-    for (long at : chosen)
-        points.append({QStringLiteral("write"), at});
-    return points;
-}
-
-quint32 seed()
-{
-    bool given = false;
-    const quint32 value = qEnvironmentVariable("ZM_KILL_SAVE_SEED").toUInt(&given);
-    return given ? value : QRandomGenerator::global()->generate();
-}
-
 } // namespace
 
 class MainWindowKillSaveTest : public QObject
@@ -339,7 +238,7 @@ private:
 private slots:
     void initTestCase()
     {
-        m_uSeed = seed();
+        m_uSeed = KillSeed();
         qInfo("seed %u (ZM_KILL_SAVE_SEED repeats it)", m_uSeed);
         QFile fixture(QStringLiteral(ZM_TEST_DATA_DIR "/zm_ide/pump_station.xml"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
@@ -350,12 +249,12 @@ private slots:
         const Run prepared =
             room.run({QStringLiteral("prepare"), room.project(), QString::number(kPairs)});
         QVERIFY2(prepared.succeeded(), prepared.told().constData());
-        m_Project = *stateOf(room.project());
-        const FileState runtime = stateOf(
+        m_Project = *StateOf(room.project());
+        const FileState runtime = StateOf(
             room.projectFolder() + QStringLiteral("/plant.main/Pump station/plant.main.rtm"));
         QVERIFY2(runtime, "the export wrote no runtime file");
         m_Runtime = *runtime;
-        m_Settings = folderState(room.settings(), room.path());
+        m_Settings = FolderStateOf(room.settings(), room.path());
         m_CodeTemplates = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<templates>\n";
         for (int i = 0; i < kCodeTemplates; ++i)
             m_CodeTemplates += QByteArrayLiteral("\t<template name=\"loop ") +
@@ -393,18 +292,18 @@ private slots:
         // Between them, what the command wrote as a whole on its way (the settings store is
         // written at each step of a start).
         const QMap<QString, QList<FileState>> between =
-            keptVersions(reference, reference.watched(command));
+            KeptVersions(reference.kept(), reference.path(), reference.watched(command));
         QVERIFY2(after != before, "the command changed nothing");
-        const QList<Point> points = pointsOf(countsOf(whole), draw);
+        const QList<KillPoint> points = KillPoints(CountsOf(whole.out), draw, kDrawnWrites);
         QVERIFY2(!points.isEmpty(), whole.out.constData());
 
         QStringList names = before.keys() + after.keys();
         names.removeDuplicates();
-        for (const Point& point : points) {
+        for (const KillPoint& point : points) {
             Room room;
             furnish(room);
-            const Run killed = room.run(arguments(room, command), point.text());
-            QVERIFY2(killed.killed(), qPrintable(point.text() + QLatin1Char('\n') +
+            const Run killed = room.run(arguments(room, command), point.Text());
+            QVERIFY2(killed.killed(), qPrintable(point.Text() + QLatin1Char('\n') +
                                                  QString::fromUtf8(killed.told())));
             const FolderState left = room.state(command);
             for (const QString& name : names) {
@@ -418,7 +317,7 @@ private slots:
                     qPrintable(QStringLiteral("killed at %1: %2 is neither the old nor the "
                                               "new file nor one it was on the way (%3 "
                                               "bytes; against the new one at %4)")
-                                   .arg(point.text(), name)
+                                   .arg(point.Text(), name)
                                    .arg(now ? now->size() : -1)
                                    .arg(firstDifference(name, now, after.value(name)))));
             }
@@ -435,7 +334,7 @@ private slots:
             const Run again = room.run(arguments(room, command));
             QVERIFY2(again.succeeded(),
                      qPrintable(QStringLiteral("after a kill at %1 (left over: %2):\n%3")
-                                    .arg(point.text(), leftOver.join(QStringLiteral(", ")),
+                                    .arg(point.Text(), leftOver.join(QStringLiteral(", ")),
                                          QString::fromUtf8(again.told()))));
             if (!untouched)
                 continue;
@@ -445,14 +344,14 @@ private slots:
                 QVERIFY2(sameFile(name, redone.value(name), after.value(name)),
                          qPrintable(QStringLiteral("after a kill at %1 and the command again, "
                                                    "%2 differs from an unstopped run's at %3")
-                                        .arg(point.text(), name,
+                                        .arg(point.Text(), name,
                                              firstDifference(name, redone.value(name),
                                                              after.value(name)))));
         }
         qInfo("%s: killed at %d points (%s)", qPrintable(command), int(points.size()),
               qPrintable(std::accumulate(points.cbegin(), points.cend(), QString(),
-                                         [](const QString& text, const Point& p) {
-                                             return text + p.text() + QLatin1Char(' ');
+                                         [](const QString& text, const KillPoint& p) {
+                                             return text + p.Text() + QLatin1Char(' ');
                                          })));
     }
 };

@@ -11,6 +11,7 @@
 //
 // ZM_KILL_SAVE_SEED repeats a run's draw (the seed is printed).
 
+#include "tests/zm_kill_test_support.h"
 #include "tests/zm_rtm/zm_runtime_project_test_support.h"
 
 #include "core/base/zm_core_program_files.h"
@@ -36,6 +37,8 @@
 
 namespace {
 
+using namespace zm_kill_test;
+
 constexpr char kRuntime[] = ZM_PROGRAM_DIR "/zm_rtm";
 constexpr char kPreload[] = ZM_KILL_POINT_PRELOAD;
 // A runtime's start and end on a machine loaded three times over, under the sanitizers too.
@@ -43,19 +46,6 @@ constexpr int kRuntimeWaitMs = 90000;
 constexpr int kDrawnWrites = 2;
 // The runtime's settings store below its configuration folder.
 constexpr char kStore[] = "Virelo/zm_rtm.conf";
-
-using FileState = std::optional<QByteArray>;
-using FolderState = QMap<QString, FileState>;
-// What stands for the name of a room's folder in the files kept of it.
-constexpr char kRoomMark[] = "(room)";
-
-FileState stateOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
 
 // A workstation without a password system (no login asked) and without a server.
 bool writeProject(const QString& path)
@@ -110,19 +100,7 @@ public:
     QString kept() const { return m_Dir.filePath(QStringLiteral("kept")); }
     QString counts() const { return m_Dir.filePath(QStringLiteral("counts")); }
 
-    FolderState state() const
-    {
-        FolderState state;
-        QDirIterator files(config(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString file = files.next();
-            FileState bytes = stateOf(file);
-            if (bytes)
-                bytes->replace(QFileInfo(path()).fileName().toUtf8(), kRoomMark);
-            state.insert(QDir(config()).relativeFilePath(file), bytes);
-        }
-        return state;
-    }
+    FolderState state() const { return FolderStateOf(config(), path()); }
     void furnish(const FolderState& settings) const
     {
         for (auto file = settings.cbegin(); file != settings.cend(); ++file) {
@@ -180,7 +158,7 @@ public:
         const auto recorded = [&] {
             // Held right before it is recorded; the record replaces the store.
             return ZMProjectInUse::IsHeld(file) && inodeOf(store) != before &&
-                   stateOf(store).value_or(QByteArray()).contains(QFile::encodeName(file));
+                   StateOf(store).value_or(QByteArray()).contains(QFile::encodeName(file));
         };
         if (runtime.waitForStarted(kRuntimeWaitMs)) {
             while (runtime.state() == QProcess::Running && !deadline.hasExpired() &&
@@ -212,39 +190,6 @@ bool sameFile(const FileState& a, const FileState& b)
     return a.has_value() == b.has_value() && (!a || *a == *b);
 }
 
-QMap<QString, QList<FileState>> keptVersions(const Room& room)
-{
-    QMap<QString, QList<FileState>> versions;
-    QFile index(room.kept() + QStringLiteral("/index"));
-    if (!index.open(QIODevice::ReadOnly))
-        return versions;
-    const QByteArray mark = QFileInfo(room.path()).fileName().toUtf8();
-    for (const QByteArray& line : index.readAll().split('\n')) {
-        const int gap = line.indexOf(' ');
-        if (gap < 0)
-            continue;
-        FileState bytes =
-            stateOf(room.kept() + QLatin1Char('/') + QString::fromUtf8(line.left(gap)));
-        if (bytes)
-            bytes->replace(mark, kRoomMark);
-        versions[QDir(room.config()).relativeFilePath(QString::fromUtf8(line.mid(gap + 1)))]
-            << bytes;
-    }
-    return versions;
-}
-
-QMap<QString, long> countsOf(const Room& room)
-{
-    QMap<QString, long> counts;
-    const FileState text = stateOf(room.counts());
-    static const QRegularExpression line(QStringLiteral("counts: (.*)"));
-    const QRegularExpressionMatch match = line.match(QString::fromUtf8(text.value_or("")));
-    for (const QString& pair : match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        counts.insert(pair.section(QLatin1Char('='), 0, 0),
-                      pair.section(QLatin1Char('='), 1).toLong());
-    return counts;
-}
-
 } // namespace
 
 class RuntimeSettingsKillTest : public QObject
@@ -269,10 +214,7 @@ private slots:
         QVERIFY(QFile::exists(QLatin1String(kRuntime)));
         QVERIFY(QFile::exists(QLatin1String(kPreload)));
         ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
-        bool given = false;
-        m_uSeed = qEnvironmentVariable("ZM_KILL_SAVE_SEED").toUInt(&given);
-        if (!given)
-            m_uSeed = QRandomGenerator::global()->generate();
+        m_uSeed = KillSeed();
         qInfo("seed %u (ZM_KILL_SAVE_SEED repeats it)", m_uSeed);
 
         Room first;
@@ -294,26 +236,17 @@ private slots:
         QVERIFY2(whole.recorded, qPrintable(whole.told()));
         const FolderState after = reference.state();
         QVERIFY2(after != before, "the runtime changed nothing in its store");
-        const QMap<QString, QList<FileState>> between = keptVersions(reference);
-        const QMap<QString, long> counts = countsOf(reference);
+        const QMap<QString, QList<FileState>> between =
+            KeptVersions(reference.kept(), reference.path(), reference.config());
+        const QMap<QString, long> counts =
+            CountsOf(StateOf(reference.counts()).value_or(QByteArray()));
         QVERIFY2(counts.value(QStringLiteral("rename")) > 0, "the store was never replaced");
 
-        QList<QString> points;
-        for (const char* kind : {"rename", "unlink"}) {
-            for (long at = 1; at <= counts.value(QLatin1String(kind)); ++at)
-                points << QStringLiteral("%1:%2").arg(QLatin1String(kind)).arg(at);
-        }
-        const long writes = counts.value(QStringLiteral("write"));
-        QList<long> chosen{1, writes};
-        for (int i = 0; i < kDrawnWrites && writes > 2; ++i)
-            chosen << 2 + long(draw.bounded(quint32(writes - 2)));
-        std::sort(chosen.begin(), chosen.end());
-        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
-        for (long at : chosen)
-            points << QStringLiteral("write:%1").arg(at);
+        const QList<KillPoint> points = KillPoints(counts, draw, kDrawnWrites);
 
         const QString store = QLatin1String(kStore);
-        for (const QString& point : points) {
+        for (const KillPoint& killPoint : points) {
+            const QString point = killPoint.Text();
             Room room;
             furnish(room);
             const Run killed = room.run("b.rtm", point);
@@ -337,8 +270,11 @@ private slots:
                                                "differs from an unstopped run's")
                                     .arg(point)));
         }
+        QStringList told;
+        for (const KillPoint& point : points)
+            told << point.Text();
         qInfo("killed at %d points (%s)", int(points.size()),
-              qPrintable(points.join(QLatin1Char(' '))));
+              qPrintable(told.join(QLatin1Char(' '))));
     }
 };
 
