@@ -709,26 +709,13 @@ private:
             {"open a damaged copy", &WorkingDayTest::openDamaged, 1},
             {"open a read-only copy", &WorkingDayTest::openReadOnly, 1},
         };
-        int total = 0;
-        for (const Kind& kind : kinds)
-            total += kind.weight;
-        m_Random.seed(seed);
-        for (int step = 0; step < steps; ++step) {
-            int drawn = m_Random.bounded(total);
-            const Kind* kind = kinds;
-            while (drawn >= kind->weight)
-                drawn -= (kind++)->weight;
-            qInfo("seed %u step %d: %s", seed, step, kind->name);
-            (this->*kind->step)();
-            if (!QTest::currentTestFailed())
-                checkWhole();
-            if (QTest::currentTestFailed()) {
-                qWarning("the day failed at seed %u step %d (%s): replay with ZM_SOAK_SEED=%u "
-                         "ZM_SOAK_STEPS=%d",
-                         seed, step, kind->name, seed, step + 1);
-                return;
-            }
-        }
+        zm_test::RunSoakDay(
+            seed, steps, m_Random, kinds,
+            [&](int step, const Kind& kind) {
+                qInfo("seed %u step %d: %s", seed, step, kind.name);
+                (this->*kind.step)();
+            },
+            [this] { checkWhole(); });
     }
 
 private slots:

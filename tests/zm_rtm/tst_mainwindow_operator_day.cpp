@@ -1040,27 +1040,14 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
             {"device away or back", &OperatorDayTest::deviceAwayOrBack, 2},
             {"the level moves", &OperatorDayTest::levelMoves, 2},
         };
-        int total = 0;
-        for (const Kind& kind : kinds)
-            total += kind.weight;
-        m_Random.seed(seed);
-        for (int step = 0; step < steps; ++step) {
-            int drawn = int(m_Random.bounded(quint32(total)));
-            const Kind* kind = kinds;
-            while (drawn >= kind->weight)
-                drawn -= (kind++)->weight;
-            qInfo("seed %u step %d: %s as %s", seed, step, kind->name, qPrintable(m_sUser));
-            m_iStepRecords = newestSerial();
-            (this->*kind->step)();
-            if (!QTest::currentTestFailed())
-                checkAfterStep();
-            if (QTest::currentTestFailed()) {
-                qWarning("the day failed at seed %u step %d (%s): replay with ZM_SOAK_SEED=%u "
-                         "ZM_SOAK_STEPS=%d",
-                         seed, step, kind->name, seed, step + 1);
-                return;
-            }
-        }
+        zm_test::RunSoakDay(
+            seed, steps, m_Random, kinds,
+            [&](int step, const Kind& kind) {
+                qInfo("seed %u step %d: %s as %s", seed, step, kind.name, qPrintable(m_sUser));
+                m_iStepRecords = newestSerial();
+                (this->*kind.step)();
+            },
+            [this] { checkAfterStep(); });
     }
 
 private slots:
