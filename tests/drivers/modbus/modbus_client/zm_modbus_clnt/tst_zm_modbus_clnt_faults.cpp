@@ -3,6 +3,7 @@
 // the operator is told), a libmodbus slave that goes away and comes back (how soon values flow
 // again), and a poll cycle of 0 against a slow device (the pace is the device's answers).
 
+#include "tests/drivers/modbus/zm_counting_register_watch.h"
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_test_support.h"
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_fault_server.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
@@ -311,9 +312,9 @@ TEST_F(ModbusClntFaultTest, AnswersLateTwiceOrForAnotherRequestAreNeverTakenForT
         start(server.port(), "0", Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 10),
               std::to_string(kTimeoutMs), c.retries);
         // Every value read lies in its register's range and never goes down.
-        std::set<std::pair<int, double>> foreign; // register, value
-        std::map<int, double> last;
-        std::set<std::pair<int, double>> wentBack;
+        zm_test::CountingRegisterWatch watch;
+        auto& foreign = watch.foreign;
+        auto& wentBack = watch.wentBack;
         const auto readBoth = [&] {
             int fresh = 0;
             for (const auto& [address, low, high] :
@@ -322,11 +323,7 @@ TEST_F(ModbusClntFaultTest, AnswersLateTwiceOrForAnotherRequestAreNeverTakenForT
                 if (!value)
                     continue;
                 ++fresh;
-                if (*value < low || *value > high)
-                    foreign.insert({address, *value});
-                if (last.count(address) && *value < last[address])
-                    wentBack.insert({address, *value});
-                last[address] = *value;
+                watch.Seen(static_cast<unsigned>(address), *value, low, high);
             }
             return fresh;
         };

@@ -5,6 +5,7 @@
 // the operator's messages, a silent device among others, a lost port, writes when a port is
 // dead, per-object configuration failures and a response time-out fit for long frames.
 
+#include "tests/drivers/modbus/zm_counting_register_watch.h"
 #include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
 #include "tests/drivers/zm_plugin_test_support.h"
 #include "zm_common/plugins/zm_driver_modbus_rtu_interface.h"
@@ -1241,9 +1242,9 @@ TEST_F(ModbusRtuTest, AnAnswerAfterTheMasterGaveUpNeverLendsItsValuesToAnotherBl
             port, "Not used", 1, Unit("HoldingRegisters", 10) + Unit("HoldingRegisters", 20),
             "timeout=\"" + std::to_string(kTimeoutMs) + "\""));
         const MessageRecorder& heard = listen(client);
-        std::set<std::pair<unsigned, double>> foreign; // register, value
-        std::set<std::pair<unsigned, double>> wentBack;
-        std::map<unsigned, double> last;
+        zm_test::CountingRegisterWatch watch;
+        auto& foreign = watch.foreign;
+        auto& wentBack = watch.wentBack;
         const auto readBoth = [&] {
             int fresh = 0;
             for (const auto& [address, low, high] :
@@ -1252,11 +1253,7 @@ TEST_F(ModbusRtuTest, AnAnswerAfterTheMasterGaveUpNeverLendsItsValuesToAnotherBl
                 if (!value)
                     continue;
                 ++fresh;
-                if (*value < low || *value > high)
-                    foreign.insert({address, *value});
-                if (last.count(address) && *value < last[address])
-                    wentBack.insert({address, *value});
-                last[address] = *value;
+                watch.Seen(address, *value, low, high);
             }
             return fresh;
         };
