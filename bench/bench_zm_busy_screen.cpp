@@ -8,7 +8,9 @@
 // every cycle on the GUI thread. Both are measured in turn within every iteration (thread CPU
 // time), so a moment of load falls on both.
 // Counters: medians over the iterations of the GUI thread's ms per cycle for each, of their
-// ratio, and of the worker's ms per cycle the screen adds (the read stage).
+// ratio, and of the worker's ms per cycle the screen adds (the read stage). The benchmark fails
+// unless both views painted in every cycle and, once the loop has ended, every text of both holds
+// its variable's last value and the runtime's items show it as current.
 
 #include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_id_container.h"
@@ -20,7 +22,7 @@
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/zm_bench_main.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -31,6 +33,7 @@
 #include <ctime>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -91,7 +94,7 @@ struct View
         serve();
     }
     // Serves the GUI thread's queue until the viewport painted (bounded: a cycle that does not
-    // paint within the bound is measured as it is).
+    // paint within the bound is measured as it is, and counted in unpainted).
     void serve()
     {
         const long before = counter.paints;
@@ -99,7 +102,9 @@ struct View
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
+        unpainted += counter.paints == before;
     }
+    long unpainted = 0;
     QGraphicsScene scene;
     QGraphicsView view{&scene};
     PaintCounter counter;
@@ -161,6 +166,12 @@ struct RuntimeScreen : zm_bench::ScreenWithVariables
     std::vector<QGraphicsItem*> items;
 };
 
+// What item i's value text shows in the given cycle.
+double valueAt(long cycle, int i)
+{
+    return double((cycle + i % kVariables) % 10) + 0.5;
+}
+
 // The yardstick: plain Qt items with the same layout, look and texts.
 struct PlainScreen
 {
@@ -187,8 +198,7 @@ struct PlainScreen
     void set(long cycle)
     {
         for (int i = 0; i < kItems; ++i)
-            values[static_cast<std::size_t>(i)]->setText(
-                QString::number(double((cycle + i % kVariables) % 10) + 0.5));
+            values[static_cast<std::size_t>(i)]->setText(QString::number(valueAt(cycle, i)));
     }
     View view;
     std::vector<QGraphicsSimpleTextItem*> values;
@@ -201,6 +211,7 @@ void BM_BusyScreen_BesidePlainScene(benchmark::State& state)
     PlainScreen plain;
     long cycle = 0;
     std::vector<double> runtimeGui, plainGui, ratios, worker;
+    runtime.view.unpainted = plain.view.unpainted = 0; // the cycles' paints alone
     for (auto _ : state) {
         ++cycle;
         runtime.advance(cycle);
@@ -218,8 +229,19 @@ void BM_BusyScreen_BesidePlainScene(benchmark::State& state)
         ratios.push_back((t2 - t1) / std::max(t3 - t2, 1e-6));
     }
     if (runtime.items.front()->graphicsEffect())
-        state.SkipWithError("the items show their values as not current: the variables' "
-                            "values must be good for the figures to hold");
+        zm_bench::Fail(state, "the items show their values as not current: the variables' "
+                              "values must be good for the figures to hold");
+    int wrong = 0;
+    for (int i = 0; i < kItems; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        wrong += runtime.texts[at]->GetSettings().m_Value.m_Value != valueAt(cycle, i) ||
+                 plain.values[at]->text() != QString::number(valueAt(cycle, i));
+    }
+    zm_bench::Check(state, runtime.view.unpainted == 0 && plain.view.unpainted == 0,
+                    std::to_string(runtime.view.unpainted) + " cycles of the runtime's view and " +
+                        std::to_string(plain.view.unpainted) + " of the plain one painted nothing");
+    zm_bench::Check(state, wrong == 0,
+                    std::to_string(wrong) + " texts do not hold their variable's last value");
     state.counters["runtime_gui_ms"] = median(runtimeGui);
     state.counters["plain_gui_ms"] = median(plainGui);
     state.counters["gui_ratio"] = median(ratios);
@@ -230,4 +252,4 @@ BENCHMARK(BM_BusyScreen_BesidePlainScene)->Unit(benchmark::kMillisecond)->MinTim
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZM_BENCHMARK_MAIN()

@@ -2,6 +2,9 @@
 // kind, tables of 1, 10 and 50 entries, one thread and two threads contending for the converter
 // mutex. The source value always matches the last entry, so every entry is looked at. Each
 // kind also has a yardstick: the same result computed from tables built once, without parsing.
+// Each checks the result of its last call against the one the case must give (the result text of
+// the entry the value matches, read in the target's form; the direct conversion's own result for
+// the direct kind), else the benchmark fails.
 //
 // Run: build-dir/bench/bench_zm_converters_helper [--benchmark_min_time=0.2]
 // With ZM_BENCH_PARSE=1 in the environment the entry points decode the text at every call.
@@ -9,7 +12,7 @@
 
 #include "zm_common/zm_converters_helper.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/zm_bench_main.h"
 
 #include <QColor>
 #include <QString>
@@ -151,17 +154,91 @@ Case makeCase(Kind kind, Target t, int n)
     return c;
 }
 
+// The index of the entry the case's value matches (the direct kind has none: -1).
+int matchedEntry(Kind kind, int n)
+{
+    switch (kind) {
+    case Kind::Direct:
+        return -1;
+    case Kind::Compare:
+        return 1;
+    default:
+        return n - 1;
+    }
+}
+
+// What the direct kind gives for the value 0x123456: an opaque colour of its bits, the number
+// itself, its low byte compared with 1, and the present text for a text.
+template <typename T> T directResult();
+template <> QColor directResult<QColor>()
+{
+    return QColor(QRgb(0xFF123456u));
+}
+template <> Zm::int32_t directResult<Zm::int32_t>()
+{
+    return 0x123456;
+}
+template <> Zm::bool_t directResult<Zm::bool_t>()
+{
+    return false;
+}
+template <> Zm::double_t directResult<Zm::double_t>()
+{
+    return double(0x123456);
+}
+template <> QString directResult<QString>()
+{
+    return QString();
+}
+
+// An entry's result text read in the target's form.
+template <typename T> T fromText(const QString& text);
+template <> QColor fromText<QColor>(const QString& text)
+{
+    return QColor(text);
+}
+template <> Zm::int32_t fromText<Zm::int32_t>(const QString& text)
+{
+    return text.toInt();
+}
+template <> Zm::bool_t fromText<Zm::bool_t>(const QString& text)
+{
+    return text == QLatin1String("true");
+}
+template <> Zm::double_t fromText<Zm::double_t>(const QString& text)
+{
+    return text.toDouble();
+}
+template <> QString fromText<QString>(const QString& text)
+{
+    return text;
+}
+
+template <typename T> T expectedResult(Kind kind, Target t, int n)
+{
+    const int entry = matchedEntry(kind, n);
+    return entry < 0 ? directResult<T>() : fromText<T>(resultText(t, entry));
+}
+
+template <typename T> void checkResult(benchmark::State& state, const T& result, const T& expected)
+{
+    zm_bench::Check(state, result == expected,
+                    "the conversion gave another result than the entry the value matches");
+}
+
 template <typename T>
 void runEntry(benchmark::State& state, const Case& c,
-              T (*entry)(CZMDataDimension, CZMData&, QString&, T&))
+              T (*entry)(CZMDataDimension, CZMData&, QString&, T&), const T& expected)
 {
     CZMData value = c.value;
     QString params = c.params;
     T present{};
+    T result{};
     for (auto _ : state) {
-        T result = entry(dtDINT, value, params, present);
+        result = entry(dtDINT, value, params, present);
         benchmark::DoNotOptimize(result);
     }
+    checkResult(state, result, expected);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -170,19 +247,24 @@ void entryBenchmark(benchmark::State& state, Kind kind, Target t, int n)
     const Case c = makeCase(kind, t, n);
     switch (t) {
     case Target::Color:
-        runEntry<QColor>(state, c, &ZMConvertersHelper::GetColor);
+        runEntry<QColor>(state, c, &ZMConvertersHelper::GetColor,
+                         expectedResult<QColor>(kind, t, n));
         break;
     case Target::Int:
-        runEntry<Zm::int32_t>(state, c, &ZMConvertersHelper::GetInt);
+        runEntry<Zm::int32_t>(state, c, &ZMConvertersHelper::GetInt,
+                              expectedResult<Zm::int32_t>(kind, t, n));
         break;
     case Target::Bool:
-        runEntry<Zm::bool_t>(state, c, &ZMConvertersHelper::GetBool);
+        runEntry<Zm::bool_t>(state, c, &ZMConvertersHelper::GetBool,
+                             expectedResult<Zm::bool_t>(kind, t, n));
         break;
     case Target::Double:
-        runEntry<Zm::double_t>(state, c, &ZMConvertersHelper::GetDouble);
+        runEntry<Zm::double_t>(state, c, &ZMConvertersHelper::GetDouble,
+                               expectedResult<Zm::double_t>(kind, t, n));
         break;
     case Target::String:
-        runEntry<QString>(state, c, &ZMConvertersHelper::GetString);
+        runEntry<QString>(state, c, &ZMConvertersHelper::GetString,
+                          expectedResult<QString>(kind, t, n));
         break;
     }
 }
@@ -200,12 +282,14 @@ void distinctTexts(benchmark::State& state, int n)
             QString(c.params).replace(QStringLiteral(";999;"), QStringLiteral(";%1;").arg(i)));
     CZMData value = c.value;
     Zm::int32_t present = 0;
+    Zm::int32_t result = 0;
     std::size_t next = 0;
     for (auto _ : state) {
-        Zm::int32_t result = ZMConvertersHelper::GetInt(dtDINT, value, texts[next], present);
+        result = ZMConvertersHelper::GetInt(dtDINT, value, texts[next], present);
         benchmark::DoNotOptimize(result);
         next = (next + 1) % texts.size();
     }
+    checkResult(state, result, expectedResult<Zm::int32_t>(Kind::Values, Target::Int, n));
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -240,10 +324,11 @@ void yardstick(benchmark::State& state, Kind kind, int n)
     }
     const Case c = makeCase(kind, Target::Int, n);
     CZMData value = c.value;
+    Zm::int32_t result = 999;
     for (auto _ : state) {
         benchmark::DoNotOptimize(value);
         const Zm::int32_t v = value.to_int32();
-        Zm::int32_t result = 999;
+        result = 999;
         switch (kind) {
         case Kind::Direct:
             result = v;
@@ -286,6 +371,7 @@ void yardstick(benchmark::State& state, Kind kind, int n)
         }
         benchmark::DoNotOptimize(result);
     }
+    checkResult(state, result, expectedResult<Zm::int32_t>(kind, Target::Int, n));
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -323,10 +409,5 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIntValue("ZM_BENCH_PARSE") == 1)
         Zm::converters::setDecodedCacheEnabled(false);
     registerAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zm_bench::RunBenchmarks(argc, argv);
 }

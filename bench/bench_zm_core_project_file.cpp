@@ -16,23 +16,32 @@
 // docs/performance.md). The open also prints what the opened model holds (the resident size after
 // the open, with the memory the reader freed handed back, less the size before it) and how far
 // the peak rose above the size before the open. The plant's forms print the file's size and the
-// peak's ratio to it (bench/measure_runtime_export.sh runs both).
+// peak's ratio to it (bench/measure_runtime_export.sh runs both). They exit 1 when the operation
+// failed or wrote no file.
+//
+// The Google Benchmark cases check their work, else they fail: every open holds the elements of
+// its file and every build the elements made; a save's and an export's files are written anew in
+// each iteration, the saved project opens again with every element, and the runtime's project
+// core opens the exported plant (bench_zm_runtime_file_opens); default names are all distinct.
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_element_count.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_program_files.h"
 #include "core/base/zm_core_runtime_project_writer.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "core/settings/zm_project_settings.h"
+#include "bench/zm_bench_main.h"
 #include "bench/zm_bench_plant.h"
 
-#include <benchmark/benchmark.h>
-
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -142,6 +151,49 @@ QTemporaryDir& benchDir()
     return dir;
 }
 
+int elementsOf(const ZMCore& core)
+{
+    int count = 0;
+    GetElementsCount(const_cast<ZMCore&>(core).GetCoreElements(), count);
+    return count;
+}
+
+// The elements a project of the benchmark holds: the made ones, and the folders above them.
+constexpr int kNamedProjectFolders = 5; // objects, workstation, variables, protocols, driver
+constexpr int kPlantFolders = 6; // objects, workstation, variables, sources, generators, group
+
+bool checkElements(benchmark::State& state, int got, int expected, const char* what)
+{
+    return zm_bench::Check(state, got == expected,
+                           std::string(what) + " holds " + std::to_string(got) + " elements, not " +
+                               std::to_string(expected));
+}
+
+// Opens path afresh (a model of its own) and checks it holds expected elements.
+void checkReopens(benchmark::State& state, const QString& path, int expected)
+{
+    fresh();
+    ZMCore core;
+    if (zm_bench::Check(state, core.ZMOpen(path, false, nullptr),
+                        "the saved project does not open: " + core.GetLastSError().toStdString()))
+        checkElements(state, elementsOf(core), expected, "the saved project");
+}
+
+// Opens the runtime file with the runtime's project core in a process of its own.
+void checkRuntimeOpens(benchmark::State& state, const QString& path, int variables)
+{
+    QProcess open;
+    open.setProcessChannelMode(QProcess::MergedChannels);
+    open.start(ZMCoreProgramFiles::ProgramDirPath() +
+                   QStringLiteral("/bench_zm_runtime_file_opens"),
+               {path, QString::number(variables)});
+    const bool opened = open.waitForFinished(600'000) &&
+                        open.exitStatus() == QProcess::NormalExit && open.exitCode() == 0;
+    zm_bench::Check(state, opened,
+                    "the runtime does not take the exported file: " +
+                        QString::fromLocal8Bit(open.readAll()).trimmed().toStdString());
+}
+
 void BM_SaveProject(benchmark::State& state)
 {
     fresh();
@@ -149,9 +201,15 @@ void BM_SaveProject(benchmark::State& state)
     buildProject(core, int(state.range(0)));
     const QString path = benchDir().filePath(QStringLiteral("save.zm_scada_prj"));
     for (auto _ : state) {
-        if (!core.ZMSave(ZMCore::kIDEVersion, path, false))
-            state.SkipWithError(core.GetLastSError().toStdString().c_str());
+        state.PauseTiming();
+        QFile::remove(path);
+        state.ResumeTiming();
+        if (!core.ZMSave(ZMCore::kIDEVersion, path, false) || !QFileInfo::exists(path)) {
+            zm_bench::Fail(state, "the save failed: " + core.GetLastSError().toStdString());
+            break;
+        }
     }
+    checkReopens(state, path, int(state.range(0)));
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
@@ -169,18 +227,27 @@ void BM_ExportPlantBesideSave(benchmark::State& state)
     double saving = 0, exporting = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
+        QFile::remove(project);
+        QFile::remove(runtime);
         timer.start();
-        if (!core.ZMSave(ZMCore::kIDEVersion, project, false))
-            state.SkipWithError(core.GetLastSError().toStdString().c_str());
+        const bool savedOk = core.ZMSave(ZMCore::kIDEVersion, project, false);
         const double saved = double(timer.nsecsElapsed()) / 1e6;
         QString error;
         timer.start();
-        if (!exportPlant(core, runtime, &error))
-            state.SkipWithError(error.toStdString().c_str());
+        const bool exportedOk = exportPlant(core, runtime, &error);
         const double exported = double(timer.nsecsElapsed()) / 1e6;
+        if (!zm_bench::Check(state, savedOk && QFileInfo::exists(project),
+                             "the save failed: " + core.GetLastSError().toStdString()) ||
+            !zm_bench::Check(state, exportedOk && QFileInfo::exists(runtime),
+                             "the export failed: " + error.toStdString()))
+            break;
         state.SetIterationTime(exported / 1e3);
         saving += saved;
         exporting += exported;
+    }
+    if (QFileInfo::exists(runtime)) {
+        checkRuntimeOpens(state, runtime, int(state.range(0)));
+        checkReopens(state, project, kPlantFolders + 2 * int(state.range(0)));
     }
     const double runs = double(state.iterations());
     state.counters["save_ms"] = saving / runs;
@@ -203,15 +270,30 @@ void BM_OpenProject(benchmark::State& state)
             QObject::connect(core.get(), &ZMCore::signalOnLoading, &receiver,
                              [&reports](Zm::int32_t, Zm::uint32_t) { ++reports; });
         state.ResumeTiming();
-        if (!core->ZMOpen(path, false, nullptr))
-            state.SkipWithError(core->GetLastSError().toStdString().c_str());
+        const bool opened = core->ZMOpen(path, false, nullptr);
         state.PauseTiming();
+        if (!zm_bench::Check(state, opened,
+                             "the open failed: " + core->GetLastSError().toStdString()) ||
+            !checkElements(state, elementsOf(*core), int(state.range(0)), "the opened project"))
+            break;
         core.reset(); // closing is not part of opening
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["reports"] =
         benchmark::Counter(double(reports), benchmark::Counter::kAvgIterations);
+}
+
+// Every child of folder has a name of its own.
+bool checkDistinctNames(benchmark::State& state, const ZMCoreBaseElement& folder, long count)
+{
+    QSet<QString> names;
+    for (const auto& child : folder.GetChildren())
+        names.insert(child->GetName());
+    return zm_bench::Check(state, folder.GetChildren().size() == count && names.size() == count,
+                           std::to_string(names.size()) + " distinct names among " +
+                               std::to_string(folder.GetChildren().size()) + " children, not " +
+                               std::to_string(count));
 }
 
 // Naming and adding count new variables in one folder; linear when each name costs the same.
@@ -226,6 +308,8 @@ void BM_DefaultNamesInOneFolder(benchmark::State& state)
         for (long i = 0; i < state.range(0); ++i)
             addNew(channels.get(), ZMElementType::Channel);
         state.PauseTiming();
+        if (!checkDistinctNames(state, *channels, state.range(0)))
+            break;
         channels.reset();
         state.ResumeTiming();
     }
@@ -246,6 +330,8 @@ void BM_DefaultNamesOfPlainElements(benchmark::State& state)
             channels->Add(
                 new ZMCoreBaseElement(channels.get(), ZMElementType::Channel, -1, QString()));
         state.PauseTiming();
+        if (!checkDistinctNames(state, *channels, state.range(0)))
+            break;
         channels.reset();
         state.ResumeTiming();
     }
@@ -269,11 +355,17 @@ void BM_BuildNamedProject(benchmark::State& state)
         fresh();
         auto core = std::make_unique<ZMCore>();
         state.ResumeTiming();
+        bool done = true;
         if (state.range(1) == 0)
             buildNamedProject(*core, count);
-        else if (!core->ZMOpen(path, false, nullptr))
-            state.SkipWithError(core->GetLastSError().toStdString().c_str());
+        else
+            done = core->ZMOpen(path, false, nullptr);
         state.PauseTiming();
+        if (!zm_bench::Check(state, done,
+                             "the open failed: " + core->GetLastSError().toStdString()) ||
+            !checkElements(state, elementsOf(*core), kNamedProjectFolders + count / 2 * 2,
+                           state.range(1) ? "the opened project" : "the built project"))
+            break;
         core.reset();
         state.ResumeTiming();
     }
@@ -386,6 +478,10 @@ int runOnce(const std::string& what, int count, const QString& path)
                     elements, opening, peak / 1024, (peak - before) / 1024, model / 1024,
                     model > 0 ? double(peak - before) / double(model) : 0.0, timer.elapsed());
     }
+    if (ok && what != "open" && QFileInfo(path).size() <= 0) {
+        ok = false;
+        error = QStringLiteral("no file was written at ") + path;
+    }
     if (!ok)
         std::fprintf(stderr, "failed: %s\n", qPrintable(error));
     return ok ? 0 : 1;
@@ -397,10 +493,6 @@ int main(int argc, char** argv)
 {
     if (argc == 5 && std::strcmp(argv[1], "--once") == 0)
         return runOnce(argv[2], std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    QCoreApplication application(argc, argv); // for the runtime file's check
+    return zm_bench::RunBenchmarks(argc, argv);
 }

@@ -5,6 +5,10 @@
 // read from another station's server), the stage walk alone (stage 8, where variables do
 // nothing), and a flat loop doing the same copying over plain numbers, all in one run. The
 // per-element figures (items per second) set the walk's cost beside the work it carries.
+// Each checks its work once its loop has ended, else it fails: the cycle counter advanced and the
+// chains followed it (a chain's tail within a chain's length of its head, the head at the
+// counter); the Modbus and R5 registers hold the slave's values; the flat loop's values followed
+// its counter.
 //
 //   bench_zm_core_rtm_cycle --write-plant N FILE   writes a runtime project of a workstation
 //                                                  (200 ms) with N variables in chains and N
@@ -12,6 +16,7 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
@@ -27,7 +32,7 @@
 #include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/zm_bench_main.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -57,6 +63,13 @@ enum class TagKind
 ZMCoreBaseElement* newElement(ZMCoreBaseElement* parent, ZMElementType type)
 {
     return ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, -1, QString());
+}
+
+double valueOf(const QSharedPointer<ZMCoreBaseElement>& element)
+{
+    CZMData value;
+    dynamic_cast<IZMCoreDatableElement*>(element.data())->getData(value, true);
+    return value.to_double();
 }
 
 // A project core holding count variables in chains, the cycle counter and count tags of a kind.
@@ -148,8 +161,28 @@ struct PlantProject
     }
     void cycle()
     {
-        for (int stage = ZMStageDriversRead; stage <= ZMStageStatistics; ++stage)
+        for (int stage = ZMStageDriversRead; stage < ZMStageStatistics; ++stage)
             core.ExecuteThread(ZMMainThreadStage(stage), nullptr);
+        // What the worker thread does at the statistics stage, which without a thread here the
+        // stage leaves out: the cycle counter advances.
+        ZMCoreArmSettingsContainer::getInstance()->Recalc(0, 0);
+        core.ExecuteThread(ZMStageStatistics, nullptr);
+    }
+    // Why the chains did not follow the counter, or an empty text when they did: the counter
+    // advanced, the first chain's head holds it (or the count before) and its tail is within a
+    // chain's length of the head.
+    std::string chainFailure()
+    {
+        const ChildElements_sp_t& variables = *core.GetVariables();
+        const double counter = valueOf(core.GetSysVariables()->first());
+        const double head = valueOf(variables.first());
+        const double tail = valueOf(variables[kChainLength - 1]);
+        if (counter < 1 || head < counter - 1 || head > counter || tail < head - kChainLength ||
+            tail > head)
+            return "the chains did not follow the cycle counter (counter " +
+                   std::to_string(counter) + ", head " + std::to_string(head) + ", tail " +
+                   std::to_string(tail) + ")";
+        return std::string();
     }
     // Cycles for about a second, so the plug-ins connect, and for Modbus until every driver's
     // last register holds the slave's value (at most half a minute); false when it never did.
@@ -157,7 +190,7 @@ struct PlantProject
     {
         QElapsedTimer waited;
         waited.start();
-        for (int i = 0; i < 20 || (kind == TagKind::ModbusStore && !registersFilled()); ++i) {
+        for (int i = 0; i < 20 || (kind != TagKind::Generator && !registersFilled()); ++i) {
             if (waited.elapsed() > 30'000)
                 return false;
             cycle();
@@ -199,6 +232,8 @@ void BM_CycleStages2To10(benchmark::State& state)
     PlantProject project(int(state.range(0)), TagKind::None);
     for (auto _ : state)
         project.cycle();
+    const std::string failed = project.chainFailure();
+    zm_bench::Check(state, failed.empty(), failed);
     reportShare(state, state.range(0));
 }
 
@@ -210,9 +245,15 @@ void cycleWithTags(benchmark::State& state, TagKind kind)
     for (int address = 0; address < kRegistersPerDriver; ++address)
         project.slave.setHolding(address, std::uint16_t(address + 1));
     if (!project.settle(kind))
-        state.SkipWithError("the registers did not get the slave's values");
+        return zm_bench::Fail(state, "the registers did not get the slave's values");
     for (auto _ : state)
         project.cycle();
+    const std::string failed = project.chainFailure();
+    if (!zm_bench::Check(state, failed.empty(), failed))
+        return;
+    if (kind != TagKind::Generator)
+        zm_bench::Check(state, project.registersFilled(),
+                        "the registers do not hold the slave's values");
     reportShare(state, 2 * state.range(0));
 }
 
@@ -224,11 +265,6 @@ void BM_CycleWithGenerators(benchmark::State& state)
 void BM_CycleWithModbusStoreTags(benchmark::State& state)
 {
     cycleWithTags(state, TagKind::ModbusStore);
-}
-
-void BM_CycleWithR5Tags(benchmark::State& state)
-{
-    cycleWithTags(state, TagKind::R5);
 }
 
 void BM_StageWalkOnly(benchmark::State& state)
@@ -255,6 +291,7 @@ void BM_FlatChainLoop(benchmark::State& state)
         counter += 1;
         benchmark::DoNotOptimize(values.data());
     }
+    zm_bench::Check(state, values.back() == counter - 1, "the chains did not follow the counter");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -302,7 +339,8 @@ bool writePlant(int count, const QString& path)
 BENCHMARK(BM_CycleStages2To10)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CycleWithGenerators)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CycleWithModbusStoreTags)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CycleWithR5Tags)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+// No R5 row: read through this station's own server, its tags never got a value, so the row
+// timed failed reads. It comes back with a second station that serves known values.
 BENCHMARK(BM_StageWalkOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlatChainLoop)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
@@ -315,10 +353,5 @@ int main(int argc, char** argv)
     // No event log or archive behind the drivers; this also binds the library whose loading
     // registers the driver interpreters.
     zm_rtm::ResetDriverServices();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zm_bench::RunBenchmarks(argc, argv);
 }

@@ -9,6 +9,8 @@
 #       SETTLE_SECONDS (default 25)  from the start until the window opens (the project loads)
 #       WINDOW_SECONDS (default 10)  the window
 #       PERF_FILE                    when set, `perf record -g` of the runtime over the window
+# The runtime must run the plant over the whole window (its worker thread, ZMMainThread, there at
+# the start, the process alive at the end); otherwise the script says why and exits 1.
 set -euo pipefail
 count=${1:?usage: $0 N [BUILD_DIR]}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,8 +19,8 @@ settle_seconds=${SETTLE_SECONDS:-25}
 window_seconds=${WINDOW_SECONDS:-10}
 ticks_per_second=$(getconf CLK_TCK)
 dir=$(mktemp -d)
-# The runtime's one-instance memory is keyed under TMPDIR: a private one keeps other runtimes on
-# this machine out of the measurement.
+# The runtime's single-instance lock lies in XDG_RUNTIME_DIR: a private one keeps other runtimes
+# on this machine out of the measurement.
 export TMPDIR="$dir" XDG_RUNTIME_DIR="$dir" QT_QPA_PLATFORM=offscreen
 pid=""
 cleanup() {
@@ -48,11 +50,19 @@ pid=$!
 sleep "$settle_seconds"
 kill -0 "$pid" || { echo "the runtime ended early" >&2; cat "$dir/out" >&2; exit 1; }
 thread_ticks "$pid" >"$dir/before"
+# A plant that did not start (its generators' plug-in not built, say) would be measured as an
+# idle runtime.
+grep -q '^ZMMainThread ' "$dir/before" || {
+    echo "the runtime does not run the plant (no ZMMainThread thread)" >&2
+    cat "$dir/out" >&2
+    exit 1
+}
 if [ -n "${PERF_FILE:-}" ]; then
     perf record -g -o "$PERF_FILE" -p "$pid" -- sleep "$window_seconds" 2>/dev/null
 else
     sleep "$window_seconds"
 fi
+kill -0 "$pid" || { echo "the runtime ended during the window" >&2; cat "$dir/out" >&2; exit 1; }
 thread_ticks "$pid" >"$dir/after"
 
 # Threads of one name are summed; the share is of one core over the window.

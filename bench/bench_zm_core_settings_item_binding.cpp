@@ -9,7 +9,9 @@
 //     binding uses), the converter entry points with their text-keyed cache, and the direct
 //     computation.
 // Counters: repaint requests queued per item and cycle (1 when requests merge), and the stage's
-// share of a 200 ms recalculation period.
+// share of a 200 ms recalculation period. Each checks its work once its loop has ended, else it
+// fails: every item's fields hold what its variable's last value gives (computed directly) and
+// repaints were asked for; every conversion gives the direct computation's result.
 
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
@@ -24,13 +26,14 @@
 #include "zm_common/zm_converters_helper.h"
 #include "zm_common/zm_link_converter.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/zm_bench_main.h"
 
 #include <QApplication>
 #include <QColor>
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,6 +55,19 @@ const std::array<QColor, 10>& tableColours()
     return colours;
 }
 const QColor kDefault(QRgb(0xFF000001u));
+const QColor kGreen(0, 255, 0), kRed(255, 0, 0);
+
+// The table's colour of x (the default for anything but 0 to 9), and the comparison's.
+QColor colourOf(double x)
+{
+    const int key = static_cast<int>(x);
+    return x == key && key >= 0 && key < 10 ? tableColours()[static_cast<std::size_t>(key)]
+                                            : kDefault;
+}
+QColor borderOf(double x)
+{
+    return x >= 5 ? kGreen : kRed;
+}
 
 QString tableText()
 {
@@ -165,6 +181,31 @@ struct Screen : zm_bench::ScreenWithVariables
     std::vector<std::unique_ptr<CountingItem>> items;
 };
 
+// Every item's fields hold what its variable's value gives, and the items asked for repaints.
+void checkFields(benchmark::State& state, Screen& s, long queuedBefore)
+{
+    const auto valueOf = [&s](std::size_t item) {
+        CZMData value(dtLREAL, zmdtValue, 0);
+        s.variables[item % kVariables]->getData(value, true);
+        return value.to_double();
+    };
+    int wrong = 0;
+    for (std::size_t j = 0; j < s.texts.size(); ++j) {
+        const double x = valueOf(2 * j);
+        const auto& settings = s.texts[j]->GetSettings();
+        wrong += settings.m_Value.m_Value != x || settings.m_FillingColor.m_Value != colourOf(x);
+    }
+    for (std::size_t j = 0; j < s.rects.size(); ++j) {
+        const double x = valueOf(2 * j + 1);
+        const auto& settings = s.rects[j]->GetSettings();
+        wrong += settings.m_FillingColor.m_Value != colourOf(x) ||
+                 settings.m_BorderColor.m_Value != borderOf(x);
+    }
+    zm_bench::Check(state, wrong == 0 && s.queued() > queuedBefore,
+                    std::to_string(wrong) + " items do not show their variable's value; " +
+                        std::to_string(s.queued() - queuedBefore) + " repaints asked for");
+}
+
 void reportCycle(benchmark::State& state, const Screen& s, long queuedBefore)
 {
     const double cycles = static_cast<double>(state.iterations());
@@ -193,6 +234,7 @@ void BM_Stage5_Binding(benchmark::State& state)
         state.ResumeTiming();
         s.screen->ExecuteThreadRead(nullptr);
     }
+    checkFields(state, s, before);
     reportCycle(state, s, before);
 }
 BENCHMARK(BM_Stage5_Binding)->Unit(benchmark::kMicrosecond);
@@ -203,12 +245,6 @@ BENCHMARK(BM_Stage5_Binding)->Unit(benchmark::kMicrosecond);
 void BM_Stage5_Direct(benchmark::State& state)
 {
     Screen s;
-    const auto colourOf = [](double x) {
-        const int key = static_cast<int>(x);
-        return x == key && key >= 0 && key < 10 ? tableColours()[static_cast<std::size_t>(key)]
-                                                : kDefault;
-    };
-    const QColor green(0, 255, 0), red(255, 0, 0);
     const auto farOf = [&s](std::size_t i) { return s.variables[i % kVariables]; };
     const long before = s.queued();
     for (auto _ : state) {
@@ -253,7 +289,7 @@ void BM_Stage5_Direct(benchmark::State& state)
                     settings.m_FillingColor.m_Value = fill;
                     changed = true;
                 }
-                const QColor border = x >= 5 ? green : red;
+                const QColor border = borderOf(x);
                 if (settings.m_BorderColor.m_Value != border) {
                     settings.m_BorderColor.m_Value = border;
                     changed = true;
@@ -265,6 +301,7 @@ void BM_Stage5_Direct(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
+    checkFields(state, s, before);
     reportCycle(state, s, before);
 }
 BENCHMARK(BM_Stage5_Direct)->Unit(benchmark::kMicrosecond);
@@ -282,6 +319,28 @@ struct Conversions
     QString table = tableText();
     QString comparison = comparisonText();
 };
+
+// The three results a conversion of item i's value must give: fill, border, number.
+struct Converted
+{
+    QColor fill;
+    QColor border;
+    double number = 0;
+};
+
+// Checks convert(i) against the direct computation for every item.
+template <class Convert>
+void checkConversions(benchmark::State& state, const Conversions& c, Convert convert)
+{
+    int wrong = 0;
+    for (int i = 0; i < kItems; ++i) {
+        const double x = c.values[static_cast<std::size_t>(i)].to_double();
+        const Converted got = convert(i);
+        wrong += got.fill != colourOf(x) || (i % 2 ? got.border != borderOf(x) : got.number != x);
+    }
+    zm_bench::Check(state, wrong == 0,
+                    std::to_string(wrong) + " items converted otherwise than directly");
+}
 
 void BM_Conversions_LinkConverter(benchmark::State& state)
 {
@@ -302,6 +361,17 @@ void BM_Conversions_LinkConverter(benchmark::State& state)
                     v.dimension, v, QString(), 0.0));
         }
     }
+    checkConversions(state, c, [&](int i) {
+        const CZMData& v = c.values[static_cast<std::size_t>(i)];
+        const auto at = static_cast<std::size_t>(i / 2);
+        Converted got;
+        got.fill = fills[static_cast<std::size_t>(i)].Convert(v.dimension, v, c.table, present);
+        if (i % 2)
+            got.border = borders[at].Convert(v.dimension, v, c.comparison, present);
+        else
+            got.number = numbers[at].Convert(v.dimension, v, QString(), 0.0);
+        return got;
+    });
     state.SetItemsProcessed(state.iterations() * kItems * 3 / 2);
 }
 BENCHMARK(BM_Conversions_LinkConverter)->Unit(benchmark::kMicrosecond);
@@ -325,6 +395,16 @@ void BM_Conversions_TextCache(benchmark::State& state)
                     ZMConvertersHelper::GetDouble(v.dimension, v, empty, number));
         }
     }
+    checkConversions(state, c, [&](int i) {
+        CZMData& v = c.values[static_cast<std::size_t>(i)];
+        Converted got;
+        got.fill = ZMConvertersHelper::GetColor(v.dimension, v, c.table, present);
+        if (i % 2)
+            got.border = ZMConvertersHelper::GetColor(v.dimension, v, c.comparison, present);
+        else
+            got.number = ZMConvertersHelper::GetDouble(v.dimension, v, empty, number);
+        return got;
+    });
     state.SetItemsProcessed(state.iterations() * kItems * 3 / 2);
 }
 BENCHMARK(BM_Conversions_TextCache)->Unit(benchmark::kMicrosecond);
@@ -332,17 +412,13 @@ BENCHMARK(BM_Conversions_TextCache)->Unit(benchmark::kMicrosecond);
 void BM_Conversions_Direct(benchmark::State& state)
 {
     Conversions c;
-    const QColor green(0, 255, 0), red(255, 0, 0);
     for (auto _ : state) {
         for (int i = 0; i < kItems; ++i) {
             const CZMData& v = c.values[static_cast<std::size_t>(i)];
             const double x = v.to_double();
-            const int key = static_cast<int>(x);
-            benchmark::DoNotOptimize(x == key && key >= 0 && key < 10
-                                         ? tableColours()[static_cast<std::size_t>(key)]
-                                         : kDefault);
+            benchmark::DoNotOptimize(colourOf(x));
             if (i % 2)
-                benchmark::DoNotOptimize(x >= 5 ? green : red);
+                benchmark::DoNotOptimize(borderOf(x));
             else
                 benchmark::DoNotOptimize(v.to_double());
         }
@@ -353,4 +429,4 @@ BENCHMARK(BM_Conversions_Direct)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZM_BENCHMARK_MAIN()

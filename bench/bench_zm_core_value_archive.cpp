@@ -6,11 +6,15 @@
 // And what the writer pays while the database is gone: appending samples to the spill file
 // (encoding, checksums, the synced append) beside a plain synced write of the same number of
 // bytes, and reading them back and marking them stored. Items per second are samples.
+//
+// Each checks its work, else the benchmark fails: every sample pushed was taken or counted as
+// dropped and the newest one taken is the last pushed; every append is in the spill file and
+// every batch read back is the one appended, marked stored; every plain write reached the file.
 
 #include "core/base/zm_core_value_archive_queue.h"
 #include "core/base/zm_core_value_archive_spill.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/zm_bench_main.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -18,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,8 +41,10 @@ public:
     void Push(ZMArchiveSample sample)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        if (m_Samples.size() == kCapacity)
+        if (m_Samples.size() == kCapacity) {
+            m_iDropped += m_Samples.size();
             m_Samples.clear();
+        }
         m_Samples.push_back(std::move(sample));
     }
     void TakeAll(std::vector<ZMArchiveSample>& out)
@@ -46,10 +53,16 @@ public:
         out.swap(m_Samples);
         m_Samples.clear();
     }
+    Zm::uint64_t Dropped()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_iDropped;
+    }
 
 private:
     std::mutex m_Mutex;
     std::vector<ZMArchiveSample> m_Samples;
+    Zm::uint64_t m_iDropped = 0;
 };
 
 template <class Queue> Queue makeQueue();
@@ -68,13 +81,21 @@ template <class Queue> void BM_Push(benchmark::State& state)
     const bool withWriter = state.range(0) != 0;
     std::atomic<bool> stop{false};
     std::thread writer;
+    // What the writer took, and the value of the newest sample taken.
+    Zm::uint64_t taken = 0;
+    double newest = -1.0;
+    const auto take = [&] {
+        std::vector<ZMArchiveSample> batch;
+        queue.TakeAll(batch);
+        taken += batch.size();
+        if (!batch.empty())
+            newest = batch.back().value;
+    };
     if (withWriter) {
         writer = std::thread([&] {
-            std::vector<ZMArchiveSample> taken;
             while (!stop.load()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                taken.clear();
-                queue.TakeAll(taken);
+                take();
             }
         });
     }
@@ -87,6 +108,12 @@ template <class Queue> void BM_Push(benchmark::State& state)
     stop.store(true);
     if (writer.joinable())
         writer.join();
+    take();
+    const Zm::uint64_t pushed = state.iterations();
+    zm_bench::Check(state, taken + queue.Dropped() == pushed && newest == value - 1.0,
+                    std::to_string(pushed) + " samples pushed, " + std::to_string(taken) +
+                        " taken, " + std::to_string(queue.Dropped()) +
+                        " dropped; the newest taken " + std::to_string(newest));
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -130,8 +157,10 @@ void BM_SpillAppend(benchmark::State& state)
     int appends = 0;
     for (auto _ : state) {
         Zm::uint64_t dropped = 0;
-        if (!spill->Append(samples, dropped))
-            state.SkipWithError("append failed");
+        if (!spill->Append(samples, dropped) || dropped != 0) {
+            zm_bench::Fail(state, "append failed: " + spill->Error().toStdString());
+            break;
+        }
         if (++appends % kAppendsPerFile == 0) {
             state.PauseTiming();
             spill.reset();
@@ -140,6 +169,10 @@ void BM_SpillAppend(benchmark::State& state)
             state.ResumeTiming();
         }
     }
+    const Zm::uint64_t waiting = Zm::uint64_t(appends % kAppendsPerFile) * samples.size();
+    zm_bench::Check(state, spill->Pending() == waiting,
+                    "the spill file holds " + std::to_string(spill->Pending()) +
+                        " samples, not the " + std::to_string(waiting) + " appended");
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * spillBytes(samples));
 }
@@ -153,8 +186,10 @@ void BM_PlainSyncedWrite(benchmark::State& state)
     int appends = 0;
     for (auto _ : state) {
         if (::write(fd, bytes.constData(), std::size_t(bytes.size())) != bytes.size() ||
-            ::fdatasync(fd) != 0)
-            state.SkipWithError("write failed");
+            ::fdatasync(fd) != 0) {
+            zm_bench::Fail(state, "write failed");
+            break;
+        }
         if (++appends % kAppendsPerFile == 0) {
             state.PauseTiming();
             ::close(fd);
@@ -163,6 +198,11 @@ void BM_PlainSyncedWrite(benchmark::State& state)
         }
     }
     ::close(fd);
+    const qint64 written = qint64(appends % kAppendsPerFile) * bytes.size();
+    zm_bench::Check(state, QFileInfo(QString::fromLocal8Bit(path)).size() == written,
+                    "the file holds " +
+                        std::to_string(QFileInfo(QString::fromLocal8Bit(path)).size()) +
+                        " bytes, not the " + std::to_string(written) + " written");
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
@@ -175,14 +215,21 @@ void BM_SpillReadAndConsume(benchmark::State& state)
     const QString path = dir.filePath(QStringLiteral("read.zmspill"));
     ZMValueArchiveSpill spill(path, kSpillBudget);
     std::vector<ZMArchiveSample> batch;
+    long wrong = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Zm::uint64_t dropped = 0;
-        spill.Append(samples, dropped);
+        wrong += !spill.Append(samples, dropped);
         batch.clear();
         state.ResumeTiming();
-        spill.Consume(spill.Read(ZMValueArchiveSpill::kBlockSamples, batch));
+        wrong += !spill.Consume(spill.Read(ZMValueArchiveSpill::kBlockSamples, batch));
+        wrong += batch.size() != samples.size() || batch.back().value != samples.back().value;
     }
+    zm_bench::Check(state, wrong == 0 && spill.Pending() == 0,
+                    std::to_string(wrong) +
+                        " appends, reads or marks failed or read another "
+                        "batch; " +
+                        std::to_string(spill.Pending()) + " samples left unread");
     state.SetItemsProcessed(state.iterations() * Zm::int64_t(samples.size()));
 }
 
@@ -192,4 +239,4 @@ BENCHMARK(BM_SpillReadAndConsume)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZM_BENCHMARK_MAIN()

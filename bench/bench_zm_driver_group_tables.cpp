@@ -2,6 +2,8 @@
 // the view's layout and the first paint of what it shows), scrolling it by one page (the paint of
 // the new page, dictionary cells included), and the editor's 200 ms refresh tick, beside the
 // yardstick of a plain QStandardItemModel of the same size and shape in a plain QTableView.
+// Each checks its work, else it fails: the table holds every register and its frame shows them,
+// the scroll reached its page, and every rename renamed the rows and its undo gave the names back.
 // Run offscreen: QT_QPA_PLATFORM=offscreen bench/bench_zm_driver_group_tables
 
 #include "core/base/zm_core_base_element.h"
@@ -12,7 +14,7 @@
 #include "zm_ide/editors/driver_groups/zm_driver_table_group_editor_registration.h"
 #include "zm_ide/editors/driver_groups/zm_general_group_editor_widget.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/zm_bench_main.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -23,6 +25,7 @@
 #include <QTableView>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -102,6 +105,36 @@ void paint(QWidget& view, QImage& frame)
     view.render(&frame);
 }
 
+QImage blankFrame()
+{
+    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(0);
+    return frame;
+}
+
+// The table holds every register, and the frame shows more than one colour.
+void checkShown(benchmark::State& state, const QTableView& view, const QImage& frame)
+{
+    const int rows = view.model() ? view.model()->rowCount() : 0;
+    if (!zm_bench::Check(state, rows == kRows,
+                         "the table holds " + std::to_string(rows) + " rows, not " +
+                             std::to_string(kRows)))
+        return;
+    const QRgb first = frame.pixel(frame.width() / 2, frame.height() / 2);
+    bool varied = false;
+    for (int y = 0; y < frame.height() && !varied; y += 2)
+        for (int x = 0; x < frame.width() && !varied; x += 2)
+            varied = frame.pixel(x, y) != first;
+    zm_bench::Check(state, varied, "the frame shows nothing");
+}
+
+// The view's scroll bar stands at page.
+void checkScrolled(benchmark::State& state, QTableView& view, int page)
+{
+    zm_bench::Check(state, view.verticalScrollBar()->value() == page,
+                    "the view did not scroll to " + std::to_string(page));
+}
+
 void scrollOnePage(QTableView& view, int& page)
 {
     QScrollBar* bar = view.verticalScrollBar();
@@ -113,13 +146,14 @@ void BM_OpenGroupEditor(benchmark::State& state)
 {
     application();
     Plant& p = plant();
-    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    QImage frame = blankFrame();
     for (auto _ : state) {
         ZMGeneralGroupEditorWidget editor(p.group);
         editor.resize(1280, 800);
         editor.show();
         paint(editor, frame);
         state.PauseTiming();
+        checkShown(state, *editor.Table(), frame);
         editor.ReleaseAll();
         state.ResumeTiming();
     }
@@ -130,13 +164,16 @@ void BM_OpenYardstick(benchmark::State& state)
 {
     application();
     QStandardItemModel& model = yardstickModel();
-    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    QImage frame = blankFrame();
     for (auto _ : state) {
         QTableView view;
         view.resize(1280, 800);
         view.setModel(&model);
         view.show();
         paint(view, frame);
+        state.PauseTiming();
+        checkShown(state, view, frame);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_OpenYardstick)->Unit(benchmark::kMillisecond);
@@ -145,7 +182,7 @@ void BM_ScrollGroupEditor(benchmark::State& state)
 {
     application();
     Plant& p = plant();
-    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    QImage frame = blankFrame();
     ZMGeneralGroupEditorWidget editor(p.group);
     editor.resize(1280, 800);
     editor.show();
@@ -157,6 +194,8 @@ void BM_ScrollGroupEditor(benchmark::State& state)
         // A new turn of the event loop: the next page looks the dictionaries up again.
         QCoreApplication::processEvents();
     }
+    checkScrolled(state, *editor.Table(), page);
+    checkShown(state, *editor.Table(), frame);
     editor.ReleaseAll();
 }
 BENCHMARK(BM_ScrollGroupEditor)->Unit(benchmark::kMillisecond);
@@ -164,7 +203,7 @@ BENCHMARK(BM_ScrollGroupEditor)->Unit(benchmark::kMillisecond);
 void BM_ScrollYardstick(benchmark::State& state)
 {
     application();
-    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    QImage frame = blankFrame();
     QTableView view;
     view.resize(1280, 800);
     view.setModel(&yardstickModel());
@@ -176,6 +215,8 @@ void BM_ScrollYardstick(benchmark::State& state)
         paint(view, frame);
         QCoreApplication::processEvents();
     }
+    checkScrolled(state, view, page);
+    checkShown(state, view, frame);
 }
 BENCHMARK(BM_ScrollYardstick)->Unit(benchmark::kMillisecond);
 
@@ -184,7 +225,7 @@ void BM_RefreshTickGroupEditor(benchmark::State& state)
 {
     application();
     Plant& p = plant();
-    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    QImage frame = blankFrame();
     ZMGeneralGroupEditorWidget editor(p.group);
     editor.resize(1280, 800);
     editor.show();
@@ -193,6 +234,7 @@ void BM_RefreshTickGroupEditor(benchmark::State& state)
         paint(*editor.Table(), frame);
         QCoreApplication::processEvents();
     }
+    checkShown(state, *editor.Table(), frame);
     editor.ReleaseAll();
 }
 BENCHMARK(BM_RefreshTickGroupEditor)->Unit(benchmark::kMillisecond);
@@ -200,7 +242,7 @@ BENCHMARK(BM_RefreshTickGroupEditor)->Unit(benchmark::kMillisecond);
 void BM_RefreshTickYardstick(benchmark::State& state)
 {
     application();
-    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    QImage frame = blankFrame();
     QTableView view;
     view.resize(1280, 800);
     view.setModel(&yardstickModel());
@@ -210,11 +252,13 @@ void BM_RefreshTickYardstick(benchmark::State& state)
         paint(view, frame);
         QCoreApplication::processEvents();
     }
+    checkShown(state, view, frame);
 }
 BENCHMARK(BM_RefreshTickYardstick)->Unit(benchmark::kMillisecond);
 
 // Renames every row of group by a numbered template (prefix, round, running number) as one
-// step and undoes it, once per iteration.
+// step and undoes it, once per iteration; the last row's name must change with the rename and
+// come back with the undo.
 void renameAllAndUndo(benchmark::State& state, ZMCoreGeneralGroupElement* group, const char* prefix)
 {
     auto* model = static_cast<ZMDriverTableGroupModel*>(group->GetModel());
@@ -222,13 +266,20 @@ void renameAllAndUndo(benchmark::State& state, ZMCoreGeneralGroupElement* group,
     QList<QModelIndex> cells;
     for (int r = 0; r < kRows; ++r)
         cells << model->index(r, 0);
+    const auto lastName = [model] { return model->index(kRows - 1, 0).data().toString(); };
+    const QString original = lastName();
     int round = 0;
+    long wrong = 0;
     for (auto _ : state) {
-        model->EditNames(QStringLiteral("%1%2_%05d(0,1)").arg(QLatin1String(prefix)).arg(round++),
-                         cells, model);
+        const QString name = QStringLiteral("%1%2_").arg(QLatin1String(prefix)).arg(round++);
+        model->EditNames(name + QStringLiteral("%05d(0,1)"), cells, model);
+        wrong += !lastName().startsWith(name);
         model->onDoUndo();
+        wrong += lastName() != original;
     }
     model->ClearUndoRedo();
+    zm_bench::Check(state, wrong == 0,
+                    std::to_string(wrong) + " renames or undo steps left another name");
 }
 
 // One bulk rename of all 10,000 registers by a numbered template, recorded as one step, and its
@@ -267,9 +318,13 @@ void BM_BulkRenameYardstick(benchmark::State& state)
         for (int r = 0; r < kRows; ++r)
             model.setData(model.index(r, 0), QStringLiteral("R%1_%2").arg(round).arg(r));
     }
+    zm_bench::Check(state,
+                    model.index(kRows - 1, 0).data().toString() ==
+                        QStringLiteral("R%1_%2").arg(round).arg(kRows - 1),
+                    "the last item was not renamed");
 }
 BENCHMARK(BM_BulkRenameYardstick)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZM_BENCHMARK_MAIN()

@@ -2,14 +2,15 @@
 // previous block's output, the first takes an input variable, the last gives an output
 // variable) run by the FBD interpreter against a host that serves the variables from memory,
 // beside the yardstick of the same additions on the same values written directly in C++. Items
-// per second are blocks run.
+// per second are blocks run. Both must hand the output variable the input plus one per block,
+// else the benchmark fails.
 
+#include "bench/zm_bench_main.h"
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
 #include "zm_fbd_intrpr/zm_fbd_intrpr.h"
 
-#include <benchmark/benchmark.h>
-
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,18 +72,32 @@ public:
     CZMData result;
 };
 
+// The chain's output must be its input plus one per block.
+void checkResult(benchmark::State& state, const ChainHost& host, int blocks)
+{
+    const double expected = host.in.to_double() + blocks;
+    zm_bench::Check(state, host.result.to_double() == expected,
+                    "the chain gave " + std::to_string(host.result.to_double()) + ", not " +
+                        std::to_string(expected));
+}
+
 void BM_Interpreter(benchmark::State& state)
 {
     const int blocks = int(state.range(0));
     ChainHost host(blocks);
     auto* interpreter = new zm_fbd_intrpr::ZMFBDInterpretator();
-    if (interpreter->InitInterpretator(&host) != kResultOk)
-        state.SkipWithError("the diagram was refused");
+    if (interpreter->InitInterpretator(&host) != kResultOk) {
+        interpreter->Destroy();
+        return zm_bench::Fail(state, "the diagram was refused");
+    }
+    long failed = 0;
     for (auto _ : state) {
-        interpreter->Execute(&host);
+        failed += interpreter->Execute(&host) != kResultOk;
         benchmark::DoNotOptimize(host.result);
     }
     interpreter->Destroy();
+    if (zm_bench::Check(state, failed == 0, std::to_string(failed) + " runs failed"))
+        checkResult(state, host, blocks);
     state.SetItemsProcessed(state.iterations() * blocks);
 }
 
@@ -105,6 +120,7 @@ void BM_Yardstick(benchmark::State& state)
         host.SetToVariable(tdOUT, QString(), *previous, true);
         benchmark::DoNotOptimize(host.result);
     }
+    checkResult(state, host, blocks);
     state.SetItemsProcessed(state.iterations() * blocks);
 }
 
@@ -113,4 +129,4 @@ BENCHMARK(BM_Yardstick)->Arg(10)->Arg(100)->Arg(1000);
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZM_BENCHMARK_MAIN()

@@ -11,17 +11,23 @@
 // after a down time; figures are the seconds from its return until the plug-in is connected
 // again and until the new value reaches the host's reads, beside a libmodbus client's connect
 // and first read on a slave that has just started, as the yardstick.
+//
+// Each run checks its work, else the benchmark fails: the plug-in's host read the slave's value
+// of the last register and every write reached the slave within a minute; every libmodbus call
+// succeeded and each block read holds the slave's values; after the return the plug-in connected
+// and read the new value within half a minute.
 
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/zm_bench_main.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -62,6 +68,7 @@ struct Figures
     double readsPerSecond = 0;
     double sweepSeconds = 0;
     double writeBurstSeconds = 0;
+    std::string failure; // empty when the run did its work
 };
 
 // The plug-in's first connection polls the slave; its second one polls a slave of its own, so
@@ -83,13 +90,14 @@ Figures pluginRun(ZMModbusTestSlave& slave, int pollMs)
     const Clock::time_point start = Clock::now();
     client->start();
     // Every value at the host, the last register's value being its address.
-    ZMModbusTestSlave::waitFor(
-        [&] {
-            double value = -1;
-            client->read("", {kRegisters - 1, 3}, value, 0);
-            return value == kRegisters - 1;
-        },
-        milliseconds(60000));
+    if (!ZMModbusTestSlave::waitFor(
+            [&] {
+                double value = -1;
+                client->read("", {kRegisters - 1, 3}, value, 0);
+                return value == kRegisters - 1;
+            },
+            milliseconds(60000)))
+        figures.failure = "the plug-in's host never read the last register's value";
     figures.sweepSeconds = seconds(start);
 
     const int readsBefore = readsSeen(slave);
@@ -101,8 +109,10 @@ Figures pluginRun(ZMModbusTestSlave& slave, int pollMs)
     const Clock::time_point burst = Clock::now();
     for (unsigned i = 0; i < kWrites; ++i)
         client->write("", {i, 3}, i, 0);
-    ZMModbusTestSlave::waitFor([&] { return writesSeen(slave) - writesBefore >= kWrites; },
-                               milliseconds(60000));
+    if (!ZMModbusTestSlave::waitFor([&] { return writesSeen(slave) - writesBefore >= kWrites; },
+                                    milliseconds(60000)) &&
+        figures.failure.empty())
+        figures.failure = "the plug-in's writes did not all reach the slave";
     figures.writeBurstSeconds = seconds(burst);
     client->stop();
     client->destroy();
@@ -112,8 +122,10 @@ Figures pluginRun(ZMModbusTestSlave& slave, int pollMs)
 // The same requests from a libmodbus client, one per tick of a steady clock.
 Figures libmodbusRun(ZMModbusTestSlave& slave, int pollMs)
 {
+    Figures figures;
     modbus_t* context = modbus_new_tcp("127.0.0.1", slave.port());
-    modbus_connect(context);
+    if (modbus_connect(context) != 0)
+        figures.failure = "libmodbus did not connect";
     std::vector<std::uint16_t> values(kBlock);
     int block = 0;
     int pendingWrites = 0;
@@ -124,15 +136,20 @@ Figures libmodbusRun(ZMModbusTestSlave& slave, int pollMs)
         std::this_thread::sleep_until(next);
         next += tick;
         if (pendingWrites > 0) {
-            modbus_write_register(context, kWrites - pendingWrites, 1);
+            if (modbus_write_register(context, kWrites - pendingWrites, 1) != 1 &&
+                figures.failure.empty())
+                figures.failure = "a libmodbus write failed";
             --pendingWrites;
             return;
         }
-        modbus_read_registers(context, block * kBlock, kBlock, values.data());
+        // The slave holds each register's address.
+        if ((modbus_read_registers(context, block * kBlock, kBlock, values.data()) != kBlock ||
+             values.back() != block * kBlock + kBlock - 1) &&
+            figures.failure.empty())
+            figures.failure = "a libmodbus read failed or got other values";
         block = (block + 1) % kBlocks;
         ++reads;
     };
-    Figures figures;
     const Clock::time_point start = Clock::now();
     while (reads < kBlocks)
         oneTick();
@@ -164,6 +181,9 @@ void BM_PollingAndWritesBesideLibmodbus(benchmark::State& state)
         plugin = pluginRun(slave, pollMs);
         reference = libmodbusRun(slave, pollMs);
         state.SetIterationTime(plugin.sweepSeconds + reference.sweepSeconds);
+        if (!zm_bench::Check(state, plugin.failure.empty(), plugin.failure) ||
+            !zm_bench::Check(state, reference.failure.empty(), reference.failure))
+            break;
     }
     state.counters["plugin_reads_per_s"] = plugin.readsPerSecond;
     state.counters["libmodbus_reads_per_s"] = reference.readsPerSecond;
@@ -188,6 +208,7 @@ struct Recovery
 {
     double connectSeconds = 0;
     double valueSeconds = 0;
+    std::string failure; // empty when the plug-in recovered
 };
 
 Recovery recoveryRun(int downMs, int pollMs)
@@ -211,35 +232,42 @@ Recovery recoveryRun(int downMs, int pollMs)
     };
     slave->setHolding(0, 1);
     client->start();
-    ZMModbusTestSlave::waitFor([&] { return valueIs(1); }, milliseconds(10000));
+    Recovery recovery;
+    if (!ZMModbusTestSlave::waitFor([&] { return valueIs(1); }, milliseconds(10000)))
+        recovery.failure = "the plug-in never read the first value";
     slave->stop();
     std::this_thread::sleep_for(milliseconds(downMs));
     slave = std::make_unique<ZMModbusTestSlave>(port);
     slave->setHolding(0, 2);
     const Clock::time_point back = Clock::now();
-    Recovery recovery;
-    ZMModbusTestSlave::waitFor([&] { return slave->connectionCount() > 0; }, milliseconds(30000));
+    if (!ZMModbusTestSlave::waitFor([&] { return slave->connectionCount() > 0; },
+                                    milliseconds(30000)) &&
+        recovery.failure.empty())
+        recovery.failure = "the plug-in did not connect again";
     recovery.connectSeconds = seconds(back);
-    ZMModbusTestSlave::waitFor([&] { return valueIs(2); }, milliseconds(30000));
+    if (!ZMModbusTestSlave::waitFor([&] { return valueIs(2); }, milliseconds(30000)) &&
+        recovery.failure.empty())
+        recovery.failure = "the plug-in did not read the new value";
     recovery.valueSeconds = seconds(back);
     client->stop();
     client->destroy();
     return recovery;
 }
 
-// A libmodbus client's connect and first read of one register on a slave just started.
+// A libmodbus client's connect and first read of one register on a slave just started; 0 when
+// either failed.
 double libmodbusConnectAndReadSeconds()
 {
     ZMModbusTestSlave slave;
     const Clock::time_point start = Clock::now();
     modbus_t* context = modbus_new_tcp("127.0.0.1", slave.port());
     std::uint16_t value = 0;
-    modbus_connect(context);
-    modbus_read_registers(context, 0, 1, &value);
+    const bool read =
+        modbus_connect(context) == 0 && modbus_read_registers(context, 0, 1, &value) == 1;
     const double elapsed = seconds(start);
     modbus_close(context);
     modbus_free(context);
-    return elapsed;
+    return read ? elapsed : 0;
 }
 
 void BM_RecoveryAfterTheSlaveReturns(benchmark::State& state)
@@ -252,6 +280,9 @@ void BM_RecoveryAfterTheSlaveReturns(benchmark::State& state)
         recovery = recoveryRun(downMs, kPollMs);
         yardstick = libmodbusConnectAndReadSeconds();
         state.SetIterationTime(recovery.valueSeconds);
+        if (!zm_bench::Check(state, recovery.failure.empty(), recovery.failure) ||
+            !zm_bench::Check(state, yardstick > 0, "libmodbus did not connect and read"))
+            break;
     }
     state.counters["plugin_connected_s"] = recovery.connectSeconds;
     state.counters["plugin_values_s"] = recovery.valueSeconds;
@@ -272,8 +303,5 @@ BENCHMARK(BM_RecoveryAfterTheSlaveReturns)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zm_bench::RunBenchmarks(argc, argv);
 }

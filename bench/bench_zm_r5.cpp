@@ -6,13 +6,16 @@
 // The second row is one cycle's worth of remote tags: 10,000 variables read once each, one by one
 // and as one list with several requests in flight, beside the raw loop doing the same 10,000
 // exchanges one by one and pipelined; the runtime's default period is 200 ms.
+//
+// A round counts only when every read of it got its answer (the plug-ins: the served value of
+// the tag read); a round that did not fails the benchmark.
 
 #include "tests/drivers/tcp_servers_clients/zm_r5_host_stub.h"
 #include "tests/drivers/tcp_servers_clients/zm_r5_test_support.h"
 #include "zm_common/plugins/zm_r5_client_interface.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/zm_bench_main.h"
 
 #include <QTemporaryDir>
 
@@ -40,6 +43,16 @@ void* load(const char* name)
     return dlopen((std::string(ZM_PROGRAM_DIR) + "/" + name).c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+// Keeps the best of a loop's rounds in slot (the highest rate, or the least time); a round that
+// gave 0 (not every read answered) fails the benchmark with what.
+void keepBest(benchmark::State& state, double& slot, double figure, bool higherIsBetter,
+              const char* what)
+{
+    if (!zm_bench::Check(state, figure > 0, std::string(what) + ": not every read was answered"))
+        return;
+    slot = slot == 0 ? figure : higherIsBetter ? std::max(slot, figure) : std::min(slot, figure);
+}
+
 double pluginReadsPerSecond(void* serverLibrary, void* clientLibrary, const std::string& folder)
 {
     r5test::HostStub host;
@@ -59,13 +72,15 @@ double pluginReadsPerSecond(void* serverLibrary, void* clientLibrary, const std:
     double value = 0;
     int done = 0;
     const auto start = Clock::now();
-    for (int i = 0; i < kReads; ++i)
-        done += client->read("tag", {1, 0}, value, 0, 0, "Оператор");
+    for (int i = 0; i < kReads; ++i) {
+        value = 0;
+        done += client->read("tag", {1, 0}, value, 0, 0, "Оператор") && value == 42.0;
+    }
     const double rate = done / seconds(start);
     client->Destroy();
     server->stop();
     server->release();
-    return rate;
+    return done == kReads ? rate : 0;
 }
 
 double rawReadsPerSecond()
@@ -92,7 +107,7 @@ double rawReadsPerSecond()
     const double rate = done / seconds(start);
     client.close();
     serverThread.join();
-    return rate;
+    return done == kReads ? rate : 0;
 }
 
 void BM_R5ReadsBesideRawSockets(benchmark::State& state)
@@ -100,19 +115,20 @@ void BM_R5ReadsBesideRawSockets(benchmark::State& state)
     QTemporaryDir folder;
     void* serverLibrary = load("libzm_r5_srv.so");
     void* clientLibrary = load("libzm_r5_clnt.so");
-    if (!serverLibrary || !clientLibrary) {
-        state.SkipWithError("plug-ins not built");
-        return;
-    }
+    if (!serverLibrary || !clientLibrary)
+        return zm_bench::Fail(state, "plug-ins not built");
     double plugin = 0;
     double quiet = 0;
     double raw = 0;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            plugin = std::max(plugin, pluginReadsPerSecond(serverLibrary, clientLibrary,
-                                                           folder.path().toStdString()));
-            quiet = std::max(quiet, pluginReadsPerSecond(serverLibrary, clientLibrary, ""));
-            raw = std::max(raw, rawReadsPerSecond());
+            keepBest(
+                state, plugin,
+                pluginReadsPerSecond(serverLibrary, clientLibrary, folder.path().toStdString()),
+                true, "the plug-ins");
+            keepBest(state, quiet, pluginReadsPerSecond(serverLibrary, clientLibrary, ""), true,
+                     "the plug-ins without a log");
+            keepBest(state, raw, rawReadsPerSecond(), true, "the raw loop");
         }
     }
     // As the runtime runs them (the client logs every read), and with no log folder.
@@ -227,7 +243,7 @@ double rawCycle(std::size_t window)
     const double ms = seconds(start) * 1000;
     client.close();
     serverThread.join();
-    return ms;
+    return received == static_cast<std::size_t>(kCycleTags) * 26 ? ms : 0;
 }
 
 void BM_R5CycleOf10000TagsBesideRawSockets(benchmark::State& state)
@@ -235,23 +251,22 @@ void BM_R5CycleOf10000TagsBesideRawSockets(benchmark::State& state)
     QTemporaryDir folder;
     void* serverLibrary = load("libzm_r5_srv.so");
     void* clientLibrary = load("libzm_r5_clnt.so");
-    if (!serverLibrary || !clientLibrary) {
-        state.SkipWithError("plug-ins not built");
-        return;
-    }
-    constexpr double kNone = 1e9;
-    double oneByOne = kNone, list = kNone, raw = kNone, rawPipelined = kNone;
-    auto best = [](double& slot, double ms) { slot = ms > 0 ? std::min(slot, ms) : slot; };
+    if (!serverLibrary || !clientLibrary)
+        return zm_bench::Fail(state, "plug-ins not built");
+    double oneByOne = 0, list = 0, raw = 0, rawPipelined = 0;
+    const auto best = [&state](double& slot, double ms, const char* what) {
+        keepBest(state, slot, ms, false, what);
+    };
     for (auto _ : state) {
         Station station(serverLibrary, clientLibrary, folder.path().toStdString());
         std::vector<zm_r5_client::ZM_Read> reads(kCycleTags);
         for (long id = 1; id <= kCycleTags; ++id)
             reads[static_cast<std::size_t>(id - 1)].io = {id, 0};
         for (int round = 0; round < kRounds; ++round) {
-            best(oneByOne, cycleOneByOne(station));
-            best(list, cycleAsList(station, reads));
-            best(raw, rawCycle(1));
-            best(rawPipelined, rawCycle(256));
+            best(oneByOne, cycleOneByOne(station), "the tags one by one");
+            best(list, cycleAsList(station, reads), "the tags as one list");
+            best(raw, rawCycle(1), "the raw loop");
+            best(rawPipelined, rawCycle(256), "the pipelined raw loop");
         }
     }
     // The best cycle of each loop, in milliseconds for 10,000 tags.
@@ -266,4 +281,4 @@ BENCHMARK(BM_R5CycleOf10000TagsBesideRawSockets)->Iterations(1)->Unit(benchmark:
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZM_BENCHMARK_MAIN()

@@ -1,6 +1,8 @@
 // Dragging a multiple-selection frame over 200 items of the screen editor, one mouse step at a
 // time: a move step and a resize step through the frame's right dot, with turned and unturned
-// items. One step must stay well inside one frame at 60 Hz (16.7 ms). Run headless:
+// items. One step must stay well inside one frame at 60 Hz (16.7 ms). Once the loop has ended,
+// a step to the right must move the items' right edges to the right and the step back return
+// them, else the benchmark fails. Run headless:
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_zm_screen_multi_select
 
@@ -14,11 +16,12 @@
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_scene.h"
 #include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/zm_bench_main.h"
 
 #include <QApplication>
 #include <QGraphicsSceneMouseEvent>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -71,6 +74,15 @@ public:
             QCoreApplication::processEvents();
     }
     ZMScreenMultiselectGraphicsItem* frame() { return m_Scene.MultiSelectItem(); }
+    // The sum of the items' right edges in the scene: moved by every move and resize step.
+    double rightEdges() const
+    {
+        double sum = 0;
+        for (const auto& child : m_Screen.GetChildren())
+            if (auto* holder = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(child.data()))
+                sum += holder->GetGraphicsElement()->GetGraphicsItem()->sceneBoundingRect().right();
+        return sum;
+    }
     void send(QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
         QGraphicsSceneMouseEvent event(type);
@@ -104,16 +116,22 @@ void BM_FrameStep(benchmark::State& state)
     application();
     FramedScreen screen(200, state.range(0) != 0, state.range(1) != 0);
     ZMScreenMultiselectGraphicsItem* frame = screen.frame();
-    if (!frame) {
-        state.SkipWithError("no frame");
-        return;
-    }
+    if (!frame)
+        return zm_bench::Fail(state, "no frame");
     QPointF last = frame->sceneBoundingRect().center();
     double dx = 1;
     for (auto _ : state) {
         (frame->*Step)(last + QPointF(dx, 0), last);
         dx = -dx;
     }
+    const double before = screen.rightEdges();
+    (frame->*Step)(last + QPointF(1, 0), last);
+    const double moved = screen.rightEdges();
+    (frame->*Step)(last + QPointF(-1, 0), last);
+    if (zm_bench::Check(state, moved > before + 0.5,
+                        "a step to the right did not move the items' right edges"))
+        zm_bench::Check(state, std::abs(screen.rightEdges() - before) < 0.01,
+                        "the step back did not bring the items back");
 }
 BENCHMARK_TEMPLATE(BM_FrameStep, &ZMScreenMultiselectGraphicsItem::moveThis)
     ->Name("BM_FrameMoveStep")
@@ -128,4 +146,4 @@ BENCHMARK_TEMPLATE(BM_FrameStep, &ZMScreenMultiselectGraphicsItem::resizeRight)
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZM_BENCHMARK_MAIN()

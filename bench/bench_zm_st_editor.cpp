@@ -1,7 +1,9 @@
 // The ST editor's hot paths: the whole-text parse that loading and every background sections
 // refresh run, the full repaint of the window, and the edit of one key with its undo. Yardsticks:
 // measuring every character of the same lines with the editor font (what any colouring parse
-// must at least do), and drawing the same rows as plain text lines.
+// must at least do), and drawing the same rows as plain text lines. Each checks its work once its
+// loop has ended, else it fails: the parse's sections index every line of the text, the
+// repaints painted text, the typed statement stood in the text and the undo steps took it back.
 //
 //     QT_QPA_PLATFORM=offscreen build/bench/bench_zm_st_editor
 
@@ -11,12 +13,14 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/zm_bench_main.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <string>
 
 namespace {
 
@@ -41,12 +45,24 @@ QStringList Program(int lines)
     return text;
 }
 
+// Whether the picture shows more than its background: some pixel differs from the corner's.
+bool showsText(const QImage& image)
+{
+    const QRgb background = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
 void BM_ParseWholeText(benchmark::State& state)
 {
     application();
     const QStringList lines = Program(int(state.range(0)));
     ZMST_SyntaxAttributes attributes(static_cast<IZMSTProgramEditor*>(nullptr));
     QFont font = editorst::Parameters::instance().getFontCopy();
+    long found = 0;
     for (auto _ : state) {
         ZMST_DisplayStrings strings(static_cast<IZMSTProgramEditor*>(nullptr));
         for (QString line : lines)
@@ -55,8 +71,13 @@ void BM_ParseWholeText(benchmark::State& state)
         strings.UpdateStrings(nullptr, &font, &attributes, false);
         ZMST_Sections sections(nullptr);
         sections.UpdateSections(&strings, &attributes);
-        benchmark::DoNotOptimize(sections.GetIndexesCount());
+        found = sections.GetIndexesCount();
+        benchmark::DoNotOptimize(found);
     }
+    // The sections index every line of the text.
+    zm_bench::Check(state, found == lines.size(),
+                    "the sections index " + std::to_string(found) + " lines, not " +
+                        std::to_string(lines.size()));
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
 BENCHMARK(BM_ParseWholeText)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -66,14 +87,16 @@ void BM_ParseWholeTextYardstick(benchmark::State& state)
     application();
     const QStringList lines = Program(int(state.range(0)));
     const QFontMetrics metrics(editorst::Parameters::instance().getFontCopy());
+    long width = 0;
     for (auto _ : state) {
-        long width = 0;
+        width = 0;
         for (const QString& line : lines) {
             for (QChar c : line)
                 width += metrics.horizontalAdvance(c);
         }
         benchmark::DoNotOptimize(width);
     }
+    zm_bench::Check(state, width > 0, "the lines measured nothing");
     state.SetItemsProcessed(state.iterations() * lines.size());
 }
 BENCHMARK(BM_ParseWholeTextYardstick)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -101,8 +124,12 @@ struct EditorInFrame
 void BM_RepaintWindow(benchmark::State& state)
 {
     EditorInFrame editor(Program(2000).join('\n'));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(editor.ctrl->grab());
+    QPixmap picture;
+    for (auto _ : state) {
+        picture = editor.ctrl->grab();
+        benchmark::DoNotOptimize(picture);
+    }
+    zm_bench::Check(state, showsText(picture.toImage()), "the window painted no text");
 }
 BENCHMARK(BM_RepaintWindow)->Unit(benchmark::kMillisecond);
 
@@ -125,8 +152,16 @@ void BM_TypeAndUndoStatement(benchmark::State& state)
         // The caret's blinking beams go with the event loop's deferred deletes.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    if (ctrl->GetText() != text)
-        state.SkipWithError("the undo steps did not restore the text");
+    if (!zm_bench::Check(state, ctrl->GetText() == text, "the undo steps did not restore the text"))
+        return;
+    // The same keys once more, looked at: the statement must stand in the text.
+    for (QChar c : statement)
+        ctrl->SetSafeSelText(QString(c) + QLatin1Char('\n'), c.unicode());
+    const bool typed = ctrl->GetText().contains(statement);
+    for (int i = 0; i < statement.size(); ++i)
+        ctrl->SafeUndo();
+    if (zm_bench::Check(state, typed, "the typed keys are not in the text"))
+        zm_bench::Check(state, ctrl->GetText() == text, "the undo steps did not restore the text");
     state.SetItemsProcessed(state.iterations() * 2 * (statement.size() + 1));
 }
 BENCHMARK(BM_TypeAndUndoStatement)->Unit(benchmark::kMillisecond);
@@ -137,6 +172,7 @@ void BM_RepaintWindowYardstick(benchmark::State& state)
     const QStringList lines = Program(2000);
     const QFont font = editorst::Parameters::instance().getFontCopy();
     const int height = QFontMetrics(font).height() + 2;
+    QPixmap last;
     for (auto _ : state) {
         QPixmap pixmap(900, 700);
         QPainter painter(&pixmap);
@@ -146,10 +182,12 @@ void BM_RepaintWindowYardstick(benchmark::State& state)
             painter.drawText(QRect(60, row * height, 840, height), Qt::AlignVCenter, lines[row]);
         painter.end();
         benchmark::DoNotOptimize(pixmap);
+        last = pixmap;
     }
+    zm_bench::Check(state, showsText(last.toImage()), "the lines painted no text");
 }
 BENCHMARK(BM_RepaintWindowYardstick)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZM_BENCHMARK_MAIN()

@@ -4,13 +4,14 @@
 // program's time over theirs as st_ratio, each of their runs paired with a run of the ST program
 // just before it. The plug-in is loaded by file name as the runtime loads it; a copy of the
 // interpreter built into this program counts the instructions of one run. For figures, run it
-// with --benchmark_repetitions=5 and take the median st_ratio.
+// with --benchmark_repetitions=5 and take the median st_ratio. Every run of every side must
+// succeed and each side's result agree with the C++ form's, else the benchmark fails.
 
 #include "bench/bench_zm_st_intrpr_c.h"
 #include "tests/zm_st_intrpr/zm_st_intrpr_test_support.h"
 #include "zm_st_intrpr/zm_st_intrpr.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/zm_bench_main.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -186,6 +187,68 @@ const Algorithm kAlgorithms[] = {
      "local function mix(a, b, c) return a * b + c end "
      "function run() local r = 0 for i = 1, 20000 do r = mix(r, -1, 3) end return r end",
      zm_st_bench_c::DMixes, 20000},
+    // Helpers of LREAL values and references: a clamp of a variable through a reference between
+    // two literal bounds, the same between variable bounds, the clamp as a value function, the
+    // value function over DINT beside them, and a reference folded by one IF on a real.
+    {"lclamp",
+     "FUNCTION LClamp : BOOL VAR_ARG lo : LREAL; hi : LREAL; END_VAR VAR_REF x : LREAL; END_VAR\n"
+     "IF x < lo THEN x := lo; ELSIF x > hi THEN x := hi; END_IF; END_FUNCTION\n"
+     "PROGRAM LClamps VAR_OUTPUT r : LREAL; END_VAR VAR i : DINT; x : LREAL; END_VAR\n"
+     "r := 0.0; FOR i := 1 TO 20000 DO x := (i MOD 200) * 0.125 - 12.5;\n"
+     "LClamp(-5.0, 5.0, x); r := r + x; END_FOR; END_PROGRAM\n",
+     "local function lclamp(lo, hi, x) if x < lo then return lo elseif x > hi then return hi end "
+     "return x end "
+     "function run() local r = 0.0 for i = 1, 20000 do local x = (i % 200) * 0.125 - 12.5 "
+     "x = lclamp(-5.0, 5.0, x) r = r + x end return r end",
+     zm_st_bench_c::LClamps, 20000},
+    {"clampref",
+     "FUNCTION ClampRef : BOOL VAR_ARG lo : LREAL; hi : LREAL; END_VAR VAR_REF v : LREAL; END_VAR\n"
+     "IF v < lo THEN v := lo; END_IF; IF v > hi THEN v := hi; END_IF; END_FUNCTION\n"
+     "PROGRAM ClampRefs VAR_OUTPUT r : LREAL; END_VAR\n"
+     "VAR i : DINT; x : LREAL; lo : LREAL; hi : LREAL; END_VAR\n"
+     "r := 0.0; x := 0.0; lo := -3.0; hi := 7.5; FOR i := 1 TO 20000 DO\n"
+     "x := x + (i MOD 7) * 0.5 - 1.4; ClampRef(lo, hi, x); r := r + x; END_FOR; END_PROGRAM\n",
+     "local function clampref(lo, hi, v) if v < lo then v = lo end if v > hi then v = hi end "
+     "return v end "
+     "function run() local r, x, lo, hi = 0.0, 0.0, -3.0, 7.5 for i = 1, 20000 do "
+     "x = x + (i % 7) * 0.5 - 1.4 x = clampref(lo, hi, x) r = r + x end return r end",
+     zm_st_bench_c::ClampRefs, 20000},
+    {"clampval",
+     "FUNCTION Clamp : LREAL VAR_ARG v : LREAL; lo : LREAL; hi : LREAL; END_VAR\n"
+     "IF v < lo THEN RESULT := lo; ELSIF v > hi THEN RESULT := hi; ELSE RESULT := v; END_IF;\n"
+     "END_FUNCTION\n"
+     "PROGRAM ClampVals VAR_OUTPUT r : LREAL; END_VAR\n"
+     "VAR i : DINT; x : LREAL; lo : LREAL; hi : LREAL; END_VAR\n"
+     "r := 0.0; x := 0.0; lo := -3.0; hi := 7.5; FOR i := 1 TO 20000 DO\n"
+     "x := Clamp(x + (i MOD 7) * 0.5 - 1.4, lo, hi); r := r + x; END_FOR; END_PROGRAM\n",
+     "local function clamp(v, lo, hi) if v < lo then return lo elseif v > hi then return hi end "
+     "return v end "
+     "function run() local r, x, lo, hi = 0.0, 0.0, -3.0, 7.5 for i = 1, 20000 do "
+     "x = clamp(x + (i % 7) * 0.5 - 1.4, lo, hi) r = r + x end return r end",
+     zm_st_bench_c::ClampVals, 20000},
+    {"dclamp",
+     "FUNCTION Clamp : DINT VAR_ARG v : DINT; lo : DINT; hi : DINT; END_VAR\n"
+     "IF v < lo THEN RESULT := lo; ELSIF v > hi THEN RESULT := hi; ELSE RESULT := v; END_IF;\n"
+     "END_FUNCTION\n"
+     "PROGRAM DClamps VAR_OUTPUT r : DINT; END_VAR\n"
+     "VAR i : DINT; x : DINT; lo : DINT; hi : DINT; END_VAR\n"
+     "r := 0; x := 0; lo := -30; hi := 75; FOR i := 1 TO 20000 DO\n"
+     "x := Clamp(x + (i MOD 7) * 5 - 14, lo, hi); r := r + x; END_FOR; END_PROGRAM\n",
+     "local function clamp(v, lo, hi) if v < lo then return lo elseif v > hi then return hi end "
+     "return v end "
+     "function run() local r, x, lo, hi = 0, 0, -30, 75 for i = 1, 20000 do "
+     "x = clamp(x + (i % 7) * 5 - 14, lo, hi) r = r + x end return r end",
+     zm_st_bench_c::DClamps, 20000},
+    {"refone",
+     "FUNCTION Fold : BOOL VAR_REF x : LREAL; END_VAR IF x > 1.0 THEN x := x - 1.0; END_IF;\n"
+     "END_FUNCTION\n"
+     "PROGRAM Folds VAR_OUTPUT r : LREAL; END_VAR VAR i : DINT; x : LREAL; END_VAR\n"
+     "r := 0.0; x := 0.0; FOR i := 1 TO 20000 DO x := x + 0.375; Fold(x); r := r + x; END_FOR;\n"
+     "END_PROGRAM\n",
+     "local function fold(x) if x > 1.0 then return x - 1.0 end return x end "
+     "function run() local r, x = 0.0, 0.0 for i = 1, 20000 do x = fold(x + 0.375) r = r + x end "
+     "return r end",
+     zm_st_bench_c::Folds, 20000},
 };
 
 // The results of the three forms agree: exactly for whole numbers, to rounding for reals.
@@ -242,10 +305,14 @@ void BM_StInterpreter(benchmark::State& state, const Algorithm* algorithm)
     Interpreter interpreter;
     interpreter.Load(measured.code);
     TestHost host;
+    long failed = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(interpreter->Execute(&host));
-    if (host.Value("r") != measured.result)
-        state.SkipWithError("the plug-in computed another result");
+        failed += interpreter->Execute(&host) != 0;
+    if (failed != 0)
+        zm_bench::Fail(state, std::to_string(failed) + " runs of the plug-in failed");
+    else if (host.Value("r") != measured.result ||
+             !Agree(measured.result, algorithm->c(algorithm->bound)))
+        zm_bench::Fail(state, "the plug-in computed another result than the C++ form");
     state.counters["il_instructions_per_run"] = static_cast<double>(measured.instructions);
     state.counters["il_instructions_per_s"] = benchmark::Counter(
         static_cast<double>(measured.instructions), benchmark::Counter::kIsIterationInvariantRate);
@@ -272,13 +339,15 @@ public:
     explicit StBlock(const QByteArray& code) { interpreter_.Load(code); }
     double SecondsPerRun()
     {
-        return BlockSecondsPerRun(
-            [this] { benchmark::DoNotOptimize(interpreter_->Execute(&host_)); });
+        return BlockSecondsPerRun([this] { failed_ += interpreter_->Execute(&host_) != 0; });
     }
+    // Whether every run succeeded and the last one's result is expected.
+    bool Succeeded(double expected) { return failed_ == 0 && Agree(host_.Value("r"), expected); }
 
 private:
     Interpreter interpreter_;
     TestHost host_;
+    long failed_ = 0;
 };
 
 // Keeps the best ST block and the best yardstick block of a repetition, and reports the one
@@ -342,6 +411,8 @@ void BM_Lua(benchmark::State& state, const Algorithm* algorithm)
         state.SetIterationTime(seconds);
         best.Add(stSeconds, seconds);
     }
+    if (!st.Succeeded(measured.result))
+        return zm_bench::Fail(state, "a run of the ST program failed or computed another result");
     best.Report(state);
     state.counters["il_instructions_per_s"] = benchmark::Counter(
         static_cast<double>(measured.instructions), benchmark::Counter::kIsIterationInvariantRate);
@@ -372,6 +443,8 @@ void BM_C(benchmark::State& state, const Algorithm* algorithm)
         state.SkipWithError("C++ computed another result");
         return;
     }
+    if (!st.Succeeded(measured.result))
+        return zm_bench::Fail(state, "a run of the ST program failed or computed another result");
     best.Report(state);
 }
 
@@ -396,4 +469,4 @@ const bool kRegistered = [] {
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZM_BENCHMARK_MAIN()

@@ -219,4 +219,84 @@ double DMixes(int n)
     return r;
 }
 
+static void LClamp(double lo, double hi, double& x)
+{
+    if (x < lo)
+        x = lo;
+    else if (x > hi)
+        x = hi;
+}
+
+double LClamps(int n)
+{
+    double r = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        double x = (i % 200) * 0.125 - 12.5;
+        LClamp(-5.0, 5.0, x);
+        r = r + x;
+    }
+    return r;
+}
+
+static void ClampRef(double lo, double hi, double& v)
+{
+    if (v < lo)
+        v = lo;
+    if (v > hi)
+        v = hi;
+}
+
+double ClampRefs(int n)
+{
+    double r = 0.0, x = 0.0, lo = -3.0, hi = 7.5;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        x = x + (i % 7) * 0.5 - 1.4;
+        ClampRef(lo, hi, x);
+        r = r + x;
+    }
+    return r;
+}
+
+template <typename T> static T Clamp(T v, T lo, T hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+double ClampVals(int n)
+{
+    double r = 0.0, x = 0.0, lo = -3.0, hi = 7.5;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        x = Clamp(x + (i % 7) * 0.5 - 1.4, lo, hi);
+        r = r + x;
+    }
+    return r;
+}
+
+double DClamps(int n)
+{
+    std::int32_t r = 0, x = 0, lo = -30, hi = 75;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        x = Clamp(x + (i % 7) * 5 - 14, lo, hi);
+        r = r + x;
+    }
+    return r;
+}
+
+static void Fold(double& x)
+{
+    if (x > 1.0)
+        x = x - 1.0;
+}
+
+double Folds(int n)
+{
+    double r = 0.0, x = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        x = x + 0.375;
+        Fold(x);
+        r = r + x;
+    }
+    return r;
+}
+
 } // namespace zm_st_bench_c

@@ -20,5 +20,10 @@ double Sort8(int n);
 double Bumps(int n);
 double LMixes(int n);
 double DMixes(int n);
+double LClamps(int n);
+double ClampRefs(int n);
+double ClampVals(int n);
+double DClamps(int n);
+double Folds(int n);
 
 } // namespace zm_st_bench_c

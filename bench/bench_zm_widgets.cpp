@@ -2,7 +2,9 @@
 // model reset and the table's re-read of what it shows), a trend chart of 8 curves of 500
 // points each redrawn once per cycle, and the cycle's read of those 8 curves (each samples its
 // variable, appends to its full buffer and hands its list over) beside its yardstick, the same
-// list work without the link, the variable and the lock.
+// list work without the link, the variable and the lock. Each checks what it made once its loop
+// has ended, else it fails: the table shows every record, every curve's series holds its points,
+// and every curve handed over a full list ending with the variable's last value.
 
 #include "chart/zm_graphics_chart_widget.h"
 #include "chart/zm_graphics_chart_widget_settings.h"
@@ -12,10 +14,12 @@
 #include "protocol/zm_graphics_protocol_widget.h"
 #include "zm_common/zm_converters_helper.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/zm_bench_main.h"
 
 #include <QApplication>
 #include <QtCharts/QXYSeries>
+
+#include <string>
 
 namespace {
 
@@ -57,6 +61,10 @@ void BM_EventLogUpdate(benchmark::State& state)
         widget.OnUpdateModel();
         QCoreApplication::processEvents();
     }
+    const int rows = widget.currentModel()->rowCount();
+    zm_bench::Check(state, rows == state.range(0),
+                    "the table shows " + std::to_string(rows) + " records, not " +
+                        std::to_string(state.range(0)));
     ZMProtocolLogSource::Install(nullptr);
 }
 BENCHMARK(BM_EventLogUpdate)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -89,6 +97,14 @@ void BM_ChartRedraw(benchmark::State& state)
         widget.OnSaveUpdate();
         widget.repaint();
     }
+    int wrong = widget.series().size() == kCurves ? 0 : kCurves;
+    for (int c = 0; c < widget.series().size(); ++c) {
+        const QtCharts::QXYSeries* series = widget.series()[c];
+        wrong += series->count() != points.size() || series->at(0).y() != c;
+    }
+    zm_bench::Check(state, wrong == 0,
+                    std::to_string(wrong) + " of " + std::to_string(kCurves) +
+                        " curves do not show their points");
     widget.setHolder(nullptr);
 }
 BENCHMARK(BM_ChartRedraw)->Unit(benchmark::kMillisecond);
@@ -98,6 +114,16 @@ struct Taker : IZMChartPointsReceiver
 {
     void SafeUpdate(int index, const QList<QPointF>& points) override { last[index & 7] = points; }
     QList<QPointF> last[8];
+
+    // Every curve handed over a full list whose newest point has the value y.
+    void check(benchmark::State& state, int size, double y) const
+    {
+        int wrong = 0;
+        for (const QList<QPointF>& list : last)
+            wrong += list.size() != size || list.isEmpty() || list.last().y() != y;
+        zm_bench::Check(state, wrong == 0,
+                        std::to_string(wrong) + " curves handed over another list");
+    }
 };
 
 void BM_ChartCurvesRead(benchmark::State& state)
@@ -131,11 +157,14 @@ void BM_ChartCurvesRead(benchmark::State& state)
         value->setData(data, true, true, true);
         settings.SampleCurves(now += 200);
     }
+    double set = 0;
     for (auto _ : state) {
-        data.init_from_double(double(now));
+        set = double(now);
+        data.init_from_double(set);
         value->setData(data, true, true, true);
         settings.SampleCurves(now += 200);
     }
+    taker.check(state, 500, set);
     settings.PointsSlot()->receiver = nullptr;
 }
 BENCHMARK(BM_ChartCurvesRead)->Unit(benchmark::kMicrosecond);
@@ -159,9 +188,10 @@ void BM_ChartCurvesReadYardstick(benchmark::State& state)
             taker.SafeUpdate(c, lists[c]);
         }
     }
+    taker.check(state, 500, now);
 }
 BENCHMARK(BM_ChartCurvesReadYardstick)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+ZM_BENCHMARK_MAIN()

@@ -12,6 +12,9 @@
 #
 #   bench/measure_idle_cpu.sh [BUILD_DIR]     PHASE_SECONDS (default 20), SETTLE_SECONDS (5),
 #                                             PHASES (default: all five, in the order above)
+# A phase whose program does not start, does not reach the state it is named for (the splash's
+# "Project: " line, the demo's project taken, the demo running) or ends before its window does
+# fails the script: it says why and exits 1.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -21,8 +24,8 @@ phases=${PHASES:-idle-window splash opened running ide-splash}
 project="$build/demo/zm_demo.rtm"
 ticks_per_second=$(getconf CLK_TCK)
 dir=$(mktemp -d)
-# The runtime's one-instance memory is keyed under TMPDIR: a private one keeps other runtimes on
-# this machine out of the measurement.
+# The runtime's single-instance lock lies in XDG_RUNTIME_DIR: a private one keeps other runtimes
+# on this machine out of the measurement.
 export TMPDIR="$dir" XDG_RUNTIME_DIR="$dir"
 pid_of_run=""
 cleanup() {
@@ -87,6 +90,13 @@ stop() {
     pid_of_run=""
 }
 
+# fail TEXT: says why the phase failed, with what the program printed, and ends the script.
+fail() {
+    echo "$1" >&2
+    cat "$dir/out" >&2
+    exit 1
+}
+
 # Prints the share of a core of every thread of program_pid, and of the X server, over the window.
 measure_window() {
     local label=$1 seconds=$2
@@ -96,6 +106,7 @@ measure_window() {
     local began
     began=$(date +%s.%N)
     sleep "$seconds"
+    kill -0 "$program_pid" 2>/dev/null || fail "$label: the program ended during the window"
     thread_ticks "$program_pid" | sort >"$dir/after"
     local server_after elapsed
     server_after=$(process_ticks "$server_pid")
@@ -128,6 +139,7 @@ for phase in $phases; do
             grep -q '^Project: ' "$dir/out" && break
             sleep 0.02
         done
+        grep -q '^Project: ' "$dir/out" || fail "splash: the runtime's splash did not end in 8 s"
         ended=$(date +%s.%N)
         awk -v end="$ended" -v hz="$ticks_per_second" -v label="$phase" '
             $1 >= end - 0.9 && first == "" {first = $1; firstTicks = $2}
@@ -142,6 +154,7 @@ for phase in $phases; do
         (umask 077 && printf '%s\n' "$project" >/tmp/zm_rtm.txt)
         start "$build/bin/zm_rtm" "\"$project\""
         sleep "$settle_seconds"
+        grep -qF "Project: $project" "$dir/out" || fail "opened: the runtime did not take $project"
         measure_window "$phase" "$window_seconds"
         stop
         ;;
@@ -150,18 +163,16 @@ for phase in $phases; do
         sleep "$settle_seconds"
         # A demo that did not start (its generators' plug-in not built, say) would be measured
         # as an opened project under this phase's name.
-        if ! thread_ticks "$program_pid" | grep -q '^ZMMainThread '; then
-            echo "running: the demo does not run (no ZMMainThread thread); is zm_generators built?" >&2
-            cat "$dir/out" >&2
-            exit 1
-        fi
+        thread_ticks "$program_pid" | grep -q '^ZMMainThread ' ||
+            fail "running: the demo does not run (no ZMMainThread thread); is zm_generators built?"
         measure_window "$phase" "$window_seconds"
         stop
         ;;
     ide-splash)
-        [ -x "$build/bin/zm_ide" ] || { echo "ide-splash: no $build/bin/zm_ide" >&2; continue; }
+        [ -x "$build/bin/zm_ide" ] || { echo "ide-splash: no $build/bin/zm_ide" >&2; exit 1; }
         start "$build/bin/zm_ide"
         sleep 3
+        kill -0 "$program_pid" 2>/dev/null || fail "ide-splash: zm_ide ended in its first 3 s"
         printf '%-12s %-16s %6.2f s of CPU in its first 3 s\n' "$phase" "main thread" \
             "$(echo "$(main_thread_ticks "$program_pid") / $ticks_per_second" | bc -l)"
         stop

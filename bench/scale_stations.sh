@@ -18,6 +18,9 @@
 #              in a block), "skipped" the serving station's cycles its reader never saw
 #   archive    written per second by the record times, lag (record time - sample time), and
 #              what the station's log says of dropped, spilled or unwritten samples
+#   worst pair the pair (reader, serving station) with the highest p95 latency, its served cycles
+#              unread, and how many pairs miss the targets: p95 at most 1.5 periods (300 ms),
+#              no served cycle unread
 # and then the same rows are loaded once with a plain COPY into a second table of the same server,
 # and as many rows of the same shape once through one value archive as fast as it writes them
 # (bench_scale_archive_rate).
@@ -28,9 +31,12 @@
 #                                          RUNTIME=other/bin/zm_rtm runs another build's runtime on
 #                                          this build's projects (a before-and-after comparison)
 #
-# Each station has its own HOME, XDG_RUNTIME_DIR and TMPDIR (the runtime keys its single-instance
-# memory under TMPDIR). Everything started here is stopped on exit, also when interrupted; KEEP=1
-# keeps the folder (projects, the stations' output) for a look afterwards.
+# Each station has its own HOME, XDG_RUNTIME_DIR and TMPDIR (the runtime keeps its single-instance
+# lock in the first, else in the last). Everything started here is stopped on exit, also when interrupted; KEEP=1
+# keeps the folder (projects, the stations' output) for a look afterwards. The run fails (exit 1,
+# after the table) when a station ended before the window did, a station archived nothing in
+# the window or a pair missed a target; the archive's rate run fails when a sample was dropped or
+# not written.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -38,6 +44,8 @@ stations=${STATIONS:-10}
 values=${VALUES:-1000}
 seconds=${RUN_SECONDS:-60}
 settle=${SETTLE_SECONDS:-10}
+# The stations' period (bench_scale_station_project writes 200 ms).
+period_ms=200
 runtime=${RUNTIME:-$build/bin/zm_rtm}
 writer="$build/bench/bench_scale_station_project"
 archive_rate="$build/bench/bench_scale_archive_rate"
@@ -132,9 +140,12 @@ pause_for "$settle"
 window_start=$(date -u +'%Y-%m-%d %H:%M:%S.%N+00')
 pause_for "$seconds"
 window_end=$(date -u +'%Y-%m-%d %H:%M:%S.%N+00')
+failed=0
 for ((k = 0; k < stations; k++)); do
-    kill -0 "${pids[$k]}" 2>/dev/null ||
+    if ! kill -0 "${pids[$k]}" 2>/dev/null; then
         echo "station $k ended before the window did; its output: $dir/station$k/output" >&2
+        failed=1
+    fi
 done
 
 # SIGTERM closes a runtime as its window's close does: the cycle stops and the archive writes
@@ -157,7 +168,22 @@ pids=()
 
 offset=$(date +%:z)
 sql -d "$database" -v start="$window_start" -v end="$window_end" -v tz="$offset" \
-    -v values="$values" -f "$root/bench/scale_stations.sql"
+    -v values="$values" -v period="$period_ms" -f "$root/bench/scale_stations.sql" |
+    tee "$dir/figures"
+if ! grep -q 'targets: met' "$dir/figures"; then
+    echo "a pair missed a target (p95 age over 1.5 periods, or served cycles unread)" >&2
+    failed=1
+fi
+# Every station read and archived in the window (a reader's tags are s<reader>_from_...).
+readers=$(sql -d "$database" -At -v start="$window_start" -v end="$window_end" <<'SQL'
+SELECT count(DISTINCT split_part(elem_name, '_', 1)) FROM archive
+WHERE time_tz >= :'start'::timestamptz AND time_tz < :'end'::timestamptz;
+SQL
+)
+if [ "$readers" -ne "$stations" ]; then
+    echo "only $readers of $stations stations archived values in the window" >&2
+    failed=1
+fi
 
 echo "Archive notes in the stations' output (dropped, spilled, not written):"
 notes=0
@@ -185,3 +211,4 @@ awk -v rows="$rows" -v s="$copy_start" -v e="$copy_end" 'BEGIN {
 # And as many rows through one value archive, as fast as it writes them, into a database of its own.
 # (The archive's debug line about the database it makes is left out.)
 QT_LOGGING_RULES="default.debug=false" "$archive_rate" "$rows" "$pg_port" "${database}_rate"
+[ "$failed" -eq 0 ] || { echo "scale_stations: the run failed (see above)" >&2; exit 1; }

@@ -91,3 +91,27 @@ SELECT round(count(*) / extract(epoch FROM :'end'::timestamptz - :'start'::times
        round(percentile_disc(0.95) WITHIN GROUP (ORDER BY lag)) AS lag_p95,
        round(max(lag)) AS lag_max
 FROM (SELECT extract(epoch FROM record_time - time_tz) * 1000 AS lag FROM w) t;
+
+-- Each pair (a reader and the station it reads): its p95 value age and the serving station's
+-- cycles it never saw, against the targets (p95 at most 1.5 periods, no cycle unread). The worst
+-- pair is the one furthest over (or nearest to) the age target, then the most cycles unread.
+CREATE TEMP TABLE pairs AS
+SELECT l.station AS reader, a.server, l.lat_p95, p.skipped,
+       p.max_v - p.min_v + 1 AS cycles
+FROM latency l
+JOIN (SELECT DISTINCT reader, server FROM w) a ON a.reader = l.station
+JOIN (SELECT server, min(v) AS min_v, max(v) AS max_v,
+             max(v) - min(v) + 1 - count(DISTINCT v) AS skipped
+      FROM w WHERE tag = 'cycles' GROUP BY server) p ON p.server = a.server;
+\echo 'The worst pair (targets: p95 age at most 1.5 periods, no served cycle unread):'
+SELECT format('worst pair: station %s reading station %s: p95 age %s ms (%s periods), '
+              '%s of %s served cycles unread; pairs over 1.5 periods: %s, pairs with cycles '
+              'unread: %s',
+              reader, server, lat_p95, round(lat_p95 / :period::numeric, 2), skipped, cycles,
+              (SELECT count(*) FROM pairs WHERE lat_p95 > 1.5 * :period),
+              (SELECT count(*) FROM pairs WHERE skipped > 0)) AS worst
+FROM pairs ORDER BY lat_p95 DESC, skipped DESC LIMIT 1;
+SELECT CASE WHEN count(*) FILTER (WHERE lat_p95 > 1.5 * :period OR skipped > 0) = 0
+                 AND count(*) > 0
+            THEN 'targets: met' ELSE 'targets: missed' END AS verdict
+FROM pairs;

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the benchmarks of the runtime's screen items share: a screen of elements of the real
-// element factory with their runtime items, laid out on a grid, and the application they need.
+// element factory with their runtime items, laid out on a grid, the application they need, and
+// the checks of what they painted.
 
 #include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_id_container.h"
@@ -9,10 +10,12 @@
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "screens/base/zm_fish_graphics_svg_item.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 
 #include <QApplication>
 #include <QGraphicsItem>
+#include <QImage>
 #include <QRectF>
 
 #include <memory>
@@ -61,7 +64,29 @@ struct ScreenItems
         return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(elements[i].get())
             ->GetSettings();
     }
+
+    // The items the factory made as its placeholder, for a type it does not know.
+    int Placeholders() const
+    {
+        int count = 0;
+        for (QGraphicsItem* item : items)
+            count += dynamic_cast<ZMFishGraphicsSVGItem*>(item) != nullptr ? 1 : 0;
+        return count;
+    }
 };
+
+// Whether anything was painted within rect of image: a pixel other than background.
+inline bool Painted(const QImage& image, const QRect& rect, QRgb background)
+{
+    const QRect inside = rect.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (line[x] != background)
+                return true;
+    }
+    return false;
+}
 
 inline QApplication& Application(const char* name)
 {

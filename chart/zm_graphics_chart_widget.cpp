@@ -14,9 +14,12 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QDateTimeAxis>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QValueAxis>
+
+#include <cmath>
 
 using namespace QtCharts;
 
@@ -207,17 +210,13 @@ void ZMGraphicsChartWidget::init()
     const auto& curves = s.GetCurvesContainer()->GetCurvesSettings();
     m_pChart->removeAllSeries();
     m_lSeries.clear();
+    m_lSegments.clear();
+    m_lStretches.clear();
     for (const ZMCurveSettings_sp& curve : curves) {
-        QXYSeries* series =
-            curve->CurveType() == 1 ? static_cast<QXYSeries*>(new QSplineSeries) : new QLineSeries;
-        series->setName(curve->Title());
-        QPen pen(QBrush(curve->LineColor()), curve->LineThickness(), penStyle(curve->LineStyle()),
-                 Qt::SquareCap, Qt::MiterJoin);
-        series->setPen(pen);
-        m_pChart->addSeries(series);
-        series->attachAxis(m_pTimeAxis);
-        series->attachAxis(m_pValueAxis);
+        QXYSeries* series = addSeries(*curve);
         m_lSeries << series;
+        m_lSegments << QList<QXYSeries*>{series};
+        m_lStretches << 1;
     }
     {
         std::lock_guard<std::mutex> lock(m_PointsLock);
@@ -257,6 +256,65 @@ void ZMGraphicsChartWidget::init()
     m_bInitialised = true;
 }
 
+QXYSeries* ZMGraphicsChartWidget::addSeries(const ZMCurveSettings& curve)
+{
+    QXYSeries* series =
+        curve.CurveType() == 1 ? static_cast<QXYSeries*>(new QSplineSeries) : new QLineSeries;
+    series->setName(curve.Title());
+    QPen pen(QBrush(curve.LineColor()), curve.LineThickness(), penStyle(curve.LineStyle()),
+             Qt::SquareCap, Qt::MiterJoin);
+    series->setPen(pen);
+    m_pChart->addSeries(series);
+    series->attachAxis(m_pTimeAxis);
+    series->attachAxis(m_pValueAxis);
+    return series;
+}
+
+void ZMGraphicsChartWidget::showCurve(int index, const QList<QPointF>& points)
+{
+    QList<QVector<QPointF>> stretches;
+    stretches.append(QVector<QPointF>());
+    for (const QPointF& point : points) {
+        if (!std::isnan(point.y()))
+            stretches.last().append(point);
+        else if (!stretches.last().isEmpty())
+            stretches.append(QVector<QPointF>());
+    }
+    if (stretches.size() > 1 && stretches.last().isEmpty())
+        stretches.removeLast();
+    QList<QXYSeries*>& segments = m_lSegments[index];
+    const auto& curves = getSettings().GetCurvesContainer()->GetCurvesSettings();
+    while (segments.size() < stretches.size() && index < curves.size()) {
+        QXYSeries* series = addSeries(*curves.at(index));
+        // One legend entry per curve, its lead series'.
+        for (QLegendMarker* marker : m_pChart->legend()->markers(series))
+            marker->setVisible(false);
+        segments << series;
+    }
+    // The newest stretch goes to the lead series, the older ones to the others in time order.
+    const int count = int(qMin(stretches.size(), segments.size()));
+    m_lStretches[index] = count;
+    for (int j = 0; j < segments.size(); ++j) {
+        const int stretch = j == 0 ? count - 1 : j - 1;
+        if (j == 0 || stretch < count - 1)
+            segments[j]->replace(stretches[stretch]);
+        else if (segments[j]->count() > 0)
+            segments[j]->clear();
+    }
+}
+
+QList<QXYSeries*> ZMGraphicsChartWidget::segments(int index) const
+{
+    const QList<QXYSeries*> all = m_lSegments.value(index);
+    if (all.isEmpty())
+        return all;
+    const int count = qMax(1, m_lStretches.value(index));
+    QList<QXYSeries*> ordered = all.mid(1, count - 1);
+    ordered << all.first();
+    ordered << all.mid(count);
+    return ordered;
+}
+
 void ZMGraphicsChartWidget::showWindow()
 {
     m_pTimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(m_Window.Start()),
@@ -287,8 +345,8 @@ void ZMGraphicsChartWidget::OnSaveUpdate()
         points = m_lPoints;
     }
     qint64 newest = 0;
-    for (int i = 0; i < points.size() && i < m_lSeries.size(); ++i) {
-        m_lSeries[i]->replace(points[i]);
+    for (int i = 0; i < points.size() && i < m_lSegments.size(); ++i) {
+        showCurve(i, points[i]);
         if (!points[i].isEmpty())
             newest = qMax(newest, static_cast<qint64>(points[i].last().x()));
     }

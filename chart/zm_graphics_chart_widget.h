@@ -8,7 +8,9 @@
 // The curves hand their points over from the runtime's worker thread (SafeUpdate): one lock and
 // one shared list assignment each, and at most one queued redraw however many curves hand over
 // in a cycle. The redraw on the GUI thread replaces each series' points at once and, while
-// following, moves the window to the newest point.
+// following, moves the window to the newest point. A point without a number is a gap: a curve
+// is drawn as one series per stretch of data between gaps (Qt Charts joins every point of a
+// series), so no line crosses a time without data.
 //
 // In the screen editor a variable, driver tag or program variable dropped on the chart offers
 // the chart's linkable fields and, under "Curves", its curves; the chosen one is bound to the
@@ -72,7 +74,11 @@ public:
 
     const ZMChartTimeWindow& Window() const { return m_Window; }
     QtCharts::QChart* chart() const { return m_pChart; }
+    // Each curve's lead series: its name, its legend entry and its newest stretch of data.
     QList<QtCharts::QXYSeries*> series() const { return m_lSeries; }
+    // Every series of curve index, one per stretch between gaps, in time order (the lead series
+    // last of those), then the spare ones, which stay empty.
+    QList<QtCharts::QXYSeries*> segments(int index) const;
     QtCharts::QDateTimeAxis* timeAxis() const { return m_pTimeAxis; }
     int RedrawCount() const { return m_iRedraws; }
     double GetOpacityValue() const { return m_dOpacity; }
@@ -109,6 +115,9 @@ protected:
 
 private:
     void showWindow();
+    QtCharts::QXYSeries* addSeries(const ZMCurveSettings& curve);
+    // Draws points of curve index, one series per stretch between gaps.
+    void showCurve(int index, const QList<QPointF>& points);
     // Leaves the points slot of the holder's settings, when this widget is registered there.
     void leavePointsSlot();
 
@@ -126,6 +135,8 @@ private:
     QLabel* m_pHeading = nullptr;
     QWidget* m_pButtons = nullptr;
     QList<QtCharts::QXYSeries*> m_lSeries;
+    QList<QList<QtCharts::QXYSeries*>> m_lSegments; // per curve, m_lSeries' first
+    QList<int> m_lStretches;                        // per curve, the stretches drawn
 
     std::mutex m_PointsLock;
     QList<QList<QPointF>> m_lPoints; // under m_PointsLock

@@ -18,8 +18,11 @@
 // DoThreadRead): each incoming record's far value, converted to a number, becomes a point (time
 // in milliseconds since the epoch, value) when it differs from the last one, when the curve has
 // no point yet, or when the last point is more than a second old; a curve keeps at most the
-// chart's buffer size of points. A curve that gained a point hands its list to the chart's
-// points receiver (the chart widget showing the element), outside the curve's lock.
+// chart's buffer size of points. A far value that is unreliable gives no point: before the
+// curve's first point nothing, later one gap (a point whose value is NaN) for the whole time
+// without data. A chart that uses the archive puts the archived rows of its window before the
+// start in front of its points, with a gap between. A curve that gained a point hands its list to
+// the chart's points receiver (the chart widget showing the element), outside the curve's lock.
 //
 // Ownership: ZMChartSettings is held by value by its element; the container owns its curves
 // through shared pointers; every curve refers to the chart's buffer size, which outlives it.
@@ -54,6 +57,7 @@
 #include <vector>
 
 class QMenu;
+struct ZMArchiveSample;
 class ZMGraphicsGeneralWidgetItem;
 class ZMMainThread;
 class ZMScreenBaseGraphicsItemElement;
@@ -151,12 +155,19 @@ public:
     // *points is then a copy of the list.
     bool Sample(qint64 nowMs, QList<QPointF>* points);
     QList<QPointF> Points() const;
+    // Puts history (archived points, oldest first; those not older than the first sampled point
+    // are left out) before the points sampled since the start, with a gap between them: nothing
+    // is known of the time in between. The oldest go beyond the buffer size. True when the list
+    // changed; *points is then a copy of it.
+    bool PrependHistory(const QList<QPointF>& history, QList<QPointF>* points);
     // The write stage: a curve writes nothing.
     void DoThreadWrite() {}
 
 private:
-    // Appends (nowMs, value) when it counts as a new point; under m_PointsLock.
+    // Appends (nowMs, value) when it counts as a new point, a NaN value as a gap; under
+    // m_PointsLock.
     bool appendLocked(qint64 nowMs, double value);
+    void boundLocked();
 
     mutable std::mutex m_PointsLock;
     QList<QPointF> m_lPoints;
@@ -360,6 +371,18 @@ public:
     void DoThreadWrite(ZMMainThread* thread);
     void SampleCurves(qint64 nowMs);
     void ResetCurves(qint64 nowMs);
+    // Puts the archive's rows of each curve's sources (the tags its links are fed from) before
+    // the curve's points, converted as the curve converts its samples, and hands the changed
+    // lists over. A row without a number is a gap.
+    void MergeHistory(const std::vector<ZMArchiveSample>& rows);
+
+private:
+    struct History;
+    // Reads the archive's rows of the window before nowMs off the cycle's thread, when the chart
+    // uses the archive and the workstation keeps one.
+    void startHistory(qint64 nowMs);
+    void handOver(int index, const QList<QPointF>& points);
+    std::shared_ptr<History> m_pHistory; // worker thread; the read's, until it is merged
 #endif
 
 private:

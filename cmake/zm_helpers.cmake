@@ -22,8 +22,10 @@ if(ZM_SANITIZE)
     set(ZM_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
         -fno-omit-frame-pointer)
     # -O1 keeps the run fast while stack traces still name every frame.
-    add_compile_options(${ZM_SANITIZER_FLAGS} -O1)
-    add_link_options(${ZM_SANITIZER_FLAGS})
+    # -gz compresses the debug sections of every object and binary: the folder of a full test
+    # build shrinks by about half again, and the sanitizers still read file and line from it.
+    add_compile_options(${ZM_SANITIZER_FLAGS} -O1 -gz)
+    add_link_options(${ZM_SANITIZER_FLAGS} -gz)
     set(asan_options detect_leaks=1 detect_stack_use_after_return=1 strict_string_checks=1
         check_initialization_order=1
         suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/asan.supp)
@@ -46,8 +48,8 @@ if(ZM_TSAN)
         message(FATAL_ERROR "ZM_TSAN and ZM_SANITIZE exclude each other")
     endif()
     set(ZM_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
-    add_compile_options(${ZM_TSAN_FLAGS} -O1)
-    add_link_options(${ZM_TSAN_FLAGS})
+    add_compile_options(${ZM_TSAN_FLAGS} -O1 -gz)
+    add_link_options(${ZM_TSAN_FLAGS} -gz)
     set(ZM_SANITIZER_TEST_ENVIRONMENT
         "TSAN_OPTIONS=ignore_noninstrumented_modules=1:second_deadlock_stack=1:history_size=4:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/tsan.supp")
     # What the run-time cannot see by itself (the C++ library's timed locks, the end of a Qt
@@ -91,6 +93,13 @@ endif()
 include("${ZM_INCLUDE_ROOTS_DIR}/include_roots.cmake")
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/scripts/check-layers")
+# scripts/check-layers --codemodel judges the links and sources CMake itself made, from the file
+# API's code model. CMake reads its queries before it configures, so the first configure of a
+# folder, which writes the query, writes no reply; the glob, empty then, changes at the first
+# build, which configures once more and so writes the reply (each configure after writes it too).
+set(codemodel_query "${CMAKE_BINARY_DIR}/.cmake/api/v1/query/codemodel-v2")
+file(GLOB codemodel_query_found CONFIGURE_DEPENDS "${codemodel_query}")
+file(WRITE "${codemodel_query}" "")
 
 # zm_layer_includes(TARGET): gives a target the include root of the folder it is defined in. The
 # root is the target's own (PRIVATE): what a library links does not widen what its users include.

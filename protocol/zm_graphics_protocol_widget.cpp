@@ -140,6 +140,7 @@ void ZMGraphicsProtocolWidget::buildForm()
     bar->addSpacing(10);
     m_pAutoScroll = addButton("tbAutoScroll", tr("Autoscroll"), ":/Icons/autoscroll.png");
     m_pAutoScroll->setCheckable(true);
+    m_pAutoScroll->setChecked(true); // a new log follows its newest record
     m_pAutoScroll->setAutoRaise(true);
     m_pAutoScroll->setWhatsThis(tr("Autoscroll"));
     QToolButton* up = addButton("tbUp", tr("Go to Up"), ":/Icons/up.png");
@@ -272,12 +273,52 @@ bool ZMGraphicsProtocolWidget::eventFilter(QObject* object, QEvent* event)
     return false;
 }
 
+bool ZMGraphicsProtocolWidget::showsNewest() const
+{
+    const QScrollBar* bar = m_pTable->verticalScrollBar();
+    return bar->value() >= bar->maximum();
+}
+
+qint64 ZMGraphicsProtocolWidget::topSerial() const
+{
+    // The first row shown whole: at the end of the table the top row is cut, and the one below
+    // it stands where the view is scrolled to.
+    const QAbstractItemModel* shown = currentModel();
+    int row = m_pTable->rowAt(0);
+    if (row >= 0 && m_pTable->rowViewportPosition(row) < 0 && row + 1 < shown->rowCount())
+        ++row;
+    QModelIndex top = shown->index(row, 0);
+    if (top.isValid() && shown == m_pFilterModel)
+        top = m_pFilterModel->mapToSource(top);
+    return top.isValid() ? m_pModel->SerialOf(top.row()) : -1;
+}
+
+void ZMGraphicsProtocolWidget::showAtTop(qint64 serial)
+{
+    const int row = m_pModel->RowOfSerial(serial);
+    QModelIndex index = m_pModel->index(qMax(row, 0), 0);
+    if (currentModel() == m_pFilterModel)
+        index = m_pFilterModel->mapFromSource(index);
+    // The reset's layout waits for the next event loop; the rows must be laid out to be reached.
+    m_pTable->doItemsLayout();
+    if (index.isValid())
+        m_pTable->scrollTo(index, QAbstractItemView::PositionAtTop);
+}
+
 void ZMGraphicsProtocolWidget::OnUpdateModel()
 {
+    // The newest record is followed only with Autoscroll on and the newest row in view: an
+    // operator reading older rows keeps them, even while the oldest records are dropped.
+    const bool follow = m_pAutoScroll->isChecked() && showsNewest();
+    const qint64 top = follow ? -1 : topSerial();
+    const int left = m_pTable->horizontalScrollBar()->value();
     m_pModel->Update();
     refreshCounter();
-    if (!m_pAutoScroll->isChecked())
+    if (follow)
         m_pTable->scrollToBottom();
+    else if (top >= 0)
+        showAtTop(top);
+    m_pTable->horizontalScrollBar()->setValue(left);
 }
 
 void ZMGraphicsProtocolWidget::OnAcknowledge(const QModelIndex& index)
@@ -285,13 +326,17 @@ void ZMGraphicsProtocolWidget::OnAcknowledge(const QModelIndex& index)
     ZMProtocolLogSource* source = ZMProtocolLogSource::Installed();
     if (source == nullptr || !source->IsRunning() || !index.isValid())
         return;
-    const QString text = QDateTime::currentDateTime().toString(
-                             QString::fromLatin1(ZMProtocolMessageItem::kTimeFormat)) +
-                         QLatin1Char(' ') + source->OperatorName();
     // The filter model's row is not the record's: the edit goes to the records' own row.
     QModelIndex row = index;
     if (index.model() == m_pFilterModel)
         row = m_pFilterModel->mapToSource(index);
+    // Only a press that would acknowledge asks for the right: an acknowledged row stays as it is.
+    if (row.row() < 0 || row.row() >= m_pModel->rowCount() ||
+        !m_pModel->Record(row.row()).getConfirmationTime().isEmpty() || !source->MayAcknowledge())
+        return;
+    const QString text = QDateTime::currentDateTime().toString(
+                             QString::fromLatin1(ZMProtocolMessageItem::kTimeFormat)) +
+                         QLatin1Char(' ') + source->OperatorName();
     const QModelIndex cell =
         m_pModel->index(row.row(), ZMGraphicsProtocolWidgetModel::kConfirmationColumn);
     if (m_pModel->setData(cell, text, Qt::EditRole))

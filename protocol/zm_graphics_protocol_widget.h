@@ -3,8 +3,12 @@
 // ZMGraphicsProtocolWidget: the event-log widget of a runtime screen. A table of the event log's
 // records (the model over a snapshot, zm_graphics_protocol_widget_model.h) above a bar with the
 // record counter and six tool buttons: save as CSV, print, autoscroll, to the first row, to the
-// last row, filter. A right click on a row acknowledges its record with the time and the
-// operator's name, in the log and in its file.
+// last row, filter. New records move the view only with Autoscroll on (as it starts) and the last
+// row in view: then the view follows the newest; otherwise the same record stays in the top row.
+// The columns are widened by dragging their header borders; a text cut by its column ends in
+// "…". A right click on a row acknowledges its record with the time and the operator's name, in
+// the log and in its file, when the operator on duty has the right to (the source refuses and
+// tells otherwise, ZMProtocolLogSource::MayAcknowledge).
 //
 // The look comes from the holder element's ZMProtocolSettings (a default object without one).
 // The style sheets are built and applied only when the settings object changes or init() is
@@ -112,6 +116,11 @@ private:
     void showPreview();
     void applyLook(const ZMProtocolSettings& settings);
     void refreshCounter();
+    // Whether the last row is in view; the serial of the record in the top row (-1: none); the
+    // record of serial (gone: the first) put in the top row.
+    bool showsNewest() const;
+    qint64 topSerial() const;
+    void showAtTop(qint64 serial);
 
     QWidget* m_pParentWidget;
     ZMScreenBaseGraphicsItemElement* m_pHolder = nullptr;

@@ -101,6 +101,14 @@ bool ZMGraphicsProtocolWidgetModel::setData(const QModelIndex& index, const QVar
     return true;
 }
 
+int ZMGraphicsProtocolWidgetModel::RowOfSerial(qint64 serial) const
+{
+    if (!m_Records.serials.isEmpty())
+        return m_Records.serials.indexOf(serial);
+    const qint64 row = serial - m_Records.firstSerial;
+    return row >= 0 && row < m_Records.records.size() ? int(row) : -1;
+}
+
 void ZMGraphicsProtocolWidgetModel::Update()
 {
     ZMProtocolLogSource* source = ZMProtocolLogSource::Installed();
@@ -127,8 +135,9 @@ void ZMFilterProxyModel::SetRules(const ZMProtocolFilterRules& rules)
 bool ZMFilterProxyModel::Accepts(const ZMProtocolFilterRules& rules,
                                  const ZMProtocolMessageItem& record)
 {
+    // The category whole: "alarm" must not pass "alarm1", the category of limit alarms.
     if (rules.categoryConsidered && !rules.category.isEmpty() &&
-        !record.getCategory().contains(rules.category, Qt::CaseInsensitive))
+        record.getCategory().compare(rules.category, Qt::CaseInsensitive) != 0)
         return false;
     if (rules.timeConsidered) {
         const QDateTime time = record.getTime();

@@ -8,8 +8,9 @@
 // The one edit is an acknowledgement: column 5 with the edit role, once per record, handed to
 // the log by the record's serial number so that a record dropped meanwhile cannot shift it.
 //
-// ZMFilterProxyModel: the rows of one category, a time range (both ends included) and
-// acknowledged or unacknowledged records; each rule only when it is switched on.
+// ZMFilterProxyModel: the rows of one category (its id whole, in any case; an empty one passes
+// every row), a time range (both ends included) and acknowledged or unacknowledged records; each
+// rule only when it is switched on.
 //
 // WriteProtocolCsv, PrintProtocolPages: the rows a model shows as comma-separated lines and as
 // printed pages; ProtocolStyleSheets: the style sheets of the widget from its settings.
@@ -58,7 +59,13 @@ public:
     void SetRecords(ZMProtocolRecords records);
 
     const ZMProtocolMessageItem& Record(int row) const { return m_Records.records.at(row); }
-    qint64 SerialOf(int row) const { return m_Records.firstSerial + row; }
+    qint64 SerialOf(int row) const
+    {
+        return m_Records.serials.isEmpty() ? m_Records.firstSerial + row
+                                           : m_Records.serials.at(row);
+    }
+    // The row of the record of serial; -1 when it is not among the rows.
+    int RowOfSerial(qint64 serial) const;
 
 private:
     ZMProtocolRecords m_Records;

@@ -3,12 +3,15 @@
 // What the event-log widget needs of the runtime's event log, as an interface the runtime
 // installs: the event log lives above the screens (zm_rtm/), so the widget never includes it.
 //
-//   - Snapshot(): the records as they stand, copied under the log's own lock, with the serial
-//     number of the first one (serials count every record the log ever held, so a record keeps
-//     its name when older ones are dropped at the limit);
+//   - Snapshot(): the records as they stand, copied under the log's own lock, with their serial
+//     numbers (serials count every record the log ever held, so a record keeps its name when
+//     others are dropped at the limit);
 //   - Acknowledge(serial, text): stores text as the record's confirmation in the log and its
 //     file; false when the record is gone or was acknowledged already;
 //   - IsRunning(), OperatorName(): the runtime's load state and the operator on duty;
+//   - MayAcknowledge(): whether the operator on duty has the right to acknowledge records; when
+//     not, the operator has been told so (on the status bar and in an event-log record that name
+//     the right) and nothing may be acknowledged;
 //   - changed(): emitted on the GUI thread when the records changed (at most every 100 ms).
 //
 // Ownership: the installer owns the installed source and uninstalls it before deleting it.
@@ -25,6 +28,8 @@ struct ZMProtocolRecords
 {
     QList<ZMProtocolMessageItem> records;
     qint64 firstSerial = 0; // the serial number of records.first()
+    // Each record's serial number, when records went from the middle; empty: firstSerial on.
+    QList<qint64> serials;
 };
 
 class ZMProtocolLogSource : public QObject
@@ -38,6 +43,7 @@ public:
     virtual bool Acknowledge(qint64 serial, const QString& text) = 0;
     virtual bool IsRunning() const = 0;
     virtual QString OperatorName() const = 0;
+    virtual bool MayAcknowledge() { return true; }
     // Makes changed() follow the event log of the project open now; a widget calls it when it
     // is built, since the log is made anew with every project.
     virtual void Follow() {}

@@ -5,9 +5,24 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace {
+
+// A cell's text as it fits width: each line that does not fit ends in "…", so an operator never
+// takes a cut text (a value cut after its first digits) for the whole one.
+QString elidedCellText(const QFontMetrics& metrics, const QString& text, int width)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, width);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
 
 // --- Row colours.
 
@@ -47,7 +62,9 @@ void ZMProtocolColorDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->fillRect(option.rect.adjusted(-1, -1, 0, 0),
                       RowFill(rowTexts, QColor(colours.first), selected));
     painter->setPen(QColor(colours.second));
-    painter->drawText(option.rect.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    const QRect textRect = option.rect.adjusted(4, 0, 0, 0);
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      elidedCellText(painter->fontMetrics(), text, textRect.width()));
     painter->restore();
 }
 

@@ -6,8 +6,9 @@
 // process-wide category container): the category's background, darkened for each filled column
 // after the last empty one, so an acknowledged record (every column filled) stands out darker;
 // a selected row is left transparent so the table's selection colour shows. The text is drawn
-// in the category's text colour; the category column shows the category's display text. The
-// table's style sheet makes the ordinary item text transparent, so this is the only text.
+// in the category's text colour, cut with "…" where it does not fit its column; the category
+// column shows the category's display text. The table's style sheet makes the ordinary item text
+// transparent, so this is the only text.
 //
 // GradientHeaderView: the table's horizontal header. It keeps the header colours, gradient kind
 // and corner radius the widget gives it (the background itself comes from the widget's header

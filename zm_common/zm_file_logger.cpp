@@ -92,7 +92,8 @@ bool LogFile::open()
     // The log's folder may be one others write to: a link planted at the name is not written
     // through, and a pipe there does not hold the program up.
     std::string why;
-    const int fd = zm_guarded_file::OpenForAppending(m_path, 0666, why);
+    // Lines tell what the operators did: no other user reads them.
+    const int fd = zm_guarded_file::OpenForAppending(m_path, zm_guarded_file::kStationLogMode, why);
     m_file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
     if (!m_file) {
         if (fd >= 0)
@@ -142,8 +143,12 @@ void LogFile::keepPreviousRun()
 {
     close();
     // rename replaces an older backup in one step; without a file of an earlier run the backup
-    // there is stays.
-    std::rename(m_path.c_str(), (m_path + ".bak").c_str());
+    // there is stays. An earlier run may have left it open to other users.
+    const std::string backup = m_path + ".bak";
+    std::rename(m_path.c_str(), backup.c_str());
+    std::string why;
+    if (!zm_guarded_file::Restrict(backup, zm_guarded_file::kStationLogMode, why))
+        std::cerr << "The log's backup stays as it is: " << why << '\n';
     m_stringCount = 0;
 }
 

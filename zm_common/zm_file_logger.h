@@ -16,7 +16,9 @@
 //
 // Thread: Log, LogFilePool and LogFile may be used from any thread; each file has its own mutex.
 // A link, a pipe or a folder planted at a file's path is not written through (zm_guarded_file.h):
-// its lines are dropped and the reason is told once on standard error.
+// its lines are dropped and the reason is told once on standard error. The files and their
+// backups are kept from other users (zm_guarded_file::kStationLogMode), a file an older run left
+// readable to them included.
 // Errors: writing never throws; a line that cannot be written is dropped.
 
 #include <cstdint>

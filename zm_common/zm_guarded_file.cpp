@@ -56,6 +56,34 @@ int openGuarded(const std::string& path, int flags, mode_t mode, Links links, st
     return keepRegular(::open(path.c_str(), flags, mode), path, why, info);
 }
 
+// fd when the file it is open on keeps no permission bit outside mode (taking them now when they
+// are there), else -1 with why (and fd closed).
+int keepWithin(int fd, const struct stat& info, mode_t mode, const std::string& path,
+               std::string& why)
+{
+    const mode_t bits = info.st_mode & 07777;
+    if ((bits & ~mode) == 0 || ::fchmod(fd, bits & mode) == 0)
+        return fd;
+    const int error = errno;
+    ::close(fd);
+    return fail(why, path + " cannot be kept from other users: " + std::strerror(error));
+}
+
+int openForAppending(const std::string& path, mode_t mode, bool ownOnly, std::string& why)
+{
+    struct stat info;
+    const int fd =
+        openGuarded(path, O_WRONLY | O_APPEND | O_CREAT, mode, Links::Refuse, why, &info);
+    if (fd < 0)
+        return fd;
+    if (ownOnly && info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return fail(why, path + " belongs to another user (uid " + std::to_string(info.st_uid) +
+                             "): it is not used");
+    }
+    return keepWithin(fd, info, mode, path, why);
+}
+
 } // namespace
 
 int OpenForReading(const std::string& path, long long maxBytes, std::string& why, Links links)
@@ -104,7 +132,25 @@ bool ReadWhole(const std::string& path, long long maxBytes, std::string& content
 
 int OpenForAppending(const std::string& path, mode_t mode, std::string& why)
 {
-    return openGuarded(path, O_WRONLY | O_APPEND | O_CREAT, mode, Links::Refuse, why);
+    return openForAppending(path, mode, false, why);
+}
+
+int OpenOwnForAppending(const std::string& path, mode_t mode, std::string& why)
+{
+    return openForAppending(path, mode, true, why);
+}
+
+bool Restrict(const std::string& path, mode_t mode, std::string& why)
+{
+    const int opened = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0 && errno == ENOENT)
+        return true;
+    struct stat info;
+    const int fd = keepRegular(opened, path, why, &info);
+    if (fd < 0 || keepWithin(fd, info, mode, path, why) < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 int OpenForRewriting(const std::string& path, mode_t mode, std::string& why)

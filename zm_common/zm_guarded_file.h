@@ -38,9 +38,23 @@ int OpenForReading(const std::string& path, long long maxBytes, std::string& why
 bool ReadWhole(const std::string& path, long long maxBytes, std::string& contents, std::string& why,
                Links links = Links::Refuse);
 
+// The mode of the files that tell what the station's users did (the event log, the programs' and
+// the drivers' logs): the station's user and group read them, no other user does.
+inline constexpr mode_t kStationLogMode = 0640;
+
 // A descriptor open for appending to the regular file at path, made with mode (less the user's
-// file mask) when nothing is there.
+// file mask) when nothing is there. An existing file loses every permission bit outside mode, so
+// a file an older run left open to others is not written on as it is; one whose bits cannot be
+// taken (another user's) is refused.
 int OpenForAppending(const std::string& path, mode_t mode, std::string& why);
+
+// As OpenForAppending, for a file that must be this user's own: one of another user is refused
+// and left untouched.
+int OpenOwnForAppending(const std::string& path, mode_t mode, std::string& why);
+
+// Takes every permission bit outside mode from the regular file at path, without following a
+// link; true when that is done or nothing is there.
+bool Restrict(const std::string& path, mode_t mode, std::string& why);
 
 // A descriptor open for writing of the regular file at path, emptied, or made with mode (less the
 // user's file mask) when nothing is there.

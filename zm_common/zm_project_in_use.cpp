@@ -4,11 +4,17 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr int kHoldAttempts = 5;
+constexpr std::chrono::milliseconds kHoldRetryPause(10);
 
 int openFolderOf(const QString& projectFile)
 {
@@ -38,13 +44,22 @@ bool ZMProjectInUse::Hold(const QString& projectFile)
     const int fd = openFolderOf(projectFile);
     if (fd < 0)
         return false;
-    // Blocking: a check of IsHeld keeps its exclusive lock only for the moment it looks.
-    if (lockRetried(fd, LOCK_SH) != 0) {
-        ::close(fd);
-        return false;
+    // Never waiting on whoever holds the folder: anyone who may read it (another user's process
+    // too) could hold its exclusive lock for as long as it likes, and the caller is the GUI
+    // thread. A check of IsHeld keeps its exclusive lock only for the moment it looks, so a few
+    // tries a moment apart pass one that came in between.
+    for (int attempt = 0; attempt < kHoldAttempts; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(kHoldRetryPause);
+        if (lockRetried(fd, LOCK_SH | LOCK_NB) == 0) {
+            m_iFd = fd;
+            return true;
+        }
+        if (errno != EWOULDBLOCK)
+            break;
     }
-    m_iFd = fd;
-    return true;
+    ::close(fd);
+    return false;
 }
 
 void ZMProjectInUse::Release()

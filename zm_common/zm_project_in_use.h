@@ -21,7 +21,9 @@ public:
     ZMProjectInUse(const ZMProjectInUse&) = delete;
     ZMProjectInUse& operator=(const ZMProjectInUse&) = delete;
 
-    // Holds the folder of projectFile instead of any folder held before; false when it cannot.
+    // Holds the folder of projectFile instead of any folder held before; false when it cannot,
+    // at once (within some 40 ms) when another process holds the folder's exclusive lock: it
+    // never waits on that process.
     bool Hold(const QString& projectFile);
     void Release();
 

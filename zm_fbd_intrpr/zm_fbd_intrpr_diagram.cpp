@@ -6,7 +6,6 @@
 #include "zm_common/zm_elf_exports.h"
 #include "zm_fbd_intrpr/zm_fbd_intrpr_blocks.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
-#include "fbd/model/qzm_fs_entries_list.h"
 #include "fbd/model/qzm_fs_fbds.h"
 #include "fbd/model/qzm_fs_program_cycle.h"
 #include "fbd/model/qzm_fs_registers.h"
@@ -33,53 +32,24 @@ bool isOutput(const CZMRegister& reg)
 {
     return takesPart(reg) && reg.GetRegisterDirection() != tdIN;
 }
+bool writesRegister(CZMLinkType type)
+{
+    return type == CZMLinkType::RegisterOut || type == CZMLinkType::RegisterInOut;
+}
 
 } // namespace
 
-// A block with its two pin lists; it answers its pins' questions about itself and finds the far
-// pins of their links in the diagram.
-struct ZMFBDDiagram::Block final : IZMFBDEntryOwner
+// A block of the diagram: its records, its live block in the diagram's block list, and, for a
+// class of the interpreter's catalogue, the object that computes it with its run's values.
+struct ZMFBDDiagram::Block
 {
-    explicit Block(std::vector<std::unique_ptr<Block>>& diagram) : blocks(diagram) {}
-    ~Block()
-    {
-        inputs.Clear();
-        outputs.Clear();
-    }
-
-    bool IsModified(bool) override { return false; }
-    void SetModified() override {}
-    bool ResetModified() override { return false; }
-    bool IsOff() const override { return record.isOff(); }
-    bool IsDisabled() const override { return false; }
-    bool IsDisabledByCondition() const override { return false; }
-    bool IsDisabledByLink() const override { return false; }
-    CZMEntry* GetFBDEntry(CZMDirection side, long block, long pin) override
-    {
-        if (block < 0 || std::size_t(block) >= blocks.size())
-            return nullptr;
-        Block& far = *blocks[std::size_t(block)];
-        return (side == tdIN ? far.inputs : far.outputs).GetEntry(pin);
-    }
-    ZMLinkPoints GetCLinkPoint(const QString&, CZMEntriesList*, long) override { return {}; }
-
-    void addPin(const Zm::CZMEntrySettings& pin, CZMDirection side)
-    {
-        CZMEntriesList& list = side == tdIN ? inputs : outputs;
-        list.InsertAfter(-1, new CZMEntry(this, pin, Zm::uint32_t(list.GetCount()), &list));
-        (side == tdIN ? inputPins : outputPins).push_back(pin);
-        (side == tdIN ? inputValues : outputValues).push_back(pin.value);
-    }
-
-    std::vector<std::unique_ptr<Block>>& blocks;
     Zm::CZMFBDSettings record;
     std::vector<Zm::CZMEntrySettings> inputPins;
     std::vector<Zm::CZMEntrySettings> outputPins;
-    CZMEntriesList inputs{this};
-    CZMEntriesList outputs{this};
+    CZMFBD* fbd = nullptr; // owned by the block list, at the block's position
+    std::unique_ptr<ZMFBDBlock> own;
     std::vector<CZMData> inputValues;
-    std::vector<CZMData> outputValues;
-    std::unique_ptr<ZMFBDBlock> object; // null while the block is switched off
+    std::vector<CZMData> outputValues; // kept from run to run
 };
 
 namespace {
@@ -98,10 +68,6 @@ void fail(ZMFBDResult& result, Zm::uint32_t code, std::string text)
     result.text = std::move(text);
 }
 
-} // namespace
-
-namespace {
-
 // Before the first block list looks at the program folder: only files that export a block
 // library's description are opened, never the programs' own libraries beside them; and the
 // built-in block classes join the catalogue with their library.
@@ -115,7 +81,7 @@ bool prepareModel()
 
 } // namespace
 
-// The FBD model's block list that holds the instances of the model's blocks of this diagram.
+// The FBD model's block list of this diagram.
 struct ZMFBDDiagram::ModelBlocks final : IZMDiagram
 {
     bool IsModified(bool) override { return false; }
@@ -125,75 +91,15 @@ struct ZMFBDDiagram::ModelBlocks final : IZMDiagram
     CZMFBDsList list{this};
 };
 
-namespace {
-
-// One of the model's blocks, run through its block instance: the run's inputs go into the
-// instance's pins, its outputs come back from them.
-class ModelBlock final : public ZMFBDBlock
-{
-public:
-    explicit ModelBlock(CZMFBD* fbd) : m_pFBD(fbd) {}
-    Zm::uint32_t Execute(ZMFBDBlockRun& run) override
-    {
-        for (std::size_t i = 0; i < run.inputs.size(); ++i) {
-            // As a pushed value does: the pin takes the value and its dimension, so that the
-            // typed reads convert from what the value is.
-            CZMEntry* pin = m_pFBD->GetEntry(tdIN, long(i));
-            *pin->Data() = run.inputs[i];
-            if (!pin->IsConstant())
-                pin->SetEntryDimension(run.inputs[i].dimension);
-        }
-        Zm::uint32_t flags = 0;
-        // Blocks that read device data take the host out of the argument.
-        QVariant host = HostVariant(run.host);
-        const Zm::uint32_t code =
-            m_pFBD->Execute(*m_pFBD, zmwtmRuntime, flags, run.host ? &host : nullptr);
-        for (std::size_t i = 0; i < run.outputs.size(); ++i)
-            run.outputs[i] = *m_pFBD->GetEntry(tdOUT, long(i))->Data();
-        return code;
-    }
-
-private:
-    CZMFBD* m_pFBD;
-};
-
-} // namespace
-
 ZMFBDDiagram::ZMFBDDiagram() = default;
 ZMFBDDiagram::~ZMFBDDiagram() = default;
 
-// The pins keep their records but no links: the interpreter hands them their values. The
-// block is started as the program's start starts every block; a failing start is the fault.
-std::unique_ptr<ZMFBDBlock>
-ZMFBDDiagram::makeModelBlock(const Block& block, zm_fs_cycle::ZMFBDCycleFault& fault, long index)
-{
-    if (!m_ModelBlocks)
-        m_ModelBlocks = std::make_unique<ModelBlocks>();
-    int error = 0;
-    CZMFBD* fbd = m_ModelBlocks->list.CreateFBD(block.record, false, true, error);
-    if (!fbd || !fbd->HasBlockObject())
-        return nullptr;
-    fbd->RemoveAllEntries();
-    for (CZMDirection side : {tdIN, tdOUT})
-        for (Zm::CZMEntrySettings pin : side == tdIN ? block.inputPins : block.outputPins) {
-            pin.direction = side;
-            if (pin.EntryLinkType != CZMLinkType::Constant)
-                pin.EntryLinkType = CZMLinkType::NoLink;
-            fbd->AddEntry(pin, error);
-        }
-    zm_fs_cycle::TakeAnswer(zm_fs_cycle::StartBlock(*fbd, zmwtmRuntime), block.record.title, index,
-                            fault);
-    for (int pass = 0; pass < zm_fs_cycle::kStartResetPasses; ++pass)
-        zm_fs_cycle::ResetBlock(*fbd, zmwtmRuntime);
-    return std::make_unique<ModelBlock>(fbd);
-}
-
 ZMFBDResult ZMFBDDiagram::Load(IZMExecuteInterface& host)
 {
-    m_Registers.clear();
     m_Blocks.clear();
-    m_IdleBlocks.clear();
     m_ModelBlocks.reset();
+    m_Registers.clear();
+    m_IdleBlocks.clear();
     const long registers = host.GetRegistersCount();
     for (long i = 0; i < registers; ++i) {
         Zm::CZMRegisterSettings record;
@@ -203,53 +109,37 @@ ZMFBDResult ZMFBDDiagram::Load(IZMExecuteInterface& host)
     }
     const long blocks = host.GetFBDsCount();
     for (long i = 0; i < blocks; ++i) {
-        m_Blocks.push_back(std::make_unique<Block>(m_Blocks));
+        m_Blocks.push_back(std::make_unique<Block>());
         Block& block = *m_Blocks.back();
         host.GetFBDSettings(i, block.record);
         for (CZMDirection side : {tdIN, tdOUT}) {
             const unsigned count = side == tdIN ? block.record.in_count : block.record.out_count;
+            auto& pins = side == tdIN ? block.inputPins : block.outputPins;
             for (unsigned pin = 0; pin < count; ++pin) {
                 Zm::CZMEntrySettings record;
                 host.GetFBDEntrySettings(i, pin, side, record);
-                block.addPin(record, side);
+                record.direction = side;
+                pins.push_back(record);
             }
         }
     }
     ZMFBDResult result = checkLinks();
     if (result.code == kResultOk)
         result = makeBlocks();
+    if (result.code == kResultOk) {
+        linkPins();
+        // The start the simulation makes, in the runtime's mode.
+        if (m_ModelBlocks->list.StartRun(zmwtmRuntime) != kFBDDone)
+            fail(result, kResultBlockFailed,
+                 m_ModelBlocks->list.GetLastDebugThreadMessageText().toStdString());
+    }
     if (result.code != kResultOk) {
         m_Blocks.clear();
+        m_ModelBlocks.reset();
         m_Registers.clear();
         m_IdleBlocks.clear();
-        return result;
     }
-    linkPins();
     return result;
-}
-
-// Gives each pin its far end: input pins the block pin or register they read, output pins the
-// register they write.
-void ZMFBDDiagram::linkPins()
-{
-    for (auto& block : m_Blocks) {
-        for (CZMDirection side : {tdIN, tdOUT}) {
-            const auto& records = side == tdIN ? block->inputPins : block->outputPins;
-            CZMEntriesList& list = side == tdIN ? block->inputs : block->outputs;
-            for (std::size_t i = 0; i < records.size(); ++i) {
-                const Zm::CZMEntrySettings& pin = records[i];
-                CZMEntry* entry = list.GetEntry(long(i));
-                if (IsRegisterLinkType(pin.EntryLinkType))
-                    entry->SetLink(m_Registers[std::size_t(pin.index_0)].get(), pin.EntryLinkType,
-                                   pin.index_0, pin.index_1);
-                else if (side == tdIN && IsBlockLinkType(pin.EntryLinkType))
-                    entry->SetLink(
-                        block->GetFBDEntry(pin.EntryLinkType == CZMLinkType::FBDOut ? tdOUT : tdIN,
-                                           pin.index_0, pin.index_1),
-                        pin.EntryLinkType, pin.index_0, pin.index_1);
-            }
-        }
-    }
 }
 
 // A link must name a block, pin or register the diagram holds, and an input never reads itself.
@@ -289,26 +179,49 @@ ZMFBDResult ZMFBDDiagram::checkLinks() const
     return result;
 }
 
+// Every block takes its place in the block list: a block of the model made by its class, any
+// other (switched off, of the interpreter's catalogue, of no library) without a block object.
+// The pins are the records' own; the output pins keep no link, as the run writes their registers.
 ZMFBDResult ZMFBDDiagram::makeBlocks()
 {
     ZMFBDResult result;
     std::string unknown;
-    zm_fs_cycle::ZMFBDCycleFault started;
+    m_ModelBlocks = std::make_unique<ModelBlocks>();
+    CZMFBDsList& list = m_ModelBlocks->list;
     for (std::size_t b = 0; b < m_Blocks.size(); ++b) {
         Block& block = *m_Blocks[b];
-        if (block.record.isOff())
-            continue;
         const ZMFBDBlockMaker maker =
-            ZMFBDBlockCatalogue::Find(block.record.lib_name, block.record.class_id);
-        if (maker)
-            block.object = maker({block.record, block.inputPins, block.outputPins});
-        else
-            block.object = makeModelBlock(block, started, long(b));
-        if (block.object && !maker && block.record.lib_name == kEmbeddedLibrary &&
+            block.record.isOff()
+                ? nullptr
+                : ZMFBDBlockCatalogue::Find(block.record.lib_name, block.record.class_id);
+        int error = 0;
+        if (!block.record.isOff() && !maker)
+            block.fbd = list.CreateFBD(block.record, false, true, error);
+        if (!block.fbd) {
+            block.fbd = new CZMFBD(nullptr, &list, block.record, false,
+                                   static_cast<IZMExecuteFBD*>(nullptr));
+            list.InsertAfter(-1, block.fbd);
+        }
+        block.fbd->RemoveAllEntries();
+        for (CZMDirection side : {tdIN, tdOUT})
+            for (Zm::CZMEntrySettings pin : side == tdIN ? block.inputPins : block.outputPins) {
+                if (side == tdOUT && pin.EntryLinkType != CZMLinkType::Constant)
+                    pin.EntryLinkType = CZMLinkType::NoLink;
+                block.fbd->AddEntry(pin, error);
+            }
+        if (maker) {
+            block.own = maker({block.record, block.inputPins, block.outputPins});
+            for (const Zm::CZMEntrySettings& pin : block.inputPins)
+                block.inputValues.push_back(pin.value);
+            for (const Zm::CZMEntrySettings& pin : block.outputPins)
+                block.outputValues.push_back(pin.value);
+        }
+        const bool made = block.record.isOff() || block.own || block.fbd->HasBlockObject();
+        if (made && !maker && !block.record.isOff() && block.record.lib_name == kEmbeddedLibrary &&
             zm_embedded_fbd::ComputesNothing(block.record.class_id))
             m_IdleBlocks.push_back(blockName(block.record, b) + " of class " +
                                    std::to_string(block.record.class_id));
-        if (block.object)
+        if (made)
             continue;
         if (!unknown.empty())
             unknown += "; ";
@@ -317,14 +230,31 @@ ZMFBDResult ZMFBDDiagram::makeBlocks()
                    block.record.lib_name + "\"";
     }
     // A library refused as stale or strange is the likely reason; the operator learns which.
-    if (!unknown.empty() && m_ModelBlocks && !CZMFBDsList::GetLibraryRefusals().isEmpty())
+    if (!unknown.empty() && !CZMFBDsList::GetLibraryRefusals().isEmpty())
         unknown += " (" + CZMFBDsList::GetLibraryRefusals().join("; ").toStdString() + ")";
     if (!unknown.empty())
         fail(result, kResultUnknownBlock,
              "the diagram holds blocks no block library of the interpreter provides: " + unknown);
-    if (started.code != kResultOk)
-        fail(result, kResultBlockFailed, started.text);
     return result;
+}
+
+// Gives each input pin the block pin or register its record names, as the simulation does.
+void ZMFBDDiagram::linkPins()
+{
+    for (auto& block : m_Blocks) {
+        for (std::size_t i = 0; i < block->inputPins.size(); ++i) {
+            const Zm::CZMEntrySettings& pin = block->inputPins[i];
+            CZMEntry* entry = block->fbd->GetEntry(tdIN, long(i));
+            if (IsRegisterLinkType(pin.EntryLinkType))
+                entry->SetLink(m_Registers[std::size_t(pin.index_0)].get(), pin.EntryLinkType,
+                               pin.index_0, pin.index_1);
+            else if (IsBlockLinkType(pin.EntryLinkType))
+                entry->SetLink(
+                    m_Blocks[std::size_t(pin.index_0)]->fbd->GetEntry(
+                        pin.EntryLinkType == CZMLinkType::FBDOut ? tdOUT : tdIN, pin.index_1),
+                    pin.EntryLinkType, pin.index_0, pin.index_1);
+        }
+    }
 }
 
 ZMFBDResult ZMFBDDiagram::Run(IZMExecuteInterface& host)
@@ -359,27 +289,41 @@ void ZMFBDDiagram::readInputs(IZMExecuteInterface& host, ZMFBDResult& result)
 bool ZMFBDDiagram::runBlock(Block& block, long index, IZMExecuteInterface& host,
                             zm_fs_cycle::ZMFBDCycleFault& fault)
 {
-    if (!block.object)
+    if (block.record.isOff())
         return true;
-    // One thread runs the diagram, so the refreshed value is read without the pin's lock.
-    for (std::size_t i = 0; i < block.inputValues.size(); ++i)
-        block.inputValues[i] = *block.inputs.GetEntry(long(i))->Update().Data();
-    ZMFBDBlockRun run{block.inputValues, block.outputValues, &host};
-    const Zm::uint32_t code = block.object->Execute(run);
+    CZMFBD& fbd = *block.fbd;
+    Zm::uint32_t code = kFBDDone;
+    bool assigned = true;
+    if (block.own) {
+        // One thread runs the diagram, so the refreshed value is read without the pin's lock.
+        for (std::size_t i = 0; i < block.inputValues.size(); ++i)
+            block.inputValues[i] = *fbd.GetEntry(tdIN, long(i))->Update().Data();
+        ZMFBDBlockRun run{block.inputValues, block.outputValues, &host};
+        code = block.own->Execute(run);
+        for (std::size_t i = 0; i < block.outputValues.size(); ++i)
+            if (CZMEntry* pin = fbd.GetEntry(tdOUT, long(i)))
+                *pin->Data() = block.outputValues[i];
+    } else {
+        Zm::uint32_t flags = 0;
+        // Blocks that read device data take the host out of the argument.
+        QVariant hostArgument = HostVariant(&host);
+        code = fbd.Execute(fbd, zmwtmRuntime, flags, &hostArgument);
+        // A disabled block, or one cut off by a gate, assigns nothing: its registers stay.
+        assigned = !fbd.IsDisabled() && !fbd.IsDisabledByLink() && !fbd.IsDisabledByCondition();
+    }
     const bool goOn = zm_fs_cycle::TakeAnswer(code, block.record.title, index, fault);
     // The outputs keep their values as given, dimension included; a register an output writes
     // is marked written for this run.
-    for (std::size_t i = 0; i < block.outputPins.size() && i < block.outputValues.size(); ++i) {
-        CZMEntry* pin = block.outputs.GetEntry(long(i));
-        *pin->Data() = block.outputValues[i];
-        const CZMLinkType type = block.outputPins[i].EntryLinkType;
-        if (type != CZMLinkType::RegisterOut && type != CZMLinkType::RegisterInOut)
+    for (std::size_t i = 0; assigned && i < block.outputPins.size(); ++i) {
+        const Zm::CZMEntrySettings& pin = block.outputPins[i];
+        CZMEntry* entry = fbd.GetEntry(tdOUT, long(i));
+        if (!entry || !writesRegister(pin.EntryLinkType))
             continue;
-        CZMRegister* reg = pin->GetLinkToRegister();
-        if (reg->IsOff())
+        CZMRegister& reg = *m_Registers[std::size_t(pin.index_0)];
+        if (reg.IsOff())
             continue;
-        *reg->Data() = block.outputValues[i];
-        reg->SetRegisterDataChanged(true);
+        entry->GetSafeEntryData(*reg.Data());
+        reg.SetRegisterDataChanged(true);
     }
     return goOn;
 }

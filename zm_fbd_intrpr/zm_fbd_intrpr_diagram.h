@@ -1,31 +1,32 @@
 #pragma once
 
-// One FBD program as the interpreter runs it: the diagram read from the host once (registers,
-// blocks with their pins and the block objects the catalogue makes), then run once per call.
+// One FBD program as the interpreter runs it: the diagram read from the host once, then run once
+// per call.
 //
-// A run: every register that stands for an input variable (direction 0 or 2, not a constant, not
-// switched off) takes the variable's value; the blocks run in diagram order, each taking its
-// inputs from what its pins are linked to (an output of a block, which for a block later in the
-// order is its value of the previous run; a register; else the pin's stored constant); their
-// outputs linked to registers store into those; every register of an output variable (direction
-// 1 or 2) then gives its value to the variable, telling whether a block wrote it in this run.
-// A block switched off does not run and keeps its outputs; a switched-off register keeps its
-// value, and pins linked to it read their stored value instead. The program starts and steps by
-// the rules the development environment's simulation shares (fbd/model/qzm_fs_program_cycle.h):
-// no block computes before the first run, and a block failing in a run does not stop the others.
+// The diagram lives in the FBD model as the development environment's simulation holds it: each
+// block is a CZMFBD of the diagram's own block list, in diagram order, its input pins linked to
+// the pins and registers their records name. So the model decides what a pin reads (a block's
+// output, for a block later in the order or the pin's own block that output's value of the
+// previous run; a register; the stored value of a switched-off far end) and which blocks a
+// transition gate cuts off (every block fed from it, directly or through others, skips the run
+// and keeps its outputs).
 //
-// Registers and pins are the FBD model's own (CZMRegister, CZMEntry), so values move between
-// them as they do in the development environment's simulation: an input pin pulls from its far
-// end (a switched-off far end gives the pin's stored value), and a register's changed flag tells
-// whether a block wrote it in this run.
+// A run: the registers of input variables (direction 0 or 2, neither constant nor off) take the
+// variables' values; the blocks run in diagram order, and a block that computed (not off,
+// disabled or cut off) stores its outputs into the registers they are linked to, marked written;
+// the registers of output variables (direction 1 or 2) then give their values to the variables,
+// with that mark. A switched-off register keeps its value; pins linked to it read their stored
+// value. Start and step follow fbd/model/qzm_fs_program_cycle.h, the start being the block
+// list's own: no block computes before the first run, a failing block does not stop the others,
+// and one that answers 89 ends the run's blocks without a fault.
 //
-// Ownership: the diagram owns its records, registers, pins and blocks.
+// A class registered with the interpreter (zm_fbd_intrpr_blocks.h) runs on the values its pins
+// read and gives its outputs back to them; it is never cut off. Any other class is one of the
+// model's (the built-in catalogue for "Embedded", the program folder's block libraries
+// otherwise) and runs as in the simulation.
+//
+// Ownership: the diagram owns its records, registers, block list and blocks.
 // Thread: one thread at a time (the host serialises the calls).
-// A class that no registration of the interpreter names is looked for among the FBD model's
-// own blocks (the built-in catalogue for "Embedded", the block libraries of the program folder
-// otherwise), which then run through a block instance of the model with the run's values; a
-// block that answers 89 ends the run's blocks without a fault.
-//
 // Errors: Load refuses a diagram with a block of a class no library provides or with a link to
 // a block, pin or register the diagram lacks (kResultUnknownBlock, kResultBadLink), or one whose
 // block fails to start (kResultBlockFailed); a run goes on
@@ -48,8 +49,6 @@ class IZMExecuteInterface;
 }
 
 namespace zm_fbd_intrpr {
-
-class ZMFBDBlock;
 
 struct ZMFBDResult
 {
@@ -75,21 +74,18 @@ public:
 private:
     using Register = CZMRegister;
     struct Block;
+    struct ModelBlocks;
 
     ZMFBDResult checkLinks() const;
     ZMFBDResult makeBlocks();
+    void linkPins();
     void readInputs(zm_fbd_interpretator::IZMExecuteInterface& host, ZMFBDResult& result);
     // False when the block ended the run's blocks (89).
     bool runBlock(Block& block, long index, zm_fbd_interpretator::IZMExecuteInterface& host,
                   zm_fs_cycle::ZMFBDCycleFault& fault);
     void writeOutputs(zm_fbd_interpretator::IZMExecuteInterface& host, ZMFBDResult& result);
 
-    void linkPins();
-    std::unique_ptr<ZMFBDBlock> makeModelBlock(const Block& block,
-                                               zm_fs_cycle::ZMFBDCycleFault& fault, long index);
-
-    struct ModelBlocks;
-    std::unique_ptr<ModelBlocks> m_ModelBlocks; // outlives the blocks that run them
+    std::unique_ptr<ModelBlocks> m_ModelBlocks; // holds the blocks' live pins
     std::vector<std::unique_ptr<Register>> m_Registers;
     std::vector<std::unique_ptr<Block>> m_Blocks;
     std::vector<std::string> m_IdleBlocks;

@@ -10,8 +10,8 @@
 // split by concern: mainwindow.cpp (construction, docks and the layout's site),
 // mainwindow_userinterface.cpp (the set-up steps, the update timer and the recent menus),
 // mainwindow_project.cpp (the project commands' site), mainwindow_save_for_rtm.cpp (export for
-// the runtime and its start), mainwindow_preferences.cpp and mainwindow_links.cpp (drags and
-// link deletion from the tree).
+// the runtime and its start), mainwindow_preferences.cpp and mainwindow_links.cpp (drags, the
+// Ctrl-drag that places a value, and link deletion from the tree).
 //
 // Ownership: owns the form, its widgets and the parts; the open project is the project
 // commands'.
@@ -69,7 +69,8 @@ public:
     Zm::bool_t DoProjectClose(WaitCursor& guard, Zm::bool_t ask);
     Zm::bool_t DoExit(Zm::bool_t ask);
     // Export for the runtime and start of the runtime (mainwindow_save_for_rtm.cpp): true when
-    // the export dialog ran, or when the runtime was started.
+    // the export dialog ran, or when the runtime was started. A start on a runtime file older
+    // than the project asks first: export and start, start the old file, or cancel.
     Zm::bool_t DoProjectSaveForRTM(WaitCursor& guard);
     Zm::bool_t DoStartRTM(WaitCursor& guard);
     // Seams of the program's tests: the real user id the commands see (-1: the process's own)
@@ -141,6 +142,12 @@ private:
     void fillRecentMenu(QMenu* menu);
     // The standard error box: critical, one OK button.
     void showError(WaitCursor& guard, const QString& text);
+    // Saves the project (asking first when ask and it is modified) and exports it; false when
+    // the save or the export was refused.
+    bool saveForRTM(WaitCursor& guard, bool ask);
+    // Starts placing a "Value" element bound to element on the screen of the current tab
+    // (mainwindow_links.cpp).
+    void placeValueOf(ZMCoreBaseElement* element);
 
     Ui_MainWindow* m_pUi;
     QTimer* m_pUpdateTimer = nullptr;

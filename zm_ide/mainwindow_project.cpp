@@ -73,6 +73,10 @@ void MainWindow::OnExit()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (m_pProjects->Opening()) {
+        event->ignore();
+        return;
+    }
     event->setAccepted(DoExit(m_bAskOnExit));
 }
 
@@ -104,6 +108,7 @@ void MainWindow::Projects::Inform(const QString& text)
 
 void MainWindow::Projects::ReportOpenErrorLater(const QString& text)
 {
+    stopAnswering();
     MainWindow* window = &m_Window;
     QTimer::singleShot(100, window, [window, text] {
         QMessageBox::critical(window, QObject::tr("Error"), text, QMessageBox::Ok);
@@ -139,10 +144,36 @@ void MainWindow::Projects::WatchLoading(ZMCore* core)
     // Direct: the progress shows while the file loads, inside ZMOpen.
     QObject::connect(core, &ZMCore::signalOnLoading, &m_Window, &MainWindow::OnLoading,
                      Qt::DirectConnection);
+    // The reads report about a hundred steps whatever the size: at each the window repaints (the
+    // progress shows) and serves its timers, so it answers while a large project opens. The
+    // user's input and a close wait until the open has ended (AttachProject or
+    // ReportOpenErrorLater stops this).
+    stopAnswering();
+    m_Answering = QObject::connect(
+        core, &ZMCore::signalOnLoading, &m_Window,
+        [](Zm::int32_t total, Zm::uint32_t) {
+            if (total >= 0)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        },
+        Qt::DirectConnection);
+    // The first read of the file, before any element is built, reports every megabyte.
+    m_AnsweringWhileReading = QObject::connect(
+        core, &ZMCore::signalOnReading, &m_Window,
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
+        Qt::DirectConnection);
+}
+
+void MainWindow::Projects::stopAnswering()
+{
+    QObject::disconnect(m_Answering);
+    QObject::disconnect(m_AnsweringWhileReading);
+    m_Answering = QMetaObject::Connection();
+    m_AnsweringWhileReading = QMetaObject::Connection();
 }
 
 void MainWindow::Projects::AttachProject(ZMCore* core)
 {
+    stopAnswering();
     ZM_ASSERT(m_Window.m_pProjectsTreeSplitWidget && "MainWindow: no project tree");
     m_Window.m_pMainTabViewWidget->SetCore(core);
     m_Window.m_pProjectsTreeSplitWidget->SetCore(core);

@@ -1,6 +1,7 @@
 // The main window's two commands that take a project to the runtime: "Save for EM" exports the
 // open project into the runtime project file beside it (zm_ide/main_window/zm_runtime_target.h),
-// through the export dialog; "Start EM" hands that file to a newly started runtime.
+// through the export dialog; "Start EM" hands that file to a newly started runtime, and first
+// offers the export when the project was changed after the file was written.
 
 #include "zm_ide/mainwindow.h"
 
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QStatusBar>
 
 namespace {
 
@@ -54,10 +56,14 @@ void MainWindow::showError(WaitCursor& guard, const QString& text)
 void MainWindow::OnProjectSaveForRTM()
 {
     WaitCursor guard;
+    if (settings()->GetLoadState() == zm_ide::Loaded && Core())
+        saveForRTM(guard, true);
+}
+
+bool MainWindow::saveForRTM(WaitCursor& guard, bool ask)
+{
     ZMCore* core = Core();
-    if (settings()->GetLoadState() != zm_ide::Loaded || !core)
-        return;
-    if (core->IsModified()) {
+    if (ask && core->IsModified()) {
         const QMessageBox::StandardButton answer = m_pProjects->Ask(
             guard, QMessageBox::Question,
             QCoreApplication::translate("MainWindow",
@@ -66,13 +72,13 @@ void MainWindow::OnProjectSaveForRTM()
             QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::Cancel, {});
         guard.Else();
         if (answer == QMessageBox::Cancel)
-            return;
+            return false;
     }
     core->GetProjectSettings()->m_sDateOfExportToRTM =
         QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd-MM-yyyy"));
     if (!m_pProjects->Commands().Save(guard, false))
-        return;
-    DoProjectSaveForRTM(guard);
+        return false;
+    return DoProjectSaveForRTM(guard);
 }
 
 Zm::bool_t MainWindow::DoProjectSaveForRTM(WaitCursor& guard)
@@ -119,9 +125,38 @@ void MainWindow::OnStartRTM()
 Zm::bool_t MainWindow::DoStartRTM(WaitCursor& guard)
 {
     ZMRuntimeTarget target;
-    const bool started = target.Find(Core(), settings()->GetLastProjectFileName(), false) &&
-                         target.Start(settings()->GetProgramDirPath(), &zm_ide::StartDetached);
-    if (!started)
+    const QString project = settings()->GetLastProjectFileName();
+    if (!target.Find(Core(), project, false)) {
         showError(guard, target.Error());
-    return started;
+        return false;
+    }
+    // A change made after the last export is not in the runtime file: starting it as it is would
+    // run the project as it was then.
+    const auto behind = [&] { return Core()->IsModified() || target.IsBehind(project); };
+    if (behind()) {
+        const QMessageBox::StandardButton answer = m_pProjects->Ask(
+            guard, QMessageBox::Question,
+            tr("The runtime file \"%1\" is older than the project: the changes made since the "
+               "last Save for EM (F5) are not in it.\nSave for EM first, then start the new "
+               "file?")
+                .arg(target.Location().file),
+            QMessageBox::Save | QMessageBox::Ignore | QMessageBox::Cancel, QMessageBox::Save,
+            QMessageBox::Cancel,
+            {{QMessageBox::Save, tr("Save for EM, then start")},
+             {QMessageBox::Ignore, tr("Start the old file")}});
+        guard.Else();
+        if (answer == QMessageBox::Cancel)
+            return false;
+        // The export's own dialog tells why it wrote no new file.
+        if (answer == QMessageBox::Save && (!saveForRTM(guard, false) || behind())) {
+            statusBar()->showMessage(tr("The runtime was not started: no new runtime file was "
+                                        "written."));
+            return false;
+        }
+    }
+    if (!target.Start(settings()->GetProgramDirPath(), &zm_ide::StartDetached)) {
+        showError(guard, target.Error());
+        return false;
+    }
+    return true;
 }

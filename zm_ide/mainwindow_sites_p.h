@@ -40,9 +40,17 @@ public:
     void RefreshRecentListLater() override;
     void StopUpdates() override;
 
+    // Whether a project's file is being read: the window then serves its timers and repaints
+    // at each step of the progress, but closes only once the project is open.
+    bool Opening() const { return bool(m_Answering); }
+
 private:
+    void stopAnswering();
+
     MainWindow& m_Window;
     ZMProjectCommands m_Commands;
+    QMetaObject::Connection m_Answering;
+    QMetaObject::Connection m_AnsweringWhileReading;
 };
 
 // The layout's site (mainwindow.cpp).

@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_pUi(new Ui::MainWindow)
 {
@@ -102,6 +103,11 @@ void MainWindow::installCoreServices()
     zm_rtm::InstallThreadErrorDialog();
     // The event-log widgets on the screens read the event log through their source.
     zm_rtm::InstallProtocolWidgetLog();
+    // A refused acknowledgement is told on the status bar; a window gone by then tells nothing.
+    zm_rtm::SetAcknowledgementTeller([window = QPointer<MainWindow>(this)](const QString& text) {
+        if (window)
+            window->TellOperator(text);
+    });
     zm_widgets::LinkScreenWidgets();
     zm_rtm::InstallDebugWindow();
 }

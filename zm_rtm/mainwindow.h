@@ -33,7 +33,9 @@
 #include "core/base/zm_main_thread_stage.h"
 #include "zm_common/zm_types.h"
 
+class QAction;
 class QLabel;
+class QStatusBar;
 class QTimer;
 class WaitCursor;
 class ZMCore;
@@ -85,6 +87,8 @@ public:
     void SetMainMenuShortcuts();
     void SetMainMenuIcons();
     void SetStatusBar();
+    // The Actions menu's "Sound Off" and its button on the status bar.
+    void SetSoundOff(QStatusBar* bar);
     void SetUpdateTimer();
     void KillUpdateTimer();
     void SetProgramStyleSheet();
@@ -173,6 +177,8 @@ private:
     void closeEventLog();
     void createSoundSystem();
     void switchSoundsOff();
+    // Whether a sound holds the sound system now.
+    bool soundHeld() const;
     void releaseSoundSystem();
     QWidget* createMainWidget();
     void clearScreens();
@@ -207,6 +213,8 @@ private:
     QLabel* m_pCapsLabel = nullptr;
     QLabel* m_pArchiveLabel = nullptr;
     QLabel* m_pMessageLabel = nullptr;
+    QAction* m_pSoundOff = nullptr;
+    QWidget* m_pSoundOffButton = nullptr;
     QTimer* m_pMessageTimer = nullptr;
     ZMOperatorStrip* m_pStrip = nullptr;
     QList<ZMValueArchiveNotice> m_lPendingArchiveNotices;

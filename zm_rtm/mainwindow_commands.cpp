@@ -5,9 +5,13 @@
 
 #include "kit/zm_wait_cursor.h"
 #include "zm_rtm/commands/zm_main_window_commands.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 
 #include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QPointer>
 
 void MainWindow::InitCommands()
 {
@@ -33,6 +37,18 @@ void MainWindow::InitCommands()
         return zm_rtm::AskYesCancel(parent, caption, text);
     };
     services.tellOperator = [this](const QString& text) { TellOperator(text); };
+    // A driver tells of a change another station refused from the worker thread; a window gone
+    // by then tells nothing.
+    zm_rtm::GetDriverServices().tellOperator =
+        [window = QPointer<MainWindow>(this)](const QString& text) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [window, text] {
+                    if (window)
+                        window->TellOperator(text);
+                },
+                Qt::QueuedConnection);
+        };
     m_pCommands = new ZMMainWindowCommands(this, std::move(services));
     m_pCommands->ConnectBus();
 

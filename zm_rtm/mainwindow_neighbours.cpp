@@ -106,6 +106,11 @@ void MainWindow::switchSoundsOff()
         ZMSoundSystem::instance()->OnSoundOff();
 }
 
+bool MainWindow::soundHeld() const
+{
+    return ZMSoundSystem::isInstance() && ZMSoundSystem::instance()->IsHeld();
+}
+
 void MainWindow::releaseSoundSystem()
 {
     ZMSoundSystem::releaseInstance();

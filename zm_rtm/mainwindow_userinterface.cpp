@@ -13,6 +13,7 @@
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "zm_rtm/widgets/zm_elided_label.h"
 #include "zm_rtm/widgets/zm_operator_strip.h"
 #include "kit/zm_caps_lock.h"
 #include "zm_rtm/zm_rtm_message_box.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 
 namespace {
@@ -147,8 +149,10 @@ void MainWindow::SetStatusBar()
     m_pStartedLabel->hide();
     bar->addWidget(m_pStartedLabel);
     bar->addWidget(new QWidget(bar), 10);
-    // The runtime's own faults (event-log file, archive, ...) stay in view until mended.
-    m_pHealthLabel = new QLabel(bar);
+    // The runtime's own faults (event-log file, archive, ...) stay in view until mended; a long
+    // one is cut short (the tooltip holds it whole), so it never moves the screens or pushes the
+    // labels after it out of the bar.
+    m_pHealthLabel = new ZMElidedLabel(bar);
     m_pHealthLabel->setObjectName(QStringLiteral("healthLabel"));
     m_pHealthLabel->setStyleSheet(QStringLiteral("color: #c00000; padding-right: 10px;"));
     m_pHealthLabel->hide();
@@ -157,7 +161,7 @@ void MainWindow::SetStatusBar()
             &MainWindow::OnHealthChanged);
     OnHealthChanged();
     // The last refusal told to the operator (a change, the close button), for a while.
-    m_pMessageLabel = new QLabel(bar);
+    m_pMessageLabel = new ZMElidedLabel(bar);
     m_pMessageLabel->setObjectName(QStringLiteral("operatorMessageLabel"));
     m_pMessageLabel->setStyleSheet(QStringLiteral("color: #c00000; padding-right: 10px;"));
     m_pMessageLabel->hide();
@@ -172,6 +176,7 @@ void MainWindow::SetStatusBar()
     m_pArchiveLabel->setObjectName(QStringLiteral("archiveStatusLabel"));
     m_pArchiveLabel->hide();
     bar->addWidget(m_pArchiveLabel);
+    SetSoundOff(bar);
     m_pOperatorLabel = new QLabel(bar);
     m_pOperatorLabel->setStyleSheet(QStringLiteral("padding-right: 10px;"));
     bar->addWidget(m_pOperatorLabel);
@@ -181,6 +186,28 @@ void MainWindow::SetStatusBar()
     m_pCapsLabel->setAlignment(Qt::AlignCenter);
     m_pCapsLabel->hide();
     bar->addWidget(m_pCapsLabel);
+}
+
+void MainWindow::SetSoundOff(QStatusBar* bar)
+{
+    // Silences every sound, whoever asked for it (an alarm's horn, a screen's "Sound On"); while a
+    // sound holds the sound system the status bar offers it too, in full screen the menu window.
+    m_pSoundOff = new QAction(tr("Sound Off"), this);
+    m_pSoundOff->setObjectName(QStringLiteral("actionSound_Off"));
+    m_pSoundOff->setEnabled(false);
+    m_pUi->menuActions->addSeparator();
+    m_pUi->menuActions->addAction(m_pSoundOff);
+    connect(m_pSoundOff, &QAction::triggered, this, [this] {
+        switchSoundsOff();
+        OnUpdateTimer();
+    });
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QStringLiteral("soundOffButton"));
+    button->setDefaultAction(m_pSoundOff);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->hide();
+    bar->addWidget(button);
+    m_pSoundOffButton = button;
 }
 
 void MainWindow::OnHealthChanged()
@@ -303,6 +330,11 @@ void MainWindow::OnUpdateTimer()
     m_pCapsLabel->setText(zm_kit::CapsLockText());
     m_pCapsLabel->show();
     showArchiveStatus();
+    if (m_pSoundOff) {
+        const bool sounding = soundHeld();
+        enableOrSayWhy(m_pSoundOff, sounding, tr("No sound plays."));
+        m_pSoundOffButton->setVisible(sounding);
+    }
 }
 
 // --- Full screen

@@ -2,6 +2,7 @@
 
 #include "kit/zm_crash_trace.h"
 #include "kit/splash/zm_splash_form.h"
+#include "zm_common/zm_guarded_file.h"
 #include "zm_rtm/mainwindow.h"
 #include "zm_rtm/zm_rtm_application.h"
 #include "zm_rtm/zm_rtm_message_box.h"
@@ -27,8 +28,8 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,45 +122,54 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Read-only, without following a planted link and without blocking on a planted FIFO. A missing
-// file is made readable by every user (whatever the umask), so that each user's runtime meets the
-// same lock; an existing one of another user is opened as it is (O_CREAT on it would be refused
-// in a sticky folder).
-int openLockFile(const QString& path, QString* reason)
+// Whether path is a folder of this user that no other user may enter (a link there counts as
+// none); made so when missing and make is set. Else false, with reason.
+bool isPrivateFolder(const QString& path, bool make, QString* reason)
 {
     const QByteArray name = QFile::encodeName(path);
-    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-    int fd = -1;
-    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
-        fd = ::open(name.constData(), kFlags);
-        if (fd >= 0 || errno != ENOENT)
-            break;
-        fd = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, 0644);
-        if (fd >= 0)
-            ::fchmod(fd, 0644);
-        else if (errno != EEXIST) // else another start made it meanwhile: opened next time
-            break;
-    }
-    if (fd < 0) {
+    if (make && ::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
         *reason = systemReason(errno);
-        return -1;
+        return false;
     }
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        *reason = QObject::tr("it is not a plain file");
-        return -1;
+    if (::lstat(name.constData(), &info) != 0) {
+        *reason = systemReason(errno);
+        return false;
     }
-    return fd;
+    if (!S_ISDIR(info.st_mode))
+        *reason = QObject::tr("it is not a folder");
+    else if (info.st_uid != ::geteuid())
+        *reason = QObject::tr("it belongs to another user (uid %1)").arg(info.st_uid);
+    else if (info.st_mode & 077)
+        *reason = QObject::tr("other users may use it (mode %1)")
+                      .arg(QString::number(info.st_mode & 07777, 8));
+    else
+        return true;
+    return false;
 }
 
 } // namespace
 
-InstanceLock::InstanceLock(QString path) : m_sPath(std::move(path))
+QString InstanceLockFolder(QString* reason)
 {
-    if (m_sPath.isEmpty())
-        m_sPath = QDir(QDir::tempPath()).filePath(QLatin1String(kInstanceLockName));
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString ignored;
+    if (QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime, false, &ignored))
+        return runtime;
+    // A session without its runtime folder (a service, a changed user): one of the user's own.
+    const QString own =
+        QDir(QDir::tempPath())
+            .filePath(QLatin1String(kInstanceFolderPrefix) + QString::number(::geteuid()));
+    QString why;
+    if (isPrivateFolder(own, true, &why))
+        return own;
+    *reason = QObject::tr("the lock folder %1 cannot be used: %2 (remove what stands at that "
+                          "name, or set XDG_RUNTIME_DIR to a folder of this user's own)")
+                  .arg(own, why);
+    return QString();
 }
+
+InstanceLock::InstanceLock(QString path) : m_sPath(std::move(path)) {}
 
 InstanceLock::~InstanceLock()
 {
@@ -171,12 +181,20 @@ InstanceLock::Result InstanceLock::Take(QString* reason)
 {
     if (m_iFd >= 0)
         return Result::Taken;
-    QString why;
-    const int fd = openLockFile(m_sPath, &why);
+    if (m_sPath.isEmpty()) {
+        const QString folder = InstanceLockFolder(reason);
+        if (folder.isEmpty())
+            return Result::Unusable;
+        m_sPath = QDir(folder).filePath(QLatin1String(kInstanceLockName));
+    }
+    // Without following a planted link, without waiting on a planted pipe, and never a file of
+    // another user, who could hold its lock.
+    std::string why;
+    const int fd =
+        zm_guarded_file::OpenOwnForAppending(QFile::encodeName(m_sPath).toStdString(), 0600, why);
     if (fd < 0) {
-        *reason = QObject::tr("the lock file %1 cannot be opened: %2 (remove what stands at that "
-                              "name, or give TMPDIR a folder the runtime may write)")
-                      .arg(m_sPath, why);
+        *reason = QObject::tr("the lock file cannot be used: %1 (remove what stands at that name)")
+                      .arg(QString::fromStdString(why));
         return Result::Unusable;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {

@@ -5,7 +5,7 @@
 // through the start-up steps in order and runs the event loop.
 //
 // Thread: GUI thread, before and around the event loop.
-// Errors: a start that cannot go on (another runtime holds the machine's lock, or under "/run" the
+// Errors: a start that cannot go on (another runtime holds the user's lock, or under "/run" the
 // project does not open) is told on standard error with the project's path and the reason, and in
 // a message box (zm_rtm::RunMessageBox); under "/run" nobody may be there to answer it, so the box
 // closes itself after kUnattendedBoxMs, and the program ends with exit code 1. After a stop
@@ -21,8 +21,11 @@ class QWidget;
 namespace zm_rtm {
 
 inline constexpr unsigned int kVersionWord = 0x010100A0;
-// The file in the temporary folder whose lock the running runtime holds.
+// The file in the user's own runtime folder whose lock the running runtime holds.
 inline constexpr char kInstanceLockName[] = "zm_scada_rtm.lock";
+// Without a runtime folder of the session, the user's own folder in the temporary folder is this
+// followed by the user's id.
+inline constexpr char kInstanceFolderPrefix[] = "zm_scada_rtm-";
 // How long a box of a refused start waits under "/run" before it closes itself.
 inline constexpr int kUnattendedBoxMs = 30000;
 // Tests make that wait short through this variable (milliseconds, 1 to kUnattendedBoxMs).
@@ -42,11 +45,19 @@ struct StartArguments
     bool Unattended() const;
 };
 
-// One runtime on the machine: the process that holds an exclusive lock (flock) on the file
-// kInstanceLockName in the temporary folder runs, every other start is refused. The kernel drops
-// the lock when its holder ends, however it ends, so a runtime killed with SIGKILL leaves nothing
-// that stops the next start. The file is opened without following a planted link and is left in
-// place; every user's runtime can open it for reading, which is all a lock needs.
+// The folder that keeps the single-instance lock, one that no other user may enter, so that no
+// other user can hold, replace or block the lock: $XDG_RUNTIME_DIR when it is such a folder of
+// this user, else kInstanceFolderPrefix and the user's id in QDir::tempPath(), made with mode
+// 0700 when missing. Empty, with reason naming that folder, when something else stands there (a
+// link, a file, another user's folder, a folder others may enter).
+QString InstanceLockFolder(QString* reason);
+
+// One runtime per user on the machine: the process that holds an exclusive lock (flock) on the
+// file kInstanceLockName in InstanceLockFolder() runs, every other start of that user is refused.
+// The kernel drops the lock when its holder ends, however it ends, so a runtime killed with
+// SIGKILL leaves nothing that stops the next start. The file (mode 0600) is opened without
+// following a planted link or waiting on a pipe and is left in place; a file of another user
+// there is refused, never locked.
 class InstanceLock
 {
 public:
@@ -57,7 +68,7 @@ public:
         Unusable, // the file cannot be opened or locked: reason says why
     };
 
-    // path: the lock file; empty means kInstanceLockName in QDir::tempPath().
+    // path: the lock file; empty means kInstanceLockName in InstanceLockFolder(), found by Take.
     explicit InstanceLock(QString path = QString());
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;

@@ -170,6 +170,40 @@ enum TierHandler : Zm::uint16_t
     kTierAddressOnHand,
     kTierCallReferences,
     kTierCallReferencesQuiet,
+    // The shapes of the general ones on LREAL variables (ShapeTierOperations), whose slots hold the
+    // double as it is: kTierLoad of one (pushed, stored or with a jump), and into another (no
+    // push, kTierCopySlot's); kTierMove of one into a register, of a register into one;
+    // kTierMoveReturn of one; kTierCopyReal with the return behind it (kTierCopyReturn's); the
+    // stack's top stored into one (a function's value argument); ADD, SUB or MUL of the stack's
+    // top and a register where a real takes part (the general operation otherwise).
+    kTierLoadReal,
+    kTierCopyReal,
+    kTierMoveReal,
+    kTierStoreReal,
+    kTierReturnReal,
+    kTierCopyReturnReal,
+    kTierPopReal,
+    kTierOperationReal,
+    // A push of A0 holding an LREAL into the call's LREAL argument, as its slot takes it.
+    kTierPushRealCall,
+    // kTierMove of a variable of an integer type into a register, and of a register into one.
+    kTierMoveSlot,
+    kTierStoreSlot,
+    // kTierBinary of a DINT variable and a literal of a signed type within DINT, of ADD to MOD,
+    // into A0 alone (the literal divisor neither 0 nor -1).
+    kTierWholeSlotFirst,
+    kTierWholeSlotLast = kTierWholeSlotFirst + 5 - 1,
+    // kTierBinaryPop of a comparison (NE to LE) with its conditional jump.
+    kTierComparePopFirst,
+    kTierComparePopLast = kTierComparePopFirst + 6 - 1,
+    // kTierBinary of a register and a real literal or an LREAL slot, of TierRealCode ADD to LE:
+    // arithmetic into A0 (and stored into an LREAL), a comparison with its conditional jump.
+    kTierRealA0First,
+    kTierRealA0Last = kTierRealA0First + 10 * 2 - 1,
+    // A read through an LREAL reference with such an operation of A0 behind it, as one
+    // (FuseTierRealReferences), in the same order.
+    kTierRefRealFirst,
+    kTierRefRealLast = kTierRefRealFirst + 10 * 2 - 1,
     // An operator of kTierWholeCodes of a whole number and a literal into A0, as the integer
     // steps compute it (FuseTierWholeA0): of a variable read through a reference, the read and
     // the operator as one operation; and of A0 where the operation before it left a whole
@@ -221,6 +255,14 @@ enum TierHandler : Zm::uint16_t
     kTierCarriedYLast = kTierCarriedYFirst + 8 * 7 - 1,
     kTierHandlerCount
 };
+
+// y is an LREAL slot, or else a literal.
+inline constexpr int TierRealA0Handler(int code, bool ySlot)
+{
+    return kTierRealA0First + code * 2 + (ySlot ? 0 : 1);
+}
+static_assert(TierRealA0Handler(kTierRealLe, false) == kTierRealA0Last,
+              "a handler for each operator of a register and a real");
 
 // The operators a fused pair's steps may have, in the handlers' order (ZM_ST_TIER_FUSED_ALL):
 // the common arithmetic and bit steps of a variable with a literal first, the common
@@ -492,9 +534,9 @@ struct TierOp
     // type within DINT's range into a DINT: the numbers handed are the arguments' slots as they
     // stand.
     bool argumentsAsHanded = false;
-    // The values handed are places of variables, which a hand-over pushes as the references the
-    // execution form makes of them.
-    bool referencesHanded = false;
+    // Of each value handed (bit i of the i-th pushed), whether it is the place of a variable,
+    // which a hand-over pushes as the reference the execution form makes of it.
+    Zm::uint8_t referencesHanded = 0;
     Zm::int32_t pendingSlots[kTierPendingMost] = {};
     Zm::uint8_t pendingTypes[kTierPendingMost] = {};
     // Of a call: the callee's TierFunction::reach, its arguments' slots (in the order of the

@@ -3,6 +3,7 @@
 #include "zm_st_intrpr/zm_st_intrpr_tier.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -22,6 +23,8 @@ namespace {
 constexpr Zm::int32_t kUnvisited = -3;
 constexpr Zm::int32_t kMainUnit = kTierMainUnit;
 constexpr Zm::int32_t kSharedUnit = -4;
+
+Zm::uint16_t TierOperationShape(const TierOp& t);
 
 bool IsIntegerHandler(int handler)
 {
@@ -277,6 +280,19 @@ Zm::uint16_t TierRealArgument(TierOp& t, Zm::uint8_t argumentType)
     return kTierLoadLiteralCall;
 }
 
+// An operation that cannot fail and leaves an LREAL in A0, the value of real arithmetic: of a
+// register and a real (TierOperationShape), or a real step's end that is no push.
+bool LeavesLRealInA0(const TierOp& t)
+{
+    const int shape = TierOperationShape(t);
+    if (shape >= kTierRealA0First && shape <= TierRealA0Handler(kTierRealMul, false))
+        return true;
+    const int real = t.entry - kTierRealFirst;
+    return t.entry >= kTierRealFirst && t.entry <= kTierRealLast &&
+           real / kTierRealEnds <= kTierRealMul && real % kTierRealEnds == kTierRealEndAny &&
+           !t.push && t.resultType == kTypLReal;
+}
+
 // The pushes of whole numbers that lead straight to a call taking them as its arguments (with
 // integer steps into temporaries between them, which leave the stack alone) hand the numbers
 // to the call as they are, instead of through the value stack as doubles: each writes its number
@@ -321,6 +337,13 @@ void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& fr
                        real != kTierHandOver) {
                 t.entry = real;
                 t.valueType = t.x.type;
+                --left;
+                walked.emplace_back(&t, true);
+            } else if (t.entry == kTierPushRegister && t.x.reg == 0 &&
+                       f.argumentTypes[most - left] == kTypLReal && leadingInto[at] > 0 &&
+                       LeavesLRealInA0(tier.ops[leadingInto[at]])) {
+                t.entry = kTierPushRealCall;
+                t.valueType = kTypLReal;
                 --left;
                 walked.emplace_back(&t, true);
             } else if (end == kTierEndTemp) {
@@ -812,6 +835,170 @@ void FuseTierWholeStores(Tier& tier)
     }
 }
 
+// The general operations on LREAL variables take the shapes of their own (kTierLoadReal and
+// those behind it), which move the slot's bits, the double as the variable holds it, without
+// the general fetch and conversion; a copy into the variable its function then returns returns
+// itself, as FuseTierReturns makes it for whole numbers. Run after the passes that look for the
+// general operations.
+// An operator of two literals that cannot fail (a negative literal: 0 - the number) is the load
+// of its value into A0; with the push of A0 behind it that only it leads into, the load pushes
+// it itself, as a pushed literal does.
+void FoldTierLiterals(Tier& tier, std::size_t k, const std::vector<Zm::int32_t>& leadingInto)
+{
+    TierOp& t = tier.ops[k];
+    TypedValue value{0.0, 0};
+    if (t.entry != kTierBinary || t.x.kind != kSrcNumber || t.y.kind != kSrcNumber || t.push ||
+        t.to >= 0 || t.branch != kNoBranch ||
+        operators::Binary(t.code, t.x.number, t.y.number, value) != kOk)
+        return;
+    t.entry = kTierLoad;
+    t.x = TierSource();
+    t.x.kind = kSrcNumber;
+    t.x.number = value;
+    t.x.type = static_cast<Zm::uint8_t>(value.type);
+    t.y = TierSource();
+    const TierOp& push = *t.nextOp;
+    if (push.entry != kTierPushRegister || push.x.reg != 0 ||
+        leadingInto[static_cast<std::size_t>(t.nextOp - tier.ops.data())] !=
+            static_cast<Zm::int32_t>(k))
+        return;
+    t.push = true;
+    t.count = static_cast<Zm::uint8_t>(t.count + push.count);
+    t.next = push.next;
+    t.nextOp = push.nextOp;
+}
+
+// A literal of a signed type that is a whole number within DINT; a divisor neither 0 nor -1.
+bool IsWholeSlotLiteral(const TierOp& t)
+{
+    const Zm::uint8_t type = static_cast<Zm::uint8_t>(t.y.number.type);
+    const double value = t.y.number.value;
+    if ((type != kTypSInt && type != kTypInt && type != kTypDInt) || value != std::trunc(value) ||
+        value < -2147483648.0 || value > 2147483647.0)
+        return false;
+    return (t.code != kOpDiv && t.code != kOpMod) || (value != 0.0 && value != -1.0);
+}
+
+Zm::uint16_t TierOperationShape(const TierOp& t)
+{
+    const bool xReal = t.x.kind == kSrcSlot && t.x.type == kTypLReal;
+    const bool toReal = t.to >= 0 && t.toType == kTypLReal;
+    switch (t.entry) {
+    case kTierLoad:
+        if (t.x.kind == kSrcPop && toReal && !t.push && t.branch == kNoBranch)
+            return kTierPopReal;
+        if (!xReal)
+            break;
+        if (toReal && !t.push && (t.branch == kNoBranch || t.branch == kBranchAlways))
+            return kTierCopyReal;
+        return kTierLoadReal;
+    case kTierMove: {
+        const bool xWhole = t.x.kind == kSrcSlot && Var::IsIntegral(t.x.type);
+        if ((xReal || xWhole) && t.destination == kDstRegister && t.reg < 3 && t.to < 0)
+            return xReal ? kTierMoveReal : kTierMoveSlot;
+        if (t.x.kind == kSrcRegister && t.x.reg < 3 && t.to >= 0)
+            return toReal ? kTierStoreReal : kTierStoreSlot;
+        break;
+    }
+    case kTierBinaryPop:
+        if (t.code >= kOpNe && t.code <= kOpLe && !t.push && t.to < 0 &&
+            (t.branch == kBranchIfFalse || t.branch == kBranchIfTrue))
+            return static_cast<Zm::uint16_t>(kTierComparePopFirst + (t.code - kOpNe));
+        break;
+    case kTierMoveReturn:
+        if (xReal && t.destination == kDstRegister && t.reg < 3 && t.to < 0)
+            return kTierReturnReal;
+        break;
+    case kTierOperator:
+        if (t.x.kind == kSrcPop && t.reg < 3 && t.code >= kOpAdd && t.code <= kOpMul)
+            return kTierOperationReal;
+        break;
+    case kTierBinary: {
+        const bool ySlot = t.y.kind == kSrcSlot && t.y.type == kTypLReal;
+        const bool yLiteral = t.y.kind == kSrcNumber;
+        const bool yRealLiteral = yLiteral && IsTierReal(static_cast<Zm::uint8_t>(t.y.number.type));
+        if (t.x.kind == kSrcSlot && t.x.type == kTypDInt && yLiteral && IsWholeSlotLiteral(t) &&
+            t.code >= kOpAdd && t.code <= kOpMod && !t.push && t.to < 0 && t.branch == kNoBranch)
+            return static_cast<Zm::uint16_t>(kTierWholeSlotFirst + (t.code - kOpAdd));
+        if (t.x.kind != kSrcRegister || t.x.reg > 2 || t.push || (!ySlot && !yLiteral))
+            break;
+        const bool conditional = t.branch == kBranchIfFalse || t.branch == kBranchIfTrue;
+        if (t.code >= kOpNe && t.code <= kOpLe && conditional && t.to < 0)
+            return static_cast<Zm::uint16_t>(
+                TierRealA0Handler(kTierRealNe + (t.code - kOpNe), ySlot));
+        if (t.code >= kOpAdd && t.code <= kOpDiv && (ySlot || yRealLiteral) &&
+            t.branch == kNoBranch && (t.to < 0 || toReal) &&
+            !(t.code == kOpDiv && yLiteral && t.y.number.value == 0.0))
+            return static_cast<Zm::uint16_t>(
+                TierRealA0Handler(kTierRealAdd + (t.code - kOpAdd), ySlot));
+        break;
+    }
+    default:
+        break;
+    }
+    return t.entry;
+}
+
+void ShapeTierOperations(Tier& tier, const std::vector<Zm::int32_t>& unitOf)
+{
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);
+    for (std::size_t k = 1; k < tier.ops.size(); ++k)
+        FoldTierLiterals(tier, k, leadingInto);
+    for (TierOp& t : tier.ops) {
+        t.entry = TierOperationShape(t);
+        if (t.entry >= kTierWholeSlotFirst && t.entry <= kTierWholeSlotLast)
+            t.y.integer = static_cast<Zm::int64_t>(t.y.number.value);
+    }
+    for (std::size_t k = 1; k < unitOf.size(); ++k) {
+        TierOp& t = tier.ops[k];
+        if (unitOf[k] < 0 || t.entry != kTierCopyReal || t.back)
+            continue;
+        const TierOp* next = t.branch == kBranchAlways ? t.targetOp : t.nextOp;
+        Zm::uint8_t jumps = 0;
+        if (next->entry == kTierJump && next->branch == kBranchAlways && !next->back) {
+            next = next->targetOp;
+            jumps = 1;
+        }
+        if (next->entry != kTierReturnReal || next->reg != 0 || next->x.slot != t.to)
+            continue;
+        t.count = static_cast<Zm::uint8_t>(t.count + jumps);
+        t.entry = kTierCopyReturnReal;
+    }
+}
+
+// A read through an LREAL reference into A0 with an operation of A0 and a real behind it
+// (kTierRealA0First on), which nothing else leads into, as `IF x > 1.0` and `x - 1.0` of a
+// reference x read it: the two as one operation, which hands over at the read before anything
+// changed where the reference names nothing.
+void FuseTierRealReferences(Tier& tier)
+{
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);
+    const TierOp* const ops = tier.ops.data();
+    for (std::size_t k = 1; k < tier.ops.size(); ++k) {
+        TierOp& read = tier.ops[k];
+        if (read.entry != kTierRefLoad || read.reg != 0 || read.x.type != kTypLReal ||
+            read.nextOp == ops)
+            continue;
+        const TierOp& t = *read.nextOp;
+        if (t.entry < kTierRealA0First || t.entry > kTierRealA0Last || t.x.reg != 0 ||
+            leadingInto[static_cast<std::size_t>(read.nextOp - ops)] != static_cast<Zm::int32_t>(k))
+            continue;
+        read.entry = static_cast<Zm::uint16_t>(kTierRefRealFirst + (t.entry - kTierRealA0First));
+        read.code = t.code;
+        read.y = t.y;
+        read.to = t.to;
+        read.toType = t.toType;
+        read.branch = t.branch;
+        read.count = static_cast<Zm::uint8_t>(read.count + t.count);
+        read.next = t.next;
+        read.nextOp = t.nextOp;
+        read.target = t.target;
+        read.targetOp = t.targetOp;
+        read.back = t.back;
+        read.edgeOp = t.edgeOp;
+    }
+}
+
 // An all-UDINT pair stored, with no jump behind it, whose A0 the all-UDINT pairs behind it
 // write again before anything reads it: into their temporaries, then one stored. None of them
 // can fail or take a pass of the budget, so that no hand-over comes between.
@@ -863,7 +1050,9 @@ bool WritesA0Ahead(const TierOp* t)
 {
     constexpr int kLookAhead = 4;
     for (int i = 0; i < kLookAhead; ++i) {
-        if (t->entry == kTierCopySlot || t->entry == kTierCopyReturn || t->entry == kTierLoadSlot)
+        if (t->entry == kTierCopySlot || t->entry == kTierCopyReturn || t->entry == kTierLoadSlot ||
+            t->entry == kTierLoadReal || t->entry == kTierCopyReal ||
+            t->entry == kTierCopyReturnReal)
             return true;
         if (IsIntegerStep(*t)) {
             const int end = (t->entry - kTierIntegerFirst) % kTierIntegerEnds;
@@ -900,6 +1089,41 @@ std::vector<const TierOp*> TierLeadingBinds(const TierFunction& f)
     return binds;
 }
 
+// The stores of LREAL value arguments off the value stack right behind the bindings
+// (kTierPopReal), in the order they run.
+std::vector<const TierOp*> TierLeadingRealStores(const std::vector<const TierOp*>& binds)
+{
+    std::vector<const TierOp*> stores;
+    if (binds.empty())
+        return stores;
+    for (const TierOp* t = binds.back()->nextOp;
+         t->entry == kTierPopReal && binds.size() + stores.size() < kTierPendingMost; t = t->nextOp)
+        stores.push_back(t);
+    return stores;
+}
+
+// A push of an LREAL variable, or of a real literal, into nothing else: an LREAL argument takes
+// its double as it is.
+bool IsTierRealValuePush(const TierOp& t)
+{
+    if (!t.push || t.test || t.to >= 0 || t.branch != kNoBranch)
+        return false;
+    if (t.entry == kTierLoadReal)
+        return true;
+    return t.entry == kTierLoad && t.x.kind == kSrcNumber &&
+           IsTierReal(static_cast<Zm::uint8_t>(t.x.number.type));
+}
+
+// Such a push as it hands its value to the call ahead (of a literal, x.integer its bits).
+Zm::uint16_t TierHandRealValue(TierOp& t)
+{
+    if (t.entry == kTierLoadReal)
+        return kTierLoadRealCall;
+    t.x.integer = SlotOfDouble(t.x.number.value);
+    t.x.type = static_cast<Zm::uint8_t>(t.x.number.type);
+    return kTierLoadLiteralCall;
+}
+
 // A call into a function whose body starts by binding references, each pushed just before the
 // call as a MOVA of a variable of the frame in use or of a reference passed on, of the bound
 // reference's type (the only ways into the pushes and the call their own): each push writes the
@@ -913,11 +1137,19 @@ void FuseTierReferenceCalls(Tier& tier)
     const std::vector<bool> runs = TierOpsThatRun(tier);
     const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier, &runs);
     std::vector<std::vector<const TierOp*>> bindsOf;
+    std::vector<std::vector<const TierOp*>> storesOf;
     for (TierFunction& f : tier.functions) {
         bindsOf.push_back(TierLeadingBinds(f));
+        storesOf.push_back(TierLeadingRealStores(bindsOf.back()));
+        // The stores behind the bindings write their slots before anything reads them.
+        const auto filled = [&](const TierLocal& local) {
+            const auto fills = [&](const TierOp* op) { return op->x.slot == local.slot; };
+            const auto stores = [&](const TierOp* op) { return op->to == local.slot; };
+            return std::any_of(bindsOf.back().begin(), bindsOf.back().end(), fills) ||
+                   std::any_of(storesOf.back().begin(), storesOf.back().end(), stores);
+        };
         for (const TierLocal& local : f.locals)
-            if (std::none_of(bindsOf.back().begin(), bindsOf.back().end(),
-                             [&](const TierOp* bind) { return bind->x.slot == local.slot; }))
+            if (!filled(local))
                 f.unboundLocals.push_back(local);
     }
     for (std::size_t k = 1; k < tier.ops.size(); ++k) {
@@ -938,34 +1170,67 @@ void FuseTierReferenceCalls(Tier& tier)
         }
         if (binds.empty() || pushes.size() != binds.size() || !f.exact)
             continue;
-        const std::size_t count = binds.size();
-        for (std::size_t w = 0; w < count; ++w) {
-            TierOp& push = *pushes[w];
-            const std::size_t j = count - 1 - w; // its place among the pushes
-            push.entry = push.entry == kTierAddressPush ? kTierAddressHand : kTierAddressOnHand;
-            push.argumentTo = call.frameAt + binds[w]->x.slot;
+        // The real values pushed before the references, each the one the w-th store behind the
+        // bindings takes: handed all or none.
+        const std::vector<const TierOp*>& stores = storesOf[call.target];
+        std::vector<TierOp*> values;
+        for (Zm::int32_t at = leadingInto[pushes.back() - tier.ops.data()];
+             at > 0 && values.size() < stores.size() &&
+             pushes.size() + values.size() < kTierPendingMost;
+             at = leadingInto[at]) {
+            TierOp& push = tier.ops[at];
+            if (!IsTierRealValuePush(push))
+                break;
+            values.push_back(&push);
+        }
+        if (values.size() != stores.size())
+            values.clear();
+        const std::size_t count = binds.size() + values.size();
+        const auto hand = [&](TierOp& push, std::size_t j, Zm::int32_t slot, Zm::uint8_t type) {
+            push.argumentTo = call.frameAt + slot;
             push.pendingBefore = static_cast<Zm::uint8_t>(j);
             push.pendingAt = static_cast<Zm::int32_t>(k);
             push.pendingCall = &call;
             call.pendingSlots[j] = push.argumentTo;
-            call.pendingTypes[j] = push.x.type;
+            call.pendingTypes[j] = type;
+        };
+        call.referencesHanded = 0;
+        for (std::size_t w = 0; w < binds.size(); ++w) {
+            TierOp& push = *pushes[w];
+            const std::size_t j = count - 1 - w; // its place among the pushes
+            push.entry = push.entry == kTierAddressPush ? kTierAddressHand : kTierAddressOnHand;
+            hand(push, j, binds[w]->x.slot, push.x.type);
+            call.referencesHanded = static_cast<Zm::uint8_t>(call.referencesHanded | (1u << j));
+        }
+        for (std::size_t w = 0; w < values.size(); ++w) {
+            TierOp& push = *values[w];
+            push.entry = TierHandRealValue(push);
+            hand(push, values.size() - 1 - w, stores[w]->to, push.x.type);
         }
         call.pendingBefore = static_cast<Zm::uint8_t>(count);
-        call.referencesHanded = true;
         call.argumentCount = static_cast<Zm::int32_t>(count);
         call.locals = f.unboundLocals.data();
         call.localsEnd = f.unboundLocals.data() + f.unboundLocals.size();
-        call.calleeEntryOp = binds.back()->nextOp;
-        // A read through a reference the call binds cannot fail.
+        call.calleeEntryOp = values.empty() ? binds.back()->nextOp : stores.back()->nextOp;
+        // A read through a reference the call binds cannot fail, nor an operation of a real
+        // with it other than a division.
         const TierOp& entry = *call.calleeEntryOp;
+        const int refReal = entry.entry - kTierRefRealFirst;
         const bool readsBound =
             (entry.entry == kTierRefLoad || entry.entry == kTierRefLoadPush ||
-             (IsTierWhole(entry.entry) && (entry.entry - kTierWholeFirst) % 2 == 0)) &&
+             (IsTierWhole(entry.entry) && (entry.entry - kTierWholeFirst) % 2 == 0) ||
+             (entry.entry >= kTierRefRealFirst && entry.entry <= kTierRefRealLast &&
+              refReal / 2 != kTierRealDiv)) &&
             entry.reg == 0 && std::any_of(binds.begin(), binds.end(), [&](const TierOp* bind) {
                 return bind->x.slot == entry.x.slot;
             });
-        call.entry =
-            readsBound || WritesA0Ahead(&entry) ? kTierCallReferencesQuiet : kTierCallReferences;
+        const bool quiet = readsBound || WritesA0Ahead(&entry);
+        // With values handed, A0 holds the first of them, as the stores behind the bindings
+        // leave it.
+        if (values.empty())
+            call.entry = quiet ? kTierCallReferencesQuiet : kTierCallReferences;
+        else
+            call.entry = quiet ? kTierCallHandedQuiet : kTierCallHanded;
     }
 }
 
@@ -1006,9 +1271,12 @@ bool KeepsR0AndStack(const TierOp& t)
     case kTierTst:
     case kTierEdge:
     case kTierCopySlot:
+    case kTierCopyReal:
+    case kTierStoreReal:
     case kTierForCheck: // writes the stack's top into R0 again
         return true;
     case kTierLoadSlot:
+    case kTierLoadReal:
         return !t.push;
     default:
         break;
@@ -1020,6 +1288,8 @@ bool KeepsR0AndStack(const TierOp& t)
     }
     if (t.entry >= kTierRealFirst && t.entry <= kTierRealLast)
         return (t.entry - kTierRealFirst) % kTierRealEnds != kTierRealEndAny;
+    if (t.entry >= kTierRealA0First && t.entry <= kTierRefRealLast)
+        return true;
     return IsTierFused(t.entry) || IsTierCarried(t.entry) || IsTierUnsigned(t.entry) ||
            (t.entry >= kTierRealPairFirst && t.entry <= kTierRealPairLast);
 }
@@ -1364,6 +1634,8 @@ void CZM_STInterpretator_Code::BuildTier()
     FuseTierReferences(*tier);
     FuseTierWholeA0(*tier);
     FuseTierWholeStores(*tier);
+    ShapeTierOperations(*tier, unitOf);
+    FuseTierRealReferences(*tier);
     FuseTierReferenceCalls(*tier);
     LeaveTierA0(*tier);
     LayTierCalls(*tier);

@@ -137,6 +137,23 @@ template <Zm::uint8_t Step> ZM_ST_INLINE Zm::int64_t UnsignedStep(Zm::int64_t a,
     F(le, ZM_ST_REAL_COMPARE(<=))                                                                  \
     F(builtIn, const double result = t->builtIn(ZM_ST_REAL_X);)
 
+// The handlers of a register and a real in TierRealA0Handler's order, each as F(name, the
+// operator, its kind: arithmetic, division, comparison).
+#define ZM_ST_TIER_REAL_A0_ALL(F)                                                                  \
+    F(add, +, Arithmetic)                                                                          \
+    F(sub, -, Arithmetic)                                                                          \
+    F(mul, *, Arithmetic)                                                                          \
+    F(div, /, Division)                                                                            \
+    F(ne, !=, Comparison)                                                                          \
+    F(eq, ==, Comparison)                                                                          \
+    F(gt, >, Comparison)                                                                           \
+    F(ge, >=, Comparison)                                                                          \
+    F(lt, <, Comparison)                                                                           \
+    F(le, <=, Comparison)
+
+// The comparisons of the stack's top and a register, NE to LE, each as F(name, the operator).
+#define ZM_ST_TIER_COMPARE_POP_ALL(F) F(ne, !=) F(eq, ==) F(gt, >) F(ge, >=) F(lt, <) F(le, <=)
+
 // The integer handlers in TierIntegerHandler's order, each as F(code, xSlot, ySlot).
 #define ZM_ST_TIER_INTEGER_CODE(F, code)                                                           \
     F(code, true, true) F(code, true, false) F(code, false, true) F(code, false, false)
@@ -262,6 +279,10 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #define ZM_ST_TIER_UNSIGNED_LABEL(...)                                                             \
     &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, temp), &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, store), \
         &&ZM_ST_TIER_UNSIGNED_NAME(__VA_ARGS__, quiet),
+#define ZM_ST_TIER_REAL_A0_LABEL(name, op, kind) &&realA0_##name##_slot, &&realA0_##name##_literal,
+#define ZM_ST_TIER_REF_REAL_LABEL(name, op, kind)                                                  \
+    &&refReal_##name##_slot, &&refReal_##name##_literal,
+#define ZM_ST_TIER_COMPARE_POP_LABEL(name, op) &&comparePop_##name,
 #define ZM_ST_TIER_WHOLE_LABEL(code) &&wholeRef_##code, &&wholeA0_##code,
 #define ZM_ST_TIER_WHOLE_STORE_LABEL(code) &&wholeStore_##code,
 #define ZM_ST_TIER_CARRIED_LABEL(first, second, ySlot) &&carried_##first##_##second##_##ySlot,
@@ -282,7 +303,12 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&callHanded, &&callHandedQuiet, &&callStacked, &&callStackedQuiet, &&forStepUpOneKept,
         &&forStepUpOneKeptQuiet, &&address, &&addressOn, &&bind, &&refLoad, &&refStore,
         &&bindPop, &&addressPush, &&addressOnPush, &&refLoadPush, &&addressHand, &&addressOnHand,
-        &&callReferences, &&callReferencesQuiet,
+        &&callReferences, &&callReferencesQuiet, &&loadReal, &&copyReal, &&moveReal,
+        &&storeReal, &&returnReal, &&copyReturnReal, &&popReal, &&operationReal, &&pushRealCall,
+        &&moveSlot, &&storeSlot, &&wholeSlot_add, &&wholeSlot_sub, &&wholeSlot_mul,
+        &&wholeSlot_div, &&wholeSlot_mod, ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_POP_LABEL)
+        ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REAL_A0_LABEL)
+        ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REF_REAL_LABEL)
         ZM_ST_TIER_WHOLE_ALL(ZM_ST_TIER_WHOLE_LABEL)
         ZM_ST_TIER_WHOLE_ALL(ZM_ST_TIER_WHOLE_STORE_LABEL)
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
@@ -304,6 +330,9 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #undef ZM_ST_TIER_CHAINED_X_LABEL
 #undef ZM_ST_TIER_CARRIED_LABEL
 #undef ZM_ST_TIER_WHOLE_LABEL
+#undef ZM_ST_TIER_REAL_A0_LABEL
+#undef ZM_ST_TIER_REF_REAL_LABEL
+#undef ZM_ST_TIER_COMPARE_POP_LABEL
 #undef ZM_ST_TIER_WHOLE_STORE_LABEL
 #undef ZM_ST_TIER_REAL_PAIR_LABEL
 #undef ZM_ST_TIER_UNSIGNED_LABEL
@@ -799,6 +828,196 @@ grow : {
 #undef ZM_ST_TIER_CALL_HANDED
 #undef ZM_ST_TIER_CALL_INTO
 #undef ZM_ST_TIER_CALL_FRAME
+// The general operations' shapes on LREAL slots (ShapeTierOperations), with their effects: the
+// slot's bits are the double as the variable holds it, which LREAL's conversion keeps.
+loadReal : {
+    const Zm::int64_t bits = base[t->x.slot];
+    registers_[0] = DoubleOfSlot(bits);
+    registerTypes_[0] = static_cast<char>(kTypLReal);
+    if (t->push)
+        PushValue(registers_[0], registerTypes_[0]);
+    if (t->to >= 0) {
+        base[t->to] = t->toType == kTypLReal ? bits
+                                             : TierConverted(t->toType, registers_[0],
+                                                             static_cast<char>(kTypLReal), true);
+        dirty[t->to] = 1;
+    }
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    goto follow;
+}
+copyReal:
+    registers_[0] = DoubleOfSlot(base[t->x.slot]);
+    registerTypes_[0] = static_cast<char>(kTypLReal);
+    base[t->to] = base[t->x.slot];
+    dirty[t->to] = 1;
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_BRANCH(t->branch == kBranchAlways);
+moveReal:
+    registers_[t->reg] = DoubleOfSlot(base[t->x.slot]);
+    registerTypes_[t->reg] = static_cast<char>(kTypLReal);
+    ZM_ST_COUNT_INSTRUCTION();
+    ZM_ST_ON();
+storeReal:
+    base[t->to] = SlotOfDouble(registers_[t->x.reg]);
+    dirty[t->to] = 1;
+    ZM_ST_COUNT_INSTRUCTION();
+    ZM_ST_ON();
+returnReal:
+    registers_[t->reg] = DoubleOfSlot(base[t->x.slot]);
+    registerTypes_[t->reg] = static_cast<char>(kTypLReal);
+    ZM_ST_COUNT_INSTRUCTION();
+    if (top == frames) {
+        ZM_ST_ON();
+    }
+    ZM_ST_COUNT_INSTRUCTION();
+    goto back;
+copyReturnReal : {
+    const Zm::int64_t copied = base[t->x.slot];
+    base[t->to] = copied;
+    dirty[t->to] = 1;
+    registers_[0] = DoubleOfSlot(copied);
+    registerTypes_[0] = static_cast<char>(kTypLReal);
+    ZM_ST_COUNT_INSTRUCTIONS(t->count + 2);
+    goto back;
+}
+popReal:
+    if (stack_.empty())
+        goto handOver;
+    {
+        const ZM_StackValue popped = stack_.back();
+        stack_.pop_back();
+        registers_[0] = popped.value;
+        registerTypes_[0] = popped.type;
+        base[t->to] = SlotOfDouble(popped.value);
+        dirty[t->to] = 1;
+    }
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_ON();
+operationReal:
+    // ADD, SUB or MUL of the stack's top and a register: on the doubles into an LREAL where a
+    // real takes part, as the operators compute it; the general operation otherwise.
+    if (stack_.empty())
+        goto handOver;
+    {
+        const ZM_StackValue& popped = stack_.back();
+        if (!operators::IsReal(popped.type) && !operators::IsReal(registerTypes_[t->reg]))
+            goto operation;
+        const double a = popped.value;
+        const double b = registers_[t->reg];
+        const double result = t->code == kOpAdd ? a + b : t->code == kOpSub ? a - b : a * b;
+        stack_.pop_back();
+        registers_[t->reg] = result;
+        registerTypes_[t->reg] = static_cast<char>(kTypLReal);
+    }
+    ZM_ST_COUNT_INSTRUCTION();
+    ZM_ST_ON();
+// A register, or an LREAL read through a reference, and a real (an LREAL slot or a literal) as
+// the operators compute them where a real takes part: on the doubles, into A0 as an LREAL (and
+// stored into an LREAL), or compared with the conditional jump behind.
+#define ZM_ST_REAL_A0_Arithmetic(op, x, y)                                                         \
+    {                                                                                              \
+        const double result = (x)op(y);                                                            \
+        registers_[0] = result;                                                                    \
+        registerTypes_[0] = static_cast<char>(kTypLReal);                                          \
+        if (t->to >= 0) {                                                                          \
+            base[t->to] = SlotOfDouble(result);                                                    \
+            dirty[t->to] = 1;                                                                      \
+        }                                                                                          \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        ZM_ST_ON();                                                                                \
+    }
+#define ZM_ST_REAL_A0_Division(op, x, y)                                                           \
+    {                                                                                              \
+        const double divisor = y;                                                                  \
+        if (divisor == 0.0)                                                                        \
+            goto handOver;                                                                         \
+        ZM_ST_REAL_A0_Arithmetic(op, x, divisor)                                                   \
+    }
+#define ZM_ST_REAL_A0_Comparison(op, x, y)                                                         \
+    {                                                                                              \
+        const bool holds = (x)op(y);                                                               \
+        registers_[0] = holds ? 1.0 : 0.0;                                                         \
+        registerTypes_[0] = static_cast<char>(kTypBool);                                           \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        flag_ = holds;                                                                             \
+        ZM_ST_BRANCH(holds == (t->branch == kBranchIfTrue));                                       \
+    }
+#define ZM_ST_REAL_A0_X registers_[t->x.reg]
+#define ZM_ST_REAL_A0_SLOT DoubleOfSlot(base[t->y.slot])
+#define ZM_ST_REAL_A0_LITERAL t->y.number.value
+#define ZM_ST_TIER_REAL_A0_RUN(name, op, kind)                                                     \
+    realA0_##name##_slot : ZM_ST_REAL_A0_##kind(op, ZM_ST_REAL_A0_X, ZM_ST_REAL_A0_SLOT)           \
+                               realA0_##name##_literal                                             \
+        : ZM_ST_REAL_A0_##kind(op, ZM_ST_REAL_A0_X, ZM_ST_REAL_A0_LITERAL)
+    ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REAL_A0_RUN)
+// The same of the variable a reference names, which has the reference's type; one that names
+// nothing hands over before anything changed.
+#define ZM_ST_REF_REAL_READ(name, kind)                                                            \
+    refReal_##name##_##kind : if (base[t->x.slot] == kTierNoReference) goto handOver;
+#define ZM_ST_REF_REAL_X DoubleOfSlot(slots[base[t->x.slot]])
+#define ZM_ST_TIER_REF_REAL_RUN(name, op, kind)                                                    \
+    ZM_ST_REF_REAL_READ(name, slot)                                                                \
+    ZM_ST_REAL_A0_##kind(op, ZM_ST_REF_REAL_X, ZM_ST_REAL_A0_SLOT)                                 \
+        ZM_ST_REF_REAL_READ(name, literal)                                                         \
+            ZM_ST_REAL_A0_##kind(op, ZM_ST_REF_REAL_X, ZM_ST_REAL_A0_LITERAL)
+    ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REF_REAL_RUN)
+#undef ZM_ST_TIER_REF_REAL_RUN
+#undef ZM_ST_REF_REAL_X
+#undef ZM_ST_REF_REAL_READ
+#undef ZM_ST_REAL_A0_LITERAL
+#undef ZM_ST_REAL_A0_SLOT
+#undef ZM_ST_REAL_A0_X
+#undef ZM_ST_TIER_REAL_A0_RUN
+#undef ZM_ST_REAL_A0_Comparison
+#undef ZM_ST_REAL_A0_Division
+#undef ZM_ST_REAL_A0_Arithmetic
+moveSlot:
+    registers_[t->reg] = static_cast<double>(base[t->x.slot]);
+    registerTypes_[t->reg] = static_cast<char>(t->x.type);
+    ZM_ST_COUNT_INSTRUCTION();
+    ZM_ST_ON();
+storeSlot:
+    base[t->to] = TierConverted(t->toType, registers_[t->x.reg], registerTypes_[t->x.reg], false);
+    dirty[t->to] = 1;
+    ZM_ST_COUNT_INSTRUCTION();
+    ZM_ST_ON();
+// A DINT variable and a signed literal as the operators compute two whole numbers: on 32 bits,
+// wrapping, into A0 as a DINT (the divisor neither 0 nor -1, fixed at layout).
+#define ZM_ST_TIER_WHOLE_SLOT(name, compute)                                                       \
+    wholeSlot_##name:                                                                              \
+    {                                                                                              \
+        const auto x = static_cast<Zm::int32_t>(base[t->x.slot]);                                  \
+        const auto y = static_cast<Zm::int32_t>(t->y.integer);                                     \
+        const auto ux = static_cast<Zm::uint32_t>(x);                                              \
+        const auto uy = static_cast<Zm::uint32_t>(y);                                              \
+        (void)ux;                                                                                  \
+        (void)uy;                                                                                  \
+        registers_[0] = static_cast<double>(compute);                                              \
+        registerTypes_[0] = static_cast<char>(kTypDInt);                                           \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        ZM_ST_ON();                                                                                \
+    }
+    ZM_ST_TIER_WHOLE_SLOT(add, operators::Wrap32(ux + uy))
+    ZM_ST_TIER_WHOLE_SLOT(sub, operators::Wrap32(ux - uy))
+    ZM_ST_TIER_WHOLE_SLOT(mul, operators::Wrap32(ux * uy))
+    ZM_ST_TIER_WHOLE_SLOT(div, x / y)
+    ZM_ST_TIER_WHOLE_SLOT(mod, x % y)
+#undef ZM_ST_TIER_WHOLE_SLOT
+// The stack's top compared with a register, as the operators compare any two numbers: on the
+// doubles, into A0 as a BOOL, with the conditional jump behind.
+#define ZM_ST_TIER_COMPARE_POP_RUN(name, op)                                                       \
+    comparePop_##name : if (stack_.empty()) goto handOver;                                         \
+    {                                                                                              \
+        const bool holds = stack_.back().value op registers_[t->y.reg];                            \
+        stack_.pop_back();                                                                         \
+        registers_[0] = holds ? 1.0 : 0.0;                                                         \
+        registerTypes_[0] = static_cast<char>(kTypBool);                                           \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        flag_ = holds;                                                                             \
+        ZM_ST_BRANCH(holds == (t->branch == kBranchIfTrue));                                       \
+    }
+    ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_POP_RUN)
+#undef ZM_ST_TIER_COMPARE_POP_RUN
 operation : {
     TypedValue a{0.0, 0};
     if (!ZM_ST_FETCH(t->x, a))
@@ -855,6 +1074,10 @@ loadRealCall:
                               : SlotOfDouble(ConvertedValue(DoubleOfSlot(base[t->x.slot]),
                                                             static_cast<char>(kTypReal)));
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_INTO_CALL();
+pushRealCall:
+    base[t->argumentTo] = SlotOfDouble(registers_[0]);
+    ZM_ST_COUNT_INSTRUCTION();
     ZM_ST_INTO_CALL();
 loadLiteralCall:
     base[t->argumentTo] = t->x.integer;
@@ -1471,8 +1694,9 @@ handOver:
         const TierOp& c = *t->pendingCall;
         for (std::size_t i = 0; i < t->pendingBefore; ++i) {
             const Zm::int64_t handed = base[c.pendingSlots[i]];
-            PushValue(c.referencesHanded ? TierReferenceOf(tier, frames, top, slots, handed)
-                                         : TierHandedValue(handed, c.pendingTypes[i]),
+            PushValue(((c.referencesHanded >> i) & 1) != 0
+                          ? TierReferenceOf(tier, frames, top, slots, handed)
+                          : TierHandedValue(handed, c.pendingTypes[i]),
                       static_cast<char>(c.pendingTypes[i]));
         }
         registers_[0] = stack_.back().value;

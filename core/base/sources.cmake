@@ -51,12 +51,15 @@ set(ZM_CORE_BASE_RTM_SOURCES
     base/zm_core_date_time_keeper.cpp
     base/zm_core_datable_element.cpp
     base/zm_core_value_links.cpp
+    # whether a value stored from outside the cycle (R5, the operator) takes effect
+    base/zm_core_outside_write.cpp
     base/zm_core_arm_settings_container.cpp
     # the value archive in PostgreSQL: the queue from the cycle, the spill file, the writer,
-    # cleaning and export
+    # cleaning and export, the reader (a trend's history)
     base/zm_core_value_archive_queue.cpp
     base/zm_core_value_archive_spill.cpp
     base/zm_core_value_archive.cpp
+    base/zm_core_value_archive_reader.cpp
     base/zm_core_value_archive_writer.cpp
     # the cycle: the worker thread, one stage over the project, plug-in binding
     base/zm_main_thread.cpp

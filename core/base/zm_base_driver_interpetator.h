@@ -45,6 +45,8 @@ public:
     // Stage 2, called by the driver element before its tags read: an interpreter that asks the
     // plug-in for all of its tags' values at once does it here, for the reads that follow.
     virtual void PrepareReads(ZMCoreBaseElement*) {}
+    // The workstation's R5 server after stage 10 of every cycle: the cycle's values are settled.
+    virtual void CycleEnded() {}
     // driver, tag, filter parameter text, filter use, message dictionary id, manual control, tag
     // name, the tag's processing settings (none for generators).
     virtual void Read(ZMCoreBaseElement*, ZMCoreBaseElement*, QString&, Zm::int32_t&, long&,

@@ -148,6 +148,9 @@ public:
 signals:
     // Progress of opening and saving: (-1, 1) start, (total, position) a step, (-1, 0) end.
     void signalOnLoading(Zm::int32_t total, Zm::uint32_t position);
+    // While an open reads the file through before its first step: after each megabyte, so that
+    // a window can go on answering.
+    void signalOnReading();
 
 private:
     // A list query: walk from start (its folder) into a new list.

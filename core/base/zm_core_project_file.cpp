@@ -353,7 +353,7 @@ bool ZMCore::ZMOpen(QString path, bool creation, QWidget*)
         emit signalOnLoading(100, 2);
 
         // Everything is read and checked before the open project changes.
-        ZMProjectFileReader reader(path);
+        ZMProjectFileReader reader(path, {}, [this] { emit signalOnReading(); });
         // What the settings' loads report names this file, as the elements' loads do.
         const ZMLoadingFile loading(path);
         const ZMProjectFileReader::RootShape root = reader.Root();

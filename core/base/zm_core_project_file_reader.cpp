@@ -444,6 +444,7 @@ struct ZMProjectFileReader::Document
 {
     QString path;
     std::string parserName;
+    std::function<void()> chunkRead;
     // Read as a stream: the open file, read again section by section, and what its survey found.
     std::unique_ptr<QFile> file;
     std::unique_ptr<zm_core_detail::Survey> survey;
@@ -560,7 +561,7 @@ void parse(rx::xml_document<char>& xml, std::string& text, const std::string& pa
 void ZMProjectFileReader::Document::readStreamed()
 {
     std::unique_ptr<QFile> opened = openProjectFile(path);
-    survey = zm_core_detail::SurveyProject(*opened, path);
+    survey = zm_core_detail::SurveyProject(*opened, path, chunkRead);
     if (survey)
         file = std::move(opened);
 }
@@ -602,12 +603,14 @@ void ZMProjectFileReader::Document::readInMemory()
     checked = false; // the check's fresh ids named the survey's records
 }
 
-ZMProjectFileReader::ZMProjectFileReader(const QString& path, const std::string& parserName)
+ZMProjectFileReader::ZMProjectFileReader(const QString& path, const std::string& parserName,
+                                         std::function<void()> chunkRead)
     : m_pDocument(std::make_unique<Document>())
 {
     Document& d = *m_pDocument;
     d.path = path;
     d.parserName = parserName;
+    d.chunkRead = std::move(chunkRead);
     d.readStreamed();
     if (!d.survey)
         d.readInMemory();

@@ -85,8 +85,10 @@ public:
     // parser's messages give; empty gives "<unspecified file>". An absent file is reported as a
     // file that cannot be opened; callers that number that case test for it first. A pipe, a
     // folder or a device at path, or a file longer than kMaxProjectFileBytes, is refused with the
-    // reason, which names path.
-    explicit ZMProjectFileReader(const QString& path, const std::string& parserName = {});
+    // reason, which names path. chunkRead, when given, is called as the first read of a file
+    // read as a stream goes, after each megabyte of it (the building reads report per element).
+    explicit ZMProjectFileReader(const QString& path, const std::string& parserName = {},
+                                 std::function<void()> chunkRead = {});
     ~ZMProjectFileReader();
 
     ZMProjectFileReader(const ZMProjectFileReader&) = delete;

@@ -118,8 +118,9 @@ struct Survey
 };
 
 // The survey of the open file, or null when the scanner leaves the file to the in-memory reader.
-// path names the file in failure texts.
-std::unique_ptr<Survey> SurveyProject(QFile& file, const QString& path);
+// path names the file in failure texts; chunkRead (may be empty) is called after each chunk.
+std::unique_ptr<Survey> SurveyProject(QFile& file, const QString& path,
+                                      const std::function<void()>& chunkRead = {});
 
 struct SectionBuild
 {

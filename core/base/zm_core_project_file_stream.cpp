@@ -370,7 +370,8 @@ XmlStreamScanner::Status XmlStreamScanner::Scan(const char* text, std::size_t si
 
 XmlStreamScanner::Status ScanFile(DecodedFile& file, const DecodeCheckpoint& checkpoint,
                                   std::uint64_t skip, XmlStreamScanner& scanner, XmlEvents& events,
-                                  std::vector<DecodeCheckpoint>* checkpoints)
+                                  std::vector<DecodeCheckpoint>* checkpoints,
+                                  const std::function<void()>* chunkRead)
 {
     file.Seek(checkpoint);
     std::string buffer;
@@ -394,6 +395,8 @@ XmlStreamScanner::Status ScanFile(DecodedFile& file, const DecodeCheckpoint& che
             scanner.Scan(buffer.data(), buffer.size(), at, last, events);
         if (status != XmlStreamScanner::Status::NeedMore)
             return status;
+        if (chunkRead && *chunkRead)
+            (*chunkRead)();
         // The unfinished token moves to the front; the next chunk goes after it.
         buffer.erase(0, at);
         scanner.Dropped(at);

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,9 +138,11 @@ private:
 // Scans the decoded text of file from checkpoint, starting skip decoded bytes after it, with
 // scanner already started. The first pass over a file gives checkpoints: each chunk's checkpoint
 // is appended, and text with control characters is unusual. A later pass over the same file
-// skips that search (a NUL that came in since only ends the scan as unusual).
+// skips that search (a NUL that came in since only ends the scan as unusual). chunkRead, when
+// given, is called after each chunk is scanned.
 XmlStreamScanner::Status ScanFile(DecodedFile& file, const DecodeCheckpoint& checkpoint,
                                   std::uint64_t skip, XmlStreamScanner& scanner, XmlEvents& events,
-                                  std::vector<DecodeCheckpoint>* checkpoints = nullptr);
+                                  std::vector<DecodeCheckpoint>* checkpoints = nullptr,
+                                  const std::function<void()>* chunkRead = nullptr);
 
 } // namespace zm_core_detail

@@ -387,7 +387,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Survey> SurveyProject(QFile& file, const QString& path)
+std::unique_ptr<Survey> SurveyProject(QFile& file, const QString& path,
+                                      const std::function<void()>& chunkRead)
 {
     auto survey = std::make_unique<Survey>();
     DecodedFile decoded(file, cannotOpenText(path));
@@ -395,7 +396,7 @@ std::unique_ptr<Survey> SurveyProject(QFile& file, const QString& path)
     scanner.Start(0);
     SurveyEvents events(*survey, scanner);
     const XmlStreamScanner::Status status =
-        ScanFile(decoded, DecodeCheckpoint(), 0, scanner, events, &survey->checkpoints);
+        ScanFile(decoded, DecodeCheckpoint(), 0, scanner, events, &survey->checkpoints, &chunkRead);
     if (status != XmlStreamScanner::Status::Done || events.unusual)
         return nullptr;
     return survey;

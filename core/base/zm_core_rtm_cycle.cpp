@@ -5,6 +5,7 @@
 
 #include "core/base/zm_core.h"
 
+#include "core/base/zm_base_driver_interpetator.h"
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_driver_base_element.h"
@@ -119,6 +120,9 @@ void ZMCore::ExecuteThread(ZMMainThreadStage stage, ZMMainThread* thread)
                 thread->setPeriod(container->RecalculationPeriodMs() * 1000);
             }
             walkList(m_lSysVariables, stage, thread);
+            // Other stations are served the values as this cycle left them, one cycle at a time.
+            if (container && container->ServerInterpreter())
+                container->ServerInterpreter()->CycleEnded();
             break;
         }
     } catch (const Zm::AssertionFailure& failure) {

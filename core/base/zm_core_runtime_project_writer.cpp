@@ -228,14 +228,14 @@ private:
         // Signed, so that "no subtype" (-1) reads back as itself.
         AppendProperty(node, "subtype", std::string(), NumberText(element.GetSubtype()));
         AppendProperty(node, "position", std::string(), Text(element.GetElementPosition()));
-        if (m_Visitor)
-            m_Visitor(element);
         const Zm::int32_t saved = element.GetSaveFlags();
         element.GetSaveFlags() = flags;
         element.Save(node, std::string());
         element.GetSaveFlags() = saved;
         if (isOneOf(element.GetType(), {ZMElementType::Standard_User, ZMElementType::Default_User}))
             appendPasswordDigest(node);
+        if (m_Visitor)
+            m_Visitor(element, node);
     }
 
     // The records that wait for the open record of the next level to close. A deque, since the

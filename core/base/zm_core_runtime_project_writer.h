@@ -10,8 +10,10 @@
 // straight into a temporary file beside the target, which replaces it only when the document is
 // complete (zm_core_xml_file_writer_p.h); neither the document nor its text is ever held whole.
 // The sections are appended one by one (AppendSection, in the order of ZMRuntimeSection), so
-// that the export can report between them; a visitor sees every element that gets a record,
-// after its header and before its own nodes, which is where the export's checks run.
+// that the export can report between them; a visitor sees every element that gets a record with
+// the record's own node once it is complete (header, the element's Save, the digest), which is
+// where the export's checks run: they read the links the record holds without saving the element
+// a second time.
 // Each exported element is one "element" record (attributes type and path; the properties id,
 // elementname with the name as its title, subtype and position; then the element's own Save;
 // then its child records). Group folders of a section are flattened into the record or section
@@ -35,6 +37,8 @@
 
 #include <QList>
 #include <QString>
+
+#include <boost/property_tree/ptree_fwd.hpp>
 
 #include <functional>
 #include <memory>
@@ -69,8 +73,10 @@ struct ZMRuntimeProjectSource
     static ZMRuntimeProjectSource FromTop(const ChildElements_sp_t& topElements);
 };
 
-// Called for every element that gets a record, after its header properties.
-using ZMRuntimeRecordVisitor = std::function<void(ZMCoreBaseElement&)>;
+// Called for every element that gets a record, with the record's own node (its child records
+// not yet in it).
+using ZMRuntimeRecordVisitor =
+    std::function<void(ZMCoreBaseElement&, const boost::property_tree::ptree& record)>;
 
 namespace zm_core_detail {
 class XmlFileWriter;

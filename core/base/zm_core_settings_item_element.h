@@ -407,6 +407,7 @@ public:
     void DoThreadStop(ZMMainThread* thread, int count, int index) override
     {
         m_Stages.Stop(LockGraphicsElement(), thread, count, index);
+        ShowValuesStopped(m_Settings.LinkFields());
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "core/base/zm_core_value_archive.h"
 
+#include "core/base/zm_core_value_archive_reader.h"
 #include "core/base/zm_core_value_archive_spill.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_protected_password.h"
@@ -268,19 +269,13 @@ QString ZMCoreValueArchive::ExportFolder() const
 
 void ZMCoreValueArchive::configure(QSqlDatabase& db, bool withDatabaseName) const
 {
-    if (withDatabaseName)
-        db.setDatabaseName(m_Settings.ArchiveDatabaseName());
-    db.setUserName(m_Settings.ArchiveUserName());
-    db.setPassword(m_Settings.ArchivePassword());
-    db.setHostName(m_Settings.ArchiveServer());
-    bool ok = false;
-    const int port = m_Settings.ArchivePort().toInt(&ok, 10);
-    if (ok)
-        db.setPort(port);
-    // Without a time-out the client library waits on a silent server as long as TCP does.
-    if (db.driverName() == QLatin1String("QPSQL"))
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=zm_rtm_archive")
-                                 .arg(m_Options.connectTimeoutSeconds));
+    ZMValueArchiveReader::Configure(db, m_Settings, m_Options.connectTimeoutSeconds,
+                                    withDatabaseName);
+}
+
+ZMValueArchiveReader ZMCoreValueArchive::Reader() const
+{
+    return ZMValueArchiveReader(m_Settings, m_Options.connectTimeoutSeconds);
 }
 
 void ZMCoreValueArchive::SaveToArchive(long id, const QString& name, double previous,

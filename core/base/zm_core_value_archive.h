@@ -70,6 +70,7 @@
 class QSqlDatabase;
 class QSqlError;
 class QTimer;
+class ZMValueArchiveReader;
 class ZMValueArchiveSpill;
 
 // What the archive does with the samples now, with the counts behind it.
@@ -174,6 +175,8 @@ public:
     // The present state and counts; any thread.
     ZMValueArchiveStatus Status() const;
     QString ExportFolder() const;
+    // A reader of this archive's rows that may outlive it (a trend's history read).
+    ZMValueArchiveReader Reader() const;
 
     // The tables of the settings' indexes: cleaning period in milliseconds (0: no timer), the
     // age limit as a PostgreSQL interval text (empty: none), the size limit (0: none).

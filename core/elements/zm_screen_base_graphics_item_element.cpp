@@ -1,5 +1,6 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 
+#include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -158,6 +159,35 @@ void ZMScreenBaseGraphicsItemElement::SetGraphicsElement(IZMScreenBaseGraphicsIt
     item->SetValueTrust(kept);
 #endif
 }
+
+#if defined(ZM_RTM)
+void ZMScreenBaseGraphicsItemElement::ShowValuesStopped(const std::vector<ZMLinkBase*>& fields)
+{
+    bool linked = false;
+    {
+        const auto lock = SettingsReadLock();
+        for (const ZMLinkBase* field : fields) {
+            for (const LinkRecord& record : field->GetLinkRecords())
+                linked = linked || (record.direction == tdIN && !record.is_event);
+        }
+    }
+    if (!linked)
+        return;
+    ZMValueTrust stopped;
+    {
+        std::lock_guard<std::mutex> lock(m_KeptTrustMutex);
+        // A value lost before the stop stays lost since then, with its source named.
+        if (!m_KeptTrust.unreliable) {
+            m_KeptTrust.unreliable = true;
+            m_KeptTrust.since = ZMCoreDateTimeKeeper::ClockMs();
+            m_KeptTrust.sourceId = 0;
+        }
+        stopped = m_KeptTrust;
+    }
+    if (const AttachedItem item = LockGraphicsElement())
+        item->SetValueTrust(stopped);
+}
+#endif
 
 IZMScreenBaseGraphicsItemInterface* ZMScreenBaseGraphicsItemElement::GetGraphicsElement()
 {

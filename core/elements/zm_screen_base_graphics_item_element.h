@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <vector>
 
 #if defined(ZM_RTM)
 #include "core/base/zm_value_trust.h"
@@ -27,6 +28,7 @@
 
 class IZMScreenBaseGraphicsItemInterface;
 class QGraphicsItem;
+class ZMLinkBase;
 
 // What code that holds a screen item element by this interface needs of it.
 // Ownership: implemented by the element; never deleted through. Thread: GUI thread.
@@ -145,6 +147,11 @@ public:
         std::lock_guard<std::mutex> lock(m_KeptTrustMutex);
         m_KeptTrust = trust;
     }
+    // Worker thread, at the stop of a run: a stopped project's values are not current. When one
+    // of fields (the settings' link fields) takes a linked value, the item shows its values as a
+    // lost source's from now on (the last one marked, "---" where none came), and so does every
+    // item attached until the next run's first read pass.
+    void ShowValuesStopped(const std::vector<ZMLinkBase*>& fields);
 #endif
 
 private:

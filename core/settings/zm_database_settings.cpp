@@ -17,12 +17,24 @@ const ZMSettingsFieldTable<ZMDatabaseSettings>& ZMDatabaseSettings::Fields()
     using S = ZMDatabaseSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        Field::Text("dns_driver", &S::m_sDNSDriver),
-        Field::Text("login", &S::m_sLogin),
-        Field::Password("password", &S::m_sPassword, &S::m_sUnreadablePassword),
-        Field::Text("server", &S::m_sServer),
-        Field::Text("port", &S::m_sPort),
-        Field::Text("dbname", &S::m_sDatabaseName),
+        Field::Text("dns_driver", &S::m_sDNSDriver)
+            .Control(zm_settings::ControlKind::Line, "leDNS_Driver", "lbDNS_Driver",
+                     QT_TRANSLATE_NOOP("QObject", "DNS/Driver:")),
+        Field::Text("login", &S::m_sLogin)
+            .Control(zm_settings::ControlKind::Line, "leUsername", "lbUsername",
+                     QT_TRANSLATE_NOOP("QObject", "Username:")),
+        Field::Password("password", &S::m_sPassword, &S::m_sUnreadablePassword)
+            .Control(zm_settings::ControlKind::Line, "lePassword", "lbPassword",
+                     QT_TRANSLATE_NOOP("QObject", "Password:")),
+        Field::Text("server", &S::m_sServer)
+            .Control(zm_settings::ControlKind::Line, "leServer", "lbServer",
+                     QT_TRANSLATE_NOOP("QObject", "Server:")),
+        Field::Text("port", &S::m_sPort)
+            .Control(zm_settings::ControlKind::Line, "lePort", "lbPort",
+                     QT_TRANSLATE_NOOP("QObject", "Port:")),
+        Field::Text("dbname", &S::m_sDatabaseName)
+            .Control(zm_settings::ControlKind::Line, "leDBName", "lbDBName",
+                     QT_TRANSLATE_NOOP("QObject", "Database name:")),
     };
     return table;
 }
@@ -83,7 +95,10 @@ const ZMSettingsFieldTable<ZMSQLDatabaseSettings>& ZMSQLDatabaseSettings::Fields
     static const ZMSettingsFieldTable<S> table{
         Field::BasePart<ZMProcessingDataSettings>(),
         Field::BasePart<ZMDriverTagSettings>(),
-        Field::Text("sql_text", &S::m_sSQLText).Length(zm_settings::kScriptLength),
+        Field::Text("sql_text", &S::m_sSQLText)
+            .Length(zm_settings::kScriptLength)
+            .Control(zm_settings::ControlKind::PlainText, "teSQLText", "gbSQLText",
+                     QT_TRANSLATE_NOOP("QObject", "SQL text")),
         Field::LinkEnd(),
     };
     return table;

@@ -15,7 +15,9 @@ const ZMSettingsFieldTable<ZMDriverModbusErrorSettings>& ZMDriverModbusErrorSett
         // -1 until the element is made; then 0 the failure flag, 1 the error count.
         Field::Int("parameter", &S::m_iParameter, -1).Range(-1, 1),
         Field::Int("message_log_index", &S::m_iMessageLogIndex, -1)
-            .Range(zm_tag_bounds::kElementId),
+            .Range(zm_tag_bounds::kElementId)
+            .Control(zm_settings::ControlKind::Combo, "cbMessageLog", "lbMessageLog",
+                     QT_TRANSLATE_NOOP("QObject", "Message Dictionary:")),
         Field::LinkEnd(),
     };
     return table;
@@ -61,7 +63,10 @@ const ZMSettingsFieldTable<ZMDriverModbusRegisterSettings>& ZMDriverModbusRegist
         Field::BasePart<ZMProcessingDataSettings>(),
         Field::Text("register_type", &S::m_sRegisterType, QStringLiteral("HOLDING REGISTERS")),
         // The 16-bit register addresses of the Modbus protocol.
-        Field::Int("address", &S::m_iRegisterAddress, 0).Range(0, 65535),
+        Field::Int("address", &S::m_iRegisterAddress, 0)
+            .Range(0, 65535)
+            .Control(zm_settings::ControlKind::NumberLine, "leRegisterAddress", "lbRegisterAddress",
+                     QT_TRANSLATE_NOOP("QObject", "Register Address:")),
         Field::BasePart<ZMDriverTagSettings>(),
         Field::LinkEnd(),
     };

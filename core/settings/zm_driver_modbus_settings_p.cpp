@@ -134,37 +134,63 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
 {
     using V = DriverValues;
     using Field = ZMSettingsField<V>;
+    using K = zm_settings::ControlKind;
     const FlavourRules& f = rules<Flavour>();
-    // The names of the values only the TCP client takes.
+    // The names of the values only the TCP client takes, and of those only the RTU client takes.
     const auto network = [&f](const char* name) { return f.handsNetwork ? name : nullptr; };
+    [[maybe_unused]] const auto serial = [&f](const char* name) {
+        return f.handsNetwork ? nullptr : name;
+    };
     static const ZMSettingsFieldTable<V> table{
         // The client sends the unit identifier in one byte.
-        Field::Int("device_id", &V::deviceId, 1).Range(0, 255).PluginParameter("device_id"),
+        Field::Int("device_id", &V::deviceId, 1)
+            .Range(0, 255)
+            .Control(K::NumberLine, "leDeviceID", "lbDeviceID",
+                     QT_TRANSLATE_NOOP("QObject", "Device ID:"))
+            .PluginParameter("device_id"),
         Field::Text("com_port1", &V::comPort1, QString::fromLatin1(kNotUsed))
+            .Control(K::Combo, "cbComPort1", "laComPort1",
+                     QT_TRANSLATE_NOOP("QObject", "COM Port 1:"))
             .PluginParameter("com_port1"),
         Field::Text("com_port2", &V::comPort2, QString::fromLatin1(kNotUsed))
+            .Control(K::Combo, "cbComPort2", "laComPort2",
+                     QT_TRANSLATE_NOOP("QObject", "COM Port 2:"))
             .PluginParameter("com_port2"),
         Field::Text("speed1", &V::speed1, QString::fromLatin1(kDefaultSpeed))
+            .Control(K::Combo, "cbSpeed1", "laSpeed1", QT_TRANSLATE_NOOP("QObject", "Speed"))
             .PluginParameter(f.speed[0]),
         Field::Text("speed2", &V::speed2, QString::fromLatin1(kDefaultSpeed))
+            .Control(K::Combo, "cbSpeed2", "laSpeed2", QT_TRANSLATE_NOOP("QObject", "Speed"))
             .PluginParameter(f.speed[1]),
         Field::Text("parity_bit1", &V::parityBit1, QString::fromLatin1(f.parity))
+            .Control(K::Combo, "cbParityBit1", "lbParityBit1",
+                     QT_TRANSLATE_NOOP("QObject", "Parity"))
             .PluginParameter(f.parityName[0], f.parityText),
         Field::Text("parity_bit2", &V::parityBit2, QString::fromLatin1(f.parity))
+            .Control(K::Combo, "cbParityBit2", "lbParityBit2",
+                     QT_TRANSLATE_NOOP("QObject", "Parity"))
             .PluginParameter(f.parityName[1], f.parityText),
         // Up to the most a serial line takes; 0 (the TCP driver's) and the others below 5 stand
         // for "unset" and are repaired where they are used.
         Field::Int("count_bit_frame1", &V::countBitFrame1, f.countBitFrame)
             .Range(kDataBits)
+            .Control(K::Combo, "cbCountBitFrame1", "laCountBitFrame1",
+                     QT_TRANSLATE_NOOP("QObject", "Count Bit"))
             .PluginParameter(f.bitInFrame[0], f.dataBitsText),
         Field::Int("count_bit_frame2", &V::countBitFrame2, f.countBitFrame)
             .Range(kDataBits)
+            .Control(K::Combo, "cbCountBitFrame2", "laCountBitFrame2",
+                     QT_TRANSLATE_NOOP("QObject", "Count Bit"))
             .PluginParameter(f.bitInFrame[1], f.dataBitsText),
         Field::Int("count_stop_bit1", &V::countStopBit1, f.countStopBit)
             .Range(kStopBits)
+            .Control(K::Combo, "cbCountStopBit1", "laCountStopBit1",
+                     QT_TRANSLATE_NOOP("QObject", "Count stop-bit"))
             .PluginParameter(f.stopBit[0], f.stopBitsText),
         Field::Int("count_stop_bit2", &V::countStopBit2, f.countStopBit)
             .Range(kStopBits)
+            .Control(K::Combo, "cbCountStopBit2", "laCountStopBit2",
+                     QT_TRANSLATE_NOOP("QObject", "Count stop-bit"))
             .PluginParameter(f.stopBit[1], f.stopBitsText),
         // The client repeats an unanswered request this many times, at most as often as it takes.
         Field::Int("number_retries", &V::numberOfRetries, 3)
@@ -175,17 +201,29 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
         // The four byte and word orders the editor offers.
         Field::Int("permutation_float", &V::permutationFloat, 0)
             .Range(kByteOrders)
+            .Control(K::IndexCombo, "cbPermutationOfFLOAT", "lbPermutationOfFLOAT",
+                     QT_TRANSLATE_NOOP("QObject", "Permutation of FLOAT:"))
             .PluginParameter("permutation_of_float"),
         Field::Int("permutation", &V::permutation, 0)
             .Range(kByteOrders)
+            .Control(K::IndexCombo, "cbPermutation", "lbPermutation",
+                     QT_TRANSLATE_NOOP("QObject", "Permutation:"))
             .PluginParameter("permutation"),
         Field::Text("ip_address1", &V::ipAddress1, QString::fromLatin1(kLocalHost))
+            .Control(K::Line, "leIPAddress1", "lbIPAddress1",
+                     QT_TRANSLATE_NOOP("QObject", "IP-address 1:"))
             .PluginParameter(network("IPAddress1")),
         Field::Custom("port1", &V::port1, kModbusPort, &readPort, &portText)
+            .Range(1, 65535)
+            .Control(K::NumberLine, "lePort1", "lbPort1", QT_TRANSLATE_NOOP("QObject", "Port 1:"))
             .PluginParameter(network("Port1")),
         Field::Text("ip_address2", &V::ipAddress2, QString::fromLatin1(kLocalHost))
+            .Control(K::Line, "leIPAddress2", "lbIPAddress2",
+                     QT_TRANSLATE_NOOP("QObject", "IP-address 2:"))
             .PluginParameter(network("IPAddress2")),
         Field::Custom("port2", &V::port2, kModbusPort, &readPort, &portText)
+            .Range(1, 65535)
+            .Control(K::NumberLine, "lePort2", "lbPort2", QT_TRANSLATE_NOOP("QObject", "Port 2:"))
             .PluginParameter(network("Port2")),
         Field::Bool("four_bytes_register", &V::fourBytesRegister, false)
             .PluginParameter("four_bytes_register"),
@@ -201,9 +239,13 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
         // Places in the lists of poll cycles and time-outs.
         Field::Int("poll_cycle", &V::pollCycle, 0)
             .Range(0, kPollCycleChoices - 1)
+            .Control(K::IndexCombo, "cbPollCycle", "lbPollCycle",
+                     QT_TRANSLATE_NOOP("QObject", "Poll Cycle:"))
             .PluginParameter("poll_cycle", &pollCycleText),
         Field::Int("timeout", &V::timeOut, 6)
             .Range(0, kTimeoutChoices - 1)
+            .Control(K::IndexCombo, "cbTimeout", "lbTimeout",
+                     QT_TRANSLATE_NOOP("QObject", "Timeout:"))
             .PluginParameter("timeout", &timeoutText),
         Field::Bool("network", &V::network, true).PluginParameter(network("use_network")),
     };

@@ -17,10 +17,22 @@ const ZMSettingsFieldTable<ZMDriverRWTagSettings>& ZMDriverRWTagSettings::Fields
     static const ZMSettingsFieldTable<S> table{
         Field::BasePart<ZMProcessingDataSettings>(),
         // The four words go to the library as they are: every 32-bit value means something there.
-        Field::Int("w0", &S::m_iW0, 0).Range(kWord),
-        Field::Int("w1", &S::m_iW1, 0).Range(kWord),
-        Field::Int("w2", &S::m_iW2, 0).Range(kWord),
-        Field::Int("w3", &S::m_iW3, 0).Range(kWord),
+        Field::Int("w0", &S::m_iW0, 0)
+            .Range(kWord)
+            .Control(zm_settings::ControlKind::NumberLine, "leW0", "lbW0",
+                     QT_TRANSLATE_NOOP("QObject", "W0:")),
+        Field::Int("w1", &S::m_iW1, 0)
+            .Range(kWord)
+            .Control(zm_settings::ControlKind::NumberLine, "leW1", "lbW1",
+                     QT_TRANSLATE_NOOP("QObject", "W1:")),
+        Field::Int("w2", &S::m_iW2, 0)
+            .Range(kWord)
+            .Control(zm_settings::ControlKind::NumberLine, "leW2", "lbW2",
+                     QT_TRANSLATE_NOOP("QObject", "W2:")),
+        Field::Int("w3", &S::m_iW3, 0)
+            .Range(kWord)
+            .Control(zm_settings::ControlKind::NumberLine, "leW3", "lbW3",
+                     QT_TRANSLATE_NOOP("QObject", "W3:")),
         Field::BasePart<ZMDriverTagSettings>(),
         Field::LinkEnd(),
     };

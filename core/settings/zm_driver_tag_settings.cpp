@@ -15,15 +15,30 @@ const ZMSettingsFieldTable<ZMDriverTagSettings>& ZMDriverTagSettings::Fields()
     using S = ZMDriverTagSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        Field::Int("direction", &S::m_iDirection, 0).Range(zm_tag_bounds::kDirection),
-        Field::Int("format", &S::m_iFormat, 0).Range(zm_tag_bounds::kFormat),
-        Field::Int("execute", &S::m_iExecute, 0).Range(zm_tag_bounds::kExecute),
-        Field::Bool("work_at_start", &S::m_bWorkAtStart, false),
+        Field::Int("direction", &S::m_iDirection, 0)
+            .Range(zm_tag_bounds::kDirection)
+            .Control(zm_settings::ControlKind::IndexCombo, "cbDirection", "lbIOType",
+                     QT_TRANSLATE_NOOP("QObject", "IO Type:")),
+        Field::Int("format", &S::m_iFormat, 0)
+            .Range(zm_tag_bounds::kFormat)
+            .Control(zm_settings::ControlKind::IndexCombo, "cbFormat", "lbFormat",
+                     QT_TRANSLATE_NOOP("QObject", "Format:")),
+        Field::Int("execute", &S::m_iExecute, 0)
+            .Range(zm_tag_bounds::kExecute)
+            .Control(zm_settings::ControlKind::IndexCombo, "cbExecute", "lbExecute",
+                     QT_TRANSLATE_NOOP("QObject", "Execute:")),
+        Field::Bool("work_at_start", &S::m_bWorkAtStart, false)
+            .Control(zm_settings::ControlKind::Check, "cbWorkAtStart",
+                     QT_TRANSLATE_NOOP("QObject", "Work at the start:")),
         // A number as the user typed it.
-        Field::Text("default_value", &S::m_sDefaultValue, QString::fromLatin1(kZero)),
+        Field::Text("default_value", &S::m_sDefaultValue, QString::fromLatin1(kZero))
+            .Control(zm_settings::ControlKind::Line, "leValue", "lbValue",
+                     QT_TRANSLATE_NOOP("QObject", "Value:")),
         Field::Int("filter_index", &S::m_iFilterIndex, -1).Range(zm_tag_bounds::kElementId),
         Field::Int("message_log_index", &S::m_iMessageLogIndex, -1)
-            .Range(zm_tag_bounds::kElementId),
+            .Range(zm_tag_bounds::kElementId)
+            .Control(zm_settings::ControlKind::Combo, "cbMessageLog", "lbMessageLog",
+                     QT_TRANSLATE_NOOP("QObject", "Message Dictionary:")),
         Field::Text("filter_params", &S::m_sFilterParams),
         Field::Int("filter_usage", &S::m_iFilterUsage, 0).Range(zm_tag_bounds::kFilterUsage),
     };

@@ -28,10 +28,22 @@ const ZMSettingsFieldTable<ZMGeneratorSettings>& ZMGeneratorSettings::Fields()
         Field::Text("generator_type", &S::m_sGeneratorType, QStringLiteral("Sine")),
         // The editor's spin boxes take these ranges; the plug-in refuses a negative amplitude and
         // a phase outside 0 to 360 degrees.
-        Field::Double("amplitude", &S::m_dAmplitude, 10.0).Range(0, 65535),
-        Field::Int("period_ms", &S::m_iPeriodMS, 1000).Range(kShortestPeriodMS, kLongestPeriodMS),
-        Field::Int("phase", &S::m_iPhase, 0).Range(0, 360),
-        Field::Int("format", &S::m_iFormat, 0).Range(zm_tag_bounds::kFormat),
+        Field::Double("amplitude", &S::m_dAmplitude, 10.0)
+            .Range(0, 65535)
+            .Control(zm_settings::ControlKind::DoubleSpin, "dsbAmplitude", "lbAmplitude",
+                     QT_TRANSLATE_NOOP("QObject", "Amplitude:")),
+        Field::Int("period_ms", &S::m_iPeriodMS, 1000)
+            .Range(kShortestPeriodMS, kLongestPeriodMS)
+            .Control(zm_settings::ControlKind::Spin, "sbPeriodMs", "lbPeriod",
+                     QT_TRANSLATE_NOOP("QObject", "Period (ms):")),
+        Field::Int("phase", &S::m_iPhase, 0)
+            .Range(0, 360)
+            .Control(zm_settings::ControlKind::Spin, "sbPhase", "lbPhase",
+                     QT_TRANSLATE_NOOP("QObject", "Phase:")),
+        Field::Int("format", &S::m_iFormat, 0)
+            .Range(zm_tag_bounds::kFormat)
+            .Control(zm_settings::ControlKind::IndexCombo, "cbFormat", "lbFormat",
+                     QT_TRANSLATE_NOOP("QObject", "Format:")),
         Field::LinkEnd(),
     };
     return table;

@@ -8,6 +8,7 @@
 
 #include "core/base/zm_core_property_tree.h"
 #include "core/settings/zm_settings_link_field.h"
+#include "core/settings/zm_sheet_editor_ranges.h"
 #include "core/settings/zm_attributes.h"
 #include "zm_common/zm_assert.h"
 #include "core/link_fields/zm_link_fields.h"
@@ -34,9 +35,6 @@ using ptree = boost::property_tree::ptree;
 QString Translated(const char* text);
 // An unsigned decimal number without a sign, blanks around allowed, no larger than highest.
 bool ReadUnsigned(const std::string& text, unsigned long long highest, unsigned long long& out);
-// The range of a sheet editor kind that is a spin box of fixed ends ("percent": 0 to 100);
-// false for any other kind.
-bool EditorRange(const char* editor, double& lowest, double& highest);
 // Brings value within [lowest, highest], to the nearer end; false when it was within.
 template <class T> bool ClampNumber(T& value, double lowest, double highest)
 {

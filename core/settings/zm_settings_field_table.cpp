@@ -114,6 +114,21 @@ bool EditorRange(const char* editor, double& lowest, double& highest)
     return false;
 }
 
+bool SheetRange(const char* editor, double& lowest, double& highest)
+{
+    double kindLowest = 0;
+    double kindHighest = 0;
+    if (!EditorRange(editor, kindLowest, kindHighest))
+        return true;
+    const double within = std::max(lowest, kindLowest);
+    const double upTo = std::min(highest, kindHighest);
+    if (within > upTo)
+        return true;
+    lowest = within;
+    highest = upTo;
+    return lowest != kindLowest || highest != kindHighest;
+}
+
 QString Translated(const char* text)
 {
     return QCoreApplication::translate("QObject", text);
@@ -372,6 +387,10 @@ FieldRow::FieldRow(const FieldRow& partRow, Projection projection)
     m_iOmittingSaveFlags = partRow.m_iOmittingSaveFlags;
     m_pPluginName = partRow.m_pPluginName;
     m_pPluginText = partRow.m_pPluginText;
+    m_eControl = partRow.m_eControl;
+    m_pControlName = partRow.m_pControlName;
+    m_pLabelName = partRow.m_pLabelName;
+    m_pLabelText = partRow.m_pLabelText;
 }
 
 std::string FieldRow::PluginText(const void* s) const
@@ -391,8 +410,9 @@ void FieldRow::setSheet(const char* group, const char* title, const char* editor
 
 void FieldRow::setRange(double lowest, double highest)
 {
-    const bool numeric =
-        m_eCodec == Codec::Int || m_eCodec == Codec::UInt || m_eCodec == Codec::Double;
+    // A custom row of a number (a port) states what its reader takes, for its control.
+    const bool numeric = m_eCodec == Codec::Int || m_eCodec == Codec::UInt ||
+                         m_eCodec == Codec::Double || m_eCodec == Codec::Custom;
     ZM_ASSERT(numeric && lowest <= highest);
     m_bRanged = true;
     m_dLowest = lowest;
@@ -406,6 +426,18 @@ void FieldRow::setLength(std::size_t longest)
                       m_eCodec == Codec::Link;
     ZM_ASSERT(text && longest > 0);
     m_uLongest = longest;
+}
+
+void FieldRow::setControl(ControlKind kind, const char* control, const char* label,
+                          const char* text)
+{
+    const bool boxCarriesItsText = (kind == ControlKind::Check) == (label == nullptr);
+    ZM_ASSERT(kind != ControlKind::None && control != nullptr && text != nullptr && *text != '\0' &&
+              boxCarriesItsText);
+    m_eControl = kind;
+    m_pControlName = control;
+    m_pLabelName = label;
+    m_pLabelText = text;
 }
 
 void FieldRow::takeEditorRange()
@@ -463,6 +495,15 @@ FieldTable::~FieldTable()
     const std::lock_guard<std::mutex> lock(builtMutex());
     std::vector<const FieldTable*>& tables = builtTables();
     tables.erase(std::remove(tables.begin(), tables.end(), this), tables.end());
+}
+
+bool FieldTable::SheetRangeOf(const FieldRow& row, double& lowest, double& highest)
+{
+    if (!row.HasRange() || !row.IsShown())
+        return false;
+    lowest = row.Lowest();
+    highest = row.Highest();
+    return SheetRange(row.Editor() != nullptr ? row.Editor() : "text", lowest, highest);
 }
 
 std::vector<const FieldTable*> FieldTable::Built()
@@ -664,7 +705,14 @@ void FieldTable::describe(const void* s, const FieldRow& row, ptree& parent) con
     const char* editor = row.Editor() != nullptr ? row.Editor() : "text";
     const char* options = row.EditorOptions() != nullptr ? row.EditorOptions() : "";
     if (!row.IsLink()) {
-        zm_ptree::AppendRow(parent, row.Key(), title, editor, row.Access().show(s), options);
+        ptree& described =
+            zm_ptree::AppendRow(parent, row.Key(), title, editor, row.Access().show(s), options);
+        double lowest = 0;
+        double highest = 0;
+        if (SheetRangeOf(row, lowest, highest)) {
+            zm_ptree::AppendAttribute(described, kSheetLowest, zm_ptree::DoubleText(lowest));
+            zm_ptree::AppendAttribute(described, kSheetHighest, zm_ptree::DoubleText(highest));
+        }
         return;
     }
     ptree* described =

@@ -65,8 +65,10 @@
 // the range to its nearer end and shows one warning naming the file being loaded (ZMLoadingFile,
 // core/base/zm_core_loading_file.h, when one is marked), the element (the node's "elementname"
 // title and "id", when it has them), the key, the stored value and the one used;
-// a sheet edit or TakeText outside the range is refused. A default outside its row's range is a
-// programming error in the table (assertion at its construction).
+// a sheet edit or TakeText outside the range is refused. The sheet's editor offers the row's
+// range within its kind's: a row described with another range than its kind's carries it
+// (zm_sheet_editor_ranges.h). A default outside its row's range is a programming error in the
+// table (assertion at its construction).
 //
 // Lengths: every text row (Text, Font, Password, Custom, and the Link rows of ZMLinkString) holds
 // the most characters (Unicode code points of the stored text) it accepts, so that no text from a
@@ -83,6 +85,12 @@
 //
 // One field by key: Text and TakeText read and write the plain row under a stored key as the
 // sheet does, for the driver editor pages that bind their controls to keys.
+//
+// The control: a row edited on a driver editor page (zm_ide/editors/drivers/) declares its
+// control there with Control(kind, control, label, label text): the control's kind and object
+// name, its label's object name and the label's English source text (context "QObject", as the
+// sheet's titles; a check box or a checkable group carries the text itself and has no label).
+// The page builds the control, binds it and offers the row's range from this one declaration.
 //
 // The sheet: rows shown with Sheet(group, title) go into "group" nodes in sheet order (table order
 // unless rows give positions), a new group node whenever the group title changes; rows shown with
@@ -165,6 +173,20 @@ enum class Codec
     LinkEnd
 };
 
+// The kind of control a driver editor page shows a row in (see The control above).
+enum class ControlKind
+{
+    None,
+    Line,       // a line edit of the stored text
+    NumberLine, // a line edit of a number, taking the row's range only
+    Spin,       // a spin box of the row's range
+    DoubleSpin, // a double spin box of the row's range
+    Check,      // a check box or a checkable group, its text its own
+    IndexCombo, // a combo box whose items are the places of the row's range
+    Combo,      // a combo box of a page's own items (texts, numbers, lists)
+    PlainText   // a text edit's plain text
+};
+
 // Whether Save writes a row and Load reads it.
 enum class Storage
 {
@@ -207,6 +229,13 @@ public:
     // The most characters a text row accepts; false for other rows.
     bool HasLength() const { return m_uLongest > 0; }
     std::size_t Longest() const { return m_uLongest; }
+    // The control a driver editor page shows the row in; ControlKind::None when it shows none.
+    ControlKind Control() const { return m_eControl; }
+    // Object names of the control and of its label (null for a check box), the label's source
+    // text (a check box's own).
+    const char* ControlName() const { return m_pControlName; }
+    const char* LabelName() const { return m_pLabelName; }
+    const char* LabelText() const { return m_pLabelText; }
     // The attribute name the row is handed to a plug-in under; null when it is not.
     const char* PluginName() const { return m_pPluginName; }
     // The text of the row's stored text that the plug-in takes.
@@ -230,6 +259,7 @@ protected:
     void setSheet(const char* group, const char* title, const char* editor);
     void setRange(double lowest, double highest);
     void setLength(std::size_t longest);
+    void setControl(ControlKind kind, const char* control, const char* label, const char* text);
     // A numeric row without a range of its own takes its editor's; called by the table.
     friend class FieldTable;
     void takeEditorRange();
@@ -251,6 +281,10 @@ protected:
     double m_dLowest = 0;
     double m_dHighest = 0;
     std::size_t m_uLongest = 0;
+    ControlKind m_eControl = ControlKind::None;
+    const char* m_pControlName = nullptr;
+    const char* m_pLabelName = nullptr;
+    const char* m_pLabelText = nullptr;
     const char* m_pPluginName = nullptr;
     std::string (*m_pPluginText)(const std::string&) = nullptr;
     std::shared_ptr<const zm_settings::Access> m_pAccess;
@@ -269,6 +303,10 @@ public:
     const std::type_info& SettingsType() const { return m_rType; }
     // The plain row stored under key, or null (link rows are not looked up by key).
     const FieldRow* Find(std::string_view key) const;
+    // The range the sheet's editor of a shown numeric row is described with: the row's within
+    // its editor kind's. False when the description states none, the kind's own range being the
+    // one the sheet's editor offers (or the row having none).
+    static bool SheetRangeOf(const FieldRow& row, double& lowest, double& highest);
     // Every table built so far in this process, in the order they were built: for the checks
     // that walk the declarations of every settings class.
     static std::vector<const FieldTable*> Built();
@@ -449,7 +487,8 @@ public:
         setSheet("", title, editor);
         return *this;
     }
-    // The values a numeric row accepts, both ends included (in place of its editor's range).
+    // The values a numeric row (or a custom row of a number) accepts, both ends included (in
+    // place of its editor's range).
     ZMSettingsField& Range(double lowest, double highest)
     {
         setRange(lowest, highest);
@@ -464,6 +503,20 @@ public:
     ZMSettingsField& Length(std::size_t longest)
     {
         setLength(longest);
+        return *this;
+    }
+    // Shown on a driver editor page in a control of that kind and object name, below the label
+    // of that object name and source text (QT_TRANSLATE_NOOP("QObject", ...)).
+    ZMSettingsField& Control(zm_settings::ControlKind kind, const char* control, const char* label,
+                             const char* labelText)
+    {
+        setControl(kind, control, label, labelText);
+        return *this;
+    }
+    // The same for a check box or a checkable group, which shows the text itself.
+    ZMSettingsField& Control(zm_settings::ControlKind kind, const char* control, const char* text)
+    {
+        setControl(kind, control, nullptr, text);
         return *this;
     }
     ZMSettingsField& Options(const char* editorOptions)

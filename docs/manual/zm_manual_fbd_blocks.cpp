@@ -48,7 +48,18 @@ int main(int argc, char* argv[])
            "<p>An FBD program is drawn in the FBD tab of a program element: blocks are taken from "
            "the block palette, one tab per group, placed on the diagram and wired output to "
            "input. The tables list the built-in blocks the palette offers, group by group, in "
-           "the palette's order. The class id is the block's number in the project file.</p>\n";
+           "the palette's order. The class id is the block's number in the project file.</p>\n"
+           "<h2 id=\"links\">Drawing a link</h2>\n"
+           "<p>A link is drawn with <b>Ctrl</b> held: click the block to select it, then hold "
+           "<b>Ctrl</b> and drag from its pin to the pin it is to be linked to, and let go there. "
+           "A drag without <b>Ctrl</b> draws no link (the status bar then says how to draw "
+           "one). A drag with <b>Ctrl</b> from the body of a selected block moves the block. "
+           "While the program is simulated (<b>Debugging mode</b>, <b>F9</b>) the diagram is "
+           "not edited: every edit is refused, and the status bar and the <b>Messages Log</b> "
+           "say why; leave the debugging mode to edit again.</p>\n"
+           "<p>A few blocks are kept only so that older diagrams still load: they compute "
+           "nothing, and their outputs stay 0. The editor names such a block when it is placed "
+           "and when the simulation starts, and the export for the runtime warns of it.</p>\n";
     for (int tab = 0; tab < zm_fbd_embedded::kGroups; ++tab) {
         const unsigned number = unsigned(zm_fbd_embedded::TabNumber.at(tab));
         const auto group = zm_fbd_embedded::fbds_map.find(number);

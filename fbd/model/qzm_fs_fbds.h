@@ -75,9 +75,10 @@ public:
     Zm::uint32_t Start();
     Zm::uint32_t Stop();
     Zm::uint32_t Reset(bool pass, Zm::uint32_t& flags);
-    // The start of a run by the rules of qzm_fs_program_cycle.h: 0 or the first failing start's
-    // code, with the runtime's text in GetLastDebugThreadMessageText and the block's position.
-    Zm::uint32_t StartRun();
+    // The start of a run by the rules of qzm_fs_program_cycle.h, in the simulation or the
+    // runtime: 0 or the first failing start's code, with the runtime's text in
+    // GetLastDebugThreadMessageText and the block's position.
+    Zm::uint32_t StartRun(CZMWorkingThreadMode mode = zmwtmSimulation);
     // One step of every block with breakpoint checks, by the rules of qzm_fs_program_cycle.h:
     // 0, 89 (a block left the step) or the first failing block's code, with its text; the
     // blocks after a failing one still run.
@@ -85,6 +86,15 @@ public:
                          IZMFBDBreakpointView* widget, IZMFBDDebugMessenger* thread);
     QString GetLastDebugThreadMessageText() const { return m_LastDebugThreadMessageText; }
     int GetErrorFBDIndex() const { return m_ErrorFBDIndex; }
+    // Every block that failed in the last step, in diagram order (the step's code names only
+    // the first); read on the thread that ran the step.
+    struct StepFailure
+    {
+        long block;
+        Zm::uint32_t code;
+        QString text;
+    };
+    const std::vector<StepFailure>& GetStepFailures() const { return m_StepFailures; }
     // The block's position, without the list mutex (for the blocks' own calls in a step).
     long IndexOf(const CZMFBD* block) const { return _IndexOf(block); }
 
@@ -99,6 +109,7 @@ private:
     Zm::int32_t m_ErrorFBDIndex = -1;
     Zm::uint32_t m_LastResult = 0;
     QString m_LastDebugThreadMessageText;
+    std::vector<StepFailure> m_StepFailures;
 };
 
 class CZMFBD : public CZMDiagramElement<CZMFBDsList, Zm::CZMFBDSettings>,

@@ -198,18 +198,18 @@ Zm::uint32_t CZMFBDsList::Reset(bool pass, Zm::uint32_t& flags)
                     true);
 }
 
-Zm::uint32_t CZMFBDsList::StartRun()
+Zm::uint32_t CZMFBDsList::StartRun(CZMWorkingThreadMode mode)
 {
     std::lock_guard guard(m_ListMutex);
     zm_fs_cycle::ZMFBDCycleFault fault;
     for (int i = 0; i < m_List.size(); ++i)
         if (!m_List.at(i)->IsOff())
-            zm_fs_cycle::TakeAnswer(zm_fs_cycle::StartBlock(*m_List.at(i), zmwtmSimulation),
+            zm_fs_cycle::TakeAnswer(zm_fs_cycle::StartBlock(*m_List.at(i), mode),
                                     m_List.at(i)->GetFBDCaption(), i, fault);
     for (int pass = 0; pass < zm_fs_cycle::kStartResetPasses; ++pass)
         for (CZMFBD* block : m_List)
             if (!block->IsOff())
-                zm_fs_cycle::ResetBlock(*block, zmwtmSimulation);
+                zm_fs_cycle::ResetBlock(*block, mode);
     return takeFault(fault);
 }
 
@@ -226,6 +226,7 @@ Zm::uint32_t CZMFBDsList::Execute(IZMFBDDebugSettings* settings, Zm::uint32_t& f
 {
     std::lock_guard guard(m_ListMutex);
     zm_fs_cycle::ZMFBDCycleFault fault;
+    m_StepFailures.clear();
     for (int i = 0; i < m_List.size(); ++i) {
         CZMFBD* block = m_List.at(i);
         ZM_ASSERT(block != nullptr);
@@ -233,6 +234,10 @@ Zm::uint32_t CZMFBDsList::Execute(IZMFBDDebugSettings* settings, Zm::uint32_t& f
             continue;
         block->GetIndex();
         const Zm::uint32_t code = block->Execute(*block, zmwtmSimulation, flags, nullptr);
+        if (code != kFBDDone && code != kFBDLeaveStep)
+            m_StepFailures.push_back({i, code,
+                                      QString::fromStdString(zm_fs_cycle::BlockFailureText(
+                                          block->GetFBDCaption(), code))});
         if (!zm_fs_cycle::TakeAnswer(code, block->GetFBDCaption(), i, fault)) {
             takeFault(fault);
             return fault.code != kFBDDone ? fault.code : kFBDLeaveStep;

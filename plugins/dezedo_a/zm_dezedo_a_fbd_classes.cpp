@@ -425,11 +425,16 @@ public:
 };
 
 // The addressable annunciator screen element: on alone shows "Включен" and, in every step with
-// a host, sets the element's state word to 65 plus the "Включить" value (66 on, 65 off).
+// a host, sets the element's state word to 66, which the element shows lit; any other send sets
+// 65 (off). The word follows the output, not the raw "Включить" value, so that block, screen and
+// device never disagree.
 class Notifier final : public ZMFireFBD<Notifier>
 {
 public:
     static constexpr unsigned kClassId = 19;
+    // The element's state words for off and on.
+    static constexpr int kAnnunciatorOff = 0x41;
+    static constexpr int kAnnunciatorOn = 0x42;
     static const ZMFireTable& ClassTable()
     {
         static const ZMFireTable table{"Световой оповещатель",    "LightDetectorS", 4,  4,
@@ -443,11 +448,13 @@ public:
             return 0;
         const unsigned short on = Word(fbd, 1);
         const unsigned short off = Word(fbd, 2);
-        SetOutput(fbd, 0, on && !off ? 1 : 0);
+        const bool lit = on && !off;
+        SetOutput(fbd, 0, lit ? 1 : 0);
         if ((on != 0) != (off != 0))
             fbd.NeedUpdateData(true);
         if (host && fbd.isNeedUpdateData()) {
-            host->UpdateDataforNotifier(QStringList(fbd.GetSpecialID()), 65 + on);
+            host->UpdateDataforNotifier(QStringList(fbd.GetSpecialID()),
+                                        lit ? kAnnunciatorOn : kAnnunciatorOff);
             fbd.NeedUpdateData(false);
         }
         return 0;

@@ -15,9 +15,10 @@ set(ZM_SCREENS_BASE_SOURCES
     # the look of a value that is not current, shared with the FBD simulation
     ${CMAKE_CURRENT_LIST_DIR}/zm_unreliable_look.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cursors/zm_screen_cursors.qrc)
-# The rectangle base's editing in the development environment, its repaint hand-over and
-# rotation in the runtime.
-set(ZM_SCREENS_BASE_IDE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_rect_item_ide.cpp)
+# The rectangle and sized bases' editing in the development environment, the rectangle base's
+# repaint hand-over and rotation in the runtime.
+set(ZM_SCREENS_BASE_IDE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_rect_item_ide.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_sized_graphics_item_ide.cpp)
 set(ZM_SCREENS_BASE_RTM_SOURCES ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_rect_item_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_repaint_requests_rtm.cpp)
 # The screen element type ids and the two factories that turn an id into a graphics item and a

@@ -6,6 +6,7 @@
 
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_screen_element_type_ids.h"
+#include "screens/base/zm_screen_item_editing.h"
 #include "zm_common/zm_assert.h"
 
 #include <QPainter>
@@ -53,8 +54,7 @@ void ZMScreenBaseGraphicsRectItem::setHolder(ZMScreenBaseGraphicsItemElement* ho
     if (!holder)
         return;
     // A blocked element stays where it is: it cannot be selected, so it shows no dots.
-    setFlags(holder->GetBlocked() ? unselectableFlags()
-                                  : unselectableFlags() | QGraphicsItem::ItemIsSelectable);
+    setFlags(unselectableFlags() | zm_screen_items::SelectableFlag(holder->GetBlocked()));
 }
 
 QRectF ZMScreenBaseGraphicsRectItem::getRect()

@@ -10,7 +10,8 @@
 // Release(). Holder, scene, view, screen editor and project are kept as plain pointers.
 // Thread: GUI thread only; Update() holds the item's own mutex while it repaints.
 //
-// The runtime's build has no dots, no editing by the mouse and no undo: pointer input gets the
+// The runtime's build has no dots, no editing by the mouse and no undo: the item is never
+// selectable, a left press stays with it (its release comes back), other pointer input gets the
 // graphics framework's standard handling, and the geometry write-back records nothing. It adds the
 // hand-over from the worker thread: SafeUpdate asks for a repaint (at most one request pending
 // per item, handed to the GUI thread with the other items' requests of the moment,

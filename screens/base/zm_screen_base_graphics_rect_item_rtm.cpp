@@ -12,6 +12,7 @@
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_unreliable_look.h"
 
+#include <QGraphicsSceneMouseEvent>
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
@@ -42,8 +43,8 @@ ZMScreenBaseGraphicsRectItem::ZMScreenBaseGraphicsRectItem(ZMCoreBaseElement* pa
       m_DefaultSize(defaultWidth, defaultHeight)
 {
     setAcceptHoverEvents(true);
-    setFlags(unselectableFlags() | QGraphicsItem::ItemIsSelectable |
-             QGraphicsItem::ItemContainsChildrenInShape);
+    // Never selectable: the operator works the items and does not edit them.
+    setFlags(unselectableFlags() | QGraphicsItem::ItemContainsChildrenInShape);
     setCursor(zm_screen_cursors::HandPointing());
     connect(this, &ZMScreenBaseGraphicsRectItem::onUpdate, this,
             &ZMScreenBaseGraphicsRectItem::OnUpdate);
@@ -82,7 +83,11 @@ QVariant ZMScreenBaseGraphicsRectItem::itemChange(GraphicsItemChange change, con
 
 void ZMScreenBaseGraphicsRectItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
-    QGraphicsRectItem::mousePressEvent(event);
+    // A left press stays with the item that nothing selects, so that its moves and its release
+    // come back to it (a button's, a switch's, a slider's); other buttons go on to the items
+    // below, as the graphics framework's handling of a selectable item does.
+    if (event->button() != Qt::LeftButton)
+        event->ignore();
 }
 
 void ZMScreenBaseGraphicsRectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)

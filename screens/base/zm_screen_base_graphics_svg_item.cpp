@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_change_container.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "screens/base/zm_screen_item_editing.h"
 
 #include <QSvgRenderer>
 
@@ -9,7 +10,7 @@ ZMScreenBaseGraphicsSvgItem::ZMScreenBaseGraphicsSvgItem(ZMCoreBaseElement* pare
                                                          QGraphicsItem* parentItem)
     : ZMScreenSizedGraphicsItem(parent, typeId, 100, 100, parentItem)
 {
-    setFlags(ItemIsSelectable | ItemSendsGeometryChanges);
+    setFlags(zm_screen_items::SelectableFlag(false) | ItemSendsGeometryChanges);
 }
 
 void ZMScreenBaseGraphicsSvgItem::LoadSVG(const QString& fileName, int width, int height)

@@ -3,6 +3,7 @@
 #include "core/base/zm_core_change_container.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_screen_base_graphics_item_undo.h"
+#include "screens/base/zm_screen_item_editing.h"
 
 #include <QPainter>
 
@@ -13,7 +14,7 @@ ZMScreenBaseGraphicsWidgetItem::ZMScreenBaseGraphicsWidgetItem(ZMCoreBaseElement
                                                                QGraphicsItem* parentItem)
     : ZMScreenSizedGraphicsItem(parent, typeId, width, height, parentItem)
 {
-    setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
+    setFlags(zm_screen_items::SelectableFlag(false) | ItemIsFocusable | ItemSendsGeometryChanges);
 }
 
 void ZMScreenBaseGraphicsWidgetItem::LoadWidget(QWidget* widget, int, int)
@@ -52,10 +53,8 @@ void ZMScreenBaseGraphicsWidgetItem::setHolder(ZMScreenBaseGraphicsItemElement* 
     m_holder = holder;
     if (!holder)
         return;
-    GraphicsItemFlags f = ItemIsFocusable | ItemSendsGeometryChanges;
-    if (!holder->GetBlocked())
-        f |= ItemIsSelectable;
-    setFlags(f);
+    setFlags(zm_screen_items::SelectableFlag(holder->GetBlocked()) | ItemIsFocusable |
+             ItemSendsGeometryChanges);
 }
 
 void ZMScreenBaseGraphicsWidgetItem::Update()

@@ -6,7 +6,8 @@
 // and hover events stay with the item, so a click on the embedded widget selects, moves or
 // resizes the item instead of operating the widget; keyboard, wheel and focus events still go
 // to the widget. A whole drag writes the geometry back once, at the release, with at most one
-// undo step.
+// undo step. In the runtime the item is never selected, moved or resized: mouse and hover events
+// go to the embedded widget, whose table and buttons the operator works.
 //
 // A subclass embeds its widget with LoadWidget and implements UpdateWidget.
 //
@@ -39,7 +40,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void updateGeometry() override;
 
-    // A blocked holder's item cannot be selected but can still take focus.
+    // A blocked holder's item cannot be selected but can still take focus; at run time none can
+    // be selected.
     void setHolder(ZMScreenBaseGraphicsItemElement* holder) override;
     // The current size: it changes with every resize.
     QSizeF getDefaultSize() override { return QSizeF(m_dWidth, m_dHeight); }

@@ -21,7 +21,8 @@
 //
 // Painting: paintSettings runs one paint under the element's settings read lock (the binding
 // writes linked fields on the worker thread under the write lock) and keeps the opacity the
-// paint returns. An item without a holder of this kind paints the class's defaults.
+// paint returns; in the runtime it shows the numbers of values that are not current marked. An
+// item without a holder of this kind paints the class's defaults.
 //
 // Ownership: as the item bases; the item keeps no copy of its settings.
 // Thread: GUI thread only.
@@ -126,9 +127,13 @@ public:
 
 protected:
     // One paint under the settings read lock: paint(settings) returns the opacity it painted
-    // with, which the item keeps.
+    // with, which the item keeps. In the runtime the numbers it draws of its values show how the
+    // values stand (zm_unreliable_look.h).
     template <class Paint> void paintSettings(Paint&& paint)
     {
+#if defined(ZM_RTM)
+        const zm_unreliable_look::ShownValues shown(ValueShown());
+#endif
         if (Element* element = settingsElement()) {
             const auto lock = element->SettingsReadLock();
             m_dOpacity = paint(static_cast<const S&>(element->GetSettings()));
@@ -138,7 +143,10 @@ protected:
         static const S defaults;
         m_dOpacity = paint(defaults);
     }
-    bool invisible() const { return m_dOpacity == 0.0; }
+    bool invisible() const
+    {
+        return m_dOpacity == 0.0;
+    }
 #if defined(ZM_RTM)
     bool PaintedInvisible() const override
     {

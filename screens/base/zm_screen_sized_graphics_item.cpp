@@ -5,13 +5,11 @@
 #include "core/elements/izm_screen_editor_interfaces.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_screen_item_cursors.h"
-#include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_screen_select_dot.h"
 #include "zm_common/zm_assert.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
-#include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSvgItem>
 #include <QTimer>
 
@@ -266,110 +264,6 @@ template <class QtItem> void ZMScreenSizedGraphicsItem<QtItem>::setPreviousPosit
         return;
     m_previousPosition = p;
     notifyPreviousPositionChanged();
-}
-
-// --- Mouse and hover
-
-template <class QtItem>
-void ZMScreenSizedGraphicsItem<QtItem>::mousePressEvent(QGraphicsSceneMouseEvent* event)
-{
-    if (!grabbersShown()) {
-        setPreviousPosition(event->scenePos());
-    } else if (event->button() == Qt::LeftButton) {
-        m_iResizeDirection = ZMPressedDotDirection(m_grabbers);
-        setPreviousPosition(event->scenePos());
-        if (m_holder)
-            m_holder->ShowProperties(QFlags<GetPropertiesFlag>());
-    }
-    QGraphicsItem::mousePressEvent(event);
-}
-
-template <class QtItem>
-void ZMScreenSizedGraphicsItem<QtItem>::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
-{
-    if (grabbersShown()) {
-        const QPointF m = event->scenePos();
-        QPointF previous = m_previousPosition;
-        switch (m_iResizeDirection) {
-        case 1:
-            resizeTop(m, previous);
-            break;
-        case 2:
-            resizeBottom(m, previous);
-            break;
-        case 4:
-            resizeLeft(m, previous);
-            break;
-        case 8:
-            resizeRight(m, previous);
-            break;
-        case 5:
-            resizeTopLeft(m, previous);
-            break;
-        case 9:
-            resizeTopRight(m, previous);
-            break;
-        case 6:
-            resizeBottomLeft(m, previous);
-            break;
-        case 10:
-            resizeBottomRight(m, previous);
-            break;
-        default: {
-            this->setCursor(zm_screen_cursors::HandGrabbing());
-            const double dx = m.x() - m_previousPosition.x();
-            const double dy = m.y() - m_previousPosition.y();
-            this->setPos(this->pos() + QPointF(dx, dy));
-            previous = m;
-            setPreviousPosition(m);
-            notifyMove(dx, dy);
-        }
-        }
-        setPreviousPosition(previous);
-        if (writesBackAtEveryStep())
-            setModified(false, false);
-    }
-    // The item is not movable, so the plain handling adds no move of its own.
-    QGraphicsItem::mouseMoveEvent(event);
-}
-
-template <class QtItem>
-void ZMScreenSizedGraphicsItem<QtItem>::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
-{
-    if (grabbersShown() && event->button() == Qt::LeftButton) {
-        this->setCursor(zm_screen_cursors::HandPointing());
-        setModified(false, false);
-        if (m_holder)
-            m_holder->ShowProperties(QFlags<GetPropertiesFlag>());
-    }
-    QGraphicsItem::mouseReleaseEvent(event);
-}
-
-template <class QtItem>
-void ZMScreenSizedGraphicsItem<QtItem>::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
-{
-    OnShowGrabbers();
-    QGraphicsItem::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        ZMScreenItemServices::SelectInList(this);
-}
-
-template <class QtItem>
-void ZMScreenSizedGraphicsItem<QtItem>::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
-{
-    QGraphicsItem::hoverEnterEvent(event);
-}
-
-template <class QtItem>
-void ZMScreenSizedGraphicsItem<QtItem>::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
-{
-    QGraphicsItem::hoverMoveEvent(event);
-}
-
-template <class QtItem>
-void ZMScreenSizedGraphicsItem<QtItem>::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
-{
-    QGraphicsItem::hoverLeaveEvent(event);
 }
 
 // --- Resizing. A rotated item's edges move along its own axes: the pointer step is projected on

@@ -7,8 +7,11 @@
 // (rotated) axes. QtItem is the Qt item it is drawn with (QGraphicsSvgItem, QGraphicsProxyWidget);
 // the two bases instantiate it, add their signals and decide how the geometry is written back.
 //
-// Mouse and hover events end in the plain graphics-item handling, never in QtItem's own, so an
-// embedded widget gets no mouse or hover event on the canvas.
+// In the editor, mouse and hover events end in the plain graphics-item handling, never in QtItem's
+// own, so an embedded widget gets no mouse or hover event on the canvas. The runtime's build has
+// no editing by the mouse: the item is never selectable, shows no dots, and mouse and hover events
+// take QtItem's own handling, so an embedded widget is worked like any widget
+// (zm_screen_item_editing.h).
 //
 // Ownership: owns its eight dots; owned by its scene and disposed of with Release(). Holder,
 // scene, view, screen editor and project are plain pointers.
@@ -175,6 +178,8 @@ protected:
     virtual void notifyMove(double dx, double dy) = 0;
 
     QVariant itemChange(QGraphicsItem::GraphicsItemChange change, const QVariant& value) override;
+#if !defined(ZM_RTM)
+    // The editor's selecting, moving and resizing (zm_screen_sized_graphics_item_ide.cpp).
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
@@ -182,6 +187,7 @@ protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+#endif
 
     void setPositionGrabbers();
     void setPreviousPosition(QPointF p);

@@ -6,11 +6,17 @@
 // its last value in brackets, or "---" when nothing was ever delivered (never a made-up 0); the
 // tooltip says since when and from which source.
 //
+// Every number an item draws of its value goes through DrawValueText, which applies that rule
+// under the ShownValues an item's paint opens, so no item can draw a value it did not read as if
+// it were current. The shared painting calls it in both programs; without a ShownValues open (the
+// editor, a plain paint) the number is drawn as it is.
+//
 // ZMUnreliableLookEffect lays the look over whatever an item painted: set on an item while its
 // values are unreliable and removed with the first reliable one, so a good value draws exactly as
-// it always did.
+// it always did. The numbers the item drew meanwhile are drawn again above the hatch, dark on a
+// clear light box, so that they read at any scale; an item without a number gets the hatch alone.
 //
-// Thread: GUI thread (painting). Errors: none.
+// Thread: the painting thread (the GUI thread); the scopes are the thread's own. Errors: none.
 
 #include <QGraphicsEffect>
 #include <QString>
@@ -37,6 +43,25 @@ enum class Shown
 };
 QString ValueText(const QString& text, Shown shown);
 
+// While one lives, DrawValueText on this thread shows numbers as shown says (the innermost one
+// counts): an item's paint opens one with how its values stand.
+class ShownValues
+{
+public:
+    explicit ShownValues(Shown shown);
+    ~ShownValues();
+    ShownValues(const ShownValues&) = delete;
+    ShownValues& operator=(const ShownValues&) = delete;
+};
+
+// Draws a number an item shows of its value: text as ValueText makes it under the innermost
+// ShownValues (as it is without one), into area with flags as QPainter::drawText does, or through
+// draw when given (a laid-out text that draws what drawText would, with its own font and pen).
+// A number that is not current is also handed to the look laid over the item, if any, to be
+// drawn again legibly above its hatch.
+void DrawValueText(QPainter* painter, const QRectF& area, int flags, const QString& text,
+                   const std::function<void(const QString&)>& draw = {});
+
 // "Not current since 30.12.2026 02:40:05 (local time), source: driver "PLC", tag "Level"."
 // sinceMs is milliseconds since the epoch; an empty source is left out.
 QString ToolTip(qint64 sinceMs, const QString& source);
@@ -44,7 +69,7 @@ QString ToolTip(qint64 sinceMs, const QString& source);
 } // namespace zm_unreliable_look
 
 // hidden tells, after the item painted, that it painted nothing to see (visibility off): such an
-// item stays unseen.
+// item stays unseen, its numbers too.
 class ZMUnreliableLookEffect : public QGraphicsEffect
 {
 public:

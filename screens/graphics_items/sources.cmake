@@ -9,6 +9,7 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_text_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_laid_out_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_panel_picture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_lines_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_buttons_painting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_customizable_buttons_painting.cpp

@@ -19,7 +19,9 @@
 // device's driver register), and its event-log record, under the operator's name with the device
 // name as sender, says what became of it: sent once the driver's write stage took the value to the
 // panel, failed when the write did not happen within the delivery time (the pending value is then
-// withdrawn, so it does not go out later), refused without the right, not sent without a target.
+// withdrawn, so it does not go out later), refused without the right or when the cycle would
+// overwrite it (zm_outside_write::Refusal: a register fed by a link sends the link's value), not
+// sent without a target.
 // The window shows the same outcome in its status line. In the development environment the
 // command buttons do nothing.
 //

@@ -1,5 +1,6 @@
 // The runtime's command operations of the fire-alarm command window: the codes, the operator's
-// right, the store into the device's element, the event-log record and the watch on the driver's
+// right, whether a command stored there can take effect (zm_outside_write::Refusal), the store
+// into the device's element, the event-log record and the watch on the driver's
 // write stage that tells a command that reached the panel from one that did not.
 
 #include "screens/graphics_items/zm_dezedo_a_command_dialog.h"
@@ -7,6 +8,7 @@
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_outside_write.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "screens/base/zm_screen_item_services.h"
 
@@ -45,6 +47,17 @@ bool goesToDevice(ZMCoreBaseElement* element)
         if (dynamic_cast<ZMCoreDriverBaseElement*>(up))
             return true;
     return false;
+}
+
+// Why a command stored into the element of id would not take effect (the cycle overwrites it);
+// empty when it would, or when there is no such element.
+QString writeRefusal(long id)
+{
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    ZMCoreBaseElement* element = reading.Find(id);
+    if (!element || element->GetID() != id)
+        return QString();
+    return zm_outside_write::Refusal(reading, *element);
 }
 
 ZMCoreScreenElement* screenOf(ZMCoreBaseElement* item)
@@ -144,6 +157,13 @@ void ZMKdrnCommandDialog::runCommand(long code, const QString& message)
                  m_sName);
         ShowOutcome(Outcome::Refused, tr("No right: the user may not operate this screen; "
                                          "nothing was sent."));
+        return;
+    }
+    // A link feeding the element would send its own value in the command's place.
+    const QString refusal = writeRefusal(m_lId);
+    if (!refusal.isEmpty()) {
+        writeLog(tr("%1: refused, %2.").arg(message, refusal), m_sName);
+        ShowOutcome(Outcome::Refused, tr("Refused: %1; nothing was sent.").arg(refusal));
         return;
     }
     if (!SetSpecialData(code)) {

@@ -1,5 +1,6 @@
 #include "screens/graphics_items/zm_gauges_painting.h"
 
+#include "screens/base/zm_unreliable_look.h"
 #include "screens/graphics_items/zm_gauges_painting_p.h"
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_instrumentation_settings.h"
@@ -77,8 +78,9 @@ void PaintRing(QPainter* painter, const ZMInstrumentationSettings_RingScale& s,
 
     painter->setPen(s.GetTextColor());
     painter->setFont(zm_text_paint::ParseFont(s.GetTextFont()));
-    painter->drawText(g.square, Qt::AlignCenter | Qt::TextWordWrap,
-                      LabelText(percent, s.GetDigitsAfterDecimal()) + QStringLiteral(" %"));
+    zm_unreliable_look::DrawValueText(painter, g.square, Qt::AlignCenter | Qt::TextWordWrap,
+                                      LabelText(percent, s.GetDigitsAfterDecimal()) +
+                                          QStringLiteral(" %"));
 }
 
 } // namespace
@@ -398,8 +400,9 @@ void PaintNeedle(QPainter* painter, const ZMInstrumentationSettings_AnalogGauge&
     painter->setFont(zm_text_paint::ParseFont(s.GetTextFont()));
     painter->setPen(QPen(s.GetTextColor()));
     const QString readout = LabelText(v, s.GetDigitsAfterDecimal());
-    painter->drawText(ReadoutBox(h, QFontMetricsF(painter->font(), painter->device()), readout),
-                      Qt::AlignHCenter | Qt::AlignVCenter, readout);
+    zm_unreliable_look::DrawValueText(
+        painter, ReadoutBox(h, QFontMetricsF(painter->font(), painter->device()), readout),
+        Qt::AlignHCenter | Qt::AlignVCenter, readout);
 }
 
 // The four concentric squares of the dial; false when the band does not fit.

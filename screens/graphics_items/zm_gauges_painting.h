@@ -7,6 +7,9 @@
 // gauge a dial with a needle; the linear gauge a vertical bar with its maximum at the top, ticks
 // and labels on its left and a pointer with the value on its right. Each
 // routine returns the opacity it painted with ((100 - transparency) / 100, 0 when not visible).
+// The value's number (the ring's percent, the dial's and the pointer's readout) goes through
+// zm_unreliable_look::DrawValueText, marked while not current; the scale's labels are drawn as
+// they are.
 //
 // Ownership: nothing is kept; the painter's state is restored on return.
 // Thread: the painter's (the GUI thread); the caller keeps the settings from changing meanwhile.

@@ -10,6 +10,8 @@
 //
 // Ownership: owns its layout. Thread: the painter's (the GUI thread). Errors: none.
 
+#include "screens/graphics_items/zm_panel_picture.h"
+
 #include <QFont>
 #include <QRectF>
 #include <QString>
@@ -60,9 +62,11 @@ private:
     int m_iLayouts = 0;
 };
 
-// The laid-out texts of one text item: its body's and its heading's.
+// What one text item keeps between paints: its body's and its heading's laid-out texts, and the
+// picture of its panel's still part.
 struct ZMTextLayouts
 {
     ZMLaidOutText body;
     ZMLaidOutText heading;
+    ZMPanelPicture panel;
 };

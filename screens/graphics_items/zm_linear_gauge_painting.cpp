@@ -1,5 +1,6 @@
 #include "screens/graphics_items/zm_gauges_painting.h"
 
+#include "screens/base/zm_unreliable_look.h"
 #include "screens/graphics_items/zm_gauges_painting_p.h"
 #include "screens/graphics_items/zm_text_painting.h"
 
@@ -217,9 +218,9 @@ void PaintPointer(QPainter* painter, const ZMInstrumentationSettings_LinearAnalo
     painter->drawLine(tip, QPointF(in.x(), tip.y()));
     painter->setPen(QPen(s.GetTextColor()));
     painter->setFont(zm_text_paint::ParseFont(s.GetTextFont()));
-    painter->drawText(QRectF(tip.x() + t, tip.y() - half, 5 * t, pv),
-                      Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
-                      LabelText(v, s.GetDigitsAfterDecimal()));
+    zm_unreliable_look::DrawValueText(painter, QRectF(tip.x() + t, tip.y() - half, 5 * t, pv),
+                                      Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
+                                      LabelText(v, s.GetDigitsAfterDecimal()));
 }
 
 } // namespace

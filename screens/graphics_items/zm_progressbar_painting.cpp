@@ -1,5 +1,6 @@
 #include "screens/graphics_items/zm_progressbar_painting.h"
 
+#include "screens/base/zm_unreliable_look.h"
 #include "screens/graphics_items/zm_item_paint_p.h"
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
@@ -45,7 +46,7 @@ void drawValueText(QPainter* painter, const S& s, const QRectF& where, const QSt
         return;
     painter->setFont(zm_text_paint::ParseFont(s.GetTextFont()));
     painter->setPen(s.GetTextColor());
-    painter->drawText(where, Qt::AlignCenter, text);
+    zm_unreliable_look::DrawValueText(painter, where, Qt::AlignCenter, text);
 }
 
 template <class S> void drawValueText(QPainter* painter, const S& s, const QRectF& where)
@@ -96,17 +97,6 @@ double Fraction(int valueType, int current, int minimum, int maximum, int percen
 double PaintProgressBar(QPainter* painter, const ZMProgressBarSettings& s,
                         const ZMItemPaintFrame& f)
 {
-    return PaintProgressBarWithText(painter, s, f, valueText(s));
-}
-
-QString ProgressText(const ZMProgressBarSettings& s)
-{
-    return valueText(s);
-}
-
-double PaintProgressBarWithText(QPainter* painter, const ZMProgressBarSettings& s,
-                                const ZMItemPaintFrame& f, const QString& text)
-{
     const double opacity = begin(painter, s);
     const QRectF r = f.rect.normalized();
     const bool upright = r.height() > r.width();
@@ -130,7 +120,7 @@ double PaintProgressBarWithText(QPainter* painter, const ZMProgressBarSettings& 
     painter->setPen(outlinePen(s));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(outline);
-    drawValueText(painter, s, r, text);
+    drawValueText(painter, s, r);
     painter->restore();
     return opacity;
 }

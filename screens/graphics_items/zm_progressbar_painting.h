@@ -12,6 +12,8 @@
 // range, like that of any angle beyond the arc, at the arc's end. The items store the clamped
 // value and the layout back into their settings (ClampedValue, ChosenLayout).
 //
+// Every value's text goes through zm_unreliable_look::DrawValueText (marked while not current).
+//
 // Ownership: nothing is kept; the painter's state is restored on return.
 // Thread: the painter's (the GUI thread); the caller keeps the settings from changing meanwhile.
 // Errors: none.
@@ -36,14 +38,10 @@ int ClampedValue(int current, int minimum, int maximum);
 double Fraction(int valueType, int current, int minimum, int maximum, int percent);
 
 // A rounded outline filled from its start (the left end; the bottom when upright; the other end
-// when mirrored) up to the shown value, with the value's text.
+// when mirrored) up to the shown value, with the value's text: the clamped value, or the percent
+// followed by " %".
 double PaintProgressBar(QPainter* painter, const ZMProgressBarSettings& s,
                         const ZMItemPaintFrame& f);
-// The same with text in place of the value's own (ProgressText).
-double PaintProgressBarWithText(QPainter* painter, const ZMProgressBarSettings& s,
-                                const ZMItemPaintFrame& f, const QString& text);
-// The progress bar's value text: the clamped value, or the percent followed by " %".
-QString ProgressText(const ZMProgressBarSettings& s);
 // A track in the left colour up to the handle and the right colour beyond, and a square handle
 // with rounded corners at the shown value, carrying the value's text.
 double PaintSlider(QPainter* painter, const ZMProgressBarSettings_Slider& s,

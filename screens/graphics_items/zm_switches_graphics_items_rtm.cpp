@@ -2,13 +2,15 @@
 
 #include "core/base/zm_core_rtm_command_container.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
-#include "screens/base/zm_unreliable_look.h"
 #include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "screens/graphics_items/zm_switches_graphics_items_p.h"
 
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
+#include <QToolTip>
 
 namespace {
 
@@ -45,6 +47,45 @@ template <class Element> void storeShown(Element* element, const QRectF& rect)
 
 // How long the state announced at the start of a run holds against the binding.
 constexpr int kStartHoldMs = 100;
+
+QString onlyShowsText()
+{
+    return QCoreApplication::translate(
+        "ZMSliderGraphicsItem",
+        "This slider only shows its value: no \"Change Position\" action passes its position "
+        "on, so it cannot be set here.");
+}
+
+// A slider that cannot be operated: its track, where PaintSlider draws it, washed grey up to the
+// handle and beyond it; the handle and its number stay as they are, legible.
+template <class S> void washTrack(QPainter* painter, const S& s, const QRectF& rect, double opacity)
+{
+    const QRectF r = rect.normalized();
+    const double radius = s.Radius();
+    const double t = s.BorderThickness();
+    const double q = zm_progress_paint::Fraction(s.ValueType(), s.CurrentValue(), s.MinValue(),
+                                                 s.MaxValue(), s.ClippingPercent());
+    QRectF track, handle;
+    if (r.height() > r.width()) {
+        track = QRectF(r.center().x() - 5 - t, r.y(), 2 * t + 10, r.height());
+        handle = QRectF(r.center().x() - radius, q * (r.height() - 2 * radius) + r.y(), 2 * radius,
+                        2 * radius);
+    } else {
+        track = QRectF(r.x(), r.center().y() - 5 - t, r.width(), 2 * t + 10);
+        handle = QRectF(q * (r.width() - 2 * radius) + r.x(), r.center().y() - radius, 2 * radius,
+                        2 * radius);
+    }
+    QPainterPath wash;
+    wash.addRoundedRect(track, t + 5, t + 5);
+    QPainterPath knob;
+    knob.addRoundedRect(handle, radius / 2, radius / 2);
+    painter->save();
+    painter->setClipRect(r);
+    painter->setOpacity(opacity);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(wash.subtracted(knob), QColor(128, 128, 128, 200));
+    painter->restore();
+}
 
 } // namespace
 
@@ -272,7 +313,13 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::paint(QPainter* painter, const QStyleOptionGr
 {
     const ZMItemPaintFrame f{this->boundingRect(), this->getFlipVertically(),
                              this->getFlipHorizontally()};
-    this->paintSettings([&](const S& s) { return Routine(painter, s, f); });
+    this->paintSettings([&](const S& s) {
+        const double opacity = Routine(painter, s, f);
+        m_bOnlyShows = s.OnlyShows();
+        if (m_bOnlyShows)
+            washTrack(painter, s, f.rect, opacity);
+        return opacity;
+    });
     auto* element = this->settingsElement();
     storeShown(element, f.rect);
     if (!element || !ZMScreenItemServices::ProjectRunning()) {
@@ -324,12 +371,32 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::moveTo(QPointF point, Qt::MouseButton button)
     this->RaisePosition(button, value, this->getHolder(), m_iGesture);
 }
 
+ZM_SLIDER_TEMPLATE bool ZM_SLIDER::onlyShows()
+{
+    auto* element = this->settingsElement();
+    if (!element)
+        return false;
+    const auto lock = element->SettingsReadLock();
+    m_bOnlyShows = element->GetSettings().OnlyShows();
+    return m_bOnlyShows;
+}
+
 ZM_SLIDER_TEMPLATE void ZM_SLIDER::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     const Qt::MouseButton button = event->button();
     if (!this->settingsElement() || !ZMScreenItemServices::ProjectRunning() ||
         (button != Qt::LeftButton && button != Qt::RightButton)) {
         event->ignore();
+        return;
+    }
+    if (onlyShows()) {
+        if (this->invisible()) {
+            event->ignore();
+            return;
+        }
+        // Taken, so that nothing beneath acts on it, and answered where the operator looks.
+        event->accept();
+        QToolTip::showText(event->screenPos(), onlyShowsText(), event->widget());
         return;
     }
     m_eDragging = button;
@@ -353,6 +420,17 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::mouseReleaseEvent(QGraphicsSceneMouseEvent* e
     if (ZMScreenItemServices::ProjectRunning())
         moveTo(event->pos(), m_eDragging);
     m_eDragging = Qt::NoButton;
+}
+
+ZM_SLIDER_TEMPLATE void ZM_SLIDER::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    ZMScreenClickableGraphicsRectItem<S>::hoverEnterEvent(event);
+    if (!ZMScreenItemServices::ProjectRunning() || this->invisible() || !onlyShows())
+        return;
+    const QString why = onlyShowsText();
+    const QString shown = this->toolTip();
+    if (!shown.contains(why))
+        this->setToolTip(shown.isEmpty() ? why : why + QLatin1Char('\n') + shown);
 }
 
 #undef ZM_SLIDER
@@ -428,10 +506,7 @@ void ZMProgressBarGraphicsItem::paint(QPainter* painter, const QStyleOptionGraph
 {
     const ZMItemPaintFrame f{boundingRect(), getFlipVertically(), getFlipHorizontally()};
     paintSettings([&](const ZMProgressBarSettings& s) {
-        // A value that is not current shows its number marked, or none (zm_unreliable_look.h).
-        return zm_progress_paint::PaintProgressBarWithText(
-            painter, s, f,
-            zm_unreliable_look::ValueText(zm_progress_paint::ProgressText(s), ValueShown()));
+        return zm_progress_paint::PaintProgressBar(painter, s, f);
     });
     storeShown(settingsElement(), f.rect);
 }

@@ -23,8 +23,11 @@
 // value (value type 0) or the percent, and raised as "Change Position" with the button, once for
 // as long as the pointer stays on it during a press (a value the binding writes back meanwhile,
 // as after a refused change, does not make it the operator's change again). The first
-// paint of a run raises the shown value once for each button. The round slider only shows where
-// the pointer puts it (below).
+// paint of a run raises the shown value once for each button. A slider that only shows
+// (ZMProgressBarSettings_Slider::OnlyShows: a linked value and no "Change Position" action that
+// names an element) cannot be operated and says so: its track is washed grey, the pointer over it
+// learns why from the tooltip, and a press moves nothing and shows that tooltip at once. The
+// round slider only shows where the pointer puts it (below).
 //
 // The items act on the process only through their element's events, whose actions run through
 // the runtime's command paths (pass value, change position); no item writes a variable itself.
@@ -107,14 +110,19 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+    // Whether the last paint found the slider one that only shows.
+    bool OnlyShows() const { return m_bOnlyShows; }
+
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
     // The value at point written into the settings and raised with button, when it changed.
     void moveTo(QPointF point, Qt::MouseButton button);
+    bool onlyShows();
 
     Qt::MouseButton m_eDragging = Qt::NoButton;
     bool m_bStartRaised = false;
@@ -123,6 +131,7 @@ private:
     bool m_bRaised = false;
     int m_iRaised = 0;
     Zm::uint64_t m_iGesture = 0;
+    bool m_bOnlyShows = false;
 };
 
 // The progress bar: painted from its settings, no input of its own.

@@ -9,7 +9,8 @@
 // date-and-time text looks at the clock every 500 ms until it is released and asks for a repaint
 // when its text changed. A repaint request of the cycle is skipped when nothing the item shows
 // changed (a number written anew that shows the same text). A value text whose value is not
-// current shows it marked: "[12.5]", or "---" when nothing was delivered.
+// current shows it marked: "[12.5]", or "---" when nothing was delivered (the text painting draws
+// it through zm_unreliable_look::DrawValueText; a change of the trust repaints the item).
 //
 // Ownership, thread, errors: as the clickable item template; the date-and-time item owns its
 // timer.
@@ -24,7 +25,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 
 class QPainter;
 class QStyleOptionGraphicsItem;
@@ -50,7 +50,7 @@ public:
                 *m_pPainted = s;
             else
                 m_pPainted = std::make_unique<S>(s);
-            m_sPaintedText = shownText(s);
+            m_sPaintedText = Shown(s);
             if constexpr (WithHeading)
                 return zm_text_paint::PaintHeadingAndText(painter, s, frame, m_sPaintedText,
                                                           &m_Layouts);
@@ -70,7 +70,7 @@ protected:
             return true;
         const auto lock = element->SettingsReadLock();
         const S& now = element->GetSettings();
-        if (shownText(now) != m_sPaintedText)
+        if (Shown(now) != m_sPaintedText)
             return true;
         for (const std::string& key : S::Fields().Differences(now, *m_pPainted)) {
             if (key != kNumberKey)
@@ -80,17 +80,6 @@ protected:
     }
 
 private:
-    // A value text that is not current shows its last value marked, or no number at all when
-    // nothing was delivered (zm_unreliable_look.h); the other texts are drawn as they are.
-    static constexpr bool kShowsValue = std::is_same_v<S, ZMTextSettings_Heading2> ||
-                                        std::is_same_v<S, ZMTextSettings_HeadingAndValue>;
-    QString shownText(const S& s) const
-    {
-        if constexpr (kShowsValue)
-            return zm_unreliable_look::ValueText(Shown(s), this->ValueShown());
-        return Shown(s);
-    }
-
     // The key of the number a value text shows through its format.
     static constexpr const char* kNumberKey = "value";
 

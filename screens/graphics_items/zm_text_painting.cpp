@@ -1,5 +1,6 @@
 #include "screens/graphics_items/zm_text_painting.h"
 
+#include "screens/base/zm_unreliable_look.h"
 #include "screens/graphics_items/zm_item_paint_p.h"
 #include "screens/graphics_items/zm_laid_out_text.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
@@ -137,6 +138,44 @@ void DrawText(QPainter* painter, const QString& font, const QColor& colour, cons
     painter->drawText(area, flags, text);
 }
 
+// The texts of the value items show a value: they are drawn as numbers are (marked while not
+// current); the other texts as they are.
+template <class S>
+constexpr bool kShowsValue =
+    std::is_same_v<S, ZMTextSettings_Heading2> || std::is_same_v<S, ZMTextSettings_HeadingAndValue>;
+
+template <class S>
+void DrawBody(QPainter* painter, const S& s, const QRectF& area, int flags, const QString& text,
+              ZMLaidOutText* laidOut)
+{
+    const auto draw = [&](const QString& shown) {
+        DrawText(painter, s.GetTextFont(), s.GetTextColor(), area, flags, shown, laidOut);
+    };
+    if constexpr (kShowsValue<S>)
+        zm_unreliable_look::DrawValueText(painter, area, flags, text, draw);
+    else
+        draw(text);
+}
+
+// The panel's outline and filling, then its heading (when it has one); through the item's picture
+// of them where it keeps one (the runtime's items), else drawn directly.
+void PaintStill(QPainter* painter, const ZMPanelLook& look, ZMTextLayouts* layouts,
+                ZMLaidOutText* heading)
+{
+    const auto draw = [&look, heading](QPainter* on) {
+        on->setPen(look.pen);
+        on->setBrush(look.brush);
+        on->drawPath(look.outline);
+        if (!look.heading.isEmpty())
+            DrawText(on, look.headingFont, look.headingColour, look.headingArea, look.headingFlags,
+                     look.heading, heading);
+    };
+    if (layouts)
+        layouts->panel.Paint(painter, look, draw);
+    else
+        draw(painter);
+}
+
 } // namespace
 
 namespace zm_text_paint {
@@ -151,15 +190,15 @@ double PaintPanelText(QPainter* painter, const S& s, const ZMItemPaintFrame& f, 
     const double opacity = Opacity(s.Transparency(), s.Visibility());
     painter->setOpacity(opacity);
 
-    painter->setPen(
-        OutlinePen(s.GetBorderColor(), s.GetBorderThickness(), DashStyle(s.GetBorderStyle())));
-    QBrush brush = PanelBrush(s, r, f.flipLeftRight, f.flipTopBottom);
-    if (!s.GetIsFilling())
-        brush = QBrush(Qt::transparent, Qt::SolidPattern);
-    painter->setBrush(brush);
-    painter->drawPath(Outline(s, r));
+    ZMPanelLook look;
+    look.outline = Outline(s, r);
+    look.pen =
+        OutlinePen(s.GetBorderColor(), s.GetBorderThickness(), DashStyle(s.GetBorderStyle()));
+    look.brush = s.GetIsFilling() ? PanelBrush(s, r, f.flipLeftRight, f.flipTopBottom)
+                                  : QBrush(Qt::transparent, Qt::SolidPattern);
+    PaintStill(painter, look, layouts, {});
 
-    DrawText(painter, s.GetTextFont(), s.GetTextColor(), Normalised(r),
+    DrawBody(painter, s, Normalised(r),
              HorizontalFlag(s.GetAlignment()) | Qt::AlignVCenter | Qt::TextWordWrap, text,
              layouts ? &layouts->body : nullptr);
     painter->restore();
@@ -204,36 +243,38 @@ double PaintHeadingAndText(QPainter* painter, const S& s, const ZMItemPaintFrame
     const double opacity = Opacity(s.Transparency(), s.Visibility());
     painter->setOpacity(opacity);
     const QRectF n = Normalised(f.rect);
-    const QPainterPath outline = Outline(s, n);
 
     // Styles apply only to a filled panel: unfilled, the frame is solid and the inside clear.
-    QPen pen = OutlinePen(s.GetBorderColor(), s.GetBorderThickness(), Qt::SolidLine);
-    QBrush brush(Qt::transparent, Qt::SolidPattern);
+    ZMPanelLook look;
+    look.outline = Outline(s, n);
+    look.pen = OutlinePen(s.GetBorderColor(), s.GetBorderThickness(), Qt::SolidLine);
+    look.brush = QBrush(Qt::transparent, Qt::SolidPattern);
     if (s.GetIsFilling()) {
-        pen.setStyle(DashStyle(s.GetBorderStyle()));
-        brush = PanelBrush(s, n, f.flipLeftRight, f.flipTopBottom);
+        look.pen.setStyle(DashStyle(s.GetBorderStyle()));
+        look.brush = PanelBrush(s, n, f.flipLeftRight, f.flipTopBottom);
     }
-    painter->setPen(pen);
-    painter->setBrush(brush);
-    painter->drawPath(outline);
 
-    QRectF heading;
     QRectF text = n;
     if (s.GetIsHeading())
-        SplitPanel(n, s.GetHeadingLocation(), s.GetSeparationBoundary(), heading, text);
+        SplitPanel(n, s.GetHeadingLocation(), s.GetSeparationBoundary(), look.headingArea, text);
     const auto drawable = [](const QRectF& area) {
         return area.width() > 1.0 && area.height() > 1.0;
     };
+    if (s.GetIsHeading() && drawable(look.headingArea)) {
+        look.headingFont = s.GetHeadingFont();
+        look.headingColour = s.GetHeadingColor();
+        look.headingFlags = HorizontalFlag(s.GetHeadingAlignmentW()) |
+                            VerticalFlag(s.GetHeadingAlignmentH()) | Qt::TextWordWrap;
+        look.heading = Unescape(s.GetHeading());
+    }
+    // The heading and the body have areas of their own, so the heading may go with the panel's
+    // still part, before the body.
+    PaintStill(painter, look, layouts, layouts ? &layouts->heading : nullptr);
     if (drawable(text))
-        DrawText(painter, s.GetTextFont(), s.GetTextColor(), text,
+        DrawBody(painter, s, text,
                  HorizontalFlag(s.GetTextAlignmentW()) | VerticalFlag(s.GetTextAlignmentH()) |
                      Qt::TextWordWrap,
                  shown, layouts ? &layouts->body : nullptr);
-    if (s.GetIsHeading() && drawable(heading))
-        DrawText(painter, s.GetHeadingFont(), s.GetHeadingColor(), heading,
-                 HorizontalFlag(s.GetHeadingAlignmentW()) | VerticalFlag(s.GetHeadingAlignmentH()) |
-                     Qt::TextWordWrap,
-                 Unescape(s.GetHeading()), layouts ? &layouts->heading : nullptr);
     painter->restore();
     return opacity;
 }

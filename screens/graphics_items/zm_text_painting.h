@@ -6,11 +6,14 @@
 // painted with ((100 - transparency) / 100, or 0 when the element is not visible).
 //
 // PaintPanelText is instantiated for the heading, value, current-user and date-and-time settings,
-// PaintHeadingAndText for the heading-and-text and heading-and-value settings.
+// PaintHeadingAndText for the heading-and-text and heading-and-value settings. The text of the
+// value and the heading-and-value settings is their value's: it goes through
+// zm_unreliable_look::DrawValueText (marked while not current).
 //
 // Given the item's laid-out texts (zm_laid_out_text.h), a painting lays a text out again only when
-// it, its font or its area changed since the item's last paint; without them each paint lays its
-// texts out anew.
+// it, its font or its area changed since the item's last paint, and copies the panel's outline,
+// filling and heading from the item's picture of them where that shows the same pixels
+// (zm_panel_picture.h); without them each paint lays its texts out and draws its panel anew.
 //
 // Thread: the painter's (the GUI thread); the caller keeps the settings from changing meanwhile.
 // Errors: none.

@@ -14,6 +14,29 @@ QString zm_progress_parts::DefaultTextFont()
     return zm_text_parts::DefaultFontText(10);
 }
 
+bool ZMProgressBarSettings_Slider::PassesPosition() const
+{
+    const ZMEvent* trigger =
+        GetEventsContainer()->GetNode(ZMEventNodeType::Event_Category, ZMEventID::ChangePosition);
+    if (!trigger)
+        return false;
+    for (const ZMEvent_sp& action : trigger->GetEvents()) {
+        if (!action || action->GetEventNodeType() != ZMEventNodeType::Event ||
+            action->GetEventAction() != ZMEventAction::ChangePosition)
+            continue;
+        for (const ZMEvent_sp& parameter : action->GetEvents())
+            if (parameter && parameter->GetEventAction() == ZMEventAction::ChangePosition &&
+                parameter->IsLinkable() && !parameter->GetLinks().GetLinkRecords().isEmpty())
+                return true;
+    }
+    return false;
+}
+
+bool ZMProgressBarSettings_Slider::ShowsLinkedValue() const
+{
+    return ValueType() == 0 ? m_CurrentValue.IsLinks_IN() : m_Progress.IsLinks_IN();
+}
+
 namespace {
 
 using namespace zm_item_rows;

@@ -163,6 +163,14 @@ public:
     static const ZMSettingsFieldTable<ZMProgressBarSettings_Slider>& Fields();
 
     void setClippingPercent(int percent) { m_Progress.m_Value = percent; }
+
+    // The operator's drag writes only the slider's own value; it reaches an element only through
+    // a "Change Position" action that names one. A shown value (the current value, or the percent
+    // by the value type) fed by a link takes the linked value again at the next cycle, so a
+    // slider with such a link and no such action only shows: dragging it would change nothing.
+    bool PassesPosition() const;
+    bool ShowsLinkedValue() const;
+    bool OnlyShows() const { return ShowsLinkedValue() && !PassesPosition(); }
 };
 
 // Round slider (2907): the handle runs round a ring.

@@ -1,9 +1,13 @@
 // The trend chart in the runtime's cycle: its element hands stages 0, 5 and 6 to the settings,
 // whose curves sample the variables their links name into bounded point lists and hand each new
-// list to the chart widget showing the element, which draws it on the GUI thread.
+// list to the chart widget showing the element, which draws it on the GUI thread. A source that
+// is unreliable gives no point before its first value and one gap while it is lost; the widget
+// draws each stretch between gaps as a series of its own; archived rows go in front of the
+// sampled points with a gap between.
 
 #include "chart/zm_graphics_chart_widget.h"
 #include "chart/zm_graphics_chart_widget_settings.h"
+#include "core/base/zm_core_value_archive_queue.h"
 #include "core/base/zm_core_widget_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_variable_element.h"
@@ -15,6 +19,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QXYSeries>
 
 #include <cmath>
@@ -132,8 +139,9 @@ TEST_F(ChartCurvesRtmTest, ACurveKeepsChangesAndRepeatsASteadyValueOnlyAfterASec
         {11001, 5, true},  // more than a second
         {11100, 7, true},  // a change
         {11150, 7, false},
-        {11160, std::nan(""), true}, // not a number counts as a change, every time
-        {11170, std::nan(""), true},
+        {11160, std::nan(""), true},  // not a number: a gap
+        {11170, std::nan(""), false}, // one gap for the whole time without data
+        {11180, 7, true},             // the first value after a gap, though it is the last one
     };
     QList<QPointF> expected;
     for (const auto& step : steps) {
@@ -187,6 +195,142 @@ TEST_F(ChartCurvesRtmTest, TheStagesResetSampleAndBoundEveryCurveByTheBufferSize
     element->DoThreadInit(nullptr, -1, -1);
     EXPECT_TRUE(curve(0).Points().isEmpty());
     EXPECT_TRUE(curve(1).Points().isEmpty());
+}
+
+TEST_F(ChartCurvesRtmTest, AnUnreliableSourceGivesNoPointUntilItsFirstValueAndOneGapWhileLost)
+{
+    ZMCoreVariableElement* v = variable(0);
+    link(0, v);
+    Recorder recorder;
+    setReceiver(&recorder);
+    settings().ResetCurves(0);
+    // One row per read stage: the time, the source's value and trust, the points kept after it.
+    const struct
+    {
+        qint64 at;
+        double value;
+        bool unreliable;
+        QList<double> kept; // -1 stands for the gap
+    } steps[] = {
+        {100, 0, true, {}}, // never delivered: its initial 0 is no value of the device
+        {1500, 0, true, {}},
+        {1600, 40, false, {40}},
+        {1700, 41, false, {40, 41}},
+        {1800, 41, true, {40, 41, -1}}, // lost: its last value is no longer vouched for
+        {3000, 41, true, {40, 41, -1}}, // a second on: still the one gap, no repeat
+        {9000, 41, true, {40, 41, -1}},
+        {9100, 41, false, {40, 41, -1, 41}}, // back: the line resumes
+    };
+    for (const auto& step : steps) {
+        set(v, step.value);
+        v->setValueUnreliable(step.unreliable);
+        settings().SampleCurves(step.at);
+        QList<double> kept;
+        for (const QPointF& p : curve(0).Points())
+            kept << (std::isnan(p.y()) ? -1 : p.y());
+        EXPECT_EQ(kept, step.kept) << step.at;
+    }
+    EXPECT_EQ(curve(0).Points().first().x(), 1600.0);
+    EXPECT_EQ(curve(0).Points()[2].x(), 1800.0);
+}
+
+TEST_F(ChartCurvesRtmTest, TheWidgetDrawsEachStretchBetweenGapsAsASeriesOfItsOwn)
+{
+    ZMCoreVariableElement* v = variable(0);
+    link(0, v);
+    settings().setUseLegend(true);
+    auto widget = std::make_unique<ZMGraphicsChartWidget>(nullptr);
+    widget->setHolder(element.get());
+    widget->init();
+    element->DoThreadInit(nullptr, -1, -1);
+    const auto stage = [&](double value, bool unreliable) {
+        set(v, value);
+        v->setValueUnreliable(unreliable);
+        element->DoThreadRead(nullptr);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto drawn = [&] {
+        QList<QList<double>> stretches;
+        for (QtCharts::QXYSeries* series : widget->segments(0)) {
+            QList<double> ys;
+            for (const QPointF& p : series->pointsVector())
+                ys << p.y();
+            stretches << ys;
+        }
+        return stretches;
+    };
+    for (const auto& [value, unreliable] :
+         std::vector<std::pair<double, bool>>{{0, true}, {10, false}, {11, false}, {11, true}})
+        stage(value, unreliable);
+    EXPECT_EQ(drawn(), (QList<QList<double>>{{10, 11}}));
+    stage(12, false);
+    stage(13, false);
+    EXPECT_EQ(drawn(), (QList<QList<double>>{{10, 11}, {12, 13}}));
+    ASSERT_EQ(widget->series().size(), 1);
+    // The lead series, the curve's legend entry, draws the newest stretch.
+    EXPECT_EQ(widget->series().first(), widget->segments(0).last());
+    // One legend entry for the curve, however many stretches it has.
+    int shown = 0;
+    for (QtCharts::QLegendMarker* marker : widget->chart()->legend()->markers())
+        shown += marker->isVisible();
+    EXPECT_EQ(shown, 1);
+
+    // The stretches the list no longer holds are emptied, not drawn from old points.
+    settings().setBufferSize(2);
+    stage(14, false);
+    EXPECT_EQ(drawn(), (QList<QList<double>>{{13, 14}, {}}));
+}
+
+TEST_F(ChartCurvesRtmTest, ArchivedRowsOfTheSourceGoBeforeTheSampledPointsWithAGapBetween)
+{
+    // The archive holds the rows of the source the curve's variable is fed from; the curve's
+    // value table makes tens of them.
+    ZMCoreVariableElement* source = variable(0);
+    ZMCoreVariableElement* level = variable(0);
+    level->GetSettings().GetLinks().AddLink(level->GetID(), source->GetID(), ZMLinkType::property,
+                                            tdIN, dtLREAL, false, QString(), QString(), QString(),
+                                            true);
+    link(0, level,
+         ZMConvertersHelper::GetDefaultParams(dtLREAL, dtLREAL, ZMProcessing::Values,
+                                              QStringLiteral("0"), QStringLiteral("0"),
+                                              QStringLiteral("1=10,2=20,2.5=25,3=30,4=40,5=50")));
+    settings().setBufferSize(8);
+    Recorder recorder;
+    setReceiver(&recorder);
+    settings().ResetCurves(0);
+    set(level, 5);
+    settings().SampleCurves(5000);
+    ASSERT_EQ(values(curve(0).Points()), QList<double>{50});
+
+    const auto row = [](long id, qint64 at, double value) {
+        ZMArchiveSample sample;
+        sample.id = id;
+        sample.timeMs = at;
+        sample.value = value;
+        return sample;
+    };
+    settings().MergeHistory({row(source->GetID(), 1000, 1), row(level->GetID(), 1500, 9),
+                             row(source->GetID(), 2000, 2), row(source->GetID(), 3000, 2.5),
+                             row(source->GetID(), 3500, std::nan("")),
+                             row(source->GetID(), 4000, 3), row(source->GetID(), 5000, 4)});
+    QList<double> kept;
+    QList<double> times;
+    for (const QPointF& p : curve(0).Points()) {
+        kept << (std::isnan(p.y()) ? -1 : p.y());
+        times << p.x();
+    }
+    // Each row holds until the next (a step); the row at the first sample's time and the row of
+    // another element are left out; the oldest go beyond the buffer.
+    EXPECT_EQ(kept, (QList<double>{10, 20, 20, 25, -1, 30, -1, 50}));
+    EXPECT_EQ(times, (QList<double>{2000, 2000, 3000, 3000, 3500, 4000, 4000, 5000}));
+    ASSERT_FALSE(recorder.calls.empty());
+    EXPECT_EQ(recorder.calls.back().second, curve(0).Points());
+
+    // Nothing older than the sampled points: nothing changes, nothing is handed over.
+    const size_t calls = recorder.calls.size();
+    settings().MergeHistory({row(source->GetID(), 6000, 7)});
+    EXPECT_EQ(recorder.calls.size(), calls);
 }
 
 TEST_F(ChartCurvesRtmTest, AFarEndThatIsGoneOrALinkOutGivesNoPoint)

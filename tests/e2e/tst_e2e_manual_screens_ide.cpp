@@ -158,7 +158,8 @@ private:
         ClickOnTheName,
     };
 
-    // Double-clicks the value of the row in the Properties panel's view and types text there.
+    // Double-clicks the value of the row in the Properties panel's view and types text there, as
+    // the manual says: over the value the double-click selected, with nothing selected first.
     bool typeValue(QTreeView* view, const QModelIndex& row, const QString& text,
                    Finish finish = Finish::Enter)
     {
@@ -176,7 +177,6 @@ private:
             qWarning() << "no editor opened on" << row.data().toString();
             return false;
         }
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, text);
         if (finish == Finish::Enter)
             QTest::keyClick(editor, Qt::Key_Return);

@@ -41,7 +41,8 @@ public:
     bool Acknowledge(qint64 serial, const QString& text) override
     {
         acknowledged << qMakePair(serial, text);
-        const qint64 row = serial - m_Records.firstSerial;
+        const qint64 row = m_Records.serials.isEmpty() ? serial - m_Records.firstSerial
+                                                       : m_Records.serials.indexOf(serial);
         if (row < 0 || row >= m_Records.records.size() ||
             !m_Records.records[int(row)].getConfirmationTime().isEmpty())
             return false;
@@ -77,7 +78,7 @@ protected:
 
 TEST_F(ProtocolTableTest, TheModelShowsSixColumnsOfItsSnapshot)
 {
-    log.m_Records = {{record(1, "normal", "Start"), record(2, "alarm", "High")}, 40};
+    log.m_Records = {{record(1, "normal", "Start"), record(2, "alarm", "High")}, 40, {}};
     ZMGraphicsProtocolWidgetModel model;
     model.Update();
     ASSERT_EQ(model.rowCount(), 2);
@@ -99,7 +100,7 @@ TEST_F(ProtocolTableTest, TheModelShowsSixColumnsOfItsSnapshot)
 
 TEST_F(ProtocolTableTest, AnAcknowledgementNamesItsRecordBySerialAndHappensOnce)
 {
-    log.m_Records = {{record(1, "normal", "a"), record(2, "normal", "b")}, 40};
+    log.m_Records = {{record(1, "normal", "a"), record(2, "normal", "b")}, 40, {}};
     ZMGraphicsProtocolWidgetModel model;
     model.Update();
     EXPECT_FALSE(model.setData(model.index(1, 4), "x", Qt::EditRole));
@@ -113,6 +114,12 @@ TEST_F(ProtocolTableTest, AnAcknowledgementNamesItsRecordBySerialAndHappensOnce)
     log.m_Records.firstSerial = 100;
     EXPECT_FALSE(model.setData(model.index(0, 5), "late", Qt::EditRole));
     EXPECT_TRUE(model.index(0, 5).data().toString().isEmpty());
+    // A record that went from the middle leaves each other one its own serial.
+    log.m_Records = {{record(1, "normal", "a"), record(3, "normal", "c")}, 40, {40, 42}};
+    model.Update();
+    EXPECT_TRUE(model.setData(model.index(1, 5), "c seen", Qt::EditRole));
+    EXPECT_EQ(log.acknowledged.last().first, 42);
+    EXPECT_EQ(log.m_Records.records[1].getConfirmationTime(), QStringLiteral("c seen"));
 }
 
 TEST_F(ProtocolTableTest, TheFilterRulesEachCountOnlyWhenSwitchedOn)
@@ -143,7 +150,13 @@ TEST_F(ProtocolTableTest, TheFilterRulesEachCountOnlyWhenSwitchedOn)
              r.categoryConsidered = true;
              r.category = "arn";
          }),
-         false, true},
+         false, false},
+        {"category with a longer id of its own", rules([](auto& r) {
+             r.categoryConsidered = true;
+             r.category = "alarm1";
+         }),
+         false, false},
+        {"empty category", rules([](auto& r) { r.categoryConsidered = true; }), true, true},
         {"category given but off", rules([](auto& r) { r.category = "alarm"; }), true, true},
         {"time bounds are included", rules([&](auto& r) {
              r.timeConsidered = true;
@@ -175,11 +188,35 @@ TEST_F(ProtocolTableTest, TheFilterRulesEachCountOnlyWhenSwitchedOn)
     }
 }
 
+TEST_F(ProtocolTableTest, ACategoryFilterPassesThatCategoryOnly)
+{
+    const char* const shipped[] = {"alarm", "alarm1", "warning", "warning1", "normal"};
+    const struct
+    {
+        const char* filter;
+        const char* passes; // the one id that passes; empty: every one
+    } cases[] = {
+        {"alarm", "alarm"},     {"Alarm", "alarm"},       {"alarm1", "alarm1"},
+        {"warning", "warning"}, {"WARNING1", "warning1"}, {"", ""},
+    };
+    for (const auto& c : cases) {
+        ZMProtocolFilterRules rules;
+        rules.categoryConsidered = true;
+        rules.category = QLatin1String(c.filter);
+        for (const char* id : shipped) {
+            const bool expected = !*c.passes || qstrcmp(c.passes, id) == 0;
+            EXPECT_EQ(ZMFilterProxyModel::Accepts(rules, record(1, id, "m")), expected)
+                << "filter \"" << c.filter << "\", record of " << id;
+        }
+    }
+}
+
 TEST_F(ProtocolTableTest, TheCsvFileQuotesWhatWouldBreakItsFieldsAndHoldsTheFilteredRows)
 {
     log.m_Records = {{record(1, "normal", "plain"), record(2, "alarm", "a, b"),
                       record(3, "alarm", "say \"hi\"\nnow")},
-                     0};
+                     0,
+                     {}};
     ZMGraphicsProtocolWidget widget(nullptr);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("log.csv"));
@@ -296,7 +333,7 @@ public:
 
 TEST_F(ProtocolTableTest, AnIdleWidgetIsNotRepainted)
 {
-    log.m_Records = {{record(1, "normal", "a"), record(2, "alarm", "b")}, 0};
+    log.m_Records = {{record(1, "normal", "a"), record(2, "alarm", "b")}, 0, {}};
     ZMGraphicsProtocolWidget widget(nullptr);
     widget.resize(455, 180);
     widget.show();

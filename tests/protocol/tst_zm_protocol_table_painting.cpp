@@ -98,7 +98,8 @@ TEST_F(ProtocolPaintingTest, TheTableShowsEachRowInItsCategorysColours)
     ASSERT_FALSE(category.isEmpty());
     log.records = {{record(category.toLatin1().constData(), QString()),
                     record(category.toLatin1().constData(), QStringLiteral("seen"))},
-                   0};
+                   0,
+                   {}};
     ZMGraphicsProtocolWidget widget(nullptr);
     widget.resize(800, 300);
     widget.init();

@@ -9,24 +9,27 @@
 # plug-ins share passes); the module built once for both programs including the project model;
 # inside the development environment, a folder including one of a level above it (a lower one
 # passes).
-# Links, in the product's CMakeLists.txt files (each helper's LINKS, PUBLIC_LINKS and
-# FLAVOURED_LINKS, target_link_libraries, link properties set by set_property and
-# set_target_properties, link_libraries for a folder and those below it, names inside generator
-# expressions, over line breaks and past comments, with the CMake variables put in, names grown by
-# string(APPEND) and foreach() loops written out): a target
-# linking a higher level, the other program, or one level-3 module linking another, the module
-# built once for both programs linking a library built for one, a folder of the development
-# environment linking a level above it; the
-# tests', benchmarks' and build folders' files and targets outside the layers are not judged.
+# Links, judged from the code model CMake writes for a small fixture project the test configures
+# (never builds): a link made in a .cmake file pulled in with include(), inside a function(),
+# through cmake_language(CALL), as a -l option of target_link_options, a file of an upper level
+# compiled into a lower library with target_sources, another module's objects compiled in with
+# $<TARGET_OBJECTS> or an object library; a target linking a higher level, the other program, or
+# one level-3 module linking another, the module built once for both programs linking a library
+# built for one, a folder of the development environment linking a level above it, a plug-in
+# linking a project library the plug-in contract leaves out. Each is refused naming the target,
+# the library (or file) and the rule; allowed links, what the FBD interpreter's exception lets
+# it link, and the tests' targets pass. Then the code model of this build folder (BUILD_FOLDER,
+# the test's argument) passes.
 # Then the include roots the build gives its targets: over a small tree of headers, each folder's
 # root lets the compiler find what the folder may include and nothing else, so that an include
 # past the layers fails to compile with the compiler's own "No such file".
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 fixture="$root/tests/data/check_layers"
+build_folder=${1:?usage: tst_check_layers.sh BUILD_FOLDER}
 
 if found=$("$root/scripts/check-layers" "$fixture" 2>/dev/null); then
-    echo "check-layers passed a tree with violations"
+    echo "check-layers passed a tree with include violations"
     exit 1
 fi
 diff -u "$fixture/expected.txt" - <<<"$found"
@@ -35,6 +38,23 @@ diff -u "$fixture/expected.txt" - <<<"$found"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# The fixture project's code model: the query is written before its only configure.
+mkdir -p "$work/fixture/.cmake/api/v1/query"
+touch "$work/fixture/.cmake/api/v1/query/codemodel-v2"
+if ! "${CMAKE:-cmake}" -S "$fixture" -B "$work/fixture" -G Ninja >"$work/configure.log" 2>&1; then
+    cat "$work/configure.log"
+    echo "the fixture project did not configure"
+    exit 1
+fi
+if found=$("$root/scripts/check-layers" --codemodel "$work/fixture" 2>/dev/null); then
+    echo "check-layers passed a code model with link violations"
+    exit 1
+fi
+diff -u "$fixture/expected_links.txt" - <<<"$found"
+
+"$root/scripts/check-layers" --codemodel "$build_folder"
+
 tree="$work/source"
 for header in zm_common/zm_value.h core/base/zm_model.h screens/base/zm_item.h \
     drivers/modbus/zm_modbus.h drivers/database/zm_db.h zm_st_intrpr/zm_st.h kit/zm_kit.h \

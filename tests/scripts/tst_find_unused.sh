@@ -5,7 +5,8 @@
 # declaration nothing defines; it keeps what is used, named in a Qt string, an override (marked
 # or not), a virtual, a slot connected by name, an extern "C" entry point, a name another class
 # shares and uses, a function a macro call defines, and the names the documents show in
-# backticks. A comment that names a function is no use of it.
+# backticks. A comment that names a function is no use of it. Its --check fails on the unused and
+# undefined ones alone, saying what to do, and passes once the tree's own allow list names them.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 command -v ctags >/dev/null || { echo "find-unused needs Universal Ctags (ctags)"; exit 77; }
@@ -120,6 +121,39 @@ if [[ "$found" != "$expected" ]]; then
     echo "scripts/find-unused's findings differ from those expected (- expected, + found);"
     echo "mend the script's rules in scripts/find-unused:"
     diff <(echo "$expected") <(echo "$found") || true
+    exit 1
+fi
+
+# --check, as the test script runs it: prints only what nothing uses or defines, fails and says
+# what to do; then, with those listed in the tree's own allow list (read without being named)
+# and the undefined declaration gone, it passes silently.
+check() {
+    set +e
+    checked=$("$root/scripts/find-unused" "$tree" --check "$@" 2>"$tree/check.err")
+    status=$?
+    set -e
+}
+check --interfaces "$tree/design.md"
+expected_check=$(grep -E ': (unused|undefined) ' <<<"$expected")
+if [[ $status != 1 || "$checked" != "$expected_check" ]] ||
+    ! grep -q "Remove each unused function.*design.md" "$tree/check.err"; then
+    echo "find-unused --check must list only the unused and undefined rows, exit 1 (it gave"
+    echo "$status) and say what to do, naming the allow list; mend main() and check() in"
+    echo "scripts/find-unused. It printed:"
+    echo "$checked"
+    cat "$tree/check.err"
+    exit 1
+fi
+mkdir -p "$tree/scripts"
+printf '%s\n' 'Kept: `Unused` `UnusedInline` `on_goneButton_clicked` `NeverEmitted`' \
+    'and `paintEvent` `Designed`' >"$tree/scripts/find-unused-kept.md"
+sed -i '/void Undefined();/d' "$tree/src/widget.h"
+check
+if [[ $status != 0 || -n "$checked" ]]; then
+    echo "find-unused --check must pass silently once each unused function stands in the tree's"
+    echo "scripts/find-unused-kept.md; it exited $status with:"
+    echo "$checked"
+    cat "$tree/check.err"
     exit 1
 fi
 echo "find-unused: every finding as expected"

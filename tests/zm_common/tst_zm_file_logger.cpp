@@ -1,13 +1,16 @@
 // The shared file logger: the line format, levels, the fresh start of every file at the first
 // line of a process with the last run's file kept as the backup, the line limit, a file rotated
-// away meanwhile, a name planted meanwhile, dropped lines and concurrent writers.
+// away meanwhile, a name planted meanwhile, the files kept from other users, dropped lines and
+// concurrent writers.
 
 #include "zm_common/zm_file_logger.h"
+#include "tests/zm_other_user.h"
 #include "tests/zm_planted_names.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cctype>
@@ -17,6 +20,8 @@
 #include <future>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace zm_file_logger;
 
@@ -205,6 +210,45 @@ TEST_F(FileLoggerTest, ANamePlantedWhileTheFileIsOpenIsNotWrittenThrough)
         EXPECT_FALSE(waited) << "the logger waited on the pipe";
         EXPECT_EQ(planted.Damage(), "");
     }
+}
+
+// The lines tell what the operators did: whatever the user's file mask, no other user reads the
+// file, its backup (an older run's file open to all) or a file open to all that takes its place
+// during the run, as a real process of another user finds.
+TEST_F(FileLoggerTest, NoOtherUserReadsTheFileOrItsBackup)
+{
+    QTemporaryDir shared(QStringLiteral("/tmp/zm_file_logger.XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    const std::string log = shared.filePath(QStringLiteral("station.log")).toStdString();
+    const std::string openToAll = shared.filePath(QStringLiteral("other.txt")).toStdString();
+    for (const std::string& name : {log, openToAll}) {
+        writeFile(name, "an older run's lines\n");
+        ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
+    }
+    const mode_t mask = ::umask(0);
+    Log(INFO, log) << "operator Ivanov set the pump to 5";
+    // Replaced meanwhile by a file open to all: the next line goes into it, kept from others.
+    const std::string backup = log + ".bak";
+    writeFile(log + ".new", "");
+    ASSERT_EQ(::chmod((log + ".new").c_str(), 0644), 0);
+    ASSERT_EQ(std::rename((log + ".new").c_str(), log.c_str()), 0);
+    Log(INFO, log) << "operator Ivanov stopped the pump";
+    ::umask(mask);
+    EXPECT_EQ(lines(log).size(), 1u);
+
+    for (const std::string& name : {log, backup}) {
+        struct stat info;
+        ASSERT_EQ(::stat(name.c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 0777, 0640u) << name;
+    }
+    const QString unavailable = zm_test::OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    ASSERT_TRUE(zm_test::OtherUserReads(QString::fromStdString(openToAll)))
+        << "the other user reaches the folder";
+    EXPECT_FALSE(zm_test::OtherUserReads(QString::fromStdString(log)));
+    EXPECT_FALSE(zm_test::OtherUserReads(QString::fromStdString(backup)));
 }
 
 TEST_F(FileLoggerTest, LinesForAnEmptyOrUnwritablePathAreDropped)

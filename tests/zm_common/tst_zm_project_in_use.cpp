@@ -1,11 +1,15 @@
 // The lock through which a runtime tells the development environment which runtime project file it
-// uses: seen from another process, kept over a replacement of the file, dropped with its holder.
+// uses: seen from another process, kept over a replacement of the file, dropped with its holder,
+// and never waited for when another user's process holds the folder.
 
 #include "zm_common/zm_project_in_use.h"
+
+#include "tests/zm_other_user.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -98,6 +102,32 @@ TEST_F(ProjectInUseTest, AHoldEndsWithReleaseAndMovesWithTheNextProject)
     const QString missing = m_Dir.filePath(QStringLiteral("gone/plant.rtm"));
     EXPECT_FALSE(lock.Hold(missing));
     EXPECT_FALSE(ZMProjectInUse::IsHeld(missing));
+}
+
+TEST_F(ProjectInUseTest, AnotherUsersExclusiveLockOnTheFolderIsNotWaitedFor)
+{
+    const QString unavailable = zm_test::OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    // A project folder every user may read, straight below /tmp.
+    QTemporaryDir shared(QStringLiteral("/tmp/zm_project_in_use.XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    const QString file = shared.filePath(QStringLiteral("plant.rtm"));
+    write(file, "project");
+    // Held far longer than the bound below; a Hold that waited would take it and come late.
+    constexpr int kHeldSeconds = 30;
+    zm_test::OtherUsersLock held(shared.path(), kHeldSeconds);
+    ASSERT_TRUE(held.Held()) << held.Output().toStdString();
+
+    ZMProjectInUse lock;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(lock.Hold(file));
+    EXPECT_LT(clock.elapsed(), 5000) << "the hold waited for the other user's lock";
+    held.Release();
+    EXPECT_TRUE(lock.Hold(file)) << "once the other user lets go, the folder is held";
+    EXPECT_TRUE(ZMProjectInUse::IsHeld(file));
 }
 
 } // namespace

@@ -1,12 +1,14 @@
-// The real main window, headless: start and close, opening the fixture project into the tree,
-// the property sheet following the selection, saving and reopening, the failures of opening and
-// saving, the save question on closing, the editor tabs of every kind closed with the project,
-// and the layout kept across a restart.
+// The real main window, headless: start and close, opening the fixture project into the tree (a
+// large one with the window answering), the property sheet following the selection, saving and
+// reopening, the failures of opening and saving, the save question on closing, the editor tabs of
+// every kind closed with the project, and the layout kept across a restart.
 
 #include "zm_ide/mainwindow.h"
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_editable_element.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
@@ -35,12 +37,16 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/file.h>
 #include <unistd.h>
@@ -350,6 +356,62 @@ private slots:
         // The project's own properties are shown first.
         QVERIFY(window->Properties()->Handler() == window->Core());
         QCOMPARE(zm_ide::Settings::instance()->GetRecentFilesList(), QStringList{m_sProject});
+        QVERIFY(window->DoExit(false));
+    }
+
+    // A project of several megabytes: while it opens, the window serves its timers and shows the
+    // loading bar moving, and a close asked for meanwhile waits until the project is open.
+    void aLargeProjectOpensWithTheWindowAnsweringAndShowingProgress()
+    {
+        const QString large = m_pDir->filePath("large.zm_scada_prj");
+        {
+            ZMCore core;
+            QVERIFY(core.ZMOpen(m_sProject, false, nullptr));
+            ZMCoreBaseElement* variables = nullptr;
+            std::function<void(const ChildElements_sp_t&)> find = [&](const auto& list) {
+                for (const auto& element : list) {
+                    if (element->GetType() == ZMElementType::Channels)
+                        variables = element.data();
+                    find(element->GetChildren());
+                }
+            };
+            find(core.GetCoreElements());
+            QVERIFY(variables);
+            for (int i = 0; i < 4000; ++i)
+                variables->Add(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+                    variables, ZMElementType::Channel, -1, QString()));
+            QVERIFY(core.ZMSave(ZMCore::kIDEVersion, large, false));
+            core.ZMClose();
+            ZMCoreIDContainer::releaseInstance();
+        }
+        QVERIFY(QFileInfo(large).size() > (2 << 20));
+        auto window = makeWindow();
+        auto* bar = window->statusBar()->findChild<QProgressBar*>();
+        QVERIFY(bar);
+        bool opening = false, closeAsked = false;
+        int turns = 0, shownPercent = 0;
+        QTimer watch;
+        watch.setInterval(1);
+        connect(&watch, &QTimer::timeout, this, [&]() {
+            if (!opening)
+                return;
+            ++turns;
+            if (bar->isVisible())
+                shownPercent = std::max(shownPercent, bar->value());
+            if (!closeAsked) {
+                closeAsked = true;
+                window->close();
+            }
+        });
+        watch.start();
+        opening = true;
+        ZMProjectsTreeWidget* tree = open(*window, large);
+        opening = false;
+        QVERIFY(tree);
+        QVERIFY(closeAsked);
+        QVERIFY(window->isVisible());
+        QVERIFY2(turns >= 5, qPrintable(QString::number(turns)));
+        QVERIFY2(shownPercent > 2, qPrintable(QString::number(shownPercent)));
         QVERIFY(window->DoExit(false));
     }
 

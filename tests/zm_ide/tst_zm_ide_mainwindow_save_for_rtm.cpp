@@ -11,6 +11,7 @@
 #include "zm_ide/mainwindow.h"
 
 #include "core/base/zm_core.h"
+#include "core/base/zm_core_runtime_project_writer.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "core/elements/zm_core_screen_element.h"
@@ -36,6 +37,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -509,6 +511,36 @@ private slots:
         QCOMPARE(got.value(2), "path=" + m_sRuntimeFile);
         QCOMPARE(got.value(3), QString("open=ok"));
         QCOMPARE(got.value(4), QString("variables=2"));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // F5 runs the export's checks on the records the writer makes; its file is the writer's own,
+    // byte for byte but for the random salts (and so the digests) of users without a password.
+    void f5WritesTheFileTheWriterAloneWrites()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto seen = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        QCOMPARE(seen->lines.last(), QString("The export completed successfully - OK."));
+        const QString alone = m_pDir->filePath("alone.rtm");
+        QString error;
+        QVERIFY2(ZMRuntimeProjectWriter::Export(window->Core()->GetCoreElements(),
+                                                *window->Core()->GetProjectSettings(), alone,
+                                                &error),
+                 qPrintable(error));
+        const auto masked = [](const QString& path) {
+            QString xml = QString::fromUtf8(QByteArray::fromBase64(bytesOf(path)));
+            xml.replace(
+                QRegularExpression("(name=\"password_(salt|hash)\"[^>]*value=\")[0-9a-f]*\""),
+                QStringLiteral("\\1-\""));
+            return xml;
+        };
+        const QString f5 = masked(m_sRuntimeFile);
+        QVERIFY(f5.contains(QLatin1String("<variables>")));
+        QCOMPARE(f5, masked(alone));
         window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -95,6 +96,13 @@ QStringList unexpectedWarnings(const QList<ZMExportFilterItem>& lines)
 {
     QStringList warnings = linesOf(lines, ZMExportMessageCategory::Warning);
     warnings.removeAll(QStringLiteral("The password system is disabled."));
+    // The demo's slider shows the saw on purpose: the runtime greys its track and says why.
+    warnings.erase(std::remove_if(warnings.begin(), warnings.end(),
+                                  [](const QString& line) {
+                                      return line.contains(QStringLiteral(
+                                          "The slider \"SawSlider\" on the screen "));
+                                  }),
+                   warnings.end());
     return warnings;
 }
 

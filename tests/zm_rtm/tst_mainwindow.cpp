@@ -12,6 +12,7 @@
 #include "kit/zm_help_client.h"
 #include "tests/core/base/zm_closed_port_test_support.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -31,6 +32,7 @@
 #include <QTest>
 
 #include <memory>
+#include <thread>
 
 #include <unistd.h>
 
@@ -67,6 +69,7 @@ private slots:
     void inFullScreenTheStripSaysWhatTheStatusBarWould();
     void aRefusedCloseSaysWhyWhereTheOperatorLooks_data();
     void aRefusedCloseSaysWhyWhereTheOperatorLooks();
+    void aDriversRefusalFromTheWorkerIsToldOnTheStatusBar();
     void theRecentListIsStoredNewestFirst();
     void theOpenCommandOpensTheChosenFile();
     void theThemeOptionChoosesTheStyleSheetAndTheFirstColour_data();
@@ -629,6 +632,19 @@ void MainWindowTest::aRefusedCloseSaysWhyWhereTheOperatorLooks()
         QCOMPARE(stripLines(), QStringList{told});
     else
         QCOMPARE(statusBarMessage(), told);
+}
+
+// A write another station refused is told by the R5 driver from the worker thread.
+void MainWindowTest::aDriversRefusalFromTheWorkerIsToldOnTheStatusBar()
+{
+    m_pWindow->show();
+    const QString text = QStringLiteral("R5 station 127.0.0.1:9090 refused the write of \"Out\".");
+    std::thread([&] { zm_rtm::GetDriverServices().tellOperator(text); }).join();
+    QTRY_COMPARE(statusBarMessage(), text);
+    // Told after the window has gone, it reaches nothing.
+    m_pWindow.reset();
+    std::thread([] { zm_rtm::GetDriverServices().tellOperator(QStringLiteral("late")); }).join();
+    QCoreApplication::processEvents();
 }
 
 void MainWindowTest::theRecentListIsStoredNewestFirst()

@@ -1,24 +1,25 @@
-// An operator's working day at the runtime's real main window, drawn from a seed. The project: a
-// workstation with the password system on, the users "boss" (every right, may operate both
-// screens) and "guest" (no right, may operate none), a Modbus TCP driver "PLC" whose device is a
-// libmodbus slave of the test's own on 127.0.0.1, reading the level from holding register 0 into
-// the variable "Level" and writing "Setpoint" to register 1, "Level" back to register 2 and
-// "Pump" to register 3; the start screen "Main" with the level's value text, the pump's switch, a
-// button that asks for the setpoint, a button to the screen "Second" and the event log, and
-// "Second" with the level again and a button back.
+// An operator's working day at the runtime's real main window, drawn from a seed, on the project
+// of zm_operator_day_project.h: a libmodbus device of the test's own feeds the level, which the
+// start screen shows as a text, on a slider, on a gauge and in a trend beside the event log.
 //
 // Steps drawn from the seed log in and out (right and wrong passwords, the login wait, stepped
 // through the throttle's clock), change the password, switch screens, operate the switch and the
 // setpoint button with and without the right, put the level register under manual control in the
-// debug window and back, filter and scroll the event log, go full screen and back, stop and start
-// with and without the right, while the device goes away and comes back. After every step: no
-// dialog is left open and the window answers; the level's text is never drawn as current while
-// its device is gone, and shows the device's level once it is back; a refused change is told and
-// stores nothing; every value written to the device was the setpoint entered, the pump's state, or
-// a level the device served (or the one sent by hand); the notices on the status bar or the strip
-// are those of the faults present; the event log grows by a bounded number of records; the debug
-// window is open only for a user with the right while the project runs; a stopped project has no
-// worker and no driver notice, a started one cycles and shows a screen.
+// debug window and back, work the event log with the mouse (filter to one category, save the
+// rows as CSV and compare the file with the table, scroll, reset), acknowledge a record with a
+// right press with and without the right "Receipt", scroll the trend back and forth, go full
+// screen and back, stop and start with and without the right, while the device goes away and
+// comes back. The day ends with the event log, an acknowledgement, the trend and a Stop on the
+// running start screen (where the user of the day's end may start it), whatever the seed drew.
+// After every step: no dialog is left open and the window answers; the level's text, the slider and
+// the gauge are never drawn as current while the device is gone, and show the device's level once
+// it is back; after Stop they show the look with their last level (or none), never a made-up 0; a
+// refused change is told and stores nothing; every value written to the device was the setpoint
+// entered, the pump's state, or a level the device served (or the one sent by hand); the notices on
+// the status bar or the strip are those of the faults present; the event log grows by a bounded
+// number of records; the debug window is open only for a user with the right while the project
+// runs; a stopped project has no worker and no driver notice, a started one cycles and shows a
+// screen.
 //
 // ZM_SOAK_SEED runs one seed alone and ZM_SOAK_STEPS sets the steps of each seed's day: a failure
 // names its seed and step, and ZM_SOAK_SEED=<seed> ZM_SOAK_STEPS=<steps> replays it. The device
@@ -38,6 +39,9 @@
 #include "core/link_fields/zm_link_fields.h"
 #include "protocol/zm_graphics_general_widget_item.h"
 #include "protocol/zm_graphics_protocol_widget.h"
+#include "protocol/zm_protocol_filter.h"
+#include "screens/graphics_items_settings/zm_instrumentation_settings.h"
+#include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
@@ -45,6 +49,8 @@
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
+#include "tests/zm_rtm/zm_operator_day_project.h"
+#include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_soak_day.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
@@ -66,6 +72,10 @@
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QScrollBar>
 #include <QDoubleSpinBox>
 #include <QGraphicsView>
 #include <QLabel>
@@ -78,13 +88,14 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
 
 namespace {
 
-using T = ZMElementType;
+using namespace operator_day;
 
 constexpr int kDefaultSteps = 24;
 const quint32 kSeeds[] = {20261230u, 13u, 31u};
@@ -95,309 +106,6 @@ constexpr int kReturnBoundMs = 40000;
 // What one step may add to the event log: a login's records, a start's or stop's, the loss or
 // return of both connections and of each value read, a command and its refusal.
 constexpr int kRecordsPerStep = 16;
-
-constexpr int kLevelAddress = 0;
-constexpr int kSetpointAddress = 1;
-constexpr int kEchoAddress = 2;
-constexpr int kPumpAddress = 3;
-// The level the debug window sends by hand.
-constexpr int kManualLevel = 777;
-
-struct Account
-{
-    QString login;
-    QString password;
-    bool mayAll; // every right, and both screens
-};
-
-// --- The project.
-
-class DayProject
-{
-public:
-    QString Write(const QTemporaryDir& dir, int port)
-    {
-        zm_test::RuntimeProjectBuilder keepsHashingCheap;
-        ZMCoreBaseElement* arm = m_Tree.Add(m_Tree.Add(nullptr, T::Objects), T::ARM, "Station");
-        ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
-        settings.setRecalculationPeriod(50);
-        settings.setDisablePasswordSystem(false);
-        ZMCoreBaseElement* channels = m_Tree.Add(arm, T::Channels);
-        ZMCoreVariableElement* level = variable(channels, "Level");
-        ZMCoreVariableElement* setpoint = variable(channels, "Setpoint");
-        ZMCoreVariableElement* pump = variable(channels, "Pump");
-
-        ZMCoreBaseElement* graphics = m_Tree.Add(arm, T::Graphic_Objects);
-        auto* main = dynamic_cast<ZMCoreScreenElement*>(m_Tree.Add(graphics, T::Screen, "Main"));
-        main->GetSettings().setSetAsStart(true);
-        main->GetSettings().setSize(QSize(760, 520));
-        auto* second =
-            dynamic_cast<ZMCoreScreenElement*>(m_Tree.Add(graphics, T::Screen, "Second"));
-        second->GetSettings().setSetAsStart(false);
-        second->GetSettings().setSize(QSize(760, 520));
-
-        levelText(main, level);
-        auto* sw = item<ZMSwitchesSettings_Switch1>(main, 2901, "PumpSwitch", {20, 90, 200, 50});
-        bind(sw->GetSettings().m_Down, sw, "Switch on", dtBOOL, pump,
-             ZMConvertersHelper::GetDefaultParams(dtLREAL, dtBOOL, ZMProcessing::ValueMoreConst,
-                                                  QStringLiteral("0.5"), QStringLiteral("0"),
-                                                  QStringLiteral("1=1,0=0")));
-        act(*sw->GetSettings().GetEventsContainer(), sw, ZMEventID::SwitchOn,
-            ZMEventAction::PassValue, pump, {{ZMEventAction::Value, "1"}});
-        act(*sw->GetSettings().GetEventsContainer(), sw, ZMEventID::SwitchOff,
-            ZMEventAction::PassValue, pump, {{ZMEventAction::Value, "0"}});
-        auto* ask = item<ZMPushButtonSettings>(main, 300, "SetpointButton", {240, 90, 160, 50});
-        act(*ask->GetSettings().GetEventsContainer(), ask, ZMEventID::MousePress,
-            ZMEventAction::PassValue, setpoint, {{ZMEventAction::PassType, "1"}});
-        toScreen(main, "ToSecond", second);
-        zm_demo::AddEventLogItem(main, QRectF(20, 160, 720, 340));
-        levelText(second, level);
-        toScreen(second, "ToMain", main);
-
-        ZMCoreBaseElement* protocols =
-            m_Tree.Add(m_Tree.Add(nullptr, T::Sources_Destinations), T::Net_RS_Protocols);
-        auto* driver =
-            dynamic_cast<ZMCoreDriverModbusTCPElement*>(m_Tree.Add(protocols, T::Modbus, "PLC"));
-        ZMDriverModbusTCPSettings& tcp = driver->GetSettings();
-        tcp.setIPAddress1(QStringLiteral("127.0.0.1"));
-        tcp.setPort1(port);
-        tcp.setIPAddress2(QStringLiteral("127.0.0.1"));
-        tcp.setPort2(port);
-        tcp.setPollSycle(0); // 0.1 s
-        zm_test::LinkIn(level, registerOf(driver, "Level register", kLevelAddress, 0));
-        zm_test::LinkIn(registerOf(driver, "Setpoint register", kSetpointAddress, 1), setpoint);
-        zm_test::LinkIn(registerOf(driver, "Echo register", kEchoAddress, 1), level);
-        zm_test::LinkIn(registerOf(driver, "Pump register", kPumpAddress, 1), pump);
-
-        addUsers(arm, {main->GetID(), second->GetID()});
-        const QString path = dir.filePath(QStringLiteral("operator_day.rtm"));
-        return m_Tree.Write(path) ? path : QString();
-    }
-
-    static const Account& boss()
-    {
-        static const Account account{QStringLiteral("boss"), QStringLiteral("boss-1"), true};
-        return account;
-    }
-    static const Account& guest()
-    {
-        static const Account account{QStringLiteral("guest"), QStringLiteral("guest-1"), false};
-        return account;
-    }
-
-private:
-    ZMCoreVariableElement* variable(ZMCoreBaseElement* channels, const char* name)
-    {
-        auto* v = dynamic_cast<ZMCoreVariableElement*>(
-            m_Tree.Add(channels, T::Channel, QLatin1String(name)));
-        v->GetSettings().setDimension(dtLREAL);
-        v->GetSettings().setInitialValue(QStringLiteral("0"));
-        return v;
-    }
-
-    ZMCoreDriverModbusRegisterElement* registerOf(ZMCoreBaseElement* driver, const char* name,
-                                                  int address, int direction)
-    {
-        auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
-            m_Tree.Add(driver, T::Modbus_Register, QLatin1String(name)));
-        reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
-        reg->GetSettings().setRegisterAddress(address);
-        reg->GetSettings().setDirection(direction);
-        reg->GetSettings().setFormat(0);
-        return reg;
-    }
-
-    template <class S>
-    static ZMScreenSettingsGraphicsItemElement<S>* item(ZMCoreBaseElement* screen, int typeId,
-                                                        const char* name, QRectF r)
-    {
-        ZMScreenBaseGraphicsItemElement* element =
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                screen, T::Screen_Graphics_Item, typeId, QString(), {}, false, nullptr);
-        element->SetName(QLatin1String(name));
-        element->SetLeft(r.left());
-        element->SetTop(r.top());
-        element->SetWidth(r.width());
-        element->SetHeight(r.height());
-        screen->Add(element);
-        return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(element);
-    }
-
-    static void bind(ZMLinkBase& field, ZMCoreBaseElement* item, const char* fieldName,
-                     CZMDataDimension dimension, ZMCoreVariableElement* variable,
-                     const QString& params)
-    {
-        const QString name = QLatin1String(fieldName);
-        field.AddLink(item->GetID(), variable->GetID(), ZMLinkType::property, tdIN, dimension,
-                      false, name, params, QString(), true);
-        variable->GetSettings().GetLinks().AddLink(variable->GetID(), item->GetID(),
-                                                   ZMLinkType::property, tdOUT, dtDINT, false, name,
-                                                   QString(), QString(), true);
-    }
-
-    // The action of code under trigger, its target parameter linked to target, the other
-    // parameters given their values.
-    template <class Target>
-    static void act(ZMEventsContainer& events, ZMCoreBaseElement* item, ZMEventID trigger,
-                    ZMEventAction code, Target* target,
-                    const QList<QPair<ZMEventAction, const char*>>& values)
-    {
-        ZMEvent_sp action = CreateEventAction(trigger, code);
-        QVERIFY(!action.isNull());
-        events.GetNode(ZMEventNodeType::Event_Category, trigger)->GetEvents().append(action);
-        for (const ZMEvent_sp& parameter : action->GetEvents()) {
-            for (const auto& value : values) {
-                if (parameter->GetEventAction() == value.first)
-                    parameter->SetEventValue(QLatin1String(value.second));
-            }
-            if (parameter->GetEventAction() != code)
-                continue;
-            parameter->GetLinks().AddLink(item->GetID(), target->GetID(), ZMLinkType::event_link,
-                                          tdOUT, dtDINT, true, parameter->GetEventSubName(),
-                                          QString(), QString(), false);
-            target->GetSettings().GetLinks().AddLink(
-                target->GetID(), item->GetID(), ZMLinkType::event_link, tdIN, dtDINT, true,
-                parameter->GetEventSubName(), QString(), QString(), false);
-        }
-    }
-
-    static void levelText(ZMCoreBaseElement* screen, ZMCoreVariableElement* level)
-    {
-        auto* text =
-            item<ZMTextSettings_HeadingAndValue>(screen, 18, "LevelText", {20, 20, 300, 60});
-        text->GetSettings().SetHeading(QStringLiteral("Level"));
-        bind(text->GetSettings().m_Value, text, "Value | Value", dtINT, level,
-             ZMConvertersHelper::GetDefaultParams(dtLREAL, dtINT, ZMProcessing::No,
-                                                  QStringLiteral("0"), QStringLiteral("0"),
-                                                  QStringLiteral("0=0")));
-    }
-
-    static void toScreen(ZMCoreBaseElement* screen, const char* name, ZMCoreScreenElement* to)
-    {
-        auto* button = item<ZMPushButtonSettings>(screen, 300, name, {420, 90, 160, 50});
-        act(*button->GetSettings().GetEventsContainer(), button, ZMEventID::MousePress,
-            ZMEventAction::OpenScreen, to, {});
-    }
-
-    void addUsers(ZMCoreBaseElement* arm, const QList<long>& screens)
-    {
-        ZMCoreBaseElement* users = m_Tree.Add(arm, T::Users);
-        auto* defaults =
-            dynamic_cast<ZMCoreUsersDefaultGroupElement*>(m_Tree.Add(users, T::Default_Users));
-        auto* nobody = dynamic_cast<ZMCoreUserDefaultElement*>(
-            m_Tree.Add(defaults, T::Default_User, QStringLiteral("nobody")));
-        defaults->GetSettings()->setStartRTM(false);
-        defaults->GetSettings()->setStopRTM(false);
-        defaults->GetSettings()->setDebug(false);
-        nobody->GetSettings()->setLogin(QStringLiteral("nobody"));
-        nobody->GetSettings()->setPassword(QStringLiteral("nobody-1"));
-        for (const Account* account : {&boss(), &guest()}) {
-            auto* group = dynamic_cast<ZMCoreUsersStandardGroupElement*>(
-                m_Tree.Add(users, T::Group_Users, account->login + QStringLiteral("s")));
-            auto* user = dynamic_cast<ZMCoreUserStandardElement*>(
-                m_Tree.Add(group, T::Standard_User, account->login));
-            ZMUsersStandardGroupSettings& rights = *group->GetSettings();
-            rights.setStartRTM(account->mayAll);
-            rights.setStopRTM(account->mayAll);
-            rights.setDebug(account->mayAll);
-            rights.setScreensID(account->mayAll ? screens : QList<long>());
-            user->GetSettings()->setLogin(account->login);
-            user->GetSettings()->setPassword(account->password);
-            user->GetSettings()->setResetPass(account->mayAll);
-            user->GetSettings()->setSurname(account->login);
-            user->GetSettings()->setName(QStringLiteral("Operator"));
-        }
-    }
-
-    zm_test::RuntimeProjectTree m_Tree;
-};
-
-// --- The operator's hands on the dialogs.
-
-// Answers the modal dialogs as they come, one answer each time one is up: a login (login and
-// password typed, Done), the pass-value dialog (the number, OK). A dialog up with no answer left
-// is closed and counted as unexpected.
-class Hands : public QObject
-{
-public:
-    Hands()
-    {
-        connect(&m_Timer, &QTimer::timeout, this, [this] { answer(); });
-        m_Timer.start(10);
-    }
-    void login(const QString& login, const QString& password)
-    {
-        m_lAnswers.append({login, password, 0.0});
-    }
-    void number(double value) { m_lAnswers.append({QString(), QString(), value}); }
-    bool done() const { return m_lAnswers.isEmpty(); }
-    int unexpected() const { return m_iUnexpected; }
-    void forget() { m_lAnswers.clear(); }
-
-private:
-    struct Answer
-    {
-        QString login;
-        QString password;
-        double number;
-    };
-
-    void answer()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        auto* login = modal->findChild<QLineEdit*>(QStringLiteral("leLogin"));
-        auto* password = modal->findChild<QLineEdit*>(QStringLiteral("lePassword"));
-        auto* value = modal->findChild<QDoubleSpinBox*>(QStringLiteral("cbValue"));
-        if (m_lAnswers.isEmpty()) {
-            ++m_iUnexpected;
-            if (auto* cancel = modal->findChild<QPushButton*>(QStringLiteral("pbCancel")))
-                cancel->click();
-            else if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            return;
-        }
-        const Answer next = m_lAnswers.takeFirst();
-        if (login && password) {
-            if (next.login.isNull()) { // an answer of no login: the operator gives up
-                modal->findChild<QPushButton*>(QStringLiteral("pbCancel"))->click();
-                return;
-            }
-            login->setText(next.login);
-            password->setText(next.password);
-            modal->findChild<QPushButton*>(QStringLiteral("pbDone"))->click();
-        } else if (value) {
-            value->setValue(next.number);
-            qobject_cast<ZMPassValueDialog*>(modal)->on_pbOK_clicked();
-        } else {
-            ++m_iUnexpected;
-            qobject_cast<QDialog*>(modal)->reject();
-        }
-    }
-
-    QList<Answer> m_lAnswers;
-    int m_iUnexpected = 0;
-    QTimer m_Timer;
-};
-
-ZMCoreBaseElement* named(const ChildElements_sp_t& list, const QString& name)
-{
-    for (const auto& element : list) {
-        if (element->GetName() == name)
-            return element.data();
-        if (ZMCoreBaseElement* found = named(std::as_const(*element).GetChildren(), name))
-            return found;
-    }
-    return nullptr;
-}
-
-double numberOf(ZMCoreBaseElement* element)
-{
-    CZMData data;
-    dynamic_cast<IZMCoreDatableElement*>(element)->getData(data, true);
-    return zm_values::ToNumber(data);
-}
 
 } // namespace
 
@@ -430,6 +138,7 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
     std::set<int> m_Setpoints{0};  // every setpoint entered with the right
     int m_iStepRecords = 0;        // the event log's newest serial before the step
     bool m_bLevelSeenDead = false; // the text was drawn as not current in this outage
+    int m_iSaves = 0;              // the event log's files saved today
 
     // --- Looking.
 
@@ -674,6 +383,20 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
         QVERIFY(ZMUsersContainer::instance()->FindUser(m_sUser, renewed));
     }
 
+    // A stopped project started where the user may, and the start screen shown.
+    void backToTheStartScreen()
+    {
+        if (!running() && mayAll() && state() == zm_rtm::ProjectLoaded)
+            startStop();
+        if (running() && currentScreenName() != QLatin1String("Main"))
+            switchScreen();
+    }
+    void stopAtTheEnd()
+    {
+        if (running())
+            startStop();
+    }
+
     void switchScreen()
     {
         if (!running())
@@ -825,34 +548,163 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
         return {};
     }
 
-    // The event log on the start screen filtered to one category and back, scrolled both ways.
+    // The event log on the start screen worked with the mouse: "Filter" opens the dialog, whose
+    // category rule (one of the categories it offers, picked with the keys) leaves that
+    // category's rows; "Save"
+    // writes the rows the table shows; "Go to Up" and "Go to Down" scroll; "Reset" shows every
+    // row again.
     void lookAtTheEventLog()
     {
         if (!running() || currentScreenName() != QLatin1String("Main"))
             return;
         ZMGraphicsProtocolWidget* log = eventLog();
         QVERIFY(log);
-        const char* categories[] = {"system", "malfunction", "normal", "command"};
-        ZMProtocolFilterRules rules;
-        rules.categoryConsidered = true;
-        rules.category = QLatin1String(categories[m_Random.bounded(4u)]);
-        log->ApplyFilter(rules);
-        const QAbstractItemModel* model = log->currentModel();
-        for (int r = 0; r < model->rowCount(); ++r)
-            QVERIFY2(model->index(r, 0).data(Qt::DisplayRole).isValid(), "an empty row");
-        log->on_tbUp_clicked();
-        log->on_tbDown_clicked();
-        log->ResetFilter();
+        const QString name = QLatin1String(zm_demo::kEventLogItem);
+        bringIntoView(name);
+        const zm_test::ScreenHands hands = this->hands();
+        hands.click(hands.onView(name, log->button("tbFilter")));
+        ZMProtocolFilter* dialog = log->filterDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kBoundMs);
+        auto* rule = dialog->findChild<QGroupBox*>(QStringLiteral("gbCategory"));
+        if (!rule->isChecked())
+            QTest::keyClick(rule, Qt::Key_Space);
+        // One of the categories the dialog offers, picked with the keys.
+        auto* categories = dialog->findChild<QComboBox*>(QStringLiteral("cbCategories"));
+        QVERIFY(categories->count() > 0);
+        const int pick = int(m_Random.bounded(quint32(categories->count())));
+        QTest::keyClick(categories, Qt::Key_Home);
+        for (int i = 0; i < pick; ++i)
+            QTest::keyClick(categories, Qt::Key_Down);
+        QCOMPARE(categories->currentIndex(), pick);
+        const QString category = categories->currentData().toString();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbApply")),
+                          Qt::LeftButton);
+        const QAbstractItemModel* shownRows = log->currentModel();
+        for (int r = 0; r < shownRows->rowCount(); ++r)
+            QCOMPARE(shownRows->index(r, ZMGraphicsProtocolWidgetModel::kCategoryColumn)
+                         .data()
+                         .toString(),
+                     category);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbOK")), Qt::LeftButton);
+
+        // A new file each time: the dialog would ask before it replaces one.
+        const QString file = m_pDir->filePath(QStringLiteral("log-%1.csv").arg(++m_iSaves));
+        zm_test::ModalAnswer save([&file](QWidget* modal) {
+            auto* chooser = qobject_cast<QFileDialog*>(modal);
+            if (!chooser)
+                return false;
+            chooser->selectFile(file);
+            static_cast<QDialog*>(chooser)->accept(); // as Save does
+            return true;
+        });
+        hands.click(hands.onView(name, log->button("tbSave")));
+        QVERIFY(save.answered());
+        QCOMPARE(zm_test::ScreenHands::fileLines(file),
+                 zm_test::ScreenHands::tableLines(*log->currentModel()));
+
+        QScrollBar* scroll = log->tableView()->verticalScrollBar();
+        hands.click(hands.onView(name, log->button("tbDown")));
+        QCOMPARE(scroll->value(), scroll->maximum());
+        hands.click(hands.onView(name, log->button("tbUp")));
+        QCOMPARE(scroll->value(), 0);
+
+        hands.click(hands.onView(name, log->button("tbFilter")));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kBoundMs);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbReset")),
+                          Qt::LeftButton);
         QCOMPARE(log->currentModel()->rowCount(), log->getModel()->rowCount());
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbCancel")),
+                          Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), kBoundMs);
+    }
+
+    // A right press on a record not yet acknowledged: with the right "Receipt" it is
+    // acknowledged with the time and the user's name; without it the operator is told which
+    // right is missing and the record stays as it was.
+    void acknowledgeARecord()
+    {
+        if (!running() || currentScreenName() != QLatin1String("Main"))
+            return;
+        ZMGraphicsProtocolWidget* log = eventLog();
+        QVERIFY(log);
+        const QString name = QLatin1String(zm_demo::kEventLogItem);
+        bringIntoView(name);
+        const QAbstractItemModel* rows = log->tableView()->model();
+        QList<int> open;
+        for (int r = 0; r < rows->rowCount(); ++r)
+            if (confirmationOf(*rows, r).isEmpty())
+                open << r;
+        if (open.isEmpty())
+            return;
+        const int row = open.at(int(m_Random.bounded(quint32(open.size()))));
+        // The row's time and text name its record wherever later rows put it.
+        const QString record =
+            rows->index(row, 0).data().toString() + QLatin1Char('|') +
+            rows->index(row, zm_test::ScreenHands::kMessageColumn).data().toString();
+        m_pWindow->TellOperator(QString());
+        hands().rightPressRow(name, row);
+        const auto confirmation = [&] {
+            const QAbstractItemModel* now = log->tableView()->model();
+            for (int r = 0; r < now->rowCount(); ++r)
+                if (now->index(r, 0).data().toString() + QLatin1Char('|') +
+                        now->index(r, zm_test::ScreenHands::kMessageColumn).data().toString() ==
+                    record)
+                    return confirmationOf(*now, r);
+            return QStringLiteral("(the record is gone)");
+        };
+        if (mayAll()) {
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                confirmation().endsWith(QLatin1Char(' ') + m_sUser + QStringLiteral(" O.")),
+                qPrintable(record + QStringLiteral(": ") + confirmation()), kBoundMs);
+            return;
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(operatorMessage().contains(QLatin1String("\"Receipt\"")),
+                                  qPrintable(operatorMessage()), kBoundMs);
+        QVERIFY2(confirmation().isEmpty(),
+                 qPrintable(record + QStringLiteral(": ") + confirmation()));
+    }
+    static QString confirmationOf(const QAbstractItemModel& rows, int row)
+    {
+        return rows.index(row, ZMGraphicsProtocolWidgetModel::kConfirmationColumn)
+            .data()
+            .toString();
+    }
+
+    // The trend's "Page back" stops following and shows the window before; "By the end"
+    // follows the newest points again.
+    void scrollTheTrend()
+    {
+        if (!running() || currentScreenName() != QLatin1String("Main"))
+            return;
+        ZMGraphicsChartWidget* chart = hands().trend(QLatin1String(kTrend));
+        QVERIFY(chart);
+        bringIntoView(QLatin1String(kTrend));
+        const auto button = [chart](const char* name) {
+            return chart->findChild<QToolButton*>(QLatin1String(name));
+        };
+        const zm_test::ScreenHands hands = this->hands();
+        const qint64 end = chart->Window().End();
+        hands.click(hands.onView(QLatin1String(kTrend), button("tbBackPage")));
+        QVERIFY(!chart->Window().Following());
+        QVERIFY(chart->Window().End() <= end - chart->Window().Range() / 2);
+        hands.click(hands.onView(QLatin1String(kTrend), button("tbByEnd")));
+        QVERIFY(chart->Window().Following());
     }
 
     ZMGraphicsProtocolWidget* eventLog() const
     {
-        ZMScreenBaseGraphicsItemElement* item = shown(zm_demo::kEventLogItem);
-        auto* widgetItem =
-            item ? dynamic_cast<ZMGraphicsGeneralWidgetItem*>(item->GetGraphicsItem()) : nullptr;
-        return widgetItem ? dynamic_cast<ZMGraphicsProtocolWidget*>(widgetItem->graphicsWidget())
-                          : nullptr;
+        return hands().eventLog(QLatin1String(zm_demo::kEventLogItem));
+    }
+    zm_test::ScreenHands hands() const { return zm_test::ScreenHands(m_pWindow.get()); }
+    // The view scrolled, as the operator scrolls it, so the named item is in sight.
+    void bringIntoView(const QString& name) const
+    {
+        ZMScreenBaseGraphicsItemElement* item = hands().element(name);
+        QGraphicsView* view = hands().view();
+        QVERIFY(item && view);
+        view->ensureVisible(
+            QRectF(item->GetLeft(), item->GetTop(), item->GetWidth(), item->GetHeight()), 0, 0);
     }
 
     void fullScreen()
@@ -876,6 +728,8 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
             m_pWindow->DoStartStop();
         QCOMPARE(running(), mayAll() ? !wasRunning : wasRunning);
         m_bLevelSeenDead = false;
+        if (mayAll() && wasRunning)
+            checkStoppedLook();
         if (mayAll())
             return;
         // The greyed command names the right it needs; a stopped project says why it waits.
@@ -928,6 +782,7 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
 
         checkRunState();
         checkLevelLook();
+        checkInstrumentsLook();
         checkNotices();
         checkWrites();
         const qint64 serial = newestSerial();
@@ -948,6 +803,55 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
         QTRY_VERIFY_WITH_TIMEOUT(cycling(), kBoundMs);
         QVERIFY(currentScreen());
     }
+
+    // What the slider and the gauge show of the level (the slider's number, the gauge's needle):
+    // marked as not current once the level's text is, while the device is gone; the device's
+    // level, current, once it is back.
+    void checkInstrumentsLook()
+    {
+        if (!running() || currentScreenName() != QLatin1String("Main") ||
+            levelRegister()->ManualControl())
+            return;
+        for (const char* name : {kLevelSlider, kLevelGauge}) {
+            if (!m_pDevice) {
+                if (m_bLevelSeenDead)
+                    QTRY_VERIFY2_WITH_TIMEOUT(lookOf(name).unreliable, name, kBoundMs);
+                continue;
+            }
+            QTRY_VERIFY2_WITH_TIMEOUT(!lookOf(name).unreliable && shownNumber(name) == m_iLevel,
+                                      qPrintable(QStringLiteral("%1 shows %2, the device %3")
+                                                     .arg(QLatin1String(name))
+                                                     .arg(shownNumber(name))
+                                                     .arg(m_iLevel)),
+                                      kReturnBoundMs);
+        }
+    }
+
+    // After Stop every value the screen shows is not current: drawn with the look, as its last
+    // value or as none, never a made-up 0.
+    void checkStoppedLook()
+    {
+        QStringList names{QStringLiteral("LevelText")};
+        if (currentScreenName() == QLatin1String("Main"))
+            names << QLatin1String(kLevelSlider) << QLatin1String(kLevelGauge);
+        for (const QString& name : std::as_const(names)) {
+            const QByteArray label = name.toUtf8();
+            QTRY_VERIFY2_WITH_TIMEOUT(lookOf(label.constData()).unreliable, label.constData(),
+                                      kBoundMs);
+            if (lookOf(label.constData()).neverDelivered)
+                continue; // "---"
+            const double last = shownNumber(label.constData());
+            QVERIFY2(heldLevels(label.constData()).count(int(last)),
+                     qPrintable(QStringLiteral("%1 shows %2 after Stop, a level the device never "
+                                               "held")
+                                    .arg(name)
+                                    .arg(last)));
+        }
+    }
+
+    ZMValueTrust lookOf(const char* name) const { return LookOf(shown(name)); }
+    double shownNumber(const char* name) const { return ShownNumber(shown(name)); }
+    std::set<int> heldLevels(const char* name) const { return HeldLevels(shown(name), m_Levels); }
 
     // The level's text: never drawn as current while the device is gone; the device's level,
     // current, once it is back.
@@ -1034,20 +938,36 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
             {"open or close the debug window", &OperatorDayTest::debugWindow, 2},
             {"manual control on or off", &OperatorDayTest::manualControl, 2},
             {"look at the event log", &OperatorDayTest::lookAtTheEventLog, 2},
+            {"acknowledge a record", &OperatorDayTest::acknowledgeARecord, 2},
+            {"scroll the trend", &OperatorDayTest::scrollTheTrend, 1},
             {"full screen", &OperatorDayTest::fullScreen, 1},
             {"start or stop", &OperatorDayTest::startStop, 2},
             {"close and open again", &OperatorDayTest::reopen, 1},
             {"device away or back", &OperatorDayTest::deviceAwayOrBack, 2},
             {"the level moves", &OperatorDayTest::levelMoves, 2},
         };
-        zm_test::RunSoakDay(
-            seed, steps, m_Random, kinds,
-            [&](int step, const Kind& kind) {
-                qInfo("seed %u step %d: %s as %s", seed, step, kind.name, qPrintable(m_sUser));
-                m_iStepRecords = newestSerial();
-                (this->*kind.step)();
-            },
-            [this] { checkAfterStep(); });
+        const auto runStep = [&](int step, const Kind& kind) {
+            qInfo("seed %u step %d: %s as %s", seed, step, kind.name, qPrintable(m_sUser));
+            m_iStepRecords = newestSerial();
+            (this->*kind.step)();
+        };
+        zm_test::RunSoakDay(seed, steps, m_Random, kinds, runStep, [this] { checkAfterStep(); });
+        // The end of the day, whatever the seed drew: back to the running start screen where the
+        // user may, the log, a record acknowledged, the trend, and Stop.
+        static const Kind closing[] = {
+            {"back to the start screen", &OperatorDayTest::backToTheStartScreen, 1},
+            {"look at the event log", &OperatorDayTest::lookAtTheEventLog, 1},
+            {"acknowledge a record", &OperatorDayTest::acknowledgeARecord, 1},
+            {"scroll the trend", &OperatorDayTest::scrollTheTrend, 1},
+            {"stop", &OperatorDayTest::stopAtTheEnd, 1},
+        };
+        for (const Kind& kind : closing) {
+            if (QTest::currentTestFailed())
+                return;
+            runStep(steps, kind);
+            if (!QTest::currentTestFailed())
+                checkAfterStep();
+        }
     }
 
 private slots:
@@ -1067,7 +987,7 @@ private slots:
         m_Passwords.clear();
         for (const Account* a : {&DayProject::boss(), &DayProject::guest()})
             m_Passwords[a->login] = a->password;
-        openWindow(1000, 760);
+        openWindow(1000, 820);
         m_pHands = std::make_unique<Hands>();
         m_sUser = DayProject::boss().login;
         m_pHands->login(m_sUser, m_Passwords[m_sUser]);

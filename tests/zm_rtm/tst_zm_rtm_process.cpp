@@ -4,9 +4,9 @@
 // status 0 even while a box waits for an answer, and a pipe planted at the project's name is told
 // without holding the start.
 //
-// The program uses fixed names on the machine (its single-instance lock file and
-// "/tmp/zm_rtm.txt"), so these tests take a lock file that serialises them with every other run of
-// them.
+// The program uses fixed names on the machine ("/tmp/zm_rtm.txt", and the user's single-instance
+// lock file for a start without folders of its own), so these tests take a lock file that
+// serialises them with every other run of them.
 
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "tests/zm_rtm/zm_x_display_test_support.h"
@@ -68,8 +68,8 @@ private slots:
     void aPipeAtTheProjectsNameIsToldWithoutHoldingTheStart();
 
 private:
-    // Started processes are ended by cleanup(). A tmpDir of their own gives them a single-instance
-    // lock file of their own.
+    // Started processes are ended by cleanup(). A tmpDir of their own (0700, their runtime and
+    // temporary folder) gives them a single-instance lock file of their own.
     QProcess* start(const QStringList& arguments, const QString& tmpDir = QString());
     // Spins until a window titled title is shown; false after kWaitMs.
     bool waitForWindow(const QString& title);
@@ -112,8 +112,10 @@ QProcess* RuntimeProcessTest::start(const QStringList& arguments, const QString&
     environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                        QStringLiteral("unix:path=/nonexistent"));
-    if (!tmpDir.isEmpty())
+    if (!tmpDir.isEmpty()) {
         environment.insert(QStringLiteral("TMPDIR"), tmpDir);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmpDir);
+    }
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::SeparateChannels);
     process->start(QLatin1String(kProgram), arguments);

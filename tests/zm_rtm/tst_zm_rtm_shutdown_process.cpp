@@ -3,12 +3,15 @@
 // test's own R5 client wrote a value with an event-log record. It must end with status 0 within
 // seconds, with that record and the record of the signal in the project's event-log file, its
 // single-instance lock let go, and a new start must run. A runtime killed with SIGKILL leaves no
-// lock behind either: the next start takes it and runs.
+// lock behind either: the next start takes it and runs. Another user's process that holds the
+// project's folder does not hold the start up: the runtime runs and says it could not lock it.
 //
-// Each runtime gets a temporary folder of its own for its single-instance lock file (TMPDIR), home
-// and configuration, so no other runtime on the machine is disturbed or counted.
+// Each runtime gets a runtime folder of its own for its single-instance lock file
+// (XDG_RUNTIME_DIR), a temporary folder, home and configuration, so no other runtime on the
+// machine is disturbed or counted.
 
 #include "core/base/zm_core_program_files.h"
+#include "tests/zm_other_user.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 
 #include <QDateTime>
@@ -78,6 +81,7 @@ private slots:
     void aStopSignalEndsTheRunInOrder_data();
     void aStopSignalEndsTheRunInOrder();
     void aRuntimeKilledWithSigkillDoesNotBlockTheNextStart();
+    void aProjectFolderHeldByAnotherUserHoldsNoStart();
 
 private:
     QProcess* start();
@@ -87,7 +91,8 @@ private:
     QString output() const;
     QString lockFile() const;
 
-    QTemporaryDir m_Dir;
+    // Straight below /tmp, so that another user reaches a project folder in it.
+    QTemporaryDir m_Dir{QStringLiteral("/tmp/zm_rtm_shutdown.XXXXXX")};
     QString m_sProject;
     quint16 m_iPort = 0;
     // In the test's IPC namespace: a lock file of each case's own keeps them apart.
@@ -133,7 +138,7 @@ QProcess* RuntimeShutdownTest::start()
 
 QString RuntimeShutdownTest::lockFile() const
 {
-    return QFileInfo(m_sProject).absolutePath() + QStringLiteral("/../tmp/zm_scada_rtm.lock");
+    return QFileInfo(m_sProject).absolutePath() + QStringLiteral("/../run/zm_scada_rtm.lock");
 }
 
 QString RuntimeShutdownTest::output() const
@@ -213,6 +218,34 @@ void RuntimeShutdownTest::aRuntimeKilledWithSigkillDoesNotBlockTheNextStart()
     expectServing(observer, kMarkerStart);
     QCOMPARE(next->state(), QProcess::Running);
     QCOMPARE(lockHolders(lockFile()), QList<qint64>{next->processId()});
+}
+
+void RuntimeShutdownTest::aProjectFolderHeldByAnotherUserHoldsNoStart()
+{
+    const QString unavailable = zm_test::OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    // Anyone who may read the folder may lock it: the other user holds its exclusive lock for
+    // as long as the test runs.
+    const QString folder = QFileInfo(m_sProject).absolutePath();
+    for (const QString& path : {m_Dir.path(), folder + QStringLiteral("/.."), folder})
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    zm_test::OtherUsersLock held(folder);
+    QVERIFY2(held.Held(), qPrintable(held.Output()));
+
+    QProcess* runtime = start();
+    zm_test::Observer observer(m_ClientLibrary, m_iPort, {kMarkerId});
+    QVERIFY(observer.valid());
+    expectServing(observer, kMarkerStart);
+    // Said on standard error before the run began; read as it comes.
+    QElapsedTimer told;
+    told.start();
+    while (!output().contains(QStringLiteral("cannot be locked")) && told.elapsed() < kStopMs)
+        runtime->waitForReadyRead(100);
+    QVERIFY2(output().contains(QStringLiteral("cannot be locked")), qPrintable(output()));
+    QCOMPARE(::kill(static_cast<pid_t>(runtime->processId()), SIGTERM), 0);
+    QVERIFY2(runtime->waitForFinished(kStopMs), qPrintable(output()));
+    QCOMPARE(runtime->exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(RuntimeShutdownTest)

@@ -1,9 +1,11 @@
 // The runtime's start: the scan of the command line with the hand-over file, and the
 // single-instance check with its report (on a lock file of the test's own, so that a runtime on
-// the machine is not disturbed).
+// the machine is not disturbed), the lock kept in the user's own folder where no other user, a
+// real process of "nobody" included, can hold it or plant anything in its way.
 
 #include "zm_rtm/zm_rtm_startup.h"
 
+#include "tests/zm_other_user.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 
 #include <QApplication>
@@ -37,13 +39,33 @@ private slots:
     void aLockLeftByAnEndedInstanceNoLongerCounts();
     void aLockFileThatIsNoPlainFileRefusesTheStart_data();
     void aLockFileThatIsNoPlainFileRefusesTheStart();
-    void theLockFileIsMadeReadableByEveryUser();
+    void theLockFileIsTheUsersAlone();
+    void theLockLiesInAFolderOfTheUsersOwn_data();
+    void theLockLiesInAFolderOfTheUsersOwn();
+    void aNamePlantedForTheUsersFolderRefusesTheStartNamingIt_data();
+    void aNamePlantedForTheUsersFolderRefusesTheStartNamingIt();
+    void anotherUsersLockInTheTemporaryFolderStopsNoStart_data();
+    void anotherUsersLockInTheTemporaryFolderStopsNoStart();
+    void cleanup();
 
 private:
     QString handOver() const { return m_Dir.filePath(QStringLiteral("zm_rtm.txt")); }
     QString lockPath() const { return m_Dir.filePath(QStringLiteral("instance.lock")); }
+    // The user's own folder in the shared temporary folder, used without a runtime folder.
+    QString ownFolder() const
+    {
+        return QDir(m_Shared.path())
+            .filePath(QLatin1String(zm_rtm::kInstanceFolderPrefix) + QString::number(::geteuid()));
+    }
+    // A runtime folder of the session, as the login makes it.
+    QString sessionFolder() const { return m_Dir.filePath(QStringLiteral("run")); }
 
     QTemporaryDir m_Dir;
+    // A temporary folder every user writes to, as /tmp: straight below /tmp, so "nobody" reaches
+    // it.
+    QTemporaryDir m_Shared{QStringLiteral("/tmp/zm_rtm_startup_shared.XXXXXX")};
+    const QByteArray m_OldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray m_OldTemporary = qgetenv("TMPDIR");
 };
 
 void RuntimeStartupTest::init()
@@ -51,6 +73,23 @@ void RuntimeStartupTest::init()
     QFile::remove(handOver());
     QFile::remove(lockPath());
     QDir(lockPath()).removeRecursively();
+    QDir(sessionFolder()).removeRecursively();
+    QVERIFY(m_Shared.isValid());
+    for (const QString& name :
+         QDir(m_Shared.path())
+             .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString path = m_Shared.filePath(name);
+        if (!QFile::remove(path))
+            QDir(path).removeRecursively();
+    }
+    QCOMPARE(::chmod(QFile::encodeName(m_Shared.path()).constData(), 01777), 0);
+    qputenv("TMPDIR", QFile::encodeName(m_Shared.path()));
+}
+
+void RuntimeStartupTest::cleanup()
+{
+    qputenv("XDG_RUNTIME_DIR", m_OldRuntime);
+    qputenv("TMPDIR", m_OldTemporary);
 }
 
 void RuntimeStartupTest::argumentsAreSplitIntoOptionsAndTheHandOverFile_data()
@@ -206,6 +245,8 @@ void RuntimeStartupTest::aLockFileThatIsNoPlainFileRefusesTheStart_data()
     QTest::newRow("a link to a file not there yet") << QStringLiteral("dangling");
     QTest::newRow("a FIFO, whose open would block") << QStringLiteral("fifo");
     QTest::newRow("a folder") << QStringLiteral("folder");
+    QTest::newRow("another user's file, whose lock that user could hold")
+        << QStringLiteral("other's");
 }
 
 void RuntimeStartupTest::aLockFileThatIsNoPlainFileRefusesTheStart()
@@ -222,6 +263,15 @@ void RuntimeStartupTest::aLockFileThatIsNoPlainFileRefusesTheStart()
         QVERIFY(QFile::link(victim, lockPath()));
     } else if (planted == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(QFile::encodeName(lockPath()).constData(), 0600), 0);
+    } else if (planted == QLatin1String("other's")) {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        QFile file(lockPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QCOMPARE(
+            ::chown(QFile::encodeName(lockPath()).constData(), zm_test::kNobody, zm_test::kNobody),
+            0);
     } else {
         QVERIFY(QDir().mkdir(lockPath()));
     }
@@ -230,8 +280,13 @@ void RuntimeStartupTest::aLockFileThatIsNoPlainFileRefusesTheStart()
     QVERIFY(zm_rtm::CheckOneApplication(lock, {}));
     QCOMPARE(boxes.Boxes().size(), 1);
     QVERIFY2(boxes.Boxes().first().text.contains(lockPath()), qPrintable(boxes.Texts().first()));
-    // Nothing was made or changed through the link.
-    if (planted == QLatin1String("link")) {
+    // Nothing was made or changed through the link, nor another user's file.
+    if (planted == QLatin1String("other's")) {
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(lockPath()).constData(), &info), 0);
+        QCOMPARE(info.st_uid, zm_test::kNobody);
+        QVERIFY(!QFileInfo::exists(victim));
+    } else if (planted == QLatin1String("link")) {
         QFile file(victim);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("kept"));
@@ -240,19 +295,159 @@ void RuntimeStartupTest::aLockFileThatIsNoPlainFileRefusesTheStart()
     }
 }
 
-void RuntimeStartupTest::theLockFileIsMadeReadableByEveryUser()
+void RuntimeStartupTest::theLockFileIsTheUsersAlone()
 {
-    // Another user's runtime opens the file for reading to meet the same lock; a strict umask
-    // must not keep it out.
-    const mode_t old = ::umask(077);
-    zm_rtm::InstanceLock lock(lockPath());
-    QString reason;
-    const zm_rtm::InstanceLock::Result result = lock.Take(&reason);
+    // Another user who could open the file could hold its lock: made 0600 whatever the umask,
+    // and a file an older runtime left readable to all loses those bits.
+    const mode_t old = ::umask(0);
+    {
+        zm_rtm::InstanceLock lock(lockPath());
+        QString reason;
+        QCOMPARE(lock.Take(&reason), zm_rtm::InstanceLock::Result::Taken);
+    }
     ::umask(old);
-    QCOMPARE(result, zm_rtm::InstanceLock::Result::Taken);
     struct stat info;
     QCOMPARE(::stat(QFile::encodeName(lockPath()).constData(), &info), 0);
-    QCOMPARE(info.st_mode & 07777, mode_t(0644));
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
+
+    QCOMPARE(::chmod(QFile::encodeName(lockPath()).constData(), 0644), 0);
+    zm_rtm::InstanceLock lock(lockPath());
+    QString reason;
+    QCOMPARE(lock.Take(&reason), zm_rtm::InstanceLock::Result::Taken);
+    QCOMPARE(::stat(QFile::encodeName(lockPath()).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0600));
+}
+
+void RuntimeStartupTest::theLockLiesInAFolderOfTheUsersOwn_data()
+{
+    // What XDG_RUNTIME_DIR names, and whether that folder keeps the lock (else the user's own
+    // folder in the temporary folder does).
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("the session's runtime folder") << QStringLiteral("session") << true;
+    QTest::newRow("no runtime folder") << QString() << false;
+    QTest::newRow("a relative name") << QStringLiteral("relative") << false;
+    QTest::newRow("a runtime folder others may enter") << QStringLiteral("open") << false;
+    QTest::newRow("another user's runtime folder") << QStringLiteral("other's") << false;
+}
+
+void RuntimeStartupTest::theLockLiesInAFolderOfTheUsersOwn()
+{
+    QFETCH(QString, runtime);
+    QFETCH(bool, used);
+    QVERIFY(QDir().mkpath(sessionFolder()));
+    const QByteArray folder = QFile::encodeName(sessionFolder());
+    QCOMPARE(::chmod(folder.constData(), runtime == QLatin1String("open") ? 0755 : 0700), 0);
+    if (runtime == QLatin1String("other's")) {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        QCOMPARE(::chown(folder.constData(), zm_test::kNobody, zm_test::kNobody), 0);
+    }
+    if (runtime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR",
+                runtime == QLatin1String("relative") ? QByteArray("run") : folder);
+
+    zm_test::MessageBoxRecorder boxes;
+    zm_rtm::InstanceLock lock;
+    QVERIFY2(!zm_rtm::CheckOneApplication(lock, {}), qPrintable(boxes.Texts().join('\n')));
+    const QString expected = used ? sessionFolder() : ownFolder();
+    QCOMPARE(lock.Path(), QDir(expected).filePath(QLatin1String(zm_rtm::kInstanceLockName)));
+    struct stat info;
+    QCOMPARE(::lstat(QFile::encodeName(expected).constData(), &info), 0);
+    QVERIFY(S_ISDIR(info.st_mode));
+    if (!used) {
+        QCOMPARE(info.st_uid, ::geteuid());
+        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+    }
+    // The same user's second start meets the same lock.
+    zm_rtm::InstanceLock second;
+    QString reason;
+    QCOMPARE(second.Take(&reason), zm_rtm::InstanceLock::Result::HeldElsewhere);
+}
+
+void RuntimeStartupTest::aNamePlantedForTheUsersFolderRefusesTheStartNamingIt_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("another user's folder") << QStringLiteral("other's");
+    QTest::newRow("a folder others may enter") << QStringLiteral("open");
+    QTest::newRow("a link to a folder of the user's") << QStringLiteral("link");
+    QTest::newRow("a file") << QStringLiteral("file");
+}
+
+void RuntimeStartupTest::aNamePlantedForTheUsersFolderRefusesTheStartNamingIt()
+{
+    QFETCH(QString, planted);
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QByteArray name = QFile::encodeName(ownFolder());
+    if (planted == QLatin1String("other's")) {
+        const QString unavailable = zm_test::OtherUserUnavailable();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        // Made by the other user, as anyone may make any name in the temporary folder.
+        QCOMPARE(zm_test::RunAsOtherUser({QStringLiteral("mkdir"), QStringLiteral("-m"),
+                                          QStringLiteral("0700"), ownFolder()}),
+                 0);
+    } else if (planted == QLatin1String("open")) {
+        QCOMPARE(::mkdir(name.constData(), 0700), 0);
+        QCOMPARE(::chmod(name.constData(), 0777), 0);
+    } else if (planted == QLatin1String("link")) {
+        QVERIFY(QDir().mkpath(sessionFolder()));
+        QCOMPARE(::chmod(QFile::encodeName(sessionFolder()).constData(), 0700), 0);
+        QVERIFY(QFile::link(sessionFolder(), ownFolder()));
+    } else {
+        QFile file(ownFolder());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    struct stat before;
+    QCOMPARE(::lstat(name.constData(), &before), 0);
+
+    zm_test::MessageBoxRecorder boxes;
+    zm_rtm::InstanceLock lock;
+    QVERIFY(zm_rtm::CheckOneApplication(lock, {}));
+    QCOMPARE(boxes.Boxes().size(), 1);
+    QVERIFY2(boxes.Texts().first().contains(ownFolder()), qPrintable(boxes.Texts().first()));
+    // Whatever stands there is left as it was, and nothing was made through the link.
+    struct stat after;
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QVERIFY(!QFileInfo::exists(
+        QDir(sessionFolder()).filePath(QLatin1String(zm_rtm::kInstanceLockName))));
+}
+
+void RuntimeStartupTest::anotherUsersLockInTheTemporaryFolderStopsNoStart_data()
+{
+    QTest::addColumn<bool>("session");
+    QTest::newRow("with the session's runtime folder") << true;
+    QTest::newRow("without one") << false;
+}
+
+void RuntimeStartupTest::anotherUsersLockInTheTemporaryFolderStopsNoStart()
+{
+    QFETCH(bool, session);
+    const QString unavailable = zm_test::OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    QVERIFY(QDir().mkpath(sessionFolder()));
+    QCOMPARE(::chmod(QFile::encodeName(sessionFolder()).constData(), 0700), 0);
+    if (session)
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(sessionFolder()));
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+    // "nobody" holds the lock of the lock's name in the shared temporary folder.
+    zm_test::OtherUsersLock held(
+        QDir(m_Shared.path()).filePath(QLatin1String(zm_rtm::kInstanceLockName)));
+    QVERIFY2(held.Held(), qPrintable(held.Output()));
+
+    zm_test::MessageBoxRecorder boxes;
+    zm_rtm::InstanceLock lock;
+    QVERIFY2(!zm_rtm::CheckOneApplication(lock, {}), qPrintable(boxes.Texts().join('\n')));
+    QVERIFY(boxes.Boxes().isEmpty());
+    QCOMPARE(lock.Path(), QDir(session ? sessionFolder() : ownFolder())
+                              .filePath(QLatin1String(zm_rtm::kInstanceLockName)));
 }
 
 QTEST_MAIN(RuntimeStartupTest)

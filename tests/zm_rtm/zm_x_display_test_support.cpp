@@ -149,4 +149,55 @@ bool CloseWindowTitled(const QString& display, const QString& title)
     return sent;
 }
 
+bool WindowManagerRuns(const QString& display)
+{
+    Connection connection(display);
+    ::Display* x = connection.get();
+    if (!x)
+        return false;
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &after, &data) == Success &&
+                       data && count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+QRect TopLevelFrame(const QString& display, unsigned long window)
+{
+    Connection connection(display);
+    ::Display* x = connection.get();
+    if (!x)
+        return QRect();
+    const Window root = DefaultRootWindow(x);
+    // Up the parents to the child of the root: the frame a window manager reparented it into.
+    Window top = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        Window rootSeen = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(x, top, &rootSeen, &parent, &children, &count))
+            return QRect();
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        top = parent;
+    }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x, top, &attributes))
+        return QRect();
+    // The border lies outside the window's own rectangle.
+    const int border = attributes.border_width;
+    return QRect(attributes.x, attributes.y, attributes.width + 2 * border,
+                 attributes.height + 2 * border);
+}
+
 } // namespace zm_test

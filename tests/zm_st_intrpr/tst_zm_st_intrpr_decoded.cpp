@@ -1192,6 +1192,65 @@ TEST(StInterpreterDecoded, OperatorsOfReferencesAndLiteralsRunAlike)
     ExpectStoppedAlike(program, 1000, reference.Execute(&host));
 }
 
+// Helpers of LREAL values and references, whose loads, copies, stores and returns of LREAL
+// variables, comparisons and arithmetic of A0 with a real, and arguments the tier moves as the
+// slots' bits: a clamp of a reference between bounds handed over (variables and literals, one
+// negative) or pushed (an expression, a REAL bound), the clamp as a value function of an
+// expression's value (pushed from A0 into the argument, also from a whole expression), a
+// reference folded by one IF on a real, divisions by an LREAL that the input makes zero, an
+// LREAL stored into a DINT, an INT and a REAL, inputs of NaN and infinities; and in
+// hand-written code the stack's top and A0 added as whole numbers and as reals.
+TEST(StInterpreterDecoded, RealHelpersRunAlike)
+{
+    const char* const programs[] = {
+        "FUNCTION Clamp : BOOL VAR_ARG lo : LREAL; hi : LREAL; END_VAR VAR_REF x : LREAL; END_VAR\n"
+        "IF x < lo THEN x := lo; ELSIF x > hi THEN x := hi; END_IF; END_FUNCTION\n"
+        "FUNCTION Narrow : BOOL VAR_ARG lo : LREAL; hi : REAL; END_VAR VAR_REF x : LREAL; END_VAR\n"
+        "IF lo > x THEN x := lo; END_IF; IF x >= hi THEN x := hi - 0.5; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT u : LREAL; END_VAR VAR_OUTPUT r : LREAL; x : LREAL; y : LREAL;\n"
+        "d : DINT; END_VAR VAR i : DINT; lo : LREAL; END_VAR lo := -2.5; r := 0.0;\n"
+        "FOR i := 1 TO 40 DO x := (i MOD 9) * 0.75 - 3.0 + u; y := x;\n"
+        "Clamp(lo, 2.25, x); Clamp(-1.0, u, y); Narrow(lo * 2.0, 1.1, y); Clamp(u, u, x);\n"
+        "r := r + x * 3.0 + y; END_FOR; d := r; END_PROGRAM\n",
+        "FUNCTION Clamp : LREAL VAR_ARG v : LREAL; lo : LREAL; hi : LREAL; END_VAR\n"
+        "IF v < lo THEN RESULT := lo; ELSIF v > hi THEN RESULT := hi; ELSE RESULT := v; END_IF;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT u : LREAL; END_VAR VAR_OUTPUT r : LREAL; x : LREAL; n : INT;\n"
+        "q : REAL; END_VAR VAR i : DINT; lo : LREAL; hi : LREAL; END_VAR\n"
+        "lo := -3.0; hi := 7.5; x := u; FOR i := 1 TO 30 DO\n"
+        "x := Clamp(x + (i MOD 7) * 0.5 - 1.4, lo, hi); r := r + Clamp(i * 2 - 30, lo, x);\n"
+        "q := Clamp(x * u, -1.0, hi); n := Clamp(x / u, lo, hi); END_FOR; END_PROGRAM\n",
+        "FUNCTION Fold : BOOL VAR_REF x : LREAL; END_VAR\n"
+        "IF x > 1.0 THEN x := x - 1.0; ELSIF x <= -1.0 THEN x := x * 0.5 + 3.0; END_IF;\n"
+        "END_FUNCTION\n"
+        "FUNCTION Ratio : LREAL VAR_ARG a : LREAL; b : LREAL; END_VAR VAR c : LREAL; END_VAR\n"
+        "c := b; IF a <> c THEN RESULT := a / c; ELSE RESULT := a / 4.0; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT u : LREAL; END_VAR VAR_OUTPUT r : LREAL; x : LREAL; k : DINT;\n"
+        "END_VAR VAR i : DINT; END_VAR x := u;\n"
+        "FOR i := 1 TO 25 DO x := x + 0.375; Fold(x); r := r + x + Ratio(x, u); k := x;\n"
+        "END_FOR; END_PROGRAM\n",
+        // Whole parts of real expressions: a DINT and a literal that wrap, divide and take a
+        // remainder of negative numbers, and negative literals.
+        "PROGRAM P VAR_INPUT u : LREAL; END_VAR VAR_OUTPUT r : LREAL; END_VAR\n"
+        "VAR i : DINT; j : DINT; END_VAR j := -2147483647; FOR i := -20 TO 20 DO\n"
+        "r := r * -0.5 + (i MOD 7) * 0.5 + (i / -3) * u + (j * 3) * 0.25 + (j - 5) * 1.0\n"
+        "+ (i + 2147483647) * 0.5 - (i MOD -6) * u; END_FOR; END_PROGRAM\n",
+    };
+    for (const char* source : programs) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double u : {0.0, 1.5, -4.25, 1e300, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity()})
+            ExpectAlike(code, {{"U", u}});
+    }
+    const QByteArray declarations = "a VO DINT 0 b VO LREAL 0 c VO REAL 0";
+    ExpectAlike(Program(declarations, "MOV 2 #A0 MOV #A0 $PUSH MOV 3 #A0 ADD $POP #A0 MOV #A0 @a "
+                                      "MOV 2.5 #A0 MOV #A0 $PUSH MOV @a #A0 SUB $POP #A0 "
+                                      "MOV #A0 @b MOV @b #A0 MOV #A0 @c MOV #A0 $PUSH MOV @b #A0 "
+                                      "MUL $POP #A0 MOV #A0 @a"));
+    // An empty stack where the operation would take its operand.
+    ExpectAlike(Program(declarations, "MOV 2.5 #A0 ADD $POP #A0 MOV #A0 @b"));
+}
+
 TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
 {
     using zm_st_interpretator::kResultRunBudgetSpent;
@@ -1254,6 +1313,14 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "IF a > b THEN t := a; a := b; b := t; END_IF; END_FUNCTION\n"
         "PROGRAM P VAR_OUTPUT x : DINT; y : DINT; END_VAR\n"
         "WHILE TRUE DO x := x + 3; Order(x, y); END_WHILE; END_PROGRAM\n",
+        // Calls of a real reference and real values handed over together, and of an
+        // expression's value pushed from A0, on every pass.
+        "FUNCTION Clamp : BOOL VAR_ARG lo : LREAL; hi : LREAL; END_VAR VAR_REF x : LREAL; END_VAR\n"
+        "IF x < lo THEN x := lo; ELSIF x > hi THEN x := hi; END_IF; END_FUNCTION\n"
+        "FUNCTION Mid : LREAL VAR_ARG v : LREAL; END_VAR RESULT := v * 0.5; END_FUNCTION\n"
+        "PROGRAM P VAR_OUTPUT x : LREAL; y : LREAL; END_VAR y := 1.0;\n"
+        "WHILE TRUE DO x := x + 1.5; Clamp(y, 4.0, x); y := Mid(x * 0.25 + 1.0); END_WHILE;\n"
+        "END_PROGRAM\n",
         // A call of reals handed over on every pass.
         "FUNCTION Half : LREAL VAR_ARG x : LREAL; y : REAL; END_VAR RESULT := x * 0.5 + y;\n"
         "END_FUNCTION\n"

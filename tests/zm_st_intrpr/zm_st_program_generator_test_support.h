@@ -341,10 +341,18 @@ private:
         }
         // Now and then a function of reals: its values and its result of one real type, which a
         // call hands over as they are where an argument is a variable of that type or a literal.
+        // Its references mostly of that type too, as a helper clamping its caller's variable
+        // between two values of its own is written.
+        bool reals = false;
         if (!block && !f.recursive && Chance(25)) {
+            reals = true;
             f.result = Chance(50) ? kLReal : kReal;
             for (int i = 0; i < f.parameters - references; ++i)
                 f.variables[i].type = f.result;
+            if (std::find(referable.begin(), referable.end(), f.result) != referable.end())
+                for (int i = f.parameters - references; i < f.parameters; ++i)
+                    if (Chance(70))
+                        f.variables[i].type = f.result;
         }
         // At least one local that assignments may write.
         for (int i = Pick(1, 2); i > 0; --i)
@@ -365,12 +373,25 @@ private:
             f.variables.back().initial = 0.0;
         }
         function_ = &f;
+        const int result = static_cast<int>(f.variables.size()) - 1;
+        if (reals && Chance(60)) {
+            // The clamp of a parameter between two others or literals: a reference, or the
+            // function's value.
+            for (int i = Pick(0, 1); i > 0; --i)
+                f.body.push_back(Statement(0));
+            const int v = Pick(0, std::max(0, f.parameters - 1));
+            const bool named = v < f.parameters && f.variables[v].type != kBool && Chance(80);
+            const bool intoResult = !named || !f.variables[v].reference || Chance(30);
+            f.body.push_back(Clamp(f, named ? v : -1, intoResult ? result : v));
+            function_ = nullptr;
+            return f;
+        }
         for (int i = Pick(f.recursive ? 0 : 1, 3); i > 0; --i)
             f.body.push_back(Statement(0));
         if (f.recursive)
             f.body.push_back(Recursion(f));
         else if (!block && Chance(85))
-            f.body.push_back(Assignment(static_cast<int>(f.variables.size()) - 1));
+            f.body.push_back(Assignment(result));
         function_ = nullptr;
         return f;
     }
@@ -403,6 +424,66 @@ private:
         s.branches.back().push_back(std::move(store));
         s.branches.emplace_back();
         s.branches.back().push_back(Assignment(result));
+        return s;
+    }
+
+    // IF v < lo THEN w := lo; ELSIF v > hi THEN w := hi; ELSE w := v; END_IF (v a parameter,
+    // or any real of the unit where v is -1; ELSE only where w is another variable), now and then
+    // with one bound only, or the bounds' comparisons the other way round; each bound a
+    // parameter of f's real type or a literal, now and then a negative one.
+    Stmt Clamp(const Function& f, int v, int w)
+    {
+        const Type type = f.result == kReal || f.result == kLReal ? f.result : kLReal;
+        std::vector<int> bounds;
+        for (int i = 0; i < f.parameters; ++i)
+            if (i != v && f.variables[i].type == type)
+                bounds.push_back(i);
+        const double low = Pick(-200, 0) / 4.0;
+        const double high = Pick(1, 200) / 4.0;
+        const int lowVar =
+            !bounds.empty() && Chance(60) ? bounds[Pick(0, int(bounds.size()) - 1)] : -1;
+        const int highVar =
+            !bounds.empty() && Chance(60) ? bounds[Pick(0, int(bounds.size()) - 1)] : -1;
+        const auto bound = [&](int variable, double literal) {
+            if (variable >= 0)
+                return VariableExpr(variable);
+            auto e = std::make_unique<Expr>();
+            e->kind = Kind::kReal;
+            e->text = QByteArray::number(std::fabs(literal), 'f', 2).toStdString();
+            e->literal = {std::fabs(literal), kReal};
+            if (literal >= 0.0)
+                return e;
+            auto negated = std::make_unique<Expr>();
+            negated->form = Expr::kNegate;
+            negated->kind = Kind::kReal;
+            negated->a = std::move(e);
+            return negated;
+        };
+        const auto value = [&] { return v >= 0 ? VariableExpr(v) : Leaf(Kind::kReal); };
+        const bool swapped = Chance(30);
+        const auto test = [&](Op op, std::unique_ptr<Expr> limit) {
+            return swapped ? Binary(op == Op::kLt ? Op::kGt : Op::kLt, Kind::kBool,
+                                    std::move(limit), value())
+                           : Binary(op, Kind::kBool, value(), std::move(limit));
+        };
+        const auto store = [&](std::unique_ptr<Expr> e) {
+            std::vector<Stmt> branch(1);
+            branch[0].variable = w;
+            branch[0].value = std::move(e);
+            return branch;
+        };
+        Stmt s;
+        s.form = Stmt::kIf;
+        const int form = Pick(0, 2); // both bounds, the low one only, the high one only
+        if (form != 2) {
+            s.conditions.push_back(test(Op::kLt, bound(lowVar, low)));
+            s.branches.push_back(store(bound(lowVar, low)));
+        }
+        if (form != 1) {
+            s.conditions.push_back(test(Op::kGt, bound(highVar, high)));
+            s.branches.push_back(store(bound(highVar, high)));
+        }
+        s.branches.push_back(w != v ? store(value()) : std::vector<Stmt>());
         return s;
     }
 

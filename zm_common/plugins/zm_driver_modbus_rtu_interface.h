@@ -7,7 +7,9 @@
 //
 // Thread: every operation is called from the host's worker thread, one call at a time; the
 // callback is called from the plug-in's port threads.
-// Errors: operations report by their results; start and stop do nothing after a failed init.
+// Errors: operations report by their results; start and stop do nothing after a failed init,
+// which tells its reason through the callback first. A port that is missing or busy fails no
+// init: it is polled once it opens.
 // A read answers false while the plug-in holds no fresh answer of the device for the register.
 
 #include "zm_common/plugins/zm_plugin_export.h"
@@ -33,9 +35,11 @@ struct ZM_IO
     std::string comPort2;           // second serial port (UTF-8)
 };
 
-// The host's callback: the plug-in tells it once when the driver's device stops answering on a
-// port and once when it has answered again for a while, with the count of failed polls between.
-// category is "malfunction" or "normal"; text is English.
+// The host's callback: the plug-in tells it once when a port of the driver goes (does not open,
+// is lost) and once when it has been open again for a while, once when the driver's device stops
+// answering on a port and once when it has answered again for a while, with the count of
+// failures between, and once why a configuration is refused. category is "malfunction" or
+// "normal"; text is English.
 class CallbackData
 {
 public:

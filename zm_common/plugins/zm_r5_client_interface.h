@@ -19,7 +19,7 @@
 #include <vector>
 
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
-inline constexpr ZMPluginFamily kZMR5ClientPlugin{"R5 client", 2};
+inline constexpr ZMPluginFamily kZMR5ClientPlugin{"R5 client", 3};
 
 namespace zm_r5_client {
 
@@ -43,6 +43,14 @@ struct ZM_Read
     unsigned short format = 0;
     double value = 0.0;
     Answer answer = Answer::None;
+};
+
+// How the server answered one write.
+enum class WriteAnswer : std::int32_t
+{
+    None,    // no answer to this write (not connected, the connection failed, a stray reply)
+    Written, // the server stored the value ("Запись успешна")
+    Refused  // the server answered that it did not store it ("Ошибка записи")
 };
 
 class IZMClient
@@ -71,6 +79,11 @@ public:
     // False when the client takes no list now (not connected, or a server that answers one
     // request at a time): no entry has an answer, and the host reads them one by one.
     virtual bool readMany(std::vector<ZM_Read>& reads, std::string user) = 0;
+    // write, telling a refusal apart from no answer: a value the server refused is not taken
+    // there however often it goes out, while one that got no answer may be taken next time.
+    virtual WriteAnswer writeAnswer(std::string name, ZM_IO io, double value, unsigned short format,
+                                    short, std::string user, const QString& text1,
+                                    const QString& text2, bool flag) = 0;
 };
 
 } // namespace zm_r5_client

@@ -6,8 +6,10 @@
 // the cycle and frees it with release.
 //
 // Thread: the interface is called from the host's worker thread; every CallbackData call comes
-// from the plug-in's one network thread, one at a time, so the host guards its own data.
-// Errors: init and start report by their results; everything else goes to the log file.
+// from the plug-in's one network thread, one at a time (onServerPort from init's thread too), so
+// the host guards its own data.
+// Errors: init and start report by their results, a port that does not open through
+// onServerPort; everything else goes to the log file.
 
 #include "zm_common/plugins/zm_plugin_export.h"
 #include "zm_common/zm_types.h"
@@ -18,7 +20,7 @@
 #include <vector>
 
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
-inline constexpr ZMPluginFamily kZMR5ServerPlugin{"R5 server", 2};
+inline constexpr ZMPluginFamily kZMR5ServerPlugin{"R5 server", 3};
 
 namespace zm_r5_server {
 
@@ -39,15 +41,21 @@ public:
     virtual void onServerDisconected(std::string remoteIp, short port, std::string clientName) = 0;
     // After each stored remote write, with the texts, flag and user name the client sent.
     virtual void ShowMessage(QString text1, QString text2, bool flag, std::string clientName) = 0;
-    // Asked before every remote write: true only for a variable another station may change.
-    // Input tags and system variables answer false, and the write is refused without calling
-    // FeedbackDataOnClient.
+    // Asked before every remote write: true only when a value stored there takes effect. What
+    // the host's cycle overwrites (input tags, system variables, values fed by links) answers
+    // false, and the write is refused without calling FeedbackDataOnClient.
     virtual bool IsWritableOnServer(long id) = 0;
     // After every write request, stored or refused: the client's address as the server sees it,
     // the user name the request claims (the protocol proves neither who sent it nor that name),
     // the id and the value sent, and whether FeedbackDataOnClient stored it.
     virtual void onServerWrite(std::string remoteIp, std::string clientName, long id, double value,
                                bool stored) = 0;
+    // The listening port: told when init finds that it cannot open it (from init's thread), with
+    // the system's reason, and again when a later attempt opens it (open true, reason empty).
+    virtual void onServerPort(unsigned short port, bool open, std::string reason) = 0;
+    // A client turned away because its address is not on the allow-list: once when that
+    // address's refusals begin, as the plug-in's log tells it.
+    virtual void onServerRefused(std::string remoteIp) = 0;
 
 protected:
     ~CallbackData() = default;
@@ -60,10 +68,11 @@ public:
     virtual void setCallback(CallbackData* callback) = 0;
     // Destroys the server object: the host's only way to free it.
     virtual void release() = 0;
-    // Reads the "Parameters" XML (binding_ip, port, allowed_ips) and opens that port; true when
-    // it listens.
+    // Reads the "Parameters" XML (binding_ip, port, allowed_ips) and opens that port; false when
+    // the parameters cannot be read. A port that cannot be opened (another program holds it) is
+    // told through onServerPort and tried again every second once start runs, until it opens.
     virtual Zm::bool_t init(std::string parameters) = 0;
-    // Starts the network thread; true when the server is serving.
+    // Starts the network thread; true when the server is serving or trying its port again.
     virtual Zm::bool_t start() = 0;
     // Stops the network thread and closes every listener and connection.
     virtual void stop() = 0;

@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 
+#include <functional>
+
 namespace zm_fire_alarm_device {
 
 namespace {
@@ -183,6 +185,48 @@ Shared newKdrnGroup(ZMCoreBaseElement* loop, const Place& place, const QString& 
 }
 
 } // namespace
+
+QList<int> Place::RegisterAddresses(bool kdrn) const
+{
+    QList<int> addresses{RegisterAddress()};
+    if (kdrn)
+        for (int offset : kKdrnOffsets)
+            if (offset != 0)
+                addresses << RegisterAddress() + offset;
+    return addresses;
+}
+
+Occupant OccupantOf(const QString& panel, const QList<int>& addresses, long ignored)
+{
+    // Every register of the driver counts, wherever it lies: one the dialog made before the
+    // address was bounded may sit in another loop's block.
+    std::function<Occupant(const ZMCoreBaseElement&)> find =
+        [&](const ZMCoreBaseElement& element) -> Occupant {
+        if (element.GetID() == ignored)
+            return {};
+        if (auto* reg = dynamic_cast<const Register*>(&element)) {
+            const int address = reg->GetSettings().RegisterAddress();
+            if (!addresses.contains(address))
+                return {};
+            const ZMCoreBaseElement* holder = reg->GetParent();
+            const bool inKdrn = dynamic_cast<const Group*>(holder) &&
+                                dynamic_cast<const Group*>(holder->GetParent());
+            return {true, inKdrn ? holder->GetName() : reg->GetName(), address};
+        }
+        for (const Shared& child : element.GetChildren()) {
+            const Occupant found = find(*child);
+            if (found.found)
+                return found;
+        }
+        return {};
+    };
+    for (ZMCoreBaseElement* p : Panels(panel)) {
+        const Occupant found = find(*p);
+        if (found.found)
+            return found;
+    }
+    return {};
+}
 
 ZMCoreBaseElement* LastStatus(ZMCoreBaseElement* panel)
 {

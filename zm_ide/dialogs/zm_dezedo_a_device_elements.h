@@ -4,7 +4,9 @@
 // Modbus register in the loop's group, a KDRN controller a group of three registers (its state
 // words at the base register address and 400 and 600 above it). The register address codes the
 // device: 1000 x (p + 1) + a, with p the loop's position in the dialog's loop list and a the
-// device address; the address reads back as the register address modulo 1000.
+// device address; the address reads back as the register address modulo 1000. Each loop has the
+// block of 1000 registers from 1000 x (p + 1), so a device's words stay inside its loop's block
+// only while a is at most MaxAddress.
 //
 // Panels and loops are found by exact name: a panel is any Modbus TCP driver two levels below the
 // data sources, a loop any general group of a panel but its zone folder "Зоны". Where several
@@ -29,6 +31,16 @@ class ZMLinkInt;
 
 namespace zm_fire_alarm_device {
 
+// The registers of one loop's block, and where a KDRN controller's other two words lie.
+constexpr int kLoopBlock = 1000;
+constexpr int kKdrnOffsets[] = {0, 400, 600};
+
+// The highest device address whose words all lie in the loop's block.
+constexpr int MaxAddress(bool kdrn)
+{
+    return kLoopBlock - 1 - (kdrn ? kKdrnOffsets[2] : 0);
+}
+
 // Where the device sits: the panel's and the loop's names, the loop's list position and the
 // device address.
 struct Place
@@ -38,8 +50,22 @@ struct Place
     int position = 0;
     int address = 0;
 
-    int RegisterAddress() const { return 1000 * (position + 1) + address; }
+    int RegisterAddress() const { return kLoopBlock * (position + 1) + address; }
+    // The register addresses the device polls: its main one, and a KDRN controller's two more.
+    QList<int> RegisterAddresses(bool kdrn) const;
 };
+
+// A device that already polls a register: its name (a KDRN controller's, for a register of its
+// group) and the register address.
+struct Occupant
+{
+    bool found = false;
+    QString name;
+    int registerAddress = 0;
+};
+// The first device on the panels named panel that polls one of addresses, leaving out the
+// element of id ignored and what it holds (a device about to be removed).
+Occupant OccupantOf(const QString& panel, const QList<int>& addresses, long ignored);
 
 // The screen element's fields the device's registers and the panel's status elements are linked
 // to; a null field gets no link.

@@ -214,9 +214,16 @@ void ZMIPConfigDialog::buildForm()
     m_pAddressLabel = new QLabel(tr("Enter the address of the detector"));
     m_pAddress = new QSpinBox;
     m_pAddress->setObjectName(QStringLiteral("sbAdressIP"));
-    m_pAddress->setRange(0, 100000);
+    // Beyond it a device would poll a register of the next loop's block.
+    m_pAddress->setRange(0, device::MaxAddress(kdrn()));
+    m_pAddressTaken = new QLabel;
+    m_pAddressTaken->setObjectName(QStringLiteral("laAddressTaken"));
+    m_pAddressTaken->setStyleSheet(QStringLiteral("color: red;"));
+    m_pAddressTaken->setWordWrap(true);
+    m_pAddressTaken->hide();
     addressLayout->addWidget(m_pAddressLabel);
     addressLayout->addWidget(m_pAddress);
+    addressLayout->addWidget(m_pAddressTaken);
     rows->addLayout(addressLayout);
     rows->addStretch();
     QPushButton* cancel = nullptr;
@@ -228,6 +235,12 @@ void ZMIPConfigDialog::buildForm()
             &ZMIPConfigDialog::on_cbPPKPUNumber_activated);
     connect(m_pLoops, &QComboBox::textActivated, this,
             &ZMIPConfigDialog::on_cbShleifNumber_activated);
+    // A refusal holds for the address, loop and panel it was given for.
+    const auto forget = [this] { m_pAddressTaken->hide(); };
+    connect(m_pAddress, QOverload<int>::of(&QSpinBox::valueChanged), this, forget);
+    connect(m_pLoops, QOverload<int>::of(&QComboBox::currentIndexChanged), this, forget);
+    connect(m_pPanels, QOverload<int>::of(&QComboBox::currentIndexChanged), this, forget);
+    connect(m_pNewOld, &QCheckBox::toggled, this, forget);
 }
 
 void ZMIPConfigDialog::fillLists()
@@ -346,6 +359,8 @@ void ZMIPConfigDialog::on_pbOK_clicked()
     place.position = m_pLoops->currentIndex();
     place.address = m_pAddress->value();
     const QString name = existing ? m_pExisting->currentText() : m_pName->text();
+    if (!existing && addressTaken(place, name))
+        return;
     device::Links links;
     links.elementId = m_pElement ? m_pElement->GetID() : -1;
     links.value = m_Device.value;
@@ -376,6 +391,24 @@ void ZMIPConfigDialog::on_pbOK_clicked()
         device::ReleaseElement(kdrn() ? m_lPreviousKdrn : m_lPrevious, m_lIds);
     Save();
     accept();
+}
+
+bool ZMIPConfigDialog::addressTaken(const device::Place& place, const QString& name)
+{
+    // The device "Delete the previous one" removes gives its registers up.
+    const bool replacing = m_pDeletePrevious && m_pDeletePrevious->isChecked();
+    const long leaving = !replacing ? -1 : kdrn() ? m_lPreviousKdrn : m_lPrevious;
+    const device::Occupant occupant =
+        device::OccupantOf(place.panel, place.RegisterAddresses(kdrn()), leaving);
+    if (!occupant.found)
+        return false;
+    m_pAddressTaken->setText(tr("\"%1\" would poll register %2, which \"%3\" polls already: "
+                                "choose another address.")
+                                 .arg(name)
+                                 .arg(occupant.registerAddress)
+                                 .arg(occupant.name));
+    m_pAddressTaken->show();
+    return true;
 }
 
 void ZMIPConfigDialog::on_pbCancel_clicked()

@@ -11,7 +11,9 @@
 // A new device gets a proposed name (the kind's name, a blank and a number) and address; a 200 ms
 // timer re-checks the input: a panel, a loop, a name and an address are needed, the name must not
 // be a device's of the loop already (a red label says so), and an existing device must be chosen
-// when "Select an existing one" is checked.
+// when "Select an existing one" is checked. The address is bounded so that the device's registers
+// stay in its loop's block; OK refuses a new device that would poll a register another device of
+// the panel polls, and a red label names both.
 //
 // Ownership: the caller owns the dialog; the element and its settings outlive it.
 // Thread: GUI thread.
@@ -35,6 +37,9 @@ class QTimer;
 class QVBoxLayout;
 class ZMLinkInt;
 class ZMScreenBaseGraphicsItemElement;
+namespace zm_fire_alarm_device {
+struct Place;
+}
 
 // What the dialog chose, for the element's settings.
 struct ZMIPChoice
@@ -104,6 +109,9 @@ private:
     bool validateNameAddress(QLineEdit* edit, QVBoxLayout* layout);
     bool kdrn() const { return m_Device.kind == 6; }
     void preselect(const QStringList& ids);
+    // Whether the new device named name at place would poll a register already polled; the
+    // label then says by whom.
+    bool addressTaken(const zm_fire_alarm_device::Place& place, const QString& name);
 
     ZMIPDevice m_Device;
     ZMScreenBaseGraphicsItemElement* m_pElement;
@@ -115,6 +123,7 @@ private:
     QLineEdit* m_pName = nullptr;
     QLabel* m_pAddressLabel = nullptr;
     QSpinBox* m_pAddress = nullptr;
+    QLabel* m_pAddressTaken = nullptr;
     QVBoxLayout* m_pNameLayout = nullptr;
     QComboBox* m_pExisting = nullptr;
     QPushButton* m_pOK = nullptr;

@@ -65,6 +65,12 @@ void ZMShleifConfigDialog::buildForm()
     m_pPanels = zm_fire_alarm_form::AddComboRow(rows, tr("Choose the PPKPU"), "cbPPKPUNumber", 0);
     m_pLoops = zm_fire_alarm_form::AddComboRow(rows, tr("Choose the number of the train"),
                                                "cbShleifNumber", 10);
+    m_pRefusal = new QLabel;
+    m_pRefusal->setObjectName(QStringLiteral("laRefusal"));
+    m_pRefusal->setStyleSheet(QStringLiteral("color: red;"));
+    m_pRefusal->setWordWrap(true);
+    m_pRefusal->hide();
+    rows->addWidget(m_pRefusal);
     rows->addStretch();
     QPushButton* cancel = nullptr;
     m_pOK = zm_fire_alarm_form::AddOkCancelRow(rows, tr("OK"), tr("Canсel"), &cancel);
@@ -72,6 +78,10 @@ void ZMShleifConfigDialog::buildForm()
     connect(cancel, &QPushButton::clicked, this, &ZMShleifConfigDialog::on_pbCancel_clicked);
     connect(m_pPanels, QOverload<int>::of(&QComboBox::activated), this,
             &ZMShleifConfigDialog::on_cbPPKPUNumber_activated);
+    // A refusal holds for the loop it was given for.
+    const auto forget = [this] { m_pRefusal->hide(); };
+    connect(m_pPanels, QOverload<int>::of(&QComboBox::currentIndexChanged), this, forget);
+    connect(m_pLoops, QOverload<int>::of(&QComboBox::currentIndexChanged), this, forget);
     m_pTimer = new QTimer(this);
     connect(m_pTimer, &QTimer::timeout, this, &ZMShleifConfigDialog::OnUpdateTimer);
     m_pTimer->start(200);
@@ -89,12 +99,17 @@ void ZMShleifConfigDialog::fillLists()
 
 void ZMShleifConfigDialog::on_cbPPKPUNumber_activated(int)
 {
+    fillLoops();
+    OnUpdateTimer();
+}
+
+void ZMShleifConfigDialog::fillLoops()
+{
     // The loops of every panel of the chosen name, each name once; the zone folder is no loop.
     m_pLoops->clear();
     for (ZMCoreBaseElement* panel : device::Panels(m_pPanels->currentText()))
         for (ZMCoreBaseElement* loop : device::Loops(panel))
             addOnce(m_pLoops, loop->GetName());
-    OnUpdateTimer();
 }
 
 void ZMShleifConfigDialog::preselect(const QStringList& ids)
@@ -102,8 +117,11 @@ void ZMShleifConfigDialog::preselect(const QStringList& ids)
     const device::Lineage at = device::LineageOf(device::FirstOfValidIds(ids), false);
     if (!at.device)
         return;
-    m_pLoops->setCurrentText(at.group->GetName());
+    // The stored panel's own loops, so that its loop is there to be shown whatever the first
+    // panel holds.
     m_pPanels->setCurrentText(at.panel->GetName());
+    fillLoops();
+    m_pLoops->setCurrentText(at.group->GetName());
     OnUpdateTimer();
 }
 
@@ -117,12 +135,24 @@ void ZMShleifConfigDialog::on_pbOK_clicked()
     OnUpdateTimer();
     if (!m_pOK->isEnabled())
         return;
+    const QString panelName = m_pPanels->currentText();
     const QString loopName = m_pLoops->currentText();
-    for (ZMCoreBaseElement* loop : device::Loops(m_pPanels->currentText(), loopName))
+    QStringList ids;
+    for (ZMCoreBaseElement* loop : device::Loops(panelName, loopName))
         for (const Shared& child : std::as_const(*loop).GetChildren())
             if (dynamic_cast<ZMCoreDriverModbusRegisterElement*>(child.data()) &&
                 child->GetName() == loopName)
-                m_lIds << QString::number(child->GetID());
+                ids << QString::number(child->GetID());
+    // A block bound to nothing would read no loop state at run time.
+    if (ids.isEmpty()) {
+        m_pRefusal->setText(tr("The loop \"%1\" of \"%2\" holds no register named \"%1\", which "
+                               "carries the loop's state: the block would be bound to nothing. "
+                               "Choose another loop, or add the register to the loop.")
+                                .arg(loopName, panelName));
+        m_pRefusal->show();
+        return;
+    }
+    m_lIds = ids;
     Save();
     accept();
 }

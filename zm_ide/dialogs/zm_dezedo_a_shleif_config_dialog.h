@@ -6,12 +6,12 @@
 // inside it) of every panel of that name, as decimal texts, for the block's id list. The dialog
 // makes nothing in the project.
 //
-// Opened for a placed block, the block's stored list preselects its loop and panel when its first
-// id still names a loop register of a panel. A 200 ms timer enables OK while a panel and a loop
-// are chosen.
+// Opened for a placed block, the block's stored list preselects its panel, with that panel's
+// loops, and its loop, when its first id still names a loop register of a panel. A 200 ms timer
+// enables OK while a panel and a loop are chosen.
 //
-// Ownership: the caller owns the dialog. Thread: GUI thread. Errors: none shown; OK with no
-// matching register accepts with an empty list.
+// Ownership: the caller owns the dialog. Thread: GUI thread. Errors: OK on a loop without its
+// register is refused, and a red label says why.
 
 #include "kit/zm_dialog.h"
 
@@ -21,6 +21,7 @@
 #include <string>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTimer;
 
@@ -51,6 +52,8 @@ protected:
 private:
     void buildForm();
     void fillLists();
+    // The loop list anew from the panels of the chosen name.
+    void fillLoops();
     void preselect(const QStringList& ids);
 
     std::string m_sType;
@@ -58,5 +61,6 @@ private:
     QComboBox* m_pPanels = nullptr;
     QComboBox* m_pLoops = nullptr;
     QPushButton* m_pOK = nullptr;
+    QLabel* m_pRefusal = nullptr;
     QTimer* m_pTimer = nullptr;
 };

@@ -20,7 +20,10 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 
+#include <boost/property_tree/ptree.hpp>
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -153,13 +156,29 @@ bool isServerAddress(const QString& text)
 // The highest element id the R5 client takes.
 constexpr long kMaxR5Id = 65535;
 
+// Whether type is a data-source driver's, the only kind that holds external data settings (a
+// cheap test for the elements above every record).
+bool isDriverType(ZMElementType type)
+{
+    static const std::vector<ZMElementType> drivers = [] {
+        std::vector<ZMElementType> types;
+        for (const ZMDriverFamily& family : GetDriverFamilies()) {
+            if (family.driver)
+                types.push_back(family.driver->type);
+        }
+        return types;
+    }();
+    return std::find(drivers.begin(), drivers.end(), type) != drivers.end();
+}
+
 // Whether element is read from another station: it lies below a driver with external data on,
 // as its direct child when directChild (the ids the client is configured with), at any depth
 // otherwise (groups included: their tags are read by id all the same).
 bool readFromAnotherStation(const ZMCoreBaseElement& element, bool directChild)
 {
     for (ZMCoreBaseElement* above = element.GetParent(); above; above = above->GetParent()) {
-        if (const ZMExternalDataSettings* external = DriverExternalData(*above))
+        if (const ZMExternalDataSettings* external =
+                isDriverType(above->GetType()) ? DriverExternalData(*above) : nullptr)
             return external->UseExternalData();
         if (directChild)
             return false;
@@ -388,8 +407,16 @@ void ZMExportChecks::user(const ZMCoreBaseElement& element, const ZMUserSettings
 
 void ZMExportChecks::Record(ZMCoreBaseElement& element)
 {
+    boost::property_tree::ptree saved;
+    element.Save(saved, std::string());
+    Record(element, saved);
+}
+
+void ZMExportChecks::Record(ZMCoreBaseElement& element, const boost::property_tree::ptree& saved)
+{
     r5Values(element);
     links(element);
+    danglingLinks(element, saved);
     switch (element.GetType()) {
     case T::Group_Users:
     case T::Default_Users:
@@ -409,7 +436,8 @@ void ZMExportChecks::Record(ZMCoreBaseElement& element)
         fireAlarmBlock(element);
         return idleBlock(element);
     case T::Screen_Graphics_Item:
-        return openScreenTargets(element);
+        sliderReach(element);
+        return actionTargets(element);
     default:
         archiveSetting(element);
         return driver(element);
@@ -488,22 +516,25 @@ void ZMExportChecks::dictionary(ZMCoreBaseElement& element)
 
 void ZMExportChecks::driver(ZMCoreBaseElement& element)
 {
-    const QString name = element.GetName();
-    const QString line = tr("ERROR: The \"%1\" parameter contains an incorrect value in \"%2\".");
+    // Made only for a line: this runs for every record.
+    const auto line = [&element](const QString& parameter) {
+        return tr("ERROR: The \"%1\" parameter contains an incorrect value in \"%2\".")
+            .arg(parameter, element.GetName());
+    };
     if (auto* m = dynamic_cast<ZMCoreDriverModbusTCPElement*>(&element);
         m && element.GetType() == T::Modbus && m->GetSettings().ModbusType() == 0) {
         if (!isIPv4(m->GetSettings().IPAddress1()))
-            error(line.arg(tr("IP-address 1"), name), element);
+            error(line(tr("IP-address 1")), element);
         if (!isIPv4(m->GetSettings().IPAddress2()))
-            error(line.arg(tr("IP-address 2"), name), element);
+            error(line(tr("IP-address 2")), element);
         return;
     }
     if (auto* m = dynamic_cast<ZMCoreDriverModbusRTUElement*>(&element);
         m && element.GetType() == T::Modbus_RTU && m->GetSettings().ModbusType() == 1) {
         if (!isPort(m->GetSettings().Port1()))
-            error(line.arg(tr("IP-port 1"), name), element);
+            error(line(tr("IP-port 1")), element);
         if (!isPort(m->GetSettings().Port2()))
-            error(line.arg(tr("IP-port 2"), name), element);
+            error(line(tr("IP-port 2")), element);
         return;
     }
     if (const ZMProcessingDataSettings* s = processingOf(element); s && !limitsInOrder(*s))
@@ -539,6 +570,13 @@ void ZMExportChecks::links(ZMCoreBaseElement& element)
 {
     const QList<LinkRecord> incoming = zm_link_roles::Incoming(&element);
     if (incoming.isEmpty())
+        return;
+    // Most elements take one link from one source, which is never wrong: the names are made only
+    // where a line may be said.
+    const bool fromOne = std::all_of(incoming.begin(), incoming.end(), [&](const LinkRecord& r) {
+        return r.external_id == incoming.front().external_id;
+    });
+    if (zm_link_roles::Of(&element).takes && (fromOne || !zm_link_roles::HoldsValue(&element)))
         return;
     const QString receiver = QuotedPath(element);
     QStringList sources;

@@ -7,7 +7,10 @@
 // programs without code, the order of the value limits of tags, registers, generators and
 // databases, the Modbus drivers' addresses and ports, the workstation's archive connection once a
 // tag is marked for archiving, the controller output of a fire-alarm annunciator block (1 to 4),
-// the screen of every "Open Screen" action of a screen element, built-in blocks of a class that
+// the target of every screen element's action that acts on an element (an "Open Screen"
+// action's screen, a "Pass Value" action's variable ...), a slider the operator could not set (a
+// linked value and no "Change Position" action with a target), every link whose far element is
+// not in the project, built-in blocks of a class that
 // computes nothing (a warning: the program runs, the block not), and what R5 can carry: the ids of
 // the elements read from another station (up to 65535) and the fraction of REAL and LREAL values
 // read or served over it (lost). Links are checked as the runtime moves values along them: a link
@@ -26,6 +29,8 @@
 // Errors: reported through the sink; nothing is thrown.
 
 #include <QString>
+
+#include <boost/property_tree/ptree_fwd.hpp>
 
 #include <functional>
 
@@ -82,6 +87,9 @@ public:
     // Every element that gets a record, by its kind: users and groups, dictionaries, ST programs,
     // value-processing elements of the drivers and the Modbus drivers; other kinds pass.
     void Record(ZMCoreBaseElement& element);
+    // The same, with the node the element saved itself into (the record the export wrote), whose
+    // links are checked in place of saving the element again.
+    void Record(ZMCoreBaseElement& element, const boost::property_tree::ptree& saved);
 
     // The path of an element as a chain of quoted names: A" -> "B" -> "C (the line's own
     // quotes close it).
@@ -99,8 +107,15 @@ private:
     void archiveSetting(ZMCoreBaseElement& element);
     // A fire-alarm block of an FBD program: an annunciator needs a controller output it has.
     void fireAlarmBlock(ZMCoreBaseElement& element);
-    // A screen element's "Open Screen" actions: each needs the screen it opens.
-    void openScreenTargets(ZMCoreBaseElement& element);
+    // A screen element's actions that act on an element (pass a value, call a program, open,
+    // close or switch a screen, count): each needs that element in the project.
+    void actionTargets(ZMCoreBaseElement& element);
+    // A slider that shows a linked value and passes its position to no element: the operator
+    // cannot set it at run time.
+    void sliderReach(ZMCoreBaseElement& element);
+    // Every link the element stores (saved: its saved node) whose far element is not in the
+    // project.
+    void danglingLinks(ZMCoreBaseElement& element, const boost::property_tree::ptree& saved);
     // A block of a built-in class a stored diagram may hold that computes nothing.
     void idleBlock(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const ZMUserSettingsBase& account);

@@ -1,14 +1,13 @@
 #include "zm_ide/dialogs/zm_export_checks.h"
 
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
-#include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "zm_ide/fbd/main/zm_fbd_idle_blocks.h"
 
 #include <QCoreApplication>
 
 // Some built-in classes exist only so that diagrams which hold them still load: they keep their
-// pins and compute nothing, and every run reports success. Their outputs stay at the value they
-// hold, which the runtime then writes to the linked variables, so such a block would pass
-// unnoticed; the export names each one. A switched-off block runs in neither program.
+// pins and compute nothing, and every run reports success, so such a block would pass unnoticed;
+// the export names each one as the FBD editor does. A switched-off block runs in neither program.
 void ZMExportChecks::idleBlock(ZMCoreBaseElement& element)
 {
     const auto* block = dynamic_cast<const ZMCoreProgramFBD_Element_FBD*>(&element);
@@ -17,19 +16,15 @@ void ZMExportChecks::idleBlock(ZMCoreBaseElement& element)
         return;
     Zm::CZMFBDSettings record;
     block->GetFBDSettings(record);
-    if (record.lib_name != "Embedded" || record.isOff() ||
-        !zm_embedded_fbd::ComputesNothing(record.class_id))
+    if (!zm_fbd_idle::ComputesNothing(record))
         return;
-    const QString name =
-        record.title.empty() ? element.GetName() : QString::fromStdString(record.title);
-    warning(QCoreApplication::translate(
-                "ZMExportToRTMDialog",
-                "WARNING: The block \"%1\" (class %2) in the program \"%3\" computes nothing: its "
-                "outputs never change, and at run time the 0 they hold is written to what they "
-                "are linked to. Open the program (double-click this line) and replace the block "
-                "with one that computes.")
-                .arg(name)
-                .arg(record.class_id)
-                .arg(QuotedPath(*program)),
+    const auto translated = [](const char* text) {
+        return QCoreApplication::translate("ZMExportToRTMDialog", text);
+    };
+    const QString where = translated(" in the program \"%1\"").arg(QuotedPath(*program));
+    warning(translated("WARNING: %1 Open the program (double-click this line) and replace the "
+                       "block with one that computes.")
+                .arg(zm_fbd_idle::Fact(zm_fbd_idle::NameOf(record, element.GetName()),
+                                       record.class_id, where)),
             *program);
 }

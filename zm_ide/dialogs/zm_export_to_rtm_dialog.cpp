@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <boost/property_tree/ptree.hpp>
+
 #include <algorithm>
 
 // The file being written, kept out of the header: null before the root's stage and once the
@@ -426,8 +428,9 @@ void ZMExportToRTMDialog::sectionStage(ZMExportThreadStage stage)
         m_pChecks->BeginDictionaries();
     else if (stage == ZMExportThreadStage::Screens)
         m_pChecks->StartScreen(source.arm);
-    const ZMRuntimeRecordVisitor visitor = [this](ZMCoreBaseElement& element) {
-        m_pChecks->Record(element);
+    const ZMRuntimeRecordVisitor visitor = [this](ZMCoreBaseElement& element,
+                                                  const boost::property_tree::ptree& record) {
+        m_pChecks->Record(element, record);
         m_iWritten.fetch_add(1, std::memory_order_relaxed);
     };
     if (m_pDocument->writer)

@@ -276,11 +276,14 @@ Zm::bool_t ZMProjectCommands::Open(QString name, WaitCursor& guard, Zm::bool_t i
         }
         if (!lockProject(name, guard))
             return false;
-        // Taken before the read: a write by someone else after it is asked about at the save.
-        m_Stamp = ZMProjectFileStamp::Take(name);
         m_pCore = new ZMCore;
         m_Site.WatchLoading(m_pCore);
-        if (!m_pCore->ZMOpen(name, isNew, nullptr)) {
+        // Taken as the file is read: a write by someone else meanwhile or after it is asked
+        // about at the save.
+        bool opened = false;
+        m_Stamp = ZMProjectFileStamp::TakeBeside(
+            name, [&] { opened = m_pCore->ZMOpen(name, isNew, nullptr); });
+        if (!opened) {
             const QString error = m_pCore->GetLastSError();
             deleteCore();
             releaseLock();

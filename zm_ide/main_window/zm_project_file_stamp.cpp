@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QtDebug>
 
+#include <future>
 #include <limits>
 
 #include <sys/stat.h>
@@ -54,6 +55,24 @@ ZMProjectFileStamp ZMProjectFileStamp::Take(const QString& path)
     ZMProjectFileStamp stamp;
     if (stamp.readShape(path))
         stamp.m_Hash = contentHash(path);
+    return stamp;
+}
+
+ZMProjectFileStamp ZMProjectFileStamp::TakeBeside(const QString& path,
+                                                  const std::function<void()>& read)
+{
+    ZMProjectFileStamp stamp;
+    if (!stamp.readShape(path)) {
+        read();
+        return stamp;
+    }
+    // The future's end waits for the hash, should read throw.
+    std::future<QByteArray> hash = std::async(std::launch::async, contentHash, path);
+    read();
+    stamp.m_Hash = hash.get();
+    ZMProjectFileStamp after;
+    if (!after.readShape(path) || !stamp.sameShape(after))
+        stamp.m_Hash.clear();
     return stamp;
 }
 

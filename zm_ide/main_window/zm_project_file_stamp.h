@@ -11,12 +11,17 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class ZMProjectFileStamp
 {
 public:
     // The file as it is now; a missing file gives an empty stamp.
     static ZMProjectFileStamp Take(const QString& path);
+    // The file that read reads, hashed on a thread of its own meanwhile (for a large project the
+    // hash costs about as much as the read). A file written to while it was read keeps no hash,
+    // so that the save asks.
+    static ZMProjectFileStamp TakeBeside(const QString& path, const std::function<void()>& read);
 
     // True when the file exists and holds something else than it did at the stamp. A missing
     // file is no change: writing it loses nobody's work.

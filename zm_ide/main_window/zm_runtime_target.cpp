@@ -4,6 +4,7 @@
 #include "zm_common/zm_hand_over_file.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,6 +103,14 @@ bool ZMRuntimeTarget::Find(ZMCore* core, const QString& projectFile, bool create
     m_pWorkstation = workstation;
     m_Location = location;
     return true;
+}
+
+bool ZMRuntimeTarget::IsBehind(const QString& projectFile) const
+{
+    const QFileInfo runtime(m_Location.file);
+    const QFileInfo project(projectFile);
+    // The export writes its file after the save that precedes it, so the same time is no change.
+    return runtime.exists() && project.exists() && runtime.lastModified() < project.lastModified();
 }
 
 bool ZMRuntimeTarget::Start(const QString& programFolder, const Launcher& launch)

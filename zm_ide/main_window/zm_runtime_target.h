@@ -48,6 +48,9 @@ public:
     ZMCoreBaseElement* Workstation() const { return m_pWorkstation; }
     const ZMRuntimeLocation& Location() const { return m_Location; }
     const QString& Error() const { return m_sError; }
+    // Whether the found runtime file exists and was last written before projectFile: the project
+    // was saved after its last export. A missing file is not behind; Start says it is missing.
+    bool IsBehind(const QString& projectFile) const;
 
     // Starts the runtime of programFolder on the found file through launch; false with Error()
     // saying why not.

@@ -11,22 +11,83 @@
 #include <cfloat>
 #include <climits>
 #include <limits>
+#include <type_traits>
 
 using zm_value_editors::BuildForm;
 using zm_value_editors::FocusSpinBoxLater;
 using zm_value_editors::LayoutKind;
+using zm_value_editors::SelectAllOnOpeningDoubleClick;
 
 namespace {
 
 constexpr int kFormRange = 65535;
 
-QSpinBox* spinBox(QWidget* editor, const char* className, QSize size)
+// A spin box over which a number outside the range can be typed, so the edit can say why it is
+// not taken rather than drop the keystroke. When the edit ends on such a number, the box falls
+// back to its last value within the range and keeps the number in refused until the next key.
+template <class Box> class RangeBox : public Box
 {
-    auto* box = new QSpinBox(editor);
+public:
+    RangeBox(QWidget* parent, QString& refused) : Box(parent), m_rRefused(refused)
+    {
+        QLineEdit* line = this->lineEdit();
+        QObject::connect(line, &QLineEdit::textEdited, this, [this] { m_rRefused.clear(); });
+        SelectAllOnOpeningDoubleClick(line, line, [line] { line->selectAll(); });
+    }
+
+    QValidator::State validate(QString& text, int& pos) const override
+    {
+        const QValidator::State state = Box::validate(text, pos);
+        if (state != QValidator::Invalid)
+            return state;
+        const QString bare = text.trimmed();
+        return bare == QLatin1String("-") || outside(bare) ? QValidator::Intermediate : state;
+    }
+
+    void fixup(QString& text) const override
+    {
+        if (outside(text.trimmed()))
+            m_rRefused = text.trimmed();
+        Box::fixup(text);
+    }
+
+private:
+    bool outside(const QString& text) const
+    {
+        bool ok = false;
+        double number = 0;
+        if constexpr (std::is_same_v<Box, QSpinBox>) {
+            const int base = this->displayIntegerBase();
+            number = double(base == 10 ? this->locale().toLongLong(text, &ok)
+                                       : text.toLongLong(&ok, base));
+        } else {
+            number = this->locale().toDouble(text, &ok);
+        }
+        return ok && (number < this->minimum() || number > this->maximum());
+    }
+
+    QString& m_rRefused;
+};
+
+QSpinBox* spinBox(QWidget* editor, const char* className, QSize size, QString& refused)
+{
+    auto* box = new RangeBox<QSpinBox>(editor, refused);
     box->setObjectName(QStringLiteral("spinBox"));
     box->setRange(-kFormRange, kFormRange);
     BuildForm(editor, className, size, LayoutKind::H, box);
     return box;
+}
+
+QString refusal(const QString& refused, const QString& lowest, const QString& highest)
+{
+    if (refused.isEmpty())
+        return QString();
+    return QObject::tr("%1 is outside the range %2 to %3").arg(refused, lowest, highest);
+}
+
+QString refusal(const QString& refused, const QSpinBox* box)
+{
+    return refusal(refused, QString::number(box->minimum()), QString::number(box->maximum()));
 }
 
 } // namespace
@@ -92,7 +153,7 @@ ZMIntEditorControl::ZMIntEditorControl(unsigned long minimum, unsigned long maxi
 
 void ZMIntEditorControl::build(int minimum, int maximum, CZMDataCoding coding)
 {
-    m_pSpinBox = spinBox(this, "ZMIntEditorControl", QSize(244, 33));
+    m_pSpinBox = spinBox(this, "ZMIntEditorControl", QSize(244, 33), m_sRefused);
     m_pSpinBox->setMinimum(minimum);
     m_pSpinBox->setMaximum(maximum);
     m_pSpinBox->setDisplayIntegerBase(coding == zmdcHex ? 16 : coding == zmdcBin ? 2 : 10);
@@ -111,6 +172,7 @@ void ZMIntEditorControl::SetMax(int maximum)
 
 void ZMIntEditorControl::SetValue(const QString& text)
 {
+    m_sRefused.clear();
     m_pSpinBox->setValue(text.toInt());
     FocusSpinBoxLater(this, m_pSpinBox, [this](QLineEdit* line) { commitWhenFinished(line); });
 }
@@ -126,6 +188,11 @@ QString ZMIntEditorControl::GetValue() const
     return QString::number(m_pSpinBox->value());
 }
 
+QString ZMIntEditorControl::Refusal() const
+{
+    return refusal(m_sRefused, m_pSpinBox);
+}
+
 // --- Unsigned integer.
 
 ZMUintEditorControl::ZMUintEditorControl(QWidget* parent)
@@ -136,7 +203,7 @@ ZMUintEditorControl::ZMUintEditorControl(QWidget* parent)
 ZMUintEditorControl::ZMUintEditorControl(unsigned minimum, unsigned maximum, QWidget* parent)
     : QWidget(parent)
 {
-    m_pSpinBox = spinBox(this, "ZMUintEditorControl", QSize(185, 33));
+    m_pSpinBox = spinBox(this, "ZMUintEditorControl", QSize(185, 33), m_sRefused);
     SetMin(minimum);
     SetMax(maximum);
 }
@@ -155,6 +222,7 @@ void ZMUintEditorControl::SetValue(const QString& text)
 {
     // Negative numbers and numbers beyond the spin box's reach fail to convert and show the
     // minimum.
+    m_sRefused.clear();
     bool ok = false;
     const uint value = text.toUInt(&ok);
     m_pSpinBox->setValue(ok && value <= unsigned(INT_MAX) ? int(value) : m_pSpinBox->minimum());
@@ -166,13 +234,18 @@ QString ZMUintEditorControl::GetValue() const
     return QString::number(m_pSpinBox->value());
 }
 
+QString ZMUintEditorControl::Refusal() const
+{
+    return refusal(m_sRefused, m_pSpinBox);
+}
+
 // --- Floating numbers.
 
 ZMFloatingEditorBase::ZMFloatingEditorBase(const char* className, double minimum, double maximum,
                                            int decimals, QWidget* parent)
     : QWidget(parent)
 {
-    m_pSpinBox = new QDoubleSpinBox(this);
+    m_pSpinBox = new RangeBox<QDoubleSpinBox>(this, m_sRefused);
     m_pSpinBox->setObjectName(QStringLiteral("spinBox"));
     BuildForm(this, className, QSize(185, 33), LayoutKind::H, m_pSpinBox);
     setRange(minimum, maximum);
@@ -203,6 +276,7 @@ void ZMFloatingEditorBase::SetDecimals(int decimals)
 
 void ZMFloatingEditorBase::setNumber(double value)
 {
+    m_sRefused.clear();
     m_pSpinBox->setValue(value);
     FocusSpinBoxLater(this, m_pSpinBox, [this](QLineEdit* line) { commitWhenFinished(line); });
 }
@@ -216,6 +290,12 @@ void ZMFloatingEditorBase::commitWhenFinished(QLineEdit* line)
 QString ZMFloatingEditorBase::GetValue() const
 {
     return QString::number(narrowed(m_pSpinBox->value()), 'g', 6);
+}
+
+QString ZMFloatingEditorBase::Refusal() const
+{
+    const auto number = [this](double end) { return QString::number(narrowed(end), 'g', 6); };
+    return refusal(m_sRefused, number(m_pSpinBox->minimum()), number(m_pSpinBox->maximum()));
 }
 
 ZMRealEditorControl::ZMRealEditorControl(QWidget* parent) : ZMRealEditorControl(4, parent) {}

@@ -6,11 +6,14 @@
 // the next turn of the event loop, so one click on a flag flips it. Text forms: the translated
 // "Yes"/"No" (SetValue/GetValue), "true"/"false" (the native pair of the table delegates).
 //
-// The spin-box editors clamp to their range (and the floating ones round to their decimals);
-// their texts are decimal integers, or numbers in the shortest general form with 6 significant
-// digits, read and written with a point whatever the locale. SetValue focuses the field and
-// selects its text 10 ms later; the signed and floating editors then end the edit when the field
-// finishes editing (the unsigned editor has no signal: its host ends the edit).
+// The spin-box editors clamp a value given to their range (and the floating ones round to their
+// decimals); their texts are decimal integers, or numbers in the shortest general form with 6
+// significant digits, read and written with a point whatever the locale. SetValue focuses the
+// field and selects its text 10 ms later (and the second click of the double-click that opened
+// the editor keeps it selected); the signed and floating editors then end the edit when the field
+// finishes editing (the unsigned editor has no signal: its host ends the edit). A number typed
+// outside the range shows as typed; when the edit ends the editor falls back to its last value
+// within the range, and Refusal() names the number and the range until the next value or key.
 //
 // Ownership: children of their Qt parent. Thread: GUI thread only. Errors: none; text that is no
 // number reads as 0 before clamping.
@@ -59,6 +62,8 @@ public:
     void SetMax(int maximum);
     void SetValue(const QString& text);
     QString GetValue() const;
+    // Empty unless a number typed outside the range was not taken.
+    QString Refusal() const;
 
 signals:
     void onCommitAndClose();
@@ -68,6 +73,7 @@ private:
     void commitWhenFinished(QLineEdit* line);
 
     QSpinBox* m_pSpinBox = nullptr;
+    QString m_sRefused;
 };
 
 class ZMUintEditorControl : public QWidget
@@ -82,9 +88,12 @@ public:
     void SetMax(unsigned maximum);
     void SetValue(const QString& text);
     QString GetValue() const;
+    // Empty unless a number typed outside the range was not taken.
+    QString Refusal() const;
 
 private:
     QSpinBox* m_pSpinBox = nullptr;
+    QString m_sRefused;
 };
 
 // The two floating editors differ only in the value type; the text and focus handling is shared.
@@ -95,6 +104,8 @@ class ZMFloatingEditorBase : public QWidget
 public:
     void SetDecimals(int decimals);
     QString GetValue() const;
+    // Empty unless a number typed outside the range was not taken.
+    QString Refusal() const;
 
 signals:
     void onCommitAndClose();
@@ -113,6 +124,7 @@ private:
     void commitWhenFinished(QLineEdit* line);
 
     QDoubleSpinBox* m_pSpinBox = nullptr;
+    QString m_sRefused;
 };
 
 class ZMRealEditorControl : public ZMFloatingEditorBase

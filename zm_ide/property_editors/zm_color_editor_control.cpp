@@ -4,7 +4,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,10 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-ZMColorEditorControlComboBox::ZMColorEditorControlComboBox(QWidget* parent) : QComboBox(parent)
-{
-    qApp->installEventFilter(this);
-}
+ZMColorEditorControlComboBox::ZMColorEditorControlComboBox(QWidget* parent) : QComboBox(parent) {}
 
 ZMColorEditorControlComboBox::~ZMColorEditorControlComboBox()
 {
@@ -64,6 +60,8 @@ void ZMColorEditorControlComboBox::UpdatePopup()
     m_pPalette = new ZMColorEditorControlPalette(list);
     connect(m_pPalette, &ZMColorEditorControlPalette::onCommitAndClose, this,
             &ZMColorEditorControlComboBox::slotPressButton);
+    // Escape is the palette's while it is open, and every other widget's otherwise.
+    qApp->installEventFilter(this);
     m_pPalette->adjustSize();
     const QSize size = m_pPalette->size();
     frame->resize(size);
@@ -85,15 +83,15 @@ void ZMColorEditorControlComboBox::UpdatePopup()
 
 void ZMColorEditorControlComboBox::hidePopup()
 {
-    bool inside = false;
-    if (m_pPalette) {
-        const QRect onScreen(m_pPalette->mapToGlobal(QPoint(0, 0)), m_pPalette->size());
-        inside = onScreen.contains(QCursor::pos());
-    }
+    // Only the palette's own taking (slotPressButton) keeps its colour; a click elsewhere or
+    // Escape closes it with the colour given.
+    const bool take = m_bTaking;
+    m_bTaking = false;
     QComboBox::hidePopup();
     if (!m_pPalette)
         return;
-    m_sValue = inside ? m_pPalette->GetColor() : m_sOldValue;
+    qApp->removeEventFilter(this);
+    m_sValue = take ? m_pPalette->GetColor() : m_sOldValue;
     showFace();
     // The palette may be inside its own event filter or signal here: it stops listening now and
     // goes when control is back in the event loop.
@@ -109,15 +107,16 @@ void ZMColorEditorControlComboBox::hidePopup()
 
 void ZMColorEditorControlComboBox::slotPressButton()
 {
+    m_bTaking = true;
     hidePopup();
     emit onCommitAndClose();
 }
 
 bool ZMColorEditorControlComboBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress &&
+    if (m_pPalette && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        m_sValue = m_sOldValue;
+        hidePopup();
         emit onCommitAndClose();
         return true;
     }

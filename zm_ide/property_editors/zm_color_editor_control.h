@@ -2,9 +2,10 @@
 
 // The colour value editor: a combo box whose face shows the colour and whose drop-down is the
 // colour palette. The value is the colour text ("#AARRGGBB" once a colour was taken; what was
-// given, unchanged, until then). Taking a colour in the palette with the mouse over it ends the
-// edit with that colour; the palette closed any other way keeps the colour given. Escape anywhere
-// in the program restores the colour given and ends the edit.
+// given, unchanged, until then). Taking a colour in the palette (Return, wherever the mouse is, a
+// double-click, "Apply") ends the edit with that colour; the palette closed any other way (a
+// click elsewhere) keeps the colour given. While the palette is open, Escape anywhere in the
+// program closes it, keeps the colour given and ends the edit; otherwise Escape is left alone.
 //
 // Ownership: a child of its Qt parent; the open palette belongs to the combo box.
 // Thread: GUI thread only. Errors: none; the text is neither parsed nor checked.
@@ -45,6 +46,8 @@ private:
     ZMColorEditorControlPalette* m_pPalette = nullptr;
     QString m_sValue;
     QString m_sOldValue;
+    // The palette is closing because a colour was taken in it.
+    bool m_bTaking = false;
 };
 
 class ZMColorEditorControl : public QWidget

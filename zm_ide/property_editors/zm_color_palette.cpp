@@ -276,6 +276,9 @@ void ZMColorEditorControlPalette::connectSlots()
     connect(m_Palette.check, &QCheckBox::clicked, this, &P::on_checkBox_clicked);
     connect(m_Rgb.check, &QCheckBox::clicked, this, &P::on_checkBox_2_clicked);
     connect(m_Palette.apply, &QPushButton::clicked, this, &P::on_pushButton_2_clicked);
+    // Digits typed into either tab's field are the colour of both, whichever tab is taken from.
+    connect(m_Rgb.field, &QLineEdit::textEdited, m_Palette.field, &QLineEdit::setText);
+    connect(m_Palette.field, &QLineEdit::textEdited, m_Rgb.field, &QLineEdit::setText);
 }
 
 QString ZMColorEditorControlPalette::hexDigits(const QColor& color) const

@@ -3,9 +3,10 @@
 // The drop-down of the colour value editor: a "Palette" tab (138 named colours, a swatch, a
 // six-digit hexadecimal field with "Apply", red, green and blue spin boxes, "Sort by name") and an
 // "RGB" tab (a 19 by 19 colour grid, the same swatch, field and spin boxes, "Track the mouse").
-// Both tabs show the same current colour. The colour taken (GetColor) is the hexadecimal field's
-// as "#AARRGGBB" with the alpha of the colour the palette was given, so a translucent colour stays
-// translucent when its red, green or blue are changed; otherwise the grid's colour.
+// Both tabs show the same current colour, and digits typed into either field show in the other.
+// The colour taken (GetColor) is the hexadecimal field's as "#AARRGGBB" with the alpha of the
+// colour the palette was given, so a translucent colour stays translucent when its red, green or
+// blue are changed; otherwise the grid's colour.
 //
 // While it exists the palette watches the events of the whole program: Return takes the colour
 // (onCommitAndClose()), right-button presses are swallowed. Its two check boxes and its last tab

@@ -1,5 +1,6 @@
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
 
+#include "zm_ide/property_editors/zm_value_editor_form.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCloseEvent>
@@ -136,12 +137,17 @@ ZMLongTextEditorControl::ZMLongTextEditorControl(QWidget* parent) : QWidget(pare
             &ZMLongTextEditorControl::on_tbDeleteText_clicked);
     connect(m_pOpen, &QToolButton::clicked, this,
             &ZMLongTextEditorControl::on_tbOpenDialog_clicked);
+    zm_value_editors::SelectAllOnOpeningDoubleClick(m_pText, m_pText->viewport(), [this] {
+        m_bWholeText = true;
+        m_pText->selectAll();
+    });
     QTimer::singleShot(0, this, [this] {
         m_pText->setFocus(Qt::OtherFocusReason);
-        m_pText->moveCursor(QTextCursor::End);
+        if (!m_bWholeText)
+            m_pText->moveCursor(QTextCursor::End);
     });
     QTimer::singleShot(10, this, [this] {
-        if (highlightFocusedText())
+        if (m_bWholeText || highlightFocusedText())
             m_pText->selectAll();
     });
 }

@@ -3,9 +3,11 @@
 // Value editors of a long text and of a password, each with a "..." button that opens a modal
 // dialog for the whole value; accepting the dialog takes its text and ends the edit.
 //
-// The long-text editor keeps the text as it is, line breaks included. The password editor keeps
-// the password in a member and shows one "*" per character unless its reveal button is on; it
-// writes the password nowhere else.
+// The long-text editor keeps the text as it is, line breaks included. It starts with its whole
+// text selected when the program option "Highlight text when receiving focus" is on, and always
+// when the double-click that opened it ends in it. The password editor keeps the password in a
+// member and shows one "*" per character unless its reveal button is on; it writes the password
+// nowhere else.
 //
 // Ownership: children of their Qt parent; a dialog lives for one click of "...".
 // Thread: GUI thread only. Errors: none; a cancelled dialog changes nothing and ends nothing.
@@ -52,6 +54,8 @@ private:
     QToolButton* m_pDelete = nullptr;
     QToolButton* m_pOpen = nullptr;
     bool m_bDialogOpened = false;
+    // The double-click that opened the editor selected the whole text.
+    bool m_bWholeText = false;
 };
 
 // The value editor of a picture file's path: the long-text field and its clear button, and a

@@ -1,10 +1,55 @@
 #include "zm_ide/property_editors/zm_value_editor_form.h"
 
 #include <QAbstractSpinBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace zm_value_editors {
+
+namespace {
+
+// Watches the field for its first double-click or key press, whichever comes first, and goes.
+class OpeningDoubleClick : public QObject
+{
+public:
+    OpeningDoubleClick(QWidget* keys, QWidget* mouse, std::function<void()> selectAll)
+        : QObject(keys), m_pMouse(mouse), m_SelectAll(std::move(selectAll))
+    {
+        keys->installEventFilter(this);
+        if (mouse != keys)
+            mouse->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            done();
+        } else if (event->type() == QEvent::MouseButtonDblClick &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_SelectAll();
+            done();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void done()
+    {
+        parent()->removeEventFilter(this);
+        if (m_pMouse)
+            m_pMouse->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QPointer<QWidget> m_pMouse;
+    std::function<void()> m_SelectAll;
+};
+
+} // namespace
 
 void BuildForm(QWidget* editor, const char* className, QSize size, LayoutKind kind, QWidget* input)
 {
@@ -49,6 +94,11 @@ void BuildForm(QWidget* editor, const char* className, QSize size, LayoutKind ki
 QLineEdit* SpinBoxLineEdit(QAbstractSpinBox* box)
 {
     return box->findChild<QLineEdit*>();
+}
+
+void SelectAllOnOpeningDoubleClick(QWidget* keys, QWidget* mouse, std::function<void()> selectAll)
+{
+    new OpeningDoubleClick(keys, mouse, std::move(selectAll));
 }
 
 } // namespace zm_value_editors

@@ -1,12 +1,14 @@
 #pragma once
 
 // What the value editors' forms share: the object name and title every form takes, the outer and
-// inner box layouts without margins round one expanding input child, and the deferred focusing of
-// a spin box's text.
+// inner box layouts without margins round one expanding input child, the deferred focusing of
+// a spin box's text, and the double-click that opened an editor.
 //
 // Thread: GUI thread only.
 
 #include <QBoxLayout>
+
+#include <functional>
 
 class QAbstractSpinBox;
 class QLineEdit;
@@ -32,6 +34,12 @@ void BuildForm(QWidget* editor, const char* className, QSize size, LayoutKind ki
 template <class Then> void FocusSpinBoxLater(QWidget* editor, QAbstractSpinBox* box, Then then);
 
 QLineEdit* SpinBoxLineEdit(QAbstractSpinBox* box);
+
+// A sheet opens its editor on the first click, so the second click of a double-click lands in the
+// editor's field, where it would select the word under the pointer. Until the first key press in
+// keys, the first double-click in mouse (keys itself, or its viewport) calls selectAll in place of
+// that, so the edit a double-click starts replaces the whole value.
+void SelectAllOnOpeningDoubleClick(QWidget* keys, QWidget* mouse, std::function<void()> selectAll);
 
 } // namespace zm_value_editors
 

@@ -23,7 +23,21 @@ void* ZMTreeView::key(const QModelIndex& index)
     return node ? node->getTarget() : nullptr;
 }
 
-void ZMTreeView::iterateTreeView(const QModelIndex& index, const QAbstractItemModel* model,
+namespace {
+
+// Whether index has children, read from the model first where it has not read them yet.
+bool fetchedChildren(const QModelIndex& index, QAbstractItemModel* model)
+{
+    if (!model->hasChildren(index))
+        return false;
+    if (model->canFetchMore(index))
+        model->fetchMore(index);
+    return true;
+}
+
+} // namespace
+
+void ZMTreeView::iterateTreeView(const QModelIndex& index, QAbstractItemModel* model,
                                  const std::function<void(const QModelIndex&, int)>& visit,
                                  int depth)
 {
@@ -31,7 +45,7 @@ void ZMTreeView::iterateTreeView(const QModelIndex& index, const QAbstractItemMo
         return;
     if (index.isValid())
         visit(index, depth);
-    if (!model->hasChildren(index))
+    if (!fetchedChildren(index, model))
         return;
     const int rows = model->rowCount(index);
     const int columns = model->columnCount(index);
@@ -41,7 +55,7 @@ void ZMTreeView::iterateTreeView(const QModelIndex& index, const QAbstractItemMo
     }
 }
 
-QModelIndex ZMTreeView::iterateTreeView(const QModelIndex& index, const QAbstractItemModel* model,
+QModelIndex ZMTreeView::iterateTreeView(const QModelIndex& index, QAbstractItemModel* model,
                                         ZMElementType type)
 {
     if (!model)
@@ -51,7 +65,7 @@ QModelIndex ZMTreeView::iterateTreeView(const QModelIndex& index, const QAbstrac
         if (node && node->getElementType() == type)
             return index;
     }
-    if (!model->hasChildren(index))
+    if (!fetchedChildren(index, model))
         return QModelIndex();
     const int rows = model->rowCount(index);
     const int columns = model->columnCount(index);
@@ -138,8 +152,6 @@ void ZMTreeView::setModel(QAbstractItemModel* newModel)
     if (model()) {
         disconnect(model(), &QAbstractItemModel::modelReset, this, &ZMTreeView::OnRestoreState);
         connect(model(), &QAbstractItemModel::modelReset, this, &ZMTreeView::OnRestoreState);
-        expandAll();
-        collapseAll();
     }
 }
 

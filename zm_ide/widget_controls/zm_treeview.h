@@ -33,10 +33,13 @@ public:
     // Whether a saved state waits for the next reset.
     bool IsStateSaved() const { return m_bSaved; }
 
-    static void iterateTreeView(const QModelIndex& index, const QAbstractItemModel* model,
+    // Pre-order walks below index; a lazily filled model reads each level as the walk gets there,
+    // so a walk sees every node. The model itself is read only until then: opening a project
+    // builds the nodes of its top level alone.
+    static void iterateTreeView(const QModelIndex& index, QAbstractItemModel* model,
                                 const std::function<void(const QModelIndex&, int)>& visit,
                                 int depth);
-    static QModelIndex iterateTreeView(const QModelIndex& index, const QAbstractItemModel* model,
+    static QModelIndex iterateTreeView(const QModelIndex& index, QAbstractItemModel* model,
                                        ZMElementType type);
 
 signals:

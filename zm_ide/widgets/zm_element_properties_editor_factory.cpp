@@ -9,11 +9,15 @@
 #include "zm_ide/property_editors/zm_layer_category_editor_controls.h"
 #include "zm_ide/property_editors/zm_select_file_editor_control.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
+#include "core/settings/zm_sheet_editor_ranges.h"
+#include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 
 #include <QStyledItemDelegate>
 
 #include <cfloat>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -22,6 +26,7 @@ using Create = QWidget* (*)(QWidget* parent, bool flag);
 using Set = void (*)(QWidget* editor, const QString& text);
 using Get = QString (*)(QWidget* editor);
 using Commit = void (*)(QWidget* editor, const QStyledItemDelegate* delegate);
+using Limit = void (*)(QWidget* editor, double lowest, double highest);
 
 struct Kind
 {
@@ -29,7 +34,9 @@ struct Kind
     Create create;
     Set set;
     Get get;
-    Commit commit; // null: the view's own end of editing commits (the spin boxes)
+    Commit commit;         // null: the view's own end of editing commits (the spin boxes)
+    Limit limit = nullptr; // the number kinds: the ends the control offers
+    Get refusal = nullptr; // the number kinds: why what was typed is not taken
 };
 
 template <class C> QWidget* make(QWidget* parent, bool)
@@ -47,6 +54,11 @@ template <class C> QString getValue(QWidget* editor)
     return static_cast<C*>(editor)->GetValue();
 }
 
+template <class C> QString refusalOf(QWidget* editor)
+{
+    return static_cast<C*>(editor)->Refusal();
+}
+
 // The editor's end of editing makes the delegate store its value and close it.
 template <class C> void commits(QWidget* editor, const QStyledItemDelegate* delegate)
 {
@@ -60,78 +72,84 @@ template <class C> void commits(QWidget* editor, const QStyledItemDelegate* dele
         Qt::DirectConnection);
 }
 
-template <int Min, int Max> void intRange(QWidget* editor, const QString& text)
+// The number kinds' controls take their ends before the value; a control narrower than the ends
+// (an int spin box) keeps its own.
+void limitInt(QWidget* editor, double lowest, double highest)
 {
     auto* control = static_cast<ZMIntEditorControl*>(editor);
-    control->SetMax(Max);
-    control->SetMin(Min);
-    control->SetValue(text);
+    control->SetMin(int(qBound(double(INT_MIN), lowest, double(INT_MAX))));
+    control->SetMax(int(qBound(double(INT_MIN), highest, double(INT_MAX))));
 }
 
-template <unsigned Min, unsigned Max> void uintRange(QWidget* editor, const QString& text)
+void limitUint(QWidget* editor, double lowest, double highest)
 {
     auto* control = static_cast<ZMUintEditorControl*>(editor);
-    control->SetMax(Max);
-    control->SetMin(Min);
-    control->SetValue(text);
+    control->SetMin(unsigned(qBound(0.0, lowest, double(UINT_MAX))));
+    control->SetMax(unsigned(qBound(0.0, highest, double(UINT_MAX))));
 }
 
-void realValue(QWidget* editor, const QString& text)
+void limitReal(QWidget* editor, double lowest, double highest)
 {
     auto* control = static_cast<ZMRealEditorControl*>(editor);
-    control->SetDecimals(2);
-    control->SetValue(text);
+    control->SetMin(float(qBound(double(-FLT_MAX), lowest, double(FLT_MAX))));
+    control->SetMax(float(qBound(double(-FLT_MAX), highest, double(FLT_MAX))));
 }
 
-void lrealValue(QWidget* editor, const QString& text)
+void limitLreal(QWidget* editor, double lowest, double highest)
 {
     auto* control = static_cast<ZMLrealEditorControl*>(editor);
-    control->SetDecimals(2);
-    control->SetValue(text);
+    control->SetMin(lowest);
+    control->SetMax(highest);
 }
 
-// "double_angle_step", "double_angle_360" and "rotation_angle": the range, then 2 decimals.
-template <int MinTenths, int MaxTenths> void angleValue(QWidget* editor, const QString& text)
+// The floating kinds have no fixed ends: their type bounds them.
+struct TypeEnds
 {
-    auto* control = static_cast<ZMLrealEditorControl*>(editor);
-    control->SetMin(MinTenths / 10.0);
-    control->SetMax(MaxTenths / 10.0);
+    const char* kind;
+    double lowest, highest;
+};
+
+constexpr TypeEnds kTypeEnds[] = {
+    {"real", -FLT_MAX, FLT_MAX},
+    {"ureal", 0, FLT_MAX},
+    {"lreal", -DBL_MAX, DBL_MAX},
+    {"ulreal", 0, DBL_MAX},
+};
+
+// What a number editor of kind offers: the row's own range when it states one, otherwise the
+// kind's fixed ends, otherwise its type's.
+void endsOf(const std::string& kind,
+            const std::optional<ZMElementPropertiesEditorFactory::Range>& row, double& lowest,
+            double& highest)
+{
+    if (row) {
+        lowest = row->lowest;
+        highest = row->highest;
+        return;
+    }
+    if (zm_settings::EditorRange(kind.c_str(), lowest, highest))
+        return;
+    for (const TypeEnds& ends : kTypeEnds) {
+        if (kind == ends.kind) {
+            lowest = ends.lowest;
+            highest = ends.highest;
+            return;
+        }
+    }
+    ZM_ASSERT(false && "a number kind without ends");
+}
+
+// The sheet shows floating numbers with two decimals.
+template <class C> QWidget* makeFloating(QWidget* parent, bool)
+{
+    auto* control = new C(parent);
     control->SetDecimals(2);
-    control->SetValue(text);
+    return control;
 }
 
 QWidget* makeInt(QWidget* parent, bool)
 {
     return new ZMIntEditorControl(parent, zmdcDec);
-}
-
-QWidget* makeUint1(QWidget* parent, bool)
-{
-    return new ZMUintEditorControl(1, 2147483647u, parent);
-}
-
-QWidget* makeReal(QWidget* parent, bool)
-{
-    auto* control = new ZMRealEditorControl(parent);
-    control->SetMin(-FLT_MAX);
-    control->SetMax(FLT_MAX);
-    return control;
-}
-
-QWidget* makeUreal(QWidget* parent, bool)
-{
-    auto* control = new ZMRealEditorControl(parent);
-    control->SetMin(0.0f);
-    control->SetMax(FLT_MAX);
-    return control;
-}
-
-QWidget* makeUlreal(QWidget* parent, bool)
-{
-    auto* control = new ZMLrealEditorControl(parent);
-    control->SetMin(0.0);
-    control->SetMax(DBL_MAX);
-    return control;
 }
 
 int theme()
@@ -197,38 +215,49 @@ template <class C> constexpr Kind plainKind(const char* name)
     return {name, &make<C>, &setValue<C>, &getValue<C>, &commits<C>};
 }
 
+// A number kind: its control, the view's own end of editing commits it.
+template <class C> constexpr Kind numberKind(const char* name, Create create, Limit limit)
+{
+    return {name, create, &setValue<C>, &getValue<C>, nullptr, limit, &refusalOf<C>};
+}
+
+constexpr Kind intKind(const char* name)
+{
+    return numberKind<ZMIntEditorControl>(name, &makeInt, &limitInt);
+}
+
+constexpr Kind uintKind(const char* name)
+{
+    return numberKind<ZMUintEditorControl>(name, &make<ZMUintEditorControl>, &limitUint);
+}
+
+constexpr Kind lrealKind(const char* name)
+{
+    return numberKind<ZMLrealEditorControl>(name, &makeFloating<ZMLrealEditorControl>, &limitLreal);
+}
+
 const Kind kKinds[] = {
-    // Spin boxes, committed by the view.
-    {"int", &makeInt, &intRange<-65535, 65535>, &getValue<ZMIntEditorControl>, nullptr},
-    {"bussizes", &makeInt, &intRange<3, 100>, &getValue<ZMIntEditorControl>, nullptr},
-    {"int_-100_100", &makeInt, &intRange<-100, 100>, &getValue<ZMIntEditorControl>, nullptr},
-    {"uint", &make<ZMUintEditorControl>, &uintRange<0, 65535>, &getValue<ZMUintEditorControl>,
-     nullptr},
-    {"uint_1", &makeUint1, &uintRange<1, 65535>, &getValue<ZMUintEditorControl>, nullptr},
+    // Spin boxes, committed by the view; their ends are those of the row or of the kind.
+    intKind("int"),
+    intKind("bussizes"),
+    intKind("int_-100_100"),
+    uintKind("uint"),
+    uintKind("uint_1"),
     // An ST program's loop passes and calls per run.
-    {"run_budget", &makeUint1, &uintRange<1, 2147483647u>, &getValue<ZMUintEditorControl>, nullptr},
-    {"percent", &make<ZMUintEditorControl>, &uintRange<0, 100>, &getValue<ZMUintEditorControl>,
-     nullptr},
-    {"shutter_count", &make<ZMUintEditorControl>, &uintRange<1, 32>, &getValue<ZMUintEditorControl>,
-     nullptr},
-    {"grid_thic", &make<ZMUintEditorControl>, &uintRange<0, 3>, &getValue<ZMUintEditorControl>,
-     nullptr},
-    {"angle_360", &make<ZMUintEditorControl>, &uintRange<0, 360>, &getValue<ZMUintEditorControl>,
-     nullptr},
-    {"table_border_rad", &make<ZMUintEditorControl>, &uintRange<0, 12>,
-     &getValue<ZMUintEditorControl>, nullptr},
-    {"progressbar_rad", &make<ZMUintEditorControl>, &uintRange<0, 25>,
-     &getValue<ZMUintEditorControl>, nullptr},
-    {"real", &makeReal, &realValue, &getValue<ZMRealEditorControl>, nullptr},
-    {"ureal", &makeUreal, &realValue, &getValue<ZMRealEditorControl>, nullptr},
-    {"lreal", &make<ZMLrealEditorControl>, &lrealValue, &getValue<ZMLrealEditorControl>, nullptr},
-    {"ulreal", &makeUlreal, &lrealValue, &getValue<ZMLrealEditorControl>, nullptr},
-    {"double_angle_step", &make<ZMLrealEditorControl>, &angleValue<1, 3599>,
-     &getValue<ZMLrealEditorControl>, nullptr},
-    {"double_angle_360", &make<ZMLrealEditorControl>, &angleValue<-3600, 3600>,
-     &getValue<ZMLrealEditorControl>, nullptr},
-    {"rotation_angle", &make<ZMLrealEditorControl>, &angleValue<-3600, 3600>,
-     &getValue<ZMLrealEditorControl>, nullptr},
+    uintKind("run_budget"),
+    uintKind("percent"),
+    uintKind("shutter_count"),
+    uintKind("grid_thic"),
+    uintKind("angle_360"),
+    uintKind("table_border_rad"),
+    uintKind("progressbar_rad"),
+    numberKind<ZMRealEditorControl>("real", &makeFloating<ZMRealEditorControl>, &limitReal),
+    numberKind<ZMRealEditorControl>("ureal", &makeFloating<ZMRealEditorControl>, &limitReal),
+    lrealKind("lreal"),
+    lrealKind("ulreal"),
+    lrealKind("double_angle_step"),
+    lrealKind("double_angle_360"),
+    lrealKind("rotation_angle"),
     // Kinds with their own construction or value handling.
     plainKind<ZMLongTextEditorControl>("text"),
     plainKind<ZMPasswordEditorControl>("password"),
@@ -300,12 +329,18 @@ const Kind* find(const std::string& kind)
 
 QWidget* ZMElementPropertiesEditorFactory::GetEditor(QWidget* parent, const std::string& kind,
                                                      const QStyledItemDelegate* delegate, bool flag,
-                                                     const QModelIndex&)
+                                                     const std::optional<Range>& range)
 {
     const Kind* entry = find(kind);
     if (!entry)
         return nullptr;
     QWidget* editor = entry->create(parent, flag);
+    if (entry->limit) {
+        double lowest = 0;
+        double highest = 0;
+        endsOf(kind, range, lowest, highest);
+        entry->limit(editor, lowest, highest);
+    }
     if (entry->commit && delegate)
         entry->commit(editor, delegate);
     return editor;
@@ -322,4 +357,22 @@ QString ZMElementPropertiesEditorFactory::GetEditorText(const std::string& kind,
 {
     const Kind* entry = find(kind);
     return entry ? entry->get(editor) : QString();
+}
+
+QString ZMElementPropertiesEditorFactory::Refusal(const std::string& kind, QWidget* editor)
+{
+    const Kind* entry = find(kind);
+    return entry && entry->refusal ? entry->refusal(editor) : QString();
+}
+
+bool ZMElementPropertiesEditorFactory::TellsRefusal(const std::string& kind, QWidget* editor,
+                                                    const QModelIndex& index)
+{
+    const QString why = Refusal(kind, editor);
+    if (why.isEmpty())
+        return false;
+    const QString title = index.sibling(index.row(), 0).data(Qt::DisplayRole).toString();
+    zm_drops::ShowRefusal(editor, QObject::tr("\"%1\": %2; the value stays %3.")
+                                      .arg(title, why, index.data(Qt::DisplayRole).toString()));
+    return true;
 }

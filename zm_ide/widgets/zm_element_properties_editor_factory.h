@@ -6,12 +6,19 @@
 // editor. Every editor but the spin boxes ends its edit itself: its onCommitAndClose() makes the
 // delegate commit the editor's data and close it.
 //
+// A number editor offers the row's own range when the row states one (a settings row whose range
+// is not its kind's, core/settings/zm_sheet_editor_ranges.h), otherwise its kind's fixed ends
+// (the same table the settings rows take theirs from), otherwise its type's (the floating kinds).
+// A number typed outside them is not stored: the delegate tells why in the status bar of the
+// main window, naming the row, the range and the value kept.
+//
 // Ownership: the editor belongs to the parent the view gives. Thread: GUI thread only.
 // Errors: none; an unknown kind gives null, nothing and "".
 
 #include <QModelIndex>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class QStyledItemDelegate;
@@ -22,10 +29,22 @@ class ZMElementPropertiesEditorFactory
 public:
     ZMElementPropertiesEditorFactory() = delete;
 
+    // The values a row states it accepts, both ends included.
+    struct Range
+    {
+        double lowest;
+        double highest;
+    };
+
     // flag: true from the events and items tabs (the layer list then shows all twelve layers).
     static QWidget* GetEditor(QWidget* parent, const std::string& kind,
                               const QStyledItemDelegate* delegate, bool flag,
-                              const QModelIndex& index);
+                              const std::optional<Range>& range);
     static void SetEditorText(const std::string& kind, QWidget* editor, const QString& text);
     static QString GetEditorText(const std::string& kind, QWidget* editor);
+    // Why the number typed into a number editor is not taken; empty when nothing was refused.
+    static QString Refusal(const std::string& kind, QWidget* editor);
+    // Shows the refusal of the editor of the value cell index, and answers whether there was one
+    // (the delegate then stores nothing).
+    static bool TellsRefusal(const std::string& kind, QWidget* editor, const QModelIndex& index);
 };

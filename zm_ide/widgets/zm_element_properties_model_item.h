@@ -12,6 +12,7 @@
 
 #include "core/link_fields/zm_link_fields.h"
 #include "zm_common/zm_types.h"
+#include "zm_ide/widgets/zm_element_properties_editor_factory.h"
 #include "zm_ide/widgets/zm_element_properties_row_link.h"
 
 #include <QList>
@@ -21,6 +22,7 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
+#include <optional>
 #include <string>
 
 class ZMElementPropertiesModelItem : public QObject, public IZMElementPropertiesModelItem
@@ -46,6 +48,16 @@ public:
     bool GetDisable() const { return m_bDisabled; }
     void SetDisable(bool disabled) { m_bDisabled = disabled; }
     int GetDimension() const { return m_iDimension; }
+    // The values the row states it accepts (its description's "lowest" and "highest"); none when
+    // its editor kind's hold.
+    const std::optional<ZMElementPropertiesEditorFactory::Range>& GetRange() const
+    {
+        return m_Range;
+    }
+    void SetRange(double lowest, double highest)
+    {
+        m_Range = ZMElementPropertiesEditorFactory::Range{lowest, highest};
+    }
     bool IsLinkable() const override { return m_bLinkable; }
     QString GetSubName() const override { return QString::fromStdString(m_sFieldName); }
 
@@ -85,6 +97,7 @@ private:
     bool m_bLinkable = false;
     std::string m_sFieldName;
     int m_iDimension = 6;
+    std::optional<ZMElementPropertiesEditorFactory::Range> m_Range;
     ZMLinkBase m_Link{ZMLinkBase::single};
     QList<QSharedPointer<ZMElementPropertiesModelItem>> m_lChildren;
     bool m_bDisabled = false;

@@ -449,7 +449,7 @@ QWidget* ZMElementPropertiesDelegate::createEditor(QWidget* parent, const QStyle
     if (row->GetDisable() || row->GetEditor().empty())
         return nullptr;
     return ZMElementPropertiesEditorFactory::GetEditor(parent, row->GetEditor(), this, false,
-                                                       index);
+                                                       row->GetRange());
 }
 
 void ZMElementPropertiesDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -465,6 +465,8 @@ void ZMElementPropertiesDelegate::setModelData(QWidget* editor, QAbstractItemMod
 {
     ZMElementPropertiesModelItem* row = RowOf(index);
     ZM_ASSERT(row);
+    if (ZMElementPropertiesEditorFactory::TellsRefusal(row->GetEditor(), editor, index))
+        return;
     model->setData(index, ZMElementPropertiesEditorFactory::GetEditorText(row->GetEditor(), editor),
                    Qt::EditRole);
 }

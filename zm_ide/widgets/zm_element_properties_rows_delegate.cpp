@@ -160,7 +160,7 @@ QWidget* ZMElementRowsDelegate::createEditor(QWidget* parent, const QStyleOption
     const Cell cell = cellOf(index);
     if (cell.kind.empty())
         return nullptr;
-    return ZMElementPropertiesEditorFactory::GetEditor(parent, cell.kind, this, true, index);
+    return ZMElementPropertiesEditorFactory::GetEditor(parent, cell.kind, this, true, {});
 }
 
 void ZMElementRowsDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -172,8 +172,10 @@ void ZMElementRowsDelegate::setEditorData(QWidget* editor, const QModelIndex& in
 void ZMElementRowsDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                          const QModelIndex& index) const
 {
-    const QString text =
-        ZMElementPropertiesEditorFactory::GetEditorText(cellOf(index).kind, editor);
+    const std::string kind = cellOf(index).kind;
+    if (ZMElementPropertiesEditorFactory::TellsRefusal(kind, editor, index))
+        return;
+    const QString text = ZMElementPropertiesEditorFactory::GetEditorText(kind, editor);
     model->setData(index, QVariant(text), Qt::EditRole);
 }
 

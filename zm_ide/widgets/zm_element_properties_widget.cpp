@@ -4,7 +4,9 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_config_container.h"
+#include "core/base/zm_core_property_tree.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "core/settings/zm_sheet_editor_ranges.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_events_model.h"
 #include "zm_ide/widgets/zm_element_properties_events_treeview.h"
@@ -63,6 +65,12 @@ bool flag(const pt::ptree& node, const char* name)
 int number(const pt::ptree& node, const char* name, int fallback)
 {
     return AttributeNumber(node, name, fallback);
+}
+
+bool decimal(const pt::ptree& node, const char* name, double& out)
+{
+    const auto attribute = zm_ptree::Attribute(node, name);
+    return attribute && zm_ptree::ReadDouble(*attribute, out);
 }
 
 QWidget* page(QTabWidget* tabs, const char* name, const QString& caption)
@@ -274,6 +282,11 @@ ZMElementPropertiesWidget::readProperty(const pt::ptree& node, ZMElementProperti
         parent, category, text(node, "name", "Error"), text(node, "title", "Error"),
         text(node, "editor", ""), text(node, "value", ""), flag(node, "linkable"),
         text(node, "field_name", ""), number(node, "dimension", 6));
+    double lowest = 0;
+    double highest = 0;
+    if (decimal(node, zm_settings::kSheetLowest, lowest) &&
+        decimal(node, zm_settings::kSheetHighest, highest) && lowest <= highest)
+        row->SetRange(lowest, highest);
     const std::string options = text(node, "editor_options", "");
     if (!options.empty())
         m_lOptions.append(qMakePair(row, options));

@@ -94,19 +94,4 @@ bool DeleteLinks(ZMCore* core, ZMCoreBaseElement* element, Zm::int32_t index)
     return true;
 }
 
-void DetachLinks(const QList<ZMCoreBaseElement*>& elements)
-{
-    for (ZMCoreBaseElement* element : elements) {
-        // The element's own removal first (screen items keep links in several fields); what it
-        // leaves in the link-end list goes record by record.
-        element->RemoveLinks();
-        auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(element);
-        if (!links)
-            continue;
-        QList<LinkRecord>& records = links->GetLinks().GetLinkRecords();
-        for (int i = records.size() - 1; i >= 0; --i)
-            removeRecord(records, i);
-    }
-}
-
 } // namespace zm_links

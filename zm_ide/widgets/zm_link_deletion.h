@@ -22,8 +22,4 @@ namespace zm_links {
 // marks core modified. False when nothing was removed (then nothing was refreshed either).
 bool DeleteLinks(ZMCore* core, ZMCoreBaseElement* element, Zm::int32_t index);
 
-// Removes every link of every element in elements at both ends, without refreshing anything;
-// used before those elements leave the project, so the far ends that stay keep no half links.
-void DetachLinks(const QList<ZMCoreBaseElement*>& elements);
-
 } // namespace zm_links

@@ -228,7 +228,9 @@ void ZMMainTabViewWidget::repaintEditors(bool clearUndo)
 
 void ZMMainTabViewWidget::OnAfterDeleteElements()
 {
-    repaintEditors(false);
+    // A deletion in the tree (or its undo) changes links and the children of screens under the
+    // screen editors' steps, which name items by their place: those histories no longer fit.
+    repaintEditors(true);
 }
 
 void ZMMainTabViewWidget::OnDeleteLink(ZMCoreBaseElement*, Zm::int32_t)

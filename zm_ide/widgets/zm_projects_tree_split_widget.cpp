@@ -5,6 +5,7 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/settings_program/zm_ide_settings_counts.h"
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
+#include "zm_ide/widgets/zm_tree_deletion_history.h"
 
 #include <QScrollArea>
 #include <QSettings>
@@ -44,7 +45,8 @@ QSettings* openStore()
 
 } // namespace
 
-ZMProjectsTreeSplitWidget::ZMProjectsTreeSplitWidget(QWidget* parent) : QWidget(parent)
+ZMProjectsTreeSplitWidget::ZMProjectsTreeSplitWidget(QWidget* parent)
+    : QWidget(parent), m_pDeletions(std::make_shared<ZMTreeDeletionHistory>())
 {
     setObjectName(QStringLiteral("ZMProjectsTreeSplitWidget"));
     resize(400, 519);
@@ -99,6 +101,8 @@ void ZMProjectsTreeSplitWidget::SetCore(ZMCore* core)
 {
     if (core == m_pCore)
         return;
+    // The deleted elements of the old project go before it does.
+    m_pDeletions->SetCore(core);
     if (!core) {
         m_pCore = nullptr;
         for (ZMProjectsTreeWidget* widget : TreeWidgets())
@@ -174,6 +178,7 @@ void ZMProjectsTreeSplitWidget::DoWantSplit()
     connect(widget, &W::onWantClose, this, &P::OnWantClose, Qt::QueuedConnection);
     m_pSplitter->addWidget(widget);
     widget->SetCore(m_pCore);
+    widget->SetDeletionHistory(m_pDeletions);
     UpdateIndexces();
 }
 

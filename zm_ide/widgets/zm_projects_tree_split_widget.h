@@ -20,6 +20,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <memory>
+
 class QDockWidget;
 class QScrollArea;
 class QSplitter;
@@ -27,6 +29,7 @@ class QVBoxLayout;
 class ZMCore;
 class ZMCoreBaseElement;
 class ZMProjectsTreeWidget;
+class ZMTreeDeletionHistory;
 
 using ChildElements_t = QList<ZMCoreBaseElement*>;
 
@@ -82,6 +85,8 @@ private:
     QVBoxLayout* m_pContentLayout = nullptr;
     QSplitter* m_pSplitter = nullptr;
     ZMCore* m_pCore = nullptr;
+    // One history of deletions for all the views: a deletion in one is undone in any.
+    std::shared_ptr<ZMTreeDeletionHistory> m_pDeletions;
 };
 
 class ZMProjectsTreeWidgetContainer : public QObject,

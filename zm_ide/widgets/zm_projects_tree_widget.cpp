@@ -8,6 +8,7 @@
 #include "zm_ide/widgets/zm_projects_tree_delegate.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+#include "zm_ide/widgets/zm_tree_deletion_history.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -68,8 +69,10 @@ ZMProjectsTreeWidget::ZMProjectsTreeWidget(QWidget* parent) : QFrame(parent)
     connect(m_pTreeView, &QWidget::customContextMenuRequested, this,
             &ZMProjectsTreeWidget::OnCustomContextMenu);
     m_pTreeView->viewport()->installEventFilter(this);
+    m_pTreeView->installEventFilter(this);
     connect(m_pSplitButton, &QToolButton::clicked, this, [this] { emit onWantSplit(); });
     connect(m_pCloseButton, &QToolButton::clicked, this, [this] { emit onWantClose(); });
+    buildUndoActions();
 }
 
 ZMProjectsTreeWidget::~ZMProjectsTreeWidget() = default;
@@ -120,6 +123,7 @@ void ZMProjectsTreeWidget::retranslate()
 void ZMProjectsTreeWidget::SetCore(ZMCore* core)
 {
     m_pCore = core;
+    m_pDeletions->SetCore(core);
     if (core) {
         m_pNotLoaded->hide();
         m_pSplitFrame->show();
@@ -251,6 +255,8 @@ void ZMProjectsTreeWidget::OnMouseMoveEvent(QMouseEvent* event)
 
 bool ZMProjectsTreeWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_pTreeView && followDeleteKey(event))
+        return true;
     if (watched == m_pTreeView->viewport())
         followPress(event);
     // The link marks' tool tips: the element's links in the direction of the mark under the

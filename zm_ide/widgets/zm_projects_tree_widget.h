@@ -10,7 +10,9 @@
 // The context menu is built anew for every right-click from the clicked element's type
 // (zm_projects_tree_widget_menu.cpp): "Add" with the types that may live under it, "Edit",
 // "Rename", "Delete", "Create by Template", "Delete connections", expanding and collapsing. Its
-// entries carry a MenuInfo (the clicked index and a type) or a DeleteLinkHolder_t.
+// entries carry a MenuInfo (the clicked index and a type) or a DeleteLinkHolder_t. The Delete key
+// in the view deletes the current row as the menu's "Delete" does, where the menu offers it; the
+// view takes the key before any editor's Delete shortcut of the window.
 //
 // Drops of links (zm_projects_tree_widget_drops.cpp): a variable, tag or system variable dragged
 // out of another tree view of this process is linked to the element it is dropped on, at both
@@ -39,6 +41,8 @@
 #include <QPersistentModelIndex>
 #include <QPointF>
 
+#include <memory>
+
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -46,6 +50,7 @@ class ZMCore;
 class ZMCoreBaseElement;
 class ZMProjectTreeDelegate;
 class ZMProjectTreeModel;
+class ZMTreeDeletionHistory;
 class ZMTreeView;
 
 using ChildElements_t = QList<ZMCoreBaseElement*>;
@@ -97,6 +102,8 @@ public:
     // nodes.
     QMenu* BuildContextMenu(const QPoint& pos);
     Zm::bool_t isCheckingDeleteChildren(ZMCoreBaseElement* element);
+    // Whether the menu of element's row offers "Delete", and enabled.
+    bool OffersDelete(ZMCoreBaseElement* element) const;
     Zm::bool_t EnableDeleteChildren(ZMCoreBaseElement* element, ZMCore* core, QString& reason);
 
     // The drop tests and the drop, on an event whose position is pos in the view's viewport
@@ -106,6 +113,12 @@ public:
     void dropAt(QDropEvent* event, const QPoint& pos);
     // Why the last drag that entered or moved over this view was refused; empty when taken.
     const QString& DropRefusal() const { return m_sDropRefusal; }
+
+    // The history of the deletions made here (zm_projects_tree_widget_undo.cpp): each view has
+    // one of its own until the panel gives all its views one to share. Ctrl+Z and Ctrl+Y with the
+    // focus in the view take a deletion back and make it again; they reach no other history.
+    void SetDeletionHistory(std::shared_ptr<ZMTreeDeletionHistory> history);
+    ZMTreeDeletionHistory& DeletionHistory() const { return *m_pDeletions; }
 
 private:
     // The end of a drop that linked: the view repaints, the project is modified, the drop taken.
@@ -139,6 +152,8 @@ public slots:
     void OnExpandSelected();
     void OnCollapseAll();
     void OnExpandAll();
+    void OnUndoDeletion();
+    void OnRedoDeletion();
 
 signals:
     void onNewElements(ChildElements_t elements);
@@ -184,7 +199,17 @@ private:
     // Expands every child of the node of element, found again after a model reset.
     void expandChildrenOf(ZMCoreBaseElement* element);
     void afterAdding(const ChildElements_t& added);
+    // Asks whether to delete the element of index and its subtree, naming their uses, and
+    // deletes them (one step of the deletion history) when the user agrees and nothing vetoes.
+    void askAndDelete(const QModelIndex& index);
     void deleteElement(ZMCoreBaseElement* element);
+    // The Delete key on the view: the current row deleted as the menu's "Delete" does; true when
+    // the key is the view's.
+    bool followDeleteKey(QEvent* event);
+    void buildUndoActions();
+    // What follows a step of the deletion history: the views and editors refreshed, the project
+    // modified, shown (when given) selected, a failure told.
+    void afterDeletionStep(ZMCoreBaseElement* shown, const QString& failure);
     QModelIndex indexOf(ZMCoreBaseElement* element);
     void showProperties(const QModelIndex& index);
     // The left button's press and release on the view's viewport, seen before the view.
@@ -208,4 +233,5 @@ private:
     QString m_sDropRefusal;
     QString m_sDragFormat;
     ZMMimeData m_DragRecord;
+    std::shared_ptr<ZMTreeDeletionHistory> m_pDeletions;
 };

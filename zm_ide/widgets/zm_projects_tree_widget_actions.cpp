@@ -17,9 +17,9 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_element_uses.h"
-#include "zm_ide/widgets/zm_link_deletion.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+#include "zm_ide/widgets/zm_tree_deletion_history.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -268,13 +268,17 @@ Zm::bool_t ZMProjectsTreeWidget::EnableDeleteChildren(ZMCoreBaseElement* element
 
 void ZMProjectsTreeWidget::OnDeleteElementAction()
 {
+    askAndDelete(senderInfo().index);
+}
+
+void ZMProjectsTreeWidget::askAndDelete(const QModelIndex& index)
+{
     WaitCursor wait;
-    const MenuInfo info = senderInfo();
-    if (!info.index.isValid())
+    if (!index.isValid())
         return;
     ZM_ASSERT(m_pProjectsTreeModel && "zm_ide/widgets/zm_projects_tree_widget_menu: no model");
-    ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(info.index);
-    if (!element || !m_pProjectsTreeModel->GetParent(info.index))
+    ZMCoreBaseElement* element = m_pProjectsTreeModel->Get(index);
+    if (!element || !m_pProjectsTreeModel->GetParent(index))
         return;
     // The question names what still uses the elements, whose links go with them.
     QMessageBox box(QMessageBox::Question, zm_ide::Settings::instance()->GetProgramTitle(),
@@ -314,9 +318,8 @@ void ZMProjectsTreeWidget::deleteElement(ZMCoreBaseElement* element)
     emit onSaveStateAll(this);
     const ChildElements_t gone = element->GetThisAndChildElements();
     emit onBeforeDeleteElements(gone);
-    // The elements that stay keep no half of a link to the ones that go.
-    zm_links::DetachLinks(gone);
-    element->GetParent()->Remove(element);
+    // The elements that stay keep no half of a link to the ones that go; Ctrl+Z brings back both.
+    DeletionHistory().Delete(element);
     UpdateModel();
     emit onAfterDeleteElements();
     emit onUpdate(this);

@@ -1,7 +1,8 @@
 // The project tree's context menu: built anew for every right-click from the clicked element's
 // type. The table below is the structural rule of the tree: which types may be added under
 // which node, and which of "Edit", "Rename", "Create by Template" and "Delete" a node offers; the
-// data-source families' part comes from their rows (zm_driver_family.h).
+// data-source families' part comes from their rows (zm_driver_family.h). The Delete key follows
+// the same rule.
 
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
 
@@ -14,9 +15,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -261,6 +264,14 @@ std::vector<AddEntry> workstationAdds(const ZMCoreBaseElement* workstation)
     return adds;
 }
 
+// Whether "Delete" is enabled for element of type: the last default user stays.
+bool deleteEnabled(T type, const ZMCoreBaseElement* element)
+{
+    if (type != T::Default_User || !element || !element->GetParent())
+        return true;
+    return element->GetParent()->GetChildren().size() > 1;
+}
+
 QString caption(const AddEntry& entry)
 {
     return QCoreApplication::translate(entry.qobjectContext ? "QObject" : "ZMProjectsTreeWidget",
@@ -328,14 +339,41 @@ QMenu* ZMProjectsTreeWidget::GetProjectsTreeMenu(QMenu* menu, ZMCoreBaseElement*
             action = menu->addAction(tr("Delete"));
             connect(action, &QAction::triggered, this,
                     &ZMProjectsTreeWidget::OnDeleteElementAction);
-            // The last default user stays.
-            if (type == T::Default_User && element && element->GetParent())
-                action->setEnabled(element->GetParent()->GetChildren().size() > 1);
+            action->setEnabled(deleteEnabled(type, element));
             break;
         }
         action->setData(make_MenuInfo(index, *c == 'T' ? type : T::Undefined));
     }
     return menu;
+}
+
+bool ZMProjectsTreeWidget::OffersDelete(ZMCoreBaseElement* element) const
+{
+    if (!element || !element->GetParent())
+        return false;
+    const MenuRule* rule = ruleOf(element->GetType());
+    return rule && std::strchr(rule->entries, 'D') && deleteEnabled(element->GetType(), element);
+}
+
+bool ZMProjectsTreeWidget::followDeleteKey(QEvent* event)
+{
+    const bool overriding = event->type() == QEvent::ShortcutOverride;
+    if (!overriding && event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // The keypad's Delete is the same key.
+    const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() != Qt::Key_Delete || held != Qt::NoModifier || !m_pProjectsTreeModel)
+        return false;
+    const QModelIndex current = m_pTreeView->currentIndex();
+    if (!OffersDelete(m_pProjectsTreeModel->Get(current)))
+        return false;
+    // The key is the view's: an editor's Delete shortcut of the window never sees it.
+    if (overriding)
+        event->accept();
+    else
+        askAndDelete(current);
+    return true;
 }
 
 QMenu* ZMProjectsTreeWidget::GetProjectsTreeLinksMenu(QMenu* menu, ZMCoreBaseElement* element,

@@ -6,11 +6,14 @@
 #include "core/elements/zm_core_resources_elements.h"
 #include "zm_common/zm_assert.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -47,14 +50,25 @@ bool describe(ZMCoreBaseElement* child, QPixmap& icon, QString& text)
 
 } // namespace
 
+void ZMScreenGraphicElementsContainerResourceList::mousePressEvent(QMouseEvent* event)
+{
+    QListWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_PressPos = event->pos();
+    m_Pressed = indexAt(m_PressPos);
+}
+
 void ZMScreenGraphicElementsContainerResourceList::mouseMoveEvent(QMouseEvent* event)
 {
     QListWidget::mouseMoveEvent(event);
-    if (event->buttons() != Qt::LeftButton)
+    if (event->buttons() != Qt::LeftButton || !m_Pressed.isValid() ||
+        (event->pos() - m_PressPos).manhattanLength() < QApplication::startDragDistance())
         return;
-    if (QListWidgetItem* item = itemAt(event->localPos().toPoint()))
-        if (ZMCoreBaseElement* element = elementOf(item->data(Qt::UserRole)))
-            emit onBeginItemMove(element);
+    // The resource pressed, as in the element tree.
+    const QModelIndex pressed = std::exchange(m_Pressed, QPersistentModelIndex());
+    if (ZMCoreBaseElement* element = elementOf(pressed.data(Qt::UserRole)))
+        emit onBeginItemMove(element);
 }
 
 ZMScreenGraphicElementsContainerResourceWidget::ZMScreenGraphicElementsContainerResourceWidget(

@@ -2,8 +2,8 @@
 
 // One resource group of the project in the screen element palette (its image, SVG, video or
 // text libraries): a combo box of the group's libraries above the list of the chosen library's
-// resources. Moving the mouse with the left button held over a resource asks for it to be placed
-// on the current screen (onBeginItemMove).
+// resources. A press on a resource followed by a move of the drag distance asks for the one
+// pressed to be placed on the current screen (onBeginItemMove).
 //
 // Ownership: a child of the palette, shown inside an entry of its Elements tree; items point to
 // project elements, which the project owns.
@@ -13,12 +13,14 @@
 #include "core/base/zm_core_element_type.h"
 
 #include <QListWidget>
+#include <QPersistentModelIndex>
+#include <QPoint>
 #include <QWidget>
 
 class QComboBox;
 class ZMCoreBaseElement;
 
-// The resource list: reports a left-button move over an item.
+// The resource list: reports a drag that starts on an item.
 class ZMScreenGraphicElementsContainerResourceList : public QListWidget
 {
     Q_OBJECT
@@ -30,7 +32,12 @@ signals:
     void onBeginItemMove(ZMCoreBaseElement* item);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QPersistentModelIndex m_Pressed;
+    QPoint m_PressPos;
 };
 
 class ZMScreenGraphicElementsContainerResourceWidget : public QWidget

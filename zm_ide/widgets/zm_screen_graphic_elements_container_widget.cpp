@@ -10,6 +10,7 @@
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_resource_widget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
@@ -77,12 +78,24 @@ ZMScreenGraphicElementsContainerTreeWidget::ZMScreenGraphicElementsContainerTree
     setWordWrap(true);
 }
 
+void ZMScreenGraphicElementsContainerTreeWidget::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_PressPos = event->pos();
+    m_Pressed = indexAt(m_PressPos);
+}
+
 void ZMScreenGraphicElementsContainerTreeWidget::mouseMoveEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseMoveEvent(event);
-    if (event->buttons() != Qt::LeftButton)
+    if (event->buttons() != Qt::LeftButton || !m_Pressed.isValid() ||
+        (event->pos() - m_PressPos).manhattanLength() < QApplication::startDragDistance())
         return;
-    auto* entry = dynamic_cast<ZMTreeWidgetItem*>(itemAt(event->localPos().toPoint()));
+    // The entry pressed, not the one under the mouse: a quick hand is rows further by now.
+    auto* entry = dynamic_cast<ZMTreeWidgetItem*>(itemFromIndex(m_Pressed));
+    m_Pressed = QPersistentModelIndex();
     if (!entry || !entry->m_pSettings)
         return;
     emit onBeginItemMove(entry->m_pSettings);

@@ -7,9 +7,10 @@
 // kind with it), followed by one category per resource library group with the group's
 // resources (zm_screen_graphic_elements_container_resource_widget.h); "List", the graphic
 // elements of the owner screen, topmost first, with position, size and a "Blocked" check box;
-// "Layers", the owner screen's twelve layers. Moving the mouse with the left button held over a
-// kind or a resource asks the current screen editor to place one (onBeginItemMove,
-// onResourceBeginItemMove); a double click on a list row selects the element there, toggling
+// "Layers", the owner screen's twelve layers. A press on a kind or a resource followed by a move
+// of the drag distance asks the current screen editor to place the one pressed
+// (onBeginItemMove, onResourceBeginItemMove), wherever the quick hand is by then; a double click
+// on a list row selects the element there, toggling
 // "Blocked" blocks or unblocks it, and a double click on a layer switches it with an undo step
 // (zm_screen_graphic_elements_container_widget_lists.cpp).
 //
@@ -27,6 +28,8 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QList>
+#include <QPersistentModelIndex>
+#include <QPoint>
 #include <QSize>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -68,10 +71,16 @@ signals:
     void onResizeEvent(QResizeEvent* event);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The entry under the last left-button press and where it was, until a move places it.
+    QPersistentModelIndex m_Pressed;
+    QPoint m_PressPos;
 };
 
 // The "Blocked" check box of a list row; it keeps its row.

@@ -4,6 +4,8 @@
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_outside_write.h"
 #include "core/base/zm_core_rtm_command_container.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/base/zm_main_thread.h"
@@ -194,8 +196,25 @@ bool ZMMainWindowCommands::operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBa
     if (!item)
         return false;
     const ZMCoreScreenElement* screen = screenOf(item);
-    if (m_Services.mayOperateScreen(screen ? screen->GetID() : -1L))
+    if (!m_Services.mayOperateScreen(screen ? screen->GetID() : -1L))
+        return refuseChange(
+            target, tr("The change of \"%1\" was refused: the user may not operate the screen "
+                       "\"%2\".")
+                        .arg(target->GetName(), screen ? screen->GetName() : QString()));
+    // A value the cycle overwrites would show the operator a change that never happens.
+    QString refusal;
+    {
+        const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+        refusal = zm_outside_write::Refusal(reading, *target);
+    }
+    if (refusal.isEmpty())
         return true;
+    return refuseChange(
+        target, tr("The change of \"%1\" was refused: %2.").arg(target->GetName(), refusal));
+}
+
+bool ZMMainWindowCommands::refuseChange(const ZMCoreBaseElement* target, const QString& text)
+{
     // One gesture, one record and one message for each target: the operator tried once, however
     // many values the drag passed.
     const Zm::uint64_t gesture = ZMCoreRTMCommandContainer::OperatorGesture();
@@ -211,9 +230,6 @@ bool ZMMainWindowCommands::operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBa
     }
     const int priority =
         ZMCoreCategoriesContainer::instance()->GetPriority(QLatin1String(kCommandCategory));
-    const QString text =
-        tr("The change of \"%1\" was refused: the user may not operate the screen \"%2\".")
-            .arg(target->GetName(), screen ? screen->GetName() : QString());
     m_Services.writeLog(QLatin1String(kCommandCategory), priority, text, operatorSender());
     if (m_Services.tellOperator)
         m_Services.tellOperator(text);

@@ -8,10 +8,12 @@
 // change-user, change-password and change-name commands share their work.
 //
 // A value passed or a position changed by the operator on a screen item (the bus's origin) is
-// carried out only when the current user may operate that item's screen; otherwise nothing is
-// stored, no dialog is shown, and the refusal is written into the event log as a command record
-// under the operator's name and told to the operator with the same text, once for each target in
-// one gesture of the operator's (a slider's drag passes many values). Requests of the cycle and of
+// carried out only when the current user may operate that item's screen and the value can take
+// effect (not when the cycle overwrites it: a variable or output fed by a link, an input tag, a
+// system variable; zm_outside_write::Refusal); otherwise nothing is stored, no dialog is shown,
+// and the refusal, naming why, is written into the event log as a command record under the
+// operator's name and told to the operator with the same text, once for each target in one
+// gesture of the operator's (a slider's drag passes many values). Requests of the cycle and of
 // timers carry no origin and are not checked.
 //
 //   auto* commands = new ZMMainWindowCommands(window, services);   // MainWindow::InitCommands
@@ -155,8 +157,11 @@ private:
     void logCommand(const QString& message);
     bool passwordSystemDisabled() const;
     // True when the change of target may go on: no origin, or the current user may operate the
-    // screen of the live origin item. A refusal is logged; a stale origin is dropped silently.
+    // screen of the live origin item and a value stored into target takes effect
+    // (zm_outside_write::Refusal). A refusal is logged; a stale origin is dropped silently.
     bool operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBaseElement* target);
+    // Logs and tells text, once per target in the operator's gesture; false.
+    bool refuseChange(const ZMCoreBaseElement* target, const QString& text);
     void exitNow();
 
     QWidget* m_pWindow;

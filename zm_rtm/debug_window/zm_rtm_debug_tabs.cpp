@@ -312,6 +312,15 @@ void ZMRTMDebugDriversWidget::on_tbSend_clicked()
         m_pRefusal->setText(tr("Not sent: %1").arg(reason));
         return;
     }
+    // The test value stands in for the device's reading, and a tag that only writes reads none:
+    // it would be stored and never used.
+    if (element->GetDirection() == tdOUT) {
+        m_pRefusal->setText(
+            tr("Not sent: \"%1\" only writes to its device, and a test value stands in for a "
+               "reading.")
+                .arg(element->GetName()));
+        return;
+    }
     CZMData test;
     datable->getTestData(test);
     if (!isNumericDimension(test.dimension) || test.type != zmdtValue) {

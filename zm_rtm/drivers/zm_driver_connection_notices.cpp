@@ -119,6 +119,16 @@ void NoteDriverRecord(const QString& category, const QString& text, const QStrin
     }
 }
 
+void NoteDriverMeanwhile(const QString& text, const QString& sender, const QString& connection)
+{
+    Watch& table = watch();
+    const std::lock_guard<std::mutex> lock(table.mutex);
+    const QString part = partOf(sender, connection);
+    if (!table.drivers.contains(sender) || !table.notices.contains(part))
+        return;
+    ZMRuntimeHealth::instance().SetNotice(part, text);
+}
+
 QString ConnectionOfRecord(const QString& text, std::initializer_list<ConnectionShape> shapes)
 {
     for (const ConnectionShape& shape : shapes) {

@@ -10,6 +10,11 @@
 // Records that name no connection (showCustomMessage: a fault of the device as a whole, a driver
 // left out of the run) share one notice per driver, its part the driver's name.
 //
+// The "normal" record waits until the connection has been good for a while (ZMTroubleHold), but
+// the notice never says more than is true now: what a driver tells of a connection meanwhile
+// (NoteDriverMeanwhile: it delivers again since a time, it lost its data again) replaces the text
+// of that connection's open notice at once, and is no record.
+//
 // Which connection a plug-in's record is about, each family's interpreter reads from the record's
 // text (ConnectionOfRecord with its family's shapes) and hands on with ShowConnectionMessage.
 //
@@ -48,6 +53,11 @@ QStringList DriverNames(const ChildElements_sp_t& list);
 // (empty: of the sender as a whole).
 void NoteDriverRecord(const QString& category, const QString& text, const QString& sender,
                       const QString& connection = QString());
+
+// What the sender's connection does meanwhile, text as the status bar shows it: replaces the
+// text of its open notice; nothing when it has none (a record opens a notice, never this).
+void NoteDriverMeanwhile(const QString& text, const QString& sender,
+                         const QString& connection = QString());
 
 // How the records of a plug-in family name their connection: a regular expression over the whole
 // text, and the connection made of its captures ("\\1" the first).

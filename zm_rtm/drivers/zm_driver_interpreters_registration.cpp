@@ -99,6 +99,16 @@ public:
                                                   value, stored);
         });
     }
+    void onServerPort(unsigned short port, bool open, std::string reason) override
+    {
+        guarded("a port record of the R5 server",
+                [&] { ZMNetR5SrvInterpetator::onServerPort(port, open, std::move(reason)); });
+    }
+    void onServerRefused(std::string remoteIp) override
+    {
+        guarded("a connection record of the R5 server",
+                [&] { ZMNetR5SrvInterpetator::onServerRefused(std::move(remoteIp)); });
+    }
 
 private:
     // A call that failed answers as one refused: no value, not writable, not stored.

@@ -30,10 +30,23 @@ QString ClientGoneSender()
     return QStringLiteral("Отключение клиента");
 }
 
-bool IsClientConnectionRecord(const QString& category, const QString& sender)
+QString RemoteCommandSender()
 {
+    return QStringLiteral("Клиент");
+}
+
+QString ClientsSender()
+{
+    return QStringLiteral("R5 clients");
+}
+
+bool IsOutsideClientRecord(const QString& category, const QString& sender)
+{
+    if (category == QLatin1String("command"))
+        return sender == RemoteCommandSender();
     return category == QLatin1String("system") &&
-           (sender == ClientConnectedSender() || sender == ClientGoneSender());
+           (sender == ClientConnectedSender() || sender == ClientGoneSender() ||
+            sender == ClientsSender());
 }
 
 void ResetDriverServices()

@@ -1,9 +1,10 @@
 #pragma once
 
 // What the driver interpreters need of the runtime's other subsystems: the event log (value and
-// limit messages), the value archive and the opening of a fire-alarm symbol's screen. The
-// program installs the real services at start; until then (tests, tools) each hook that is not
-// set does nothing, and a test installs recording hooks to observe what the interpreters ask.
+// limit messages), the value archive, the opening of a fire-alarm symbol's screen and the line
+// where the operator is told of a refusal. The program installs the real services at start;
+// until then (tests, tools) each hook that is not set does nothing, and a test installs
+// recording hooks to observe what the interpreters ask.
 //
 // Ownership: the hooks are copied into the process-wide table and kept until replaced or reset.
 // Thread: installed on the GUI thread while no cycle runs; called from the worker thread (stages
@@ -65,9 +66,10 @@ struct DriverServices
     std::function<void(const QString& category, int value, const QString& message,
                        const QString& user, const QString& sender)>
         showOperatorMessage;
-    // A record of an R5 client connecting or going, as showCustomMessage with category "system"
-    // and sender ClientConnectedSender or ClientGoneSender: false when the log left it out, as
-    // such records may take only a share of it. The R5 server's network thread.
+    // A record of an R5 client connecting, going or turned away, as showCustomMessage with
+    // category "system" and sender ClientConnectedSender, ClientGoneSender or ClientsSender:
+    // false when the log left it out, as the records of outside clients may take only a share of
+    // it (IsOutsideClientRecord). The R5 server's network thread.
     std::function<bool(const QString& message, const QString& sender)> showClientConnectionRecord;
     // A record about one connection of a driver (a device's link, port or station): as
     // showCustomMessage, with the connection named as the operator reads it ("connection 1",
@@ -75,6 +77,9 @@ struct DriverServices
     std::function<void(const QString& category, int value, const QString& message,
                        const QString& sender, const QString& connection)>
         showConnectionMessage;
+    // Tells the operator text as a refused change is told (status bar, or the strip in full
+    // screen, for a while). The worker thread.
+    std::function<void(const QString& text)> tellOperator;
 };
 
 // The process-wide table.
@@ -86,8 +91,12 @@ void ShowConnectionMessage(const QString& category, const QString& message, cons
 // The senders of the records of an R5 client connecting and going.
 QString ClientConnectedSender();
 QString ClientGoneSender();
-// Whether a record of category and sender is one of those.
-bool IsClientConnectionRecord(const QString& category, const QString& sender);
+// The sender of the records of what R5 clients wrote ("command" records), and of the records
+// about R5 clients as a whole (turned away, left out: "system" records).
+QString RemoteCommandSender();
+QString ClientsSender();
+// Whether a record of category and sender is one an outside client's doing made: one of those.
+bool IsOutsideClientRecord(const QString& category, const QString& sender);
 // Puts every hook back to none.
 void ResetDriverServices();
 // Points saveToArchive at the value archive of the open project's workstation settings container

@@ -100,7 +100,7 @@ void ZMGeneratorDriverInterpetator::Read(ZMCoreBaseElement*, ZMCoreBaseElement* 
     if (!m_iGenerator->read(bound ? m_sName : name.toStdString(), io, v, format))
         return;
     // Limits set on a generator fire as a tag's, through the tag's own check: a value inside the
-    // hysteresis is dropped as a tag's reading is.
+    // hysteresis of the last one taken, in its zone, is dropped as a tag's reading is.
     if (!ZMValuePathDriverInterpetator::LimitCheck(&generator->GetSettings(), value, v, name))
         return;
     value.init_from_double(v);

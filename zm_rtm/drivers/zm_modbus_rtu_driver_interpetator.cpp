@@ -5,6 +5,8 @@
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 
+#include <QDebug>
+
 #include <boost/property_tree/ptree.hpp>
 
 #include <dlfcn.h>
@@ -49,6 +51,9 @@ bool ZMModbusRTUDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t
     m_sComPort2 = s.ComPort2().toStdString();
     m_driverName = driver->GetName();
     m_iModbusClnt->setCallback(this);
+    // A refused configuration told its reason through the callback. The object stays bound, its
+    // reads answering false, so that the engine is still started and stopped once by the drivers'
+    // numbers and the other drivers poll.
     m_iModbusClnt->init(Configuration(element));
     return true;
 }
@@ -56,13 +61,20 @@ bool ZMModbusRTUDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t
 void ZMModbusRTUDriverInterpetator::onMessage(std::string category, std::string text)
 {
     const QString message = QString::fromStdString(text);
-    // The device's answering on a port and the fit of a line's answers are two faults of that
-    // port, each with its own end; a refused write is the device's.
+    // The port's presence, the device's answering on it and the fit of the line's answers are
+    // three faults of that port, each with its own end; a refused write is the device's.
     const QString connection = zm_rtm::ConnectionOfRecord(
-        message, {{"^Device \\d+ (?:does not answer|answers again) on (.+?)(?:: .*)?$", "port \\1"},
+        message, {{"^Port (.+?) (?:does not open|is lost|is open again)", "serial port \\1"},
+                  {"^Device \\d+ (?:does not answer|answers again) on (.+?)(?:: .*)?$", "port \\1"},
                   {"^Answers on (.+?) (?:do not fit|fit) their requests", "line \\1"}});
-    zm_rtm::ShowConnectionMessage(QString::fromStdString(category), message, m_driverName,
-                                  connection);
+    const QString kind = QString::fromStdString(category);
+    zm_rtm::ShowConnectionMessage(kind, message, m_driverName, connection);
+    // Each record is told once, so an unattended station's standard error keeps them too.
+    const QString line = QStringLiteral("Driver \"%1\": %2: %3").arg(m_driverName, kind, message);
+    if (kind == QLatin1String("normal"))
+        qInfo().noquote() << line;
+    else
+        qWarning().noquote() << line;
 }
 
 void ZMModbusRTUDriverInterpetator::Start(Zm::int32_t count, Zm::int32_t index)
@@ -101,6 +113,9 @@ ZMValuePathDriverInterpetator::PathSteps ZMModbusRTUDriverInterpetator::pathStep
     PathSteps steps;
     steps.limitCheckInA = true;
     steps.archiveInA = true;
+    // A border set on a filtered register raises its alarm as on a Modbus TCP one: a limit the
+    // engineer configured never stays silent because the register has a conversion.
+    steps.limitCheckInB = true;
     return steps;
 }
 

@@ -7,9 +7,11 @@
 // the engine (ZMCoreDriverBaseElement::StageNumbers): a driver that takes external data never
 // gets here. See ZMValuePathDriverInterpetator for the value paths.
 //
-// The plug-in's messages (its device stopped answering on a port, answers again) go to the event
-// log with the category the plug-in names and the driver's name as sender; those of a port
-// ("port <name>") or of a line's fit ("line <name>") name that connection for the status bar.
+// The plug-in's messages (a port does not open or is lost, is open again; its device stopped
+// answering on a port, answers again; its configuration is refused) go to the event log with the
+// category the plug-in names and the driver's name as sender, and to standard error; those of a
+// port's presence ("serial port <name>"), of the device's answering on a port ("port <name>") or
+// of a line's fit ("line <name>") name that connection for the status bar.
 //
 // Ownership: the plug-in object is destroyed through its destroy() in the destructor.
 // Thread: the worker thread; onMessage from the plug-in's port threads (it reads only what Init

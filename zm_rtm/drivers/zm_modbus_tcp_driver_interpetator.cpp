@@ -26,6 +26,8 @@ const QString kFireAlarmPosition = QStringLiteral("libzm_dezedo_a.so");
 // The event-log categories the plug-in's texts for the operator begin with.
 const QString kOperatorCategories[] = {QStringLiteral("malfunction"), QStringLiteral("unreliable"),
                                        QStringLiteral("normal")};
+// What a connection does while its trouble's end waits: for its notice only, no record.
+const QString kMeanwhilePrefix = QStringLiteral("notice: ");
 
 // value truncated toward zero into an int, saturated at its limits (NaN gives 0), so a damaged
 // device value never makes an undefined conversion.
@@ -100,15 +102,21 @@ void ZMModbusTCPDriverInterpetator::Stop(Zm::int32_t, Zm::int32_t)
 void ZMModbusTCPDriverInterpetator::onMessage(std::string text)
 {
     const QString message = QString::fromStdString(text);
+    const auto connectionOf = [](const QString& text) {
+        return zm_rtm::ConnectionOfRecord(text, {{"^Modbus TCP (connection \\d+) \\(", "\\1"}});
+    };
+    if (message.startsWith(kMeanwhilePrefix)) {
+        const QString notice = message.mid(kMeanwhilePrefix.size());
+        zm_rtm::NoteDriverMeanwhile(notice, m_sender, connectionOf(notice));
+        return;
+    }
     for (const QString& category : kOperatorCategories) {
         const QString prefix = category + QStringLiteral(": ");
         if (!message.startsWith(prefix))
             continue;
         const QString text = message.mid(prefix.size());
         // A connection's loss and return name it; a refused block or write is the device's.
-        const QString connection =
-            zm_rtm::ConnectionOfRecord(text, {{"^Modbus TCP (connection \\d+) \\(", "\\1"}});
-        zm_rtm::ShowConnectionMessage(category, text, m_sender, connection);
+        zm_rtm::ShowConnectionMessage(category, text, m_sender, connectionOf(text));
         return;
     }
 }

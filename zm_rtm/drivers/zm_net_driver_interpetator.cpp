@@ -15,6 +15,8 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
+
 using boost::property_tree::ptree;
 
 namespace {
@@ -58,6 +60,12 @@ ZMTroubleHold::Clock::time_point stageTime()
 {
     return ZMTroubleHold::Clock::time_point(
         std::chrono::milliseconds(ZMCoreDateTimeKeeper::instance()->Time().toMSecsSinceEpoch()));
+}
+
+// Whether two values to write are the same (NaN as NaN).
+bool sameValue(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
 }
 
 // The highest element id the R5 client takes in its "DataUnits".
@@ -362,19 +370,52 @@ bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString&
 {
     // The list's answer is from before this write: the read after it asks again.
     takeListAnswer(tag);
+    if (const auto refused = m_RefusedWrites.find(tag->GetID()); refused != m_RefusedWrites.end()) {
+        // "Always" offers the refused value each stage; only a value given anew goes out.
+        const IZMCoreDatableElement* data = tag->AsDatable();
+        if (sameValue(refused->second, value) && !(data && data->dataChanged()))
+            return true;
+        m_RefusedWrites.erase(refused);
+    }
     const short flag = tagDirection() != kDirectionInput ? 1 : 0;
     const zm_rtm::EventLogRecord record = newestRecord();
     // The flag asks the server not to log the record: it went out as new before, or it is a
     // command this station logged from another one.
     const bool logged = record.serial <= m_iCarriedRecord ||
                         record.sender == ZMNetR5SrvInterpetator::RemoteCommandSender();
-    const bool written = m_iZMClientClnt->write(
+    const zm_r5_client::WriteAnswer answer = m_iZMClientClnt->writeAnswer(
         name.toStdString(), addressOf(tag), value, static_cast<unsigned short>(tagFormat()), flag,
         operatorName(), record.category, record.message, logged);
     noteStation(m_iZMClientClnt->get_failure());
+    if (answer == zm_r5_client::WriteAnswer::Refused) {
+        noteRefusedWrite(tag, name, value);
+        return true;
+    }
+    const bool written = answer == zm_r5_client::WriteAnswer::Written;
     if (written && record.serial > m_iCarriedRecord)
         m_iCarriedRecord = record.serial;
     return written;
+}
+
+void ZMNetDriverInterpetator::noteRefusedWrite(ZMCoreBaseElement* tag, const QString& name,
+                                               double value)
+{
+    m_RefusedWrites[tag->GetID()] = value;
+    // The server gives no reason on the wire; it recorded one in its own event log.
+    const QString text = QStringLiteral("R5 station %1 refused the write of \"%2\" (id %3), value "
+                                        "%4: it is not written there and not sent again; that "
+                                        "station's event log says why.")
+                             .arg(m_sStation, name)
+                             .arg(tag->GetID())
+                             .arg(value, 0, 'g', 15);
+    logEvent(QStringLiteral("command"), text);
+    // The record is about the station itself, which logged the refusal: it does not go to it as
+    // a command with the next write.
+    const zm_rtm::EventLogRecord newest = newestRecord();
+    if (newest.message == text && newest.serial > m_iCarriedRecord)
+        m_iCarriedRecord = newest.serial;
+    if (const auto& tell = zm_rtm::GetDriverServices().tellOperator)
+        tell(text);
 }
 
 bool ZMNetDriverInterpetator::deviceStatus(const QString&, int kind, double& value)

@@ -23,9 +23,18 @@
 // its answer time-out).
 // Errors: a library without Create, a client not made, or parameters the client refuses leave the
 // interpreter unbound (Init false, the reason in LastError); an element id above the client's
-// 65535 is logged at start, naming the element. A failed read stores nothing, a failed write
-// keeps the tag pending; a lost connection shows in the driver's status variables (failure 1,
-// error 7).
+// 65535 is logged at start, naming the element. A failed read stores nothing, a write with no
+// answer keeps the tag pending; a lost connection shows in the driver's status variables
+// (failure 1, error 7).
+//
+// A write the serving station refused ("Ошибка записи": it cannot take effect there) is settled,
+// not pending: sent again it would be refused again, and the server drops the connection after
+// each refusal. It makes one "command" record, in the current operator's name, that names the
+// tag, the value and the station whose event log holds the reason, and the operator is told
+// the same (DriverServices::tellOperator). The same value is not offered again until the tag is
+// given a value anew (also under "Always"); a new value goes out. The client connects again at
+// once after the drop and counts the station as reachable meanwhile, so the reads after a
+// refusal neither fail nor make the station's values unreliable.
 //
 // Unreliable values: a tag that has not been read yet, or whose last read failed, keeps its value
 // and is unreliable (the value path's rule), so the R5 server of this station refuses to hand it
@@ -93,6 +102,8 @@ private:
     void noteStation(bool reachable);
     // A tag's read result: its own records while the station is reachable.
     void noteTagRead(ZMCoreBaseElement* tag, bool read);
+    // The station refused to store value into tag: the record and the operator's message.
+    void noteRefusedWrite(ZMCoreBaseElement* tag, const QString& name, double value);
     // connection: the station's own records name it, a tag's record is the driver's.
     void logEvent(const QString& category, const QString& text,
                   const QString& connection = QString()) const;
@@ -122,6 +133,8 @@ private:
     // The troubles of this driver's tags, by id: from a refusal by a reachable station until the
     // record of the tag's reading well again.
     std::map<long, ZMTroubleHold> m_TagTroubles;
+    // The value the station refused last, by tag id, until the tag's next write.
+    std::map<long, double> m_RefusedWrites;
 
     // This stage's list and which of its answers are spent (taken, or void after a write).
     std::vector<zm_r5_client::ZM_Read> m_List;

@@ -2,14 +2,16 @@
 
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_id_container.h"
-#include "core/elements/zm_core_system_variable_element.h"
-#include "core/settings/zm_processing_data_settings.h"
+#include "core/base/zm_core_outside_write.h"
 #include "zm_common/plugins/zm_r5_client_text.h"
 #include "zm_common/zm_assert.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
 
 #include <boost/property_tree/ptree.hpp>
+
+#include <QDebug>
 
 #include <dlfcn.h>
 
@@ -19,7 +21,6 @@ using boost::property_tree::ptree;
 
 namespace {
 
-constexpr int kDirectionInput = 0;
 // The server closes the connection as soon as its refusal has gone out.
 constexpr auto kDropAfterRefusal = std::chrono::seconds(1);
 // The client connects again at once; this leaves it the R5 client's connect timeout.
@@ -44,13 +45,9 @@ ZMCoreBaseElement* valueElement(const ZMCoreIDContainer::Reading& reading, long 
     return data ? element : nullptr;
 }
 
-// False when the event log left the record out.
-bool connectionRecord(const std::string& remoteIp, const std::string& clientName,
-                      const QString& sender)
+// A "system" record about a client; false when the event log left it out.
+bool clientRecord(const QString& message, const QString& sender)
 {
-    const QString message = QStringLiteral("Внешний IP-") + QString::fromStdString(remoteIp) +
-                            QStringLiteral(" Оператор-") +
-                            zm_r5_server::CleanClaimedName(clientName);
     const zm_rtm::DriverServices& services = zm_rtm::GetDriverServices();
     if (services.showClientConnectionRecord)
         return services.showClientConnectionRecord(message, sender);
@@ -59,17 +56,83 @@ bool connectionRecord(const std::string& remoteIp, const std::string& clientName
     return true;
 }
 
-void leftOutRecord(const std::optional<ZMR5ConnectionRecords::LeftOut>& leftOut)
+bool connectionRecord(const std::string& remoteIp, const std::string& clientName,
+                      const QString& sender)
 {
-    const auto& show = zm_rtm::GetDriverServices().showCustomMessage;
-    if (leftOut && show)
-        show(QStringLiteral("system"), 0, ZMR5ConnectionRecords::Text(*leftOut),
-             QStringLiteral("R5 server"));
+    return clientRecord(QStringLiteral("Внешний IP-") + QString::fromStdString(remoteIp) +
+                            QStringLiteral(" Оператор-") +
+                            zm_r5_server::CleanClaimedName(clientName),
+                        sender);
 }
+
+void leftOutRecord(const ZMR5ConnectionRecords& records,
+                   const std::optional<ZMR5ConnectionRecords::LeftOut>& leftOut)
+{
+    if (leftOut)
+        clientRecord(records.Text(*leftOut), zm_rtm::ClientsSender());
+}
+
+// A record of what a client wrote, in the user's name it claims.
+void writeRecord(const QString& message, const QString& user)
+{
+    const auto& show = zm_rtm::GetDriverServices().showOperatorMessage;
+    if (show)
+        show(QStringLiteral("command"), 0, message, user, zm_rtm::RemoteCommandSender());
+}
+
+void writeRecords(const std::vector<ZMR5WriteRecords::Record>& records)
+{
+    for (const ZMR5WriteRecords::Record& record : records) {
+        if (record.user)
+            writeRecord(record.message, *record.user);
+        else
+            clientRecord(record.message, zm_rtm::ClientsSender());
+    }
+}
+
+// The sender of the records of the server's own state, and its part on the status bar.
+const QString kServerSender = QStringLiteral("R5 server");
+QString portPart(unsigned short port)
+{
+    return QStringLiteral("R5 server, port %1").arg(port);
+}
+// The system's reason for a port that does not open is read up to this many characters.
+constexpr int kMaxPortReasonChars = 200;
 
 // Refused writes recorded per run before the list starts again: a client trying every id
 // writes a record per id and never holds the station's memory.
 constexpr std::size_t kMaxRecordedRefusals = 1024;
+
+// Why a write to id cannot take effect; empty when it can.
+QString writeRefusal(long id)
+{
+    IZMCoreDatableElement* data = nullptr;
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    ZMCoreBaseElement* element = valueElement(reading, id, data);
+    if (!element)
+        return QStringLiteral("this station holds no value under this id");
+    return zm_outside_write::Refusal(reading, *element);
+}
+
+// What a read of the element is served: its value as a 32-bit integer and its own reliability,
+// whatever gave it its value (a driver, links, a program).
+ZMR5ServedCycles::Value servedValue(IZMCoreDatableElement& data)
+{
+    CZMData current;
+    data.getData(current, true);
+    return {static_cast<double>(current.to_int32()), !data.valueUnreliable()};
+}
+
+// The value of id as it stands; false when no element under id holds one.
+bool readAsItStands(long id, ZMR5ServedCycles::Value& served)
+{
+    IZMCoreDatableElement* data = nullptr;
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    if (!valueElement(reading, id, data))
+        return false;
+    served = servedValue(*data);
+    return true;
+}
 
 QString elementText(const ZMCoreBaseElement* element, long id)
 {
@@ -80,8 +143,37 @@ QString elementText(const ZMCoreBaseElement* element, long id)
 } // namespace
 
 ZMNetR5SrvInterpetator::ZMNetR5SrvInterpetator(const ZMARMSettings& settings, void* hModuleDll)
-    : ZMBaseDriverInterpetator(hModuleDll), m_Settings(settings)
+    : ZMBaseDriverInterpetator(hModuleDll), m_Settings(settings),
+      m_Served(std::chrono::milliseconds(settings.RecalculationPeriod()))
 {
+}
+
+void ZMNetR5SrvInterpetator::CycleEnded()
+{
+    ZMR5ServedCycles::Taking taking;
+    {
+        std::lock_guard<std::mutex> lock(m_ServedLock);
+        taking = m_Served.ToTake();
+    }
+    std::unordered_map<long, ZMR5ServedCycles::Value> values;
+    values.reserve(taking.ids.size());
+    {
+        const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+        for (long id : taking.ids) {
+            IZMCoreDatableElement* data = nullptr;
+            if (valueElement(reading, id, data))
+                values[id] = servedValue(*data);
+        }
+    }
+    const Clock::time_point now = m_Clock();
+    std::lock_guard<std::mutex> lock(m_ServedLock);
+    m_Served.CycleEnded(now, taking, std::move(values));
+}
+
+std::size_t ZMNetR5SrvInterpetator::WatchedIds()
+{
+    std::lock_guard<std::mutex> lock(m_ServedLock);
+    return m_Served.WatchedIds();
 }
 
 ZMNetR5SrvInterpetator::~ZMNetR5SrvInterpetator()
@@ -92,7 +184,7 @@ ZMNetR5SrvInterpetator::~ZMNetR5SrvInterpetator()
 
 QString ZMNetR5SrvInterpetator::RemoteCommandSender()
 {
-    return QStringLiteral("Клиент");
+    return zm_rtm::RemoteCommandSender();
 }
 
 std::string ZMNetR5SrvInterpetator::Configuration(const ZMARMSettings& settings)
@@ -116,10 +208,12 @@ bool ZMNetR5SrvInterpetator::Init(ZMCoreBaseElement*, Zm::int32_t, Zm::int32_t)
     if (!m_iZMServer)
         return bindingFailed(QStringLiteral("The R5 server library made no server."));
     m_iZMServer->setCallback(this);
+    // A port that does not open now is no failure: the server tells it and tries again.
     if (!m_iZMServer->init(Configuration(m_Settings)))
-        return bindingFailed(QStringLiteral("The R5 server could not take its parameters or open "
-                                            "port %1.")
-                                 .arg(m_Settings.ServerPort()));
+        return bindingFailed(QStringLiteral("The R5 server could not take its parameters (port "
+                                            "%1, binding address \"%2\", allowed clients \"%3\").")
+                                 .arg(m_Settings.ServerPort())
+                                 .arg(m_Settings.ServerBindingIP(), m_Settings.ServerAllowedIPs()));
     return true;
 }
 
@@ -133,9 +227,20 @@ void ZMNetR5SrvInterpetator::Stop(Zm::int32_t, Zm::int32_t)
 {
     ZM_ASSERT(m_iZMServer);
     m_iZMServer->stop();
-    // The minute under way ends with the server: what it left out is told now.
+    // The minute under way ends with the server: its sums and what it left out are told now.
     std::lock_guard<std::mutex> lock(m_RecordsLock);
-    leftOutRecord(m_ConnectionRecords.EndMinute(m_Clock(), true));
+    endMinutes(true);
+    // The run's notice goes with it.
+    if (m_iClosedPort != 0)
+        ZMRuntimeHealth::instance().SetNotice(portPart(m_iClosedPort), QString());
+    m_iClosedPort = 0;
+}
+
+void ZMNetR5SrvInterpetator::endMinutes(bool ending)
+{
+    const Clock::time_point now = m_Clock();
+    leftOutRecord(m_ConnectionRecords, m_ConnectionRecords.EndMinute(now, ending));
+    writeRecords(m_WriteRecords.EndMinute(now, ending));
 }
 
 void ZMNetR5SrvInterpetator::SetClock(std::function<Clock::time_point()> clock)
@@ -151,33 +256,32 @@ void ZMNetR5SrvInterpetator::onNetServerDataReceived(std::vector<unsigned char>&
 bool ZMNetR5SrvInterpetator::SaveDataOnServer(long id, double& value, std::string remoteIp, short)
 {
     {
-        // Stations read all the time: a minute that left records out is told soon after its end
-        // even when no client comes or goes after it.
+        // Stations read all the time: a minute's sums and what it left out are told soon after
+        // its end even when no client comes, goes or writes after it.
         std::lock_guard<std::mutex> lock(m_RecordsLock);
-        leftOutRecord(m_ConnectionRecords.EndMinute(m_Clock()));
+        endMinutes(false);
     }
-    IZMCoreDatableElement* data = nullptr;
-    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
-    // The element's own reliability, whatever gave it its value (a driver, links, a program).
-    if (!valueElement(reading, id, data) || data->valueUnreliable()) {
+    ZMR5ServedCycles::Value served;
+    bool taken = false;
+    {
+        std::lock_guard<std::mutex> lock(m_ServedLock);
+        taken = m_Served.Served(id, remoteIp, m_Clock(), served);
+    }
+    if (!taken && readAsItStands(id, served)) {
+        std::lock_guard<std::mutex> lock(m_ServedLock);
+        m_Served.Watch(id);
+    }
+    if (!served.reliable) {
         m_RefusedReads[remoteIp] = m_Clock();
         return false;
     }
-    CZMData current;
-    data->getData(current, true);
-    value = static_cast<double>(current.to_int32());
+    value = served.value;
     return true;
 }
 
 bool ZMNetR5SrvInterpetator::IsWritableOnServer(long id)
 {
-    IZMCoreDatableElement* data = nullptr;
-    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
-    ZMCoreBaseElement* element = valueElement(reading, id, data);
-    if (!element || dynamic_cast<ZMCoreSystemVariableElement*>(element))
-        return false;
-    ZMProcessingDataSettings* processing = zm_rtm::TagProcessingSettings(element);
-    return !processing || processing->Direction() != kDirectionInput;
+    return writeRefusal(id).isEmpty();
 }
 
 bool ZMNetR5SrvInterpetator::FeedbackDataOnClient(long id, double value, short)
@@ -185,12 +289,17 @@ bool ZMNetR5SrvInterpetator::FeedbackDataOnClient(long id, double value, short)
     IZMCoreDatableElement* data = nullptr;
     const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     ZMCoreBaseElement* element = valueElement(reading, id, data);
-    // Values beyond the 64-bit range (and NaN) have no integer to store.
+    // Values beyond the 64-bit range (and NaN) have no integer to store; a store the cycle
+    // overwrites is none either, whoever calls.
     if (!element || !std::isfinite(value) || value >= 9223372036854775808.0 ||
-        value < -9223372036854775808.0)
+        value < -9223372036854775808.0 || !zm_outside_write::Refusal(reading, *element).isEmpty())
         return false;
     const CZMData stored(dtLINT, zmdtValue, std::trunc(value));
-    return data->setData(stored, true, true, ZMOutsideStoreIntoValueSlot(element));
+    if (!data->setData(stored, true, true, ZMOutsideStoreIntoValueSlot(element)))
+        return false;
+    std::lock_guard<std::mutex> lock(m_ServedLock);
+    m_Served.Written(id);
+    return true;
 }
 
 void ZMNetR5SrvInterpetator::onServerWrite(std::string remoteIp, std::string clientName, long id,
@@ -200,21 +309,17 @@ void ZMNetR5SrvInterpetator::onServerWrite(std::string remoteIp, std::string cli
     if (!show)
         return;
     const QString user = zm_r5_server::CleanClaimedName(clientName);
-    bool known = false;
     QString from;
     {
         IZMCoreDatableElement* data = nullptr;
         const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
         const ZMCoreBaseElement* element = valueElement(reading, id, data);
-        known = element != nullptr;
         from = QStringLiteral("R5 write from %1, claimed user \"%2\": %3")
                    .arg(QString::fromStdString(remoteIp), user, elementText(element, id));
     }
     if (stored) {
         // What the element now holds: the value cut to a whole number.
-        show(QStringLiteral("command"), 0,
-             from + QStringLiteral(" set to %1.").arg(std::trunc(value), 0, 'f', 0), user,
-             RemoteCommandSender());
+        recordStoredWrite({remoteIp, user, id, from, std::trunc(value)});
         return;
     }
     const std::string key = remoteIp + '\n' + std::to_string(id);
@@ -223,15 +328,78 @@ void ZMNetR5SrvInterpetator::onServerWrite(std::string remoteIp, std::string cli
     if (m_RecordedRefusals.size() >= kMaxRecordedRefusals)
         m_RecordedRefusals.clear();
     m_RecordedRefusals.insert(key);
-    QString why = QStringLiteral("the value is no 64-bit whole number");
-    if (!known)
-        why = QStringLiteral("this station holds no value under this id");
-    else if (!IsWritableOnServer(id))
-        why =
-            QStringLiteral("another station may not write it (an input tag or a system variable)");
-    show(QStringLiteral("command"), 0,
-         from + QStringLiteral(", value %1, refused: %2.").arg(value, 0, 'g', 15).arg(why), user,
-         RemoteCommandSender());
+    // The element's own reason first: a value it could not take either way is told as such.
+    QString why = writeRefusal(id);
+    if (why.isEmpty())
+        why = QStringLiteral("the value is no 64-bit whole number");
+    std::lock_guard<std::mutex> lock(m_RecordsLock);
+    endMinutes(false);
+    std::vector<ZMR5WriteRecords::Record> ended;
+    const bool admitted = m_WriteRecords.Admit(remoteIp, m_Clock(), ended);
+    writeRecords(ended);
+    if (admitted)
+        show(QStringLiteral("command"), 0,
+             from + QStringLiteral(", value %1, refused: %2.").arg(value, 0, 'g', 15).arg(why),
+             user, RemoteCommandSender());
+}
+
+void ZMNetR5SrvInterpetator::recordStoredWrite(const ZMR5WriteRecords::Write& write)
+{
+    std::lock_guard<std::mutex> lock(m_RecordsLock);
+    endMinutes(false);
+    std::vector<ZMR5WriteRecords::Record> ended;
+    const bool first = m_WriteRecords.Stored(write, m_Clock(), QDateTime::currentDateTime(), ended);
+    writeRecords(ended);
+    if (first)
+        writeRecord(write.from + QStringLiteral(" set to %1.").arg(write.value, 0, 'f', 0),
+                    write.user);
+}
+
+void ZMNetR5SrvInterpetator::onServerPort(unsigned short port, bool open, std::string reason)
+{
+    std::lock_guard<std::mutex> lock(m_RecordsLock);
+    // Told once when it does not open, and once when it does after that.
+    if (open != (m_iClosedPort == port))
+        return;
+    const auto& show = zm_rtm::GetDriverServices().showCustomMessage;
+    if (!open) {
+        m_iClosedPort = port;
+        const QString why = QString::fromStdString(reason).left(kMaxPortReasonChars);
+        const QString text = QStringLiteral("The R5 server cannot open port %1 (%2): no other "
+                                            "station reaches this one. The port is tried again "
+                                            "every second.")
+                                 .arg(port)
+                                 .arg(why);
+        qWarning().noquote() << text;
+        ZMRuntimeHealth::instance().SetNotice(
+            portPart(port), QStringLiteral("cannot be opened (%1); tried again").arg(why));
+        if (show)
+            show(QStringLiteral("malfunction"), 0, text, kServerSender);
+        return;
+    }
+    m_iClosedPort = 0;
+    const QString text =
+        QStringLiteral("The R5 server listens on port %1 now: other stations reach this one.")
+            .arg(port);
+    qInfo().noquote() << text;
+    ZMRuntimeHealth::instance().SetNotice(portPart(port), QString());
+    if (show)
+        show(QStringLiteral("normal"), 0, text, kServerSender);
+}
+
+void ZMNetR5SrvInterpetator::onServerRefused(std::string remoteIp)
+{
+    std::lock_guard<std::mutex> lock(m_RecordsLock);
+    endMinutes(false);
+    std::optional<ZMR5ConnectionRecords::LeftOut> ended;
+    const bool admitted = m_ConnectionRecords.Admit(remoteIp, m_Clock(), ended);
+    leftOutRecord(m_ConnectionRecords, ended);
+    if (admitted &&
+        !clientRecord(QStringLiteral("R5 connection from %1 refused: the address is not on the "
+                                     "allow-list.")
+                          .arg(QString::fromStdString(remoteIp)),
+                      zm_rtm::ClientsSender()))
+        m_ConnectionRecords.NoteRefused(remoteIp);
 }
 
 void ZMNetR5SrvInterpetator::onServerConected(std::string remoteIp, short, std::string clientName)
@@ -251,9 +419,10 @@ void ZMNetR5SrvInterpetator::connectionEvent(const std::string& remoteIp,
                                              const std::string& clientName, const QString& sender)
 {
     std::lock_guard<std::mutex> lock(m_RecordsLock);
+    endMinutes(false);
     std::optional<ZMR5ConnectionRecords::LeftOut> ended;
     const bool admitted = m_ConnectionRecords.Admit(remoteIp, m_Clock(), ended);
-    leftOutRecord(ended);
+    leftOutRecord(m_ConnectionRecords, ended);
     if (admitted && !connectionRecord(remoteIp, clientName, sender))
         m_ConnectionRecords.NoteRefused(remoteIp);
 }

@@ -6,33 +6,53 @@
 // stage 11. Init takes the server object from the library (one per process), registers this
 // object as its callback and hands it the binding address, port and allow-list of clients.
 // Everything after Start happens in the server's calls back:
-//   reads    any value-holding element by id; the value goes out as a 32-bit integer;
-//   writes   only what IsWritableOnServer allows (no input tags, no system variables); the value,
-//            truncated to a 64-bit integer, is stored as LINT where the cycle takes it: the output
-//            slot of a driver tag that is read and written (the slot the write stage sends), the
-//            value slot of every other element; a value that is no number in that range, or a
-//            store that does not happen, is answered as a failed write;
+//   reads    any value-holding element by id; the value goes out as a 32-bit integer, as the
+//            last cycle left it and one cycle for a whole list (ZMR5ServedCycles: a client whose
+//            reads come at this station's change of cycle neither misses a cycle nor takes one
+//            twice); CycleEnded, after each stage 10, takes the values read so far (a write
+//            over R5 is read back at once, also while a cycle's end takes them);
+//   writes   only of a value that can take effect: IsWritableOnServer refuses what the cycle
+//            overwrites (zm_outside_write::Refusal: a system variable, an input tag, an element
+//            fed by a link...), and the plug-in answers the protocol's refusal ("Ошибка записи").
+//            The value, truncated to a 64-bit integer, is stored as LINT where the cycle takes it:
+//            the output slot of a driver tag that is read and written (the slot the write stage
+//            sends), the value slot of every other element; a value that is no number in that
+//            range, or a store that does not happen, is answered as a failed write;
 //   records  connections and disconnections, and commands the other station's operator gave,
-//            go into the event log; so does every write a client makes ("command", the claimed
+//            go into the event log; so do the writes a client makes ("command", the claimed
 //            user as the record's user, sender RemoteCommandSender, so that no station hands it
-//            on): the client's address, the user it claims, the element and the value stored. A
-//            refused write is recorded with its reason once per address and element in a run,
+//            on): the client's address, the user it claims, the element and the value stored,
+//            the first write of a client to an element in a minute at once and the writes after
+//            it summed up in one record once the minute has passed (ZMR5WriteRecords). A
+//            refused write is recorded as refused, naming why (the element's reason first, then a
+//            value without a 64-bit whole number), once per address and element in a run,
 //            since a station whose output tag points at a value this one does not take retries it
 //            every cycle. R5 proves neither the sender nor the user: the address is the one fact.
 //            A claimed name and a command's text go into records cleaned (zm_r5_client_text.h).
-//            Connections and disconnections are recorded within ZMR5ConnectionRecords' bounds
-//            per address and minute, the rest counted into one record per minute (written when
-//            the minute has passed and a client comes, goes or reads, or at Stop); the event
-//            log may leave them out too (its share for them is full), which counts alike.
+//            Connections, disconnections and clients the allow-list turns away (sender
+//            zm_rtm::ClientsSender) are recorded within ZMR5ConnectionRecords' bounds per
+//            address and minute, first writes and refused ones within bounds of their own, the
+//            rest counted into one record per minute (written, with the minute's sums, when the
+//            minute has passed and a client comes, goes, reads or writes, or at Stop); the event
+//            log may leave them out too (it is full of the station's own), which counts alike.
+//            All these records are outside clients' (zm_rtm::IsOutsideClientRecord): the event
+//            log gives them a bounded share and never drops one of the station's own for them.
+//   port     a port that does not open (another program holds it) is told once: a
+//            "malfunction" record (sender "R5 server"), a status-bar notice ("R5 server, port
+//            N") and standard error; the server tries it again every second, and once it opens
+//            a "normal" record and standard error say so and the notice goes (so does a notice
+//            still standing at Stop).
 //
 // Ownership: the server object is released through its release in the destructor, never deleted.
 // Thread: Init, Start and Stop on the worker thread; the callbacks on the server's one network
 // thread, concurrently with the cycle. They take neither the project mutex nor an element mutex:
-// only the element's value lock (through getData and setData), the lock of the connection
-// records' count (which Stop takes too) and, inside it or alone, the event log's own lock.
-// Element lookups read the id registry without a lock (it does not change during a run).
-// Errors: a library without CreateServer, no server object, or a server that does not open its
-// port leave the interpreter unbound (Init false, the reason in LastError). Unknown ids and
+// only the element's value lock (through getData and setData), the lock of the records' counts
+// and the port's state (which Stop takes too) and, inside it or alone, the event log's own lock
+// and the status bar's, and the lock of the served values (which CycleEnded, on the worker
+// thread, takes too, never while it holds the id registry). The first port notice comes from Init's
+// thread. Element lookups read the id registry without a lock (it does not change during a run).
+// Errors: a library without CreateServer, no server object, or a server that cannot take its
+// parameters leave the interpreter unbound (Init false, the reason in LastError). Unknown ids and
 // elements without a value are answered with false; nothing is logged.
 //
 // Unreliable values: a read of an element whose value is unreliable
@@ -47,6 +67,8 @@
 #include "core/settings/zm_arm_settings.h"
 #include "zm_common/plugins/zm_r5_server_interface.h"
 #include "zm_rtm/drivers/zm_r5_connection_records.h"
+#include "zm_rtm/drivers/zm_r5_served_cycles.h"
+#include "zm_rtm/drivers/zm_r5_write_records.h"
 
 #include <chrono>
 #include <functional>
@@ -65,6 +87,7 @@ public:
     bool Init(ZMCoreBaseElement* element, Zm::int32_t count, Zm::int32_t index) override;
     void Start(Zm::int32_t count, Zm::int32_t index) override;
     void Stop(Zm::int32_t count, Zm::int32_t index) override;
+    void CycleEnded() override;
 
     // The server's "Parameters" document for the workstation settings.
     static std::string Configuration(const ZMARMSettings& settings);
@@ -82,10 +105,14 @@ public:
     bool IsWritableOnServer(long id) override;
     void onServerWrite(std::string remoteIp, std::string clientName, long id, double value,
                        bool stored) override;
+    void onServerPort(unsigned short port, bool open, std::string reason) override;
+    void onServerRefused(std::string remoteIp) override;
 
     using Clock = std::chrono::steady_clock;
     // The clock of the interpreter's times (none: the steady clock).
     void SetClock(std::function<Clock::time_point()> clock);
+    // How many ids the cycles' ends take for the reads (for tests).
+    std::size_t WatchedIds();
 
 private:
     // The record of a client connecting or going, unless the minute has had enough of them.
@@ -95,6 +122,10 @@ private:
     // client's return right after it (network thread only).
     bool isDropAfterRefusal(const std::string& remoteIp, const std::string& clientName);
     bool isReturnAfterRefusal(const std::string& remoteIp, const std::string& clientName);
+    // A stored write's record, or its share of the minute's sums.
+    void recordStoredWrite(const ZMR5WriteRecords::Write& write);
+    // The records of minutes that have passed (all, when ending); the records' lock is held.
+    void endMinutes(bool ending);
 
     ZMARMSettings m_Settings;
     zm_r5_server::IZMServer* m_iZMServer = nullptr;
@@ -105,7 +136,13 @@ private:
     // Address and id of the refused writes recorded in this run.
     std::set<std::string> m_RecordedRefusals;
     std::function<Clock::time_point()> m_Clock = Clock::now;
-    // The connection records of the minute; Stop reads it from the worker thread.
+    // The records of the minute and the port's state; Stop reads them from the worker thread.
     std::mutex m_RecordsLock;
     ZMR5ConnectionRecords m_ConnectionRecords;
+    ZMR5WriteRecords m_WriteRecords;
+    // The port told as not open (0: none).
+    unsigned short m_iClosedPort = 0;
+    // The values served, by cycle; the network thread reads them while the worker ends a cycle.
+    std::mutex m_ServedLock;
+    ZMR5ServedCycles m_Served;
 };

@@ -23,8 +23,8 @@ bool ZMR5ConnectionRecords::Admit(const std::string& address, Clock::time_point 
     }
     const auto kept = m_Kept.find(address);
     const int ofAddress = kept == m_Kept.end() ? 0 : kept->second;
-    // Only addresses with a record kept are here: never more than kPerMinute.
-    if (ofAddress >= kPerAddress || m_iKept >= kPerMinute) {
+    // Only addresses with a record kept are here: never more than perMinute.
+    if (ofAddress >= m_Bounds.perAddress || m_iKept >= m_Bounds.perMinute) {
         leaveOut(address);
         return false;
     }
@@ -66,7 +66,7 @@ ZMR5ConnectionRecords::EndMinute(Clock::time_point now, bool ending)
     return leftOut;
 }
 
-QString ZMR5ConnectionRecords::Text(const LeftOut& leftOut)
+QString ZMR5ConnectionRecords::Text(const LeftOut& leftOut) const
 {
     std::vector<std::pair<std::string, int>> most(leftOut.byAddress.begin(),
                                                   leftOut.byAddress.end());
@@ -84,10 +84,11 @@ QString ZMR5ConnectionRecords::Text(const LeftOut& leftOut)
     }
     if (others > 0)
         parts << QStringLiteral("other addresses: %1").arg(others);
-    return QStringLiteral("%1 records of R5 clients connecting or going left out in the minute "
-                          "from %2 (%3); a minute keeps at most %4 of one address and %5 in all.")
+    return QStringLiteral("%1 records of %2 left out in the minute from %3 (%4); a minute keeps "
+                          "at most %5 of one address and %6 in all.")
         .arg(leftOut.total)
-        .arg(leftOut.from.toString(QStringLiteral("hh:mm:ss")), parts.join(QStringLiteral(", ")))
-        .arg(kPerAddress)
-        .arg(kPerMinute);
+        .arg(QString::fromLatin1(m_Bounds.what), leftOut.from.toString(QStringLiteral("hh:mm:ss")),
+             parts.join(QStringLiteral(", ")))
+        .arg(m_Bounds.perAddress)
+        .arg(m_Bounds.perMinute);
 }

@@ -10,6 +10,8 @@
 #include "zm_common/zm_converters_helper.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDirectionInput = 0;
@@ -48,6 +50,18 @@ int programExecutionMethod(ZMCoreBaseElement* far)
             return static_cast<int>(program->GetSettings().ExecutionMethod());
     }
     return -1;
+}
+
+// The side of the normal range a limit zone lies on (1 above, -1 below, 0 the normal range
+// itself) and how far out it is (0 normal, 1 warning, 2 alarm, 3 beyond the measuring range).
+int limitSide(int zone)
+{
+    return zone == 0 ? 0 : (zone % 2 == 1 ? 1 : -1);
+}
+
+int limitLevel(int zone)
+{
+    return (zone + 1) / 2;
 }
 
 } // namespace
@@ -117,6 +131,20 @@ int ZMValuePathDriverInterpetator::LimitZone(const ZMProcessingDataSettings& p, 
     return 0;
 }
 
+int ZMValuePathDriverInterpetator::HeldZone(const ZMProcessingDataSettings& p, int current,
+                                            double v)
+{
+    const int zone = LimitZone(p, v);
+    const int side = limitSide(current);
+    // A zone farther out, or one beyond the normal range on the other side, is entered at its
+    // limit: a crossing is never kept back.
+    if (side == 0 || limitSide(zone) == -side || limitLevel(zone) >= limitLevel(current))
+        return zone;
+    // On the way back each limit counts only once the value is the hysteresis beyond it.
+    const int held = LimitZone(p, v + side * std::max(0.0, p.GetHyst()));
+    return limitLevel(held) > limitLevel(current) ? current : held;
+}
+
 bool ZMValuePathDriverInterpetator::LimitCheck(ZMProcessingDataSettings* processing,
                                                const CZMData& slot, double v,
                                                const QString& tagName)
@@ -126,14 +154,16 @@ bool ZMValuePathDriverInterpetator::LimitCheck(ZMProcessingDataSettings* process
     if (!processing || !numeric || !processing->IsBordersUsed() ||
         processing->GetBordersMessageLog() <= 0)
         return true;
-    // The band is around the previous reading that passed, never around a zone number.
+    const bool first = processing->getFirstValue();
+    const int was = processing->getCurrentZone();
+    const int zone = first ? LimitZone(*processing, v) : HeldZone(*processing, was, v);
+    // The deadband holds only within the zone of the reading taken last: a reading that falls
+    // into another zone is always taken, however near it lies.
     const double mark = processing->getCurrent();
     const double hysteresis = processing->GetHyst();
-    const bool first = processing->getFirstValue();
-    if (!first && mark - hysteresis < v && v < mark + hysteresis)
+    if (!first && zone == was && mark - hysteresis < v && v < mark + hysteresis)
         return false;
-    const int zone = LimitZone(*processing, v);
-    if (first || zone != processing->getCurrentZone()) {
+    if (first || zone != was) {
         auto& show = zm_rtm::GetDriverServices().showBordersMessage;
         if (show)
             show(processing->GetBordersMessageLog(), zone, tagName, processing->getDimension(), v);

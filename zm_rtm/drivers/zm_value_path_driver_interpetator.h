@@ -54,15 +54,23 @@ public:
                Zm::int32_t& filterUsage, long& messageLogIndex, Zm::bool_t& manualControl,
                QString& tagName, ZMProcessingDataSettings* processing) override;
 
-    // The limit check of one reading v: false when the reading is to be dropped (inside the
-    // hysteresis around the previous reading that passed). Writes a limit message on the first
-    // reading and whenever the zone changes. Runs only with processing settings, a value slot of
-    // a numeric dimension (SINT to LREAL), limit checking on and a border dictionary above 0.
+    // The limit check of one reading v, for every path that checks limits (the Modbus, R5 and
+    // read/write reads, the generator, the database's writes): false when the reading is to be
+    // dropped, that is when it falls into the zone of the reading taken last (HeldZone) and lies
+    // inside the hysteresis around that reading. A reading in another zone is always taken.
+    // Writes a limit message on the first reading and whenever the zone changes. Runs only with
+    // processing settings, a value slot of a numeric dimension (SINT to LREAL), limit checking on
+    // and a border dictionary above 0.
     static bool LimitCheck(ZMProcessingDataSettings* processing, const CZMData& slot, double v,
                            const QString& tagName);
     // The limit zone of v: 5 above HL, 3 above HA, 1 above HW, 2 in [LA, LW), 4 in [LL, LA),
     // 6 below LL, else 0.
     static int LimitZone(const ZMProcessingDataSettings& processing, double v);
+    // The zone v counts to after a reading in zone current: a zone farther from the normal range
+    // (or on its other side) at once, at its limit; a zone nearer the normal range only once v is
+    // the hysteresis beyond the limit between them, so that after a crossing over HW = 80 with
+    // hysteresis 2 a reading in (78, 80] still counts to the high warning zone.
+    static int HeldZone(const ZMProcessingDataSettings& processing, int current, double v);
 
 protected:
     // Which steps the paths A and B take besides the common ones.

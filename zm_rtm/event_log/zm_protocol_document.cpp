@@ -146,6 +146,22 @@ void ZMProtocolDocument::TrimRecords(unsigned maximum)
     }
 }
 
+void ZMProtocolDocument::RemoveRecord(int index)
+{
+    if (index < 0 || index >= m_lRecordTexts.size())
+        return;
+    ++m_iGeneration;
+    m_lRecordTexts.removeAt(index);
+    pt::ptree& root = firstRoot(*m_pTree);
+    int position = 0;
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (it->first == kRecord && position++ == index) {
+            root.erase(it);
+            return;
+        }
+    }
+}
+
 bool ZMProtocolDocument::SetConfirmation(int index, const QString& text)
 {
     if (!zm_protocol_file::SetConfirmation(*m_pTree, index, text))

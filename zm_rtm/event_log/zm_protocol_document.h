@@ -41,6 +41,8 @@ public:
     void Append(const ZMProtocolMessageItem& record);
     // Drops the oldest records until at most maximum remain.
     void TrimRecords(unsigned maximum);
+    // Drops the index-th record (0 the oldest); nothing when there is none.
+    void RemoveRecord(int index);
     // Sets the acknowledgement text of the index-th record; false when there is none.
     bool SetConfirmation(int index, const QString& text);
     int RecordCount() const { return m_lRecordTexts.size(); }

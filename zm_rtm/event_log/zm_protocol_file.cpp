@@ -1,6 +1,7 @@
 #include "zm_rtm/event_log/zm_protocol_file.h"
 
 #include "core/base/zm_core_project_file_reader.h"
+#include "zm_common/zm_guarded_file.h"
 #include "zm_common/zm_write_all.h"
 
 #include <QCoreApplication>
@@ -229,12 +230,14 @@ bool WriteWhole(const QString& path, const QByteArray& contents, QString& error)
         error = systemError(errno);
         return false;
     }
-    // The new file takes the old one's permissions, or the usual ones of a new file. Only a log
-    // at the name itself counts: a link planted there would lend the mode of the file it names.
+    // The log names the operators and what they did: the new file takes the old one's
+    // permissions less any outside the station's log mode, or that mode. Only a log at the name
+    // itself counts: a link planted there would lend the mode of the file it names.
+    constexpr mode_t kMode = zm_guarded_file::kStationLogMode;
     struct stat old;
     ::fchmod(fd, ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode)
-                     ? (old.st_mode & 07777)
-                     : 0644);
+                     ? (old.st_mode & kMode)
+                     : kMode);
     int failure = Zm::WriteAll(fd, contents.constData(), static_cast<std::size_t>(contents.size()));
     if (failure == 0 && ::fsync(fd) != 0)
         failure = errno;

@@ -78,7 +78,9 @@ ReadStatus ReadWhole(const QString& path, QByteArray& contents, QString& error);
 // Reads the file's contents into document.
 DecodeResult Decode(const QByteArray& contents, boost::property_tree::ptree& document);
 
-// Replaces the file at path by contents through a flushed temporary file and a rename. False,
+// Replaces the file at path by contents through a flushed temporary file and a rename; the new
+// file keeps the old one's mode less what zm_guarded_file::kStationLogMode leaves out, or that
+// mode, so no other user reads the log. False,
 // with the system's reason in error (e.g. "No space left on device"), when any step fails; the
 // old file then stays as it was and no temporary file is left.
 bool WriteWhole(const QString& path, const QByteArray& contents, QString& error);

@@ -6,6 +6,7 @@
 #include "core/base/zm_core_operator_log.h"
 #include "core/base/zm_save_protocol_thread.h"
 #include "core/elements/zm_core_system_message_variable_element.h"
+#include "zm_common/zm_assert.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/event_log/zm_protocol_document.h"
 #include "zm_rtm/event_log/zm_protocol_file.h"
@@ -84,10 +85,10 @@ int bitCount(ZMDictionaryType type)
     }
 }
 
-// A limit message's text: "###" becomes the value, a blank and the unit (the value alone when
-// the unit is empty or "..."), "##" the value. Read in one pass, so a unit or a message that
-// holds "%1" or "##" itself is taken as it stands.
-QString borderText(const QString& text, const QString& unit, double value)
+// A limit or value message's text: "###" becomes the value, a blank and the unit (the value
+// alone when the unit is empty or "..."), "##" the value. Read in one pass, so a unit or a
+// message that holds "%1" or "##" itself is taken as it stands.
+QString filledText(const QString& text, const QString& unit, double value)
 {
     const QString number = QString::number(value, 'g', 6);
     const bool withUnit = !unit.isEmpty() && unit != QLatin1String("...");
@@ -105,6 +106,13 @@ QString borderText(const QString& text, const QString& unit, double value)
         }
     }
     return result;
+}
+
+// The zone of a value in its normal band, and the source a tag's limit messages sound for.
+constexpr Zm::int32_t kNormalZone = 0;
+QString limitsSource(long dictionaryId, const QString& tag)
+{
+    return QStringLiteral("limits %1 of %2").arg(dictionaryId).arg(tag);
 }
 
 // The R5 interpreters' share of the event log: the newest record and the records of other
@@ -200,11 +208,6 @@ ZMProtocolSystem::ZMProtocolSystem()
         qInfo().noquote() << QStringLiteral("Removed \"%1\", left by a write of the event log "
                                             "that was cut off.")
                                  .arg(stale);
-    // Queued: the records reach the document on this object's thread, in the order they were
-    // made, whichever thread made them. Connected before loading, so that the record a damaged
-    // file leaves in the new log reaches its file too.
-    connect(this, &ZMProtocolSystem::onAddMessage, this, &ZMProtocolSystem::OnSaveRecordToSavePt,
-            Qt::QueuedConnection);
     if (arm.LoadProtocolOnStart() && QFile::exists(m_sFileName))
         OnLoadProtocolFileName();
     connect(m_pModelTimer, &QTimer::timeout, this, &ZMProtocolSystem::OnUpdateModelTimer);
@@ -230,30 +233,72 @@ unsigned ZMProtocolSystem::maximumRecords()
 
 // --- Makers
 
-void ZMProtocolSystem::AddProtocolMessageItem(ZMProtocolMessageItem& item)
+bool ZMProtocolSystem::AddProtocolMessageItem(ZMProtocolMessageItem& item)
 {
-    m_list.append(item);
-    ++m_iNextListSerial;
-    m_iClientConnectionRecords += isClientConnectionRecord(item);
     const int maximum = static_cast<int>(std::min<unsigned>(
         maximumRecords(), static_cast<unsigned>(std::numeric_limits<int>::max())));
-    if (m_list.size() > maximum) {
-        const auto end = m_list.begin() + (m_list.size() - maximum);
-        m_iClientConnectionRecords -=
-            static_cast<int>(std::count_if(m_list.begin(), end, isClientConnectionRecord));
-        m_list.erase(m_list.begin(), end);
+    const bool client = isClientRecord(item);
+    QList<Zm::int64_t> dropped;
+    if (client) {
+        // A client's record makes room among the clients' records only, below both bounds.
+        const int clients = static_cast<int>(m_ClientSerials.size());
+        const int need = std::max({clients - ClientRecordShare(static_cast<unsigned>(maximum)) + 1,
+                                   m_list.size() - maximum + 1, 0});
+        if (need > clients)
+            return false;
+        for (int i = 0; i < need; ++i)
+            dropped << dropOldestClientRecord();
     }
-    emit onAddMessage(item);
+    const Zm::int64_t serial = m_iNextListSerial++;
+    m_list.append(item);
+    m_Serials.append(serial);
+    if (client)
+        m_ClientSerials.push_back(serial);
+    while (m_list.size() > maximum)
+        dropped << dropOldestRecord();
+    // Queued: the records reach the document on this object's thread, in the order they were
+    // made, whichever thread made them.
+    QMetaObject::invokeMethod(
+        this, [this, item, serial, dropped] { addToDocument(item, serial, dropped); },
+        Qt::QueuedConnection);
+    return true;
 }
 
-bool ZMProtocolSystem::isClientConnectionRecord(const ZMProtocolMessageItem& item)
+Zm::int64_t ZMProtocolSystem::dropOldestClientRecord()
 {
-    return zm_rtm::IsClientConnectionRecord(item.getCategory(), item.getSender());
+    const Zm::int64_t serial = m_ClientSerials.front();
+    m_ClientSerials.pop_front();
+    const int index = indexOf(m_Serials, serial);
+    ZM_ASSERT(index >= 0);
+    m_list.removeAt(index);
+    m_Serials.removeAt(index);
+    return serial;
 }
 
-int ZMProtocolSystem::ClientConnectionShare(unsigned maximum)
+Zm::int64_t ZMProtocolSystem::dropOldestRecord()
 {
-    const Zm::uint64_t share = Zm::uint64_t(maximum) * kClientConnectionSharePercent / 100u;
+    const Zm::int64_t serial = m_Serials.takeFirst();
+    m_list.removeFirst();
+    if (!m_ClientSerials.empty() && m_ClientSerials.front() == serial)
+        m_ClientSerials.pop_front();
+    return serial;
+}
+
+int ZMProtocolSystem::indexOf(const QList<Zm::int64_t>& serials, Zm::int64_t serial)
+{
+    const auto found = std::lower_bound(serials.begin(), serials.end(), serial);
+    return found != serials.end() && *found == serial ? static_cast<int>(found - serials.begin())
+                                                      : -1;
+}
+
+bool ZMProtocolSystem::isClientRecord(const ZMProtocolMessageItem& item)
+{
+    return zm_rtm::IsOutsideClientRecord(item.getCategory(), item.getSender());
+}
+
+int ZMProtocolSystem::ClientRecordShare(unsigned maximum)
+{
+    const Zm::uint64_t share = Zm::uint64_t(maximum) * kClientRecordSharePercent / 100u;
     return static_cast<int>(std::min<Zm::uint64_t>(share, std::numeric_limits<int>::max()));
 }
 
@@ -277,27 +322,24 @@ void ZMProtocolSystem::DoUpdateModel()
         Qt::QueuedConnection);
 }
 
-void ZMProtocolSystem::requestSound(const DictionaryMessageItem_t& message, int priority)
+void ZMProtocolSystem::requestSound(const DictionaryMessageItem_t& message, int priority,
+                                    const ZMSoundOwner& owner)
 {
     if (message.sound.isEmpty() || message.sound == QLatin1String("none") ||
         zm_rtm::Settings::instance()->GetLoadState() != zm_rtm::ProjectRunning ||
         !ZMSoundSystem::isInstance())
         return;
-    ZMSoundSystem* sound = ZMSoundSystem::instance();
     // From another thread the request is only queued: this maker holds the list lock, which the
-    // GUI thread may be waiting for.
-    if (QThread::currentThread() == sound->thread())
-        emit sound->onSoundOn(0, QString(), message.sound, message.playback, priority);
-    else
-        emit sound->onThreadSoundOn(0, QString(), message.sound, message.playback, priority);
+    // GUI thread may be waiting for. The record's acknowledgement ends the sound it asked for.
+    ZMSoundSystem::instance()->RequestFor(owner, message.sound, message.playback, priority);
 }
 
-void ZMProtocolSystem::addRecord(const DictionaryMessageItem_t& message, int value,
-                                 const QString& text, const QDateTime& time, const QString& user,
-                                 const QString& sender)
+Zm::int64_t ZMProtocolSystem::addRecord(const DictionaryMessageItem_t& message, int value,
+                                        const QString& text, const QDateTime& time,
+                                        const QString& user, const QString& sender)
 {
     ZMProtocolMessageItem item(value, message.category, text, user, time, sender, QString());
-    AddProtocolMessageItem(item);
+    return AddProtocolMessageItem(item) ? m_Serials.last() : -1;
 }
 
 void ZMProtocolSystem::ShowSystemMessage(int code, const QString& sender)
@@ -309,9 +351,9 @@ void ZMProtocolSystem::ShowSystemMessage(int code, const QString& sender)
         ZMDictionariesContainer::instance({})->GetSystemDictionaryItem(code);
     if (!message.found)
         return;
-    requestSound(message, 0);
-    addRecord(message, message.value, message.message, QDateTime::currentDateTime(),
-              currentOperator(), sender);
+    const Zm::int64_t serial = addRecord(message, message.value, message.message,
+                                         QDateTime::currentDateTime(), currentOperator(), sender);
+    requestSound(message, 0, {serial, QString()});
     DoUpdateModel();
 }
 
@@ -335,11 +377,10 @@ void ZMProtocolSystem::ShowCustomMessageWhithOperator(QString category, int valu
 bool ZMProtocolSystem::ShowClientConnectionRecord(const QString& message, const QString& sender)
 {
     std::lock_guard<std::mutex> lock(m_ListLock);
-    if (m_iClientConnectionRecords >= ClientConnectionShare(maximumRecords()))
-        return false;
     ZMProtocolMessageItem item(0, QStringLiteral("system"), message, currentOperator(),
                                QDateTime::currentDateTime(), sender, QString());
-    AddProtocolMessageItem(item);
+    if (!AddProtocolMessageItem(item))
+        return false;
     DoUpdateModel();
     return true;
 }
@@ -363,8 +404,11 @@ void ZMProtocolSystem::ShowMessage(QDateTime time, const long& id, const double&
             return;
         if (unreliable)
             message.category = QLatin1String(kUnreliableCategory);
-        requestSound(message, 0);
-        addRecord(message, message.value, message.message, time, user, sender);
+        // A value message has no unit: "###" and "##" both become the value itself.
+        const Zm::int64_t serial =
+            addRecord(message, message.value, filledText(message.message, QString(), current), time,
+                      user, sender);
+        requestSound(message, 0, {serial, QString()});
         DoUpdateModel();
         return;
     }
@@ -412,8 +456,8 @@ void ZMProtocolSystem::addBitMessages(const ZMDictionaryMessageList& rows, int b
         const int priority = ZMCoreCategoriesContainer::isInstance()
                                  ? ZMCoreCategoriesContainer::instance()->GetPriority(row.category)
                                  : 0;
-        requestSound(message, priority);
-        addRecord(message, 0, row.message, now, user, sender);
+        const Zm::int64_t serial = addRecord(message, 0, row.message, now, user, sender);
+        requestSound(message, priority, {serial, QString()});
     }
 }
 
@@ -433,11 +477,17 @@ void ZMProtocolSystem::ShowBordersMessage(const long& id, const double& border,
         return;
     const DictionaryMessageItem_t message =
         dictionaries->GetDictionaryItem(name, truncated<Zm::int32_t>(border));
+    // The horn of a limit ends with the value back in its normal band, whatever that band's row
+    // says; a sound of that row itself starts after it.
+    const ZMSoundOwner source{-1, limitsSource(id, sender)};
+    if (truncated<Zm::int32_t>(border) == kNormalZone && ZMSoundSystem::isInstance())
+        ZMSoundSystem::instance()->EndFor(source);
     if (!message.found || message.tempDisable)
         return;
-    requestSound(message, 0);
-    addRecord(message, message.value, borderText(message.message, unit, value),
-              QDateTime::currentDateTime(), user, sender);
+    const Zm::int64_t serial =
+        addRecord(message, message.value, filledText(message.message, unit, value),
+                  QDateTime::currentDateTime(), user, sender);
+    requestSound(message, 0, {serial, source.source});
     DoUpdateModel();
 }
 
@@ -446,7 +496,7 @@ void ZMProtocolSystem::ShowBordersMessage(const long& id, const double& border,
 ZMProtocolListSnapshot ZMProtocolSystem::GetListSnapshot() const
 {
     std::lock_guard<std::mutex> lock(m_ListLock);
-    return {m_list, m_iNextListSerial - m_list.size()};
+    return {m_list, m_Serials.isEmpty() ? m_iNextListSerial : m_Serials.first(), m_Serials};
 }
 
 ZMProtocolMessageItem ZMProtocolSystem::ReturnLastMessageItem() const
@@ -458,7 +508,7 @@ ZMProtocolMessageItem ZMProtocolSystem::ReturnLastMessageItem() const
 ZMProtocolMessageItem ZMProtocolSystem::ReturnLastMessageItem(Zm::int64_t& serial) const
 {
     std::lock_guard<std::mutex> lock(m_ListLock);
-    serial = m_list.isEmpty() ? -1 : m_iNextListSerial - 1;
+    serial = m_list.isEmpty() ? -1 : m_Serials.last();
     return m_list.isEmpty() ? ZMProtocolMessageItem() : m_list.last();
 }
 
@@ -477,7 +527,7 @@ bool ZMProtocolSystem::SaveAcknowledge(int index, QString text)
         std::lock_guard<std::mutex> lock(m_ListLock);
         if (index < 0 || index >= m_list.size())
             return false;
-        serial = m_iNextListSerial - m_list.size() + index;
+        serial = m_Serials.at(index);
     }
     return AcknowledgeRecord(serial, text);
 }
@@ -487,10 +537,10 @@ bool ZMProtocolSystem::AcknowledgeRecord(Zm::int64_t serial, const QString& text
     QString kept;
     {
         std::lock_guard<std::mutex> lock(m_ListLock);
-        const Zm::int64_t index = serial - (m_iNextListSerial - m_list.size());
-        if (index < 0 || index >= m_list.size())
+        const int index = indexOf(m_Serials, serial);
+        if (index < 0)
             return false;
-        ZMProtocolMessageItem& record = m_list[static_cast<int>(index)];
+        ZMProtocolMessageItem& record = m_list[index];
         if (!record.getConfirmationTime().isEmpty() || text.isEmpty())
             return false;
         record.setConfirmationTime(text);
@@ -498,12 +548,15 @@ bool ZMProtocolSystem::AcknowledgeRecord(Zm::int64_t serial, const QString& text
         kept = record.getConfirmationTime();
     }
     DoUpdateModel();
+    // The operator has seen it: its horn stops (another record's goes on).
+    if (ZMSoundSystem::isInstance())
+        ZMSoundSystem::instance()->EndFor({serial, QString()});
     std::lock_guard<std::mutex> lock(m_FileLock);
-    const Zm::int64_t position = serial - (m_iNextDocumentSerial - m_pDocument->RecordCount());
+    const int position = indexOf(m_DocumentSerials, serial);
     if (serial >= m_iNextDocumentSerial) {
         // Still on its way to the document: it takes the confirmation when it arrives.
         m_mPendingConfirmations.insert(serial, kept);
-    } else if (position >= 0 && m_pDocument->SetConfirmation(static_cast<int>(position), kept)) {
+    } else if (position >= 0 && m_pDocument->SetConfirmation(position, kept)) {
         ++m_iChangeCount;
     }
     return true;
@@ -561,19 +614,26 @@ void ZMProtocolSystem::deliverQueuedRecords()
 
 // --- The document and the file
 
-void ZMProtocolSystem::OnSaveRecordToSavePt(ZMProtocolMessageItem item)
+void ZMProtocolSystem::addToDocument(ZMProtocolMessageItem item, Zm::int64_t serial,
+                                     const QList<Zm::int64_t>& dropped)
 {
-    const unsigned maximum = maximumRecords();
     std::lock_guard<std::mutex> lock(m_FileLock);
-    const auto pending = m_mPendingConfirmations.find(m_iNextDocumentSerial);
+    const auto pending = m_mPendingConfirmations.find(serial);
     if (pending != m_mPendingConfirmations.end()) {
         item.setConfirmationTime(*pending);
         m_mPendingConfirmations.erase(pending);
     }
-    ++m_iNextDocumentSerial;
+    m_iNextDocumentSerial = serial + 1;
     ++m_iUnsavedRecords;
     m_pDocument->Append(item);
-    m_pDocument->TrimRecords(maximum);
+    m_DocumentSerials.append(serial);
+    for (const Zm::int64_t gone : dropped) {
+        const int index = indexOf(m_DocumentSerials, gone);
+        if (index < 0)
+            continue;
+        m_pDocument->RemoveRecord(index);
+        m_DocumentSerials.removeAt(index);
+    }
     ++m_iChangeCount;
 }
 
@@ -723,6 +783,9 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
         if (result.status == zm_protocol_file::DecodeResult::Loaded) {
             records = m_pDocument->Records();
             m_iNextDocumentSerial = records.size();
+            m_DocumentSerials.clear();
+            for (int i = 0; i < records.size(); ++i)
+                m_DocumentSerials.append(i);
         } else if (result.status == zm_protocol_file::DecodeResult::Damaged) {
             // The damaged file keeps its history beside the new log.
             const QString kept =
@@ -742,8 +805,13 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
         std::lock_guard<std::mutex> lock(m_ListLock);
         m_list.append(records);
         m_iNextListSerial = m_list.size();
-        m_iClientConnectionRecords =
-            static_cast<int>(std::count_if(m_list.begin(), m_list.end(), isClientConnectionRecord));
+        m_Serials.clear();
+        m_ClientSerials.clear();
+        for (int i = 0; i < m_list.size(); ++i) {
+            m_Serials.append(i);
+            if (isClientRecord(m_list.at(i)))
+                m_ClientSerials.push_back(i);
+        }
     }
     if (!failure.isEmpty()) {
         OnResetProtocolFileName(failure.toUtf8().toStdString());
@@ -771,5 +839,6 @@ void ZMProtocolSystem::OnResetProtocolFileName(std::string message)
     }
     std::lock_guard<std::mutex> lock(m_ListLock);
     m_list.clear();
-    m_iClientConnectionRecords = 0;
+    m_Serials.clear();
+    m_ClientSerials.clear();
 }

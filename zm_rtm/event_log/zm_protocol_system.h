@@ -6,9 +6,12 @@
 // the event-log file beside the runtime project (zm_protocol_file.h).
 //
 // The road of a record: a maker takes the list lock, looks its texts up in the message
-// dictionaries, asks the sound system for the dictionary's sound while the runtime runs, appends
-// the record (dropping the oldest beyond the workstation's maximum) and sets the model flag. The
-// record then travels queued to the event log's thread, where it joins the document; 100 ms
+// dictionaries, appends the record (dropping the oldest beyond the workstation's maximum), asks the
+// sound system for the dictionary's sound while the runtime runs and sets the model flag. The
+// sound sounds for its record, and a limit's sound for its tag's limits too: acknowledging the
+// record ends it, and so does the tag's value back in its normal band (zone 0). The
+// record then travels queued to the event log's thread, where it joins the document and the
+// document drops what the list dropped; 100 ms
 // after it was first set, the model flag becomes one onUpdateModel for the widgets (no timer
 // runs while no record comes), and while the runtime runs the saving thread rewrites the file
 // whenever the document changed. OnStop writes it once more, and so does closing the project
@@ -21,6 +24,14 @@
 // acknowledgements run on the GUI thread; the periodic write runs on the saving thread. Locks:
 // the list lock, then the model lock inside it; the file lock is never held with another.
 // Readers of the records take a snapshot (GetListSnapshot), copied under the list lock.
+//
+// Records of outside clients (zm_rtm::IsOutsideClientRecord: R5 clients connecting, going, turned
+// away, writing, and the records that count what they left out) take at most
+// kClientRecordSharePercent of the maximum, and make room only by dropping the oldest of their
+// own kind: a client that never stops keeps the newest of them, and no record of the station's
+// own (its start, its drivers' faults, its operators' commands) ever goes for one. A log full of
+// the station's own records leaves them out. The station's own records drop the oldest records,
+// whatever they are, as ever. Since records may go from the middle, each keeps its serial number.
 // Errors: makers that find no message write nothing, silently. A file that cannot be read is
 // kept under a time-stamped name, reported to the user and as the new log's first record, and
 // the log starts empty. A file that cannot be written (a full disk) keeps the records in memory
@@ -40,6 +51,7 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,6 +62,7 @@ class ZMProtocolDocument;
 struct ZMProtocolEncodedFront;
 class ZMSaveProtocolThread;
 struct DictionaryMessageItem_t;
+struct ZMSoundOwner;
 struct ZMDictionaryMessageItem;
 
 namespace zm_rtm {
@@ -65,6 +78,7 @@ struct ZMProtocolListSnapshot
 {
     QList<ZMProtocolMessageItem> records;
     Zm::int64_t firstSerial = 0; // the serial number of records.first()
+    QList<Zm::int64_t> serials;  // each record's, ascending (with gaps where one went)
 };
 
 class ZMProtocolSystem : public QObject, public ZMLazySingleton<ZMProtocolSystem>
@@ -74,9 +88,9 @@ class ZMProtocolSystem : public QObject, public ZMLazySingleton<ZMProtocolSystem
 public:
     static constexpr int kModelUpdatePeriodMs = 100;
     static constexpr unsigned long kStopWaitMs = 5000;
-    static constexpr unsigned kClientConnectionSharePercent = 10;
-    // How many records of R5 clients connecting and going a log of maximum records holds at most.
-    static int ClientConnectionShare(unsigned maximum);
+    static constexpr unsigned kClientRecordSharePercent = 10;
+    // How many records of outside clients a log of maximum records holds at most.
+    static int ClientRecordShare(unsigned maximum);
 
     // Shows a damaged-file message to the user; a critical message box unless replaced (tests).
     using LoadErrorReporter = std::function<void(const QString& text)>;
@@ -89,13 +103,12 @@ public:
                            const QString& sender);
     void ShowCustomMessageWhithOperator(QString category, int value, const QString& message,
                                         QString user, const QString& sender);
-    // A record of an R5 client connecting or going (zm_rtm::IsClientConnectionRecord), with the
-    // current operator. Such records may take only ClientConnectionShare of the log, so that
-    // clients that come and go without end cannot push the station's own history out of it:
-    // false, and nothing recorded, while they hold that share.
+    // A "system" record of an R5 client (connecting, going, turned away), with the current
+    // operator: false, and nothing recorded, when the log left it out (full of the station's own).
     bool ShowClientConnectionRecord(const QString& message, const QString& sender);
     // A value change of an element that names the message dictionary of element id id: the
-    // message of the current value (plain dictionary) or one per changed bit (bit dictionaries).
+    // message of the current value (plain dictionary; "###" and "##" in its text stand for the
+    // value) or one per changed bit (bit dictionaries).
     // A change to an unreliable value is recorded all the same, with the text and sound of its
     // message, under kUnreliableCategory in place of the message's category.
     static constexpr char kUnreliableCategory[] = "unreliable";
@@ -122,7 +135,6 @@ public:
 
 signals:
     void onUpdateModel();
-    void onAddMessage(ZMProtocolMessageItem item);
 
 public slots:
     void OnStart();
@@ -130,7 +142,6 @@ public slots:
 
 private slots:
     void OnUpdateModelTimer();
-    void OnSaveRecordToSavePt(ZMProtocolMessageItem item);
     void OnLoadProtocolFileName();
     void OnSaveProtocolFileName(Zm::bool_t force = false);
     void OnResetProtocolFileName(std::string message);
@@ -141,12 +152,18 @@ private:
     ~ZMProtocolSystem() override;
 
     // The makers' steps, with the list lock held; DoUpdateModel takes the model lock (inside the
-    // list lock or alone).
-    void AddProtocolMessageItem(ZMProtocolMessageItem& item);
+    // list lock or alone). False when the record was left out.
+    bool AddProtocolMessageItem(ZMProtocolMessageItem& item);
+    // Drops the oldest record of an outside client, or the oldest record; gives its serial.
+    Zm::int64_t dropOldestClientRecord();
+    Zm::int64_t dropOldestRecord();
     void DoUpdateModel();
-    void requestSound(const DictionaryMessageItem_t& message, int priority);
-    void addRecord(const DictionaryMessageItem_t& message, int value, const QString& text,
-                   const QDateTime& time, const QString& user, const QString& sender);
+    // Asks for the message's sound while the runtime runs, on behalf of owner.
+    void requestSound(const DictionaryMessageItem_t& message, int priority,
+                      const ZMSoundOwner& owner);
+    // The record's serial; -1 when it was left out.
+    Zm::int64_t addRecord(const DictionaryMessageItem_t& message, int value, const QString& text,
+                          const QDateTime& time, const QString& user, const QString& sender);
     // One record per bit that differs between before and after, from the bit dictionary's rows.
     void addBitMessages(const QList<ZMDictionaryMessageItem>& rows, int bits, Zm::uint64_t before,
                         Zm::uint64_t after, const QString& user, const QString& sender,
@@ -154,6 +171,10 @@ private:
 
     // Delivers the records still queued to the document (GUI thread).
     void deliverQueuedRecords();
+    // A record joins the document under its serial, and the records dropped from the list with
+    // it leave it (GUI thread).
+    void addToDocument(ZMProtocolMessageItem item, Zm::int64_t serial,
+                       const QList<Zm::int64_t>& dropped);
     // Writes the file when the document changed since the last write; when that fails, keeps
     // the records in a second file beside the project, or says how many are lost.
     void writeUnsavedRecords();
@@ -161,7 +182,9 @@ private:
     void reportWriteFailure(const QString& name, const QString& cause, int unsaved);
     void reportWriteRecovered(const QString& name, const QDateTime& since, const QString& cause);
     static unsigned maximumRecords();
-    static bool isClientConnectionRecord(const ZMProtocolMessageItem& item);
+    static bool isClientRecord(const ZMProtocolMessageItem& item);
+    // Where serial stands in serials (ascending); -1 when it is not there.
+    static int indexOf(const QList<Zm::int64_t>& serials, Zm::int64_t serial);
 
     QList<ZMProtocolMessageItem> m_list;
     mutable std::mutex m_ListLock;
@@ -171,10 +194,11 @@ private:
     ZMSaveProtocolThread* m_pSaveThread = nullptr;
     bool m_bModelUpdate = false;
 
-    // Guarded by the list lock: the serial number the next record gets, and how many records of
-    // the list are of R5 clients connecting or going.
+    // Guarded by the list lock: the serial number the next record gets, the serial of each
+    // record of the list, and those of the records of outside clients (oldest first).
     Zm::int64_t m_iNextListSerial = 0;
-    int m_iClientConnectionRecords = 0;
+    QList<Zm::int64_t> m_Serials;
+    std::deque<Zm::int64_t> m_ClientSerials;
 
     // Guarded by the file lock. Changes are counted rather than timed, so that two changes within
     // one clock tick are both written.
@@ -192,6 +216,8 @@ private:
     QString m_sFailureCause;
     Zm::int64_t m_iLastFailedAttemptMs = 0;
     Zm::int64_t m_iNextDocumentSerial = 0;
+    // The serial of each record of the document.
+    QList<Zm::int64_t> m_DocumentSerials;
     // Acknowledgements of records that have not reached the document yet, by serial number.
     QMap<Zm::int64_t, QString> m_mPendingConfirmations;
 };

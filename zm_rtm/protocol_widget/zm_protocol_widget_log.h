@@ -4,6 +4,9 @@
 // below the runtime, in protocol/) reads and acknowledges the records of the event log. It asks
 // the event log of the open project, the load state and the operator on duty at every call;
 // Follow makes the project's event log when a widget is built before the log's first record.
+// MayAcknowledge asks the users container for the right "Receipt" of the operator on duty (not
+// asked while the password system is off); a refusal is written into the event log as a command
+// record and told through the teller the main window installs (its status bar).
 //
 // InstallProtocolWidgetLog() installs the one process-wide source (idempotent); the program
 // calls it at start. Ownership: the source lives until the process ends. Thread: GUI thread.
@@ -11,6 +14,8 @@
 #include "protocol/zm_protocol_log_source.h"
 
 #include <QMetaObject>
+
+#include <functional>
 
 namespace zm_rtm {
 
@@ -25,6 +30,7 @@ public:
     bool Acknowledge(qint64 serial, const QString& text) override;
     bool IsRunning() const override;
     QString OperatorName() const override;
+    bool MayAcknowledge() override;
     void Follow() override;
 
 private:
@@ -33,5 +39,7 @@ private:
 };
 
 void InstallProtocolWidgetLog();
+// How a refused acknowledgement reaches the operator besides its record; none: only the record.
+void SetAcknowledgementTeller(std::function<void(const QString& text)> tell);
 
 } // namespace zm_rtm

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -89,13 +90,57 @@ Zm::int32_t ZMSoundSystem::CurrentMode() const
     return m_iCurrentMode;
 }
 
+bool ZMSoundSystem::IsHeld() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return heldLocked();
+}
+
+template <class Work> void ZMSoundSystem::onOwnThread(Work work)
+{
+    if (QThread::currentThread() == thread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+void ZMSoundSystem::RequestFor(const ZMSoundOwner& owner, const QString& file, Zm::int32_t loop,
+                               Zm::int32_t priority)
+{
+    onOwnThread(
+        [this, owner, file, loop, priority] { store(owner, 0, QString(), file, loop, priority); });
+}
+
+void ZMSoundSystem::EndFor(const ZMSoundOwner& owner)
+{
+    onOwnThread([this, owner] {
+        bool playing = false;
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            if (owner.Matches(m_Pending.owner)) {
+                m_Pending.mode = 0;
+                m_Pending.priority = -1;
+            }
+            playing = heldLocked() && owner.Matches(m_CurrentOwner);
+        }
+        if (playing)
+            OnSoundOff();
+    });
+}
+
 void ZMSoundSystem::OnSoundOn(const Zm::int32_t& number, const QString& message,
                               const QString& file, const Zm::int32_t& loop,
                               const Zm::int32_t& priority)
 {
+    store(ZMSoundOwner(), number, message, file, loop, priority);
+}
+
+void ZMSoundSystem::store(const ZMSoundOwner& owner, Zm::int32_t number, const QString& message,
+                          const QString& file, Zm::int32_t loop, Zm::int32_t priority)
+{
     {
         std::lock_guard<std::mutex> lock(m_Lock);
-        m_Pending = {number, message, file, loop, priority};
+        m_Pending = {number, message, file, loop, priority, owner};
     }
     // Queued: this may run on any thread, and the timer belongs to the GUI thread.
     QMetaObject::invokeMethod(
@@ -118,6 +163,7 @@ void ZMSoundSystem::OnSoundOff()
         std::lock_guard<std::mutex> lock(m_Lock);
         m_iCurrentPriority = -1;
         m_iCurrentMode = 0;
+        m_CurrentOwner = ZMSoundOwner();
         m_Pending.mode = 0;
         m_Pending.priority = -1;
     }
@@ -134,6 +180,7 @@ void ZMSoundSystem::OnUpdateTimer()
             return;
         m_iCurrentPriority = m_Pending.priority;
         m_iCurrentMode = m_Pending.mode;
+        m_CurrentOwner = m_Pending.owner;
         file = m_Pending.file;
         mode = m_Pending.mode;
     }

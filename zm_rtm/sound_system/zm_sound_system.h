@@ -8,12 +8,18 @@
 // other mode plays the sound over and over until it is switched off or outbid. The request stays
 // stored after it started, so it does not start twice; a switch-off forgets it.
 //
+// A request may name whom it sounds for (ZMSoundOwner: the event-log record that asked for it and
+// the source it tells of, a tag's limits). EndFor ends what sounds for an owner, the sound that
+// plays or the request that waits, and nothing else: the operator's acknowledgement of the record,
+// or the tag's value back in its normal band, silences the horn it started.
+//
 // Ownership: a process-wide singleton; instance() creates it (GUI thread, when a project is
 // opened), releaseInstance() deletes it. It owns its player and the cache of sound files, each
 // file read from disk once per sound system.
 // Thread: OnSoundOn may run on any thread and touches only the stored request, under the sound
 // lock; senders on other threads use onThreadSoundOn, which is delivered queued and never waits
-// for the GUI thread. Everything else runs on the GUI thread.
+// for the GUI thread, and so are RequestFor and EndFor, in the order they were made. Everything
+// else runs on the GUI thread.
 // Errors: a sound file that is missing or cannot be read, or a name that leads out of the sounds
 // folder, is skipped and logged, and the system is free for the next request; a player that
 // fails to play switches the sound off.
@@ -33,6 +39,20 @@
 
 class QTimer;
 class ZMSoundPlayer;
+
+// Whom a sound sounds for: the serial of the event-log record that asked for it (-1 for none)
+// and the source it tells of (empty for none). Matched by either part that is set.
+struct ZMSoundOwner
+{
+    Zm::int64_t record = -1;
+    QString source;
+
+    bool Matches(const ZMSoundOwner& other) const
+    {
+        return (record >= 0 && record == other.record) ||
+               (!source.isEmpty() && source == other.source);
+    }
+};
 
 class ZMSoundSystem : public QObject, public ZMLazySingleton<ZMSoundSystem>
 {
@@ -54,6 +74,16 @@ public:
     // The priority and mode of the sound that holds the system; -1 and 0 when it is free.
     Zm::int32_t CurrentPriority() const;
     Zm::int32_t CurrentMode() const;
+    // Whether a sound holds the system (playing, or continuous and not switched off).
+    bool IsHeld() const;
+
+    // A request as OnSoundOn's, on behalf of owner. From another thread it is handed over queued,
+    // in order with EndFor, and never waits for the GUI thread.
+    void RequestFor(const ZMSoundOwner& owner, const QString& file, Zm::int32_t loop,
+                    Zm::int32_t priority);
+    // Ends what sounds for owner: the sound that holds the system (switched off as OnSoundOff
+    // does) or the request that waits (forgotten). Any thread, handed over as RequestFor is.
+    void EndFor(const ZMSoundOwner& owner);
 
 signals:
     void onSoundOn(const Zm::int32_t& number, const QString& message, const QString& file,
@@ -86,6 +116,13 @@ private:
     // file cannot be read or is refused (a link, a pipe, a folder, a file longer than a sound).
     bool soundBytes(const QString& path, QByteArray& bytes, QString& why);
     void connectEndHandling(bool once);
+    // Stores the request under the lock and asks for the timer (any thread).
+    void store(const ZMSoundOwner& owner, Zm::int32_t number, const QString& message,
+               const QString& file, Zm::int32_t loop, Zm::int32_t priority);
+    // Runs work on the GUI thread: at once there, queued from any other.
+    template <class Work> void onOwnThread(Work work);
+    // With the sound lock held: whether a sound holds the system (a free one has -1 and 0).
+    bool heldLocked() const { return m_iCurrentPriority != -1 || m_iCurrentMode != 0; }
 
     struct Request
     {
@@ -94,6 +131,7 @@ private:
         QString file;
         Zm::int32_t mode = 0;
         Zm::int32_t priority = -1;
+        ZMSoundOwner owner;
     };
 
     mutable std::mutex m_Lock;
@@ -102,6 +140,7 @@ private:
     Zm::int32_t m_iCurrentPriority = -1;
     Zm::int32_t m_iCurrentMode = 0;
     Request m_Pending;
+    ZMSoundOwner m_CurrentOwner;
     QByteArray m_CurrentBytes;
     QMap<QString, QByteArray> m_mCache;
     QMetaObject::Connection m_EndHandling;

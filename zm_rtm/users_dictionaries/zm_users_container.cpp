@@ -221,6 +221,11 @@ void ZMUsersContainer::SetCurrentFIO(const QString& surname, const QString& name
     });
 }
 
+bool ZMUsersContainer::PasswordSystemDisabled()
+{
+    return passwordSystemDisabled();
+}
+
 bool ZMUsersContainer::GetResetPasRoot() const
 {
     QReadLocker lock(&m_Lock);

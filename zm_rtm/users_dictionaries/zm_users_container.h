@@ -63,6 +63,10 @@ public:
     QString GetCurrentFIO() const;
     void SetCurrentFIO(const QString& surname, const QString& name, const QString& patronymic);
 
+    // Whether the workstation's password system is off: nobody is logged in, the records name
+    // nobody, and the rights are not asked.
+    static bool PasswordSystemDisabled();
+
     // The current user's own password-reset right.
     bool GetResetPasRoot() const;
     // The rights of the current user's group.

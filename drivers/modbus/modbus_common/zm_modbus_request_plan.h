@@ -3,11 +3,16 @@
 // Grouping of a table's configured addresses into read requests: one request never spans more
 // than maxLength addresses, and up to maxSkip unconfigured addresses in a row are read along;
 // a longer gap starts a new request. The two registers of a 32-bit value always go into one
-// request, so both halves of every value come from one answer. Both Modbus masters plan their
-// polls with it.
+// request, so both halves of every value come from one answer. Only registers something reads are
+// polled: one configured as written only is never asked for, nor read along inside another
+// request, since a device may refuse reads of its outputs. Both Modbus masters plan their polls
+// with AddPolledRequests.
 
 #include <QList>
 #include <QModbusDataUnit>
+
+#include <map>
+#include <type_traits>
 
 namespace zmmodbus {
 
@@ -80,6 +85,35 @@ void AddRequests(const Table& table, QModbusDataUnit::RegisterType type, quint16
         last = end;
     }
     append(start, last);
+}
+
+// Whether a register of this configured direction (0 read, 1 written only, 2 read and written)
+// is read from the device.
+constexpr bool IsPolled(int direction)
+{
+    return direction != 1;
+}
+
+// As AddRequests over the entries of table that are polled (IsPolled of the entry's direction):
+// an entry only written ends the run of polled entries before it, so no request covers it.
+template <class Table, class IsWide = NoPairs>
+void AddPolledRequests(const Table& table, QModbusDataUnit::RegisterType type, quint16 maxLength,
+                       quint16 maxSkip, QList<QModbusDataUnit>& requests, IsWide isWide = IsWide())
+{
+    using Entry = std::decay_t<decltype(detail::valueOf(table.begin(), 0))>;
+    std::map<int, Entry> run;
+    const auto flush = [&] {
+        AddRequests(run, type, maxLength, maxSkip, requests, isWide);
+        run.clear();
+    };
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        const Entry& entry = detail::valueOf(it, 0);
+        if (IsPolled(entry.direction))
+            run.emplace(static_cast<int>(detail::keyOf(it, 0)), entry);
+        else
+            flush();
+    }
+    flush();
 }
 
 } // namespace zmmodbus

@@ -552,12 +552,20 @@ bool Client::_readList(std::vector<ZM_Read>& reads, std::size_t next, const std:
     return true;
 }
 
-bool Client::write(std::string, ZM_IO io, double value, unsigned short format, short,
-                   std::string user, const QString& text1, const QString& text2, bool flag)
+bool Client::write(std::string name, ZM_IO io, double value, unsigned short format, short flag,
+                   std::string user, const QString& text1, const QString& text2, bool logged)
+{
+    return writeAnswer(std::move(name), io, value, format, flag, std::move(user), text1, text2,
+                       logged) == WriteAnswer::Written;
+}
+
+WriteAnswer Client::writeAnswer(std::string, ZM_IO io, double value, unsigned short format, short,
+                                std::string user, const QString& text1, const QString& text2,
+                                bool flag)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!_waitForConnection())
-        return false;
+        return WriteAnswer::None;
     _stopAliveTimer();
     try {
         std::vector<unsigned char>& request = m_request;
@@ -571,7 +579,7 @@ bool Client::write(std::string, ZM_IO io, double value, unsigned short format, s
         answer.resize(exchange.received());
         if (outcome == SyncRequest::Outcome::Failed) {
             _loseConnection(exchange.error());
-            return false;
+            return WriteAnswer::None;
         }
         long id = 0;
         std::string text;
@@ -580,17 +588,17 @@ bool Client::write(std::string, ZM_IO io, double value, unsigned short format, s
             Log(zm_file_logger::ERROR, m_logFile)
                 << "Failed to parse write response. Received data: " << utils::toHex(answer, ~0ul);
             _loseConnection({});
-            return false;
+            return WriteAnswer::None;
         }
         Log(zm_file_logger::ERROR, m_logFile)
             << "Received write error response: ID=" << id << ", Error=" << text;
         if (text == zm_r5_wire::kWriteDone)
-            return true;
+            return WriteAnswer::Written;
         // Refused: the server drops the connection, so connect again at once.
         _rejoinAfterRefusal();
-        return false;
+        return WriteAnswer::Refused;
     } catch (const std::exception&) {
-        return false;
+        return WriteAnswer::None;
     }
 }
 

@@ -13,7 +13,7 @@
 //
 // A reply is taken only when it belongs to its request (form and id); anything else drops the
 // connection so the next exchange starts in step. A write counts as done only when the server
-// answered "Запись успешна".
+// answered "Запись успешна"; writeAnswer tells its refusal ("Ошибка записи") apart from no answer.
 //
 // readMany keeps several reads in flight (zm_r5_client_pipeline.h) once the server has shown on
 // the connection that it takes requests one after the other; against a server that answers each
@@ -52,6 +52,9 @@ public:
     bool write(std::string name, ZM_IO io, double value, unsigned short format, short,
                std::string user, const QString& text1, const QString& text2, bool flag) override;
     bool readMany(std::vector<ZM_Read>& reads, std::string user) override;
+    WriteAnswer writeAnswer(std::string name, ZM_IO io, double value, unsigned short format, short,
+                            std::string user, const QString& text1, const QString& text2,
+                            bool flag) override;
     bool Start() override;
     bool Stop() override;
     bool get_failure() override;

@@ -144,13 +144,14 @@ bool ZMServerCore::addServer(const zm_r5_server::ServerOptions& options)
     boost::shared_ptr<zm_r5_server::Server> server(
         new zm_r5_server::Server(m_io, m_logFile, m_callback, options),
         [](zm_r5_server::Server* item) { item->release(); });
-    if (server->start()) {
-        m_servers.push_back(server);
+    // A port that does not open now keeps its server, which tries it again once serving starts.
+    m_servers.push_back(server);
+    if (server->start())
         Log(zm_file_logger::INFO, m_logFile) << "Add server at port " << options.port << " - OK.";
-        return true;
-    }
-    Log(zm_file_logger::ERROR, m_logFile) << "Failed to add server at port " << options.port << ".";
-    return false;
+    else
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "Added server at port " << options.port << ", which is not open yet.";
+    return true;
 }
 
 Zm::bool_t ZMServerCore::start()

@@ -5,7 +5,8 @@
 //
 // "Parameters" attributes: port (1 to 65535, required), binding_ip (an IPv4 address to listen on;
 // empty: every interface) and allowed_ips (the client addresses taken, separated by blanks,
-// commas or semicolons; empty: every address).
+// commas or semicolons; empty: every address). Parameters that do not read fail init; a port
+// that does not open does not: its server tries it again while the network thread runs.
 //
 // Thread: the interface is called from the host's thread; servers are added only before the
 // network thread exists and removed only after it has been joined.

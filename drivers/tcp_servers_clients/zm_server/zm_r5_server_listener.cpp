@@ -95,7 +95,7 @@ void Listener::on_handleAccept(const boost::system::error_code& error)
 
 Server::Server(boost::asio::io_context& io, std::string& logFile, CallbackData* callback,
                const ServerOptions& options)
-    : m_io(io), m_logFile(logFile), m_callbackData(callback), m_options(options)
+    : m_io(io), m_logFile(logFile), m_callbackData(callback), m_options(options), m_portTimer(io)
 {
     m_connections.reserve(8);
 }
@@ -108,19 +108,56 @@ Server::~Server()
 Zm::bool_t Server::start()
 {
     m_stopped = false;
+    std::string reason;
+    if (openListener(reason))
+        return true;
+    Log(zm_file_logger::ERROR, m_logFile)
+        << "Port " << m_options.port << " cannot be opened: " << reason << "; tried again every "
+        << m_options.portRetryMs << " ms.";
+    m_portAttempts = 1;
+    if (m_callbackData)
+        m_callbackData->onServerPort(m_options.port, false, reason);
+    retryPort();
+    return false;
+}
+
+bool Server::openListener(std::string& reason)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
     try {
         m_listener.reset(new Listener(m_io, m_logFile, *this, m_options),
                          [](Listener* listener) { listener->release(); });
         return m_listener->start();
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         m_listener.reset();
+        reason = failure.what();
         return false;
     }
+}
+
+void Server::retryPort()
+{
+    m_portTimer.expires_after(std::chrono::milliseconds(m_options.portRetryMs));
+    m_portTimer.async_wait([this](const boost::system::error_code& error) {
+        if (error || m_stopped)
+            return;
+        ++m_portAttempts;
+        std::string reason;
+        if (!openListener(reason)) {
+            retryPort();
+            return;
+        }
+        Log(zm_file_logger::INFO, m_logFile)
+            << "Port " << m_options.port << " is open after " << m_portAttempts << " attempts.";
+        if (m_callbackData)
+            m_callbackData->onServerPort(m_options.port, true, std::string());
+    });
 }
 
 void Server::stop()
 {
     m_stopped = true;
+    m_portTimer.cancel();
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_listener) {
         m_listener->stop();
@@ -159,15 +196,18 @@ std::string Server::refusalReason(const boost::asio::ip::address& address,
 }
 
 void Server::refuse(TcpSocket& socket, const std::string& remoteIP, const std::string& reason,
-                    zm_file_logger::ENLogLevel level)
+                    zm_file_logger::ENLogLevel level, bool notAllowed)
 {
     // Addresses that are never taken again stay in the map: it is emptied when it grows large,
     // which at worst logs such an address once more.
     if (m_refusedAddresses.size() >= kMaxRefusedAddresses &&
         m_refusedAddresses.find(remoteIP) == m_refusedAddresses.end())
         m_refusedAddresses.clear();
-    if (m_refusedAddresses[remoteIP]++ == 0)
+    if (m_refusedAddresses[remoteIP]++ == 0) {
         Log(level, m_logFile) << "Server connection refused: from " << remoteIP << " - " << reason;
+        if (notAllowed && m_callbackData)
+            m_callbackData->onServerRefused(remoteIP);
+    }
     boost::system::error_code ignored;
     socket.close(ignored);
 }
@@ -205,7 +245,7 @@ void Server::onConnectionAccepted(TcpSocketPtr socket)
     }
     const std::string reason = refusalReason(remote.address(), remoteIP);
     if (!reason.empty()) {
-        refuse(*socket, remoteIP, reason, zm_file_logger::INFO);
+        refuse(*socket, remoteIP, reason, zm_file_logger::INFO, !isAllowed(remote.address()));
         return;
     }
     boost::shared_ptr<Connection> connection(

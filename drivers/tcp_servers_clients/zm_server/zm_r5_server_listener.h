@@ -9,8 +9,10 @@
 // holds fewer than kMaxConnectionsPerAddress of them, so one station or one junk client cannot
 // use up the station. Connections that send nothing give their place back after a time-out
 // (zm_r5_server_connection.h). Each address's refusals are logged once, when they start, and once
-// when that address is taken again. A failed accept is logged and accepting resumes after a
-// short pause instead of ending for good.
+// when that address is taken again; an address off the allow-list is told to the host then too.
+// A failed accept is logged and accepting resumes after a short pause instead of ending for good.
+// A port that cannot be opened (another program holds it) is logged and told to the host once,
+// and tried again every portRetryMs on the network thread until it opens, which is told as well.
 
 #include "zm_common/plugins/zm_r5_server_interface.h"
 #include "zm_common/zm_file_logger.h"
@@ -79,6 +81,9 @@ struct ServerOptions
     // writes now and then is closed in between: its next write fails once and goes through on
     // the runtime's next try, the client having connected anew.
     int idleTimeoutMs = kDefaultIdleTimeoutMs;
+    // How often a port that could not be opened is tried again.
+    static constexpr int kDefaultPortRetryMs = 1000;
+    int portRetryMs = kDefaultPortRetryMs;
 };
 
 class Listener : public boost::enable_shared_from_this<Listener>
@@ -119,7 +124,8 @@ public:
            const ServerOptions& options);
     virtual ~Server();
 
-    // Opens the listening socket and queues the first accept; false when it cannot be opened.
+    // Opens the listening socket and queues the first accept; false when it cannot be opened,
+    // which is told, and tried again once the network thread runs.
     Zm::bool_t start();
     void stop();
     void onConnectionAccepted(TcpSocketPtr socket) override;
@@ -138,13 +144,17 @@ public:
     std::size_t connectionCount();
 
 private:
+    // Makes the listener and queues its first accept; false with the reason when it cannot.
+    bool openListener(std::string& reason);
+    void retryPort();
     bool isAllowed(const boost::asio::ip::address& address) const;
     // Why a client from this address cannot be taken now; empty when it can. Under the mutex.
     std::string refusalReason(const boost::asio::ip::address& address,
                               const std::string& remoteIP) const;
     // Closes a socket that is not taken and logs it when it is the first refusal of its address.
+    // notAllowed: the address is off the allow-list, which the host hears of with the log line.
     void refuse(TcpSocket& socket, const std::string& remoteIP, const std::string& reason,
-                zm_file_logger::ENLogLevel level);
+                zm_file_logger::ENLogLevel level, bool notAllowed = false);
     void noteTaken(const std::string& remoteIP);
 
     boost::asio::io_context& m_io;
@@ -155,6 +165,9 @@ private:
     ServerOptions m_options;
     unsigned short m_localPort = 0;
     bool m_stopped = false;
+    // Tries the port again while it cannot be opened; the attempts since the first failure.
+    boost::asio::steady_timer m_portTimer;
+    unsigned m_portAttempts = 0;
     // Addresses refused since they were last taken, with the number of refusals, so that a
     // client retrying in a loop writes one line and not one per attempt.
     std::map<std::string, unsigned> m_refusedAddresses;

@@ -636,7 +636,18 @@ TEST_F(ProjectFileTest, ProgressOfALargeProjectIsReportedOncePerCentAndAtTheLast
     ZMCoreIDContainer::releaseInstance();
     ZMCore opened;
     QSignalSpy opening(&opened, &ZMCore::signalOnLoading);
+    // The read before the first step reports each megabyte it reads, the steps none.
+    QStringList order;
+    QObject::connect(&opened, &ZMCore::signalOnReading, [&order] { order << "read"; });
+    QObject::connect(&opened, &ZMCore::signalOnLoading, [&order](Zm::int32_t total, Zm::uint32_t) {
+        if (total > 100)
+            order << "step";
+    });
     ASSERT_TRUE(opened.ZMOpen(path("p.zm_scada_prj"), false, nullptr));
+    const int megabytes = int((QFileInfo(path("p.zm_scada_prj")).size() + (1 << 20) - 1) >> 20);
+    ASSERT_GE(megabytes, 2);
+    EXPECT_EQ(order.count("read"), megabytes);
+    EXPECT_EQ(order.lastIndexOf("read"), megabytes - 1);
     const Steps all = steps(opening);
     ASSERT_GE(all.size(), 4);
     EXPECT_EQ(all.mid(0, 2), Steps({{-1, 1}, {100, 2}}));

@@ -491,16 +491,29 @@ TEST_F(RuntimeProjectWriterTest, AWriteFailingMidwayIsReportedAfterEveryRecordWa
     rlimit limit = previousLimit;
     limit.rlim_cur = 200000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    int visited = 0;
+    int visited = 0, withOwnRecord = 0;
     QString error;
     bool written = false;
     {
         const ZMRuntimeProjectSource source = ZMRuntimeProjectSource::FromTop(m_lProject);
         ZMRuntimeProjectWriter writer(path);
+        // Each visit has the element's own record, saved once (its header and what its Save
+        // appended), which the checks read.
+        const auto idOf = [](const boost::property_tree::ptree& record) {
+            for (const auto& [key, property] : record) {
+                if (key == "property" && property.get("<xmlattr>.name", "") == "id")
+                    return property.get<long>("<xmlattr>.value", -1);
+            }
+            return -1L;
+        };
+        const auto visit = [&](ZMCoreBaseElement& element, const boost::property_tree::ptree& r) {
+            ++visited;
+            constexpr std::size_t kHeaderNodes = 5; // the attributes and four properties
+            withOwnRecord += idOf(r) == element.GetID() && r.size() > kHeaderNodes ? 1 : 0;
+        };
         for (int section = 0; section < kRuntimeSectionCount; ++section)
             writer.AppendSection(static_cast<ZMRuntimeSection>(section), source,
-                                 ZMProjectSettings(),
-                                 [&visited](ZMCoreBaseElement&) { ++visited; });
+                                 ZMProjectSettings(), visit);
         written = writer.Finish(&error);
     }
     setrlimit(RLIMIT_FSIZE, &previousLimit);
@@ -510,6 +523,7 @@ TEST_F(RuntimeProjectWriterTest, AWriteFailingMidwayIsReportedAfterEveryRecordWa
     EXPECT_EQ(error, QStringLiteral("The file \"%1\" cannot be written: File too large").arg(path));
     // The export's checks run in the visitor: they all ran.
     EXPECT_EQ(visited, kVariables + kGenerators);
+    EXPECT_EQ(withOwnRecord, visited);
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("the last good file"));

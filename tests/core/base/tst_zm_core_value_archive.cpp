@@ -408,10 +408,12 @@ TEST_F(ValueArchivePostgres, AFullQueueDropsTheOldestSamplesAndTheLogCountsThem)
     holder.Run(QStringLiteral("LOCK TABLE archive IN ACCESS EXCLUSIVE MODE"));
     save(1, QStringLiteral("T"), 0.0, 1.0);
     Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+    // Only this test's writer: other tests on the shared server hold their own archives' tables.
     ASSERT_TRUE(WaitFor([&] {
         return server.Number(
                    QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = "
-                                  "'zm_rtm_archive' AND wait_event_type = 'Lock'")) == 1;
+                                  "'zm_rtm_archive' AND wait_event_type = 'Lock' AND datname = '") +
+                   m_sDatabase + "'") == 1;
     }));
     QElapsedTimer clock;
     clock.start();

@@ -92,8 +92,11 @@ TEST_F(ScreenSettingsTest, SheetDescribesEveryFieldAndGivesItBack)
         "<trigger type=\"null_if_checked\" value=\"set_as_start;popup_group\"/>"
         "</triggers>"
         "<group title=\"Screen\">"
-        "<property name=\"size_width\" title=\"Width\" editor=\"uint\" value=\"800\"/>"
-        "<property name=\"size_height\" title=\"Height\" editor=\"uint\" value=\"600\"/>"
+        // The sides' own range, not the editor kind's 0 to 65535, is what the sheet offers.
+        "<property name=\"size_width\" title=\"Width\" editor=\"uint\" value=\"800\" "
+        "lowest=\"1\" highest=\"8192\"/>"
+        "<property name=\"size_height\" title=\"Height\" editor=\"uint\" value=\"600\" "
+        "lowest=\"1\" highest=\"8192\"/>"
         "<property name=\"color\" title=\"Color\" editor=\"color\" value=\"#FFDCDCDC\"/>"
         "<property name=\"set_as_start\" title=\"Set As Start\" editor=\"bool\" value=\"true\" "
         "editor_options=\"false_if_true:popup_window\"/>"

@@ -432,6 +432,54 @@ TEST_F(FieldTableTest, TheSheetShowsTheRowsInSheetOrderWithTheirGroupsAndEditors
     EXPECT_EQ(level.get("<xmlattr>.field_name", ""), "Level");
 }
 
+// A tank whose rows' ranges and editor kinds agree, differ or have no fixed ends.
+class TankSettings
+{
+public:
+    TankSettings() { Fields().SetDefaults(*this); }
+    static const ZMSettingsFieldTable<TankSettings>& Fields()
+    {
+        using S = TankSettings;
+        using Field = ZMSettingsField<S>;
+        static const ZMSettingsFieldTable<S> table{
+            Field::Int("fill", &S::m_iFill, 30).Sheet("Tank", "Fill", "percent").Range(0, 50),
+            Field::Int("light", &S::m_iLight, 30).Sheet("Tank", "Light", "percent"),
+            Field::Int("group", &S::m_iGroup, 0).Sheet("Tank", "Group", "uint_1").Range(0, 65535),
+            Field::Int("side", &S::m_iSide, 800).Sheet("Tank", "Side", "uint").Range(1, 8192),
+            Field::Double("level", &S::m_dLevel, 0).Sheet("Tank", "Level", "real").Range(-1.5, 2.5),
+            Field::Double("volume", &S::m_dVolume, 0).Sheet("Tank", "Volume", "real"),
+        };
+        return table;
+    }
+    int m_iFill;
+    int m_iLight;
+    int m_iGroup;
+    int m_iSide;
+    double m_dLevel;
+    double m_dVolume;
+};
+
+// The sheet's editor offers what both the row and its kind take: a row whose range is not its
+// kind's states it, and an edit outside it is refused.
+TEST_F(FieldTableTest, ARowWhoseRangeIsNotItsEditorsStatesItInTheSheet)
+{
+    TankSettings settings;
+    ptree tree;
+    TankSettings::Fields().GetProperties(settings, tree);
+    Keys ranges;
+    for (const auto& row : tree.get_child("group"))
+        if (row.first == "property")
+            ranges.push_back(row.second.get("<xmlattr>.name", "") + ":" +
+                             row.second.get("<xmlattr>.lowest", "") + "|" +
+                             row.second.get("<xmlattr>.highest", ""));
+    EXPECT_EQ(ranges, (Keys{"fill:0|50", "light:|", "group:|", "side:1|8192", "level:-1.5|2.5",
+                            "volume:|"}));
+    EXPECT_FALSE(TankSettings::Fields().TakeText(settings, "fill", "80"));
+    EXPECT_EQ(settings.m_iFill, 30);
+    EXPECT_TRUE(TankSettings::Fields().TakeText(settings, "fill", "50"));
+    EXPECT_EQ(settings.m_iFill, 50);
+}
+
 TEST_F(FieldTableTest, EditsAreTakenBackFromTheirOwnPlaceOnly)
 {
     PumpSettings settings;

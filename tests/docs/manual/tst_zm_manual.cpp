@@ -141,6 +141,8 @@ TEST_P(ManualTest, HelpFindsTheCollectionWithEveryChapterAndPicture)
     const QString blocks = QString::fromUtf8(page(engine, QStringLiteral("fbd-blocks.html")));
     EXPECT_TRUE(blocks.contains(QLatin1String("<td>Logic Multiplying</td>")));
     EXPECT_TRUE(blocks.contains(QLatin1String("<h2>Filters</h2>")));
+    // It tells how a link is drawn, which a drag alone does not do.
+    EXPECT_TRUE(blocks.contains(QLatin1String("then hold <b>Ctrl</b> and drag from its pin")));
 }
 
 ZMHelpClient::Config developmentEnvironment()

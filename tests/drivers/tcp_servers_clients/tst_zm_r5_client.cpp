@@ -174,6 +174,42 @@ TEST_F(R5ClientTest, AWriteSendsTheExactRequestAndCountsOnlyAConfirmedWrite)
     EXPECT_TRUE(logShows("Received write error response: ID=4, Error=Ошибка записи"));
 }
 
+// The host gives up a refused value and offers again one that got no answer, so writeAnswer
+// tells them apart; after a refusal the client is on a new connection at once.
+TEST_F(R5ClientTest, WriteAnswerTellsWrittenRefusedAndNoAnswerApart)
+{
+    using zm_r5_client::WriteAnswer;
+    RawSocket peer = connect("0.3");
+    const struct
+    {
+        const char* what;
+        Bytes reply; // empty: none
+        WriteAnswer answer;
+    } cases[] = {
+        {"written", r5test::textReply(4, "Запись успешна"), WriteAnswer::Written},
+        {"refused", r5test::textReply(4, "Ошибка записи"), WriteAnswer::Refused},
+        {"a reply of another write", r5test::textReply(5, "Запись успешна"), WriteAnswer::None},
+        {"no reply", {}, WriteAnswer::None},
+    };
+    for (const auto& c : cases) {
+        Bytes request;
+        std::thread server([&] {
+            request = peer.receive(475);
+            if (!c.reply.empty())
+                peer.send(c.reply);
+        });
+        EXPECT_EQ(m_client->writeAnswer("tag", {4, 0}, 12.5, 3, 1, "Оператор", QString(), QString(),
+                                        false),
+                  c.answer)
+            << c.what;
+        server.join();
+        EXPECT_EQ(request.size(), 475u) << c.what;
+        if (c.answer != WriteAnswer::Written)
+            peer = m_server.accept();
+        EXPECT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); })) << c.what;
+    }
+}
+
 TEST_F(R5ClientTest, AServerThatStopsAnsweringFailsTheReadAfterTheTimeoutAndIsLeft)
 {
     RawSocket peer = connect("0.3");

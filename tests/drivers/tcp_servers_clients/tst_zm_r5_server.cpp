@@ -63,11 +63,15 @@ protected:
     // init and start on a free port; the port in use.
     unsigned short serve(const std::string& extra = "")
     {
-        // A port found free may be taken by another test process before the server binds it.
+        // A port found free may be taken by another test process before the server binds it:
+        // that server, which would try it again, goes, and another port is taken.
         for (int attempt = 0; attempt < 5; ++attempt) {
             m_port = r5test::freePort();
-            if (m_server->init(parameters(m_port, extra)))
+            const std::size_t told = m_host.snapshot(m_host.ports).size();
+            if (m_server->init(parameters(m_port, extra)) &&
+                m_host.snapshot(m_host.ports).size() == told)
                 break;
+            m_server->stop();
         }
         EXPECT_TRUE(m_server->start());
         return m_port;
@@ -389,9 +393,13 @@ TEST_F(R5ServerTest, ClosingCleanlyGivesOneDisconnectionAndAResetItsMessage)
 TEST_F(R5ServerTest, OnlyAllowedAddressesAreServed)
 {
     serve("allowed_ips=\"10.1.2.3; 10.1.2.4\"");
-    RawSocket refused = client();
-    EXPECT_TRUE(refused.closedByPeer());
+    // The host hears of an address the list turns away once, as the log tells it.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RawSocket refused = client();
+        EXPECT_TRUE(refused.closedByPeer());
+    }
     EXPECT_TRUE(logShows("Server connection refused: from 127.0.0.1 - address not allowed."));
+    EXPECT_EQ(m_host.snapshot(m_host.refused), std::vector<std::string>{"127.0.0.1"});
     m_server->stop();
     m_server->release();
     m_server = m_create(m_folder.path().toStdString());
@@ -423,6 +431,8 @@ TEST_F(R5ServerTest, ConnectionsBeyondTheCapAreTurnedAwayUntilOneCloses)
                                              " - 32 connections are open."),
                   1u)
             << address;
+    // Only the allow-list's refusals are the host's to hear of.
+    EXPECT_TRUE(m_host.snapshot(m_host.refused).empty());
 
     sockets[0].close();
     ASSERT_TRUE(
@@ -525,13 +535,44 @@ TEST_F(R5ServerTest, ParametersAreCheckedBeforeAnythingListens)
     const std::string before = log();
     m_server->stop();
     EXPECT_EQ(log(), before); // a failed init leaves stop silent
+    EXPECT_TRUE(m_host.snapshot(m_host.ports).empty());
+}
 
-    // A port in use by another listener: the add line fails and start finds no servers.
-    r5test::RawListener other;
-    m_server->init(parameters(other.port()));
-    EXPECT_TRUE(logShows("Failed to add server at port " + std::to_string(other.port()) + "."));
-    EXPECT_FALSE(m_server->start());
-    EXPECT_TRUE(logShows("There are no servers for the servers core"));
+// A port another program holds is no reason to give up: the host hears of it once, with the
+// system's reason, the server tries it again while it serves, and once the other program lets it
+// go a client is served there and the host hears that too.
+TEST_F(R5ServerTest, APortInUseIsToldOnceAndTriedUntilItOpens)
+{
+    auto other = std::make_unique<r5test::RawListener>();
+    const unsigned short port = other->port();
+    ASSERT_TRUE(m_server->init(parameters(port)));
+    auto ports = [this] { return m_host.snapshot(m_host.ports); };
+    ASSERT_EQ(ports().size(), 1u);
+    EXPECT_EQ(ports()[0].port, port);
+    EXPECT_FALSE(ports()[0].open);
+    EXPECT_NE(ports()[0].reason.find("in use"), std::string::npos) << ports()[0].reason;
+    ASSERT_TRUE(m_server->start());
+    // Meanwhile the port is the other program's: a client reaches it, not the server.
+    RawSocket early;
+    ASSERT_TRUE(early.connect(port));
+    EXPECT_GE(other->accept().fd(), 0);
+    // Two tries at least, and none told again.
+    EXPECT_TRUE(logShows("Port " + std::to_string(port) + " cannot be opened: "));
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(2 * zm_r5_server::ServerOptions::kDefaultPortRetryMs + 200));
+    EXPECT_EQ(ports().size(), 1u);
+
+    other.reset();
+    ASSERT_TRUE(r5test::waitUntil([&] { return ports().size() == 2; }, 10000));
+    EXPECT_TRUE(ports()[1].open);
+    EXPECT_EQ(ports()[1].port, port);
+    m_port = port;
+    RawSocket served = client();
+    ASSERT_TRUE(served.send(r5test::readRequest(1)));
+    EXPECT_EQ(served.receive(26), r5test::valueReply(1, 42.5, "127.0.0.1"));
+    EXPECT_TRUE(logShows("Port " + std::to_string(port) + " is open after "));
+    EXPECT_EQ(r5test::countOf(log(), "cannot be opened"), 1u);
+    EXPECT_EQ(ports().size(), 2u);
 }
 
 TEST_F(R5ServerTest, AnInitThatFailsWhileServingLeavesStopSilentAndReleaseClean)

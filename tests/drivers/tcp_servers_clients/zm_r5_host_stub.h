@@ -35,6 +35,12 @@ public:
         double value;
         bool stored;
     };
+    struct PortNotice
+    {
+        unsigned short port;
+        bool open;
+        std::string reason;
+    };
     struct Message
     {
         QString text1;
@@ -98,6 +104,16 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         attempts.push_back({remoteIp, clientName, id, value, stored});
     }
+    void onServerPort(unsigned short port, bool open, std::string reason) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ports.push_back({port, open, reason});
+    }
+    void onServerRefused(std::string remoteIp) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        refused.push_back(remoteIp);
+    }
 
     // Copies under the lock, for checks while the network thread runs.
     template <typename T> T snapshot(const T& field)
@@ -113,6 +129,8 @@ public:
     std::vector<Notice> disconnected;
     std::vector<Message> messages;
     std::vector<Attempt> attempts;
+    std::vector<PortNotice> ports;
+    std::vector<std::string> refused;
 
 private:
     std::mutex m_mutex;

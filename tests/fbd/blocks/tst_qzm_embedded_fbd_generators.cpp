@@ -165,7 +165,6 @@ TEST_F(FBDGeneratorBlocks, DateBlockStoredWithoutSysGetsItAsUtc)
 {
     ASSERT_NE(bench.Place(807), nullptr);
     CZMFBD* block = bench.Block();
-    EXPECT_EQ(bench.Out(0), bench.Out(0));
     CZMData sys;
     block->GetEntry(tdIN, 1)->GetSafeEntryData(sys);
     EXPECT_EQ(sys.to_double(), 1);
@@ -177,6 +176,21 @@ TEST_F(FBDGeneratorBlocks, DateBlockStoredWithoutSysGetsItAsUtc)
     EXPECT_EQ(sys.to_double(), 0);
     block->Update(*block);
     EXPECT_EQ(block->GetEntryInCount(), 2);
+
+    // Two hours past midnight on 1 January locally is still 31 December 2023 in UTC.
+    const char* saved = std::getenv("TZ");
+    const std::string previous = saved ? saved : "";
+    setenv("TZ", "XYZ-3", 1);
+    tzset();
+    g_Seconds = 1704067205 - 3600;
+    run(1);
+    EXPECT_EQ(bench.Out(0), 31);
+    EXPECT_EQ(bench.Out(2), 2023);
+    if (saved)
+        setenv("TZ", previous.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(FBDGeneratorBlocks, TheUnitOfSetProbabilityComputesNothing)

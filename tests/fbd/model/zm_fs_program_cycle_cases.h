@@ -1,13 +1,22 @@
 #pragma once
 
 // Programs whose every cycle the runtime's interpreter and the development environment's
-// simulation must agree on, with the values the station gives: each runner builds the diagram
-// from these rows (its inputs constants or links to earlier blocks' outputs, one output linked to
-// the output register "q") and compares "q" after every cycle. The blocks' clock advances by
-// kCycleUsec before every cycle and stands still at the start.
+// simulation must agree on: each runner builds the diagram from these rows and reads the watched
+// outputs after every cycle. A block's inputs are constants, links to any block's outputs (an
+// earlier one, a later one or its own) or links to the input registers "x0", "x1" ..., which take
+// the case's values of each cycle; each watched output is linked to an output register of its
+// own ("q" for the first, then "q1", "q2" ...). Registers are numbered inputs first. The blocks'
+// clock advances by kCycleUsec before every cycle and stands still at the start.
+//
+// Cases() holds programs with the values the station gives; RandomCase draws programs of gates,
+// timers, filters and feedback from a seed, whose cycles the two runners compare with each other.
 
 #include "core/settings/qzm_fs_settings.h"
 
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace zm_fs_cycle_test {
@@ -18,7 +27,7 @@ struct CyclePin
 {
     CZMLinkType link = CZMLinkType::Constant;
     double value = 0; // of a constant
-    long block = -1;  // the block and output an FBDOut link reads
+    long block = -1;  // the block and output an FBDOut link reads, the register of a RegisterIn
     long output = -1;
 };
 
@@ -34,24 +43,68 @@ inline CyclePin Open()
 {
     return {CZMLinkType::NoLink, 0, -1, -1};
 }
+inline CyclePin Input(long reg)
+{
+    return {CZMLinkType::RegisterIn, 0, reg, 0};
+}
 
 struct CycleBlock
 {
-    const char* title;
+    std::string title;
     Zm::uint32_t classId;
     std::vector<CyclePin> inputs; // the disable input first
     unsigned outputs;
 };
 
+struct CycleOutput
+{
+    long block;
+    long output;
+};
+
 struct CycleCase
 {
-    const char* what;
+    std::string what;
     std::vector<CycleBlock> blocks;
-    long block; // whose output goes to "q"
+    long block; // the first watched output
     long output;
-    std::vector<double> cycles; // "q" after each cycle
+    std::vector<double> cycles; // its value after each cycle
     const char* fault;          // the blocks' fault of every cycle, or null
+    std::vector<CycleOutput> alsoWatched = {};
+    std::vector<std::vector<double>> inputs = {}; // per input register, its value in each cycle
+    int cycleCount = 0;                           // 0: as many as cycles
 };
+
+inline int CyclesOf(const CycleCase& c)
+{
+    return c.cycleCount ? c.cycleCount : int(c.cycles.size());
+}
+
+inline std::vector<CycleOutput> Watched(const CycleCase& c)
+{
+    std::vector<CycleOutput> all{{c.block, c.output}};
+    all.insert(all.end(), c.alsoWatched.begin(), c.alsoWatched.end());
+    return all;
+}
+
+inline std::string OutputRegister(std::size_t watched)
+{
+    return watched == 0 ? std::string("q") : "q" + std::to_string(watched);
+}
+inline std::string InputRegister(std::size_t reg)
+{
+    return "x" + std::to_string(reg);
+}
+
+// The output register an output of a block is linked to, or -1.
+inline long OutputRegisterOf(const CycleCase& c, long block, long output)
+{
+    const std::vector<CycleOutput> all = Watched(c);
+    for (std::size_t k = 0; k < all.size(); ++k)
+        if (all[k].block == block && all[k].output == output)
+            return long(c.inputs.size() + k);
+    return -1;
+}
 
 inline const std::vector<CycleCase>& Cases()
 {
@@ -96,8 +149,186 @@ inline const std::vector<CycleCase>& Cases()
          0,
          {1, 2, 3},
          nullptr},
+        // Q := (1 - 1/4) * IQ + INP / 4, IQ being Q of the cycle before.
+        {"a smoothing of a sawtooth whose IQ reads its own Q",
+         {{"PILA", 804, {Const(0), Const(255), Const(8)}, 1},
+          {"SMTH", 1109, {Const(0), From(1, 0), From(0, 0), Const(4)}, 1}},
+         1,
+         0,
+         {0.25, 0.6875, 1.265625},
+         nullptr},
+        // The gate passes the sawtooth while the meander is 1; while it is 0 neither sum is
+        // recalculated, though the sawtooth they add goes on.
+        {"two sums behind an IF TRUE on a meander",
+         {{"G01", 801, {Const(0)}, 1},
+          {"PILA", 804, {Const(0), Const(255), Const(8)}, 1},
+          {"IF TRUE", 901, {Const(0), From(1, 0), From(0, 0)}, 1},
+          {"A+B", 201, {Const(0), From(2, 0), From(1, 0)}, 1},
+          {"A+B", 201, {Const(0), From(3, 0), From(1, 0)}, 1}},
+         4,
+         0,
+         {3, 3, 9, 9, 15},
+         nullptr},
+        // The sawtooth runs 1 to 5 and 0 again; the gate is shut below 3, from the first cycle
+        // on, so the sum keeps the zero it starts with until the gate first opens.
+        {"a sum behind an IF >= 3 on a sawtooth",
+         {{"G01", 801, {Const(0)}, 1},
+          {"PILA", 804, {Const(0), Const(5), Const(8)}, 1},
+          {"IF >=", 907, {Const(0), From(1, 0), Const(3)}, 1},
+          {"A+B", 201, {Const(0), From(2, 0), From(0, 0)}, 1}},
+         3,
+         0,
+         {0, 0, 4, 4, 6, 6, 6, 6, 4},
+         nullptr},
+        // A block cut off assigns nothing: its register keeps its start value, not the TRUE the
+        // delay's output is reset to.
+        {"a turn-off delay behind a shut IF TRUE",
+         {{"IF TRUE", 901, {Const(0), Const(1), Const(0)}, 1},
+          {"tOff", 710, {Const(0), From(0, 0), Const(10)}, 2}},
+         1,
+         0,
+         {0, 0, 0},
+         nullptr},
     };
     return cases;
+}
+
+// The program in one line a block each, as a report of a disagreement shows it.
+inline std::string Describe(const CycleCase& c)
+{
+    std::string text;
+    for (std::size_t b = 0; b < c.blocks.size(); ++b) {
+        const CycleBlock& block = c.blocks[b];
+        text += std::to_string(b) + ": " + block.title + " (" + std::to_string(block.classId) + ")";
+        for (const CyclePin& p : block.inputs) {
+            if (p.link == CZMLinkType::Constant)
+                text += " " + std::to_string(p.value);
+            else if (p.link == CZMLinkType::FBDOut)
+                text += " <" + std::to_string(p.block) + "." + std::to_string(p.output);
+            else if (p.link == CZMLinkType::RegisterIn)
+                text += " " + InputRegister(std::size_t(p.block));
+            else
+                text += " -";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// --- Programs drawn from a seed.
+
+// A block class the drawing picks from, with its pins (the disable input counted).
+struct CycleClass
+{
+    const char* title;
+    Zm::uint32_t classId;
+    unsigned inputs;
+    unsigned outputs;
+    int weight;
+};
+
+inline const std::vector<CycleClass>& RandomClasses()
+{
+    static const std::vector<CycleClass> classes = {
+        {"IF TRUE", 901, 3, 1, 3}, {"IF FALSE", 902, 3, 1, 2}, {"IF ==", 903, 3, 1, 2},
+        {"IF <>", 904, 3, 1, 2},   {"IF >", 905, 3, 1, 2},     {"IF <", 906, 3, 1, 2},
+        {"IF >=", 907, 3, 1, 2},   {"IF <=", 908, 3, 1, 2},    {"tOn", 709, 3, 2, 3},
+        {"tOff", 710, 3, 2, 3},    {"RDEL", 1108, 4, 1, 3},    {"SMTH", 1109, 4, 1, 2},
+        {"APERT", 1103, 4, 1, 2},  {"HSTR", 1106, 4, 1, 1},    {"INS0", 1107, 2, 1, 1},
+        {"A+B", 201, 3, 1, 3},     {"A-B", 203, 3, 1, 2},      {"A*B", 204, 3, 1, 1},
+        {"MAX", 607, 3, 1, 1},     {"LIMIT", 609, 4, 1, 1},    {"&&", 4, 3, 1, 1},
+        {"SR", 716, 3, 2, 1},      {"rIMP", 718, 2, 2, 1},     {"G01", 801, 1, 1, 2},
+        {"PILA", 804, 3, 1, 2},    {"EXIT", 8, 2, 0, 1},
+    };
+    return classes;
+}
+
+namespace detail {
+
+// The numbers of a drawing, from the generator's raw output, so that both runners draw alike.
+struct Draw
+{
+    std::mt19937 random;
+    std::uint32_t below(std::uint32_t n) { return std::uint32_t(random() % n); }
+};
+
+// count classes by their weights; a meander first when none has an output to watch.
+inline std::vector<const CycleClass*> DrawClasses(Draw& draw, std::uint32_t count)
+{
+    const std::vector<CycleClass>& classes = RandomClasses();
+    int total = 0;
+    for (const CycleClass& k : classes)
+        total += k.weight;
+    std::vector<const CycleClass*> drawn;
+    bool watches = false;
+    for (std::uint32_t b = 0; b < count; ++b) {
+        int pick = int(draw.below(std::uint32_t(total)));
+        const CycleClass* k = &classes.front();
+        for (const CycleClass& candidate : classes) {
+            k = &candidate;
+            if ((pick -= candidate.weight) < 0)
+                break;
+        }
+        drawn.push_back(k);
+        watches = watches || k->outputs > 0;
+    }
+    for (const CycleClass& k : classes)
+        if (!watches && k.classId == 801)
+            drawn.front() = &k;
+    return drawn;
+}
+
+// A value input: a constant, one of the two input registers or any block's output.
+inline CyclePin DrawInput(Draw& draw, const std::vector<CycleOutput>& outputs)
+{
+    static const double constants[] = {0, 1, 2, 3, 4, 5, 0.5, 10, 20, -1};
+    const std::uint32_t kind = draw.below(20);
+    if (kind < 5)
+        return Const(constants[draw.below(10)]);
+    if (kind < 12)
+        return Input(long(draw.below(2)));
+    const CycleOutput& o = outputs[draw.below(std::uint32_t(outputs.size()))];
+    return From(o.block, o.output);
+}
+
+} // namespace detail
+
+// Draws the program numbered number of the seed: 3 to 10 blocks, two input registers taking one
+// of a few values in each cycle; an input is a constant, an input register or an output of any
+// block (feedback included, a block's own output too), a disable input mostly 0; every output is
+// watched.
+inline CycleCase RandomCase(std::uint32_t seed, std::uint32_t number, int cycles = 40)
+{
+    std::seed_seq sequence{seed, number};
+    detail::Draw draw{std::mt19937(sequence)};
+    CycleCase c{"seed " + std::to_string(seed) + ", program " + std::to_string(number),
+                {},
+                0,
+                0,
+                {},
+                nullptr};
+    c.cycleCount = cycles;
+    const std::vector<const CycleClass*> drawn = detail::DrawClasses(draw, 3 + draw.below(8));
+    std::vector<CycleOutput> outputs;
+    for (std::size_t b = 0; b < drawn.size(); ++b)
+        for (unsigned o = 0; o < drawn[b]->outputs; ++o)
+            outputs.push_back({long(b), long(o)});
+    for (const CycleClass* k : drawn) {
+        CycleBlock block{k->title, k->classId, {}, k->outputs};
+        block.inputs.push_back(draw.below(16) == 0 ? detail::DrawInput(draw, outputs) : Const(0));
+        for (unsigned i = 1; i < k->inputs; ++i)
+            block.inputs.push_back(detail::DrawInput(draw, outputs));
+        c.blocks.push_back(std::move(block));
+    }
+    c.block = outputs.front().block;
+    c.output = outputs.front().output;
+    c.alsoWatched.assign(outputs.begin() + 1, outputs.end());
+    static const double inputValues[] = {0, 1, 2, 3, 0.5, 4};
+    c.inputs.resize(2);
+    for (std::vector<double>& values : c.inputs)
+        for (int k = 0; k < cycles; ++k)
+            values.push_back(inputValues[draw.below(6)]);
+    return c;
 }
 
 } // namespace zm_fs_cycle_test

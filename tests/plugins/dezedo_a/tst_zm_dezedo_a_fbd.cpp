@@ -499,11 +499,15 @@ TEST_F(FireBlocks, TheAnnunciatorElementIsSwitchedInEveryStep)
         int shown;
         std::vector<int> sent; // over two steps
     };
+    // Any non-zero "Включить" alone lights the element (66), as "Включен" shows.
     const Case cases[] = {{1, 0, 1, {66, 66}},
                           {0, 1, 0, {65, 65}},
                           {1, 1, 0, {}},
                           {0, 0, 0, {}},
-                          {3, 0, 1, {68, 68}}};
+                          {2, 0, 1, {66, 66}},
+                          {3, 0, 1, {66, 66}},
+                          {0xFFFF, 0, 1, {66, 66}},
+                          {2, 5, 0, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.on << "/" << c.off);
         CZMFBD* block = add(19);
@@ -522,16 +526,26 @@ TEST_F(FireBlocks, TheAnnunciatorElementIsSwitchedInEveryStep)
         EXPECT_EQ(host.refreshes, 2);
         EXPECT_TRUE(host.sent.empty());
     }
-    // In the simulation the request waits in the block for a host.
-    CZMFBD* block = add(19);
-    set(block, 1, 1);
-    step(block, nullptr);
-    EXPECT_EQ(out(block, 0), 1);
-    set(block, 1, 0);
-    PanelHost host;
-    step(block, &host);
-    ASSERT_EQ(host.notified.size(), 1u);
-    EXPECT_EQ(host.notified[0].second, 65);
+    // In the simulation the request waits in the block for a host; what it sends then follows
+    // the inputs of the step that sends, lit only for "Включить" alone.
+    struct Pending
+    {
+        unsigned short on, off;
+        int sent;
+    };
+    for (const Pending& p : {Pending{0, 0, 65}, Pending{2, 0, 66}, Pending{1, 1, 65}}) {
+        SCOPED_TRACE(testing::Message() << "pending, then " << p.on << "/" << p.off);
+        CZMFBD* block = add(19);
+        set(block, 1, 1);
+        step(block, nullptr);
+        EXPECT_EQ(out(block, 0), 1);
+        set(block, 1, p.on);
+        set(block, 2, p.off);
+        PanelHost host;
+        step(block, &host);
+        ASSERT_EQ(host.notified.size(), 1u);
+        EXPECT_EQ(host.notified[0].second, p.sent);
+    }
 }
 
 TEST_F(FireBlocks, TheButtonShowsWhetherItsScreenButtonIsDown)

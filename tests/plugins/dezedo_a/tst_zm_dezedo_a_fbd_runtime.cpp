@@ -4,8 +4,10 @@
 // program folder and hands its host to the blocks; a block reads the register named by its
 // special id, shows the state on its outputs, and its command reaches the slave's register once
 // through the driver's write stage; an annunciator on an output number no controller has sends
-// nothing at all.
+// nothing at all; the addressable annunciator block lights its screen element whenever it shows
+// itself on.
 
+#include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
@@ -14,6 +16,8 @@
 #include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "fbd/model/qzm_fs_fbds.h"
+#include "screens/base/zm_screen_element_type_ids.h"
+#include "screens/graphics_items/zm_dezedo_a_graphics_items_rtm.h"
 
 #include <QCoreApplication>
 
@@ -29,6 +33,8 @@ using T = ZMElementType;
 using LT = CZMLinkType;
 
 constexpr int kStateAddress = 7;
+// The addressable light annunciator's element type in the fire-alarm library.
+constexpr int kAddressableAnnunciator = 22;
 
 class FireBlocksAtRunTime : public DriverTest
 {
@@ -267,6 +273,59 @@ TEST_F(FireBlocksAtRunTime, AnAnnunciatorCommandsOnlyAControllerOutputItHas)
         CZMData output;
         commands[k]->getData(output, false);
         EXPECT_EQ(zm_values::ToNumber(output), cases[k].written.empty() ? 0 : cases[k].written[0]);
+    }
+}
+
+// The addressable light annunciator block on a screen's annunciator element, through the
+// runtime's program hook: any "Включить" alone lights the element, as the block's "Включен"
+// says; "Выключить" alone puts it out.
+TEST_F(FireBlocksAtRunTime, AnAddressableAnnunciatorLightsWheneverTheBlockSaysItIsOn)
+{
+    ASSERT_NO_FATAL_FAILURE(newProgram());
+    ZMCoreProgramFBDElement_Variable* on = variable("on", tdIN);
+    ZMCoreProgramFBDElement_Variable* off = variable("off", tdIN);
+    ZMCoreProgramFBDElement_Variable* shown = variable("shown", tdOUT);
+    for (const auto& [name, direction] : {std::pair{"on", tdIN}, {"off", tdIN}, {"shown", tdOUT}})
+        make<ZMCoreProgramFBD_Element_Register>(T::Register, program)->m_Settings =
+            zm_fbd_test::Register(name, direction, dtUINT);
+    // The screen's element, made as the runtime's project reader makes it.
+    auto* element = addRoot(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+        nullptr, T::Screen_Graphics_Item, 801, QStringLiteral("Annunciator"),
+        kAddressableAnnunciator, QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName),
+        false));
+    auto* annunciator =
+        dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMNotifierDetectorSettings>*>(element);
+    ASSERT_NE(annunciator, nullptr);
+
+    Zm::CZMFBDSettings record = zm_fbd_test::Block("Notifier", 19, 4, 4, "zmdezedo_a_fbd.dll");
+    record.special_id = QStringList{QStringLiteral("801")};
+    auto* block = make<ZMCoreProgramFBD_Element_FBD>(T::FBD, program);
+    block->SetFBDSettings(record);
+    block->SetEntryInSettings(zm_fbd_test::Pin(tdIN, LT::Constant, 0, 0, 0, dtUINT));
+    block->SetEntryInSettings(zm_fbd_test::Pin(tdIN, LT::RegisterIn, 0, 0, 0, dtUINT));
+    block->SetEntryInSettings(zm_fbd_test::Pin(tdIN, LT::RegisterIn, 1, 0, 0, dtUINT));
+    block->SetEntryOutSettings(zm_fbd_test::Pin(tdOUT, LT::RegisterOut, 2, 0, 0, dtUINT));
+    startRun();
+
+    struct Case
+    {
+        double on, off;
+        int shownByBlock;
+        int word;
+    };
+    const Case cases[] = {{1, 0, 1, 0x42}, {0, 1, 0, 0x41}, {2, 0, 1, 0x42},     {0, 1, 0, 0x41},
+                          {3, 0, 1, 0x42}, {0, 1, 0, 0x41}, {0xFFFF, 0, 1, 0x42}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Включить " << c.on << ", Выключить " << c.off);
+        store(*on, c.on);
+        store(*off, c.off);
+        runStage(ZMStageProgramsRead);
+        EXPECT_EQ(valueOf(shown), c.shownByBlock);
+        EXPECT_EQ(annunciator->GetSettings().Value(), c.word);
+        const bool lit = zm_fire_alarm_rtm::AnnunciatorColours(true, annunciator->GetSettings(),
+                                                               kAddressableAnnunciator)
+                             .fill != zm_fire_alarm_paint::kNormalColours.fill;
+        EXPECT_EQ(lit, c.shownByBlock == 1) << "the screen shows what the block says";
     }
 }
 

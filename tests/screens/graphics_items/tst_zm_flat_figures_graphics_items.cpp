@@ -5,8 +5,11 @@
 #include "screens/graphics_items/zm_flat_figures_graphics_items.h"
 #include "tests/screens/graphics_items/zm_graphics_items_test_support.h"
 
+#include "screens/base/zm_screen_element_kinds.h"
+
 #include <QGraphicsView>
 
+#include <set>
 #include <typeindex>
 
 namespace zm_test {
@@ -64,6 +67,14 @@ TEST_F(FlatFiguresTest, FactoryMakesEachFigureForItsElement)
     expectPlacedKinds(rows, [&](const ItemKindRow&, IZMScreenBaseGraphicsItemInterface* item) {
         EXPECT_TRUE(item->GetGraphicsItem()->acceptDrops());
     });
+    // A kind added to the family's list is placed here too, by its id.
+#define ZM_KIND_ID(id, ...) id,
+    const std::set<int> listed{ZM_FLAT_FIGURE_KINDS(ZM_KIND_ID)};
+#undef ZM_KIND_ID
+    std::set<int> placed;
+    for (const ItemKindRow& row : rows)
+        placed.insert(row.id);
+    EXPECT_EQ(placed, listed) << "give each kind of ZM_FLAT_FIGURE_KINDS its row above";
 }
 
 TEST_F(FlatFiguresTest, RectangleFillAndOutline)

@@ -10,6 +10,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
+#include <typeindex>
 
 namespace {
 
@@ -78,9 +81,14 @@ TEST_F(FlatFiguresTest, EveryIdStoresItsClassKeysInOrderWithTheirDefaults)
     expectStoredDefaults(figures(), file);
 }
 
+// The family's ids with the settings class each is stored with, as the family's list gives them.
+#define ZM_TEST_KIND_CLASS(id, name, picture, settings, ...) {id, typeid(settings)},
+const std::map<int, std::type_index> kListedClasses{ZM_FLAT_FIGURE_KINDS(ZM_TEST_KIND_CLASS)};
+#undef ZM_TEST_KIND_CLASS
+
 TEST_F(FlatFiguresTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFactories)
 {
-    expectBothFactoriesBuild({
+    const std::vector<KindElement> kinds{
         {200, elementOf<ZMFlatFiguresSettings>()},
         {201, elementOf<ZMFlatFiguresSettings_Radius>()},
         {202, elementOf<ZMFlatFiguresSettings>()},
@@ -92,7 +100,15 @@ TEST_F(FlatFiguresTest, EachIdBuildsTheElementOfItsSettingsClassThroughBothFacto
         {208, elementOf<ZMFlatFiguresSettings_Polygon>()},
         {209, elementOf<ZMFlatFiguresSettings_ClosedLine>()},
         {210, elementOf<ZMFlatFiguresSettings_Arrow>()},
-    });
+    };
+    expectBothFactoriesBuild(kinds);
+    std::set<int> built;
+    for (const KindElement& kind : kinds)
+        built.insert(kind.typeId);
+    std::set<int> listed;
+    for (const auto& [id, settings] : kListedClasses)
+        listed.insert(id);
+    EXPECT_EQ(built, listed) << "give each kind of ZM_FLAT_FIGURE_KINDS its row above";
 }
 
 // The sheet's groups in order, and what an edit, its undo and its redo store.
@@ -152,6 +168,13 @@ TEST_F(FlatFiguresTest, SheetEditsAreOneUndoStepEach)
                                                           "/tooltip=", "/layer=0", "events"}));
         expectEditUndoable(*item, e.key, e.value, e.stored);
     }
+    // Every settings class of the family has its edit above.
+    std::set<std::type_index> edited;
+    for (const Edit& e : edits)
+        edited.insert(kListedClasses.at(e.typeId));
+    for (const auto& [id, settings] : kListedClasses)
+        EXPECT_TRUE(edited.count(settings))
+            << "the settings class of kind " << id << " has no edit above: add one";
 }
 
 // Every row of the rectangle's sheet as "group/key:title:editor:options"; the row groups are the

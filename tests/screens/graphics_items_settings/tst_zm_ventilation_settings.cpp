@@ -594,7 +594,6 @@ TEST_F(VentilationSettingsTest, ConstructionIsTheDefaultsAndSettersStoreWhatThey
     shutter.SetBackColor(QColor());
     EXPECT_FALSE(shutter.GetBackColor().isValid());
     EXPECT_NE(shutter.GetEventsContainer(), nullptr);
-    EXPECT_EQ(shutter.GetEventsContainer(), shutter.GetEventsContainer());
     EXPECT_NE(shutter.GetEventsContainer(), ZMVentilationSettings_Xshutter().GetEventsContainer());
 }
 

@@ -3,8 +3,8 @@
 // a detector's register, a controller's three, a zone's, an annunciator's controller registers
 // with its output number, a loop's register), nothing is linked to a block, a double-clicked
 // block's stored device is preselected and may be replaced by a new one with "Delete the previous
-// one", Cancel leaves project and block as they were, and the loop dialog's lists and its
-// preselection from a block's stored list.
+// one", Cancel leaves project and block as they were, and the loop dialog's lists, its
+// preselection of a block's stored panel and loop, and its refusal of a loop without its register.
 
 #include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
 #include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -417,15 +418,42 @@ TEST_F(BlockDialogTest, TheLoopDialogListsLoopsAndHandsBackTheLoopRegister)
     EXPECT_EQ(block.ids, QStringList{idOf(loopRegister(m_pP2, kLoop3))});
     EXPECT_EQ(block.added, nullptr);
 
-    // A loop group without its register: accepted with an empty list.
+    // A loop group without its register: OK is refused, the label says why, and another loop
+    // is then taken.
     ZMCoreBaseElement* reg = loopRegister(m_pP1, kLoop1);
     ZMCoreBaseElement* group = reg->GetParent();
     ASSERT_EQ(group->GetChildren().first(), reg);
     Shared kept = group->GetChildren().takeFirst();
-    m_fAnswer = &clickOK;
+    QString refusal;
+    bool refused = false, goneOnChange = false;
+    m_fAnswer = [&](QDialog& d) {
+        clickOK(d);
+        refused = d.result() == QDialog::Rejected;
+        auto* label = child<QLabel>(d, "laRefusal");
+        refusal = label->isHidden() ? QString() : label->text();
+        child<QComboBox>(d, "cbShleifNumber")->setCurrentText(kLoop2);
+        goneOnChange = label->isHidden();
+        clickOK(d);
+    };
     zm_ide::FireAlarmBlockData unbound;
+    unbound.ids = QStringList{QStringLiteral("7")};
     ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("Shleif"), nullptr, unbound));
-    EXPECT_TRUE(unbound.ids.isEmpty());
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(refusal, QStringLiteral("The loop \"Шлейф-1\" of \"P1\" holds no register named "
+                                      "\"Шлейф-1\", which carries the loop's state: the block "
+                                      "would be bound to nothing. Choose another loop, or add the "
+                                      "register to the loop."));
+    EXPECT_TRUE(goneOnChange);
+    EXPECT_EQ(unbound.ids, QStringList{idOf(loopRegister(m_pP1, kLoop2))});
+    // Cancel after the refusal leaves the block's list as it was.
+    m_fAnswer = [](QDialog& d) {
+        clickOK(d);
+        clickCancel(d);
+    };
+    zm_ide::FireAlarmBlockData cancelled;
+    cancelled.ids = QStringList{QStringLiteral("7")};
+    EXPECT_FALSE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("Shleif"), nullptr, cancelled));
+    EXPECT_EQ(cancelled.ids, QStringList{QStringLiteral("7")});
     group->GetChildren().prepend(kept);
 }
 
@@ -441,8 +469,8 @@ TEST_F(BlockDialogTest, AStoredLoopIsPreselectedWhenItStillLeadsToAPanel)
     const Case cases[] = {
         {"nothing stored", {}, p1, kLoop1},
         {"loop 2 of the second panel", {idOf(loopRegister(m_pP2, kLoop2))}, p2, kLoop2},
-        // The loop list keeps the first panel's loops, which have no loop 3.
-        {"loop 3 of the second panel", {idOf(loopRegister(m_pP2, kLoop3))}, p2, kLoop1},
+        // The second panel's own loops are listed, though the first panel has no loop 3.
+        {"loop 3 of the second panel", {idOf(loopRegister(m_pP2, kLoop3))}, p2, kLoop3},
         {"not a number", {QStringLiteral("x12")}, p1, kLoop1},
         {"a later entry that is no element",
          {idOf(loopRegister(m_pP2, kLoop2)), QStringLiteral("987654321")},
@@ -459,6 +487,14 @@ TEST_F(BlockDialogTest, AStoredLoopIsPreselectedWhenItStillLeadsToAPanel)
         // Only a new block's dialog makes OK the default button.
         EXPECT_FALSE(child<QPushButton>(d, "pbOK")->isDefault());
     }
+    // OK on the reopened dialog keeps the block bound to its own loop.
+    const QStringList stored{idOf(loopRegister(m_pP2, kLoop3))};
+    m_fAnswer = &clickOK;
+    zm_ide::FireAlarmBlockData block;
+    block.placed = true;
+    block.ids = stored;
+    ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("Shleif"), nullptr, block));
+    EXPECT_EQ(block.ids, stored);
     ZMShleifConfigDialog fresh("Shleif", nullptr);
     EXPECT_TRUE(child<QPushButton>(fresh, "pbOK")->isDefault());
 

@@ -2,14 +2,17 @@
 // dialog runner when such an element is placed on a panel made by the control panel's own
 // element code: its proposed name and address, its checks, the registers OK adds to the loop as
 // one undoable step with their addresses, dictionaries and links, binding an existing device, and
-// nothing at all on Cancel.
+// nothing at all on Cancel; an address kept inside its loop's block, and a register another
+// device polls refused on OK with both named.
 
+#include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
 #include "zm_ide/dialogs/zm_dezedo_a_dialogs_registration.h"
 #include "zm_ide/dialogs/zm_dezedo_a_ip_config_dialog.h"
 #include "zm_ide/dialogs/zm_dezedo_a_message_dictionaries.h"
 #include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
 
 #include "core/base/zm_core_config_container.h"
+#include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/elements/izm_screen_editor.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QSpinBox>
 
 #include <functional>
@@ -238,7 +242,8 @@ TEST_F(AddressDialogTest, TheLoopPositionAndAddressGiveTheRegisterAddress)
         int address;
         int expected;
     };
-    for (const Case& c : {Case{2, 15, 3015}, Case{0, 0, 1000}, Case{0, 100000, 101000}}) {
+    // The highest address keeps the register inside the loop's block of 1000.
+    for (const Case& c : {Case{2, 15, 3015}, Case{0, 0, 1000}, Case{1, 999, 2999}}) {
         SCOPED_TRACE(c.expected);
         m_fAnswer = [&](ZMIPConfigDialog& d) {
             pickLoop(d, c.loop);
@@ -255,6 +260,125 @@ TEST_F(AddressDialogTest, TheLoopPositionAndAddressGiveTheRegisterAddress)
         EXPECT_EQ(element->GetSettings().RegisterIPadrress(), c.expected);
         EXPECT_EQ(element->GetSettings().AdressIP(), c.address);
         EXPECT_EQ(m_lIds, QStringList{QString::number(reg->GetID())});
+        Factory::TakePlacementStep();
+    }
+}
+
+// However much is typed, a device's registers stay in its loop's block: a detector's one below
+// the block's end, a KDRN controller's third 600 above its first.
+TEST_F(AddressDialogTest, TheAddressStaysInsideItsLoopsBlock)
+{
+    struct Case
+    {
+        int id;
+        int highest;
+    };
+    for (const Case& c : {Case{7, 999}, Case{11, 399}}) {
+        SCOPED_TRACE(c.id);
+        int highest = -1, typed = -1;
+        m_fAnswer = [&](ZMIPConfigDialog& d) {
+            auto* address = child<QSpinBox>(d, "sbAdressIP");
+            highest = address->maximum();
+            address->selectAll();
+            for (const QChar digit : QStringLiteral("1500")) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier,
+                                digit);
+                QCoreApplication::sendEvent(address, &press);
+            }
+            typed = address->value();
+            child<QLineEdit>(d, "leName")->setText(QStringLiteral("Typed %1").arg(c.id));
+            child<QPushButton>(d, "pbOK")->click();
+        };
+        std::unique_ptr<ZMScreenBaseGraphicsItemElement> element(
+            Factory::GetScreenGraphicsItemHolder(nullptr, T::Screen_Graphics_Item, c.id, kLibrary,
+                                                 {}, true, nullptr));
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(highest, c.highest);
+        EXPECT_GE(typed, 0);
+        EXPECT_LE(typed, c.highest);
+        for (const QString& id : m_lIds) {
+            auto* reg = dynamic_cast<Register*>(ZMCoreIDContainer::instance()->Find(id.toLong()));
+            ASSERT_NE(reg, nullptr);
+            EXPECT_GE(reg->GetSettings().RegisterAddress(), 1000);
+            EXPECT_LE(reg->GetSettings().RegisterAddress(), 1999);
+        }
+        // Taken back, so that the next kind may type the same.
+        std::unique_ptr<IZMScreenUndoStep> step = Factory::TakePlacementStep();
+        ASSERT_NE(step, nullptr);
+        step->undo();
+    }
+}
+
+// A new device whose registers another device of the panel polls already is refused on OK, and
+// the label names both; another address is then taken. What is there: a register an earlier
+// version made for address 1500 on loop 1 (2500, in loop 2's block), a controller and detectors.
+TEST_F(AddressDialogTest, ARegisterAnotherDevicePollsIsRefusedNamingBoth)
+{
+    auto* legacy = new Register(loop(0), T::Modbus_Register, 7001, QStringLiteral("Old 1500"));
+    legacy->GetSettings().setRegisterAddress(2500);
+    loop(0)->Add(legacy);
+    const auto made = [](int loopIndex, int address, const QString& name, bool kdrn) {
+        const zm_fire_alarm_device::Place place{
+            kPanel, QStringLiteral("Шлейф-%1").arg(loopIndex + 1), loopIndex, address};
+        auto result = kdrn ? zm_fire_alarm_device::CreateKDRN(place, name, 1, {})
+                           : zm_fire_alarm_device::CreateDetector(place, name, {});
+        EXPECT_FALSE(result.ids.isEmpty()) << name.toStdString();
+    };
+    made(0, 5, QStringLiteral("K5"), true); // 1005, 1405, 1605
+    made(0, 607, QStringLiteral("D607"), false);
+    made(0, 9, QStringLiteral("D9"), false);
+    struct Case
+    {
+        const char* what;
+        int id; // 7 a smoke detector, 11 a KDRN controller
+        int loop, address;
+        QString occupant;
+        int shared, free, freeRegister;
+    };
+    const Case cases[] = {
+        {"the next loop's block", 7, 1, 500, QStringLiteral("Old 1500"), 2500, 501, 2501},
+        {"a controller's second word", 7, 0, 405, QStringLiteral("K5"), 1405, 406, 1406},
+        {"a controller's third word over a detector", 11, 0, 7, QStringLiteral("D607"), 1607, 8,
+         1008},
+        {"the same address", 7, 0, 9, QStringLiteral("D9"), 1009, 10, 1010},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = loop(c.loop)->ChildrenCount();
+        QString refusal;
+        bool shownOnRefusal = false, refusedAtFirst = false, goneOnChange = false;
+        const QString name = QStringLiteral("New %1").arg(c.address);
+        m_fAnswer = [&](ZMIPConfigDialog& d) {
+            pickLoop(d, c.loop);
+            child<QLineEdit>(d, "leName")->setText(name);
+            child<QSpinBox>(d, "sbAdressIP")->setValue(c.address);
+            child<QPushButton>(d, "pbOK")->click();
+            auto* label = child<QLabel>(d, "laAddressTaken");
+            refusedAtFirst = d.result() == QDialog::Rejected;
+            shownOnRefusal = !label->isHidden();
+            refusal = label->text();
+            child<QSpinBox>(d, "sbAdressIP")->setValue(c.free);
+            goneOnChange = label->isHidden();
+            child<QPushButton>(d, "pbOK")->click();
+        };
+        const std::unique_ptr<ZMScreenBaseGraphicsItemElement> element(
+            Factory::GetScreenGraphicsItemHolder(nullptr, T::Screen_Graphics_Item, c.id, kLibrary,
+                                                 {}, true, nullptr));
+        EXPECT_TRUE(refusedAtFirst);
+        EXPECT_TRUE(shownOnRefusal);
+        EXPECT_EQ(refusal, QStringLiteral("\"%1\" would poll register %2, which \"%3\" polls "
+                                          "already: choose another address.")
+                               .arg(name)
+                               .arg(c.shared)
+                               .arg(c.occupant));
+        EXPECT_TRUE(goneOnChange);
+        // The second OK made the device, once, at the free address.
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(loop(c.loop)->ChildrenCount(), before + 1);
+        auto* first =
+            dynamic_cast<Register*>(ZMCoreIDContainer::instance()->Find(m_lIds.value(0).toLong()));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetSettings().RegisterAddress(), c.freeRegister);
         Factory::TakePlacementStep();
     }
 }
@@ -357,10 +481,12 @@ TEST_F(AddressDialogTest, ANewKdrnMakesItsGroupOfThreeRegistersByModel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         QString proposed;
+        // Each controller at an address of its own: two never poll one register.
+        const int address = 12 + int(&c - cases);
         m_fAnswer = [&](ZMIPConfigDialog& d) {
             pickLoop(d, 2);
             proposed = child<QLineEdit>(d, "leName")->text();
-            child<QSpinBox>(d, "sbAdressIP")->setValue(12);
+            child<QSpinBox>(d, "sbAdressIP")->setValue(address);
             child<QPushButton>(d, "pbOK")->click();
         };
         auto element = place<ZMKDRNSettings>(c.id);
@@ -374,7 +500,7 @@ TEST_F(AddressDialogTest, ANewKdrnMakesItsGroupOfThreeRegistersByModel)
         ASSERT_EQ(group->ChildrenCount(), 3);
         const QString names[] = {name, name + QStringLiteral(" Оффсет 400"),
                                  name + QStringLiteral(" Оффсет 600")};
-        const int addresses[] = {3012, 3412, 3612};
+        const int addresses[] = {3000 + address, 3400 + address, 3600 + address};
         const long indexes[] = {dictionary(kDeviceDictionary), dictionary(c.second),
                                 c.third ? dictionary(c.third) : untouched};
         QStringList ids;
@@ -390,10 +516,10 @@ TEST_F(AddressDialogTest, ANewKdrnMakesItsGroupOfThreeRegistersByModel)
         EXPECT_EQ(m_lIds, ids);
         const ZMKDRNSettings& s = element->GetSettings();
         EXPECT_EQ(s.SpecialId(), group->Get(0)->GetID());
-        EXPECT_EQ(s.AdressIP(), 12);
-        EXPECT_EQ(s.AdressIPOffset0(), 3012);
-        EXPECT_EQ(s.AdressIPOffset400(), 3412);
-        EXPECT_EQ(s.AdressIPOffset600(), 3612);
+        EXPECT_EQ(s.AdressIP(), address);
+        EXPECT_EQ(s.AdressIPOffset0(), addresses[0]);
+        EXPECT_EQ(s.AdressIPOffset400(), addresses[1]);
+        EXPECT_EQ(s.AdressIPOffset600(), addresses[2]);
         EXPECT_EQ(s.NameDevice(), name);
         const std::pair<const ZMLinkInt*, int> fields[] = {
             {&s.m_InputValue, 0}, {&s.m_Offset400InputValue, 1}, {&s.m_Offset600InputValue, 2}};

@@ -3,8 +3,8 @@
 // groups, the system dictionary file, empty and ambiguous dictionaries, the start screen, ST
 // programs without code, the order of value limits, the Modbus addresses and ports, the archive
 // connection that tags marked for archiving need, the controller output of annunciator blocks,
-// built-in blocks that compute nothing, and the ids and REAL values that cross between stations
-// over R5.
+// built-in blocks that compute nothing, the ids and REAL values that cross between stations
+// over R5, and sliders the operator could not set.
 
 #include "zm_ide/dialogs/zm_export_checks.h"
 
@@ -21,7 +21,10 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_users_elements.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "core/base/zm_core_settings_item_element.h"
 #include "core/settings/zm_arm_settings.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "tests/zm_common/zm_password_test_support.h"
 #include "tests/zm_singleton_reset.h"
 
@@ -853,3 +856,78 @@ TEST_F(ExportChecksTest, AServerOpenToEveryAddressOrInterfaceIsToldAndAnUnreadab
 }
 
 } // namespace
+
+// A slider writes only through a "Change Position" action; one that shows a linked value
+// without such an action could not be set by the operator, and F5 says so, leading to its
+// screen. One with the action, and one that shows no linked value, pass.
+TEST_F(ExportChecksTest, ASliderThatShowsALinkedValueAndPassesItsPositionToNothingWarns)
+{
+    using Slider = ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>;
+    ZMCoreBaseElement* driver = add(nullptr, T::Modbus, "PLC");
+    ZMCoreBaseElement* tag = add(driver, T::Modbus_Register, "Setpoint register");
+    ZMCoreBaseElement* screens =
+        add(add(nullptr, T::ARM, "Station"), T::Graphic_Objects, "Screens");
+    ZMCoreBaseElement* screen = add(screens, T::Screen, "Main");
+    const auto slider = [&](int valueType, bool linked, bool passes) {
+        auto* element =
+            dynamic_cast<Slider*>(ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+                screen, T::Screen_Graphics_Item, 2906, QString(), {}, false, nullptr));
+        element->SetName(QStringLiteral("Level"));
+        screen->Add(element);
+        ZMProgressBarSettings_Slider& s = element->GetSettings();
+        s.setValueType(valueType);
+        ZMLinkBase& shown = valueType == 0 ? static_cast<ZMLinkBase&>(s.m_CurrentValue)
+                                           : static_cast<ZMLinkBase&>(s.m_Progress);
+        if (linked)
+            shown.AddLink(element->GetID(), tag->GetID(), ZMLinkType::property, tdIN, dtINT, false,
+                          valueType == 0 ? QStringLiteral("Slider | Current Value")
+                                         : QStringLiteral("Slider | Percent"),
+                          QString(), QString(), true);
+        if (passes) {
+            ZMEvent_sp action =
+                CreateEventAction(ZMEventID::ChangePosition, ZMEventAction::ChangePosition);
+            s.GetEventsContainer()
+                ->GetNode(ZMEventNodeType::Event_Category, ZMEventID::ChangePosition)
+                ->GetEvents()
+                .append(action);
+            for (const ZMEvent_sp& parameter : action->GetEvents())
+                if (parameter->GetEventAction() == ZMEventAction::ChangePosition)
+                    parameter->GetLinks().AddLink(
+                        element->GetID(), tag->GetID(), ZMLinkType::event_link, tdOUT, dtDINT, true,
+                        parameter->GetEventSubName(), QString(), QString(), false);
+        }
+        return element;
+    };
+    const QString warning = QStringLiteral(
+        "WARNING: The slider \"Level\" on the screen \"Station\" -> \"Screens\" -> \"Main\" "
+        "shows \"Setpoint register\" through \"%1\" but passes its position to nothing: the "
+        "operator cannot set it at run time, since a slider writes only through a \"Pass "
+        "Value\" action under \"Change Position\". Open the screen (double-click this line), "
+        "select the slider and add that action with the element to write on its Events tab, or "
+        "show the value with an element that is not operated.");
+    struct Case
+    {
+        int valueType;
+        bool linked;
+        bool passes;
+        QString line;
+    };
+    const Case cases[] = {
+        {0, true, false, warning.arg(QStringLiteral("Slider | Current Value"))},
+        {1, true, false, warning.arg(QStringLiteral("Slider | Percent"))},
+        {0, true, true, QString()},
+        {0, false, false, QString()},
+        {1, false, true, QString()},
+    };
+    for (const Case& c : cases) {
+        Slider* element = slider(c.valueType, c.linked, c.passes);
+        ZMExportChecks check = checks();
+        check.Record(*element);
+        const QStringList expected = c.line.isEmpty() ? QStringList() : QStringList{c.line};
+        EXPECT_EQ(texts(), expected) << c.valueType << c.linked << c.passes;
+        if (!c.line.isEmpty()) {
+            EXPECT_EQ(m_lLines.value(0).category, Category::Warning);
+            EXPECT_EQ(m_lLines.value(0).placeId, screen->GetID());
+        }
+    }
+}

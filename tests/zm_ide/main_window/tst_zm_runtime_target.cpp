@@ -14,6 +14,7 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -223,4 +224,32 @@ TEST_F(RuntimeTarget, EachStepOfTheStartThatFailsIsNamed)
     EXPECT_EQ(target.Error(),
               QString("Program \"%1\" could not be started!").arg(folder("bin/zm_rtm")));
     EXPECT_EQ(launched, 1);
+}
+
+// The runtime file is behind the project only when it was written before the project file was;
+// one written in the same instant (the export right after its save) or later is not, nor one
+// that is missing.
+TEST_F(RuntimeTarget, TheRuntimeFileIsBehindOnlyWhenTheProjectWasWrittenAfterIt)
+{
+    ASSERT_TRUE(target.Find(m_pCore.get(), m_sProject, true));
+    const QString file = target.Location().file;
+    EXPECT_FALSE(target.IsBehind(m_sProject));
+    touch(file);
+    const QDateTime saved = QDateTime::currentDateTime().addSecs(-60);
+    const auto stamp = [](const QString& path, const QDateTime& when) {
+        QFile opened(path);
+        return opened.open(QIODevice::ReadWrite) &&
+               opened.setFileTime(when, QFileDevice::FileModificationTime);
+    };
+    ASSERT_TRUE(stamp(m_sProject, saved));
+    const struct
+    {
+        int msAfterTheSave;
+        bool behind;
+    } cases[] = {{-1, true}, {-60000, true}, {0, false}, {1, false}, {60000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msAfterTheSave);
+        ASSERT_TRUE(stamp(file, saved.addMSecs(c.msAfterTheSave)));
+        EXPECT_EQ(target.IsBehind(m_sProject), c.behind);
+    }
 }

@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -26,6 +27,48 @@ QLineEdit* field(const ZMColorEditorControlPalette& palette, const char* name)
 QSpinBox* spin(const ZMColorEditorControlPalette& palette, const char* name)
 {
     return palette.findChild<QSpinBox*>(name);
+}
+
+// Records the keys pressed in it.
+class KeyRecorder : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys << event->key(); }
+};
+
+// A window with a colour editor across its top, shown.
+struct Host : QWidget
+{
+    Host()
+    {
+        resize(700, 200);
+        editor = new ZMColorEditorControl(this);
+        editor->resize(300, 33);
+        show();
+    }
+    // The drop-down opened as a click on the editor's face opens it.
+    ZMColorEditorControlPalette* open()
+    {
+        ZMColorEditorControlComboBox* box = editor->GetComboBox();
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+        return box->Palette();
+    }
+    ZMColorEditorControl* editor = nullptr;
+};
+
+// The digits typed, key by key, over the colour field of the palette's tab shown.
+QLineEdit* typeColour(ZMColorEditorControlPalette* palette, const char* digits)
+{
+    auto* tabs = palette->findChild<QTabWidget*>("tabWidget");
+    const char* name = tabs->currentIndex() == 1 ? "lineEdit" : "lineEdit_2";
+    QLineEdit* field = tabs->currentWidget()->findChild<QLineEdit*>(name);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, digits);
+    return field;
 }
 
 } // namespace
@@ -157,52 +200,85 @@ private slots:
         QVERIFY(!editor.GetComboBox()->Palette());
     }
 
-    void escapeAnywhereRestoresTheColourGivenAndEndsTheEdit()
+    // Escape belongs to the palette while it is open: it closes it, keeps the colour given and
+    // ends the edit. Otherwise it reaches the widget it was pressed in, editor or no editor.
+    void escapeIsThePalettesOnlyWhileItIsOpen()
     {
-        QWidget other;
+        KeyRecorder other;
         other.show();
-        ZMColorEditorControl editor;
-        editor.SetValue("#80112233", false);
-        QSignalSpy commits(&editor, &ZMColorEditorControl::onCommitAndClose);
+        Host host;
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QSignalSpy commits(host.editor, &ZMColorEditorControl::onCommitAndClose);
+        host.editor->SetValue("#80112233", false);
         QTest::keyClick(&other, Qt::Key_Escape);
+        QCOMPARE(other.keys, QList<int>{Qt::Key_Escape});
+        QCOMPARE(commits.count(), 0);
+
+        ZMColorEditorControlPalette* palette = host.open();
+        QVERIFY(palette);
+        typeColour(palette, "445566");
+        QTest::keyClick(&other, Qt::Key_Escape);
+        QCOMPARE(other.keys.size(), 1);
         QCOMPARE(commits.count(), 1);
-        QCOMPARE(editor.GetValue(), QString("#80112233"));
+        QCOMPARE(host.editor->GetValue(), QString("#80112233"));
+        QVERIFY(!host.editor->GetComboBox()->Palette());
+
+        QTest::keyClick(&other, Qt::Key_Escape);
+        QCOMPARE(other.keys.size(), 2);
+        QCOMPARE(commits.count(), 1);
     }
 
-    void aColourTakenWithTheMouseOverThePaletteIsStoredWithItsAlpha()
+    // A colour typed into the field of the tab shown and confirmed with Return is taken with the
+    // alpha of the colour given, wherever the mouse is.
+    void returnTakesTheTypedColourWhereverTheMouseIs_data()
     {
-        QWidget host;
-        host.resize(300, 40);
-        auto* editor = new ZMColorEditorControl(&host);
-        editor->resize(300, 33);
-        host.show();
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("mouseOverPalette");
+        QTest::newRow("palette tab, mouse elsewhere") << 0 << false;
+        QTest::newRow("RGB tab, mouse elsewhere") << 1 << false;
+        QTest::newRow("palette tab, mouse over it") << 0 << true;
+        QTest::newRow("RGB tab, mouse over it") << 1 << true;
+    }
+    void returnTakesTheTypedColourWhereverTheMouseIs()
+    {
+        QFETCH(int, tab);
+        QFETCH(bool, mouseOverPalette);
+        Host host;
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        QSignalSpy commits(editor, &ZMColorEditorControl::onCommitAndClose);
-        editor->SetValue("#80112233", true);
-        QTRY_VERIFY(editor->GetComboBox()->Palette());
-        ZMColorEditorControlPalette* palette = editor->GetComboBox()->Palette();
-        QCOMPARE(palette->GetColor(), QString("#80112233"));
-        palette->findChild<QLineEdit*>("lineEdit")->setText("445566");
-        QCursor::setPos(palette->mapToGlobal(palette->rect().center()));
-        emit palette->onCommitAndClose();
+        QSignalSpy commits(host.editor, &ZMColorEditorControl::onCommitAndClose);
+        host.editor->SetValue("#80112233", true);
+        QTRY_VERIFY(host.editor->GetComboBox()->Palette());
+        ZMColorEditorControlPalette* palette = host.editor->GetComboBox()->Palette();
+        auto* tabs = palette->findChild<QTabWidget*>("tabWidget");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          tabs->tabBar()->tabRect(tab).center());
+        QCOMPARE(tabs->currentIndex(), tab);
+        QCursor::setPos(mouseOverPalette ? palette->mapToGlobal(palette->rect().center())
+                                         : QPoint(5000, 5000));
+        QLineEdit* field = typeColour(palette, "445566");
+        QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(commits.count(), 1);
-        QCOMPARE(editor->GetValue(), QString("#80445566"));
-        QVERIFY(!editor->GetComboBox()->Palette());
+        QCOMPARE(host.editor->GetValue(), QString("#80445566"));
+        QVERIFY(!host.editor->GetComboBox()->Palette());
     }
 
-    void aPaletteClosedWithTheMouseElsewhereKeepsTheOldColour()
+    // The drop-down closed by a click outside it keeps the colour given, whatever the palette
+    // shows, and leaves the edit open.
+    void aPaletteClosedByAClickElsewhereKeepsTheColourGiven()
     {
-        QWidget host;
-        auto* editor = new ZMColorEditorControl(&host);
-        host.show();
+        Host host;
         QVERIFY(QTest::qWaitForWindowExposed(&host));
-        editor->SetValue("#FF010203", false);
-        editor->GetComboBox()->showPopup();
-        QVERIFY(editor->GetComboBox()->Palette());
-        editor->GetComboBox()->Palette()->SetColor("#FFFFFFFF");
-        QCursor::setPos(QPoint(5000, 5000));
-        editor->GetComboBox()->slotPressButton();
-        QCOMPARE(editor->GetValue(), QString("#FF010203"));
+        QSignalSpy commits(host.editor, &ZMColorEditorControl::onCommitAndClose);
+        host.editor->SetValue("#FF010203", false);
+        ZMColorEditorControlPalette* palette = host.open();
+        QVERIFY(palette);
+        typeColour(palette, "FFFFFF");
+        // Right of the editor, beside the drop-down below it.
+        QTest::mouseClick(host.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(host.width() - 5, 5));
+        QTRY_VERIFY(!host.editor->GetComboBox()->Palette());
+        QCOMPARE(host.editor->GetValue(), QString("#FF010203"));
+        QCOMPARE(commits.count(), 0);
     }
 
 private:

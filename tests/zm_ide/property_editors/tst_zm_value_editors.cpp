@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
+
 #include <memory>
 
 class ValueEditorsTest : public QObject
@@ -166,6 +168,70 @@ private slots:
         QCOMPARE(line->selectedText(), QString("1234"));
         QTest::keyClick(line, Qt::Key_Return);
         QCOMPARE(commits.count(), 1);
+    }
+
+    // Over the value selected at the start, a number outside the editor's range shows as typed
+    // (no keystroke is dropped); the edit ends on the last value within it, and the editor names
+    // the number and the range until the next key.
+    void aNumberTypedOutsideTheRangeShowsAsTypedAndIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("int above") << "int"
+                                   << "80"
+                                   << "8"
+                                   << "80 is outside the range 0 to 50";
+        QTest::newRow("int within") << "int"
+                                    << "42"
+                                    << "42"
+                                    << "";
+        QTest::newRow("unsigned below") << "uint"
+                                        << "-5"
+                                        << "30"
+                                        << "-5 is outside the range 0 to 50";
+        QTest::newRow("floating above") << "lreal"
+                                        << "50.5"
+                                        << "50"
+                                        << "50.5 is outside the range 0 to 50";
+    }
+    void aNumberTypedOutsideTheRangeShowsAsTypedAndIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QString, refusal);
+        QWidget host;
+        std::function<QString()> value;
+        std::function<QString()> refused;
+        if (kind == "int") {
+            auto* editor = new ZMIntEditorControl(0L, 50L, &host, zmdcDec);
+            editor->SetValue("30");
+            value = [editor] { return editor->GetValue(); };
+            refused = [editor] { return editor->Refusal(); };
+        } else if (kind == "uint") {
+            auto* editor = new ZMUintEditorControl(0, 50, &host);
+            editor->SetValue("30");
+            value = [editor] { return editor->GetValue(); };
+            refused = [editor] { return editor->Refusal(); };
+        } else {
+            auto* editor = new ZMLrealEditorControl(0.0, 50.0, 2, &host);
+            editor->SetValue("30");
+            value = [editor] { return editor->GetValue(); };
+            refused = [editor] { return editor->Refusal(); };
+        }
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto* line = host.findChild<QLineEdit*>();
+        QTRY_VERIFY(line->hasSelectedText());
+        QTest::keyClicks(line, typed);
+        QCOMPARE(line->text(), typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(value(), kept);
+        QCOMPARE(refused(), refusal);
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QCOMPARE(refused(), QString());
     }
 
     void floatingNumbersUseTheShortestGeneralForm()

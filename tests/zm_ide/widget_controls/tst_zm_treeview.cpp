@@ -1,4 +1,5 @@
-// The project tree view keeps expansion, selection and the update count across model resets.
+// The project tree view keeps expansion, selection and the update count across model resets, and
+// reads its lazily filled model only as far as it is shown or walked.
 
 #include "zm_ide/widget_controls/zm_treeview.h"
 
@@ -82,6 +83,22 @@ private slots:
         // A restore without a save does not make the count negative.
         m_pView->OnRestoreState();
         QCOMPARE(g_progectTreeUpdateCount, 0);
+    }
+
+    // A large project opens with its top level alone read; a walk over the tree still meets
+    // every node, each level read as the walk gets there.
+    void theModelIsReadAsFarAsAWalkGoes()
+    {
+        const QModelIndex objects = m_pModel->index(0, 0, QModelIndex());
+        QVERIFY(m_pModel->canFetchMore(objects));
+        QStringList met;
+        ZMTreeView::iterateTreeView(
+            QModelIndex(), m_pModel,
+            [&met](const QModelIndex& index, int) { met << index.data(Qt::EditRole).toString(); },
+            0);
+        QVERIFY(!m_pModel->canFetchMore(objects));
+        for (const char* name : {"Objects", "Pump station", "Variables", "Valve", "Overview"})
+            QVERIFY2(met.contains(QLatin1String(name)), name);
     }
 
     void firstScreenIsFoundAndItsAncestorsOpened()

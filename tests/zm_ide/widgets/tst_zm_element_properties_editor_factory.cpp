@@ -6,12 +6,15 @@
 #include "tests/zm_ide/zm_ide_test_support.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 class EditorFactoryTest : public QObject
 {
@@ -154,6 +157,45 @@ private slots:
         QVERIFY(editor);
         ZMElementPropertiesEditorFactory::SetEditorText(name, editor, given);
         QCOMPARE(ZMElementPropertiesEditorFactory::GetEditorText(name, editor), committed);
+    }
+
+    // A row that states its own range gets it in place of its kind's, within what the control
+    // can hold; every other row its kind's.
+    void aRowsOwnRangeReplacesItsKinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("stated");
+        QTest::addColumn<double>("lowest");
+        QTest::addColumn<double>("highest");
+        QTest::addColumn<QString>("ends"); // as the editor's spin box offers them
+        QTest::newRow("percent of its own") << "percent" << true << 0.0 << 50.0 << "0 50";
+        QTest::newRow("percent of its kind") << "percent" << false << 0.0 << 0.0 << "0 100";
+        QTest::newRow("int of its own") << "int" << true << -5.0 << 5.0 << "-5 5";
+        QTest::newRow("int beyond its control")
+            << "int" << true << -1e12 << 1e12 << "-2147483648 2147483647";
+        QTest::newRow("real of its own") << "real" << true << -1.5 << 2.5 << "-1.5 2.5";
+        QTest::newRow("angle of its kind") << "rotation_angle" << false << 0.0 << 0.0 << "-360 360";
+    }
+    void aRowsOwnRangeReplacesItsKinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, stated);
+        QFETCH(double, lowest);
+        QFETCH(double, highest);
+        QFETCH(QString, ends);
+        QWidget parent;
+        std::optional<ZMElementPropertiesEditorFactory::Range> range;
+        if (stated)
+            range = ZMElementPropertiesEditorFactory::Range{lowest, highest};
+        QWidget* editor = ZMElementPropertiesEditorFactory::GetEditor(&parent, kind.toStdString(),
+                                                                      nullptr, false, range);
+        QVERIFY(editor);
+        QString offered;
+        if (auto* box = editor->findChild<QSpinBox*>())
+            offered = QString("%1 %2").arg(box->minimum()).arg(box->maximum());
+        else if (auto* floating = editor->findChild<QDoubleSpinBox*>())
+            offered = QString("%1 %2").arg(floating->minimum()).arg(floating->maximum());
+        QCOMPARE(offered, ends);
     }
 
     void aFlagCommitsAndClosesThroughItsDelegateWithoutInput()

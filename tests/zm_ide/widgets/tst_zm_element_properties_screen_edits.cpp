@@ -1,6 +1,8 @@
 // The property sheet over a real screen item shown in an editor with its undo stack: each edit
 // through the sheet's model is one undo step, undo and redo bring the values back, and the edited
-// values are what the saved project holds when it is opened again.
+// values are what the saved project holds when it is opened again. Values typed as the user
+// manual's pages say, with the window system's mouse and keys, are what the file holds, and a
+// number outside its row's range is told and not stored.
 
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 
@@ -10,40 +12,49 @@
 #include "zm_ide/widgets/zm_element_properties_events_model.h"
 #include "zm_ide/widgets/zm_element_properties_events_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
+#include "zm_ide/widgets/zm_element_properties_properties_treeview.h"
 #include "core/base/zm_mime_data.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
-#include <QElapsedTimer>
+#include <QtTest>
 
 namespace {
 
 using namespace zm_test;
 
+// The value cell of the row key of the properties tab, at the top or in a group.
+QModelIndex cell(ZMElementPropertiesWidget& sheet, const std::string& key)
+{
+    ZMElementPropertiesModel* model = sheet.PropertiesModel();
+    for (int group = 0; group < model->rowCount(); ++group) {
+        const QModelIndex parent = model->index(group, 0);
+        if (model->Row(parent)->GetName() == key)
+            return model->index(group, 1);
+        if (model->canFetchMore(parent))
+            model->fetchMore(parent);
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            if (model->Row(model->index(row, 0, parent))->GetName() == key)
+                return model->index(row, 1, parent);
+    }
+    return QModelIndex();
+}
+
 class SheetScreenEditsTest : public FactoryTest
 {
 protected:
-    // The value cell of the row key, at the top or in a group.
-    static QModelIndex cell(ZMElementPropertiesWidget& sheet, const std::string& key)
-    {
-        ZMElementPropertiesModel* model = sheet.PropertiesModel();
-        for (int group = 0; group < model->rowCount(); ++group) {
-            const QModelIndex parent = model->index(group, 0);
-            if (model->Row(parent)->GetName() == key)
-                return model->index(group, 1);
-            if (model->canFetchMore(parent))
-                model->fetchMore(parent);
-            for (int row = 0; row < model->rowCount(parent); ++row)
-                if (model->Row(model->index(row, 0, parent))->GetName() == key)
-                    return model->index(row, 1, parent);
-        }
-        return QModelIndex();
-    }
     QTemporaryDir m_Dir;
 };
 
@@ -74,7 +85,8 @@ QStringList actionTitles(ZMScreenBaseGraphicsItemElement& item)
     return titles;
 }
 
-// The entry text of the menu the view popped up last (its submenus searched too), triggered.
+// The entry text of the menu the view popped up last (its submenus searched too), triggered; the
+// menu closes, as a choice closes it.
 bool triggerMenuEntry(QWidget* view, const QString& text)
 {
     QList<QMenu*> menus = view->findChildren<QMenu*>();
@@ -85,28 +97,36 @@ bool triggerMenuEntry(QWidget* view, const QString& text)
                 found = true;
                 action->trigger();
             }
-    for (QMenu* menu : view->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QMenu* menu : view->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        menu->close();
         menu->deleteLater();
+    }
     return found;
 }
 
-// A rectangle's sheet shown on its events tab, over the editor's real undo stack.
-struct EventsSheet
+// An element's sheet in a main window of its own, shown and active, so that keys reach its
+// editors through the window system and what it refuses reaches the window's status bar.
+struct SheetWindow
 {
-    explicit EventsSheet(ItemProject& project) : item(project.Add(200)), edited(*item)
+    SheetWindow(ZMCore& core, ZMCoreBaseElement& element)
     {
-        sheet.SetCore(&project.Core());
-        sheet.resize(500, 700);
-        sheet.show();
-        sheet.SetProperties(item->GetProperties(QFlags<GetPropertiesFlag>()));
-        sheet.SetIHandler(item);
+        window.setCentralWidget(&sheet);
+        window.resize(500, 900);
+        sheet.SetCore(&core);
+        window.show();
+        sheet.SetProperties(element.GetProperties(QFlags<GetPropertiesFlag>()));
+        sheet.SetIHandler(&element);
+        activate();
         wait(150);
-        sheet.Tabs()->setCurrentIndex(2);
     }
-    ~EventsSheet() { sheet.Reset(); }
-    // The sheet remembers its expanded rows in a store of the test's own.
-    zm_ide_test::SettingsStore store;
+    ~SheetWindow() { sheet.Reset(); }
+    bool activate()
+    {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
     ZMElementEventsTreeView* view() { return sheet.EventsView(); }
+    QWidget* properties() { return sheet.PropertiesView()->viewport(); }
     ZMElementEventsModel* model() { return sheet.EventsModel(); }
     // The index of the row path names from the top (titles as the model shows them), fetched.
     QModelIndex index(const QStringList& path)
@@ -132,18 +152,22 @@ struct EventsSheet
     {
         view()->OnCustomContextMenu(at(index));
         const bool found = triggerMenuEntry(view(), entry);
+        // The window system gives the window back the keyboard when the menu closes.
+        activate();
         wait(150);
         return found;
     }
-    // A drag record of variable dropped through the sheet's own drag events at index.
-    bool drop(const QModelIndex& index, ZMCoreBaseElement& variable)
+    // A drag record of element in format, as the project tree makes it, dropped through the
+    // sheet's own drag events at index.
+    bool drop(const QModelIndex& index, ZMCoreBaseElement& element,
+              const char* format = zm_mime::kScreenVariable)
     {
         ZMMimeData record;
-        record.Element = &variable;
-        record.Id = variable.GetID();
-        record.ParentId = item->GetParentID();
+        record.Element = &element;
+        record.Id = element.GetID();
+        record.ParentId = element.GetParentID();
         QMimeData data;
-        data.setData(QLatin1String(zm_mime::kScreenVariable), record.ToBytes());
+        data.setData(QLatin1String(format), record.ToBytes());
         const QPoint point = view()->viewport()->mapTo(&sheet, at(index));
         QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&sheet, &enter);
@@ -154,9 +178,28 @@ struct EventsSheet
         return dropped.isAccepted();
     }
 
+    // The sheet remembers its expanded rows in a store of the test's own.
+    zm_ide_test::SettingsStore store;
+    QMainWindow window;
+    ZMElementPropertiesWidget sheet;
+};
+
+// An item placed on the project's screen, over the editor's real undo stack.
+struct PlacedItem
+{
+    PlacedItem(ItemProject& project, int typeId) : item(project.Add(typeId)), edited(*item) {}
     ZMScreenBaseGraphicsItemElement* item;
     EditedItem edited;
-    ZMElementPropertiesWidget sheet;
+};
+
+// A rectangle's sheet shown on its events tab.
+struct EventsSheet : PlacedItem, SheetWindow
+{
+    explicit EventsSheet(ItemProject& project)
+        : PlacedItem(project, 200), SheetWindow(project.Core(), *item)
+    {
+        sheet.Tabs()->setCurrentIndex(2);
+    }
 };
 
 TEST_F(SheetScreenEditsTest, EachEditIsOneUndoStepAndSurvivesReopening)
@@ -322,6 +365,280 @@ TEST_F(SheetScreenEditsTest, AVariableDroppedOnAnEventParameterAndItsDeletionAre
     ASSERT_TRUE(s.edited.Stack().undo());
     EXPECT_EQ(s.item->GetLink(guid)->GetLinkRecords().size(), 1);
     EXPECT_EQ(variable.GetLinks().GetLinkRecords().size(), 1);
+}
+
+// --- Values typed into the sheet as the user manual's pages say, through the window system.
+
+// A left-button event delivered as the window system delivers it, at the point at of widget and
+// at the time stamp given: the application itself makes a double-click of two presses close in
+// time.
+void sendMouse(QWidget* widget, QPoint at, QEvent::Type type, ulong timestamp)
+{
+    QWidget* window = widget->window();
+    const QPoint local = widget->mapTo(window, at);
+    const Qt::MouseButtons state =
+        type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
+    qt_handleMouseEvent(window->windowHandle(), local, window->mapToGlobal(local), state,
+                        Qt::LeftButton, type, Qt::NoModifier, int(timestamp));
+    QApplication::processEvents();
+}
+
+// Lets timers and queued calls run until done answers true, for five seconds at most.
+bool waitUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// Whether the field that has the keyboard, a line (of a spin box) or a text, has its whole text
+// selected.
+bool wholeValueSelected()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(focus))
+        focus = box->findChild<QLineEdit*>();
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        return !line->text().isEmpty() && line->selectedText() == line->text();
+    auto* text = qobject_cast<QPlainTextEdit*>(focus);
+    return text && !text->toPlainText().isEmpty() &&
+           text->textCursor().selectedText() == text->toPlainText();
+}
+
+// How the two clicks of a double-click come.
+enum class Hand
+{
+    // The editor the first one opened has started when the second comes, as under a hand.
+    Human,
+    // Both come before the editor has started.
+    Quick,
+};
+
+// A double-click at the point at of widget, the editor it opens started.
+bool doubleClick(QWidget* widget, QPoint at, Hand hand)
+{
+    const auto started = [] { return QApplication::focusWidget() && wholeValueSelected(); };
+    ulong t = ulong(QTest::lastMouseTimestamp) + 1000;
+    sendMouse(widget, at, QEvent::MouseButtonPress, ++t);
+    sendMouse(widget, at, QEvent::MouseButtonRelease, ++t);
+    if (hand == Hand::Human && !waitUntil(started))
+        return false;
+    sendMouse(widget, at, QEvent::MouseButtonPress, ++t);
+    sendMouse(widget, at, QEvent::MouseButtonRelease, ++t);
+    QTest::lastMouseTimestamp = int(t) + 1000;
+    // The start runs on; what it leaves is what typing meets.
+    wait(50);
+    return QApplication::focusWidget() != nullptr;
+}
+
+// A single click at the point at of widget.
+void click(QWidget* widget, QPoint at)
+{
+    const ulong t = ulong(QTest::lastMouseTimestamp) + 1000;
+    sendMouse(widget, at, QEvent::MouseButtonPress, t);
+    sendMouse(widget, at, QEvent::MouseButtonRelease, t + 1);
+    QTest::lastMouseTimestamp = int(t) + 1000;
+    wait(50);
+}
+
+// The keys of text, then keys, as the window system delivers them to the focused widget.
+void type(QWidget* window, const QString& text, std::initializer_list<Qt::Key> keys = {})
+{
+    for (const QChar c : text)
+        QTest::keyClick(window->windowHandle(), c.toLatin1());
+    for (const Qt::Key key : keys)
+        QTest::keyClick(window->windowHandle(), key);
+    wait(50);
+}
+
+// The centre of a cell of the row key on the properties tab (column 1 its value, 0 its title),
+// its group open and in sight.
+QPoint valueAt(SheetWindow& s, const std::string& key, int column = 1)
+{
+    const QModelIndex index = cell(s.sheet, key).siblingAtColumn(column);
+    ZMElementPropertiesTreeView* view = s.sheet.PropertiesView();
+    view->expand(index.parent());
+    view->scrollTo(index);
+    wait(20);
+    return view->visualRect(index).center();
+}
+
+void openEventsTab(SheetWindow& s)
+{
+    QTabBar* bar = s.sheet.Tabs()->tabBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && bar->count() > 2; }));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(2).center());
+    ASSERT_EQ(s.sheet.Tabs()->currentIndex(), 2);
+}
+
+// A new element of type under parent, named name.
+ZMCoreBaseElement* addNamed(ZMCoreBaseElement* parent, ZMElementType type, const char* name)
+{
+    ZMCoreBaseElement* element =
+        ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+    parent->Add(element);
+    element->SetName(QString::fromLatin1(name));
+    return element;
+}
+
+ZMCoreBaseElement* childOfType(ZMCoreBaseElement* parent, ZMElementType type)
+{
+    for (const auto& child : std::as_const(*parent).GetChildren())
+        if (child->GetType() == type)
+            return child.data();
+    return nullptr;
+}
+
+// The value of the first node named child whose attribute is name, anywhere under node;
+// "<missing>" when there is none.
+std::string storedText(const ptree& node, const char* child, const char* attribute,
+                       const std::string& name)
+{
+    for (const auto& [key, inner] : node) {
+        if (key == child && inner.get("<xmlattr>." + std::string(attribute), "") == name)
+            return inner.get("<xmlattr>.value", "<no value>");
+        const std::string below = storedText(inner, child, attribute, name);
+        if (below != "<missing>")
+            return below;
+    }
+    return "<missing>";
+}
+
+// How many "link" nodes the first "parameter" titled title under node holds; -1 without one.
+int parameterLinks(const ptree& node, const std::string& title)
+{
+    for (const auto& [key, inner] : node) {
+        if (key == "parameter" && inner.get("<xmlattr>.title", "") == title)
+            return int(inner.count("link"));
+        if (const int below = parameterLinks(inner, title); below >= 0)
+            return below;
+    }
+    return -1;
+}
+
+// The pages "Screen elements and their properties" and "Events" of the user manual, followed
+// through the real sheet as they read: each value double-clicked, typed over and ended with Enter
+// or a click outside the field, with the two clicks of a hand and in quick succession. The file
+// saved then holds what was typed.
+TEST_F(SheetScreenEditsTest, TheManualsPagesTypedAsTheyReadAreWhatTheFileHolds)
+{
+    const QStringList press{QStringLiteral("Pressing the Mouse")};
+    for (const Hand hand : {Hand::Human, Hand::Quick}) {
+        SCOPED_TRACE(hand == Hand::Human ? "clicks of a hand" : "clicks in quick succession");
+        const QString file = m_Dir.filePath(QStringLiteral("pages%1.zm_scada_prj").arg(int(hand)));
+        long value = -1;
+        long openPump = -1;
+        long setpoint1 = -1;
+        {
+            ItemProject project;
+            ZMCoreBaseElement* screens = project.Screen()->GetParent();
+            ZMCoreBaseElement* pump = addNamed(screens, ZMElementType::Screen, "Pump");
+            ZMCoreBaseElement* setpoint =
+                addNamed(childOfType(screens->GetParent(), ZMElementType::Channels),
+                         ZMElementType::Channel, "Setpoint");
+            // Screen elements, 2: "double-click the Width value 200, type 300 and press Enter".
+            PlacedItem valueItem(project, 11);
+            value = valueItem.item->GetID();
+            {
+                SheetWindow s(project.Core(), *valueItem.item);
+                ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, "width"), hand));
+                type(&s.window, QStringLiteral("300"), {Qt::Key_Return});
+            }
+            // Events, 2: "double-click the value of Text, type Open Pump and click outside the
+            // field", then an "Open Screen" action with the screen Pump on its row Screen.
+            PlacedItem first(project, 300);
+            openPump = first.item->GetID();
+            {
+                SheetWindow s(project.Core(), *first.item);
+                ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, "text"), hand));
+                type(&s.window, QStringLiteral("Open Pump"));
+                click(s.properties(), valueAt(s, "text", 0));
+                openEventsTab(s);
+                ASSERT_TRUE(s.choose(s.index(press), QStringLiteral("Open Screen")));
+                ASSERT_TRUE(s.drop(s.index(press + QStringList{"Open Screen", "Screen"}), *pump,
+                                   zm_mime::kScreen));
+            }
+            // Events, 3: the text Setpoint 1, a "Pass Value" action, "double-click the value of
+            // Value, type 1 and press Enter", the variable Setpoint on its row Connection.
+            PlacedItem second(project, 300);
+            setpoint1 = second.item->GetID();
+            {
+                SheetWindow s(project.Core(), *second.item);
+                ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, "text"), hand));
+                type(&s.window, QStringLiteral("Setpoint 1"));
+                click(s.properties(), valueAt(s, "text", 0));
+                openEventsTab(s);
+                ASSERT_TRUE(s.choose(s.index(press), QStringLiteral("Pass Value")));
+                const QModelIndex row = s.index(press + QStringList{"Pass Value", "Value"});
+                ASSERT_TRUE(row.isValid());
+                ASSERT_TRUE(doubleClick(s.view()->viewport(), s.at(row.siblingAtColumn(1)), hand));
+                type(&s.window, QStringLiteral("1"), {Qt::Key_Return});
+                ASSERT_TRUE(s.drop(s.index(press + QStringList{"Pass Value", "Connection"}),
+                                   *setpoint, zm_mime::kProgramVariable));
+            }
+            ASSERT_TRUE(project.Save(file));
+        }
+        const ptree document = readProjectFile(file);
+        EXPECT_EQ(storedText(storedElement(document, value), "property", "name", "width"), "300");
+        const ptree& open = storedElement(document, openPump);
+        EXPECT_EQ(storedText(open, "property", "name", "text"), "Open Pump");
+        EXPECT_EQ(parameterLinks(open, "Screen"), 1);
+        const ptree& write = storedElement(document, setpoint1);
+        EXPECT_EQ(storedText(write, "property", "name", "text"), "Setpoint 1");
+        EXPECT_EQ(storedText(write, "parameter", "title", "Value"), "1");
+        EXPECT_EQ(parameterLinks(write, "Connection"), 1);
+    }
+}
+
+// The editor of a row offers the row's own range (a screen's width, 1 to 8192, where its kind
+// offers 0 to 65535); a number typed outside it is not stored and the status bar says why, on the
+// properties tab and on the events tab (whose rows have their kind's range).
+TEST_F(SheetScreenEditsTest, ANumberTypedOutsideItsRowsRangeIsToldAndNotStored)
+{
+    ItemProject project;
+    auto* screen = dynamic_cast<ZMCoreScreenElement*>(project.Screen());
+    ASSERT_NE(screen, nullptr);
+    const int width = screen->GetSettings().getSize().width();
+    const auto told = [](const char* title, const char* typed, const char* range, int kept) {
+        return QStringLiteral("\"%1\": %2 is outside the range %3; the value stays %4.")
+            .arg(QLatin1String(title), QLatin1String(typed), QLatin1String(range))
+            .arg(kept)
+            .toStdString();
+    };
+    {
+        SheetWindow s(project.Core(), *screen);
+        ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, "size_width"), Hand::Human));
+        auto* box = qobject_cast<QSpinBox*>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->minimum(), 1);
+        EXPECT_EQ(box->maximum(), 8192);
+        for (const char* typed : {"9000", "0", "640"}) {
+            SCOPED_TRACE(typed);
+            if (!QApplication::focusWidget()) {
+                ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, "size_width"), Hand::Human));
+            }
+            s.window.statusBar()->clearMessage();
+            type(&s.window, QString::fromLatin1(typed), {Qt::Key_Return});
+            const bool stored = QByteArray(typed) == "640";
+            EXPECT_EQ(s.window.statusBar()->currentMessage().toStdString(),
+                      stored ? std::string() : told("Width", typed, "1 to 8192", width));
+            EXPECT_EQ(screen->GetSettings().getSize().width(), stored ? 640 : width);
+        }
+    }
+    PlacedItem timer(project, 600);
+    SheetWindow s(project.Core(), *timer.item);
+    openEventsTab(s);
+    const QStringList timeout{QStringLiteral("Timeout")};
+    ASSERT_TRUE(s.choose(s.index(timeout), QStringLiteral("Counter")));
+    const QModelIndex minimum = s.index(timeout + QStringList{"Counter", "Minimum"});
+    ASSERT_TRUE(minimum.isValid());
+    ASSERT_TRUE(doubleClick(s.view()->viewport(), s.at(minimum.siblingAtColumn(1)), Hand::Human));
+    type(&s.window, QStringLiteral("70000"), {Qt::Key_Return});
+    EXPECT_EQ(s.window.statusBar()->currentMessage().toStdString(),
+              told("Minimum", "70000", "-65535 to 65535", 1));
+    EXPECT_EQ(s.model()->GetRow(minimum)->GetValue(), "1");
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // buttons and slider, the users container and the command handlers together. A user whose group
 // lists the screen changes the variables by clicking and dragging; a user whose group does not
 // changes nothing (the radio button that the click switched off included), each refusal is a
-// command record in the event log, and the items go back to what their variables say.
+// command record in the event log, and the items go back to what their variables say. So does a
+// user who may operate the screen when the variables are fed by a link: the link would write its
+// own value again in the next cycle, so the change is refused, naming the link.
 
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_rtm_command_container.h"
@@ -169,6 +171,17 @@ protected:
         ZMCoreVariableElement* radio = variable("radio");
         ZMCoreVariableElement* radioOff = variable("radioOff");
         ZMCoreVariableElement* slider = variable("slider");
+        if (m_bFed) {
+            ZMCoreVariableElement* feed = variable("feed");
+            for (ZMCoreVariableElement* fed : {sw, radio, radioOff, slider}) {
+                fed->GetSettings().GetLinks().LoadLink(fed->GetID(), feed->GetID(),
+                                                       ZMLinkType::property, tdIN, dtLREAL, false,
+                                                       QString(), QString(), QString());
+                feed->GetSettings().GetLinks().LoadLink(feed->GetID(), fed->GetID(),
+                                                        ZMLinkType::property, tdOUT, dtLREAL, false,
+                                                        QString(), QString(), QString());
+            }
+        }
         ZMCoreBaseElement* graphics = h.Add(arm, T::Graphic_Objects);
         auto* screen = dynamic_cast<ZMCoreScreenElement*>(h.Add(graphics, T::Screen));
         screen->SetName(QStringLiteral("Main"));
@@ -358,6 +371,18 @@ protected:
     ChildElements_sp_t m_lGroups;
     std::vector<LogRecord> m_lLog;
     bool m_bRunning = false;
+    // The four variables take the value of a fifth, "feed" (0), through links.
+    bool m_bFed = false;
+};
+
+class LinkFedOperatorRightsTest : public OperatorRightsTest
+{
+protected:
+    void SetUp() override
+    {
+        m_bFed = true;
+        OperatorRightsTest::SetUp();
+    }
 };
 
 TEST_F(OperatorRightsTest, AUserWhoseGroupListsTheScreenChangesTheVariables)
@@ -408,6 +433,39 @@ TEST_F(OperatorRightsTest, AUserWhoseGroupDoesNotListTheScreenChangesNothingAndI
         EXPECT_EQ(r.category, QStringLiteral("command"));
         EXPECT_EQ(r.sender, QStringLiteral("Operator"));
         EXPECT_TRUE(r.message.contains(QLatin1String("\"Main\""))) << r.message.toStdString();
+    }
+}
+
+TEST_F(LinkFedOperatorRightsTest, AChangeOfAVariableFedByALinkIsRefusedNamingTheLink)
+{
+    logIn({find("Other")->GetID(), find("Main")->GetID()});
+    operate([this] {
+        auto* sw = shown<ZMSwitch1GraphicsItem>("Switch");
+        auto* b = shown<ZMRadioButtonGraphicsItem>("RadioB");
+        return sw && b && !sw->IsDown() && !b->IsDown() && refusals().size() >= 4;
+    });
+    for (const char* fed : {"switch", "radio", "radioOff", "slider"})
+        EXPECT_EQ(value(fed), 0) << fed;
+    EXPECT_FALSE(shown<ZMSwitch1GraphicsItem>("Switch")->IsDown());
+    EXPECT_FALSE(shown<ZMRadioButtonGraphicsItem>("RadioB")->IsDown());
+    // One record for each refused change, as for a user without the right, naming the link.
+    const std::vector<LogRecord> records = refusals();
+    QStringList told;
+    for (const LogRecord& r : records)
+        told << r.message;
+    ASSERT_EQ(records.size(), 4u) << told.join(QStringLiteral(" | ")).toStdString();
+    const QString feed = QString::number(find("feed")->GetID());
+    for (const char* target : {"switch", "radio", "radioOff", "slider"}) {
+        const QString expected =
+            QStringLiteral(
+                "The change of \"%1\" was refused: a link from \"feed\" (id %2) sets its "
+                "value.")
+                .arg(QString::fromLatin1(target), feed);
+        EXPECT_TRUE(told.contains(expected)) << expected.toStdString();
+    }
+    for (const LogRecord& r : records) {
+        EXPECT_EQ(r.category, QStringLiteral("command"));
+        EXPECT_EQ(r.sender, QStringLiteral("Operator"));
     }
 }
 

@@ -1,6 +1,7 @@
 // The debug window over a real runtime project core: the refresh runs only while the project
 // runs, manual control and Send reach the tag and are released on every close path, values
-// beyond a dimension are refused, and the stored settings are read back with their defaults.
+// beyond a dimension are refused, so is a test value for a tag that only writes (it reads nothing
+// the value could stand in for), and the stored settings are read back with their defaults.
 
 #include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
 
@@ -200,6 +201,36 @@ private slots:
         drivers->on_tbSend_clicked();
         QCOMPARE(testValueOf(*project.other), 200.0);
         QVERIFY(drivers->RefusalText().isEmpty());
+    }
+
+    // Under manual control the test value stands in for the device's reading: a tag that only
+    // writes never reads, so the value would be kept and never used.
+    void aTestValueForATagThatOnlyWritesIsRefused()
+    {
+        Project project;
+        ZMRTMDebugDialog dialog(nullptr);
+        dialog.SetCore(&project.core);
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+        auto* value = dialog.findChild<ZMRTMDebugValueControl*>();
+        ZMRTMDebugDriversWidget* drivers = dialog.driversTab();
+        const struct
+        {
+            int direction;
+            double stored; // the test value after Send
+        } cases[] = {{1, 3.0}, {0, 9.0}, {2, 9.0}};
+        select(dialog, 0);
+        for (const auto& c : cases) {
+            project.tag->GetSettings().setDirection(c.direction);
+            project.tag->setTestData(CZMData(dtUINT, zmdtValue, 3));
+            value->uintEditor()->setText(QStringLiteral("9"));
+            drivers->on_tbSend_clicked();
+            QCOMPARE(testValueOf(*project.tag), c.stored);
+            QCOMPARE(drivers->RefusalText(),
+                     c.direction == 1 ? QStringLiteral("Not sent: \"Level\" only writes to its "
+                                                       "device, and a test value stands in for a "
+                                                       "reading.")
+                                      : QString());
+        }
     }
 
     void storedSettingsAreReadBackWithTheirDefaults()

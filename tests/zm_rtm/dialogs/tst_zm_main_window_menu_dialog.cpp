@@ -1,6 +1,6 @@
 // The full-screen menu window: the main window's own actions in its four menus, the tooltip of a
-// greyed command shown when hovered there, its two actions of its own, and a fixed width of 400
-// pixels whatever the menus need.
+// greyed command shown when hovered there, its two actions of its own, a fixed width of 400
+// pixels whatever the menus need, and a kept place brought onto the screen.
 
 #include "zm_rtm/dialogs/zm_main_window_menu_dialog.h"
 
@@ -16,11 +16,14 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <climits>
+
 namespace {
 
 const QStringList kActionNames = {
-    "actionOpen",  "actionStart_Stop", "actionClose", "actionExit",        "actionFull_Screen",
-    "actionDebug", "actionHelp",       "actionAbout", "actionChange_user", "actionChange_Password",
+    "actionOpen",        "actionStart_Stop",      "actionClose",     "actionExit",
+    "actionFull_Screen", "actionDebug",           "actionHelp",      "actionAbout",
+    "actionChange_user", "actionChange_Password", "actionSound_Off",
 };
 
 // A main window with the named actions, each titled with text.
@@ -71,9 +74,9 @@ private slots:
         QVERIFY(view[2]->isSeparator());
         QCOMPARE(view[3], named(main, "actionDebug"));
 
-        QCOMPARE(menus[2]->menu()->actions(),
-                 QList<QAction*>(
-                     {named(main, "actionChange_user"), named(main, "actionChange_Password")}));
+        QCOMPARE(menus[2]->menu()->actions(), QList<QAction*>({named(main, "actionChange_user"),
+                                                               named(main, "actionChange_Password"),
+                                                               named(main, "actionSound_Off")}));
         QCOMPARE(menus[3]->menu()->actions(),
                  QList<QAction*>({named(main, "actionHelp"), named(main, "actionAbout")}));
 
@@ -148,6 +151,32 @@ private slots:
         QCOMPARE(menu.minimumHeight(), menu.maximumHeight());
         QVERIFY(!menu.statusBar()->isVisible());
         QCOMPARE(menu.windowTitle(), zm_rtm::Settings::instance()->GetProgramTitle());
+    }
+
+    // A place read from the settings store, kept on another display or damaged, comes back so
+    // that the whole frame lies on the screen.
+    void aKeptPlaceLiesOnTheScreen_data()
+    {
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QPoint>("placed");
+        const QSize frame(408, 89);
+        QTest::newRow("inside") << QPoint(300, 200) << frame << QPoint(400, 250);
+        QTest::newRow("beyond the right") << QPoint(5000, 200) << frame << QPoint(1292, 250);
+        QTest::newRow("above the top") << QPoint(300, -300) << frame << QPoint(400, 50);
+        QTest::newRow("below the bottom") << QPoint(300, 2000) << frame << QPoint(400, 961);
+        QTest::newRow("at the largest numbers")
+            << QPoint(INT_MAX, INT_MIN) << frame << QPoint(1292, 50);
+        QTest::newRow("larger than the screen")
+            << QPoint(40, 40) << QSize(2000, 2000) << QPoint(100, 50);
+    }
+    void aKeptPlaceLiesOnTheScreen()
+    {
+        QFETCH(QPoint, offset);
+        QFETCH(QSize, frame);
+        QFETCH(QPoint, placed);
+        const QRect area(100, 50, 1600, 1000);
+        QCOMPARE(ZMMainWindowMenuDialog::KeptPlace(offset, frame, area), placed);
     }
 };
 

@@ -3,13 +3,15 @@
 // right on the item's screen and the event log records the outcome under the operator's name.
 // A command reaches the slave's register through the driver's write stage and is recorded as
 // sent; without the right nothing is written; with the slave gone the command is recorded failed
-// and withdrawn.
+// and withdrawn; to a register fed by a link (whose value the write stage would send in the
+// command's place) the command is refused, naming the link, and nothing of it is written.
 
 #include "screens/graphics_items/zm_dezedo_a_command_dialog.h"
 
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_program_files.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_variable_element.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "tests/zm_rtm/drivers/zm_dezedo_a_modbus_test_support.h"
 #include "tests/zm_rtm/zm_users_test_support.h"
@@ -196,6 +198,37 @@ TEST_F(FireAlarmCommandModbusTest, ACommandAfterThePanelStopsMidRunIsRecordedFai
         EXPECT_NE(current.holding(kRegisterAddress), 22145);
         stopRun();
     }
+}
+
+TEST_F(FireAlarmCommandModbusTest, ACommandToARegisterFedByALinkIsRefusedNamingTheLink)
+{
+    stopRun();
+    auto* mode = addRoot(
+        new ZMCoreVariableElement(nullptr, ZMElementType::Channel, 40, QStringLiteral("Mode")));
+    mode->GetSettings().setDimension(dtLINT);
+    mode->GetSettings().setInitialValue(QStringLiteral("5"));
+    reg->GetSettings().GetLinks().LoadLink(kRegisterId, 40, ZMLinkType::property, tdIN, dtLINT,
+                                           false, QString(), QString(), QString());
+    mode->GetSettings().GetLinks().LoadLink(40, kRegisterId, ZMLinkType::property, tdOUT, dtLINT,
+                                            false, QString(), QString(), QString());
+    stopped = false;
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return slave.holding(kRegisterAddress) == 5; }));
+    ZMKdrnCommandDialog* w = turnOn();
+    for (int i = 0; i < 5; ++i)
+        cycle();
+    EXPECT_EQ(w->LastOutcome(), ZMKdrnCommandDialog::Outcome::Refused);
+    EXPECT_EQ(w->StatusLabel()->text(),
+              QStringLiteral("Refused: a link from \"Mode\" (id 40) sets its value; nothing was "
+                             "sent."));
+    EXPECT_EQ(slave.holding(kRegisterAddress), 5);
+    for (const auto& request : slave.requests())
+        for (std::uint16_t written : request.values)
+            EXPECT_NE(written, 22145);
+    const ZMProtocolMessageItem record = lastRecord();
+    EXPECT_EQ(record.getMessage(), QStringLiteral("Команда Пуск: refused, a link from \"Mode\" (id "
+                                                  "40) sets its value."));
+    EXPECT_EQ(record.getUser(), QStringLiteral("Petrov"));
 }
 
 } // namespace

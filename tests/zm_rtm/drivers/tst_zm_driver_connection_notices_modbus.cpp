@@ -158,8 +158,9 @@ TEST_F(ModbusConnectionNoticesTest, ADeadConnectionsNoticeStaysUntilItsOwnDevice
     ASSERT_TRUE(cycleUntil([&] { return notices().isEmpty(); }));
     EXPECT_TRUE(cycleUntil([&] { return levelIs(8.0); }));
     QCoreApplication::processEvents();
-    // Each notice was set once and cleared once, however often the plug-in tried again.
-    EXPECT_EQ(told.count(), 4);
+    // Each notice was set once, said once that the data is back (the hold's time) and was cleared
+    // once, however often the plug-in tried again.
+    EXPECT_EQ(told.count(), 6);
     EXPECT_EQ(loggedCount("malfunction: " + lostText(0, QStringLiteral("connection closed"))), 1);
 }
 

@@ -242,10 +242,12 @@ TEST_F(RealPluginTest, ModbusRtuValuesTravelBetweenTagsAndTheDevice)
     EXPECT_TRUE(cycleUntil([&] { return valueOf(error) == 7.0; }));
     EXPECT_EQ(valueOf(level), 1234.0);
     runStage(ZMStageStop);
-    EXPECT_EQ(events,
-              std::vector<QString>{QStringLiteral("malfunction|Device 4 does not answer on ") +
-                                   QString::fromStdString(line.master()) +
-                                   QStringLiteral(": port lost|Line")});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].startsWith(QStringLiteral("malfunction|Port ") +
+                                     QString::fromStdString(line.master()) +
+                                     QStringLiteral(" is lost (")))
+        << events[0].toStdString();
+    EXPECT_TRUE(events[0].endsWith(QStringLiteral("|Line"))) << events[0].toStdString();
 
     const QDir logs(programDir.path() + "/LOG/MODBUS_RTU");
     EXPECT_EQ(logs.entryList(QDir::Files).size(), 1);

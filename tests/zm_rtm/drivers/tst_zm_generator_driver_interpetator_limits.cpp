@@ -147,8 +147,8 @@ protected:
 
 // The saw's readings cross the upper warning and alarm limits, then, in its next period, rise
 // from the lower warning band into the normal one. The read/write tag gets the same readings by
-// hand; both tell each band they enter, and both leave out a reading within the hysteresis of
-// the last one taken, even one beyond a limit.
+// hand; both tell each band they enter, however near the last reading taken, and both leave out
+// a reading in that reading's band within the hysteresis of it.
 TEST_F(GeneratorLimitsTest, GeneratorLimitsTellTheBandsAsAReadWriteTagsDo)
 {
     auto* saw = addSaw(1, "Saw");
@@ -168,8 +168,8 @@ TEST_F(GeneratorLimitsTest, GeneratorLimitsTellTheBandsAsAReadWriteTagsDo)
     } steps[] = {
         {5000000, 50, 50, "normal", "50"},
         {7900000, 79, 79, nullptr, nullptr},
-        {8100000, 81, 79, nullptr, nullptr},
-        {8300000, 83, 83, "warning1", "More warning border: 83"},
+        {8100000, 81, 81, "warning1", "More warning border: 81"},
+        {8300000, 83, 81, nullptr, nullptr},
         {9500000, 95, 95, "alarm1", "More emergency border: 95"},
         {11500000, 15, 15, "warning1", "Less warning border: 15"},
         {12500000, 25, 25, "normal", "25"},

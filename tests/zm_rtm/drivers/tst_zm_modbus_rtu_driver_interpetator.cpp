@@ -267,9 +267,9 @@ TEST_F(ModbusRTUTest, PluginMessagesGoToTheEventLogWithTheDriversName)
     EXPECT_EQ(log[1].sender, QStringLiteral("RTU1"));
 }
 
-// The status bar keeps a notice for each port the driver's device is not answering on and for
-// each line whose answers do not fit, each cleared by its own return; a refused write is the
-// device's own.
+// The status bar keeps a notice for each port that is not open, for each port the driver's device
+// is not answering on and for each line whose answers do not fit, each cleared by its own return;
+// a refused write is the device's own.
 TEST_F(ModbusRTUTest, EachPortAndLineOfTheDeviceHasItsOwnNotice)
 {
     addDriver(1)->GetSettings().setDeviceID(3);
@@ -281,6 +281,7 @@ TEST_F(ModbusRTUTest, EachPortAndLineOfTheDeviceHasItsOwnNotice)
     const QString port0 = QStringLiteral("RTU1, port /dev/ttyUSB0");
     const QString port1 = QStringLiteral("RTU1, port /dev/ttyUSB1");
     const QString line1 = QStringLiteral("RTU1, line /dev/ttyUSB1");
+    const QString serial1 = QStringLiteral("RTU1, serial port /dev/ttyUSB1");
     const QString device = QStringLiteral("RTU1");
     const struct
     {
@@ -291,13 +292,23 @@ TEST_F(ModbusRTUTest, EachPortAndLineOfTheDeviceHasItsOwnNotice)
         {"malfunction",
          "Device 3 does not answer on /dev/ttyUSB0: no reply within 200 ms",
          {port0}},
-        {"malfunction", "Device 3 does not answer on /dev/ttyUSB1: port lost", {port0, port1}},
+        {"malfunction",
+         "Device 3 does not answer on /dev/ttyUSB1: no reply within 200 ms",
+         {port0, port1}},
+        {"malfunction",
+         "Port /dev/ttyUSB1 is lost (Input/output error): polled once it opens; its values are "
+         "unreliable meanwhile",
+         {port0, port1, serial1}},
         {"malfunction",
          "Answers on /dev/ttyUSB1 do not fit their requests: stray input: 3 bytes outside any "
          "request",
-         {line1, port0, port1}},
+         {line1, port0, port1, serial1}},
         {"malfunction",
          "Device 3 register 20: write refused by the device",
+         {device, line1, port0, port1, serial1}},
+        // The port is back while the device still does not answer there.
+        {"normal",
+         "Port /dev/ttyUSB1 is open again: 6 bad answers meanwhile",
          {device, line1, port0, port1}},
         {"normal",
          "Device 3 answers again on /dev/ttyUSB1: 4 bad answers meanwhile",

@@ -14,13 +14,18 @@
 #include "core/elements/zm_core_system_variable_element.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <limits>
+#include <thread>
 
 using namespace zm_test;
 using ::testing::ElementsAre;
@@ -346,16 +351,19 @@ TEST_F(NetServerTest, EveryWriteIsRecordedWithTheAddressTheClaimedUserTheElement
     } cases[] = {
         {"127.0.0.2", "intruder", 10, 777.9, true,
          "R5 write from 127.0.0.2, claimed user \"intruder\": \"Setpoint\" (id 10) set to 777."},
-        {"127.0.0.2", "intruder", 10, 777.0, true,
-         "R5 write from 127.0.0.2, claimed user \"intruder\": \"Setpoint\" (id 10) set to 777."},
+        // The same client and element again in the minute: summed up when it ends (below).
+        {"127.0.0.2", "intruder", 10, 777.0, true, ""},
+        {"127.0.0.2", "someone else", 10, 778.0, true,
+         "R5 write from 127.0.0.2, claimed user \"someone else\": \"Setpoint\" (id 10) set to "
+         "778."},
         {"127.0.0.2", "intruder", 20, 5.5, false,
          "R5 write from 127.0.0.2, claimed user \"intruder\": \"Level\" (id 20), value 5.5, "
-         "refused: another station may not write it (an input tag or a system variable)."},
+         "refused: it is an input tag: its driver stores the device's reading each cycle."},
         {"127.0.0.2", "intruder", 20, 6.0, false, ""},
         {"127.0.0.2", "someone else", 20, 6.0, false, ""},
         {"127.0.0.3", "intruder", 20, 6.0, false,
          "R5 write from 127.0.0.3, claimed user \"intruder\": \"Level\" (id 20), value 6, "
-         "refused: another station may not write it (an input tag or a system variable)."},
+         "refused: it is an input tag: its driver stores the device's reading each cycle."},
         {"127.0.0.2", "", 4711, -3.0, false,
          "R5 write from 127.0.0.2, claimed user \"\": id 4711, value -3, refused: this station "
          "holds no value under this id."},
@@ -382,6 +390,184 @@ TEST_F(NetServerTest, EveryWriteIsRecordedWithTheAddressTheClaimedUserTheElement
             << c.message;
         EXPECT_EQ(records[0].sender, ZMNetR5SrvInterpetator::RemoteCommandSender());
     }
+}
+
+} // namespace
+
+namespace {
+
+// Another station reading once per its own 200 ms cycle, at a fixed phase to this station's
+// cycle with the scheduling's jitter (a few milliseconds either way, cycle by cycle): this
+// station's cycle n gives two variables the value n at n * 200 ms (its variables' stage) and ends
+// 2 ms later. Each list reads both variables, 1 ms apart. Wherever the reader's phase lies, even
+// right at the change of cycle, it takes each cycle once, in order, both values of a list from
+// one cycle, and a cycle no more than one period old.
+TEST_F(NetServerTest, AReaderAtAnyPhaseTakesEveryCycleOnceAndAListFromOneCycle)
+{
+    using namespace std::chrono;
+    constexpr int kPeriodMs = 200;
+    constexpr int kCycles = 40;
+    settings.setRecalculationPeriod(kPeriodMs);
+    // The reader's phase after the change, in microseconds; its jitter, cycle by cycle.
+    const int phases[] = {-3000, -500, 0, 1000, 2500, 4000, 30000, 100000, 197000};
+    const int jitter[] = {3000, -3000, 1500, -2500, 0, 2800, -1200};
+    for (int phase : phases) {
+        auto server = bound();
+        steady_clock::time_point now{};
+        server->SetClock([&now] { return now; });
+        auto* first = variable<ZMCoreVariableElement>(10, dtLINT, 0.0);
+        auto* second = variable<ZMCoreVariableElement>(11, dtLINT, 0.0);
+        const auto at = [](long long us) { return steady_clock::time_point{} + microseconds(us); };
+        std::vector<double> taken;
+        int torn = 0;
+        double oldest = 0.0;
+        int read = 0;
+        for (int n = 1; n <= kCycles; ++n) {
+            const long long change = 1000000LL + n * kPeriodMs * 1000LL;
+            // The reader's lists due before this cycle's end (and its change).
+            const auto readUntil = [&](long long until) {
+                for (;; ++read) {
+                    const long long list = 1000000LL + (read + 1) * kPeriodMs * 1000LL + phase +
+                                           jitter[read % std::size(jitter)];
+                    if (list >= until)
+                        return;
+                    double a = -1.0;
+                    double b = -1.0;
+                    now = at(list);
+                    ASSERT_TRUE(server->SaveDataOnServer(10, a, "10.0.0.1", 0));
+                    now = at(list + 1000);
+                    ASSERT_TRUE(server->SaveDataOnServer(11, b, "10.0.0.1", 0));
+                    torn += a != b;
+                    taken.push_back(a);
+                    // The cycle's value is its number: how many periods old the value is.
+                    oldest = std::max(oldest, (list - 1000000LL) / (kPeriodMs * 1000.0) - a);
+                }
+            };
+            readUntil(change);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            for (auto* element : {first, second})
+                element->setData(CZMData(dtLINT, zmdtValue, double(n)), false, true, true);
+            readUntil(change + 2000);
+            now = at(change + 2000);
+            server->CycleEnded();
+        }
+        EXPECT_EQ(torn, 0) << phase;
+        // After the first few lists (the values as they stood, then the reader found), each
+        // list takes the cycle after the one before.
+        ASSERT_GT(taken.size(), 30u) << phase;
+        for (std::size_t i = 4; i < taken.size(); ++i)
+            EXPECT_EQ(taken[i], taken[i - 1] + 1) << "phase " << phase << " us, list " << i;
+        EXPECT_LT(oldest, 1.1) << phase;
+        roots.clear();
+    }
+}
+
+// A write over R5 comes on the network thread while the worker ends cycles, also while a cycle's
+// end is taking the values: every write is read back at once, never the value before it. The
+// clock steps a period per read, so that each read begins a list and is served from the cycles.
+TEST_F(NetServerTest, AWriteIsReadBackAtOnceWhileTheWorkerEndsCycles)
+{
+    using namespace std::chrono;
+    auto server = bound();
+    std::atomic<long long> ms{0};
+    server->SetClock([&ms] { return steady_clock::time_point{} + milliseconds(ms.load()); });
+    // Ids read besides, so that a cycle's end takes a while.
+    constexpr long kIds = 300;
+    for (long id = 10; id < 10 + kIds; ++id)
+        variable<ZMCoreVariableElement>(id, dtLINT, 0.0);
+    double value = 0.0;
+    for (long id = 10; id < 10 + kIds; ++id)
+        ASSERT_TRUE(server->SaveDataOnServer(id, value, "10.0.0.1", 0));
+    server->CycleEnded();
+    std::atomic<bool> done{false};
+    std::atomic<int> ends{0};
+    std::thread worker([&] {
+        while (!done) {
+            server->CycleEnded();
+            ++ends;
+        }
+    });
+    // A write every few reads, each read after it expecting it, until the worker has ended
+    // enough cycles (or the reads are many).
+    int stale = 0;
+    int refused = 0;
+    int written = 0;
+    for (long read = 0; ends < 500 && read < 400000; ++read) {
+        ms += 200;
+        if (read % 16 == 0 && !server->FeedbackDataOnClient(10, ++written, 0))
+            ++refused;
+        value = -1.0;
+        stale += !server->SaveDataOnServer(10, value, "10.0.0.1", 0) || value != written;
+    }
+    done = true;
+    worker.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(stale, 0) << "after " << written << " writes, with " << ends << " cycles ended";
+    // Enough cycles ended among the reads for a write to have met a cycle's end.
+    EXPECT_GE(ends.load(), 50);
+}
+
+// Reads served as the last cycle left an element carry its reliability of then: a value the
+// cycle left unreliable is refused until a cycle leaves it reliable, whatever it holds meanwhile.
+TEST_F(NetServerTest, AValueTheCycleLeftUnreliableIsRefusedUntilACycleLeavesItReliable)
+{
+    using namespace std::chrono;
+    auto server = bound();
+    steady_clock::time_point now{hours(1)};
+    server->SetClock([&now] { return now; });
+    auto* element = variable<ZMCoreVariableElement>(10, dtLINT, 41.0);
+    // A read half a period after a cycle's end (a list of its own); then the next cycle ends.
+    const auto readThenEnd = [&](double& value) {
+        now += milliseconds(100);
+        value = -1.0;
+        const bool served = server->SaveDataOnServer(10, value, "10.0.0.1", 0);
+        now += milliseconds(100);
+        server->CycleEnded();
+        return served;
+    };
+    double value = 0.0;
+    ASSERT_TRUE(readThenEnd(value));
+    // Unreliable during the cycle: the cycle ended last left it good.
+    element->setValueUnreliable(true);
+    EXPECT_TRUE(readThenEnd(value));
+    EXPECT_DOUBLE_EQ(value, 41.0);
+    // Good again, with a new value, after a cycle that left it unreliable.
+    element->setValueUnreliable(false);
+    element->setData(CZMData(dtLINT, zmdtValue, 43.0), false, true, true);
+    EXPECT_FALSE(readThenEnd(value));
+    EXPECT_DOUBLE_EQ(value, -1.0);
+    EXPECT_TRUE(readThenEnd(value));
+    EXPECT_DOUBLE_EQ(value, 43.0);
+}
+
+// The cycles' ends take only ids that hold a value: a client naming every id holds no memory of
+// the station, and an element that goes (a screen's item when the screen closes) is no longer
+// taken, and refused once a cycle has ended without it.
+TEST_F(NetServerTest, OnlyIdsThatHoldAValueAreTakenAndAnElementThatGoesIsDropped)
+{
+    auto server = bound();
+    variable<ZMCoreVariableElement>(10, dtLINT, 41.0);
+    variable<ZMCoreVariableElement>(11, dtLINT, 42.0);
+    double value = 0.0;
+    for (int round = 0; round < 2; ++round) {
+        int served = 0;
+        for (long id = 1000; id < 101000; ++id)
+            served += server->SaveDataOnServer(id, value, "10.0.0.1", 0);
+        EXPECT_EQ(served, 0);
+        ASSERT_TRUE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
+        ASSERT_TRUE(server->SaveDataOnServer(11, value, "10.0.0.1", 0));
+        server->CycleEnded();
+        EXPECT_EQ(server->WatchedIds(), 2u) << round;
+    }
+    ASSERT_EQ(roots.back()->GetID(), 11);
+    roots.removeLast();
+    server->CycleEnded();
+    EXPECT_EQ(server->WatchedIds(), 1u);
+    value = 0.0;
+    EXPECT_FALSE(server->SaveDataOnServer(11, value, "10.0.0.1", 0));
+    EXPECT_TRUE(server->SaveDataOnServer(10, value, "10.0.0.1", 0));
+    EXPECT_DOUBLE_EQ(value, 41.0);
 }
 
 } // namespace
@@ -448,7 +634,7 @@ TEST_F(ConnectionFloodTest, OneAddressKeepsSixRecordsAMinuteAndOneRecordCountsTh
     server->onServerDisconected("10.0.0.1", 9090, "Петров");
     ASSERT_EQ(records.size(), 8u);
     EXPECT_EQ(records[6].category, QStringLiteral("system"));
-    EXPECT_EQ(records[6].sender, QStringLiteral("R5 server"));
+    EXPECT_EQ(records[6].sender, zm_rtm::ClientsSender());
     EXPECT_EQ(withoutTime(records[6].message),
               QStringLiteral("195 records of R5 clients connecting or going left out in the "
                              "minute from hh:mm:ss (10.0.0.1: 195); a minute keeps at most 6 of "
@@ -517,13 +703,14 @@ TEST_F(ConnectionFloodTest, TheCountComesWithTheFirstReadOrTheStopAfterTheMinute
     }
 }
 
-// The event log may still leave a record out (its share for them is full): that counts too.
+// The event log may still leave a record out (it is full of the station's own): that counts too.
 TEST_F(ConnectionFloodTest, ARecordTheEventLogLeavesOutIsCounted)
 {
     int offered = 0;
     zm_rtm::GetDriverServices().showClientConnectionRecord = [&](const QString& message,
                                                                  const QString& sender) {
-        if (++offered > 2)
+        // The station's own records went meanwhile: the count has room.
+        if (sender != zm_rtm::ClientsSender() && ++offered > 2)
             return false;
         records.push_back({QStringLiteral("system"), message, QString(), sender});
         return true;
@@ -572,6 +759,153 @@ TEST_F(ConnectionFloodTest, ClaimedNamesAndCommandTextsAreRecordedCleaned)
         EXPECT_EQ(records[1].user, c.recorded) << c.what;
         EXPECT_EQ(records[1].message, QStringLiteral("Open?[2K??valve")) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A client may write as often as it likes: the first write of a client to an element in a minute
+// is recorded at once, the rest summed up in one record when the minute has passed (or the server
+// stops), and first writes and refusals are bounded per address and minute like connections.
+const QRegularExpression kSum(
+    QStringLiteral("^R5 write from 127\\.0\\.0\\.1, claimed user \"observer\": \"Setpoint\" \\(id "
+                   "10\\) set (\\d+) more times from \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d to "
+                   "\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d, first to (-?\\d+), last to (-?\\d+)\\.$"));
+const QString kFirst = QStringLiteral(
+    "R5 write from 127.0.0.1, claimed user \"observer\": \"Setpoint\" (id 10) set to %1.");
+
+TEST_F(ConnectionFloodTest, RepeatedWritesOfOneClientToOneElementAreSummedUpInOneRecord)
+{
+    variable<ZMCoreVariableElement>(10, dtLINT, 0.0)->SetName(QStringLiteral("Setpoint"));
+    for (int i = 0; i < 10000; ++i)
+        server->onServerWrite("127.0.0.1", "observer", 10, i + 0.7, true);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].message, kFirst.arg(0));
+    double value = 0.0;
+    now += std::chrono::seconds(59);
+    server->SaveDataOnServer(10, value, "127.0.0.1", 0);
+    EXPECT_EQ(records.size(), 1u);
+    now += std::chrono::seconds(1);
+    server->SaveDataOnServer(10, value, "127.0.0.1", 0);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].category, QStringLiteral("command"));
+    EXPECT_EQ(records[1].user, QStringLiteral("observer"));
+    EXPECT_EQ(records[1].sender, ZMNetR5SrvInterpetator::RemoteCommandSender());
+    const QRegularExpressionMatch sum = kSum.match(records[1].message);
+    ASSERT_TRUE(sum.hasMatch()) << records[1].message.toStdString();
+    EXPECT_EQ(sum.captured(1), QStringLiteral("9999"));
+    EXPECT_EQ(sum.captured(2), QStringLiteral("1"));
+    EXPECT_EQ(sum.captured(3), QStringLiteral("9999"));
+    // The next minute begins anew, and the stop tells its sum at once.
+    for (int i : {-5, 6, -7})
+        server->onServerWrite("127.0.0.1", "observer", 10, i, true);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[2].message, kFirst.arg(-5));
+    server->Start(0, 0);
+    server->Stop(0, 0);
+    ASSERT_EQ(records.size(), 4u);
+    const QRegularExpressionMatch last = kSum.match(records[3].message);
+    ASSERT_TRUE(last.hasMatch()) << records[3].message.toStdString();
+    EXPECT_EQ(last.captured(1) + last.captured(2) + last.captured(3), QStringLiteral("26-7"));
+}
+
+TEST_F(ConnectionFloodTest, FirstWritesAndRefusalsAreBoundedPerAddressAndMinuteTheRestCounted)
+{
+    for (long id = 100; id < 140; ++id)
+        variable<ZMCoreVariableElement>(id, dtLINT, 0.0);
+    for (const char* address : {"10.0.0.1", "10.0.0.2"}) {
+        for (long id = 100; id < 140; ++id)
+            server->onServerWrite(address, "a", id, 1.0, true);
+    }
+    // Past the bounds: a refused write, and further writes of a client left out.
+    server->onServerWrite("10.0.0.3", "c", 4711, 1.0, false);
+    server->onServerWrite("10.0.0.1", "a", 139, 2.0, true);
+    server->onServerWrite("10.0.0.1", "b", 100, 2.0, true);
+    ASSERT_EQ(records.size(), 60u);
+    EXPECT_EQ(std::count_if(
+                  records.begin(), records.end(),
+                  [](const Record& r) { return r.message.contains(QStringLiteral("10.0.0.1")); }),
+              30);
+    now += std::chrono::minutes(1);
+    server->Stop(0, 0);
+    ASSERT_EQ(records.size(), 61u);
+    EXPECT_EQ(records[60].category, QStringLiteral("system"));
+    EXPECT_EQ(records[60].sender, zm_rtm::ClientsSender());
+    EXPECT_EQ(withoutTime(records[60].message),
+              QStringLiteral("23 records of R5 clients' writes left out in the minute from "
+                             "hh:mm:ss (10.0.0.1: 12, 10.0.0.2: 10, 10.0.0.3: 1); a minute keeps "
+                             "at most 30 of one address and 60 in all."));
+}
+
+// An address the allow-list turns away is told by the plug-in once; its record shares the bounds
+// of the connection records.
+TEST_F(ConnectionFloodTest, AnAddressTheAllowListTurnsAwayIsRecordedWithinTheConnectionBounds)
+{
+    server->onServerRefused("10.0.0.9");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].category, QStringLiteral("system"));
+    EXPECT_EQ(seen()[0], QStringLiteral("R5 clients: R5 connection from 10.0.0.9 refused: the "
+                                        "address is not on the allow-list."));
+    comeAndGo("10.0.0.9", 3);
+    EXPECT_EQ(records.size(), 6u);
+    now += std::chrono::minutes(1);
+    server->Stop(0, 0);
+    ASSERT_EQ(records.size(), 7u);
+    EXPECT_TRUE(records[6].message.startsWith(
+        QStringLiteral("1 records of R5 clients connecting or going left out")));
+}
+
+QStringList* g_pPrinted = nullptr;
+
+void collectPrinted(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (g_pPrinted)
+        *g_pPrinted << text;
+}
+
+// A port another program holds is told once where the operator looks (the event log, the status
+// bar) and on standard error, and so is its opening; a notice still standing goes with the run.
+TEST_F(NetServerTest, APortThatDoesNotOpenIsToldOnceAndSoIsItsOpening)
+{
+    QStringList printed;
+    g_pPrinted = &printed;
+    const QtMessageHandler previous = qInstallMessageHandler(collectPrinted);
+    const auto restore = qScopeGuard([previous] {
+        qInstallMessageHandler(previous);
+        g_pPrinted = nullptr;
+    });
+    auto server = bound();
+    const QString part = QStringLiteral("R5 server, port 9191");
+    auto notice = [&part] { return ZMRuntimeHealth::instance().Notices().value(part); };
+    const QString closed = QStringLiteral("The R5 server cannot open port 9191 (bind: Address "
+                                          "already in use): no other station reaches this one. "
+                                          "The port is tried again every second.");
+    const QString open =
+        QStringLiteral("The R5 server listens on port 9191 now: other stations reach this one.");
+    for (int i = 0; i < 2; ++i)
+        server->onServerPort(9191, false, "bind: Address already in use");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].category, QStringLiteral("malfunction"));
+    EXPECT_EQ(records[0].sender, QStringLiteral("R5 server"));
+    EXPECT_EQ(records[0].message, closed);
+    EXPECT_EQ(notice(), QStringLiteral("cannot be opened (bind: Address already in use); tried "
+                                       "again"));
+    for (int i = 0; i < 2; ++i)
+        server->onServerPort(9191, true, std::string());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].category, QStringLiteral("normal"));
+    EXPECT_EQ(records[1].message, open);
+    EXPECT_TRUE(notice().isEmpty());
+    EXPECT_EQ(printed, (QStringList{closed, open}));
+
+    server->onServerPort(9191, false, std::string(500, 'x'));
+    EXPECT_EQ(
+        notice(),
+        QStringLiteral("cannot be opened (%1); tried again").arg(QString(200, QLatin1Char('x'))));
+    server->Start(0, 0);
+    server->Stop(0, 0);
+    EXPECT_TRUE(notice().isEmpty());
 }
 
 } // namespace

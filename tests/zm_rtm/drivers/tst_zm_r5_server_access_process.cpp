@@ -3,9 +3,12 @@
 // built byte by byte, from 127.0.0.1 and from 127.0.0.2 (another loopback address, standing in
 // for another machine). R5 proves neither the sender nor its user: a client of an address not on
 // the list is turned away before it writes, and every write from an allowed one is in the event
-// log with its address, the user it claims, the element and the value. A client that connects in
-// a loop under hostile names leaves a few records and a count of the rest, never a control
-// character, and pushes none of the station's own records out.
+// log with its address, the user it claims, the element and the value (repeated ones summed
+// up), and the address turned away is in it too. A client that connects in a loop under hostile
+// names leaves a few records and a count of the rest, never a control character, and pushes none
+// of the station's own records out; nor does the real client plug-in writing one value 10,000
+// times over one connection. A port another program holds is told, tried again and served once
+// that program lets it go.
 
 #include "core/base/zm_core_program_files.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
@@ -14,12 +17,14 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -28,9 +33,9 @@ constexpr long kSetpointId = 1001;
 constexpr long kNoSuchId = 4711;
 
 // The station: one LINT variable "Setpoint" (kSetpointId, 11), served on port to allowed, its
-// event log holding up to maximumRecords.
+// event log holding up to maximumRecords; with a devicePort, also a Modbus TCP device there.
 bool writeStation(const QString& path, quint16 port, const QString& allowed,
-                  unsigned maximumRecords = 10000)
+                  unsigned maximumRecords = 10000, quint16 devicePort = 0)
 {
     zm_test::RuntimeProjectTree tree;
     const zm_test::StationWorkstation station = zm_test::AddStationWorkstation(tree, port);
@@ -39,6 +44,9 @@ bool writeStation(const QString& path, quint16 port, const QString& allowed,
     station.settings.setMaximumNumberOfRecords(maximumRecords);
     zm_test::AddLintVariable(tree, station.channels, QStringLiteral("Setpoint"), kSetpointId,
                              QStringLiteral("11"));
+    if (devicePort != 0)
+        zm_test::AddModbusRegister(tree, tree.Add(nullptr, ZMElementType::Sources_Destinations),
+                                   devicePort, QStringLiteral("Level"), kSetpointId + 1, 0, 0);
     return tree.Write(path, zm_test::kStationIdCount);
 }
 
@@ -185,6 +193,29 @@ bool isClientRecord(const StoredRecord& record)
             record.sender == QStringLiteral("Отключение клиента"));
 }
 
+// Any record an outside client's doing made: its connections, writes, refusals and the counts.
+bool isOutsideRecord(const StoredRecord& record)
+{
+    return isClientRecord(record) || record.sender == QLatin1String("R5 clients") ||
+           (record.category == QLatin1String("command") &&
+            record.sender == QStringLiteral("Клиент"));
+}
+
+// Waits until the records of project's event log hold one that done finds.
+template <typename Done> bool waitForRecord(const QString& project, Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    while (clock.elapsed() < zm_test::kR5WaitMs) {
+        const QList<StoredRecord> records = storedRecords(project, error);
+        if (std::any_of(records.begin(), records.end(), done))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
 bool holdsControlCharacter(const QString& text)
 {
     return std::any_of(text.begin(), text.end(),
@@ -218,6 +249,8 @@ private slots:
     void cleanupTestCase();
     void onlyAllowedAddressesWriteAndEveryWriteIsRecorded();
     void aFloodOfClientsLeavesTheStationsHistoryAndNoControlCharacter();
+    void aFloodOfWritesLeavesTheStationsHistoryAndOneSum();
+    void aPortAnotherProgramHoldsIsToldAndServedOnceItIsFree();
 
 private:
     QTemporaryDir m_Dir;
@@ -277,10 +310,11 @@ void R5ServerAccessTest::onlyAllowedAddressesWriteAndEveryWriteIsRecorded()
     const Case cases[] = {
         {"another address", "127.0.0.2", kSetpointId, 777.0, QString(), 11.0, QString(), 0},
         {"allowed address", "127.0.0.1", kSetpointId, 777.9, done, 777.0, write777, 1},
-        {"the same again", "127.0.0.1", kSetpointId, 777.0, done, 777.0, write777, 2},
+        // Summed up with the one before, told when the minute ends.
+        {"the same again", "127.0.0.1", kSetpointId, 777.0, done, 777.0, write777, 1},
         {"no such element", "127.0.0.1", kNoSuchId, 5.0, failed, 777.0, refused, 1},
         {"refused again", "127.0.0.1", kNoSuchId, 5.0, failed, 777.0, refused, 1},
-        {"another address again", "127.0.0.2", kSetpointId, 1.0, QString(), 777.0, write777, 2},
+        {"another address again", "127.0.0.2", kSetpointId, 1.0, QString(), 777.0, write777, 1},
     };
     for (const Case& c : cases) {
         const Reply reply = exchange(QString::fromLatin1(c.from), port,
@@ -308,8 +342,12 @@ void R5ServerAccessTest::onlyAllowedAddressesWriteAndEveryWriteIsRecorded()
                                 .arg(QString::fromLatin1(c.what))
                                 .arg(countInEventLog(project, asStored(c.record)))));
     }
-    // No address but the allowed one was ever let in.
-    QCOMPARE(countInEventLog(project, QStringLiteral("127.0.0.2")), 0);
+    // No address but the allowed one was ever let in; the one turned away is told once.
+    const QString turnedAway = QStringLiteral("R5 connection from 127.0.0.2 refused: the address "
+                                              "is not on the allow-list.");
+    QVERIFY2(zm_test::waitForEventLog(project, turnedAway), qPrintable(output()));
+    QCOMPARE(countInEventLog(project, QStringLiteral("127.0.0.2")), 1);
+    QCOMPARE(countInEventLog(project, turnedAway), 1);
     QCOMPARE(station->state(), QProcess::Running);
 }
 
@@ -391,9 +429,10 @@ void R5ServerAccessTest::aFloodOfClientsLeavesTheStationsHistoryAndNoControlChar
         }
     }
     // Each connection comes and goes; besides the flood's, the looks at whether it serves. The
-    // flood may span the end of a minute, and the last minute may leave nothing out.
+    // flood may span the end of a minute, and the last minute may leave nothing out. The counts
+    // tell of every one a minute did not keep.
     QVERIFY2(counts >= 1 && kept <= 6 * (counts + 1), qPrintable(all));
-    QVERIFY2(kept + leftOut >= 2 * (answered + 4), qPrintable(all));
+    QVERIFY2(leftOut >= 2 * (answered + 4) - 6 * (counts + 1), qPrintable(all));
     for (const QString& name : shown) {
         const QString write =
             QStringLiteral("R5 write from 127.0.0.1, claimed user \"%1\": \"Setpoint\" (id 1001) "
@@ -405,6 +444,153 @@ void R5ServerAccessTest::aFloodOfClientsLeavesTheStationsHistoryAndNoControlChar
                              }),
                  qPrintable(write + QStringLiteral(" is missing:\n") + all));
     }
+}
+
+// The real client plug-in writes one value 10,000 times over one connection. Every record the
+// station had of its own (its start, its Modbus device's fault) is still there afterwards, the
+// writes left their first records and sums that count every write and end with the last value,
+// the clients' records hold no more than a tenth of the log, and an address the allow-list turns
+// away is recorded.
+void R5ServerAccessTest::aFloodOfWritesLeavesTheStationsHistoryAndOneSum()
+{
+    constexpr int kWrites = 10000;
+    zm_test::R5ClientLibrary library;
+    QVERIFY2(library.Open(), library.Error());
+    const quint16 port = zm_test::freePort();
+    const quint16 devicePort = zm_test::freePort(); // nothing listens there: the device is down
+    QVERIFY(port && devicePort && port != devicePort);
+    const QString project = m_Dir.filePath(QStringLiteral("writes.rtm"));
+    QVERIFY(writeStation(project, port, QStringLiteral("127.0.0.1"), 1000, devicePort));
+    QProcess* station = m_Stations.Start(m_Dir.filePath(QStringLiteral("writes-home")), project);
+    auto output = [this] { return m_Stations.Output(); };
+    zm_test::Observer observer(library, port, {kSetpointId});
+    QVERIFY(observer.valid());
+    double value = 0.0;
+    QVERIFY2(observer.waitFor(kSetpointId, 11.0, &value, zm_test::kR5StartWaitMs),
+             qPrintable(output()));
+    QVERIFY2(waitForRecord(project,
+                           [](const StoredRecord& r) {
+                               return r.category == QLatin1String("malfunction") &&
+                                      r.sender == QLatin1String("PLC");
+                           }),
+             qPrintable(output()));
+    QString error;
+    const QList<StoredRecord> history = storedRecords(project, error);
+    QVERIFY2(std::any_of(history.begin(), history.end(),
+                         [](const StoredRecord& r) { return !isOutsideRecord(r); }),
+             qPrintable(output()));
+
+    int written = 0;
+    for (int i = 1; i <= kWrites; ++i)
+        written += observer.write(kSetpointId, i);
+    QCOMPARE(written, kWrites);
+    QVERIFY2(observer.waitFor(kSetpointId, kWrites, &value), qPrintable(output()));
+    QVERIFY(
+        exchange(QStringLiteral("127.0.0.2"), port, readFrame(kSetpointId), 26).closedWithoutReply);
+    // The orderly stop tells the sums of the minute under way.
+    station->terminate();
+    QVERIFY2(station->waitForFinished(zm_test::kR5WaitMs), qPrintable(output()));
+
+    const QList<StoredRecord> records = storedRecords(project, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QString all;
+    for (const StoredRecord& r : records)
+        all += r.sender + QStringLiteral(": ") + r.message + QLatin1Char('\n');
+    all = all.left(900);
+    for (const StoredRecord& r : history) {
+        if (!isOutsideRecord(r))
+            QVERIFY2(records.contains(r),
+                     qPrintable(r.message + QStringLiteral(" is gone:\n") + all));
+    }
+    const QString from = QStringLiteral("R5 write from 127.0.0.1, claimed user \"Observer\": "
+                                        "\"Setpoint\" (id 1001) set ");
+    const QRegularExpression sum(QStringLiteral("^more times from [\\d:.]+ to [\\d:.]+, first "
+                                                "to (\\d+), last to (\\d+)\\.$"));
+    // Minute by minute: one first write, and the sum of those after it.
+    int counted = 0;
+    int next = 1;
+    QStringList firsts;
+    for (const StoredRecord& r : records) {
+        if (!r.message.startsWith(from))
+            continue;
+        const QString rest = r.message.mid(from.size());
+        if (rest.startsWith(QLatin1String("to "))) {
+            firsts << rest;
+            QCOMPARE(rest, QStringLiteral("to %1.").arg(next));
+            ++counted;
+            ++next;
+            continue;
+        }
+        const int blank = rest.indexOf(QLatin1Char(' '));
+        const QRegularExpressionMatch match = sum.match(rest.mid(blank + 1));
+        QVERIFY2(match.hasMatch(), qPrintable(r.message));
+        QCOMPARE(r.user, QStringLiteral("Observer"));
+        const int times = rest.left(blank).toInt();
+        QCOMPARE(match.captured(1).toInt(), next);
+        QCOMPARE(match.captured(2).toInt(), next + times - 1);
+        counted += times;
+        next += times;
+    }
+    QVERIFY2(!firsts.isEmpty() && firsts.size() <= 3, qPrintable(all));
+    QCOMPARE(counted, kWrites);
+    QVERIFY2(std::count_if(records.begin(), records.end(), isOutsideRecord) <= 100,
+             qPrintable(all));
+    QVERIFY2(std::any_of(records.begin(), records.end(),
+                         [](const StoredRecord& r) {
+                             return r.sender == QLatin1String("R5 clients") &&
+                                    r.message == QStringLiteral("R5 connection from 127.0.0.2 "
+                                                                "refused: the address is not on "
+                                                                "the allow-list.");
+                         }),
+             qPrintable(all));
+}
+
+// A real second socket holds the station's port when it starts: the station runs on and says so
+// in its event log and on standard error, and once that socket lets the port go the station
+// listens there and says that too, and a real R5 client reads from it.
+void R5ServerAccessTest::aPortAnotherProgramHoldsIsToldAndServedOnceItIsFree()
+{
+    zm_test::R5ClientLibrary library;
+    QVERIFY2(library.Open(), library.Error());
+    auto holder = std::make_unique<QTcpServer>();
+    quint16 port = 0;
+    for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
+        const quint16 candidate = zm_test::freePort();
+        if (candidate && holder->listen(QHostAddress::LocalHost, candidate))
+            port = candidate;
+    }
+    QVERIFY(port);
+    const QString project = m_Dir.filePath(QStringLiteral("port.rtm"));
+    QVERIFY(writeStation(project, port, QStringLiteral("127.0.0.1")));
+    QProcess* station = m_Stations.Start(m_Dir.filePath(QStringLiteral("port-home")), project);
+    auto output = [this] { return m_Stations.Output(); };
+    const QString closed = QStringLiteral("The R5 server cannot open port %1 (").arg(port);
+    QVERIFY2(waitForRecord(project,
+                           [&closed](const StoredRecord& r) {
+                               return r.category == QLatin1String("malfunction") &&
+                                      r.sender == QLatin1String("R5 server") &&
+                                      r.message.startsWith(closed);
+                           }),
+             qPrintable(output()));
+    QVERIFY2(output().contains(closed), qPrintable(output()));
+    QCOMPARE(station->state(), QProcess::Running);
+    // Meanwhile the port is the holder's: a client reaches it, not the station.
+    QTcpSocket early;
+    early.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(early.waitForConnected(2000));
+    QVERIFY(holder->waitForNewConnection(2000));
+
+    holder.reset();
+    const QString open =
+        QStringLiteral("The R5 server listens on port %1 now: other stations reach this one.")
+            .arg(port);
+    QVERIFY2(zm_test::waitForEventLog(project, asStored(open)), qPrintable(output()));
+    zm_test::Observer observer(library, port, {kSetpointId});
+    QVERIFY(observer.valid());
+    double value = 0.0;
+    QVERIFY2(observer.waitFor(kSetpointId, 11.0, &value), qPrintable(output()));
+    QVERIFY2(output().contains(open), qPrintable(output()));
+    QCOMPARE(countInEventLog(project, asStored(closed)), 1);
 }
 
 QTEST_GUILESS_MAIN(R5ServerAccessTest)

@@ -234,13 +234,16 @@ public:
     bool Usable() const { return !m_bOwnNamespaces || !m_Prefix.isEmpty(); }
 
     // A station with home as its home folder, running project; more is added to its environment.
-    // Its temporary folder is one of its own too: the single-instance check locks a file there,
-    // which would otherwise keep every station but the first from starting.
+    // Its runtime and temporary folders are its own too: the single-instance check locks a file
+    // there, which would otherwise keep every station but the first from starting.
     QProcess* Start(const QString& home, const QString& project,
                     const QProcessEnvironment& more = QProcessEnvironment())
     {
         QDir().mkpath(home + QStringLiteral("/.config"));
         QDir().mkpath(home + QStringLiteral("/tmp"));
+        QDir().mkpath(home + QStringLiteral("/run"));
+        QFile::setPermissions(home + QStringLiteral("/run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_lStations.push_back(
             {std::make_unique<QProcess>(), QFileInfo(home).fileName(), project, QString()});
         QProcess* process = m_lStations.back().process.get();
@@ -248,6 +251,7 @@ public:
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
         environment.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(more);
         process->setProcessEnvironment(environment);

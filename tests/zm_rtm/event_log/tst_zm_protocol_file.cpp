@@ -1,6 +1,8 @@
-// The event-log file: its name, its exact text, reading it back and replacing it whole.
+// The event-log file: its name, its exact text, reading it back and replacing it whole, kept
+// from other users.
 
 #include "zm_rtm/event_log/zm_protocol_file.h"
+#include "tests/zm_other_user.h"
 #include "tests/zm_planted_names.h"
 
 #include <gtest/gtest.h>
@@ -224,7 +226,53 @@ TEST(ProtocolFileWriting, ALinkPlantedAtTheLogsNameIsReplacedAndLendsTheNewLogNo
     struct stat written;
     ASSERT_EQ(::lstat(path.toLocal8Bit().constData(), &written), 0);
     EXPECT_TRUE(S_ISREG(written.st_mode));
-    EXPECT_EQ(written.st_mode & 07777, 0644u);
+    EXPECT_EQ(written.st_mode & 07777, 0640u);
+}
+
+// The log names the operators and what they did: no other user reads a new log, nor an older log
+// that was open to all once it is written again; a stricter mode the station gave it stays. A
+// real process of another user finds it so.
+TEST(ProtocolFileWriting, NoOtherUserReadsTheLog)
+{
+    QTemporaryDir shared(QStringLiteral("/tmp/zm_protocol_file.XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    struct Case
+    {
+        const char* name;
+        int before; // -1: no log yet
+        mode_t after;
+    };
+    const Case cases[] = {{"new.zmptk", -1, 0640},
+                          {"open.zmptk", 0644, 0640},
+                          {"writable.zmptk", 0666, 0640},
+                          {"own.zmptk", 0600, 0600}};
+    const mode_t mask = ::umask(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = shared.filePath(QLatin1String(c.name));
+        QString error;
+        if (c.before >= 0) {
+            ASSERT_TRUE(WriteWhole(path, "older", error));
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(c.before)), 0);
+        }
+        ASSERT_TRUE(WriteWhole(path, "Ivanov acknowledged the alarm", error))
+            << error.toStdString();
+        struct stat written;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &written), 0);
+        EXPECT_EQ(written.st_mode & 07777, c.after);
+    }
+    ::umask(mask);
+    const QString unavailable = zm_test::OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    const QString control = shared.filePath(QStringLiteral("control.txt"));
+    QString error;
+    ASSERT_TRUE(WriteWhole(control, "open", error));
+    ASSERT_EQ(::chmod(QFile::encodeName(control).constData(), 0644), 0);
+    ASSERT_TRUE(zm_test::OtherUserReads(control)) << "the other user reaches the folder";
+    for (const Case& c : cases)
+        EXPECT_FALSE(zm_test::OtherUserReads(shared.filePath(QLatin1String(c.name)))) << c.name;
 }
 
 TEST(ProtocolFileWriting, ADamagedFileIsKeptUnderATimeStampedName)

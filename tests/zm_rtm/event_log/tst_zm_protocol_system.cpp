@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -42,7 +43,8 @@ protected:
         harness.AddPlain(10, "Pump",
                          {DictionaryRow(1, "normal", "Running", "run.wav"),
                           DictionaryRow(2, "warning", "Stopped"),
-                          DictionaryRow(3, "alarm", "Disabled", "none", 0, true)});
+                          DictionaryRow(3, "alarm", "Disabled", "none", 0, true),
+                          DictionaryRow(4, "normal", "Stage ## (### %1)")});
         harness.AddBits(11, "Valves", 8, [](ZMDictionaryMessageList& rows) {
             rows[15].sound = QStringLiteral("bit.wav");
             rows[15].category = QStringLiteral("alarm");
@@ -167,6 +169,9 @@ TEST_F(EventLogTest, PlainDictionaryMessagesByTheTruncatedCurrentValue)
     EXPECT_EQ(list[0].getCategory(), QStringLiteral("warning"));
     EXPECT_EQ(list[0].getTime(), time);
     EXPECT_EQ(list[0].getSender(), QStringLiteral("Tag 1"));
+    // The value stands for "##" and "###" (a value has no unit); other text stays as it is.
+    log->ShowMessage(time, 10, 0, 4.25, QStringLiteral("Tag 1"));
+    EXPECT_EQ(records().last().getMessage(), QStringLiteral("Stage 4.25 (4.25 %1)"));
 }
 
 TEST_F(EventLogTest, BitDictionariesMakeOneMessagePerChangedBit)
@@ -232,34 +237,97 @@ TEST_F(EventLogTest, TheRecordLimitDropsTheOldestRecords)
     EXPECT_EQ(fileRecords().first().getMessage(), QStringLiteral("2"));
 }
 
-// Clients that connect and go without end hold at most a tenth of the log: the station's own
-// records before them stay, and theirs are taken again once the station's own records have
-// pushed the old ones out. A log read back counts the ones it holds.
-TEST_F(EventLogTest, RecordsOfClientsComingAndGoingTakeATenthOfTheLogAtMost)
+// What outside clients' doings leave (connections, goings, refusals, writes, the counts of what
+// was left out) holds at most a tenth of the log, the newest of it: a client that never stops
+// pushes out its own kind's oldest records only, and every record of the station's own stays,
+// also one under a client's sender in another category. The file holds what the list holds.
+TEST_F(EventLogTest, OutsideClientsRecordsTakeATenthOfTheLogAndNeverPushTheStationsOwnOut)
 {
-    ZMProtocolSystem* log = open(20);
+    ZMProtocolSystem* log = open(1000);
     log->ShowSystemMessage(1, QStringLiteral("Main window"));
-    const QString client = QStringLiteral("Внешний IP-10.0.0.1 Оператор-x");
-    int taken = 0;
-    for (int i = 0; i < 50; ++i)
-        taken += log->ShowClientConnectionRecord(client, i % 2 ? zm_rtm::ClientGoneSender()
-                                                               : zm_rtm::ClientConnectedSender());
-    EXPECT_EQ(taken, 2);
-    EXPECT_EQ(messages(), (QStringList{"The project is started", client, client}));
-    // The same sender with another category is no such record.
-    log->ShowCustomMessage(QStringLiteral("normal"), 0, QStringLiteral("own"),
-                           zm_rtm::ClientConnectedSender());
-    EXPECT_FALSE(log->ShowClientConnectionRecord(client, zm_rtm::ClientGoneSender()));
-    for (int i = 1; i <= 19; ++i)
-        log->ShowCustomMessage(QStringLiteral("normal"), i, QString::number(i), QString());
-    EXPECT_TRUE(log->ShowClientConnectionRecord(client, zm_rtm::ClientGoneSender()));
-    EXPECT_EQ(records().size(), 20);
+    const struct
+    {
+        const char* category;
+        QString sender;
+    } outside[] = {{"system", zm_rtm::ClientConnectedSender()},
+                   {"system", zm_rtm::ClientGoneSender()},
+                   {"system", zm_rtm::ClientsSender()},
+                   {"command", zm_rtm::RemoteCommandSender()}},
+      own[] = {{"normal", zm_rtm::ClientConnectedSender()},
+               {"command", QStringLiteral("Main window")},
+               {"malfunction", QStringLiteral("R5 server")},
+               {"system", zm_rtm::RemoteCommandSender()}};
+    QStringList owned{QStringLiteral("The project is started")};
+    for (int i = 0; i < 10000; ++i) {
+        const auto& kind = outside[i % 4];
+        if (kind.sender == zm_rtm::ClientConnectedSender())
+            EXPECT_TRUE(log->ShowClientConnectionRecord(QStringLiteral("c%1").arg(i), kind.sender));
+        else
+            log->ShowCustomMessageWhithOperator(QString::fromLatin1(kind.category), 0,
+                                                QStringLiteral("c%1").arg(i),
+                                                QStringLiteral("intruder"), kind.sender);
+        if (i % 250 == 0) {
+            owned << QStringLiteral("own%1").arg(i);
+            const auto& mine = own[(i / 250) % 4];
+            log->ShowCustomMessage(QString::fromLatin1(mine.category), 0, owned.last(),
+                                   mine.sender);
+        }
+    }
+    QStringList kept;
+    QStringList clients;
+    for (const QString& text : messages())
+        (text.startsWith(QLatin1Char('c')) ? clients : kept) << text;
+    EXPECT_EQ(kept, owned);
+    ASSERT_EQ(clients.size(), 100);
+    EXPECT_EQ(clients.first(), QStringLiteral("c9900"));
+    EXPECT_EQ(clients.last(), QStringLiteral("c9999"));
     log->OnStart();
     log->OnStop();
+    EXPECT_EQ(fileRecords(), records());
+    // Read back, the log knows which of its records are the clients'.
     log = harness.Reopen();
-    ASSERT_EQ(records().size(), 20);
-    EXPECT_TRUE(log->ShowClientConnectionRecord(client, zm_rtm::ClientConnectedSender()));
-    EXPECT_FALSE(log->ShowClientConnectionRecord(client, zm_rtm::ClientConnectedSender()));
+    log->ShowCustomMessage(QStringLiteral("command"), 0, QStringLiteral("c10000"),
+                           zm_rtm::RemoteCommandSender());
+    EXPECT_EQ(messages().filter(QRegularExpression(QStringLiteral("^c"))).size(), 100);
+    EXPECT_FALSE(messages().contains(QStringLiteral("c9900")));
+    EXPECT_EQ(messages().filter(QStringLiteral("own")).size(), owned.size() - 1);
+}
+
+// Records going from the middle leave every other record its serial number: an acknowledgement
+// by serial or by row reaches the record meant, in the list and in the file. A log full of the
+// station's own records has no room for a client's.
+TEST_F(EventLogTest, RecordsKeepTheirSerialsWhenClientsRecordsGoFromTheMiddle)
+{
+    ZMProtocolSystem* log = open(20);
+    log->ShowCustomMessage(QStringLiteral("normal"), 0, QStringLiteral("a"), QString());
+    for (const char* text : {"c1", "c2", "c3"})
+        EXPECT_TRUE(
+            log->ShowClientConnectionRecord(QString::fromLatin1(text), zm_rtm::ClientGoneSender()));
+    log->ShowCustomMessage(QStringLiteral("normal"), 0, QStringLiteral("b"), QString());
+    const ZMProtocolListSnapshot snapshot = log->GetListSnapshot();
+    EXPECT_EQ(messages(), (QStringList{"a", "c2", "c3", "b"}));
+    EXPECT_EQ(snapshot.serials, (QList<Zm::int64_t>{0, 2, 3, 4}));
+    EXPECT_EQ(snapshot.firstSerial, 0);
+    Zm::int64_t newest = -1;
+    EXPECT_EQ(log->ReturnLastMessageItem(newest).getMessage(), QStringLiteral("b"));
+    EXPECT_EQ(newest, 4);
+    EXPECT_FALSE(log->AcknowledgeRecord(1, QStringLiteral("gone")));
+    EXPECT_TRUE(log->AcknowledgeRecord(4, QStringLiteral("ack b")));
+    EXPECT_TRUE(log->SaveAcknowledge(1, QStringLiteral("ack c2")));
+    log->OnStart();
+    log->OnStop();
+    ASSERT_EQ(fileRecords(), records());
+    EXPECT_EQ(records()[1].getConfirmationTime(), QStringLiteral("ack c2"));
+    EXPECT_EQ(records()[3].getConfirmationTime(), QStringLiteral("ack b"));
+    // The station's own fill the log, dropping the oldest whatever they are.
+    for (int i = 0; i < 20; ++i)
+        log->ShowCustomMessage(QStringLiteral("normal"), i, QString::number(i), QString());
+    EXPECT_EQ(records().size(), 20);
+    EXPECT_FALSE(log->ShowClientConnectionRecord(QStringLiteral("c4"), zm_rtm::ClientGoneSender()));
+    EXPECT_EQ(messages().first(), QStringLiteral("0"));
+    log->OnStart();
+    log->OnStop();
+    EXPECT_EQ(fileRecords(), records());
 }
 
 TEST_F(EventLogTest, SoundsAreAskedForOnlyWhileTheRuntimeRuns)
@@ -299,6 +367,54 @@ TEST_F(EventLogTest, SoundsAreAskedForOnlyWhileTheRuntimeRuns)
     EXPECT_EQ(sound->CurrentPriority(),
               ZMCoreCategoriesContainer::instance()->GetPriority(QStringLiteral("alarm")));
     EXPECT_GT(sound->CurrentPriority(), 0);
+}
+
+// A limit's horn sounds for its record and for its tag's limits: the tag back in its normal band
+// ends it (though the dictionary has no row for that band), and so does the record's
+// acknowledgement; another tag's return, another dictionary's or another record's acknowledgement
+// leave it sounding.
+TEST_F(EventLogTest, ALimitsHornEndsWithItsTagBackToNormalOrItsRecordAcknowledged)
+{
+    harness.AddBorder(14, "Tank limits", {DictionaryRow(3, "alarm", "High", "horn.wav", 1)});
+    ZMSoundSystem::SetPlayerFactory([](QObject* parent) {
+        auto* player = new RecordingPlayer;
+        player->setParent(parent);
+        return player;
+    });
+    zm_rtm::Settings::instance()->SetProgramDirPath(harness.dir.path());
+    QDir(harness.dir.path()).mkdir(QStringLiteral("Sounds"));
+    QFile horn(harness.dir.filePath(QStringLiteral("Sounds/horn.wav")));
+    ASSERT_TRUE(horn.open(QIODevice::WriteOnly));
+    horn.write("horn");
+    horn.close();
+    ZMSoundSystem* sound = ZMSoundSystem::instance();
+    ZMProtocolSystem* log = open();
+    zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+    const auto held = [sound] { return sound->IsHeld(); };
+    const auto border = [log](long id, int zone, const char* tag) {
+        log->ShowBordersMessage(id, zone, QLatin1String(tag), QStringLiteral("m"), 9);
+    };
+
+    border(14, 3, "Tank");
+    ASSERT_TRUE(SpinUntil(held));
+    border(14, 0, "Other tank");
+    border(13, 0, "Tank");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(held());
+    const int recorded = records().size();
+    border(14, 0, "Tank");
+    EXPECT_FALSE(held());
+    EXPECT_EQ(records().size(), recorded);
+
+    // From the worker thread, as the drivers make them.
+    std::thread([&border] { border(14, 3, "Tank"); }).join();
+    ASSERT_TRUE(SpinUntil(held));
+    Zm::int64_t serial = -1;
+    log->ReturnLastMessageItem(serial);
+    EXPECT_TRUE(log->AcknowledgeRecord(serial - 1, QStringLiteral("another")));
+    EXPECT_TRUE(held());
+    EXPECT_TRUE(log->AcknowledgeRecord(serial, QStringLiteral("seen")));
+    EXPECT_FALSE(held());
 }
 
 TEST_F(EventLogTest, TheDriversWriteThroughTheInstalledHooks)

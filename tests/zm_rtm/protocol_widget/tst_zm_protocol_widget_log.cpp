@@ -35,6 +35,8 @@ protected:
     {
         zm_rtm::InstallProtocolWidgetLog();
         harness.arm.setMaximumNumberOfRecords(100);
+        // Nobody is logged in and the right to acknowledge is not asked.
+        harness.arm.setDisablePasswordSystem(true);
         log = harness.Open();
         log->OnStart();
         zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);

@@ -273,6 +273,61 @@ TEST_F(SoundSystemTest, RequestsFromAnotherThreadAreQueuedToTheSoundSystem)
     EXPECT_EQ(m_pSound->CurrentPriority(), 7);
 }
 
+// A sound on behalf of an owner ends by its record or its source and by nothing else's; a request
+// that waits is forgotten with its owner's end, and one that plays is switched off.
+TEST_F(SoundSystemTest, AnOwnersEndEndsItsSoundOnlyWhetherPlayingOrWaiting)
+{
+    m_pSound->RequestFor({4, QStringLiteral("limits of Level")}, QStringLiteral("a.wav"), 1, 0);
+    tick();
+    ASSERT_EQ(m_pPlayer->played, QStringList{"a.wav"});
+    for (const ZMSoundOwner& other :
+         {ZMSoundOwner{5, QString()}, ZMSoundOwner{-1, QStringLiteral("limits of Flow")},
+          ZMSoundOwner{-1, QString()}}) {
+        m_pSound->EndFor(other);
+        EXPECT_TRUE(m_pSound->IsHeld()) << other.record << other.source.toStdString();
+    }
+    const int stops = m_pPlayer->stops;
+    m_pSound->EndFor({-1, QStringLiteral("limits of Level")});
+    EXPECT_TRUE(free());
+    EXPECT_GT(m_pPlayer->stops, stops);
+
+    // A request ended before its tick never plays; its end stops nobody else's sound.
+    request("b.wav", 1, 0);
+    tick();
+    m_pSound->RequestFor({6, QString()}, QStringLiteral("c.wav"), 1, 9);
+    m_pSound->EndFor({6, QString()});
+    tick();
+    EXPECT_EQ(m_pPlayer->played, (QStringList{"a.wav", "b.wav"}));
+    EXPECT_TRUE(m_pSound->IsHeld());
+    m_pSound->EndFor({4, QString()}); // the record of a sound ended before
+    EXPECT_TRUE(m_pSound->IsHeld());
+}
+
+// A worker that asks for a sound and ends it again (a value that falls back within one poll) is
+// heard in that order: the end is not overtaken by the queued request.
+TEST_F(SoundSystemTest, ARequestAndItsEndFromAnotherThreadArriveInOrder)
+{
+    std::thread([this] {
+        m_pSound->RequestFor({7, QString()}, QStringLiteral("a.wav"), 1, 0);
+        m_pSound->EndFor({7, QString()});
+    }).join();
+    QCoreApplication::sendPostedEvents(m_pSound, QEvent::MetaCall);
+    tick();
+    EXPECT_TRUE(m_pPlayer->played.isEmpty());
+    EXPECT_TRUE(free());
+
+    std::thread([this] {
+        m_pSound->RequestFor({8, QString()}, QStringLiteral("b.wav"), 1, 0);
+    }).join();
+    QCoreApplication::sendPostedEvents(m_pSound, QEvent::MetaCall);
+    tick();
+    EXPECT_EQ(m_pPlayer->played, QStringList{"b.wav"});
+    std::thread([this] { m_pSound->EndFor({8, QString()}); }).join();
+    EXPECT_FALSE(free()); // not delivered yet
+    QCoreApplication::sendPostedEvents(m_pSound, QEvent::MetaCall);
+    EXPECT_TRUE(free());
+}
+
 TEST(SoundFilePath, JoinsWithOneSlashAndTurnsBackSlashes)
 {
     EXPECT_EQ(

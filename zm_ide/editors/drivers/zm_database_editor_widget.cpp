@@ -27,25 +27,8 @@ namespace {
 
 const char kConnectionName[] = "default_conn";
 
-// The connection's fields: the line edit, its label and label text, and the field it is bound to.
-struct Field
-{
-    const char* edit;
-    const char* label;
-    const char* text;
-    const char* key;
-};
-const Field kFields[] = {
-    {"leDNS_Driver", "lbDNS_Driver", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "DNS/Driver:"),
-     "dns_driver"},
-    {"leDBName", "lbDBName", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Database name:"),
-     "dbname"},
-    {"leUsername", "lbUsername", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Username:"), "login"},
-    {"lePassword", "lbPassword", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Password:"),
-     "password"},
-    {"leServer", "lbServer", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Server:"), "server"},
-    {"lePort", "lbPort", QT_TRANSLATE_NOOP("ZMDatabaseEditorWidget", "Port:"), "port"},
-};
+// The connection's fields, in form order; their rows declare the controls.
+const char* const kFields[] = {"dns_driver", "dbname", "login", "password", "server", "port"};
 
 QToolButton* toolButton(QWidget* parent, const char* name, const char* icon, bool checkable)
 {
@@ -89,12 +72,10 @@ ZMDatabaseEditorWidget::ZMDatabaseEditorWidget(ZMCoreBaseElement* element, QWidg
     grid->addWidget(
         toolButton(settings, "tbDatabaseConnect", ":/Icons/ConnectToDatabase.svg", true), 0, 0);
     int row = 1;
-    for (const Field& f : kFields) {
-        grid->addWidget(Label(settings, f.label), row, 0);
-        auto* edit = new QLineEdit(settings);
-        edit->setObjectName(QLatin1String(f.edit));
-        grid->addWidget(edit, row, 1);
-        ++row;
+    for (const char* key : kFields) {
+        const auto built = zm_driver_pages::RowControlOf<ZMDatabaseSettings>(settings, key);
+        grid->addWidget(built.label, row, 0);
+        grid->addWidget(built.control, row++, 1);
     }
     grid->addWidget(toolButton(settings, "tbEye", ":/Icons/eye_closed.svg", true), 4, 2);
     field("lePassword")->setEchoMode(QLineEdit::Password);
@@ -125,8 +106,8 @@ ZMDatabaseEditorWidget::ZMDatabaseEditorWidget(ZMCoreBaseElement* element, QWidg
     SetUpFrame(NamedWidgets({"leName", "leComment"}), {});
 
     std::vector<zm_driver_pages::FieldBinding> bindings;
-    for (const Field& f : kFields)
-        bindings.push_back({f.edit, f.key, &zm_driver_pages::kLineText});
+    for (const char* key : kFields)
+        bindings.push_back({key});
     using Settings = ZMDatabaseSettings;
     BindFields(zm_driver_pages::BoundFieldsOf<Settings>(
                    [this]() -> Settings& { return m_pElement->GetSettings(); }),
@@ -268,6 +249,4 @@ void ZMDatabaseEditorWidget::Retranslate()
                 {"gbProtocol", QT_TR_NOOP("Protocol")},
                 {"tbClearProtocol", QT_TR_NOOP("tip:Clear the protocol")},
                 {"tbAuto", QT_TR_NOOP("tip:Autoscroll")}});
-    for (const Field& f : kFields)
-        findChild<QLabel*>(QLatin1String(f.label))->setText(tr(f.text));
 }

@@ -9,8 +9,9 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/drivers/zm_driver_field_binder.h"
 
-#include <QIntValidator>
-#include <QLocale>
+class QGridLayout;
+class QLabel;
+class QWidget;
 
 #include <string>
 #include <utility>
@@ -32,33 +33,30 @@ template <class S, class Settings> BoundFields BoundFieldsOf(Settings settings)
     fields.take = [settings](const char* key, const QString& text) {
         return S::Fields().TakeText(settings(), key, zm_ptree::Text(text));
     };
+    fields.row = [](const char* key) { return S::Fields().Find(key); };
     return fields;
 }
 
-// The range of the numeric row under key.
-template <class S> const zm_settings::FieldRow& RangedRow(const char* key)
+// The control the row under key declares, built with its object name and its label (null for
+// a check box, whose text is its own); the page places both, and the binder gives them the
+// row's range and text when the page binds.
+struct RowControl
 {
-    const zm_settings::FieldRow* row = S::Fields().Find(key);
-    ZM_ASSERT(row != nullptr && row->HasRange());
-    return *row;
+    QLabel* label;
+    QWidget* control;
+};
+RowControl BuildRowControl(QWidget* parent, const zm_settings::FieldRow& row);
+// The same for the row of table under key.
+RowControl BuildRowControl(QWidget* parent, const zm_settings::FieldTable& table, const char* key);
+
+template <class S> RowControl RowControlOf(QWidget* parent, const char* key)
+{
+    return BuildRowControl(parent, S::Fields(), key);
 }
 
-// The spin box of the numeric row under key offers the values the row keeps.
-template <class S, class Box> void TakeRowRange(Box* box, const char* key)
-{
-    const zm_settings::FieldRow& row = RangedRow<S>(key);
-    using Value = decltype(box->minimum());
-    box->setRange(static_cast<Value>(row.Lowest()), static_cast<Value>(row.Highest()));
-}
-
-// The line of the whole-number row under key takes only the values the row keeps.
-template <class S> QValidator* RowRangeValidator(const char* key, QObject* parent)
-{
-    const zm_settings::FieldRow& row = RangedRow<S>(key);
-    auto* validator =
-        new QIntValidator(static_cast<int>(row.Lowest()), static_cast<int>(row.Highest()), parent);
-    validator->setLocale(QLocale::c());
-    return validator;
-}
+// The row's control built in parent and placed below its label, at (row, column) and
+// (row + 1, column) of grid (a check box, which has no label, at row + 1).
+void AddRowAbove(QGridLayout* grid, QWidget* parent, const zm_settings::FieldTable& table,
+                 const char* key, int row, int column);
 
 } // namespace zm_driver_pages

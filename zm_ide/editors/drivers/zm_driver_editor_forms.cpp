@@ -1,5 +1,9 @@
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 
+#include "core/settings/zm_processing_data_settings.h"
+#include "core/settings/zm_settings_field_table.h"
+#include "kit/zm_spin_boxes.h"
+#include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_processing_data_widget.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
@@ -12,8 +16,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 namespace zm_driver_forms {
 
@@ -130,36 +137,19 @@ QGroupBox* ExternalSourcesGroup(QWidget* parent)
     QGroupBox* group = Group(parent, "gbExternalSourses", true, false);
     group->setMinimumHeight(100);
     auto* grid = new QGridLayout(group);
-    const char* const labels[] = {"lbBindingIPAddress", "lbClientIPAddress", "lbClientPort"};
-    const char* const edits[] = {"leBindingIP", "leClientIPAddress", "leClientPort"};
-    for (int row = 0; row < 3; ++row) {
-        QLabel* label = Label(group, labels[row]);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* edit = new QLineEdit(group);
-        edit->setObjectName(QLatin1String(edits[row]));
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 2);
+    int row = 0;
+    for (const char* key : {"b_ip", "cl_ip", "cl_p"}) {
+        const auto built = zm_driver_pages::RowControlOf<ZMExternalDataSettings>(group, key);
+        built.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(built.label, row, 0);
+        grid->addWidget(built.control, row++, 2);
     }
     return group;
 }
 
-std::initializer_list<FormText> ExternalSourcesTexts()
-{
-    static const std::initializer_list<FormText> texts = {
-        {"lbBindingIPAddress", QT_TRANSLATE_NOOP("ZMDriverEditorPage", "IP-Address (Binding):")},
-        {"lbClientIPAddress", QT_TRANSLATE_NOOP("ZMDriverEditorPage", "IP-Address:")},
-        {"lbClientPort", QT_TRANSLATE_NOOP("ZMDriverEditorPage", "Port:")}};
-    return texts;
-}
-
 std::vector<zm_driver_pages::FieldBinding> ExternalSourcesBindings()
 {
-    using namespace zm_driver_pages;
-    return {
-        {"leBindingIP", "b_ip", &kLineText},
-        {"leClientIPAddress", "cl_ip", &kLineText},
-        {"leClientPort", "cl_p", &kLineNumber},
-    };
+    return {{"b_ip"}, {"cl_ip"}, {"cl_p"}};
 }
 
 QGroupBox* ParametersGroup(QWidget* parent)
@@ -200,10 +190,7 @@ std::initializer_list<FormText> TagGroupsTexts()
 {
     static const std::initializer_list<FormText> texts = {
         {"gbParameters", QT_TRANSLATE_NOOP("ZMDriverTagEditorPage", "Parameters")},
-        {"lbMessageLog", QT_TRANSLATE_NOOP("ZMDriverTagEditorPage", "Message Dictionary:")},
-        {"lbDimension", QT_TRANSLATE_NOOP("ZMDriverTagEditorPage", "Dimension:")},
         {"lbPhysicalQuantity", QT_TRANSLATE_NOOP("ZMDriverTagEditorPage", "Physical Quantity:")},
-        {"cbToArchive", QT_TRANSLATE_NOOP("ZMDriverTagEditorPage", "To Archive")},
         {"gbProcessing", QT_TRANSLATE_NOOP("ZMDriverTagEditorPage", "Processing Data")}};
     return texts;
 }
@@ -256,12 +243,87 @@ std::initializer_list<FormText> TagItemsTexts()
         {"cbDirection", QT_TRANSLATE_NOOP("ZMDriverTagEditorPage", "Input\nOutput\nInput/Output")},
         {"cbFormat",
          QT_TRANSLATE_NOOP("ZMDriverTagEditorPage", "Discrete (16)\nDiscrete (32)\nAnalog")},
-        {"cbExecute", QT_TRANSLATE_NOOP("ZMDriverTagEditorPage", "On change\nAlways")},
-        {"lbExecute", QT_TRANSLATE_NOOP("ZMDriverTagEditorPage", "Execute:")},
-        {"cbWorkAtStart", QT_TRANSLATE_NOOP("ZMDriverTagEditorPage", "Work at the start:")},
-        {"lbValue", QT_TRANSLATE_NOOP("ZMDriverTagEditorPage", "Value:")},
-        {"lbFormat", QT_TRANSLATE_NOOP("ZMDriverTagEditorPage", "Format:")}};
+        {"cbExecute", QT_TRANSLATE_NOOP("ZMDriverTagEditorPage", "On change\nAlways")}};
     return texts;
 }
 
 } // namespace zm_driver_forms
+
+namespace zm_driver_pages {
+
+namespace {
+
+// A control named "container/control" is the control inside its container (the processing
+// form's limits): it is built with the last part of the name.
+QString ownName(const char* name)
+{
+    const char* slash = std::strrchr(name, '/');
+    return QLatin1String(slash != nullptr ? slash + 1 : name);
+}
+
+} // namespace
+
+RowControl BuildRowControl(QWidget* parent, const zm_settings::FieldRow& row)
+{
+    using K = zm_settings::ControlKind;
+    QWidget* control = nullptr;
+    switch (row.Control()) {
+    case K::Line:
+    case K::NumberLine:
+        control = new ZMLineEdit(parent);
+        break;
+    case K::Spin:
+        control = new ZMSpinBox(parent);
+        break;
+    case K::DoubleSpin:
+        control = new ZMDoubleSpinBox(parent);
+        break;
+    case K::Check:
+        control = new QCheckBox(parent);
+        break;
+    case K::IndexCombo:
+    case K::Combo:
+        control = new QComboBox(parent);
+        break;
+    case K::PlainText:
+        control = new QTextEdit(parent);
+        break;
+    case K::None:
+        break;
+    }
+    ZM_ASSERT(control != nullptr);
+    control->setObjectName(ownName(row.ControlName()));
+    // The index items exist before the page's texts name them.
+    if (row.Control() == K::IndexCombo) {
+        for (int i = 0; i <= int(row.Highest()); ++i)
+            static_cast<QComboBox*>(control)->addItem(QString());
+    }
+    QLabel* label = nullptr;
+    if (row.LabelName() != nullptr) {
+        label = new QLabel(parent);
+        label->setObjectName(ownName(row.LabelName()));
+    }
+    return {label, control};
+}
+
+RowControl BuildRowControl(QWidget* parent, const zm_settings::FieldTable& table, const char* key)
+{
+    const zm_settings::FieldRow* row = table.Find(key);
+    const bool rowDeclaresAControl =
+        row != nullptr && row->Control() != zm_settings::ControlKind::None;
+    if (!rowDeclaresAControl)
+        qCritical("The row \"%s\" declares no control", key);
+    ZM_ASSERT(rowDeclaresAControl);
+    return BuildRowControl(parent, *row);
+}
+
+void AddRowAbove(QGridLayout* grid, QWidget* parent, const zm_settings::FieldTable& table,
+                 const char* key, int row, int column)
+{
+    const RowControl built = BuildRowControl(parent, table, key);
+    if (built.label != nullptr)
+        grid->addWidget(built.label, row, column);
+    grid->addWidget(built.control, row + 1, column);
+}
+
+} // namespace zm_driver_pages

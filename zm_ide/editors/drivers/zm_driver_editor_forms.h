@@ -51,10 +51,9 @@ QWidget* CommentRow(QWidget* parent);
 void AddAbove(QGridLayout* grid, QWidget* label, QWidget* field, int row, int column);
 
 // The "External sources" group: binding address, client address and client port with their
-// labels in columns 0 and 2.
+// labels in columns 0 and 2, as the external-data rows declare them (the title is the caller's:
+// one page spells it differently).
 QGroupBox* ExternalSourcesGroup(QWidget* parent);
-// Its texts (title given by the caller: one page spells it differently).
-std::initializer_list<FormText> ExternalSourcesTexts();
 // Its fields bound to the external-data part's keys (zm_processing_data_settings.h); the box,
 // which chooses the source, stays with the frame.
 std::vector<zm_driver_pages::FieldBinding> ExternalSourcesBindings();

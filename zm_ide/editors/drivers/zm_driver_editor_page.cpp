@@ -4,6 +4,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/settings/zm_processing_data_settings.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/base/izm_main_tab_view_widget.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
@@ -134,8 +135,15 @@ QWidget* ZMDriverEditorPage::namedWidget(const char* name) const
         if (!processing || !processing->isAncestorOf(widget))
             return widget;
     }
+    qCritical("The page %s has no control \"%s\": build it where the page places it",
+              qPrintable(objectName()), name);
     ZM_ASSERT(false);
     return nullptr;
+}
+
+QWidget* ZMDriverEditorPage::rowLabel(const zm_settings::FieldRow& row) const
+{
+    return row.LabelName() != nullptr ? namedWidget(row.LabelName()) : nullptr;
 }
 
 QList<QWidget*> ZMDriverEditorPage::NamedWidgets(std::initializer_list<const char*> names) const
@@ -151,8 +159,14 @@ void ZMDriverEditorPage::BindFields(zm_driver_pages::BoundFields fields,
 {
     ZM_ASSERT(!m_pBinder);
     std::vector<QWidget*> controls;
-    for (const auto& binding : bindings) {
+    for (auto& binding : bindings) {
+        const bool rowDeclaresItsControl = zm_driver_pages::TakeRow(fields, binding);
+        if (!rowDeclaresItsControl)
+            qCritical("The row \"%s\" declares no control for the page %s", binding.key,
+                      qPrintable(objectName()));
+        ZM_ASSERT(rowDeclaresItsControl);
         controls.push_back(namedWidget(binding.control));
+        zm_driver_pages::ShowRow(*binding.row, controls.back(), rowLabel(*binding.row));
         addFormWidget(controls.back());
     }
     m_pBinder = std::make_unique<zm_driver_pages::FieldBinder>(
@@ -335,6 +349,13 @@ bool ZMDriverEditorPage::eventFilter(QObject* watched, QEvent* event)
 void ZMDriverEditorPage::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        Retranslate();
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    Retranslate();
+    if (!m_pBinder)
+        return;
+    for (std::size_t i = 0; i < m_pBinder->Bindings().size(); ++i) {
+        const zm_settings::FieldRow& row = *m_pBinder->Bindings()[i].row;
+        zm_driver_pages::ShowRowText(row, m_pBinder->Control(i), rowLabel(row));
+    }
 }

@@ -138,6 +138,8 @@ private:
     // Puts widget into the form-widget list, with Return connected where the frame's rule says.
     void addFormWidget(QWidget* widget);
     QWidget* namedWidget(const char* name) const;
+    // The label the row names, or null (a check box's text is its own).
+    QWidget* rowLabel(const zm_settings::FieldRow& row) const;
 
     FrameOptions m_Options;
     std::unique_ptr<zm_driver_pages::FieldBinder> m_pBinder;

@@ -1,13 +1,22 @@
 #include "zm_ide/editors/drivers/zm_driver_field_binder.h"
 
+#include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_assert.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDoubleSpinBox>
+#include <QDoubleValidator>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTextEdit>
+
+#include <climits>
 
 #include <utility>
 
@@ -210,6 +219,135 @@ const ControlConversion kComboNumber{&ConnectCombo, &showComboNumber, &takeCombo
 const ControlConversion kSpinValue{&connectSpin, &showSpin, &takeSpin};
 const ControlConversion kDoubleSpinValue{&connectDoubleSpin, &showDoubleSpin, &takeDoubleSpin};
 const ControlConversion kPlainText{&connectTextEdit, &showPlainText, &takePlainText};
+
+const ControlConversion* ConversionOf(zm_settings::ControlKind kind)
+{
+    using K = zm_settings::ControlKind;
+    switch (kind) {
+    case K::Line:
+        return &kLineText;
+    case K::NumberLine:
+        return &kLineNumber;
+    case K::Spin:
+        return &kSpinValue;
+    case K::DoubleSpin:
+        return &kDoubleSpinValue;
+    case K::IndexCombo:
+        return &kComboIndex;
+    case K::PlainText:
+        return &kPlainText;
+    case K::Check:
+    case K::Combo:
+    case K::None:
+        break;
+    }
+    return nullptr;
+}
+
+bool TakeRow(const BoundFields& fields, FieldBinding& binding)
+{
+    const zm_settings::FieldRow* row = fields.row ? fields.row(binding.key) : nullptr;
+    if (row == nullptr || row->Control() == zm_settings::ControlKind::None)
+        return false;
+    binding.row = row;
+    binding.control = row->ControlName();
+    if (binding.conversion == nullptr)
+        binding.conversion = ConversionOf(row->Control());
+    return binding.conversion != nullptr;
+}
+
+namespace {
+
+// The whole numbers of a row, typed without a sign where the row takes no negative number, and
+// never with a plus.
+class RowNumbers : public QIntValidator
+{
+public:
+    RowNumbers(int lowest, int highest, QObject* parent) : QIntValidator(lowest, highest, parent)
+    {
+        setLocale(QLocale::c());
+    }
+    State validate(QString& text, int& position) const override
+    {
+        if (text.contains(QLatin1Char('+')) || (bottom() >= 0 && text.contains(QLatin1Char('-'))))
+            return Invalid;
+        return QIntValidator::validate(text, position);
+    }
+};
+
+// A number line takes the row's numbers: a validator of its own kind (the limits' decimals) gets
+// the row's ends, a line without one the row's whole numbers in the C locale the fields are read
+// in. A pattern of the page's (a port's digits without a leading zero) stays; the rows' test
+// holds it to the row's ends.
+void limitLine(QLineEdit* edit, const zm_settings::FieldRow& row)
+{
+    const QValidator* given = edit->validator();
+    if (auto* decimals = qobject_cast<const QDoubleValidator*>(given)) {
+        const_cast<QDoubleValidator*>(decimals)->setRange(row.Lowest(), row.Highest(),
+                                                          decimals->decimals());
+        return;
+    }
+    const auto whole = [](double end) {
+        return int(qBound(double(INT_MIN), end, double(INT_MAX)));
+    };
+    if (auto* numbers = qobject_cast<const QIntValidator*>(given)) {
+        const_cast<QIntValidator*>(numbers)->setRange(whole(row.Lowest()), whole(row.Highest()));
+        return;
+    }
+    if (given != nullptr)
+        return;
+    edit->setValidator(new RowNumbers(whole(row.Lowest()), whole(row.Highest()), edit));
+}
+
+void limitControl(const zm_settings::FieldRow& row, QWidget* control)
+{
+    using K = zm_settings::ControlKind;
+    const K kind = row.Control();
+    if (kind == K::Spin) {
+        auto* box = qobject_cast<QSpinBox*>(control);
+        ZM_ASSERT(box);
+        box->setRange(int(row.Lowest()), int(row.Highest()));
+    } else if (kind == K::DoubleSpin) {
+        auto* box = qobject_cast<QDoubleSpinBox*>(control);
+        ZM_ASSERT(box);
+        box->setRange(row.Lowest(), row.Highest());
+    } else if (kind == K::NumberLine) {
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        ZM_ASSERT(edit);
+        if (row.HasRange())
+            limitLine(edit, row);
+    } else if (kind == K::IndexCombo) {
+        // The items are the places 0 to the row's highest; their texts come from the page.
+        auto* box = qobject_cast<QComboBox*>(control);
+        ZM_ASSERT(box && row.Lowest() == 0);
+        const int count = int(row.Highest()) + 1;
+        while (box->count() < count)
+            box->addItem(QString());
+        while (box->count() > count)
+            box->removeItem(box->count() - 1);
+    }
+}
+
+} // namespace
+
+void ShowRow(const zm_settings::FieldRow& row, QWidget* control, QWidget* label)
+{
+    limitControl(row, control);
+    ShowRowText(row, control, label);
+}
+
+void ShowRowText(const zm_settings::FieldRow& row, QWidget* control, QWidget* label)
+{
+    const QString text = QCoreApplication::translate("QObject", row.LabelText());
+    if (auto* shown = qobject_cast<QLabel*>(label))
+        shown->setText(text);
+    else if (auto* titled = qobject_cast<QGroupBox*>(label))
+        titled->setTitle(text);
+    else if (auto* box = qobject_cast<QAbstractButton*>(control))
+        box->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(control))
+        group->setTitle(text);
+}
 
 FieldBinder::FieldBinder(std::vector<QWidget*> controls, QObject* context, BoundFields fields,
                          std::vector<FieldBinding> bindings, std::function<void(Announce)> announce)

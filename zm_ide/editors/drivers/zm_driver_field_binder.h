@@ -1,17 +1,23 @@
 #pragma once
 
 // Binds the controls of a data-source editor page to settings fields by the fields' stored keys.
-// A page states one binding table, {control object name, field key, conversion, announcement};
-// the binder fills every bound control from the settings through the settings class's field
-// table and writes an edit back through the table under the frame's rule
-// (zm_driver_editor_page.h): an edit whose text equals the field's present text writes nothing, a
-// text the field refuses (a port outside 1 to 65535) writes nothing and announces nothing, and
-// an edit that changes the field's value is announced as the binding says. What no binding can say
-// (a control that enables others, a group that chooses the source, validators, items a page adds)
-// stays on the page.
+// A page states one binding table, {field key, announcement, a conversion of its own}; the row
+// under the key declares the control (core/settings/zm_settings_field_table.h, Control): its
+// kind, its object name, its label and the label's text. The binder finds the control by that
+// name, takes its conversion from its kind (unless the page gives its own), offers the row's
+// range on it (a spin box's ends, a number line's validator, an index combo's items) and shows
+// the label's text, so that no page types any of these beside the row. The binder fills every bound
+// control from the settings through the settings class's field table and writes an edit back
+// through the table under the frame's rule (zm_driver_editor_page.h): an edit whose text equals the
+// field's present text writes nothing, a text the field refuses (a port outside 1 to 65535) writes
+// nothing and announces nothing, and an edit that changes the field's value is announced as the
+// binding says. What no binding can say (a control that enables others, a group that chooses the
+// source, validators, items a page adds) stays on the page.
 //
-// A new field on a page is then a binding entry and its control; the settings are reached by key,
-// so a key the table does not have is a programming error (an assertion when the page binds).
+// A new field on a page is then its row's Control, a binding entry and the control's place
+// (RowControl, zm_driver_bound_fields.h, builds it); the settings are reached by key, so a key
+// the table does not have, or a row that declares no control, is a programming error (an
+// assertion when the page binds).
 //
 // Ownership: the binder belongs to its page and refers to the page's controls, which live as long
 // as the page. The settings are asked for anew at every fill and edit.
@@ -27,6 +33,11 @@
 class QComboBox;
 class QObject;
 class QWidget;
+
+namespace zm_settings {
+class FieldRow;
+enum class ControlKind;
+} // namespace zm_settings
 
 namespace zm_driver_pages {
 
@@ -77,12 +88,19 @@ void ConnectLineEdit(QWidget* control, QObject* context, std::function<void()> e
 void ConnectCombo(QWidget* control, QObject* context, std::function<void()> edited);
 void SelectItemText(QComboBox* combo, const QString& text);
 
+// The stock conversion of a control kind (kLineText for a line, kSpinValue for a spin box, ...);
+// null for ControlKind::Combo, whose items only the page knows.
+const ControlConversion* ConversionOf(zm_settings::ControlKind kind);
+
 struct FieldBinding
 {
-    const char* control;
     const char* key;
-    const ControlConversion* conversion;
     Announce announce = Announce::Everything;
+    // The page's own conversion (its port lists, the tag pages' limits); null: its kind's.
+    const ControlConversion* conversion = nullptr;
+    // Set from the row when the page binds: the control's object name and the row.
+    const char* control = nullptr;
+    const zm_settings::FieldRow* row = nullptr;
 };
 
 // A page's settings reached by field key (made by BoundFieldsOf, zm_driver_bound_fields.h).
@@ -92,7 +110,19 @@ struct BoundFields
     std::function<bool(const char* key, QString* text)> text;
     // Takes the text into the field; false when it is refused (the field stays).
     std::function<bool(const char* key, const QString& text)> take;
+    // The plain row under key; null when the settings have none.
+    std::function<const zm_settings::FieldRow*(const char* key)> row;
 };
+
+// Completes binding from its row: the control's name, the row, the conversion. False when the
+// settings have no row under the key, or the row declares no control.
+bool TakeRow(const BoundFields& fields, FieldBinding& binding);
+
+// Offers the row's range on control and shows the row's label text, translated now, on label
+// (on the control itself for a check box or a checkable group).
+void ShowRow(const zm_settings::FieldRow& row, QWidget* control, QWidget* label);
+// The label's text alone, again after a change of language.
+void ShowRowText(const zm_settings::FieldRow& row, QWidget* control, QWidget* label);
 
 class FieldBinder
 {

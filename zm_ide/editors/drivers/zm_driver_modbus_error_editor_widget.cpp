@@ -46,7 +46,7 @@ ZMDriverModbusErrorEditorWidget::ZMDriverModbusErrorEditorWidget(ZMCoreBaseEleme
     using namespace zm_driver_pages;
     using Settings = ZMDriverModbusErrorSettings;
     BindFields(BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
-               {{"cbMessageLog", "message_log_index", &kDictionaryItem, Announce::ModifiedOnly}});
+               {{"message_log_index", Announce::ModifiedOnly, &kDictionaryItem}});
     connect(m_pMessageLog, &ZMComboBox1::onAboutToShowPopup, this,
             &ZMDriverModbusErrorEditorWidget::OnAboutToShowMessageLogComboBoxs);
 }
@@ -82,6 +82,5 @@ void ZMDriverModbusErrorEditorWidget::Retranslate()
                {{"gbGeneral", QT_TR_NOOP("General")},
                 {"lbName", QT_TR_NOOP("Name:")},
                 {"lbComment", QT_TR_NOOP("Comment:")},
-                {"gbParameters", QT_TR_NOOP("Parameters")},
-                {"lbMessageLog", QT_TR_NOOP("Message Dictionary:")}});
+                {"gbParameters", QT_TR_NOOP("Parameters")}});
 }

@@ -1,5 +1,7 @@
 #include "zm_ide/editors/drivers/zm_driver_modbus_forms.h"
 
+#include "core/settings/zm_settings_field_table.h"
+#include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 
 #include <QComboBox>
@@ -9,38 +11,35 @@
 
 namespace zm_driver_forms {
 
-QGroupBox* ModbusGeneralGroup(QWidget* page, ModbusKind kind)
+QGroupBox* ModbusGeneralGroup(QWidget* page, ModbusKind kind, const zm_settings::FieldTable& rows)
 {
     const bool tcp = kind == ModbusKind::TCP;
     QGroupBox* group = Group(page, "gbModbusGeneral");
     auto* grid = new QGridLayout(group);
-    AddAbove(grid, Label(group, "lbDeviceID"), Line(group, "leDeviceID"), 0, 0);
+    const auto rowAbove = [&](const char* key, int row, int column) {
+        zm_driver_pages::AddRowAbove(grid, group, rows, key, row, column);
+    };
+    rowAbove("device_id", 0, 0);
     AddAbove(grid, Label(group, "lbName"), Line(group, "leName"), 0, 1);
-    AddAbove(grid, Label(group, "lbPermutation"), Combo(group, "cbPermutation", 4), 0, 2);
+    rowAbove("permutation", 0, 2);
     QComboBox* type = Combo(group, "cbModbusType", 2);
     type->setEnabled(false);
     AddAbove(grid, Label(group, "laModbusType"), type, 2, 0);
     AddAbove(grid, Label(group, "lbComment"), CommentRow(group), 2, 1);
-    AddAbove(grid, Label(group, "lbPermutationOfFLOAT"), Combo(group, "cbPermutationOfFLOAT", 4), 2,
-             2);
+    rowAbove("permutation_float", 2, 2);
     if (tcp)
-        AddAbove(grid, Label(group, "lbPollCycle"), Combo(group, "cbPollCycle", 6), 4, 0);
-    AddAbove(grid, Label(group, "lbTimeout"), Combo(group, "cbTimeout", 12), 4, 2);
+        rowAbove("poll_cycle", 4, 0);
+    rowAbove("timeout", 4, 2);
     grid->setColumnStretch(1, 1);
     return group;
 }
 
 std::vector<zm_driver_pages::FieldBinding> ModbusGeneralBindings(ModbusKind kind)
 {
-    using namespace zm_driver_pages;
-    std::vector<FieldBinding> bindings{
-        {"leDeviceID", "device_id", &kLineNumber},
-        {"cbPermutation", "permutation", &kComboIndex},
-        {"cbPermutationOfFLOAT", "permutation_float", &kComboIndex},
-        {"cbTimeout", "timeout", &kComboIndex},
-    };
+    std::vector<zm_driver_pages::FieldBinding> bindings{
+        {"device_id"}, {"permutation"}, {"permutation_float"}, {"timeout"}};
     if (kind == ModbusKind::TCP)
-        bindings.push_back({"cbPollCycle", "poll_cycle", &kComboIndex});
+        bindings.push_back({"poll_cycle"});
     return bindings;
 }
 
@@ -54,17 +53,12 @@ void ApplyModbusGeneralTexts(QWidget* page, const char* context)
     ApplyTexts(
         page, context,
         {{"gbModbusGeneral", QT_TRANSLATE_NOOP("ZMDriverModbusForms", "General (Modbus)")},
-         {"lbDeviceID", QT_TRANSLATE_NOOP("ZMDriverModbusForms", "Device ID:")},
          {"lbName", QT_TRANSLATE_NOOP("ZMDriverModbusForms", "Name:")},
-         {"lbPermutation", QT_TRANSLATE_NOOP("ZMDriverModbusForms", "Permutation:")},
          {"cbPermutation", orders},
          {"laModbusType", QT_TRANSLATE_NOOP("ZMDriverModbusForms", "Modbus type:")},
          {"cbModbusType", QT_TRANSLATE_NOOP("ZMDriverModbusForms", "Modbus TCP\nModbus RTU")},
          {"lbComment", QT_TRANSLATE_NOOP("ZMDriverModbusForms", "Comment:")},
-         {"lbPermutationOfFLOAT",
-          QT_TRANSLATE_NOOP("ZMDriverModbusForms", "Permutation of FLOAT:")},
          {"cbPermutationOfFLOAT", orders},
-         {"lbTimeout", QT_TRANSLATE_NOOP("ZMDriverModbusForms", "Timeout:")},
          {"cbTimeout",
           QT_TRANSLATE_NOOP("ZMDriverModbusForms", "50 ms.\n100 ms.\n200 ms.\n400 ms.\n600 ms.\n"
                                                    "800 ms.\n1 sec.\n2 sec.\n5 sec.\n10 sec.\n"

@@ -13,6 +13,10 @@
 class QGroupBox;
 class QWidget;
 
+namespace zm_settings {
+class FieldTable;
+} // namespace zm_settings
+
 namespace zm_driver_forms {
 
 enum class ModbusKind
@@ -21,7 +25,8 @@ enum class ModbusKind
     RTU
 };
 
-QGroupBox* ModbusGeneralGroup(QWidget* page, ModbusKind kind);
+// The group's bound controls are built from the rows of the driver's table.
+QGroupBox* ModbusGeneralGroup(QWidget* page, ModbusKind kind, const zm_settings::FieldTable& rows);
 // The group's controls bound to the Modbus driver values (zm_driver_modbus_settings_p.h); the
 // Modbus type only shows the stored type and stays with the page.
 std::vector<zm_driver_pages::FieldBinding> ModbusGeneralBindings(ModbusKind kind);

@@ -4,7 +4,6 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
-#include "zm_ide/editors/base/zm_value_validators.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QBoxLayout>
@@ -37,7 +36,9 @@ QGroupBox* generalGroup(QWidget* page)
     AddAbove(grid, Label(group, "lbRegisterType"), type, 0, 0);
     AddAbove(grid, Label(group, "lbName"), Line(group, "leName"), 0, 1);
     AddAbove(grid, Label(group, "lbIOType"), DirectionCombo(group), 0, 2);
-    AddAbove(grid, Label(group, "lbRegisterAddress"), Line(group, "leRegisterAddress"), 2, 0);
+    const auto address =
+        zm_driver_pages::RowControlOf<ZMDriverModbusRegisterSettings>(group, "address");
+    AddAbove(grid, address.label, address.control, 2, 0);
     AddAbove(grid, Label(group, "lbComment"), CommentRow(group), 2, 1);
     AddAbove(grid, Label(group, "lbFormat"), FormatCombo(group), 2, 2);
     grid->setColumnStretch(1, 1);
@@ -59,8 +60,6 @@ ZMDriverModbusRegisterEditorWidget::ZMDriverModbusRegisterEditorWidget(ZMCoreBas
     body->addWidget(ProcessingGroup(this));
     body->addStretch(1);
     Retranslate();
-    findChild<QLineEdit*>(QStringLiteral("leRegisterAddress"))
-        ->setValidator(new ZMUIntValidator(this));
     SetUpFrame(NamedWidgets({"cbRegisterType", "leRegisterAddress", "leName", "leComment",
                              "cbDirection", "cbFormat", "cbExecute", "cbWorkAtStart", "leValue",
                              "cbMessageLog", "cbDimension", "cbToArchive"}),
@@ -73,7 +72,7 @@ ZMDriverModbusRegisterEditorWidget::ZMDriverModbusRegisterEditorWidget(ZMCoreBas
     using Settings = ZMDriverModbusRegisterSettings;
     BindTagFields(zm_driver_pages::BoundFieldsOf<Settings>(
                       [this]() -> Settings& { return m_pElement->GetSettings(); }),
-                  {{"leRegisterAddress", "address", &zm_driver_pages::kLineNumber}});
+                  {{"address"}});
 }
 
 void ZMDriverModbusRegisterEditorWidget::UpdateProperties()
@@ -135,8 +134,6 @@ void ZMDriverModbusRegisterEditorWidget::Retranslate()
                {{"gbModbusGeneral", QT_TR_NOOP("General (Modbus)")},
                 {"lbRegisterType", QT_TR_NOOP("Register Type:")},
                 {"lbName", QT_TR_NOOP("Name:")},
-                {"lbIOType", QT_TR_NOOP("IO Type:")},
-                {"lbRegisterAddress", QT_TR_NOOP("Register Address:")},
                 {"lbComment", QT_TR_NOOP("Comment:")}});
     ApplyTexts(this, "ZMDriverTagEditorPage", TagItemsTexts());
     ApplyTexts(this, "ZMDriverTagEditorPage", TagGroupsTexts());

@@ -20,20 +20,18 @@ namespace {
 const char kNotUsed[] = "Not used";
 const char kNoParity[] = "No";
 
-// The five line settings of a port: combo and label names without the port number, the item
-// count of the form.
+// The five line settings of a port: the key without the port number, the items it offers.
 struct PortColumn
 {
-    const char* combo;
-    const char* label;
+    const char* key;
     const char* items;
 };
 const PortColumn kColumns[] = {
-    {"cbComPort", "laComPort", ""},
-    {"cbSpeed", "laSpeed", "9600\n19200\n38400\n57600\n115200"},
-    {"cbParityBit", "lbParityBit", "None\nEven\nOdd\nSpace\nMark"},
-    {"cbCountBitFrame", "laCountBitFrame", "5\n6\n7\n8\n9"},
-    {"cbCountStopBit", "laCountStopBit", "1\n2\n3"},
+    {"com_port", ""},
+    {"speed", "9600\n19200\n38400\n57600\n115200"},
+    {"parity_bit", "None\nEven\nOdd\nSpace\nMark"},
+    {"count_bit_frame", "5\n6\n7\n8\n9"},
+    {"count_stop_bit", "1\n2\n3"},
 };
 
 QByteArray numbered(const char* name, int n)
@@ -47,12 +45,13 @@ QGroupBox* rtuGroup(QWidget* page)
     auto* grid = new QGridLayout(group);
     for (int n = 1; n <= 2; ++n) {
         for (int c = 0; c < 5; ++c) {
-            auto* combo = new QComboBox(group);
-            combo->setObjectName(QLatin1String(numbered(kColumns[c].combo, n)));
+            const QByteArray key = numbered(kColumns[c].key, n);
+            const auto built =
+                zm_driver_pages::RowControlOf<ZMDriverModbusRTUSettings>(group, key.constData());
+            auto* combo = static_cast<QComboBox*>(built.control);
             const QString items = QLatin1String(kColumns[c].items);
             combo->addItems(c == 0 ? QStringList(QString()) : items.split(QLatin1Char('\n')));
-            AddAbove(grid, Label(group, numbered(kColumns[c].label, n).constData()), combo,
-                     (n - 1) * 2, c);
+            AddAbove(grid, built.label, combo, (n - 1) * 2, c);
         }
     }
     // The ports present now, in the order the system reports them.
@@ -115,26 +114,25 @@ ZMDriverModbusRTUEditorWidget::ZMDriverModbusRTUEditorWidget(ZMCoreBaseElement* 
     ZM_ASSERT(m_pElement);
     setObjectName(QStringLiteral("ZMDriverModbusRTUEditorWidget"));
     QBoxLayout* body = ScrollBody(this);
-    body->addWidget(ModbusGeneralGroup(this, ModbusKind::RTU));
+    body->addWidget(ModbusGeneralGroup(this, ModbusKind::RTU, ZMDriverModbusRTUSettings::Fields()));
     body->addWidget(rtuGroup(this));
     body->addWidget(ExternalSourcesGroup(this));
     body->addStretch(1);
     Retranslate();
     using namespace zm_driver_pages;
-    findChild<QLineEdit*>(QStringLiteral("leDeviceID"))
-        ->setValidator(RowRangeValidator<ZMDriverModbusRTUSettings>("device_id", this));
+    const Announce all = Announce::Everything;
     std::vector<FieldBinding> bindings = ModbusGeneralBindings(ModbusKind::RTU);
     bindings.insert(bindings.end(), {
-                                        {"cbComPort1", "com_port1", &kPort},
-                                        {"cbComPort2", "com_port2", &kPort},
-                                        {"cbSpeed1", "speed1", &kComboText},
-                                        {"cbSpeed2", "speed2", &kComboText},
-                                        {"cbParityBit1", "parity_bit1", &kParity},
-                                        {"cbParityBit2", "parity_bit2", &kParity},
-                                        {"cbCountBitFrame1", "count_bit_frame1", &kComboNumber},
-                                        {"cbCountBitFrame2", "count_bit_frame2", &kComboNumber},
-                                        {"cbCountStopBit1", "count_stop_bit1", &kComboNumber},
-                                        {"cbCountStopBit2", "count_stop_bit2", &kComboNumber},
+                                        {"com_port1", all, &kPort},
+                                        {"com_port2", all, &kPort},
+                                        {"speed1", all, &kComboText},
+                                        {"speed2", all, &kComboText},
+                                        {"parity_bit1", all, &kParity},
+                                        {"parity_bit2", all, &kParity},
+                                        {"count_bit_frame1", all, &kComboNumber},
+                                        {"count_bit_frame2", all, &kComboNumber},
+                                        {"count_stop_bit1", all, &kComboNumber},
+                                        {"count_stop_bit2", all, &kComboNumber},
                                     });
     const std::vector<FieldBinding> external = ExternalSourcesBindings();
     bindings.insert(bindings.end(), external.begin(), external.end());
@@ -213,16 +211,5 @@ void ZMDriverModbusRTUEditorWidget::Retranslate()
     }
     ApplyTexts(this, "ZMDriverModbusRTUEditorWidget",
                {{"gbRTU", QT_TR_NOOP("Modbus RTU")},
-                {"laComPort1", QT_TR_NOOP("COM Port 1:")},
-                {"laComPort2", QT_TR_NOOP("COM Port 2:")},
-                {"laSpeed1", QT_TR_NOOP("Speed")},
-                {"laSpeed2", QT_TR_NOOP("Speed")},
-                {"lbParityBit1", QT_TR_NOOP("Parity")},
-                {"lbParityBit2", QT_TR_NOOP("Parity")},
-                {"laCountBitFrame1", QT_TR_NOOP("Count Bit")},
-                {"laCountBitFrame2", QT_TR_NOOP("Count Bit")},
-                {"laCountStopBit1", QT_TR_NOOP("Count stop-bit")},
-                {"laCountStopBit2", QT_TR_NOOP("Count stop-bit")},
                 {"gbExternalSourses", QT_TR_NOOP("External sourses")}});
-    ApplyTexts(this, "ZMDriverEditorPage", ExternalSourcesTexts());
 }

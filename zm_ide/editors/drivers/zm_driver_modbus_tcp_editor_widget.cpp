@@ -5,7 +5,6 @@
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "zm_ide/editors/drivers/zm_driver_modbus_forms.h"
-#include "zm_ide/editors/base/zm_value_validators.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -23,16 +22,16 @@ QGroupBox* networkGroup(QWidget* page)
 {
     QGroupBox* group = Group(page, "gbNetwork", true, true);
     auto* grid = new QGridLayout(group);
+    const auto rowAbove = [&](const char* key, int row, int column) {
+        zm_driver_pages::AddRowAbove(grid, group, ZMDriverModbusTCPSettings::Fields(), key, row,
+                                     column);
+    };
     for (int n = 1; n <= 2; ++n) {
         const int row = (n - 1) * 2;
-        const QByteArray address = "leIPAddress" + QByteArray::number(n);
-        const QByteArray port = "lePort" + QByteArray::number(n);
-        AddAbove(grid, Label(group, ("lbIPAddress" + QByteArray::number(n)).constData()),
-                 Line(group, address.constData()), row, 0);
+        rowAbove(n == 1 ? "ip_address1" : "ip_address2", row, 0);
         auto* colon = new QLabel(QStringLiteral(":"), group);
         grid->addWidget(colon, row + 1, 1);
-        AddAbove(grid, Label(group, ("lbPort" + QByteArray::number(n)).constData()),
-                 Line(group, port.constData()), row, 2);
+        rowAbove(n == 1 ? "port1" : "port2", row, 2);
     }
     int column = 0;
     for (const char* name :
@@ -55,7 +54,7 @@ ZMDriverModbusTCPEditorWidget::ZMDriverModbusTCPEditorWidget(ZMCoreBaseElement* 
     ZM_ASSERT(m_pElement);
     setObjectName(QStringLiteral("ZMDriverModbusTCPEditorWidget"));
     QBoxLayout* body = ScrollBody(this);
-    body->addWidget(ModbusGeneralGroup(this, ModbusKind::TCP));
+    body->addWidget(ModbusGeneralGroup(this, ModbusKind::TCP, ZMDriverModbusTCPSettings::Fields()));
     body->addWidget(networkGroup(this));
     body->addWidget(ExternalSourcesGroup(this));
     auto* reset = new QPushButton(this);
@@ -64,17 +63,8 @@ ZMDriverModbusTCPEditorWidget::ZMDriverModbusTCPEditorWidget(ZMCoreBaseElement* 
     body->addStretch(1);
     Retranslate();
     using namespace zm_driver_pages;
-    findChild<QLineEdit*>(QStringLiteral("leDeviceID"))
-        ->setValidator(RowRangeValidator<ZMDriverModbusTCPSettings>("device_id", this));
-    for (const char* name : {"lePort1", "lePort2"})
-        findChild<QLineEdit*>(QLatin1String(name))->setValidator(new ZMUIntValidator(this));
     std::vector<FieldBinding> bindings = ModbusGeneralBindings(ModbusKind::TCP);
-    bindings.insert(bindings.end(), {
-                                        {"leIPAddress1", "ip_address1", &kLineText},
-                                        {"lePort1", "port1", &kLineNumber},
-                                        {"leIPAddress2", "ip_address2", &kLineText},
-                                        {"lePort2", "port2", &kLineNumber},
-                                    });
+    bindings.insert(bindings.end(), {{"ip_address1"}, {"port1"}, {"ip_address2"}, {"port2"}});
     const std::vector<FieldBinding> external = ExternalSourcesBindings();
     bindings.insert(bindings.end(), external.begin(), external.end());
     SetUpFrame(NamedWidgets({"leName", "leComment", "gbNetwork", "cbModbusType", "cbRING_ON",
@@ -139,12 +129,6 @@ void ZMDriverModbusTCPEditorWidget::Retranslate()
     ApplyModbusGeneralTexts(this, "ZMDriverModbusTCPEditorWidget");
     ApplyTexts(this, "ZMDriverModbusTCPEditorWidget",
                {{"cbPollCycle", QT_TR_NOOP("100 ms.\n250 ms.\n500 ms.\n1 sec.\n2 sec.\n5 sec.")},
-                {"lbPollCycle", QT_TR_NOOP("Poll Cycle:")},
                 {"gbNetwork", QT_TR_NOOP("Modbus TCP")},
-                {"lbIPAddress1", QT_TR_NOOP("IP-address 1:")},
-                {"lbPort1", QT_TR_NOOP("Port 1:")},
-                {"lbIPAddress2", QT_TR_NOOP("IP-address 2:")},
-                {"lbPort2", QT_TR_NOOP("Port 2:")},
                 {"gbExternalSourses", QT_TR_NOOP("External sources")}});
-    ApplyTexts(this, "ZMDriverEditorPage", ExternalSourcesTexts());
 }

@@ -58,5 +58,4 @@ void ZMDriverRWEditorWidget::Retranslate()
                 {"lbName", QT_TR_NOOP("Name:")},
                 {"lbComment", QT_TR_NOOP("Comment:")},
                 {"gbExternalSourses", QT_TR_NOOP("External sources")}});
-    ApplyTexts(this, "ZMDriverEditorPage", ExternalSourcesTexts());
 }

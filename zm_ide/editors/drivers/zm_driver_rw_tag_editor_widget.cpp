@@ -24,21 +24,18 @@ QGroupBox* generalGroup(QWidget* page)
     auto* outer = new QVBoxLayout(group);
     auto* grid = new QGridLayout;
     outer->addLayout(grid);
-    const char* const words[][2] = {
-        {"lbW0", "leW0"}, {"lbW1", "leW1"}, {"lbW2", "leW2"}, {"lbW3", "leW3"}};
+    const char* const words[] = {"w0", "w1", "w2", "w3"};
     for (int i = 0; i < 4; ++i) {
-        QLabel* label = Label(group, words[i][0]);
-        label->setText(QStringLiteral("W%1:").arg(i));
-        label->setFixedWidth(180);
-        ZMLineEdit* edit = Line(group, words[i][1]);
-        edit->setFixedWidth(180);
-        AddAbove(grid, label, edit, (i / 2) * 2, i % 2);
+        const auto word = zm_driver_pages::RowControlOf<ZMDriverRWTagSettings>(group, words[i]);
+        word.label->setFixedWidth(180);
+        word.control->setFixedWidth(180);
+        AddAbove(grid, word.label, word.control, (i / 2) * 2, i % 2);
     }
     AddAbove(grid, Label(group, "lbName"), Line(group, "leName"), 0, 3);
     AddAbove(grid, Label(group, "lbComment"), CommentRow(group), 2, 3);
     QComboBox* direction = DirectionCombo(group);
     direction->setFixedWidth(180);
-    AddAbove(grid, Label(group, "lbDirection"), direction, 0, 5);
+    AddAbove(grid, Label(group, "lbIOType"), direction, 0, 5);
     AddAbove(grid, Label(group, "lbFormat"), FormatCombo(group), 2, 5);
     grid->setColumnStretch(3, 1);
     outer->addWidget(OutputRow(group));
@@ -69,10 +66,10 @@ ZMDriverRWTagEditorWidget::ZMDriverRWTagEditorWidget(ZMCoreBaseElement* element,
     BindTagFields(
         BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
         {
-            {"leW0", "w0", &kLineNumber, Announce::ModifiedOnly},
-            {"leW1", "w1", &kLineNumber, Announce::ModifiedOnly},
-            {"leW2", "w2", &kLineNumber, Announce::ModifiedOnly},
-            {"leW3", "w3", &kLineNumber, Announce::ModifiedOnly},
+            {"w0", Announce::ModifiedOnly},
+            {"w1", Announce::ModifiedOnly},
+            {"w2", Announce::ModifiedOnly},
+            {"w3", Announce::ModifiedOnly},
         });
 }
 
@@ -89,8 +86,7 @@ void ZMDriverRWTagEditorWidget::Retranslate()
     ApplyTexts(this, "ZMDriverRWTagEditorWidget",
                {{"gbRWGeneral", QT_TR_NOOP("General (Read/Write тег)")},
                 {"lbName", QT_TR_NOOP("Name:")},
-                {"lbComment", QT_TR_NOOP("Comment:")},
-                {"lbDirection", QT_TR_NOOP("Direction:")}});
+                {"lbComment", QT_TR_NOOP("Comment:")}});
     ApplyTexts(this, "ZMDriverTagEditorPage", TagItemsTexts());
     ApplyTexts(this, "ZMDriverTagEditorPage", TagGroupsTexts());
 }

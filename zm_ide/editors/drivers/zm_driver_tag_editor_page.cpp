@@ -3,7 +3,9 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_config_container.h"
 #include "core/base/zm_core_dimensions_container.h"
+#include "core/settings/zm_driver_tag_settings.h"
 #include "core/settings/zm_processing_data_settings.h"
+#include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
@@ -105,12 +107,8 @@ template <class T> T* child(QObject* root, const char* name)
     return root->findChild<T*>(QLatin1String(name));
 }
 
-// The processing form's limit edits and their fields.
-const char* const kLimits[][2] = {
-    {"processingWidget/leHL", "hl"},     {"processingWidget/leHA", "ha"},
-    {"processingWidget/leHW", "hw"},     {"processingWidget/leLL", "ll"},
-    {"processingWidget/leLA", "la"},     {"processingWidget/leLW", "lw"},
-    {"processingWidget/leHyst", "hyst"}, {"processingWidget/leDeadZone", "deadzone"}};
+// The processing form's limits.
+const char* const kLimits[] = {"hl", "ha", "hw", "ll", "la", "lw", "hyst", "deadzone"};
 
 QLineEdit* line(QWidget* control)
 {
@@ -257,29 +255,26 @@ std::vector<zm_driver_pages::FieldBinding> ZMDriverTagEditorPage::tagBindings() 
     const Announce marked = Announce::ModifiedOnly;
     std::vector<FieldBinding> bindings;
     if (m_pDirection)
-        bindings.push_back({"cbDirection", "direction", &kComboIndex, full});
+        bindings.push_back({"direction", full});
     if (m_pFormat)
-        bindings.push_back(
-            {"cbFormat", "format", &kComboIndex, m_TagOptions.formatFullUpdate ? full : marked});
+        bindings.push_back({"format", m_TagOptions.formatFullUpdate ? full : marked});
     if (m_pExecute)
-        bindings.push_back({"cbExecute", "execute", &kComboIndex, marked});
+        bindings.push_back({"execute", marked});
     if (m_pWorkAtStart)
-        bindings.push_back({"cbWorkAtStart", "work_at_start", &kSwitch, marked});
+        bindings.push_back({"work_at_start", marked, &kSwitch});
     if (m_pValue && m_TagOptions.storesValue)
-        bindings.push_back({"leValue", "default_value", &kValue, marked});
+        bindings.push_back({"default_value", marked, &kValue});
     if (m_pMessageLog && m_TagOptions.storesDictionary)
-        bindings.push_back(
-            {"cbMessageLog", "message_log_index", &zm_driver_pages::kDictionaryItem, marked});
+        bindings.push_back({"message_log_index", marked, &zm_driver_pages::kDictionaryItem});
     if (m_pDimension)
-        bindings.push_back({"cbDimension", "dimension", &kComboTextKept, full});
+        bindings.push_back({"dimension", full, &kComboTextKept});
     if (m_pToArchive)
-        bindings.push_back({"cbToArchive", "to_archive", &kSwitch, full});
-    for (const auto& limit : kLimits)
-        bindings.push_back({limit[0], limit[1], &kLimit, full});
-    bindings.push_back({"processingWidget/gbBorders", "borders_used", &kSwitch, full});
-    bindings.push_back({"processingWidget/cbMessageLog", "borders_message_log",
-                        &zm_driver_pages::kDictionaryItem, marked});
-    bindings.push_back({"processingWidget/cbTracking", "tracking", &kSwitch, full});
+        bindings.push_back({"to_archive", full, &kSwitch});
+    for (const char* limit : kLimits)
+        bindings.push_back({limit, full, &kLimit});
+    bindings.push_back({"borders_used", full, &kSwitch});
+    bindings.push_back({"borders_message_log", marked, &zm_driver_pages::kDictionaryItem});
+    bindings.push_back({"tracking", full, &kSwitch});
     return bindings;
 }
 
@@ -289,6 +284,18 @@ void ZMDriverTagEditorPage::BindTagFields(zm_driver_pages::BoundFields fields,
     const std::vector<zm_driver_pages::FieldBinding> tag = tagBindings();
     bindings.insert(bindings.end(), tag.begin(), tag.end());
     BindFields(std::move(fields), std::move(bindings));
+    ShowUnboundValueText();
+}
+
+void ZMDriverTagEditorPage::ShowUnboundValueText()
+{
+    // A page that shows a value without storing it (a query's result) still labels it as the
+    // row does.
+    if (m_pValue == nullptr || m_TagOptions.storesValue)
+        return;
+    const zm_settings::FieldRow& row = *ZMDriverTagSettings::Fields().Find("default_value");
+    zm_driver_pages::ShowRowText(row, m_pValue,
+                                 findChild<QWidget*>(QLatin1String(row.LabelName())));
 }
 
 void ZMDriverTagEditorPage::FillTagControls()

@@ -90,6 +90,8 @@ protected:
     // Every bound control (the page's own too), then the rest of the tag controls; the caller
     // has blocked the form-widget list.
     void FillTagControls();
+    // The value's label where the page shows the value without binding it (the row's text).
+    void ShowUnboundValueText();
 
     void showEvent(QShowEvent* event) override;
     void OnUpdateTimer() override;

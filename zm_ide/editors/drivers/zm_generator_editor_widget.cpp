@@ -34,6 +34,11 @@ private:
     Generator* m_pElement;
 };
 
+const zm_settings::FieldRow& periodRow()
+{
+    return *ZMGeneratorSettings::Fields().Find("period_ms");
+}
+
 // 1000 / period in four decimals, as the frequency field shows it.
 double frequencyOf(int period)
 {
@@ -52,15 +57,13 @@ ZMGeneratorEditorWidget::ZMGeneratorEditorWidget(ZMCoreBaseElement* element, QWi
     auto* grid = new QGridLayout(general);
     QComboBox* kind = Combo(general, "cbGeneratorType", 5);
     kind->setEnabled(false);
-    m_pPeriod = new ZMSpinBox(general);
-    m_pPeriod->setObjectName(QStringLiteral("sbPeriodMs"));
-    zm_driver_pages::TakeRowRange<ZMGeneratorSettings>(m_pPeriod, "period_ms");
-    m_pPhase = new ZMSpinBox(general);
-    m_pPhase->setObjectName(QStringLiteral("sbPhase"));
-    zm_driver_pages::TakeRowRange<ZMGeneratorSettings>(m_pPhase, "phase");
-    m_pAmplitude = new ZMDoubleSpinBox(general);
-    m_pAmplitude->setObjectName(QStringLiteral("dsbAmplitude"));
-    zm_driver_pages::TakeRowRange<ZMGeneratorSettings>(m_pAmplitude, "amplitude");
+    using zm_driver_pages::RowControlOf;
+    const auto period = RowControlOf<ZMGeneratorSettings>(general, "period_ms");
+    const auto phase = RowControlOf<ZMGeneratorSettings>(general, "phase");
+    const auto amplitude = RowControlOf<ZMGeneratorSettings>(general, "amplitude");
+    m_pPeriod = static_cast<ZMSpinBox*>(period.control);
+    m_pPhase = static_cast<ZMSpinBox*>(phase.control);
+    m_pAmplitude = static_cast<ZMDoubleSpinBox*>(amplitude.control);
     m_pAmplitude->setDecimals(2);
     m_pFrequency = new ZMDoubleSpinBox(general);
     m_pFrequency->setObjectName(QStringLiteral("dsbFrequency"));
@@ -71,9 +74,9 @@ ZMGeneratorEditorWidget::ZMGeneratorEditorWidget(ZMCoreBaseElement* element, QWi
     QComboBox* format = FormatCombo(general);
     format->setMinimumWidth(120);
     AddAbove(grid, Label(general, "lbType"), kind, 0, 0);
-    AddAbove(grid, Label(general, "lbAmplitude"), m_pAmplitude, 2, 0);
-    AddAbove(grid, Label(general, "lbPeriod"), m_pPeriod, 0, 1);
-    AddAbove(grid, Label(general, "lbPhase"), m_pPhase, 2, 1);
+    AddAbove(grid, amplitude.label, m_pAmplitude, 2, 0);
+    AddAbove(grid, period.label, m_pPeriod, 0, 1);
+    AddAbove(grid, phase.label, m_pPhase, 2, 1);
     AddAbove(grid, Label(general, "lbFrequency"), m_pFrequency, 0, 2);
     AddAbove(grid, Label(general, "lbName"), Line(general, "leName"), 0, 3);
     AddAbove(grid, Label(general, "lbComment"), CommentRow(general), 2, 3);
@@ -98,10 +101,9 @@ ZMGeneratorEditorWidget::ZMGeneratorEditorWidget(ZMCoreBaseElement* element, QWi
     using Settings = ZMGeneratorSettings;
     BindTagFields(
         BoundFieldsOf<Settings>([this]() -> Settings& { return m_pElement->GetSettings(); }),
-        {
-            {"dsbAmplitude", "amplitude", &kDoubleSpinValue},
-            {"sbPhase", "phase", &kSpinValue},
-        });
+        {{"amplitude"}, {"phase"}});
+    // The period is the page's own, kept in step with the frequency; its row gives the rest.
+    ShowRow(periodRow(), m_pPeriod, period.label);
     using Page = ZMGeneratorEditorWidget;
     connect(m_pPeriod, &QSpinBox::editingFinished, this, &Page::on_sbPeriodMs_editingFinished);
     connect(m_pFrequency, &QDoubleSpinBox::editingFinished, this,
@@ -164,12 +166,12 @@ void ZMGeneratorEditorWidget::Retranslate()
         {{"gbGeneratorGeneral", QT_TR_NOOP("Generator")},
          {"lbType", QT_TR_NOOP("Type:")},
          {"cbGeneratorType", QT_TR_NOOP("Saw Signal\nTriangle\nSine\nMeander\nRandom Number")},
-         {"lbAmplitude", QT_TR_NOOP("Amplitude:")},
-         {"lbPeriod", QT_TR_NOOP("Period (ms):")},
-         {"lbPhase", QT_TR_NOOP("Phase:")},
          {"lbFrequency", QT_TR_NOOP("Frequency (Hz):")},
          {"lbName", QT_TR_NOOP("Name:")},
          {"lbComment", QT_TR_NOOP("Comment:")}});
     ApplyTexts(this, "ZMDriverTagEditorPage", TagItemsTexts());
     ApplyTexts(this, "ZMDriverTagEditorPage", TagGroupsTexts());
+    if (m_pPeriod)
+        zm_driver_pages::ShowRowText(periodRow(), m_pPeriod,
+                                     findChild<QWidget*>(QLatin1String(periodRow().LabelName())));
 }

@@ -1,5 +1,7 @@
 #include "zm_ide/editors/drivers/zm_processing_data_widget.h"
 
+#include "core/settings/zm_processing_data_settings.h"
+#include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QCheckBox>
@@ -13,25 +15,8 @@
 
 namespace {
 
-struct LimitRow
-{
-    const char* edit;
-    const char* label;
-    const char* text;
-};
-
-// The limit edits in form order: higher limits, lower limits, then hysteresis and dead zone.
-const LimitRow kLimits[] = {
-    {"leHL", "lbHL", QT_TRANSLATE_NOOP("ZMProcessingDataWidget", "HIgher limit:")},
-    {"leHA", "lbHA", QT_TRANSLATE_NOOP("ZMProcessingDataWidget", "Higher alarm limit:")},
-    {"leHW", "lbHW", QT_TRANSLATE_NOOP("ZMProcessingDataWidget", "Higher warning limit:")},
-    {"leLL", "lbLL", QT_TRANSLATE_NOOP("ZMProcessingDataWidget", "Lower limit:")},
-    {"leLA", "lbLA", QT_TRANSLATE_NOOP("ZMProcessingDataWidget", "Lower alarm limit:")},
-    {"leLW", "lbLW", QT_TRANSLATE_NOOP("ZMProcessingDataWidget", "Lower warning limit:")},
-    {"leHyst", "lbHyst", QT_TRANSLATE_NOOP("ZMProcessingDataWidget", "Hysteresis:")},
-    {"leDeadZone", "lbDeadZone",
-     QT_TRANSLATE_NOOP("ZMProcessingDataWidget", "Dead zone for archiving:")},
-};
+// The limit rows in form order: higher limits, lower limits, then hysteresis and dead zone.
+const char* const kLimits[] = {"hl", "ha", "hw", "ll", "la", "lw", "hyst", "deadzone"};
 
 } // namespace
 
@@ -63,14 +48,11 @@ ZMProcessingDataWidget::ZMProcessingDataWidget(QWidget* parent) : QWidget(parent
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     validator->setLocale(c);
     int row = 1;
-    for (const LimitRow& limit : kLimits) {
-        auto* label = new QLabel(borders);
-        label->setObjectName(QLatin1String(limit.label));
-        auto* edit = new QLineEdit(borders);
-        edit->setObjectName(QLatin1String(limit.edit));
-        edit->setValidator(validator);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1);
+    for (const char* key : kLimits) {
+        const auto limit = zm_driver_pages::RowControlOf<ZMProcessingDataSettings>(borders, key);
+        static_cast<QLineEdit*>(limit.control)->setValidator(validator);
+        grid->addWidget(limit.label, row, 0);
+        grid->addWidget(limit.control, row, 1);
         ++row;
     }
     auto* tracking = new QCheckBox(borders);
@@ -93,10 +75,5 @@ void ZMProcessingDataWidget::changeEvent(QEvent* event)
 
 void ZMProcessingDataWidget::retranslate()
 {
-    findChild<QGroupBox*>(QStringLiteral("gbBorders"))->setTitle(tr("Borders"));
-    findChild<QLabel*>(QStringLiteral("lbMessageLog"))->setText(tr("Message Dictionary:"));
-    for (const LimitRow& limit : kLimits)
-        findChild<QLabel*>(QLatin1String(limit.label))->setText(tr(limit.text));
-    findChild<QCheckBox*>(QStringLiteral("cbTracking"))->setText(tr("Tracking"));
     findChild<QCheckBox*>(QStringLiteral("cbMAV"))->setText(tr("4-20mA/1-5V"));
 }

@@ -61,7 +61,7 @@ QGroupBox* generalGroup(QWidget* page)
     auto* grid = new QGridLayout;
     outer->addLayout(grid);
     AddAbove(grid, Label(group, "lbName"), Line(group, "leName"), 0, 0);
-    AddAbove(grid, Label(group, "lblIOType"), DirectionCombo(group), 0, 1);
+    AddAbove(grid, Label(group, "lbIOType"), DirectionCombo(group), 0, 1);
     AddAbove(grid, Label(group, "lbComment"), CommentRow(group), 2, 0);
     AddAbove(grid, Label(group, "lbFormat"), FormatCombo(group), 2, 1);
     grid->setColumnStretch(0, 1);
@@ -119,7 +119,7 @@ ZMSQLDatabaseEditorWidget::ZMSQLDatabaseEditorWidget(ZMCoreBaseElement* element,
     using Settings = ZMSQLDatabaseSettings;
     BindTagFields(zm_driver_pages::BoundFieldsOf<Settings>(
                       [this]() -> Settings& { return m_pElement->GetSettings(); }),
-                  {{"teSQLText", "sql_text", &zm_driver_pages::kPlainText}});
+                  {{"sql_text"}});
     connect(findChild<QToolButton*>(QStringLiteral("tbRun")), &QToolButton::clicked, this,
             &ZMSQLDatabaseEditorWidget::on_tbRun_clicked);
     connect(findChild<QToolButton*>(QStringLiteral("tbClearProtocol")), &QToolButton::clicked, this,
@@ -206,8 +206,6 @@ void ZMSQLDatabaseEditorWidget::Retranslate()
                {{"gbSQLQueryGeneral", QT_TR_NOOP("General (SQL query)")},
                 {"lbName", QT_TR_NOOP("Name:")},
                 {"lbComment", QT_TR_NOOP("Comment:")},
-                {"lblIOType", QT_TR_NOOP("IO Type:")},
-                {"gbSQLText", QT_TR_NOOP("SQL text")},
                 {"tbRun", QT_TR_NOOP("tip:Execute an SQL query")},
                 {"tbStopRun", QT_TR_NOOP("tip:Abort SQL query")},
                 {"gbProtocol", QT_TR_NOOP("Protocol")},
@@ -215,4 +213,5 @@ void ZMSQLDatabaseEditorWidget::Retranslate()
                 {"tbAuto", QT_TR_NOOP("tip:Autoscroll")}});
     ApplyTexts(this, "ZMDriverTagEditorPage", TagItemsTexts());
     ApplyTexts(this, "ZMDriverTagEditorPage", TagGroupsTexts());
+    ShowUnboundValueText();
 }

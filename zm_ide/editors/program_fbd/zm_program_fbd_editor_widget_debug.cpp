@@ -85,10 +85,24 @@ void ZMProgramFBDEditorWidget::setCoreDebugging()
     m_pDebugSettings->SetRunState(CZMDebugRunState::Stopped);
     m_pDebugPanel->SetCore(m_pDiagram->GetDiagramWidget(), m_pDebugSettings);
     m_pDebugPanel->SetElement(m_pElement);
+    // An edit the running simulation refuses is told in the panel's log as well.
+    if (ZMDiagramWidget* widget = m_pDiagram->GetDiagramWidget())
+        connect(widget, &ZMDiagramWidget::OnEditRefused, m_pDebugPanel, [this](QString text) {
+            m_pDebugPanel->SetMessageFromDebugThread(text, zmttmText);
+        });
 }
 
 void ZMProgramFBDEditorWidget::updateDebugActions()
 {
+    // Nothing edits the diagram the simulation runs; the greyed commands' tips say why.
+    for (const char* caption : {"Delete All Bookmarks", "Delete selected   Del", "Paste", "Copy",
+                                "Cut", "Undo", "Redo"}) {
+        QAction* action = Action(tr(caption));
+        const QString what = action->text().section(QStringLiteral("   "), 0, 0);
+        action->setToolTip(m_bDebugging ? ZMDiagramWidget::RunRefusal(what) : action->text());
+        if (m_bDebugging)
+            action->setEnabled(false);
+    }
     if (m_pDiagram->GetDiagramMode() == zmfdmRecalcIndexes) {
         m_pDebugAction->setEnabled(false);
         return;
@@ -98,10 +112,6 @@ void ZMProgramFBDEditorWidget::updateDebugActions()
         return;
     for (QAction* action : m_lBookmarks)
         action->setEnabled(false);
-    // Nothing edits the diagram the simulation runs.
-    for (const char* caption :
-         {"Delete All Bookmarks", "Delete selected   Del", "Paste", "Copy", "Cut", "Undo", "Redo"})
-        Action(tr(caption))->setEnabled(false);
     m_pOrder->setEnabled(false);
     for (QAction* coding : m_lEncoding)
         coding->setEnabled(true);

@@ -105,6 +105,8 @@ ZMScreenEditorScreenWidget::ZMScreenEditorScreenWidget(QWidget* parent) : QWidge
     m_pView->setOptimizationFlags(QGraphicsView::DontSavePainterState);
     m_pView->setTransformationAnchor(QGraphicsView::AnchorUnderMouse);
     m_pView->setDragMode(QGraphicsView::RubberBandDrag);
+    // The view would take the arrow keys for scrolling: with elements selected they move them.
+    m_pView->installEventFilter(this);
     m_pView->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     body->addWidget(m_pView);
 
@@ -568,7 +570,8 @@ void ZMScreenEditorScreenWidget::completePlacement(QPointF mpos)
         holder->GetSaveFlags() = 0;
         return;
     }
-    AddElementToUndoRedo(holder, true, false);
+    // One step of its own; a binding recorded after it joins it in one group (the binder's).
+    AddElementToUndoRedo(holder, false, false);
     holder->GetSaveFlags() = 0;
     if (placement.linkElement && m_fBindPlaced)
         m_fBindPlaced(item, placement.linkElement, placement.linkDimension, placement.value);
@@ -715,6 +718,15 @@ void ZMScreenEditorScreenWidget::keyReleaseEvent(QKeyEvent* event)
 
 bool ZMScreenEditorScreenWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_pView && event->type() == QEvent::KeyPress &&
+        !m_pScene->selectedItems().isEmpty()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right ||
+            key == Qt::Key_Down) {
+            OnPressPositionKey(key);
+            return true;
+        }
+    }
     if (isVisible() && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         doPressEscape(false);

@@ -36,7 +36,8 @@ QString recordName(const QString& text)
 }
 
 // The placed "Value" element takes the dropped variable into the field the request names; the
-// binding step ends the group that placing the element began, so one undo takes back both.
+// placing step and the binding step become one group, so one undo takes back both and one redo
+// makes both again.
 void bindPlaced(ZMScreenEditorWidgetUndoRedo* stack, IZMScreenBaseGraphicsItemInterface* item,
                 ZMCoreBaseElement* source, int dimension, const std::any& field)
 {
@@ -44,14 +45,18 @@ void bindPlaced(ZMScreenEditorWidgetUndoRedo* stack, IZMScreenBaseGraphicsItemIn
     const QString* name = std::any_cast<QString>(&field);
     if (!value || !name)
         return;
-    const ZMScreenEditorWidgetUndoRedoCommand* placing = stack ? stack->lastUndo() : nullptr;
+    // The stack owns both commands and wraps the item's step without its group marks: only
+    // their marks are set here.
+    auto* placing =
+        const_cast<ZMScreenEditorWidgetUndoRedoCommand*>(stack ? stack->lastUndo() : nullptr);
     value->autoCreateLink(source, CZMDataDimension(dimension), *name, false, true);
-    // The item's step is wrapped by the stack without its group marks; the stack owns the
-    // command, and only its marks are set here.
     auto* binding =
         const_cast<ZMScreenEditorWidgetUndoRedoCommand*>(stack ? stack->lastUndo() : nullptr);
-    if (binding && binding != placing)
-        binding->setGroup(true, false, true);
+    if (!binding || binding == placing)
+        return;
+    if (placing)
+        placing->setGroup(true, true, false);
+    binding->setGroup(true, false, true);
 }
 
 } // namespace

@@ -99,7 +99,12 @@ bool ZMScreenEditorWidgetUndoRedo::continuesGroup(
 {
     if (!command.isGroup() || (undo ? command.isBeginGroup() : command.isEndGroup()))
         return false;
-    return !rest.empty() && rest.back()->isGroup();
+    if (rest.empty() || !rest.back()->isGroup())
+        return false;
+    // A mark of the next command that opens (redo) or closes (undo) a run is another gesture's:
+    // a run left open by its recorder ends there, so one call never takes two gestures.
+    const ZMScreenEditorWidgetUndoRedoCommand& next = *rest.back();
+    return undo ? !next.isEndGroup() : !next.isBeginGroup();
 }
 
 bool ZMScreenEditorWidgetUndoRedo::undo()

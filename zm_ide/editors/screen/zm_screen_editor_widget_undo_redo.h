@@ -12,7 +12,8 @@
 // Grouping: commands recorded one after another as one user action carry the group flags (the
 // first recorded the begin mark, the last the end mark, all of them the group flag); one undo
 // takes the whole run back, newest first, and one redo makes it again, oldest first. A run ends
-// early at a command that is not flagged as a group member.
+// early at a command that is not flagged as a group member, and at the mark of another run (a
+// begin mark on redo, an end mark on undo), so a run left open never takes the next gesture.
 //
 // Errors: none reported; undo and redo on an empty stack return false. A step that finds the
 // history no longer fits the screen may clear it while it runs: the stack empties itself once

@@ -106,6 +106,8 @@ public:
     virtual void beginElementMove(QGraphicsItem* item, QPointF offset) = 0;
     virtual void beginFBDLinkMove(QGraphicsItem* item, QPointF pos, CZMDirection direction,
                                   long fbdIndex, long entryIndex) = 0;
+    // A drag without Ctrl began on a block's pin: it draws no link, and the user is told how.
+    virtual void plainDragFromPin() = 0;
     virtual void elementDoubleClick(QGraphicsItem* item, QPointF pos) = 0;
     virtual void entryFBDDoubleClick(QGraphicsItem* item, QPointF pos, CZMDirection direction,
                                      long fbdIndex, long entryIndex) = 0;

@@ -6,7 +6,7 @@
 
 #include "zm_common/zm_assert.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsSceneDragDropEvent>
@@ -447,6 +447,7 @@ void ZMDiagramFBDItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     }
     QGraphicsItem::mousePressEvent(event);
     m_bPressed = true;
+    m_bPressOnPin = event->button() == Qt::LeftButton && connectorAt(event->pos()).first >= 0;
 }
 
 void ZMDiagramFBDItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
@@ -470,6 +471,13 @@ void ZMDiagramFBDItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         (event->buttons() & Qt::LeftButton) && (event->modifiers() & Qt::ControlModifier);
     const bool inBody = m_BodyRect.contains(p);
     const auto [side, index] = connectorAt(p);
+    // A plain drag from a pin is the likely try at a link, which needs Ctrl: told once a press.
+    if (m_bPressOnPin && !ctrlDrag && (event->buttons() & Qt::LeftButton) && GetView() &&
+        (event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton)).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        m_bPressOnPin = false;
+        GetView()->plainDragFromPin();
+    }
     if (ctrlDrag && GetView()) {
         if (!isSelected() && (inBody || side >= 0)) {
             GetView()->unselectAllElements();

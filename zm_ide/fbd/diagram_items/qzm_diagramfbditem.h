@@ -97,4 +97,6 @@ private:
     mutable QHash<int, QPair<QString, CZMEntry*>> m_ConstantTexts;
     QString m_DragFormat;
     QByteArray m_DragRecord;
+    // A left press on a pin, until a drag from it without Ctrl has been told how links are drawn.
+    bool m_bPressOnPin = false;
 };

@@ -59,6 +59,7 @@ ZMDiagramWidget::ZMDiagramWidget(QWidget* parent, IZMDiagramHost* diagram, long&
     connect(m_pView, &V::OnBeginFBDLinkMoveEvent, this, &W::doBeginFBDLinkMoveEvent);
     connect(m_pView, &V::OnElementDoubleClick, this, &W::doElementDoubleClick);
     connect(m_pView, &V::OnEntryFBDDoubleClick, this, &W::doEntryFBDDoubleClick);
+    connect(m_pView, &V::OnPlainDragFromPin, this, &W::doPlainDragFromPin);
     connect(m_pView, &V::OnEntryFBDDragClick, this, &W::doEntryFBDDragClick);
     connect(m_pView, &V::OnEntryRegisterDoubleClick, this, &W::doEntryRegisterDoubleClick);
     connect(m_pView, &V::OnEntryValueDoubleClick, this, &W::doEntryValueDoubleClick);
@@ -322,6 +323,8 @@ void ZMDiagramWidget::keyPressEvent(QKeyEvent* event)
 {
     // Control alone: Ctrl+Shift+V and the like are other commands, or none.
     const bool control = (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (m_bRun && keyWhileRun(event, control))
+        return;
     switch (event->key()) {
     case Qt::Key_C:
     case Qt::Key_X:
@@ -347,6 +350,27 @@ void ZMDiagramWidget::keyPressEvent(QKeyEvent* event)
         break;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool ZMDiagramWidget::keyWhileRun(QKeyEvent* event, bool control)
+{
+    // A held key is refused once.
+    if (event->isAutoRepeat()) {
+        QWidget::keyPressEvent(event);
+        return true;
+    }
+    const int key = event->key();
+    const bool undo = control && (key == Qt::Key_Z || key == Qt::Key_Y);
+    if (!undo && (key != Qt::Key_Delete || event->modifiers() != Qt::NoModifier))
+        return false;
+    if (key == Qt::Key_Delete)
+        DeleteSelected(false);
+    else if (key == Qt::Key_Z)
+        DoUndo();
+    else
+        DoRedo();
+    event->accept();
+    return true;
 }
 
 void ZMDiagramWidget::keyReleaseEvent(QKeyEvent* event)

@@ -130,6 +130,9 @@ public:
     void ReleaseAll();
     void SetRun(bool run, bool notify);
     bool IsRun() const { return m_bRun; }
+    // Why the edit what ("Cut") is refused while the simulation runs or holds, and how to edit
+    // again.
+    static QString RunRefusal(const QString& what);
 
     // --- Selection.
     bool IsSelected(qzm::TSelectFlags flags) const;
@@ -182,6 +185,7 @@ public slots:
     void doElementDoubleClick(QGraphicsItem* sender, QPointF mpos);
     void doEntryFBDDoubleClick(QGraphicsItem* sender, QPointF posF, QRectF rectF,
                                CZMDirection Direction, long FBDIndex, long EntryIndex);
+    void doPlainDragFromPin();
     void doEntryFBDDragClick(QGraphicsItem* sender, QPointF posF, QRectF rectF,
                              CZMDirection Direction, long FBDIndex, long EntryIndex, QString Name);
     void doEntryRegisterDoubleClick(QGraphicsItem* sender, QPointF posF, QRectF rectF,
@@ -191,6 +195,8 @@ public slots:
     void doRecalcBoxClick(QGraphicsItem* item);
 
 signals:
+    // An edit was refused while the simulation runs or holds; text says why (RunRefusal).
+    void OnEditRefused(QString text);
     void OnElementDoubleClick(ZMDiagramWidget* sender, QGraphicsItem* graphicsItem, QPointF mpos);
     void OnWantContextMenu(ZMDiagramWidget* sender, QGraphicsItem* graphicsItem, QPoint screenPos,
                            QPointF scenePos);
@@ -230,6 +236,14 @@ private:
     // A drag into the viewport while the simulation runs or holds is refused, and the status bar
     // says why; true when the event was taken here.
     bool refuseDragWhileRun(QEvent* event);
+    // While the simulation runs or holds, refuses the edit what: the status bar and
+    // OnEditRefused say why. False when the edit may go on.
+    bool refuseWhileRun(const QString& what);
+    // Shows text in the status bar of the main window, if the widget lies in one.
+    void showStatus(const QString& text);
+    // A key while the simulation runs or holds: the tab greys its undo and delete commands, so
+    // their keys come here, to be refused with the reason; true when the key was taken.
+    bool keyWhileRun(QKeyEvent* event, bool control);
     // Cancels the current tool and drops grabs and cursors; the last step of doPressEscape.
     void cancelMouseGestures();
     // Makes tool the current one; the view gives up its own mouse handling meanwhile.
@@ -320,7 +334,8 @@ private:
     // (qzm_diagramwidget_undo*.cpp, qzm_diagramwidget_clipboard*.cpp).
 public:
     // Deletes the selection with the links and unselected registers of deleted blocks; undoable.
-    // Like the clipboard commands below, it does nothing while a simulation runs (IsRun).
+    // Like the clipboard and undo commands below, it is refused while a simulation runs (IsRun),
+    // with the reason (OnEditRefused, the status bar).
     void DeleteSelected(bool flag = false);
     void DeleteAllBreakpoints();
     void DoDeleteAllBookmarks();

@@ -171,7 +171,7 @@ void ZMDiagramWidget::DoCutCopy(QPointF base, QPointF second, bool cut, bool fla
 {
     doPressEscape();
     // The diagram a simulation runs is not edited: a cut would take a block out of the step.
-    if (m_bRun)
+    if (refuseWhileRun(cut ? tr("Cut") : tr("Copy")))
         return;
     if (base.isNull()) {
         base = GetMultipleSelectedElementsBasePoint();
@@ -209,7 +209,7 @@ void ZMDiagramWidget::DoCutCopy(QPointF base, QPointF second, bool cut, bool fla
 bool ZMDiagramWidget::DoPaste()
 {
     doPressEscape();
-    if (m_bRun)
+    if (refuseWhileRun(tr("Paste")))
         return false;
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* mime = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;

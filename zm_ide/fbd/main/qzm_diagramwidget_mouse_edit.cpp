@@ -21,6 +21,8 @@
 #include "fbd/model/qzm_stop_breakpoint_settings.h"
 
 #include <QDragMoveEvent>
+#include <QMainWindow>
+#include <QStatusBar>
 
 #include <mutex>
 
@@ -36,6 +38,32 @@ CZMFBD* blockOf(IZMDiagramHost* host, long block)
 
 } // namespace
 
+QString ZMDiagramWidget::RunRefusal(const QString& what)
+{
+    return tr("%1 is refused while the simulation runs or holds at a breakpoint: leave the "
+              "debugging mode (F9) to edit the diagram.")
+        .arg(what);
+}
+
+// A mouse gesture asks once: the refusal ends it, and its item no longer takes the mouse.
+bool ZMDiagramWidget::refuseWhileRun(const QString& what)
+{
+    if (!m_bRun)
+        return false;
+    const QString text = RunRefusal(what);
+    zm_drops::ShowRefusal(this, text);
+    emit OnEditRefused(text);
+    return true;
+}
+
+void ZMDiagramWidget::showStatus(const QString& text)
+{
+    constexpr int kShownMs = 10000;
+    if (auto* main = qobject_cast<QMainWindow*>(window()))
+        main->statusBar()->showMessage(text, kShownMs);
+}
+
+// The window system asks with every move of the drag: only the status bar says why.
 bool ZMDiagramWidget::refuseDragWhileRun(QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -44,15 +72,22 @@ bool ZMDiagramWidget::refuseDragWhileRun(QEvent* event)
     event->ignore();
     if (type != QEvent::Drop)
         static_cast<QDragMoveEvent*>(event)->setDropAction(Qt::IgnoreAction);
-    zm_drops::ShowRefusal(this, tr("The diagram is not changed while the simulation runs or "
-                                   "holds at a breakpoint: stop the simulation to drop here."));
+    zm_drops::ShowRefusal(this, RunRefusal(tr("Dropping on the diagram")));
     return true;
+}
+
+void ZMDiagramWidget::doPlainDragFromPin()
+{
+    if (!refuseWhileRun(tr("Drawing a link")))
+        showStatus(
+            tr("A drag without Ctrl draws no link. To draw one, click the block to select "
+               "it, then hold Ctrl and drag from its pin to the pin it is to be linked to."));
 }
 
 void ZMDiagramWidget::doEntryFBDDoubleClick(QGraphicsItem* sender, QPointF posF, QRectF,
                                             CZMDirection Direction, long FBDIndex, long EntryIndex)
 {
-    if (m_bRun)
+    if (refuseWhileRun(tr("Editing a pin")))
         return;
     // The pop-ups are children of this widget and stand inside the view's viewport.
     QWidget* viewport = m_pView->viewport();
@@ -85,9 +120,11 @@ void ZMDiagramWidget::doEntryValueDoubleClick(QGraphicsItem* sender,
 void ZMDiagramWidget::doElementDoubleClick(QGraphicsItem* sender, QPointF mpos)
 {
     Zm::int32_t c = 0, r = 0;
-    if (m_bRun || !CellAt(GetGrid(), mpos, c, r))
+    const bool inGrid = CellAt(GetGrid(), mpos, c, r);
+    auto* block = inGrid ? dynamic_cast<CZMFBD*>(m_Layout.BlockAt(c, r)) : nullptr;
+    if ((block && refuseWhileRun(tr("Editing a block"))) || m_bRun || !inGrid)
         return;
-    if (auto* block = dynamic_cast<CZMFBD*>(m_Layout.BlockAt(c, r))) {
+    if (block) {
         Zm::CZMFBDSettings settings;
         block->GetFBDSettings(settings);
         // A fire-alarm block's dialog shows the device the block is bound to and may bind

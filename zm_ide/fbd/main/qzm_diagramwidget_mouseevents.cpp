@@ -15,6 +15,7 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_scene.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget_view.h"
+#include "zm_ide/fbd/main/zm_fbd_idle_blocks.h"
 #include "fbd/model/qzm_fs_breakpoints.h"
 #include "fbd/model/qzm_fs_fbds.h"
 #include "fbd/model/qzm_fs_registers.h"
@@ -78,7 +79,7 @@ void ZMDiagramWidget::doBeginFBDLinkMoveEvent(QGraphicsItem*, Qt::MouseButtons b
     if (!mrect.contains(mpos))
         return;
     doPressEscape();
-    if (buttons != Qt::LeftButton || m_bRun)
+    if (buttons != Qt::LeftButton || refuseWhileRun(tr("Drawing a link")))
         return;
     CZMFBDsList* blocks = m_pDiagram->GetFBDsList();
     CZMFBD* block = blocks ? blocks->Get(FBDIndex) : nullptr;
@@ -90,7 +91,7 @@ void ZMDiagramWidget::AddElement(IZMDiagramElement* list, QVariant value, QVaria
 {
     doPressEscape();
     setFocus();
-    if (m_pDiagram->IsOff() || m_bRun)
+    if (m_pDiagram->IsOff() || refuseWhileRun(tr("Placing")))
         return;
     beginPlacing(list, value, false);
 }
@@ -98,7 +99,7 @@ void ZMDiagramWidget::AddElement(IZMDiagramElement* list, QVariant value, QVaria
 void ZMDiagramWidget::AddDragElement(IZMDiagramElement* list, QVariant value, QVariant)
 {
     doPressEscape();
-    if (m_pDiagram->IsOff() || m_bRun)
+    if (m_pDiagram->IsOff() || refuseWhileRun(tr("Placing")))
         return;
     if (dynamic_cast<CZMFBDsList*>(list))
         beginPlacing(list, value, true);
@@ -130,7 +131,7 @@ void ZMDiagramWidget::doBeginElementMoveEvent(QGraphicsItem* sender, Qt::MouseBu
         return;
     doPressEscape();
     // The diagram a simulation runs or holds is not edited, by the mouse as by the menu.
-    if (buttons != Qt::LeftButton || !sender || m_bRun)
+    if (buttons != Qt::LeftButton || !sender || refuseWhileRun(tr("Moving")))
         return;
     // Breakpoints stay with their block or register.
     QList<QGraphicsItem*> rest = m_pScene->SelectedItems(true);
@@ -260,6 +261,14 @@ void ZMDiagramWidget::SetToolCursor(const QCursor& cursor, bool grabMouse)
 void ZMDiagramWidget::ElementAdded(IZMDiagramElement* list, IZMDiagramElement* element)
 {
     m_pDiagram->AddElement(list, element);
+    // A block that computes nothing looks like any other: placing or pasting one says so.
+    if (auto* block = dynamic_cast<CZMFBD*>(element)) {
+        Zm::CZMFBDSettings record;
+        block->GetFBDSettings(record);
+        if (zm_fbd_idle::ComputesNothing(record))
+            showStatus(tr("%1 Use a block that computes instead.")
+                           .arg(zm_fbd_idle::Fact(zm_fbd_idle::NameOf(record), record.class_id)));
+    }
 }
 
 void ZMDiagramWidget::ElementRemoved(IZMDiagramElement* list, IZMDiagramElement* element)

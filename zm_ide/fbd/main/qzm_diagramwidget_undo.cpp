@@ -117,13 +117,13 @@ bool ZMDiagramWidget::CanRedo() const
 
 void ZMDiagramWidget::DoUndo()
 {
-    if (!m_bRun)
+    if (!refuseWhileRun(tr("Undo")))
         m_History.Undo();
 }
 
 void ZMDiagramWidget::DoRedo()
 {
-    if (!m_bRun)
+    if (!refuseWhileRun(tr("Redo")))
         m_History.Redo();
 }
 

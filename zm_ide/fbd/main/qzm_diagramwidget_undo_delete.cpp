@@ -26,7 +26,7 @@ ZMDiagramEraser ZMDiagramWidget::eraser()
 void ZMDiagramWidget::DeleteSelected(bool)
 {
     doPressEscape();
-    if (m_bRun || m_pScene->SelectedItems(false).isEmpty())
+    if (refuseWhileRun(tr("Delete")) || m_pScene->SelectedItems(false).isEmpty())
         return;
     RecordDiagramChange(QCoreApplication::translate("ZMDiagramWidget", "Delete"),
                         [this] { return deleteSelectedSteps(); });

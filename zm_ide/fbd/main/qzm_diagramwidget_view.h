@@ -25,6 +25,7 @@ public:
     void beginElementMove(QGraphicsItem* item, QPointF offset) override;
     void beginFBDLinkMove(QGraphicsItem* item, QPointF pos, CZMDirection direction, long fbdIndex,
                           long entryIndex) override;
+    void plainDragFromPin() override { emit OnPlainDragFromPin(); }
     void elementDoubleClick(QGraphicsItem* item, QPointF pos) override;
     void entryFBDDoubleClick(QGraphicsItem* item, QPointF pos, CZMDirection direction,
                              long fbdIndex, long entryIndex) override;
@@ -62,6 +63,7 @@ signals:
     void OnBeginFBDLinkMoveEvent(QGraphicsItem* sender, Qt::MouseButtons buttons, QPointF mpos,
                                  QRectF mrect, CZMDirection Direction, long FBDIndex,
                                  long EntryIndex);
+    void OnPlainDragFromPin();
     void OnElementDoubleClick(QGraphicsItem* sender, QPointF mpos);
     void OnEntryFBDDoubleClick(QGraphicsItem* sender, QPointF posF, QRectF rectF,
                                CZMDirection Direction, long FBDIndex, long EntryIndex);

@@ -19,6 +19,9 @@
 
 #include "core/settings/qzm_fs_settings.h"
 
+#include <set>
+#include <utility>
+
 class CZMEntry;
 class QVBoxLayout;
 class ZMCore;
@@ -181,7 +184,9 @@ public slots:
 private:
     void runDebugStage(CZMTaskThreadStage stage, ZMDiagramDebugThread* thread);
     void runDebugStep(ZMDiagramDebugThread* thread);
-    void reportStepFault(Zm::uint32_t code, ZMDiagramDebugThread* thread);
+    void reportStepFaults(ZMDiagramDebugThread* thread);
+    // Names in the messages each switched-on block of a class that computes nothing.
+    void reportIdleBlocks();
     // Releases a held step and shows its breakpoint as no longer triggered.
     void releaseHeldStep(bool abandon);
     // Waits for the simulation thread to end and forgets it.
@@ -194,7 +199,8 @@ private:
     ZMDiagramDebugBreakpointView* m_pDebugBreakpointView = nullptr;
     QTimer* m_pDebugEndTimer = nullptr;
     bool m_bDebugOnCall = false;
-    Zm::uint32_t m_uDebugReportedFault = 0; // the blocks' fault last told, 0 after a clean step
+    // The blocks' faults told in this run, each block with each code once (the thread's own).
+    std::set<std::pair<long, Zm::uint32_t>> m_DebugToldFaults;
 
     // --- The editor's clipboard and undo commands, passed to the diagram widget
     // (zm_diagram_main_widget_edit.cpp).

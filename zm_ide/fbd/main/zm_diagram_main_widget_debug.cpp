@@ -11,6 +11,7 @@
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "core/settings/zm_program_fbd_settings.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
+#include "zm_ide/fbd/main/zm_fbd_idle_blocks.h"
 #include "zm_ide/fbd/simulation/zm_diagram_debug_thread.h"
 #include "zm_ide/fbd/simulation/zm_program_fbd_editor_debug_settings.h"
 #include "fbd/model/qzm_fs_fbds.h"
@@ -106,7 +107,23 @@ void ZMDiagramMainWidget::DoStartDebug(ZMProgramFBDEditorDebugSettings* settings
     qzm::breakpoint_lock::ResetForRun();
     if (m_pDiagramWidget)
         m_pDiagramWidget->SetRun(true, true);
+    reportIdleBlocks();
     m_pDebugThread->start(QThread::InheritPriority);
+}
+
+// Such a block runs without a fault and its outputs stay 0, here as at run time: the log is
+// where the run says so.
+void ZMDiagramMainWidget::reportIdleBlocks()
+{
+    for (long i = 0; m_pFBDs && i < m_pFBDs->GetCount(); ++i) {
+        Zm::CZMFBDSettings record;
+        m_pFBDs->Get(i)->GetFBDSettings(record);
+        if (zm_fbd_idle::ComputesNothing(record))
+            emit onMessageFromDebugThread(
+                translated("Warning: %1")
+                    .arg(zm_fbd_idle::Fact(zm_fbd_idle::NameOf(record), record.class_id)),
+                zmttmText);
+    }
 }
 
 void ZMDiagramMainWidget::SetDebugSpeed(int speed)
@@ -227,7 +244,7 @@ void ZMDiagramMainWidget::runDebugStage(CZMTaskThreadStage stage, ZMDiagramDebug
 {
     switch (stage) {
     case zmttsStart: {
-        m_uDebugReportedFault = 0;
+        m_DebugToldFaults.clear();
         Zm::uint32_t code = m_pRegisters->Start();
         failIf(code, translated("(%1): Operation \"Start\", Register %2.")
                          .arg(code)
@@ -260,8 +277,8 @@ void ZMDiagramMainWidget::runDebugStep(ZMDiagramDebugThread* thread)
     if (sim::TakeAbandon())
         return;
     Zm::uint32_t blockFlags = 0;
-    const Zm::uint32_t code = m_pFBDs->Execute(m_pDebugSettings, blockFlags, view, thread);
-    reportStepFault(code == kFBDLeaveStep ? kFBDDone : code, thread);
+    m_pFBDs->Execute(m_pDebugSettings, blockFlags, view, thread);
+    reportStepFaults(thread);
     if (sim::TakeAbandon())
         return;
     failIf(m_pRegisters->Execute(m_pDebugSettings, tdOUT, flags, view, thread), m_pRegisters);
@@ -271,14 +288,21 @@ void ZMDiagramMainWidget::runDebugStep(ZMDiagramDebugThread* thread)
         m_pDebugSettings->SetRunState(CZMDebugRunState::Stopped);
 }
 
-// A failing block does not end the run, as it does not stop the station's program: its fault
-// is told once, and again only after a step without one.
-void ZMDiagramMainWidget::reportStepFault(Zm::uint32_t code, ZMDiagramDebugThread* thread)
+// A failing block does not end the run, as it does not stop the station's program: the fault of
+// each block is told, once in a run for each code it fails with. A bound keeps a block that
+// fails with ever new codes from filling the log.
+void ZMDiagramMainWidget::reportStepFaults(ZMDiagramDebugThread* thread)
 {
-    if (code == m_uDebugReportedFault)
-        return;
-    m_uDebugReportedFault = code;
-    if (code != kFBDDone)
-        thread->sendMessage(translated("Error: %1.").arg(m_pFBDs->GetLastDebugThreadMessageText()),
-                            zmttmError);
+    constexpr std::size_t kMaxToldFaults = 100;
+    for (const CZMFBDsList::StepFailure& failure : m_pFBDs->GetStepFailures()) {
+        if (m_DebugToldFaults.size() >= kMaxToldFaults ||
+            !m_DebugToldFaults.insert({failure.block, failure.code}).second)
+            continue;
+        thread->sendMessage(translated("Error: %1.").arg(failure.text), zmttmError);
+        if (m_DebugToldFaults.size() == kMaxToldFaults)
+            thread->sendMessage(translated("Error: %1 faults of blocks were told; further ones "
+                                           "are not told in this run.")
+                                    .arg(kMaxToldFaults),
+                                zmttmError);
+    }
 }

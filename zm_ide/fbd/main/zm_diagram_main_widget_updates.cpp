@@ -266,9 +266,11 @@ bool ZMDiagramMainWidget::linkInput(CZMEntry* pin, bool onlyUnlinked)
         return true;
     }
     if (type == CZMLinkType::FBDOut) {
+        // An output of any block, the pin's own too: such a loop feeds back the block's previous
+        // value, as the link tool lets the engineer draw it.
         CZMFBD* block = m_pFBDs->Get(r.index_0);
         CZMEntry* far = block ? block->GetEntry(tdOUT, r.index_1) : nullptr;
-        if (far && block != pin->GetParentFBD()) {
+        if (far) {
             pin->SetLink(far, type, r.index_0, r.index_1);
             return true;
         }

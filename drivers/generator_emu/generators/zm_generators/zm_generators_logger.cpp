@@ -90,7 +90,8 @@ void Logger::appendLine(const std::string& text)
     // The log's folder may be one others write to: a link planted at the name is not written
     // through, and a pipe there does not hold the generators up.
     std::string why;
-    const int fd = zm_guarded_file::OpenForAppending(m_fileName, 0666, why);
+    const int fd =
+        zm_guarded_file::OpenForAppending(m_fileName, zm_guarded_file::kStationLogMode, why);
     if (fd < 0) {
         if (why != m_toldFailure)
             std::cerr << "The generators' log cannot be written, its lines are dropped: " << why

@@ -5,6 +5,8 @@
 #include "zm_common/zm_file_logger.h"
 #include "zm_common/zm_writable_folder.h"
 
+#include <QTime>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -81,6 +83,7 @@ void ZMModbusClntCore::connectThread(ZMModbusClntThread* thread)
     connect(thread, &T::onBlockAnswered, this, &C::OnBlockAnswered, direct);
     connect(thread, &T::onRefusalsForgotten, this, &C::OnRefusalsForgotten, direct);
     connect(thread, &T::onDelivering, this, &C::OnDelivering, direct);
+    connect(thread, &T::onDeliveringMeanwhile, this, &C::OnDeliveringMeanwhile, direct);
 }
 
 void ZMModbusClntCore::stop()
@@ -469,13 +472,28 @@ void ZMModbusClntCore::OnRefusalsForgotten(int threadIndex)
     }
 }
 
+QString ZMModbusClntCore::connectionText(int threadIndex) const
+{
+    return QStringLiteral("Modbus TCP connection %1 (%2:%3)")
+        .arg(threadIndex + 1)
+        .arg(m_params.ipAddress(threadIndex))
+        .arg(m_params.port(threadIndex));
+}
+
+void ZMModbusClntCore::OnDeliveringMeanwhile(int threadIndex, bool delivering, const QString& why)
+{
+    const QString connection = connectionText(threadIndex);
+    if (delivering)
+        tellOperator("notice", connection + QStringLiteral(" delivers data again since ") +
+                                   QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    else
+        tellOperator("notice", connection + QStringLiteral(" has no data: ") + why);
+}
+
 void ZMModbusClntCore::OnDelivering(int threadIndex, bool delivering, const QString& why,
                                     unsigned badAnswers)
 {
-    const QString connection = QStringLiteral("Modbus TCP connection %1 (%2:%3)")
-                                   .arg(threadIndex + 1)
-                                   .arg(m_params.ipAddress(threadIndex))
-                                   .arg(m_params.port(threadIndex));
+    const QString connection = connectionText(threadIndex);
     if (delivering)
         tellOperator("normal", connection + QStringLiteral(" delivers data again: ") +
                                    QString::fromStdString(ZMTroubleHold::Meanwhile(badAnswers)));

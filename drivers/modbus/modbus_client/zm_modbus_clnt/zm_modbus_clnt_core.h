@@ -43,7 +43,10 @@
 // category: "malfunction: " (a connection without data, a block or a write the device refused)
 // or "normal: " (the connection delivers again, the block answers again, the write was taken).
 // A connection's or block's end is told once it has been good for the hold, with ": N bad
-// answers meanwhile"; a fault that comes back within the hold tells nothing new.
+// answers meanwhile"; a fault that comes back within the hold tells nothing new to the event log.
+// For the operator's notice of a connection's trouble that lasts, texts beginning "notice: "
+// tell what the connection does meanwhile: "... delivers data again since hh:mm:ss" at its first
+// valid answer, "... has no data: why" when it loses it again; they are no record.
 //
 // Thread: the interface is called from the host's worker thread; the On... operations run on
 // the connection threads. No host call waits for the network.
@@ -100,6 +103,7 @@ public:
                          unsigned badAnswers);
     void OnRefusalsForgotten(int threadIndex);
     void OnDelivering(int threadIndex, bool delivering, const QString& why, unsigned badAnswers);
+    void OnDeliveringMeanwhile(int threadIndex, bool delivering, const QString& why);
 
     std::string GetLogFile1() const { return m_logFile1; }
     std::string GetLogFile2() const { return m_logFile2; }
@@ -134,6 +138,8 @@ private:
     QModbusDataUnit makeWriteRequest(zmmodbusclnt::ZM_IO io, double value, int format) const;
     // A text for the host's event log (see Operator above).
     void tellOperator(const char* category, const QString& text);
+    // "Modbus TCP connection 1 (127.0.0.1:502)", as the operator's texts name a connection.
+    QString connectionText(int threadIndex) const;
     void connectThread(ZMModbusClntThread* thread);
     // Queues to connection 1 when it is up, else to connection 2; false when neither took it.
     bool queueWrite(const QModbusDataUnit& request, int skipThread = -1);

@@ -221,44 +221,20 @@ bool ZMModbusClntCore::parseRegistersSet(const ptree& tree)
     return true;
 }
 
-namespace {
-
-// Plans the polled registers of one table: a register only written splits them, so it is not
-// read along inside a block either.
-template <class IsWide>
-void addPolledRequests(const ZMRegisterTable& table, QModbusDataUnit::RegisterType type,
-                       const ZMConnectionParameters& params, QList<QModbusDataUnit>& requests,
-                       IsWide isWide)
-{
-    ZMRegisterTable run;
-    const auto flush = [&] {
-        zmmodbus::AddRequests(run, type, params.maxRequestLength, params.maxSkipEmpty, requests,
-                              isWide);
-        run.clear();
-    };
-    for (const auto& [address, reg] : table) {
-        if (reg.isPolled())
-            run.emplace(address, reg);
-        else
-            flush();
-    }
-    flush();
-}
-
-} // namespace
-
 void ZMModbusClntCore::planRequests()
 {
     m_requests.clear();
-    // A 32-bit value is read in one request, both of its halves from one answer.
-    addPolledRequests(m_holdingRegisters[0], QModbusDataUnit::HoldingRegisters, m_params,
-                      m_requests, zmmodbus::BeginsPair());
-    addPolledRequests(m_inputRegisters[0], QModbusDataUnit::InputRegisters, m_params, m_requests,
-                      zmmodbus::BeginsPair());
-    addPolledRequests(m_coils[0], QModbusDataUnit::Coils, m_params, m_requests,
-                      zmmodbus::NoPairs());
-    addPolledRequests(m_discreteInputs[0], QModbusDataUnit::DiscreteInputs, m_params, m_requests,
-                      zmmodbus::NoPairs());
+    // A 32-bit value is read in one request, both of its halves from one answer; a register
+    // only written is never asked for.
+    const auto add = [this](const ZMRegisterTable& table, QModbusDataUnit::RegisterType type,
+                            auto isWide) {
+        zmmodbus::AddPolledRequests(table, type, m_params.maxRequestLength, m_params.maxSkipEmpty,
+                                    m_requests, isWide);
+    };
+    add(m_holdingRegisters[0], QModbusDataUnit::HoldingRegisters, zmmodbus::BeginsPair());
+    add(m_inputRegisters[0], QModbusDataUnit::InputRegisters, zmmodbus::BeginsPair());
+    add(m_coils[0], QModbusDataUnit::Coils, zmmodbus::NoPairs());
+    add(m_discreteInputs[0], QModbusDataUnit::DiscreteInputs, zmmodbus::NoPairs());
     // A driver that only writes still runs.
     m_registersConfigured = false;
     for (Tables* tables : {&m_holdingRegisters, &m_inputRegisters, &m_coils, &m_discreteInputs})

@@ -175,6 +175,8 @@ void ZMModbusClntThread::setDelivering(bool delivering, const QString& why, bool
     const bool told = delivering ? m_deliveryTrouble.good() : counts && m_deliveryTrouble.bad();
     if (told)
         emit onDelivering(m_threadIndex, delivering, why, m_deliveryTrouble.badAnswers());
+    else if (delivering != wasDelivering && m_deliveryTrouble.inTrouble())
+        emit onDeliveringMeanwhile(m_threadIndex, delivering, why);
 }
 
 void ZMModbusClntThread::enterReconnectMode()

@@ -20,7 +20,9 @@
 //   the answer time-out, an answer is wrong or the connection closes. The first loss is reported
 //   through onDelivering, and the return once the connection has delivered for the hold, with the
 //   count of losses: a connection that drops and comes back within the hold tells nothing new
-//   (ZMTroubleHold). Each request that outlives its time-out is one loss, whether its answer
+//   (ZMTroubleHold). Meanwhile onDeliveringMeanwhile tells each change of what the connection does
+//   (it delivers again, it lost its data again), for the operator's notice of the trouble that
+//   lasts. Each request that outlives its time-out is one loss, whether its answer
 //   comes on a retry or never, so a device that answers every request only on its retry stays in
 //   trouble until it answers in time. Every value of the connection goes unreliable before it is
 //   seen not to deliver, and a block is reliable again only with its next answer.
@@ -101,6 +103,9 @@ signals:
     // The connection began or stopped delivering; why it stopped, and how often it was lost
     // since it first stopped.
     void onDelivering(int threadIndex, bool delivering, const QString& why, unsigned badAnswers);
+    // Within a trouble whose end waits for the hold: the connection delivers again, or stopped
+    // delivering again and why.
+    void onDeliveringMeanwhile(int threadIndex, bool delivering, const QString& why);
 
 protected:
     void run() override;

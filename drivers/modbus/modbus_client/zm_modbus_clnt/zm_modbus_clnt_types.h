@@ -75,15 +75,12 @@ struct ZMDataRegister
     quint16 value = 0;
     QDateTime timestamp;
     int format = 0;    // 0 16-bit, 1 32-bit integer, 2 float
-    int direction = 0; // 0 read, 1 written only, 2 read and written
+    int direction = 0; // 0 read, 1 written only (never polled: zmmodbus::IsPolled), 2 both
     ZMRegisterQuality status = NoValue;
     // The number of the connection's answer that delivered value: the two halves of a 32-bit
     // value are joined only when they carry the same.
     quint32 answer = 0;
     ZMAnswerTimes times; // of that answer
-
-    // A register only written is never asked for: a device may refuse reads of its outputs.
-    bool isPolled() const { return direction != 1; }
 };
 
 // One connection's copy of one Modbus table, by address.

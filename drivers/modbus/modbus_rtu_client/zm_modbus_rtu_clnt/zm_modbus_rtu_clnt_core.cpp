@@ -249,6 +249,21 @@ void ZMModbusRTUClntCore::onLineFault(const std::string& comPort, bool faulty,
                                           ZMTroubleHold::Meanwhile(badAnswers));
 }
 
+void ZMModbusRTUClntCore::onPortFault(const std::string& comPort, bool down, const std::string& why,
+                                      unsigned failures)
+{
+    zmmodbusrtuclnt::CallbackData* callback = m_callback;
+    if (!callback)
+        return;
+    if (down)
+        callback->onMessage("malfunction", "Port " + comPort + " " + why +
+                                               ": polled once it opens; its values are "
+                                               "unreliable meanwhile");
+    else
+        callback->onMessage("normal", "Port " + comPort +
+                                          " is open again: " + ZMTroubleHold::Meanwhile(failures));
+}
+
 void ZMModbusRTUClntCore::onBlockRefused(const std::string& comPort, quint16 device,
                                          const QModbusDataUnit& block, int exceptionCode,
                                          unsigned badAnswers)

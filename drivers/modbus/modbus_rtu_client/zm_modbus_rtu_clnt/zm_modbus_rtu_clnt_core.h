@@ -15,21 +15,26 @@
 //
 // Status describes the driver's own device only, never the other devices polled on the same
 // port. For each port the driver uses, the state of its device's registers there: 0 none read
-// yet (or none polled), 1 every last read failed, 2 every register read, 3 a mixture. A port
-// that is "Not used" (or names port 1 again) is left out.
+// yet, 1 every last read failed, 2 every register read, 3 a mixture; a device with nothing to
+// read (only outputs) is 2 while the port is open and the device has not stopped answering
+// there, else 0. A port that is "Not used" (or names port 1 again) is left out.
 //   get_failure: 1 when no used port is in state 2 or 3 (the device delivers nothing, or the
 //                driver uses no port at all), else 0.
 //   get_error:   7 when get_failure is 1; else 2 when port 1 is used and not in state 2; else
 //                4 when port 2 is used and not in state 2; else 0.
 // Both fetch the states anew.
 //
-// Messages: the host callback hears once per port when the driver's device stops answering
-// there ("malfunction": no reply, port lost, port not open) and once when it has answered again
-// for the hold ("normal"); the text names the device, the port and why. Every driver on a port
-// hears once when its line starts to carry answers that fit no request ("malfunction", "Answers
-// on <port> do not fit their requests: ...") and once when, after a whole round went by without
-// one, it has carried only fitting ones for the hold ("normal"). A read the device refuses with an
-// exception is told once per block and port ("malfunction", "Device 3 refused function 3 at
+// Messages: every driver on a port hears once when the port goes ("malfunction", "Port <port>
+// does not open (No such file or directory): polled once it opens; its values are unreliable
+// meanwhile", or "... is lost (...)..." for an adapter unplugged while running) and once when it
+// has been open again for the hold ("normal", "Port <port> is open again: ..."); meanwhile it is
+// tried again every two seconds. The host callback hears once per port when the driver's device
+// stops answering on that open port ("malfunction": no reply) and once when it has answered
+// again for the hold ("normal"); the text names the device, the port and why. Every driver on a
+// port hears once when its line starts to carry answers that fit no request ("malfunction",
+// "Answers on <port> do not fit their requests: ...") and once when, after a whole round went by
+// without one, it has carried only fitting ones for the hold ("normal"). A read the device refuses
+// with an exception is told once per block and port ("malfunction", "Device 3 refused function 3 at
 // address 10 (2 values) on <port> with exception 2; ...") and once when the device has answered
 // that block for the hold ("normal"). Each of these ends adds ": N bad answers meanwhile", the
 // failures since its beginning; a trouble that comes back within the hold tells nothing new
@@ -39,7 +44,10 @@
 // write again ("normal").
 //
 // A failed configuration affects only its own object: nothing of it reaches the store, its
-// start answers false, and the other drivers poll as usual.
+// start answers false, its reads answer false, and the other drivers poll as usual. The host
+// callback (set before init) hears why once ("malfunction", "The configuration is refused
+// (<reason>): its values are unreliable"). A configured port that is missing or busy is no
+// failure (see Messages); one that names no terminal, or refuses the line settings, is.
 //
 // Writes: write() answers true only once the device confirmed the value. The first call queues
 // it on a port that is open and whose device answers; later calls for the same value answer
@@ -48,8 +56,9 @@
 // not answer, goes out again at the next call; one the device refused, 10 s after. A driver
 // without ports answers false; a write to a read-only table answers true (nothing to send).
 //
-// Thread: every interface call comes from the host's worker thread; onDeviceAnswering and so the
-// host callback from the port threads.
+// Thread: every interface call comes from the host's worker thread, and so does the callback of a
+// refused init; the listener's calls (onPortFault, onDeviceAnswering, ...) and so the other
+// callbacks from the port threads.
 
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_types.h"
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
@@ -104,12 +113,19 @@ private:
     bool parseRegistersSet(const boost::property_tree::ptree& tree, ZMConnectionParameters& params);
     bool parseAndCheckComPorts(const ZMConnectionParameters& params,
                                std::map<std::string, ZMSerialConfig>& ports);
+    // Everything init does but the refusal's message.
+    bool configure(const std::string& parameters);
     void logBoth(int level, const std::string& text) const;
+    // Logs text as the refusal of the configuration (port 1 or 2: in that port's log only, else
+    // in both) and keeps it for the host's message; false.
+    bool refuse(const std::string& text, int port = 0);
 
     void onDeviceAnswering(const std::string& comPort, quint16 device, bool answering,
                            const std::string& why, unsigned badAnswers) override;
     void onLineFault(const std::string& comPort, bool faulty, const std::string& why,
                      unsigned badAnswers) override;
+    void onPortFault(const std::string& comPort, bool down, const std::string& why,
+                     unsigned failures) override;
     void onBlockRefused(const std::string& comPort, quint16 device, const QModbusDataUnit& block,
                         int exceptionCode, unsigned badAnswers) override;
 
@@ -132,6 +148,7 @@ private:
     std::string m_logFile2;
     ZMConnectionParameters m_params;
     bool m_configured = false; // the last init succeeded
+    std::string m_refusal;     // why the last init failed
     static constexpr int kPortNotUsed = -1;
     int m_deviceState1 = kPortNotUsed;
     int m_deviceState2 = kPortNotUsed;

@@ -1,6 +1,7 @@
 // The configuration of a Modbus RTU driver object: the log folder and files, the "Parameters"
 // attributes, the "ModbusDataUnits" registers and the test-opening of the serial ports. Only a
-// configuration that passes every check reaches the store.
+// configuration that passes every check reaches the store; a refused one tells the host why. A
+// port that is missing or busy is no fault of the configuration: it is polled once it opens.
 
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_core.h"
 
@@ -37,14 +38,26 @@ std::string logFileName(const std::string& logDir, const std::string& port)
     return logDir + name + ".log";
 }
 
-bool opens(const ZMSerialConfig& config)
+// A test-open of a configured port: whether it opened, and why not.
+struct PortCheck
+{
+    bool opened = false;
+    // It may open later (missing or busy now); a name that names no terminal, or line settings
+    // the port refuses, stay wrong however often it is tried.
+    bool mayOpen = false;
+    std::string why;
+};
+
+PortCheck checkPort(const ZMSerialConfig& config)
 {
     QSerialPort port;
     ApplySerialConfig(port, config);
-    if (!port.open(QIODevice::ReadWrite))
-        return false;
-    port.close();
-    return true;
+    if (port.open(QIODevice::ReadWrite)) {
+        port.close();
+        return {true, true, {}};
+    }
+    return {false, port.error() != QSerialPort::UnsupportedOperationError,
+            port.errorString().toStdString()};
 }
 
 } // namespace
@@ -74,19 +87,43 @@ void ZMModbusRTUClntCore::logBoth(int level, const std::string& text) const
     zm_file_logger::Log(logLevel, m_logFile2) << text;
 }
 
+bool ZMModbusRTUClntCore::refuse(const std::string& text, int port)
+{
+    if (port != 2)
+        zm_file_logger::Log(zm_file_logger::ERROR, m_logFile1) << text;
+    if (port != 1)
+        zm_file_logger::Log(zm_file_logger::ERROR, m_logFile2) << text;
+    m_refusal = text;
+    return false;
+}
+
 bool ZMModbusRTUClntCore::init(std::string parameters)
 {
     m_configured = false;
     if (ZMModbusRTUSingleton* store = ZMModbusRTUSingleton::instance())
         store->removeListener(this);
+    m_refusal.clear();
+    if (!configure(parameters)) {
+        // The host goes on without this driver's values; it hears why once.
+        if (zmmodbusrtuclnt::CallbackData* callback = m_callback)
+            callback->onMessage("malfunction", "The configuration is refused (" + m_refusal +
+                                                   "): its values are unreliable");
+        return false;
+    }
+    m_configured = true;
+    return true;
+}
+
+bool ZMModbusRTUClntCore::configure(const std::string& parameters)
+{
     ptree tree;
     try {
         std::istringstream in(parameters);
         boost::property_tree::read_xml(in, tree);
-    } catch (const boost::property_tree::xml_parser_error&) {
+    } catch (const boost::property_tree::xml_parser_error& error) {
         m_logFile1.clear();
         m_logFile2.clear();
-        return false;
+        return refuse(std::string("not well-formed: ") + error.what());
     }
     ZMConnectionParameters params;
     std::map<std::string, ZMSerialConfig> ports;
@@ -97,13 +134,12 @@ bool ZMModbusRTUClntCore::init(std::string parameters)
     // The store lives as long as any driver object: this one attached to it when it was made.
     ZMModbusRTUSingleton* store = ZMModbusRTUSingleton::instance();
     if (!store)
-        return false;
+        return refuse("no register store");
     store->addDriver(params, ports, m_logFile1, m_logFile2);
     store->addListener(params.comPort1, params.deviceId, this);
     if (params.comPort2 != params.comPort1)
         store->addListener(params.comPort2, params.deviceId, this);
     m_params = params;
-    m_configured = true;
     return true;
 }
 
@@ -111,12 +147,13 @@ bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionP
 {
     m_logFile1.clear();
     m_logFile2.clear();
+    const char* const noAttributes = "no \"Parameters\" attributes";
     const auto found = tree.get_child_optional("Parameters");
     if (!found)
-        return false;
+        return refuse(noAttributes);
     const auto attributesFound = found->get_child_optional("<xmlattr>");
     if (!attributesFound || attributesFound->empty())
-        return false;
+        return refuse(noAttributes);
     const ptree& attributes = *attributesFound;
     const std::string port1 = attributes.get<std::string>("com_port1", "");
     const std::string port2 = attributes.get<std::string>("com_port2", "");
@@ -131,11 +168,8 @@ bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionP
     logBoth(zm_file_logger::INFO, "Start session");
 
     const auto device = zm_modbus::IntegerAttribute(attributes, "device_id");
-    if (!device || *device < 1) {
-        logBoth(zm_file_logger::ERROR,
-                "Error device number: " + std::to_string(device.value_or(0)));
-        return false;
-    }
+    if (!device || *device < 1)
+        return refuse("Error device number: " + std::to_string(device.value_or(0)));
     params.deviceId = static_cast<quint16>(*device & 0xFFFF);
     const std::string adding =
         "Adding device: " + std::to_string(params.deviceId) + " on COM port: ";
@@ -144,23 +178,16 @@ bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionP
 
     const long long floatOrder =
         zm_modbus::IntegerAttribute(attributes, "permutation_of_float").value_or(0);
-    if (floatOrder < 0 || floatOrder > 3) {
-        logBoth(zm_file_logger::ERROR,
-                "Failed to read config xml with parsing permutation_of_float");
-        return false;
-    }
+    if (floatOrder < 0 || floatOrder > 3)
+        return refuse("Failed to read config xml with parsing permutation_of_float");
     params.permutationOfFloat = static_cast<quint8>(floatOrder);
     const long long intOrder = zm_modbus::IntegerAttribute(attributes, "permutation").value_or(0);
-    if (intOrder < 0 || intOrder > 4) {
-        logBoth(zm_file_logger::ERROR, "Failed to read config xml with parsing permutation_of_int");
-        return false;
-    }
+    if (intOrder < 0 || intOrder > 4)
+        return refuse("Failed to read config xml with parsing permutation_of_int");
     params.permutation = static_cast<quint8>(intOrder);
     const auto timeout = zm_modbus::IntegerAttribute(attributes, "timeout");
-    if (!timeout || *timeout < 0) {
-        logBoth(zm_file_logger::ERROR, "Failed to read config xml with parsing timeOUT_ms");
-        return false;
-    }
+    if (!timeout || *timeout < 0)
+        return refuse("Failed to read config xml with parsing timeOUT_ms");
     params.timeout = static_cast<int>(std::min<long long>(*timeout, 600000));
 
     // The line settings, port 1's then port 2's, each in its own log.
@@ -175,11 +202,8 @@ bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionP
         const std::string key =
             "com_port" + std::to_string(setting.port) + "_" + std::string(setting.what);
         const auto number = zm_modbus::IntegerAttribute(attributes, key);
-        if (!number || *number < 0 || *number > 0xFFFFFFFFLL) {
-            zm_file_logger::Log(zm_file_logger::ERROR, setting.port == 1 ? m_logFile1 : m_logFile2)
-                << "Failed to read config xml with parsing " << key;
-            return false;
-        }
+        if (!number || *number < 0 || *number > 0xFFFFFFFFLL)
+            return refuse("Failed to read config xml with parsing " + key, setting.port);
         const auto value = static_cast<quint32>(*number);
         const bool first = setting.port == 1;
         if (std::string(setting.what) == "speed")
@@ -193,11 +217,8 @@ bool ZMModbusRTUClntCore::parseConnectionParams(const ptree& tree, ZMConnectionP
     for (int port = 1; port <= 2; ++port) {
         const std::string key = "com_port" + std::to_string(port) + "_parity";
         const std::string parity = attributes.get<std::string>(key, "");
-        if (parity.empty()) {
-            zm_file_logger::Log(zm_file_logger::ERROR, port == 1 ? m_logFile1 : m_logFile2)
-                << "Failed to read config xml with parsing " << key;
-            return false;
-        }
+        if (parity.empty())
+            return refuse("Failed to read config xml with parsing " + key, port);
         (port == 1 ? params.comPort1Parity : params.comPort2Parity) = parity;
     }
     return true;
@@ -216,10 +237,8 @@ bool ZMModbusRTUClntCore::parseRegistersSet(const ptree& tree, ZMConnectionParam
         const ptree attributes = child.second.get_child("<xmlattr>", ptree());
         std::string refusal;
         const auto unit = zm_modbus::ParseDataUnit(attributes, refusal);
-        if (!unit) {
-            logBoth(zm_file_logger::ERROR, refusal);
-            return false;
-        }
+        if (!unit)
+            return refuse(refusal);
         const QModbusDataUnit::RegisterType type = unit->type;
         ZMDataRegister reg;
         reg.address = unit->address;
@@ -256,16 +275,18 @@ bool ZMModbusRTUClntCore::parseAndCheckComPorts(const ZMConnectionParameters& pa
     if (!params.comPort2.empty() && params.comPort2 != params.comPort1)
         ports[params.comPort2] = configOf(2);
     for (const auto& entry : ports) {
-        const std::string& logFile = entry.second.portNumber == 1 ? m_logFile1 : m_logFile2;
+        const int number = entry.second.portNumber;
+        const std::string& logFile = number == 1 ? m_logFile1 : m_logFile2;
         zm_file_logger::Log(zm_file_logger::INFO, logFile)
             << "Checking COM port: " << entry.first << "...";
-        if (!opens(entry.second)) {
-            zm_file_logger::Log(zm_file_logger::INFO, logFile)
-                << "Error checking COM port: " << entry.first << ". Break.";
-            return false;
-        }
+        const PortCheck check = checkPort(entry.second);
+        if (!check.mayOpen)
+            return refuse(
+                "Error checking COM port: " + entry.first + " (" + check.why + "). Break.", number);
         zm_file_logger::Log(zm_file_logger::INFO, logFile)
-            << "Checking COM port: " << entry.first << " - 0K.";
+            << "Checking COM port: " << entry.first
+            << (check.opened ? " - 0K."
+                             : " - not open now (" + check.why + "); polled once it opens.");
     }
     return true;
 }

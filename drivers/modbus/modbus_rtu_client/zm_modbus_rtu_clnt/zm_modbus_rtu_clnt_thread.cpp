@@ -30,7 +30,8 @@ ZMModbusRTUClntThread::ZMModbusRTUClntThread(ZMModbusRTUPort& port, ZMModbusRTUS
                                              int timeout, const ZMModbusRTUIntervals& intervals,
                                              QObject* parent)
     : QThread(parent), m_port(port), m_store(store), m_timeout(timeout), m_intervals(intervals),
-      m_lineTrouble(std::chrono::milliseconds(intervals.troubleHold))
+      m_lineTrouble(std::chrono::milliseconds(intervals.troubleHold)),
+      m_portTrouble(std::chrono::milliseconds(intervals.troubleHold))
 {
     for (const auto& device : m_port.requests)
         m_deviceIds.push_back(device.first);
@@ -102,12 +103,12 @@ void ZMModbusRTUClntThread::openPort()
         scheduleTick();
         return;
     }
+    const std::string why = "does not open (" + m_link->errorString().toStdString() + ")";
     m_link->close();
     if (!m_openLogged)
-        log("Not connected");
+        log("Not connected: the port " + why);
     m_openLogged = true;
-    markAllFailed("the port does not open");
-    m_pReopenTimer->start(m_intervals.reopen);
+    portDown(why);
 }
 
 void ZMModbusRTUClntThread::portLost()
@@ -115,6 +116,7 @@ void ZMModbusRTUClntThread::portLost()
     if (!m_port.open)
         return;
     m_port.open = false;
+    const std::string why = "is lost (" + m_lossWhy + ")";
     log("Port lost");
     m_pRunTimer->stop();
     const bool writeInFlight = m_inFlight && m_replyIsWrite;
@@ -130,16 +132,31 @@ void ZMModbusRTUClntThread::portLost()
     }
     for (const ZMWriteCommand& command : undelivered)
         m_store.OnCommandFailed(m_port.config.name, command, false);
-    markAllFailed("port lost");
+    portDown(why);
+}
+
+void ZMModbusRTUClntThread::portDown(const std::string& why)
+{
+    markAllFailed();
+    if (m_portTrouble.bad())
+        m_store.portFault(m_port.config.name, true, why);
     m_pReopenTimer->start(m_intervals.reopen);
 }
 
-void ZMModbusRTUClntThread::OnBroken()
+void ZMModbusRTUClntThread::portUp()
+{
+    if (m_portTrouble.inTrouble() && m_portTrouble.good())
+        m_store.portFault(m_port.config.name, false, std::string(), m_portTrouble.badAnswers());
+}
+
+void ZMModbusRTUClntThread::OnBroken(const QString& why)
 {
     // An unplugged adapter reads and writes with errors for ever. The link may report from inside
     // its own handlers, so the port is closed after they return.
     if (m_port.open && !m_lossPending) {
         m_lossPending = true;
+        // The first failure says what happened; later calls on the broken port fail otherwise.
+        m_lossWhy = why.toStdString();
         QTimer::singleShot(0, m_pRunTimer, [this] {
             m_lossPending = false;
             portLost();
@@ -156,6 +173,7 @@ void ZMModbusRTUClntThread::OnRunTimer()
 {
     if (!m_port.open || m_inFlight || m_link->busy())
         return;
+    portUp();
     // Writes go before reads, one per transaction.
     bool haveWrite = false;
     {
@@ -450,20 +468,15 @@ void ZMModbusRTUClntThread::deviceFailed(quint16 device, const std::string& why)
         m_store.deviceAnswering(m_port.config.name, device, false, why);
 }
 
-void ZMModbusRTUClntThread::markAllFailed(const std::string& why)
+void ZMModbusRTUClntThread::markAllFailed()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    {
-        std::lock_guard<std::mutex> lock(m_port.valuesMutex);
-        for (auto it = m_port.values.begin(); it != m_port.values.end(); ++it)
-            if (it->value != 0 || it->status != ReadFailed)
-                setEntry(*it, 0, ReadFailed, now);
-        // A device without requests is never asked, so it could never be heard again.
-        for (const quint16 device : m_deviceIds)
-            if (!m_port.requests.at(device).isEmpty())
-                m_port.failedDevices.insert(device);
-    }
+    std::lock_guard<std::mutex> lock(m_port.valuesMutex);
+    for (auto it = m_port.values.begin(); it != m_port.values.end(); ++it)
+        if (it->value != 0 || it->status != ReadFailed)
+            setEntry(*it, 0, ReadFailed, now);
+    // A device without requests is never asked, so it could never be heard again.
     for (const quint16 device : m_deviceIds)
-        if (!m_port.requests.at(device).isEmpty() && deviceTrouble(device).bad())
-            m_store.deviceAnswering(m_port.config.name, device, false, why);
+        if (!m_port.requests.at(device).isEmpty())
+            m_port.failedDevices.insert(device);
 }

@@ -15,12 +15,15 @@
 // that request's registers failed; the store hears once when the device starts refusing a block
 // and once when it has answered it again for the hold (intervals.troubleHold).
 //
-// A port that does not open, or is lost while running, marks all its registers failed and is
-// opened again every intervals.reopen (two seconds) until it works.
+// A port that does not open (missing, busy), or is lost while running (an unplugged adapter),
+// marks all its registers failed and is opened again every intervals.reopen (two seconds) until
+// it works; its devices are asked at once then. The store hears once when the port goes (with
+// the system's reason) and once when it has been open again for the hold, with the failed
+// attempts in between; its devices' own records say nothing of it.
 //
-// The store hears once when a device stops answering on this port (no reply, port lost, port
-// not open) and once when it has answered again (any reply, an exception answer included) for
-// the hold, with the failures in between; the device is polled as working from its first reply.
+// The store hears once when a device stops answering on this open port (no reply) and once when
+// it has answered again (any reply, an exception answer included) for the hold, with the
+// failures in between; the device is polled as working from its first reply.
 //
 // An answer that does not fit its request (another device, function or byte count, a bad CRC)
 // is a wrong answer: the request's registers fail, as after no reply, but the device keeps its
@@ -65,13 +68,18 @@ protected:
 private:
     void openPort();
     void portLost();
+    // The port is not open: its values fail, the store hears once (why: "does not open (...)",
+    // "is lost (...)"), and it is opened again after intervals.reopen.
+    void portDown(const std::string& why);
+    // The port is open: the end of its trouble is told once it has held.
+    void portUp();
     void scheduleTick(int delay = 0);
     void OnRunTimer();
     void OnAnswer(const ZMModbusRtuLink::Answer& answer);
     void onReadOutcome(const ZMModbusRtuLink::Answer& answer);
     void onWriteOutcome(const ZMModbusRtuLink::Answer& answer);
     void OnWindowClosed();
-    void OnBroken();
+    void OnBroken(const QString& why);
     // Wrong answers and stray input: the line fault starts (told once) or goes on.
     void lineFault(const std::string& why);
     // The device, request and entry of the next read; false when every device waits.
@@ -88,7 +96,7 @@ private:
     // The device gave no (valid) reply: all its registers failed; why is the operator's reason.
     void deviceFailed(quint16 device, const std::string& why);
     // The port is gone: every register failed, every polled device stopped answering.
-    void markAllFailed(const std::string& why);
+    void markAllFailed();
     void setEntry(RegValue& entry, quint16 value, int status, const QDateTime& now);
     void log(const std::string& text) const;
     std::size_t requestCount() const;
@@ -101,6 +109,7 @@ private:
     QTimer* m_pRunTimer = nullptr;
     QTimer* m_pReopenTimer = nullptr;
     bool m_lossPending = false;
+    std::string m_lossWhy; // the system's text of the failure that lost the port
     QElapsedTimer m_clock;
 
     std::vector<quint16> m_deviceIds; // ascending
@@ -117,6 +126,7 @@ private:
     std::map<std::tuple<quint16, int, int>, ZMTroubleHold> m_blockTroubles;
     std::map<quint16, ZMTroubleHold> m_deviceTroubles;
     ZMTroubleHold m_lineTrouble;
+    ZMTroubleHold m_portTrouble; // the port not open
     ZMWriteCommand m_currentWrite;
     bool m_openLogged = false;      // "Not connected" is logged once per outage
     bool m_windowFaulty = false;    // the open window saw a wrong answer or stray input

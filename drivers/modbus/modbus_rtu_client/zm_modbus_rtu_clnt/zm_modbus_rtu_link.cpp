@@ -84,9 +84,14 @@ ZMModbusRtuLink::ZMModbusRtuLink(const ZMSerialConfig& config, int timeoutMs, QO
     connect(m_windowTimer, &QTimer::timeout, this, &ZMModbusRtuLink::onWindowEnd);
     connect(m_port, &QSerialPort::readyRead, this, &ZMModbusRtuLink::onReadyRead);
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error == QSerialPort::ReadError || error == QSerialPort::WriteError ||
-            error == QSerialPort::ResourceError)
-            emit broken();
+        // A hung-up terminal (an adapter pulled out) answers its calls with texts that do not say
+        // so ("Inappropriate ioctl for device"): the kind of failure goes first.
+        const char* kind = error == QSerialPort::ReadError       ? "reading failed"
+                           : error == QSerialPort::WriteError    ? "writing failed"
+                           : error == QSerialPort::ResourceError ? "the device went away"
+                                                                 : nullptr;
+        if (kind)
+            emit broken(QString::fromLatin1(kind) + QStringLiteral(": ") + m_port->errorString());
     });
 }
 
@@ -121,6 +126,11 @@ void ZMModbusRtuLink::close()
 bool ZMModbusRtuLink::isOpen() const
 {
     return m_port->isOpen();
+}
+
+QString ZMModbusRtuLink::errorString() const
+{
+    return m_port->errorString();
 }
 
 int ZMModbusRtuLink::charMicroseconds() const

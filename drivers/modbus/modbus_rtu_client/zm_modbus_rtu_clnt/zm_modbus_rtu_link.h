@@ -68,6 +68,8 @@ public:
     // settles it).
     void close();
     bool isOpen() const;
+    // The system's text of the port's last error (why it did not open).
+    QString errorString() const;
     // A request is in flight, or its window is still open.
     bool busy() const { return m_pending || m_guarding; }
     // Sends a read of the block, or a write of its values, to device; false when the port is not
@@ -87,8 +89,8 @@ signals:
     // The window of the last request closed: the line takes the next one.
     void windowClosed();
     void strayInput(const QString& why);
-    // The port fails to read or write (an unplugged adapter).
-    void broken();
+    // The port fails to read or write (an unplugged adapter); why is the system's text of it.
+    void broken(const QString& why);
 
 private:
     void onReadyRead();

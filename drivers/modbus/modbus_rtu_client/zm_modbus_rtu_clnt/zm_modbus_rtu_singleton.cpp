@@ -99,17 +99,17 @@ void ZMModbusRTUSingleton::addDriver(const ZMConnectionParameters& params,
             slot = std::make_unique<ZMModbusRTUPort>();
         QList<QModbusDataUnit>& list = slot->requests[params.deviceId];
         const int first = list.size();
-        // A 32-bit value is read in one request, both of its halves from one answer.
-        zmmodbus::AddRequests(params.holdingRegisters, QModbusDataUnit::HoldingRegisters,
-                              zmmodbus::kMaxRequestLength, zmmodbus::kMaxSkipEmpty, list,
-                              zmmodbus::BeginsPair());
-        zmmodbus::AddRequests(params.inputRegisters, QModbusDataUnit::InputRegisters,
-                              zmmodbus::kMaxRequestLength, zmmodbus::kMaxSkipEmpty, list,
-                              zmmodbus::BeginsPair());
-        zmmodbus::AddRequests(params.coils, QModbusDataUnit::Coils, zmmodbus::kMaxRequestLength,
-                              zmmodbus::kMaxSkipEmpty, list);
-        zmmodbus::AddRequests(params.discreteInputs, QModbusDataUnit::DiscreteInputs,
-                              zmmodbus::kMaxRequestLength, zmmodbus::kMaxSkipEmpty, list);
+        // A 32-bit value is read in one request, both of its halves from one answer; a register
+        // only written is never asked for.
+        const auto add = [&list](const QMap<int, ZMDataRegister>& table,
+                                 QModbusDataUnit::RegisterType type, auto isWide) {
+            zmmodbus::AddPolledRequests(table, type, zmmodbus::kMaxRequestLength,
+                                        zmmodbus::kMaxSkipEmpty, list, isWide);
+        };
+        add(params.holdingRegisters, QModbusDataUnit::HoldingRegisters, zmmodbus::BeginsPair());
+        add(params.inputRegisters, QModbusDataUnit::InputRegisters, zmmodbus::BeginsPair());
+        add(params.coils, QModbusDataUnit::Coils, zmmodbus::NoPairs());
+        add(params.discreteInputs, QModbusDataUnit::DiscreteInputs, zmmodbus::NoPairs());
         std::lock_guard<std::mutex> lock(slot->valuesMutex);
         for (int i = first; i < list.size(); ++i) {
             const QModbusDataUnit& unit = list.at(i);
@@ -206,11 +206,18 @@ int ZMModbusRTUSingleton::GetErrors(const std::string& comPort, quint16 deviceId
     if (!p)
         return 0;
     bool seen[3] = {false, false, false};
+    bool polled = false;
     {
         std::lock_guard<std::mutex> lock(p->valuesMutex);
         for (auto it = p->values.constBegin(); it != p->values.constEnd(); ++it)
-            if (KeyDevice(it.key()) == deviceId)
+            if (KeyDevice(it.key()) == deviceId) {
+                polled = true;
                 seen[std::clamp(it->status, 0, 2)] = true;
+            }
+        // Nothing of the device is read (it has only outputs): it delivers while its port is open
+        // and it has not stopped answering there.
+        if (!polled)
+            return p->open && p->failedDevices.count(deviceId) == 0 ? Read : NotRead;
     }
     const int kinds = seen[0] + seen[1] + seen[2];
     if (kinds > 1)
@@ -357,14 +364,30 @@ void ZMModbusRTUSingleton::deviceAnswering(const std::string& comPort, quint16 d
         it->second->onDeviceAnswering(comPort, deviceId, answering, why, badAnswers);
 }
 
-void ZMModbusRTUSingleton::lineFault(const std::string& comPort, bool faulty,
-                                     const std::string& why, unsigned badAnswers)
+void ZMModbusRTUSingleton::tellPort(const std::string& comPort,
+                                    const std::function<void(ZMDeviceListener&)>& tell)
 {
     std::lock_guard<std::mutex> lock(m_listenersMutex);
     std::set<ZMDeviceListener*> told;
     for (const auto& entry : m_listeners)
         if (entry.first.first == comPort && told.insert(entry.second).second)
-            entry.second->onLineFault(comPort, faulty, why, badAnswers);
+            tell(*entry.second);
+}
+
+void ZMModbusRTUSingleton::lineFault(const std::string& comPort, bool faulty,
+                                     const std::string& why, unsigned badAnswers)
+{
+    tellPort(comPort, [&](ZMDeviceListener& listener) {
+        listener.onLineFault(comPort, faulty, why, badAnswers);
+    });
+}
+
+void ZMModbusRTUSingleton::portFault(const std::string& comPort, bool down, const std::string& why,
+                                     unsigned failures)
+{
+    tellPort(comPort, [&](ZMDeviceListener& listener) {
+        listener.onPortFault(comPort, down, why, failures);
+    });
 }
 
 void ZMModbusRTUSingleton::blockRefused(const std::string& comPort, quint16 deviceId,

@@ -13,10 +13,10 @@
 // pending, hears "taken" only then, and a value given up is queued again when asked for, at once
 // or, after a refusal, when intervals.refusedWriteRetry (ten seconds) has passed.
 //
-// The port threads report when a device stops answering on their port and when it answers
-// again, and when it refuses a block and answers it again, each trouble's end once it has been
-// good for the hold (ZMTroubleHold) with its count of bad answers; the store passes that on to
-// the driver objects of that port and device (listeners).
+// The port threads report when their port goes and when it is open again, when a device stops
+// answering on their port and when it answers again, and when it refuses a block and answers it
+// again, each trouble's end once it has been good for the hold (ZMTroubleHold) with its count of
+// bad answers; the store passes that on to the driver objects of that port (and device).
 //
 // Lifetime: created by the first driver object, deleted when the last one detaches.
 // Thread: the host thread configures, starts, stops, reads and queues; the port threads store
@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,10 @@ public:
     // fitting ones again (faulty false) after badAnswers that did not fit.
     virtual void onLineFault(const std::string& comPort, bool faulty, const std::string& why,
                              unsigned badAnswers) = 0;
+    // The port comPort is not open (why: "does not open (...)", "is lost (...)"), or has been
+    // open again for the hold (down false) after failures attempts that did not open it.
+    virtual void onPortFault(const std::string& comPort, bool down, const std::string& why,
+                             unsigned failures) = 0;
     // device refused the read of block on comPort with exceptionCode, or answers it again
     // (exceptionCode 0) after badAnswers refusals.
     virtual void onBlockRefused(const std::string& comPort, quint16 device,
@@ -110,8 +115,9 @@ public:
     // false when either is not polled.
     bool GetPair(const std::string& comPort, quint64 firstKey, quint64 secondKey, RegValue& first,
                  RegValue& second);
-    // The state of one device's entries on comPort: 0 no entries or none read yet, 1 every
-    // read failed, 2 every entry read, 3 a mixture.
+    // The state of one device's entries on comPort: 0 none read yet, 1 every read failed, 2
+    // every entry read, 3 a mixture. A device with no entries (only outputs, or no registers) is
+    // 2 while the port is open and the device has not stopped answering there, else 0.
     int GetErrors(const std::string& comPort, quint16 deviceId);
     // Where the write of unit at key (device, table and address) on the driver's two ports
     // stands: Taken once (the next ask queues it anew) after the device confirmed exactly these
@@ -135,6 +141,9 @@ public:
     // From a port thread: tells every listener of comPort, once each.
     void lineFault(const std::string& comPort, bool faulty, const std::string& why,
                    unsigned badAnswers = 0);
+    // From a port thread: tells every listener of comPort, once each.
+    void portFault(const std::string& comPort, bool down, const std::string& why,
+                   unsigned failures = 0);
     // From a port thread: tells the listeners of comPort and deviceId.
     void blockRefused(const std::string& comPort, quint16 deviceId, const QModbusDataUnit& block,
                       int exceptionCode, unsigned badAnswers = 0);
@@ -160,6 +169,8 @@ private:
     bool queueWrite(const std::string& comPort1, const std::string& comPort2,
                     ZMWriteCommand command);
     void noteWriteGivenUp(const ZMWriteCommand& command, bool refused);
+    // Calls tell once for each listener of comPort, under the listeners' lock.
+    void tellPort(const std::string& comPort, const std::function<void(ZMDeviceListener&)>& tell);
 
     // The writes asked for, by their driver's ports and key, until the host heard "taken".
     struct WriteCourse

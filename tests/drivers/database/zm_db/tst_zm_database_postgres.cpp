@@ -30,17 +30,12 @@ protected:
         ASSERT_TRUE(library().isLoaded()) << ZMPluginLibrary::lastError();
         const std::string port = sharedServerPort();
         ASSERT_FALSE(port.empty()) << "the test server is started by the zm_db_pg fixture";
-        // A database of this test's own: the lost-connection case cuts every session on it, and
-        // other tests on the shared server keep sessions on "postgres".
-        {
-            Peer admin({"QPSQL", "postgres", "postgres", kSuperuserPassword, "127.0.0.1", port},
-                       "admin");
-            ASSERT_TRUE(admin.isOpen()) << admin.lastError().toStdString();
-            if (admin.column("SELECT 1 FROM pg_database WHERE datname = 'zm_plugin'").empty()) {
-                ASSERT_TRUE(admin.run("CREATE DATABASE zm_plugin"));
-            }
-        }
-        m_connection = {"QPSQL", "zm_plugin", "postgres", kSuperuserPassword, "127.0.0.1", port};
+        // A database of this process's own: the lost-connection case cuts every session on it,
+        // and other tests on the shared server, another copy of this one too, keep sessions and
+        // tables of their own.
+        const std::string database = ownDatabase(port, "zm_plugin");
+        ASSERT_FALSE(database.empty());
+        m_connection = {"QPSQL", database, "postgres", kSuperuserPassword, "127.0.0.1", port};
         m_peer = std::make_unique<Peer>(m_connection, "peer");
         ASSERT_TRUE(m_peer->isOpen()) << m_peer->lastError().toStdString();
         m_peer->run("DROP TABLE IF EXISTS value, log, texts");
@@ -137,8 +132,8 @@ TEST_F(ZMDatabasePostgres, LostConnectionIsOpenedAgain)
     ASSERT_TRUE(database.writeUntilTaken("w", 1.0));
 
     m_peer->run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                "WHERE pid <> pg_backend_pid() AND datname = 'zm_plugin' AND backend_type = "
-                "'client backend'");
+                "WHERE pid <> pg_backend_pid() AND datname = current_database() AND "
+                "backend_type = 'client backend'");
     m_peer->run("UPDATE value SET v = 8.5 WHERE id = 1");
     EXPECT_TRUE(database.waitForValue("v", 8.5, 5000ms));
     // The write connection was cut as well: the write runs again on a fresh connection.

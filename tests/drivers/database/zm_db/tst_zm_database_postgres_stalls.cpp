@@ -201,14 +201,18 @@ protected:
     {
         const std::string port = sharedServerPort();
         ASSERT_FALSE(port.empty()) << "the test server is started by the zm_db_pg fixture";
-        // A database of its own: other tests end every session of theirs.
-        m_admin = {"QPSQL", "zm_stall", "postgres", kSuperuserPassword, "127.0.0.1", port};
+        // A database of this process's own: other tests end every session of theirs, and
+        // another copy of this one locks and stalls tables of the same names.
+        m_database = ownDatabase(port, "zm_stall");
+        ASSERT_FALSE(m_database.empty());
+        m_admin = {"QPSQL", m_database, "postgres", kSuperuserPassword, "127.0.0.1", port};
         m_peer = std::make_unique<Peer>(m_admin, "stall_admin");
         ASSERT_TRUE(m_peer->isOpen()) << m_peer->lastError().toStdString();
         for (const QString& sql : {
-                 QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
-                                "'stall_station') THEN CREATE ROLE stall_station LOGIN PASSWORD "
-                                "'%1'; END IF; END $$")
+                 // The role is the server's, shared with a copy that may make it at the same time.
+                 QStringLiteral("DO $$ BEGIN CREATE ROLE stall_station LOGIN PASSWORD '%1'; "
+                                "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; "
+                                "END $$")
                      .arg(QLatin1String(kStationPassword)),
                  QStringLiteral("DROP TABLE IF EXISTS stall_value, stall_other, stall_control, "
                                 "stall_log"),
@@ -224,7 +228,7 @@ protected:
                  QStringLiteral("GRANT ALL ON SEQUENCE stall_log_seq_seq TO stall_station"),
              })
             ASSERT_TRUE(m_peer->run(sql));
-        m_station = {"QPSQL", "zm_stall", "stall_station", kStationPassword, "127.0.0.1", port};
+        m_station = {"QPSQL", m_database, "stall_station", kStationPassword, "127.0.0.1", port};
     }
     void TearDown() override
     {
@@ -232,7 +236,7 @@ protected:
         // A cut-off session that still sleeps would hold the tables of the next test.
         if (m_peer)
             m_peer->column("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
-                           "usename = 'stall_station'");
+                           "usename = 'stall_station' AND datname = current_database()");
         m_peer.reset();
     }
 
@@ -264,10 +268,12 @@ protected:
     {
         const std::vector<QVariant> count =
             m_peer->column("SELECT count(*) FROM pg_stat_activity WHERE usename = "
-                           "'stall_station' AND state = 'active'");
+                           "'stall_station' AND state = 'active' AND datname = "
+                           "current_database()");
         return count.empty() ? -1 : count.front().toInt();
     }
 
+    std::string m_database;
     Connection m_admin;
     Connection m_station;
     std::unique_ptr<Peer> m_peer;
@@ -295,7 +301,7 @@ TEST_P(ZMDatabasePostgresStalls, ValuesTurnUnreliableAfterTheAnswerTimeoutAndCom
     ASSERT_NE(proxy.port(), 0);
     Connection connection = m_station;
     connection.port = std::to_string(proxy.port());
-    const std::string db = "database \"zm_stall\" on 127.0.0.1:" + connection.port;
+    const std::string db = "database \"" + connection.dbName + "\" on 127.0.0.1:" + connection.port;
     auto database = std::make_unique<Database>(kIntervals);
     ASSERT_TRUE((*database)->init(parameters(
         connection, {{"r", kReadStalled, "0"}, {"other", kReadOther, "0"}, {"w", kWrite, "1"}})));

@@ -4,7 +4,8 @@
 // database object (made by the plug-in, or built here with short intervals) released through
 // destroy() with the event texts it told its host, its
 // "Parameters" text, waiting for a value or for a write the server took, a TCP port that
-// accepts connections but never answers, and where the tests' PostgreSQL servers are.
+// accepts connections but never answers, where the tests' PostgreSQL servers are, and a
+// database of the test process's own on the shared one.
 
 #include "drivers/database/zm_db/zm_database_core.h"
 #include "tests/drivers/zm_plugin_test_support.h"
@@ -306,5 +307,23 @@ private:
     QString m_name;
     QSqlDatabase m_db;
 };
+
+// A database of this test process's own on the server at port, made on first use, named prefix
+// and the process id: copies of a test that run side by side on one shared server meet nothing
+// of each other's in it. Empty when it cannot be made.
+inline std::string ownDatabase(const std::string& port, const std::string& prefix)
+{
+    const std::string name = prefix + "_" + std::to_string(::getpid());
+    Peer admin({"QPSQL", "postgres", "postgres", kSuperuserPassword, "127.0.0.1", port},
+               "own_database_admin");
+    if (!admin.isOpen())
+        return "";
+    const QString quoted = QString::fromStdString(name);
+    if (admin.column(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(quoted))
+            .empty() &&
+        !admin.run(QStringLiteral("CREATE DATABASE %1").arg(quoted)))
+        return "";
+    return name;
+}
 
 } // namespace zm_db_test

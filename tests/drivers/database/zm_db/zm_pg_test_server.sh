@@ -74,9 +74,6 @@ start)
     fi
     as_server_user "$PGBIN/psql" -h "$dir" -p "$port" -U postgres -d postgres -q \
         -c "ALTER USER postgres PASSWORD '$password'" >/dev/null
-    # A database of its own for the tests that must not meet the sessions of the others.
-    as_server_user "$PGBIN/psql" -h "$dir" -p "$port" -U postgres -d postgres -q \
-        -c "CREATE DATABASE zm_stall" >/dev/null
     printf 'dir=%s\nport=%s\n' "$dir" "$port" >"$state"
     ;;
 halt)

@@ -219,3 +219,47 @@ TEST(ModbusRequestPlan, BothHalvesOfEvery32BitValueGoIntoOneRequest)
     for (const auto& c : cases)
         EXPECT_EQ(planWithPairs(c.formats), c.blocks) << c.name;
 }
+
+// A register only written (direction 1) is never asked for, nor read along: it ends the run of
+// polled registers before it. Both masters plan with this one rule.
+TEST(ModbusRequestPlan, ARegisterOnlyWrittenIsInNoRequest)
+{
+    using Blocks = std::vector<std::pair<int, int>>;
+    struct Entry
+    {
+        int format;
+        int direction;
+    };
+    constexpr int kRead = 0;
+    constexpr int kWritten = 1;
+    constexpr int kBoth = 2;
+    const struct
+    {
+        const char* name;
+        std::map<int, Entry> table;
+        Blocks blocks;
+    } cases[] = {
+        {"an output between reads",
+         {{0, {0, kRead}}, {1, {0, kWritten}}, {2, {0, kRead}}},
+         {{0, 1}, {2, 1}}},
+        {"an output inside a gap that would be read along",
+         {{0, {0, kRead}}, {2, {0, kWritten}}, {4, {0, kRead}}},
+         {{0, 1}, {4, 1}}},
+        {"an output first", {{8, {0, kWritten}}, {10, {0, kRead}}}, {{10, 1}}},
+        {"a 32-bit output beside a read",
+         {{20, {1, kWritten}}, {21, {1, kWritten}}, {23, {0, kRead}}},
+         {{23, 1}}},
+        {"a 32-bit read keeps its second half", {{30, {2, kRead}}, {32, {0, kWritten}}}, {{30, 2}}},
+        {"read and written is polled", {{0, {0, kBoth}}, {1, {0, kBoth}}}, {{0, 2}}},
+        {"only outputs", {{0, {0, kWritten}}, {5, {1, kWritten}}}, {}},
+    };
+    for (const auto& c : cases) {
+        QList<QModbusDataUnit> requests;
+        AddPolledRequests(c.table, QModbusDataUnit::HoldingRegisters, 125, 3, requests,
+                          BeginsPair());
+        Blocks blocks;
+        for (const QModbusDataUnit& unit : requests)
+            blocks.emplace_back(unit.startAddress(), static_cast<int>(unit.valueCount()));
+        EXPECT_EQ(blocks, c.blocks) << c.name;
+    }
+}

@@ -60,6 +60,10 @@ private:
     std::unique_ptr<Project> m_pProject;
     TabView m_Tabs;
     QString m_sPort;
+    // A database of this process's own: a copy of the test that runs beside it on the same
+    // server makes and drops tables of the same names.
+    const QString m_sDatabase =
+        QStringLiteral("zm_editor_pages_%1").arg(QCoreApplication::applicationPid());
     ZMCoreDatabaseElement* m_pDatabase = nullptr;
     ZMCoreSQLDatabaseElement* m_pQuery = nullptr;
 
@@ -90,7 +94,7 @@ private:
     {
         ZMDatabaseSettings& s = m_pDatabase->GetSettings();
         s.setDNS_Driver("QPSQL");
-        s.setDatabaseName("postgres");
+        s.setDatabaseName(m_sDatabase);
         s.setLogin("postgres");
         s.setPassword(password);
         s.setServer("127.0.0.1");
@@ -108,6 +112,15 @@ private slots:
         peer.setDatabaseName("postgres");
         peer.setUserName("postgres");
         peer.setPassword(kPassword);
+        QVERIFY2(peer.open(), qPrintable(peer.lastError().text()));
+        QSqlQuery exists(peer);
+        QVERIFY(exists.exec(
+            QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(m_sDatabase)));
+        if (!exists.next())
+            run(QStringLiteral("CREATE DATABASE %1").arg(m_sDatabase));
+        exists = QSqlQuery();
+        peer.close();
+        peer.setDatabaseName(m_sDatabase);
         QVERIFY2(peer.open(), qPrintable(peer.lastError().text()));
         qInstallMessageHandler(recordLog);
     }
@@ -150,7 +163,7 @@ private slots:
 
         QAbstractItemModel* model = child<QTreeView>(page.get(), "tvStruct")->model();
         QVERIFY(model);
-        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QString("postgres"));
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), m_sDatabase);
         QMap<QString, QStringList> tables;
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex table = model->index(row, 0);

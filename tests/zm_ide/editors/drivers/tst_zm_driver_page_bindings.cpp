@@ -5,24 +5,11 @@
 // default and announces it as the binding says, and a page opened on settings that hold that value
 // shows the control as the edited one was.
 
-#include "zm_ide/editors/drivers/zm_database_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_page.h"
-#include "zm_ide/editors/drivers/zm_driver_modbus_error_editor_widget.h"
-#include "zm_ide/editors/drivers/zm_driver_modbus_register_editor_widget.h"
-#include "zm_ide/editors/drivers/zm_driver_modbus_rtu_editor_widget.h"
-#include "zm_ide/editors/drivers/zm_driver_modbus_tcp_editor_widget.h"
-#include "zm_ide/editors/drivers/zm_driver_rw_editor_widget.h"
-#include "zm_ide/editors/drivers/zm_driver_rw_tag_editor_widget.h"
-#include "zm_ide/editors/drivers/zm_generator_editor_widget.h"
-#include "zm_ide/editors/drivers/zm_sql_database_editor_widget.h"
 
 #include "core/base/zm_core_property_tree.h"
-#include "core/elements/zm_core_database_elements.h"
-#include "core/elements/zm_core_driver_modbus_elements.h"
-#include "core/elements/zm_core_driver_rw_elements.h"
-#include "core/elements/zm_core_generator_elements.h"
 #include "core/settings/zm_settings_field_table.h"
-#include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
+#include "tests/zm_ide/editors/drivers/zm_driver_page_kinds.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -44,119 +31,6 @@
 using namespace zm_driver_pages_test;
 
 namespace {
-
-// A page kind: how its element is made, how its page opens, and how a field of its settings is
-// read and stored by key through the settings class's own table (not through the page).
-struct PageKind
-{
-    const char* name;
-    std::function<ZMCoreBaseElement*(Project&)> make;
-    std::function<std::unique_ptr<QWidget>(Project&, ZMCoreBaseElement*, TabView&)> open;
-    std::function<bool(ZMCoreBaseElement*, const char* key, QString* text)> read;
-    std::function<bool(ZMCoreBaseElement*, const char* key, const QString& text)> store;
-    // The rows of the page's settings table, as the table declares them.
-    std::function<const std::vector<zm_settings::FieldRow>&()> rows;
-};
-
-template <class Element, class Page>
-PageKind kind(const char* name, std::function<ZMCoreBaseElement*(Project&)> make)
-{
-    using Settings = std::remove_reference_t<decltype(std::declval<Element&>().GetSettings())>;
-    PageKind k;
-    k.name = name;
-    k.make = std::move(make);
-    k.open = [](Project& project, ZMCoreBaseElement* element, TabView& tabs) {
-        return std::unique_ptr<QWidget>(openPage<Page>(project, element, tabs));
-    };
-    k.read = [](ZMCoreBaseElement* element, const char* key, QString* text) {
-        std::string stored;
-        if (!Settings::Fields().Text(static_cast<Element*>(element)->GetSettings(), key, stored))
-            return false;
-        *text = zm_ptree::FromText(stored);
-        return true;
-    };
-    k.rows = []() -> const std::vector<zm_settings::FieldRow>& {
-        return Settings::Fields().Rows();
-    };
-    k.store = [](ZMCoreBaseElement* element, const char* key, const QString& text) {
-        return Settings::Fields().TakeText(static_cast<Element*>(element)->GetSettings(), key,
-                                           zm_ptree::Text(text));
-    };
-    return k;
-}
-
-ZMCoreBaseElement* modbusDriver(Project& project, ZMElementType type)
-{
-    ZMCoreBaseElement* folder = project.add(project.m_pSources, ZMElementType::Net_RS_Protocols);
-    return AddModbusDriver(folder, type);
-}
-
-// A project with a dictionary for the tags' own lists and one for the limit crossings, so that
-// both lists offer a dictionary besides "None".
-std::unique_ptr<Project> projectWithDictionaries()
-{
-    auto project = std::make_unique<Project>();
-    project->add(project->m_pDictionaries, ZMElementType::Message_Dictionary, "Alarms");
-    project->add(project->m_pDictionaries, ZMElementType::Message_Dictionary_Border_Crossings,
-                 "Limits");
-    return project;
-}
-
-// A new element of each type in turn, each below the one before, the first in the data sources.
-ZMCoreBaseElement* chain(Project& project, std::initializer_list<ZMElementType> types)
-{
-    ZMCoreBaseElement* element = project.m_pSources;
-    for (const ZMElementType type : types)
-        element = project.add(element, type);
-    return element;
-}
-
-const std::vector<PageKind>& pageKinds()
-{
-    using T = ZMElementType;
-    static const std::vector<PageKind> kinds{
-        kind<ZMCoreDriverModbusTCPElement, ZMDriverModbusTCPEditorWidget>(
-            "Modbus TCP", [](Project& p) { return modbusDriver(p, T::Modbus); }),
-        kind<ZMCoreDriverModbusRTUElement, ZMDriverModbusRTUEditorWidget>(
-            "Modbus RTU", [](Project& p) { return modbusDriver(p, T::Modbus_RTU); }),
-        kind<ZMCoreDriverModbusRegisterElement, ZMDriverModbusRegisterEditorWidget>(
-            "Modbus register",
-            [](Project& p) {
-                ZMCoreBaseElement* group = p.add(modbusDriver(p, T::Modbus), T::Group_Modbus);
-                return p.add(group, T::Modbus_Register);
-            }),
-        kind<ZMCoreDriverModbusErrorElement, ZMDriverModbusErrorEditorWidget>(
-            "Modbus status variable",
-            [](Project& p) { return modbusDriver(p, T::Modbus)->GetChildren().at(0).data(); }),
-        kind<ZMCoreDriverRWElement, ZMDriverRWEditorWidget>(
-            "RW driver",
-            [](Project& p) {
-                return chain(p, {T::Custom_Drivers, T::Read_Write_Driver});
-            }),
-        kind<ZMCoreDriverRWTagElement, ZMDriverRWTagEditorWidget>(
-            "RW tag",
-            [](Project& p) {
-                return chain(p, {T::Custom_Drivers, T::Read_Write_Driver,
-                                 T::Group_Read_Write_Driver, T::Read_Write_Driver_Tag});
-            }),
-        kind<ZMCoreGeneratorElement, ZMGeneratorEditorWidget>(
-            "generator",
-            [](Project& p) {
-                return chain(p, {T::Generator_Source, T::Group_Generators, T::Generator});
-            }),
-        kind<ZMCoreDatabaseElement, ZMDatabaseEditorWidget>(
-            "database",
-            [](Project& p) {
-                return chain(p, {T::Databases, T::Database});
-            }),
-        kind<ZMCoreSQLDatabaseElement, ZMSQLDatabaseEditorWidget>(
-            "SQL query",
-            [](Project& p) {
-                return chain(p, {T::Databases, T::Database, T::SQL_Database});
-            }),
-    };
-    return kinds;
-}
 
 // What the user sees of a bound control.
 QString shown(QWidget* control)
@@ -222,12 +96,6 @@ bool takesAValue(QWidget* w)
         return group->isCheckable();
     return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
            qobject_cast<QAbstractSpinBox*>(w);
-}
-
-const zm_driver_pages::FieldBinder* binderOf(const std::unique_ptr<QWidget>& page)
-{
-    auto* frame = qobject_cast<ZMDriverEditorPage*>(page.get());
-    return frame ? frame->Binder() : nullptr;
 }
 
 // A control in a checkable group that is off is enabled as the user enables it: by clicking the

@@ -1,7 +1,8 @@
 // The FBD tab's debugging mode over the simulation fixture, opened from the main tab view: the
 // panel under the diagram, the AND of two inputs set in its table while the program runs, a
-// breakpoint that holds and is continued or ended from the panel, the block category, and the
-// positions the panel keeps.
+// breakpoint that holds and is continued or ended from the panel, the block category, the
+// positions the panel keeps, and the blocks the messages log names (failing ones, ones that
+// compute nothing).
 
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
 
@@ -362,6 +363,51 @@ TEST_F(FBDTabDebugging, ThePanelKeepsItsSpeedAndReleasesHandSetValuesWhenHidden)
     debugAction()->trigger();
     EXPECT_EQ(control<QSlider>("slSpeed")->value(), 90);
     debugAction()->trigger();
+}
+
+// Two divisions by an unlinked divisor fail in every step with the same code: the log names each
+// of them, once in the run. A block of a class that computes nothing is named when the run starts,
+// once; a switched-off one runs nowhere and is not named.
+TEST_F(FBDTabDebugging, TheLogNamesEveryFailingBlockAndEveryBlockThatComputesNothing)
+{
+    buildAnd();
+    constexpr Zm::uint32_t kDivision = 205, kComparison = 512, kStatistics = 405;
+    for (const auto& [title, y] : {std::pair{"DIV1", 7}, std::pair{"DIV2", 9}})
+        addBlock(title, 6, y, {constant("", 0), constant("A", 7), pin("B", tdIN)},
+                 {pin("Q", tdOUT)}, kDivision);
+    addBlock("CMPE", 9, 1, {pin("", tdIN), pin("INP", tdIN), pin("PD", tdIN), pin("PT", tdIN)},
+             {pin("QT", tdOUT), pin("QE", tdOUT)}, kComparison);
+    auto* off = addBlock("STAT", 9, 4, {pin("", tdIN), pin("INP", tdIN), pin("CLR", tdIN)},
+                         {pin("MIN", tdOUT)}, kStatistics);
+    Zm::CZMFBDSettings record;
+    off->GetFBDSettings(record);
+    record.SetOff(true);
+    off->SetFBDSettings(record);
+    openTab();
+    debugAction()->trigger();
+    control<QSlider>("slSpeed")->setValue(100);
+    button("tbStartDebug")->click();
+    ASSERT_TRUE(waitUntil([] { return CountingBlock::executes >= 5; }));
+    const auto log = [this] {
+        tick();
+        return control<QPlainTextEdit>("pleEdit")->toPlainText().split('\n');
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        return log().contains("Error: block \"DIV2\" failed with code 15.");
+    })) << log().join('\n').toStdString();
+    debugAction()->trigger();
+    EXPECT_TRUE(waitUntil([this] { return !diagram()->IsDebug(); }));
+    const QStringList lines = log();
+    const QString idle = QStringLiteral(
+        "Warning: The block \"CMPE\" (class 512) computes nothing: its outputs never change, and "
+        "at run time the 0 they hold is written to what they are linked to.");
+    for (const QString& expected :
+         {QStringLiteral("Error: block \"DIV1\" failed with code 15."),
+          QStringLiteral("Error: block \"DIV2\" failed with code 15."), idle})
+        EXPECT_EQ(lines.count(expected), 1) << expected.toStdString() << " in\n"
+                                            << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.indexOf(idle), 0) << "named before the run's first step";
+    EXPECT_FALSE(lines.join('\n').contains("STAT")) << lines.join('\n').toStdString();
 }
 
 } // namespace

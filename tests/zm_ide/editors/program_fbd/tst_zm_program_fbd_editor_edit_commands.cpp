@@ -2,8 +2,10 @@
 // breakpoint, order of recalculation), and the clipboard commands while the simulation holds at
 // a breakpoint: they change nothing and never wait for the held simulation (a watchdog ends the
 // test process instead of letting it hang); undo and redo by their keys from the diagram; the
-// mouse's edits (links, moves, drops) refused while the simulation runs or holds, and a link that
-// ends only on a pin the view shows, not on one under the debugging panel.
+// mouse's edits (links, moves, drops) refused while the simulation runs or holds, each refusal
+// told with its reason, and a link that ends only on a pin the view shows, not on one under the
+// debugging panel; in a main window, the status bar's word on a drag without Ctrl from a pin and
+// on a placed block that computes nothing.
 
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
 
@@ -32,16 +34,19 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -669,6 +674,201 @@ TEST_F(FBDTabEditCommands, ALinkReleasedOverTheDebuggingPanelJoinsNothing)
     EXPECT_EQ(widget()->GetEditMode(), 0);
     stopDebugging();
     EXPECT_FALSE(widget()->CanUndo());
+}
+
+// The tab alone in a main window with a status bar, active, the diagram's view with the focus.
+class FBDTabInWindow : public FBDTabEditCommands
+{
+protected:
+    void SetUp() override
+    {
+        FBDTabEditCommands::SetUp();
+        // Pins take their pop-ups once a project is loaded.
+        zm_ide::Settings::instance()->SetLoadState(zm_ide::Loaded);
+    }
+    void TearDown() override
+    {
+        zm_fbd_tab_test::CloseTabView(view);
+        window.reset();
+        FBDTabEditCommands::TearDown();
+    }
+    // The AND and countingBlocks counters, with a breakpoint on the AND when asked.
+    void openInWindow(bool breakpoint, int countingBlocks = 1)
+    {
+        buildAnd(countingBlocks);
+        if (breakpoint)
+            addBreakpointOnAnd();
+        ASSERT_NO_FATAL_FAILURE(openView(1 + countingBlocks));
+        window = std::make_unique<QMainWindow>();
+        window->setCentralWidget(view.get());
+        window->statusBar();
+        window->resize(1300, 950);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 20000));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000));
+        canvas()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), canvas());
+    }
+    QString statusText() const { return window->statusBar()->currentMessage(); }
+    // The lines of the debugging panel's messages log, once the panel has taken its messages.
+    QStringList logLines() const
+    {
+        tab->DebugPanel()->OnUpdateTimer();
+        return tab->DebugPanel()
+            ->findChild<QPlainTextEdit*>(QStringLiteral("pleEdit"))
+            ->toPlainText()
+            .split('\n', Qt::SkipEmptyParts);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    }
+    // A drag with the left button and these keys held, which lingers about its start (every move
+    // asks the diagram again) before it goes to its end.
+    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers)
+    {
+        QCursor::setPos(viewport()->mapToGlobal(at(from)));
+        QTest::mousePress(viewport(), Qt::LeftButton, modifiers, at(from));
+        for (const QPointF step : {QPointF(1, 1), QPointF(2, 1), QPointF(1, 2), QPointF(6, 6)})
+            moveTo(from + step, Qt::LeftButton, modifiers);
+        moveTo((from + to) / 2, Qt::LeftButton, modifiers);
+        moveTo(to, Qt::LeftButton, modifiers);
+        release(to, modifiers);
+    }
+
+    std::unique_ptr<QMainWindow> window;
+};
+
+QString refusal(const char* what)
+{
+    return QStringLiteral("%1 is refused while the simulation runs or holds at a breakpoint: leave "
+                          "the debugging mode (F9) to edit the diagram.")
+        .arg(QLatin1String(what));
+}
+
+class FBDTabRefusalsWhileSimulated : public FBDTabInWindow,
+                                     public ::testing::WithParamInterface<bool>
+{
+};
+
+// Each edit the simulation refuses, by the mouse and by the keys, says why in the status bar and
+// once in the messages log (a drag asks with every move), and changes nothing; the greyed
+// commands' tips say why, and say only their names again once the simulation is stopped.
+TEST_P(FBDTabRefusalsWhileSimulated, EachRefusedEditSaysWhyOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow(GetParam(), 2));
+    // A step to undo (the second counter deleted) and a block on the clipboard.
+    ASSERT_NO_FATAL_FAILURE(selectBlock(2));
+    widget()->DeleteSelected(false);
+    ASSERT_EQ(blocks()->GetCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(selectBlock(1));
+    diagram()->OnEditorCopy();
+    const int steps = widget()->UndoStack()->count();
+    ASSERT_NO_FATAL_FAILURE(simulate(GetParam()));
+    const QPointF output = pinPoint(0, tdOUT, 0), input = pinPoint(1, tdIN, 1);
+    const QPointF counter = bodyCentre(1);
+    const struct
+    {
+        const char* what;
+        std::function<void()> gesture;
+    } edits[] = {
+        {"Drawing a link",
+         [&] {
+             selectBlock(0);
+             drag(output, input, Qt::ControlModifier);
+         }},
+        {"Moving",
+         [&] {
+             selectBlock(1);
+             drag(counter, cellCentre(5, 4), Qt::ControlModifier);
+         }},
+        {"Editing a pin",
+         [&] { QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(input)); }},
+        {"Editing a block",
+         [&] { QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(counter)); }},
+        {"Delete", [&] { key(Qt::Key_Delete); }},
+        {"Cut", [&] { key(Qt::Key_X, Qt::ControlModifier); }},
+        {"Copy", [&] { key(Qt::Key_C, Qt::ControlModifier); }},
+        {"Paste", [&] { key(Qt::Key_V, Qt::ControlModifier); }},
+        {"Undo", [&] { key(Qt::Key_Z, Qt::ControlModifier); }},
+        {"Redo", [&] { key(Qt::Key_Y, Qt::ControlModifier); }},
+    };
+    {
+        Watchdog watchdog("a refused edit while the simulation runs or holds");
+        for (const auto& edit : edits) {
+            SCOPED_TRACE(edit.what);
+            const QStringList before = logLines();
+            window->statusBar()->clearMessage();
+            canvas()->setFocus();
+            edit.gesture();
+            EXPECT_EQ(statusText(), refusal(edit.what));
+            EXPECT_EQ(logLines().mid(before.size()), QStringList{refusal(edit.what)});
+        }
+        tab->UpdateActions();
+        for (const char* caption : {"Cut", "Copy", "Paste", "Undo", "Redo"})
+            EXPECT_EQ(action(caption)->toolTip(), refusal(caption));
+        EXPECT_EQ(action("Delete selected   Del")->toolTip(), refusal("Delete selected"));
+    }
+    EXPECT_EQ(blocks()->GetCount(), 2);
+    EXPECT_FALSE(counterInput()->IsLink());
+    EXPECT_EQ(cellOfCounter(), std::make_pair(2, 4));
+    EXPECT_EQ(widget()->GetEditMode(), 0);
+    stopDebugging();
+    EXPECT_EQ(widget()->UndoStack()->count(), steps);
+    EXPECT_EQ(blocks()->GetCount(), 2);
+    tab->UpdateActions();
+    EXPECT_EQ(action("Cut")->toolTip(), "Cut");
+    EXPECT_EQ(action("Delete selected   Del")->toolTip(), "Delete selected   Del");
+}
+
+INSTANTIATE_TEST_SUITE_P(RunningOrHeld, FBDTabRefusalsWhileSimulated, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "HeldAtABreakpoint" : "Simulating";
+                         });
+
+// A drag without Ctrl from a pin draws no link, and the status bar says how one is drawn; a drag
+// from a block's body says nothing. Done as it says, the link is drawn.
+TEST_F(FBDTabInWindow, APlainDragFromAPinSaysHowToDrawALink)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow(false));
+    const QPointF output = pinPoint(0, tdOUT, 0), input = pinPoint(1, tdIN, 1);
+    drag(output, input, Qt::NoModifier);
+    EXPECT_FALSE(counterInput()->IsLink());
+    EXPECT_EQ(statusText(),
+              "A drag without Ctrl draws no link. To draw one, click the block to select it, "
+              "then hold Ctrl and drag from its pin to the pin it is to be linked to.");
+    window->statusBar()->clearMessage();
+    drag(bodyCentre(1), cellCentre(5, 4), Qt::NoModifier);
+    EXPECT_EQ(statusText(), QString());
+
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(bodyCentre(0)));
+    ASSERT_TRUE(blockItem(0)->isSelected());
+    drag(output, input, Qt::ControlModifier);
+    ASSERT_TRUE(counterInput()->IsLink());
+    EXPECT_EQ(counterInput()->GetLinkToEntry(), blocks()->Get(0)->GetEntry(tdOUT, 0));
+}
+
+// A block of a class that computes nothing, placed from the palette, is named in the status bar
+// with what that means; a block that computes is placed without a word.
+TEST_F(FBDTabInWindow, APlacedBlockThatComputesNothingIsNamed)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow(false));
+    const auto place = [this](Zm::uint32_t classId, QPointF scene) {
+        QCursor::setPos(viewport()->mapToGlobal(at(scene)));
+        tab->DoBeginFBDDrag(0, classId, QStringLiteral("Embedded"));
+        moveTo(scene, Qt::NoButton, Qt::NoModifier);
+        release(scene, Qt::NoModifier);
+    };
+    place(kAndClass, cellCentre(6, 4));
+    ASSERT_EQ(blocks()->GetCount(), 3);
+    EXPECT_EQ(statusText(), QString());
+    place(512, cellCentre(6, 7));
+    ASSERT_EQ(blocks()->GetCount(), 4);
+    EXPECT_EQ(statusText(),
+              "The block \"CMPE\" (class 512) computes nothing: its outputs never change, and at "
+              "run time the 0 they hold is written to what they are linked to. Use a block that "
+              "computes instead.");
 }
 
 } // namespace

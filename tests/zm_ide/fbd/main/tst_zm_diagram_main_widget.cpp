@@ -404,16 +404,14 @@ TEST_F(DiagramHost, FixtureLinksAreRoutedThroughTheLanes)
 TEST_F(DiagramHost, LoopOntoItsOwnBlockAndTwoLinksIntoOneOutput)
 {
     buildFixture();
-    // A second input fed by ADD's output, and a block whose input reads its own output (a
-    // link the loading refuses, made in the live diagram).
+    // A second input fed by ADD's output, and a block whose input reads its own output.
     addBlock("THIRD", 3, 3, {pin("A", tdIN, CZMLinkType::FBDOut, 0, 0)}, {pin("Z", tdOUT)});
-    addBlock("LOOP", 5, 1, {pin("A", tdIN)}, {pin("Z", tdOUT)});
+    addBlock("LOOP", 5, 1, {pin("A", tdIN, CZMLinkType::FBDOut, 3, 0)}, {pin("Z", tdOUT)});
     open();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
     CZMFBD* add = host->GetFBDsList()->Get(0);
     CZMFBD* loop = host->GetFBDsList()->Get(3);
-    loop->GetEntry(tdIN, 0)->SetLink(loop->GetEntry(tdOUT, 0), CZMLinkType::FBDOut, 3, 0);
-    widget()->doRecalcDiagram();
+    ASSERT_EQ(loop->GetEntry(tdIN, 0)->GetLinkToEntry(), loop->GetEntry(tdOUT, 0));
     CZMEntry* q = add->GetEntry(tdOUT, 0);
     EXPECT_EQ(q->GetVisibleCounterOfLinks(), 2);
     EXPECT_EQ(q->GetPicturedCounterOfLinks(), 2);

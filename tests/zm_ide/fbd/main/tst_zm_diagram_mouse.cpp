@@ -15,8 +15,11 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -438,6 +441,94 @@ TEST_F(DiagramMouse, MovedBlockKeepsItsLinksAndLosesItsBreakpoint)
     // A's register-fed input and its output to B still hold.
     EXPECT_EQ(block(0)->GetEntry(tdIN, 2)->GetLinkToRegister(), host->GetRegistersList()->Get(0));
     EXPECT_TRUE(touches(chainOf(block(1)->GetEntry(tdIN, 0)), pinPoint(0, tdOUT, 0)));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// The link fields of every pin a project file holds, in file order: the link type, both indexes
+// and, for a constant, its value.
+QStringList pinLinks(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("no file ") + path};
+    QXmlStreamReader xml(QByteArray::fromBase64(file.readAll()));
+    QStringList pins;
+    QString pin;
+    QMap<QString, QString> fields;
+    int depth = 0, pinDepth = -1;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            ++depth;
+            const QString name = xml.name().toString();
+            if (name.startsWith(QStringLiteral("entry_in_")) ||
+                name.startsWith(QStringLiteral("entry_out_"))) {
+                pinDepth = depth;
+                pin = name;
+                fields.clear();
+            } else if (pinDepth > 0 && name == QStringLiteral("property")) {
+                fields[xml.attributes().value(QStringLiteral("name")).toString()] =
+                    xml.attributes().value(QStringLiteral("value")).toString();
+            }
+        } else if (xml.isEndElement()) {
+            if (depth == pinDepth) {
+                QString text = pin;
+                for (const char* key : {"link_type", "index_0", "index_1"})
+                    text += QStringLiteral(" %1=%2").arg(key, fields.value(key));
+                if (fields.value("link_type") == QStringLiteral("6"))
+                    text += QStringLiteral(" data_value=") + fields.value("data_value");
+                pins << text;
+                pinDepth = -1;
+            }
+            --depth;
+        }
+    }
+    return pins;
+}
+
+// A program stored with a link of each kind (an input fed by its own block's output, by another
+// block's output, by a register, a constant, an output into a register) opened from its project
+// file, a block moved and the project saved: the saved file links every pin as the opened one
+// did, and the opening reports no link.
+TEST_F(DiagramMouse, EveryKindOfLinkSurvivesOpeningAMoveAndASave)
+{
+    buildFixture();
+    auto* level = add<ZMCoreProgramFBD_Element_Register>(ZMElementType::Register);
+    level->m_Settings.title = "Level";
+    level->m_Settings.direction = tdOUT;
+    level->m_Settings.RegisterLinkType = CZMLinkType::RWDriver;
+    level->m_Settings.RegisterConstant = CZMData(dtLREAL, zmdtValue, 0);
+    level->m_Settings.index_x = 8;
+    level->m_Settings.index_y = 1;
+    addBlock("LOOP", 5, 1, {pin("", tdIN), pin("U", tdIN, CZMLinkType::FBDOut, 2, 0)},
+             {pin("W", tdOUT, CZMLinkType::RegisterOut, 1, 0)});
+    QTemporaryDir folder;
+    const QString stored = folder.filePath("stored.zm_scada_prj");
+    const QString saved = folder.filePath("saved.zm_scada_prj");
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, stored, false));
+    const QStringList links = pinLinks(stored);
+    ASSERT_TRUE(links.contains("entry_in_1 link_type=2 index_0=2 index_1=0"))
+        << links.join('\n').toStdString();
+    ASSERT_TRUE(core.ZMOpen(stored, false, nullptr)) << core.GetLastSError().toStdString();
+    program = nullptr;
+    std::function<void(const ChildElements_sp_t&)> find = [&](const ChildElements_sp_t& list) {
+        for (const auto& element : list) {
+            if (element->GetType() == ZMElementType::Program_FBD)
+                program = dynamic_cast<ZMCoreProgramFBDElement*>(element.get());
+            find(element->GetChildren());
+        }
+    };
+    find(core.GetCoreElements());
+    ASSERT_TRUE(program);
+    open();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    ASSERT_EQ(block(2)->GetEntry(tdIN, 1)->GetLinkToEntry(), block(2)->GetEntry(tdOUT, 0));
+
+    dragBlock(2, cellCentre(5, 4));
+    ASSERT_EQ(cellOf(block(2)), std::make_pair(5, 4));
+    EXPECT_EQ(block(2)->GetEntry(tdIN, 1)->GetLinkToEntry(), block(2)->GetEntry(tdOUT, 0));
+    ASSERT_TRUE(core.ZMSave(ZMCore::kIDEVersion, saved, false));
+    EXPECT_EQ(pinLinks(saved), links);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 

@@ -2,11 +2,7 @@
 // that decide what a step does, breakpoints that hold a step, and a run that ends by being asked
 // to stop, whatever it is waiting for.
 
-#include "tests/fbd/model/zm_fs_program_cycle_cases.h"
-#include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
-
-#include "fbd/blocks/qzm_embedded_fbd_base.h"
-#include "fbd/blocks/qzm_embedded_fbd_clock.h"
+#include "tests/zm_ide/fbd/simulation/zm_simulation_cycle_runner.h"
 
 using namespace zm_fbd_test;
 namespace sim = zm_fbd_simulation;
@@ -222,59 +218,25 @@ TEST_F(DiagramDebug, AFailingStartEndsTheRunWithoutAStopStage)
     EXPECT_FALSE(widget()->IsRun());
 }
 
-Zm::int64_t g_NowUsec = 0;
+using SimulatedCycles = CycleSimulation;
 
 // The programs of the shared table, one pass per Start of an "On call" program: "q" after every
 // pass is the value the station gives in that cycle, and a block's fault is told once while the
 // run goes on.
-TEST_F(DiagramDebug, EveryPassGivesTheStationsValue)
+TEST_F(SimulatedCycles, EveryPassGivesTheStationsValue)
 {
     using namespace zm_fs_cycle_test;
-    zm_embedded_fbd::SetClock([] { return g_NowUsec; });
     for (const CycleCase& c : Cases()) {
         SCOPED_TRACE(c.what);
-        host.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        program = addNew<ZMCoreProgramFBDElement>(skeleton.programs, ZMElementType::Program_FBD);
-        messages.clear();
-        types.clear();
-        g_NowUsec = 0;
-        addRegister("q", tdOUT, 0, 9)->m_Settings.RegisterConstant = CZMData(dtLREAL, zmdtValue, 0);
-        for (std::size_t b = 0; b < c.blocks.size(); ++b) {
-            const CycleBlock& block = c.blocks[b];
-            std::vector<Zm::CZMEntrySettings> inputs, outputs;
-            for (const CyclePin& p : block.inputs)
-                inputs.push_back(p.link == CZMLinkType::Constant
-                                     ? constant("I", p.value)
-                                     : pin("I", tdIN, p.link, p.block, p.output));
-            for (unsigned k = 0; k < block.outputs; ++k)
-                outputs.push_back(long(b) == c.block && long(k) == c.output
-                                      ? pin("O", tdOUT, CZMLinkType::RegisterOut, 0, 0)
-                                      : pin("O", tdOUT));
-            addBlock(block.title, 2 + 3 * int(b), 1, inputs, outputs, block.classId);
-        }
-        program->GetSettings().setExecutionMethod(ZMProgramFBDSettings::ExecuteOnCall);
-        open();
-        start();
-        for (std::size_t k = 0; k < c.cycles.size(); ++k) {
-            g_NowUsec += kCycleUsec;
-            run();
-            ASSERT_TRUE(waitUntil([this] {
-                return settings.GetRunState() == CZMDebugRunState::Stopped;
-            })) << "cycle "
-                << k;
-            CZMData q;
-            reg(0)->GetSafeRegisterData(q);
-            EXPECT_EQ(q.to_double(), c.cycles[k]) << "cycle " << k;
-        }
-        EXPECT_TRUE(host->IsDebug());
-        host->DoResetDebug();
-        EXPECT_TRUE(ended());
+        const Run run = runCase(c);
+        ASSERT_EQ(run.outputs.size(), c.cycles.size());
+        for (std::size_t k = 0; k < c.cycles.size(); ++k)
+            EXPECT_EQ(run.outputs[k].front(), c.cycles[k]) << "cycle " << k;
+        EXPECT_TRUE(run.ended);
         const QStringList told =
             c.fault ? QStringList{QStringLiteral("Error: %1.").arg(c.fault)} : QStringList{};
-        EXPECT_EQ(messages, told);
+        EXPECT_EQ(run.messages, told);
     }
-    zm_embedded_fbd::SetClock(nullptr);
 }
 
 TEST_F(DiagramDebug, AnOnCallProgramRunsOnePassPerStart)

@@ -52,6 +52,16 @@ public:
                                 (flag2 ? "logged" : "new"));
         return record.writeResult(name);
     }
+    // A false write result stands for no answer, as write's does.
+    zm_r5_client::WriteAnswer writeAnswer(std::string name, zm_r5_client::ZM_IO io, double value,
+                                          unsigned short format, short flag, std::string user,
+                                          const QString& text1, const QString& text2,
+                                          bool flag2) override
+    {
+        return write(name, io, value, format, flag, user, text1, text2, flag2)
+                   ? zm_r5_client::WriteAnswer::Written
+                   : zm_r5_client::WriteAnswer::None;
+    }
     // Lists are taken only when the record says so; each entry is served as a read of the name
     // "id:<id>" would be (a false read result stands for a refusal).
     bool readMany(std::vector<zm_r5_client::ZM_Read>& reads, std::string user) override

@@ -1,17 +1,21 @@
-// The generator plug-in's logger, built into the test from its source: levels, line format and
-// rotation by size.
+// The generator plug-in's logger, built into the test from its source: levels, line format,
+// rotation by size and a file no other user reads.
 
 #include "drivers/generator_emu/generators/zm_generators/zm_generators_logger.h"
+#include "tests/zm_other_user.h"
 #include "tests/zm_planted_names.h"
 #include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -148,6 +152,41 @@ TEST_F(ZMGeneratorsLogger, EmptyFileNameWritesNothingAndInstanceKeepsTheFirstArg
     Logger::releaseInstance();
     // isLogLevel creates a logger without a file at level ERROR when there is none.
     EXPECT_TRUE(Logger::isLogLevel(Logger::ERROR));
+}
+
+// A log an older run left open to all is appended to only once no other user may read it, and
+// a new one is made so whatever the user's file mask, as a real process of another user finds.
+TEST_F(ZMGeneratorsLogger, NoOtherUserReadsTheLog)
+{
+    QTemporaryDir shared(QStringLiteral("/tmp/zm_generators_logger.XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    const std::string existing = shared.filePath("old.log").toStdString();
+    const std::string fresh = shared.filePath("new.log").toStdString();
+    std::ofstream(existing) << "an older run's lines\n";
+    ASSERT_EQ(::chmod(existing.c_str(), 0644), 0);
+    const mode_t mask = ::umask(0);
+    for (const std::string& path : {existing, fresh}) {
+        Logger::instance(path, Logger::INFO)->log("", "", 0, "sine on tag 7", Logger::INFO);
+        Logger::releaseInstance();
+    }
+    ::umask(mask);
+    for (const std::string& path : {existing, fresh}) {
+        struct stat info;
+        ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 0777, 0640u) << path;
+        EXPECT_NE(readFile(path).find("sine on tag 7"), std::string::npos) << path;
+    }
+    const QString unavailable = zm_test::OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    const std::string control = shared.filePath("open.txt").toStdString();
+    std::ofstream(control) << "open\n";
+    ASSERT_EQ(::chmod(control.c_str(), 0644), 0);
+    ASSERT_TRUE(zm_test::OtherUserReads(QString::fromStdString(control)))
+        << "the other user reaches the folder";
+    for (const std::string& path : {existing, fresh})
+        EXPECT_FALSE(zm_test::OtherUserReads(QString::fromStdString(path))) << path;
 }
 
 TEST_F(ZMGeneratorsLogger, UnwritableFileLosesTheMessageQuietly)

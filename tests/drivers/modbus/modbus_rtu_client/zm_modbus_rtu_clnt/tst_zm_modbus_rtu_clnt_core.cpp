@@ -5,10 +5,8 @@
 // the operator's messages, a silent device among others, a lost port, writes when a port is
 // dead, per-object configuration failures and a response time-out fit for long frames.
 
+#include "tests/drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_test_support.h"
 #include "tests/drivers/modbus/zm_counting_register_watch.h"
-#include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
-#include "tests/drivers/zm_plugin_test_support.h"
-#include "zm_common/plugins/zm_driver_modbus_rtu_interface.h"
 #include "zm_common/zm_file_logger.h"
 
 #include <gmock/gmock.h>
@@ -33,252 +31,8 @@
 #include <utility>
 
 using namespace zm_rtu_test;
-using std::chrono::milliseconds;
-using zmmodbusrtuclnt::IZMModbusRTUClnt;
-using zmmodbusrtuclnt::ZM_IO;
-using Reading = std::optional<double>; // nothing: the read answered false
 
 namespace {
-
-const Reading kNoValue = std::nullopt;
-
-constexpr std::size_t kLogPrefixWidth = 33;
-
-std::string Unit(const std::string& type, int address, int format = 0)
-{
-    return "<dataUnit type=\"" + type + "\" address=\"" + std::to_string(address) +
-           "\" direction=\"0\" format=\"" + std::to_string(format) + "\"/>";
-}
-
-// The configuration the runtime writes for a driver on the two ports, with extra attributes
-// replacing the defaults given here (a later attribute of the same name is refused by XML, so
-// the defaults are left out when overridden).
-std::string Configuration(const std::string& port1, const std::string& port2, int device,
-                          const std::string& units, const std::string& extra = "")
-{
-    std::string attributes;
-    const auto put = [&](const std::string& key, const std::string& value) {
-        if (extra.find(key + "=") == std::string::npos)
-            attributes += key + "=\"" + value + "\" ";
-    };
-    put("device_id", std::to_string(device));
-    put("timeout", "200");
-    put("poll_cycle", "0.25");
-    put("permutation_of_float", "0");
-    put("permutation", "0");
-    put("com_port1", port1);
-    put("com_port2", port2);
-    for (const char* port : {"1", "2"}) {
-        const std::string p = std::string("com_port") + port;
-        put(p + "_speed", "9600");
-        put(p + "_parity", "None");
-        put(p + "_bit_in_frame", "8");
-        put(p + "_stop_bit", "1");
-    }
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Parameters " + attributes + extra +
-           "><ModbusDataUnits>" + units + "</ModbusDataUnits></Parameters>";
-}
-
-std::vector<std::string> LogTexts(const std::string& path)
-{
-    std::vector<std::string> texts;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line))
-        texts.push_back(line.size() > kLogPrefixWidth ? line.substr(kLogPrefixWidth) : line);
-    return texts;
-}
-
-class RtuLibrary
-{
-public:
-    RtuLibrary() : m_library("libzm_modbus_rtu_clnt.so")
-    {
-        m_create = m_library.symbol<ZMModbusRTUClntCreate*>("Create");
-        m_setIntervals = m_library.symbol<SetIntervals*>("SetIntervals");
-    }
-    bool isLoaded() const { return m_create != nullptr && m_setIntervals != nullptr; }
-    IZMModbusRTUClnt* create(const std::string& directory) const { return m_create(directory); }
-    // The retries of the register store made afterwards: of a device that did not answer, of a
-    // port that did not open or was lost, and of a write the device refused; and how long a
-    // trouble must be over before its end is told.
-    void setIntervals(int deviceRetryMs, int reopenMs, int refusedWriteRetryMs,
-                      int troubleHoldMs) const
-    {
-        m_setIntervals(deviceRetryMs, reopenMs, refusedWriteRetryMs, troubleHoldMs);
-    }
-
-private:
-    using SetIntervals = void(int deviceRetryMs, int reopenMs, int refusedWriteRetryMs,
-                              int troubleHoldMs);
-
-    ZMPluginLibrary m_library;
-    ZMModbusRTUClntCreate* m_create = nullptr;
-    SetIntervals* m_setIntervals = nullptr;
-};
-
-// The retries the tests run with, unless a test sets its own: a device or port that comes back
-// is heard within a fraction of a second instead of the runtime's two; a refused write rests as
-// long as in the runtime; a trouble's end is told a fraction of a second after it is over.
-constexpr int kDeviceRetryMs = 300;
-constexpr int kReopenMs = 300;
-constexpr int kRefusedWriteRetryMs = 10000;
-constexpr int kTroubleHoldMs = 300;
-
-// The host's side of a driver's callback: every message, in order.
-class MessageRecorder final : public zmmodbusrtuclnt::CallbackData
-{
-public:
-    struct Message
-    {
-        std::string category;
-        std::string text;
-        bool operator==(const Message& other) const
-        {
-            return category == other.category && text == other.text;
-        }
-    };
-
-    void onMessage(std::string category, std::string text) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_messages.push_back({category, text});
-    }
-    std::vector<Message> messages() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_messages;
-    }
-    std::size_t count(const std::string& category) const
-    {
-        const auto all = messages();
-        return static_cast<std::size_t>(std::count_if(
-            all.begin(), all.end(), [&](const Message& m) { return m.category == category; }));
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<Message> m_messages;
-};
-
-void PrintTo(const MessageRecorder::Message& m, std::ostream* out)
-{
-    *out << m.category << ": " << m.text;
-}
-
-class ModbusRtuTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(library.isLoaded()) << ZMPluginLibrary::lastError();
-        library.setIntervals(kDeviceRetryMs, kReopenMs, kRefusedWriteRetryMs, kTroubleHoldMs);
-        ASSERT_TRUE(folder.isValid());
-        programDir = folder.path().toStdString();
-    }
-    void TearDown() override { closeAll(); }
-
-    // Stops the port threads and destroys every driver object, and with the last the store.
-    void closeAll()
-    {
-        if (!clients.empty())
-            clients.front()->stop();
-        for (IZMModbusRTUClnt* client : clients)
-            client->destroy();
-        clients.clear();
-    }
-
-    // A recorder set as client's callback; it lives as long as the fixture.
-    MessageRecorder& listen(IZMModbusRTUClnt* client)
-    {
-        recorders.emplace_back();
-        client->setCallback(&recorders.back());
-        return recorders.back();
-    }
-
-    IZMModbusRTUClnt* make(const std::string& configuration, bool* accepted = nullptr)
-    {
-        IZMModbusRTUClnt* client = library.create(programDir);
-        clients.push_back(client);
-        const bool ok = client->init(configuration);
-        if (accepted)
-            *accepted = ok;
-        return client;
-    }
-
-    std::string logPath(const std::string& port) const
-    {
-        std::string name = "libzm_modbus_clnt_so" + port;
-        std::replace_if(
-            name.begin(), name.end(), [](char c) { return c == '.' || c == '/'; }, '_');
-        return programDir + "/LOG/MODBUS_RTU/" + name + ".log";
-    }
-    bool logHas(const std::string& port, const std::string& text,
-                milliseconds timeout = milliseconds(0))
-    {
-        return waitFor(
-            [&] {
-                const auto texts = LogTexts(logPath(port));
-                return std::find(texts.begin(), texts.end(), text) != texts.end();
-            },
-            timeout);
-    }
-
-    static ZM_IO io(unsigned type, unsigned address, unsigned device, const std::string& port1,
-                    const std::string& port2 = "Not used", unsigned order = 0)
-    {
-        return {static_cast<std::uint16_t>(address),
-                static_cast<std::uint16_t>(type),
-                static_cast<std::uint16_t>(device),
-                static_cast<std::uint16_t>(order),
-                static_cast<std::uint16_t>(order),
-                port1,
-                port2};
-    }
-    // The value a read gives, nothing when it answers false; a false read must leave the
-    // host's value as it was.
-    static Reading read(IZMModbusRTUClnt* client, const ZM_IO& where, unsigned short format = 0)
-    {
-        constexpr double kHostValue = -12345.0;
-        double value = kHostValue;
-        if (client->read("", where, value, format))
-            return value;
-        EXPECT_EQ(value, kHostValue) << "a read that answers false changed the host's value";
-        return kNoValue;
-    }
-    static bool waitForValue(IZMModbusRTUClnt* client, const ZM_IO& where, Reading expected,
-                             unsigned short format = 0)
-    {
-        return waitFor([&] { return read(client, where, format) == expected; });
-    }
-    // get_failure, then get_error.
-    static std::pair<double, double> status(IZMModbusRTUClnt* client)
-    {
-        double failure = -1;
-        double error = -1;
-        client->get_failure("", failure);
-        client->get_error("", error);
-        return {failure, error};
-    }
-    // Asks for the write as the host's cycle does (again while it is pending) until the client
-    // answers that the device took it.
-    static bool writeTaken(IZMModbusRTUClnt* client, const ZM_IO& where, double value,
-                           unsigned short format = 0, milliseconds timeout = milliseconds(5000))
-    {
-        return waitFor([&] { return client->write("", where, value, format); }, timeout);
-    }
-    static bool waitForStatus(IZMModbusRTUClnt* client, double failure, double error,
-                              milliseconds timeout = milliseconds(5000))
-    {
-        return waitFor([&] { return status(client) == std::make_pair(failure, error); }, timeout);
-    }
-
-    RtuLibrary library;
-    QTemporaryDir folder;
-    std::string programDir;
-    std::vector<IZMModbusRTUClnt*> clients;
-    std::deque<MessageRecorder> recorders; // outlive the clients that call them
-};
 
 TEST_F(ModbusRtuTest, ConfigurationChecksAndTheirLogLines)
 {
@@ -286,82 +40,108 @@ TEST_F(ModbusRtuTest, ConfigurationChecksAndTheirLogLines)
     const std::string port = line.master();
     const std::string unit = Unit("HoldingRegisters", 1);
     const std::string failedFloat = "Failed to read config xml with parsing permutation_of_float";
+    // A port that is missing now may come (an adapter plugged in later); a file that is no
+    // terminal never becomes one.
+    const std::string missing = port + "-missing";
+    const std::string noTerminal = programDir + "/plain-file";
+    std::ofstream(noTerminal) << "not a terminal";
+    const std::string noTerminalRefusal =
+        "Error checking COM port: " + noTerminal + " (Inappropriate ioctl for device). Break.";
     const struct
     {
         const char* name;
         std::string configuration;
-        bool accepted;
+        std::string refusal;          // the reason the host hears; empty: accepted
         std::vector<std::string> log; // of the port
     } cases[] = {
         {"good",
          Configuration(port, "Not used", 3, unit),
-         true,
+         "",
          {"Start session", "Adding device: 3 on COM port: " + port,
           "Checking COM port: " + port + "...", "Checking COM port: " + port + " - 0K."}},
         {"device 0",
          Configuration(port, "Not used", 0, unit),
-         false,
+         "Error device number: 0",
          {"Start session", "Error device number: 0"}},
         {"no device",
          Configuration(port, "Not used", 1, unit, "device_id=\"x\""),
-         false,
+         "Error device number: 0",
          {"Start session", "Error device number: 0"}},
         {"float order 4",
          Configuration(port, "Not used", 1, unit, "permutation_of_float=\"4\""),
-         false,
+         failedFloat,
          {"Start session", "Adding device: 1 on COM port: " + port, failedFloat}},
         {"integer order 5",
          Configuration(port, "Not used", 1, unit, "permutation=\"5\""),
-         false,
+         "Failed to read config xml with parsing permutation_of_int",
          {"Start session", "Adding device: 1 on COM port: " + port,
           "Failed to read config xml with parsing permutation_of_int"}},
         {"no timeout",
          Configuration(port, "Not used", 1, unit, "timeout=\" \""),
-         false,
+         "Failed to read config xml with parsing timeOUT_ms",
          {"Start session", "Adding device: 1 on COM port: " + port,
           "Failed to read config xml with parsing timeOUT_ms"}},
         {"negative speed",
          Configuration(port, "Not used", 1, unit, "com_port1_speed=\"-1\""),
-         false,
+         "Failed to read config xml with parsing com_port1_speed",
          {"Start session", "Adding device: 1 on COM port: " + port,
           "Failed to read config xml with parsing com_port1_speed"}},
         {"empty parity",
          Configuration(port, "Not used", 1, unit, "com_port1_parity=\"\""),
-         false,
+         "Failed to read config xml with parsing com_port1_parity",
          {"Start session", "Adding device: 1 on COM port: " + port,
           "Failed to read config xml with parsing com_port1_parity"}},
         {"register type in other letters",
          Configuration(port, "Not used", 1, Unit("holdingRegisters", 1)),
-         false,
+         "Failed to read config xml with parsing ModbusDataUnits: Value is "
+         "ModbusDataUnit::RegisterType::Invalid",
          {"Start session", "Adding device: 1 on COM port: " + port,
           "Failed to read config xml with parsing ModbusDataUnits: Value is "
           "ModbusDataUnit::RegisterType::Invalid"}},
         {"address beyond 65535",
          Configuration(port, "Not used", 1, Unit("Coils", 65536)),
-         false,
+         "Failed to read config xml with parsing ModbusDataUnits.address",
          {"Start session", "Adding device: 1 on COM port: " + port,
           "Failed to read config xml with parsing ModbusDataUnits.address"}},
-        {"port that does not open",
-         Configuration(port + "-missing", "Not used", 1, unit),
-         false,
+        {"port missing now", Configuration(missing, "Not used", 1, unit), "", {}},
+        {"port that is no terminal",
+         Configuration(noTerminal, "Not used", 1, unit),
+         noTerminalRefusal,
          {}},
-        {"not well-formed", "<Parameters device_id=\"1\"", false, {}},
+        {"not well-formed", "<Parameters device_id=\"1\"", "not well-formed: ", {}},
     };
     for (const auto& c : cases) {
         // The logger forgets the file, so the case's first line begins it anew.
         zm_file_logger::LogFilePool::Clear();
         bool accepted = false;
-        make(c.configuration, &accepted);
-        EXPECT_EQ(accepted, c.accepted) << c.name;
+        MessageRecorder* heard = nullptr;
+        make(c.configuration, &accepted, &heard);
+        EXPECT_EQ(accepted, c.refusal.empty()) << c.name;
         if (!c.log.empty()) {
             EXPECT_EQ(LogTexts(logPath(port)), c.log) << c.name;
+        }
+        // A refused configuration says why, once; an accepted one says nothing.
+        const auto messages = heard->messages();
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(messages.empty()) << c.name;
+        } else {
+            ASSERT_EQ(messages.size(), 1u) << c.name;
+            EXPECT_EQ(messages[0].category, "malfunction") << c.name;
+            EXPECT_THAT(messages[0].text,
+                        ::testing::AllOf(
+                            ::testing::StartsWith("The configuration is refused (" + c.refusal),
+                            ::testing::EndsWith("): its values are unreliable")))
+                << c.name;
         }
         clients.back()->destroy();
         clients.pop_back();
     }
-    const std::string missing = port + "-missing";
     make(Configuration(missing, "Not used", 1, unit));
-    EXPECT_TRUE(logHas(missing, "Error checking COM port: " + missing + ". Break."));
+    EXPECT_TRUE(logHas(missing, "Checking COM port: " + missing +
+                                    " - not open now (No such file or directory); polled once it "
+                                    "opens."));
+    make(Configuration(noTerminal, "Not used", 1, unit));
+    EXPECT_TRUE(logHas(noTerminal, noTerminalRefusal));
 }
 
 TEST_F(ModbusRtuTest, FramesAndValuesOnTheLine)
@@ -542,13 +322,14 @@ TEST_F(ModbusRtuTest, FaultModesTable)
         Fault fault;
         bool threeHeard;
         bool sevenHeard;
-        const char* why; // of the "does not answer" message of a driver not heard
+        // A driver not heard is told of the port that went, not of its device.
+        bool portGone;
     } cases[] = {
-        {"both answer", Fault::None, true, true, ""},
-        {"device 7 silent", Fault::SevenSilent, true, false, "no reply within "},
-        {"no slave on the line", Fault::NoSlave, false, false, "no reply within "},
-        {"slave killed", Fault::SlaveKilled, false, false, "no reply within "},
-        {"line unplugged", Fault::LineUnplugged, false, false, "port lost"},
+        {"both answer", Fault::None, true, true, false},
+        {"device 7 silent", Fault::SevenSilent, true, false, false},
+        {"no slave on the line", Fault::NoSlave, false, false, false},
+        {"slave killed", Fault::SlaveKilled, false, false, false},
+        {"line unplugged", Fault::LineUnplugged, false, false, true},
     };
     int lineNumber = 0;
     for (const auto& c : cases) {
@@ -620,16 +401,18 @@ TEST_F(ModbusRtuTest, FaultModesTable)
             }
             ASSERT_EQ(messages.size(), 1u) << "device " << device;
             EXPECT_EQ(messages[0].category, "malfunction");
-            EXPECT_THAT(messages[0].text,
-                        ::testing::StartsWith("Device " + std::to_string(device) +
-                                              " does not answer on " + port + ": " + c.why));
+            const std::string begins = c.portGone ? "Port " + port + " is lost ("
+                                                  : "Device " + std::to_string(device) +
+                                                        " does not answer on " + port +
+                                                        ": no reply within ";
+            EXPECT_THAT(messages[0].text, ::testing::StartsWith(begins));
         }
         closeAll();
     }
 }
 
-// The operator hears once when a device stops answering and once when it is back, for a dead
-// device and for a lost line alike, however many polls fail in between.
+// The operator hears once when a device stops answering and once when it is back, however many
+// polls fail in between; a lost line is told once as the port's, not as its devices'.
 TEST_F(ModbusRtuTest, OperatorHearsOnceWhenTheDeviceStopsAndOnceWhenItAnswersAgain)
 {
     PtyPair line(programDir);
@@ -660,29 +443,50 @@ TEST_F(ModbusRtuTest, OperatorHearsOnceWhenTheDeviceStopsAndOnceWhenItAnswersAga
     ASSERT_TRUE(waitFor([&] { return heardSeven.count("malfunction") == 2; }));
     line.lay();
     slave.start();
-    ASSERT_TRUE(waitFor([&] { return heardThree.count("normal") == 2; }, milliseconds(8000)));
-    ASSERT_TRUE(waitFor([&] { return heardSeven.count("normal") == 2; }));
-    EXPECT_EQ(read(three, io(3, 0, 3, port)), 100.0);
+    const std::string portBack = "Port " + port + " is open again: ";
+    const auto heardBack = [&](const MessageRecorder& recorder) {
+        const auto messages = recorder.messages();
+        return std::any_of(messages.begin(), messages.end(),
+                           [&](const auto& m) { return m.text.rfind(portBack, 0) == 0; });
+    };
+    ASSERT_TRUE(waitFor([&] { return heardBack(heardThree) && heardBack(heardSeven); },
+                        milliseconds(8000)));
+    ASSERT_TRUE(waitForValue(three, io(3, 0, 3, port), 100.0, 0));
+    ASSERT_TRUE(waitForValue(seven, io(3, 0, 7, port), 100.0, 0));
 
     for (const auto& [recorder, device] :
          {std::make_pair(&heardThree, 3), std::make_pair(&heardSeven, 7)}) {
         const std::string subject = "Device " + std::to_string(device);
+        // The device's own records come in pairs: the slave, started again, may not yet listen
+        // when the port is back. The port's are one when it goes and one when it is back.
         const auto messages = recorder->messages();
-        ASSERT_EQ(messages.size(), 4u) << subject;
-        EXPECT_EQ(messages[0].category, "malfunction");
-        EXPECT_THAT(messages[0].text, ::testing::StartsWith(subject + " does not answer on " +
-                                                            port + ": no reply within "));
+        const auto noReply =
+            ::testing::StartsWith(subject + " does not answer on " + port + ": no reply within ");
         // However many polls failed, the end tells their count.
-        const auto back =
-            ::testing::AllOf(::testing::StartsWith(subject + " answers again on " + port + ": "),
-                             ::testing::ContainsRegex(": [1-9][0-9]* bad answers? meanwhile$"));
-        EXPECT_EQ(messages[1].category, "normal");
-        EXPECT_THAT(messages[1].text, back);
-        EXPECT_EQ(messages[2],
-                  (MessageRecorder::Message{"malfunction", subject + " does not answer on " + port +
-                                                               ": port lost"}));
-        EXPECT_EQ(messages[3].category, "normal");
-        EXPECT_THAT(messages[3].text, back);
+        const auto meanwhile = ::testing::ContainsRegex(": [1-9][0-9]* bad answers? meanwhile$");
+        const auto back = ::testing::AllOf(
+            ::testing::StartsWith(subject + " answers again on " + port + ": "), meanwhile);
+        std::vector<MessageRecorder::Message> ofDevice;
+        std::vector<MessageRecorder::Message> ofPort;
+        for (const auto& m : messages)
+            (m.text.rfind("Port ", 0) == 0 ? ofPort : ofDevice).push_back(m);
+        ASSERT_GE(ofDevice.size(), 2u) << subject;
+        ASSERT_EQ(ofDevice.size() % 2, 0u) << subject;
+        for (std::size_t i = 0; i < ofDevice.size(); i += 2) {
+            EXPECT_EQ(ofDevice[i].category, "malfunction") << subject;
+            EXPECT_THAT(ofDevice[i].text, noReply);
+            EXPECT_EQ(ofDevice[i + 1].category, "normal") << subject;
+            EXPECT_THAT(ofDevice[i + 1].text, back);
+        }
+        ASSERT_EQ(ofPort.size(), 2u) << subject;
+        EXPECT_EQ(ofPort[0].category, "malfunction");
+        EXPECT_THAT(ofPort[0].text, ::testing::StartsWith("Port " + port + " is lost ("));
+        EXPECT_EQ(ofPort[1].category, "normal");
+        EXPECT_THAT(ofPort[1].text, ::testing::AllOf(::testing::StartsWith(portBack), meanwhile));
+        // Before the line went, the device's trouble had begun and ended.
+        EXPECT_EQ(messages[0], ofDevice[0]);
+        EXPECT_EQ(messages[1], ofDevice[1]);
+        EXPECT_EQ(messages[2], ofPort[0]);
     }
 }
 

@@ -1,0 +1,93 @@
+#include "core/base/zm_core_outside_write.h"
+
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/izm_driver_tag_element.h"
+#include "core/base/zm_core_base_element.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_generator_elements.h"
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_screen_element_variable.h"
+#include "core/elements/zm_core_system_message_variable_element.h"
+#include "core/elements/zm_core_system_variable_element.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "core/settings/zm_processing_data_settings.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr int kDirectionInput = 0;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ZMOutsideWrite", text);
+}
+
+template <class... Kinds> bool isOneOf(ZMCoreBaseElement& element)
+{
+    return (... || (dynamic_cast<Kinds*>(&element) != nullptr));
+}
+
+// What the cycle computes or reads into the element whatever was stored; empty for none.
+QString producedValue(ZMCoreBaseElement& element)
+{
+    if (isOneOf<ZMCoreSystemVariableElement>(element))
+        return tr("it is a system variable: the runtime sets its value each cycle");
+    if (isOneOf<ZMCoreDriverModbusErrorElement>(element))
+        return tr("it is a driver's status: its driver sets the value each cycle");
+    if (isOneOf<ZMCoreScreenElement>(element))
+        return tr("it is a screen: its value is its open state");
+    if (isOneOf<ZMCoreGeneratorElement>(element))
+        return tr("it is a generator: it makes its value each cycle");
+    const auto* tag = dynamic_cast<IZMDriverTagElement*>(&element);
+    if (tag && tag->ProcessingSettings().Direction() == kDirectionInput)
+        return tr("it is an input tag: its driver stores the device's reading each cycle");
+    return QString();
+}
+
+// The kinds whose cycle work stores the values of their incoming links into their own: every
+// kind of variable (zm_values::IncomingLinks, the message variable's stage 10) and the tags of
+// the drivers, whose write stage pulls them unless they only read (refused above).
+bool pullsIncomingLinks(ZMCoreBaseElement& element)
+{
+    return isOneOf<ZMCoreVariableElement, ZMCoreSystemMessageVariableElement,
+                   ZMCoreScreenElement_Variable, ZMCoreProgramSTElement_Variable,
+                   ZMCoreProgramFBDElement_Variable, IZMDriverTagElement>(element);
+}
+
+// The far element of the first incoming value link that feeds element, or null.
+ZMCoreBaseElement* linkSource(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& element)
+{
+    auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(&element);
+    if (!links || !pullsIncomingLinks(element))
+        return nullptr;
+    const QList<LinkRecord> records = links->GetLinks().GetLinkRecords();
+    for (const LinkRecord& record : records) {
+        if (record.direction != tdIN || record.is_event)
+            continue;
+        ZMCoreBaseElement* far = reading.Find(record.external_id);
+        if (far && far != &element && far->AsDatable())
+            return far;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+namespace zm_outside_write {
+
+QString Refusal(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& element)
+{
+    const QString produced = producedValue(element);
+    if (!produced.isEmpty())
+        return produced;
+    if (const ZMCoreBaseElement* source = linkSource(reading, element))
+        return tr("a link from \"%1\" (id %2) sets its value")
+            .arg(source->GetName())
+            .arg(source->GetID());
+    return QString();
+}
+
+} // namespace zm_outside_write

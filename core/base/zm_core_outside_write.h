@@ -1,0 +1,37 @@
+#pragma once
+
+// Whether a value stored into an element from outside the cycle (another station's write over
+// R5, an operator's change on a screen item) can take effect, decided from the model alone and
+// in this one place for every such write. A store that the cycle overwrites before anyone can
+// use it is no write: it would be answered as done while the element, its readers and its
+// device went on with the other value. So a write is refused when the element's value comes
+// from elsewhere in every cycle:
+//   - a system variable (the runtime computes it), a driver's status variable (its driver sets
+//     it), a screen (its value is its open state), a generator (it makes its value);
+//   - an input tag (its device's reading replaces it);
+//   - an element whose cycle work pulls its incoming links (the variables of every kind, a
+//     driver's output and read-and-write tags) and that has an incoming value link to another
+//     element holding a value: the link stores its own value again whenever the two differ
+//     (zm_values::PullIncomingLinks, the value path's write stage). A link whose far end is gone
+//     feeds nothing.
+// Everything else (a variable without links, a link's source that has no feed of its own, an
+// output tag without links, a program's own variable) takes the value, and the cycle carries it
+// on: to the links' far ends, to the device through the write stage.
+//
+// Thread: any. The far elements are looked up under the caller's reading of the registry
+// (ZMCoreIDContainer::Reading), which it holds as long as it uses the element.
+// Errors: none; an element that holds no value is the caller's to refuse.
+
+#include "core/base/zm_core_id_container.h"
+
+#include <QString>
+
+class ZMCoreBaseElement;
+
+namespace zm_outside_write {
+
+// Empty when a value stored into element from outside takes effect; otherwise why it cannot,
+// a clause to follow "refused: ", such as: a link from "Source" (id 12) sets its value.
+QString Refusal(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& element);
+
+} // namespace zm_outside_write

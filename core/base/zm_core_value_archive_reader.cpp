@@ -1,0 +1,107 @@
+#include "core/base/zm_core_value_archive_reader.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+const char kSelectTag[] = "SELECT time_tz, current_value FROM archive WHERE elem_id = :id AND "
+                          "time_tz >= :from AND time_tz <= :to ORDER BY time_tz DESC LIMIT :n";
+
+QString connectionName()
+{
+    static std::atomic<unsigned> serial{0};
+    return QStringLiteral("arhiveReader%1").arg(++serial);
+}
+
+QString textOf(const QSqlError& error)
+{
+    return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).simplified();
+}
+
+// The newest limit rows of id in [from, to], oldest first, appended to rows.
+bool readTag(QSqlDatabase& db, long id, const QDateTime& from, const QDateTime& to, int limit,
+             ZMArchiveRows& rows)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QString::fromLatin1(kSelectTag));
+    query.bindValue(QStringLiteral(":id"), QVariant::fromValue<qlonglong>(id));
+    query.bindValue(QStringLiteral(":from"), from);
+    query.bindValue(QStringLiteral(":to"), to);
+    query.bindValue(QStringLiteral(":n"), limit);
+    if (!query.exec()) {
+        rows.error = textOf(query.lastError());
+        return false;
+    }
+    const std::size_t first = rows.rows.size();
+    while (query.next() && int(rows.rows.size() - first) < limit) {
+        const QDateTime time = query.value(0).toDateTime();
+        if (!time.isValid())
+            continue;
+        ZMArchiveSample sample;
+        sample.id = id;
+        sample.timeMs = time.toMSecsSinceEpoch();
+        // A NULL value holds nothing: the row counts as a time without data.
+        sample.value = query.value(1).isNull() ? qQNaN() : query.value(1).toDouble();
+        rows.rows.push_back(sample);
+    }
+    std::reverse(rows.rows.begin() + std::ptrdiff_t(first), rows.rows.end());
+    return true;
+}
+
+} // namespace
+
+ZMValueArchiveReader::ZMValueArchiveReader(const ZMARMSettings& settings, int connectTimeoutSeconds)
+    : m_Settings(settings), m_iConnectTimeoutSeconds(connectTimeoutSeconds)
+{
+}
+
+void ZMValueArchiveReader::Configure(QSqlDatabase& db, const ZMARMSettings& settings,
+                                     int connectTimeoutSeconds, bool withDatabaseName)
+{
+    if (withDatabaseName)
+        db.setDatabaseName(settings.ArchiveDatabaseName());
+    db.setUserName(settings.ArchiveUserName());
+    db.setPassword(settings.ArchivePassword());
+    db.setHostName(settings.ArchiveServer());
+    bool ok = false;
+    const int port = settings.ArchivePort().toInt(&ok, 10);
+    if (ok)
+        db.setPort(port);
+    // Without a time-out the client library waits on a silent server as long as TCP does.
+    if (db.driverName() == QLatin1String("QPSQL"))
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=zm_rtm_archive")
+                                 .arg(connectTimeoutSeconds));
+}
+
+ZMArchiveRows ZMValueArchiveReader::Read(const std::vector<long>& ids, qint64 fromMs, qint64 toMs,
+                                         int limit) const
+{
+    ZMArchiveRows rows;
+    if (ids.empty() || limit <= 0 || toMs < fromMs)
+        return rows;
+    const QString name = connectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_Settings.ArchiveConnectionString(), name);
+        Configure(db, m_Settings, m_iConnectTimeoutSeconds, true);
+        if (!db.open()) {
+            rows.error = textOf(db.lastError());
+        } else {
+            const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs, Qt::UTC);
+            const QDateTime to = QDateTime::fromMSecsSinceEpoch(toMs, Qt::UTC);
+            for (long id : ids)
+                if (!readTag(db, id, from, to, limit, rows))
+                    break;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}

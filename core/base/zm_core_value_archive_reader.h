@@ -1,0 +1,44 @@
+#pragma once
+
+// Reads the value archive's rows back: the history of a few tags over a span of time, for a trend
+// that draws what was archived before it started. A plain value holding a copy of the
+// workstation's archive settings, so that it may outlive the archive it was taken from; every read
+// opens a connection of its own under a name no other read uses, and closes it.
+//
+// Thread: any; a read blocks the calling thread for the connection (bounded by the time-out) and
+// the query. Errors: a read that fails (no server, no table yet) gives no rows and the server's
+// words.
+
+#include "core/base/zm_core_value_archive_queue.h"
+#include "core/settings/zm_arm_settings.h"
+
+#include <QString>
+
+#include <vector>
+
+class QSqlDatabase;
+
+struct ZMArchiveRows
+{
+    std::vector<ZMArchiveSample> rows; // oldest first; the names are left empty
+    QString error;                     // why there are none; empty when the read worked
+};
+
+class ZMValueArchiveReader
+{
+public:
+    ZMValueArchiveReader(const ZMARMSettings& settings, int connectTimeoutSeconds);
+
+    // The rows of the tags ids archived from fromMs to toMs (both included), oldest first; of
+    // each tag at most its newest limit rows.
+    ZMArchiveRows Read(const std::vector<long>& ids, qint64 fromMs, qint64 toMs, int limit) const;
+
+    // Points db at the archive server of settings, with the database name when asked; a QPSQL
+    // connection waits at most connectTimeoutSeconds for the server.
+    static void Configure(QSqlDatabase& db, const ZMARMSettings& settings,
+                          int connectTimeoutSeconds, bool withDatabaseName);
+
+private:
+    ZMARMSettings m_Settings;
+    int m_iConnectTimeoutSeconds;
+};

@@ -1,0 +1,1 @@
+target_link_libraries(zm_db PRIVATE zm_program_kit)

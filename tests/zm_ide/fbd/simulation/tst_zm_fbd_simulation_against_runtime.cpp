@@ -1,0 +1,141 @@
+// The local simulation against the runtime: programs of transition gates, timers, filters and
+// feedback (a block's input reading its own output too), drawn from a few seeds, run in the
+// simulation of the diagram host and in the runtime's FBD interpreter for the same inputs, and
+// every watched output (all outputs of all blocks) must be equal in every cycle. The runtime's
+// side runs in zm_fbd_intrpr_cycles_helper, a process of its own, since the two programs' builds
+// of the FBD model never meet in one process. ZM_FBD_DIFFERENTIAL_SEED and
+// ZM_FBD_DIFFERENTIAL_PROGRAMS choose another seed (one) or number of programs per seed.
+
+#include "tests/zm_ide/fbd/simulation/zm_simulation_cycle_runner.h"
+
+#include <QProcess>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace zm_fbd_test;
+using namespace zm_fs_cycle_test;
+
+namespace {
+
+std::uint32_t setting(const char* name, std::uint32_t fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? std::uint32_t(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+// Equal by value, as the simulation's registers compare what they are given (-0 is 0).
+bool same(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// What the runtime gave for one program: its load result and the outputs of each cycle.
+struct RuntimeRun
+{
+    unsigned load = 0;
+    std::vector<std::vector<double>> outputs;
+};
+
+// The helper's runs of the seed's programs; empty with a failure when it did not answer.
+std::vector<RuntimeRun> runtimeRuns(std::uint32_t seed, std::uint32_t programs)
+{
+    QProcess helper;
+    helper.start(QStringLiteral(ZM_FBD_CYCLES_HELPER),
+                 {QString::number(seed), QString::number(programs)});
+    const bool finished = helper.waitForFinished(240000);
+    EXPECT_TRUE(finished && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0)
+        << "the runtime's helper failed: " << helper.readAllStandardError().toStdString();
+    if (!finished)
+        helper.kill();
+    std::vector<RuntimeRun> runs;
+    for (const QByteArray& line : helper.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (line.startsWith("program ") && words.size() == 3) {
+            runs.emplace_back();
+            runs.back().load = words[2].toUInt();
+        } else if (!line.isEmpty() && !runs.empty()) {
+            std::vector<double> values;
+            for (const QByteArray& word : words)
+                values.push_back(std::strtod(word.constData(), nullptr));
+            runs.back().outputs.push_back(std::move(values));
+        }
+    }
+    return runs;
+}
+
+// The first disagreement of the two runs, empty when there is none.
+std::string disagreement(const CycleCase& c, const std::vector<std::vector<double>>& simulated,
+                         const RuntimeRun& runtime)
+{
+    if (runtime.load != 0)
+        return "the runtime refuses the program with code " + std::to_string(runtime.load);
+    if (simulated.size() != runtime.outputs.size())
+        return std::to_string(simulated.size()) + " cycles simulated, " +
+               std::to_string(runtime.outputs.size()) + " run";
+    const std::vector<CycleOutput> watched = Watched(c);
+    for (std::size_t k = 0; k < simulated.size(); ++k) {
+        if (simulated[k].size() != watched.size() || runtime.outputs[k].size() != watched.size())
+            return "cycle " + std::to_string(k) + ": not every output was read";
+        for (std::size_t w = 0; w < watched.size(); ++w)
+            if (!same(simulated[k][w], runtime.outputs[k][w]))
+                return "cycle " + std::to_string(k) + ", output " +
+                       std::to_string(watched[w].output) + " of block " +
+                       std::to_string(watched[w].block) + ": simulation " +
+                       std::to_string(simulated[k][w]) + ", runtime " +
+                       std::to_string(runtime.outputs[k][w]);
+    }
+    return {};
+}
+
+class SimulationAgainstRuntime : public CycleSimulation
+{
+};
+
+// The drawing's pin counts are those the blocks declare, so its programs link pins that exist.
+TEST_F(SimulationAgainstRuntime, TheDrawnClassesHaveThePinsTheirBlocksDeclare)
+{
+    for (const CycleClass& k : RandomClasses()) {
+        const fbd_draw_info info = CZMFBDsList::GetFBDDrawInfo(k.classId);
+        EXPECT_EQ(info.Inputs(), k.inputs) << k.title;
+        EXPECT_EQ(info.Outputs(), k.outputs) << k.title;
+    }
+}
+
+TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
+{
+    const std::uint32_t programs = setting("ZM_FBD_DIFFERENTIAL_PROGRAMS", 6);
+    const std::uint32_t chosen = setting("ZM_FBD_DIFFERENTIAL_SEED", 0);
+    const std::vector<std::uint32_t> seeds =
+        chosen ? std::vector<std::uint32_t>{chosen} : std::vector<std::uint32_t>{11, 12, 13};
+    int gates = 0, feedback = 0, selfLinks = 0, disagreements = 0;
+    for (std::uint32_t seed : seeds) {
+        const std::vector<RuntimeRun> runtime = runtimeRuns(seed, programs);
+        ASSERT_EQ(runtime.size(), programs) << "seed " << seed;
+        for (std::uint32_t n = 0; n < programs && disagreements < 3; ++n) {
+            const CycleCase c = RandomCase(seed, n);
+            for (std::size_t b = 0; b < c.blocks.size(); ++b) {
+                gates += c.blocks[b].classId >= 901 && c.blocks[b].classId <= 908;
+                for (const CyclePin& p : c.blocks[b].inputs) {
+                    feedback += p.link == CZMLinkType::FBDOut && p.block >= long(b);
+                    selfLinks += p.link == CZMLinkType::FBDOut && p.block == long(b);
+                }
+            }
+            const Run simulated = runCase(c);
+            ASSERT_TRUE(simulated.ended) << c.what;
+            const std::string differs = disagreement(c, simulated.outputs, runtime[n]);
+            if (!differs.empty()) {
+                ++disagreements;
+                ADD_FAILURE() << c.what << ": " << differs << "\n" << Describe(c);
+            }
+        }
+    }
+    // The seeds draw what the test is about.
+    if (!chosen) {
+        EXPECT_GT(gates, 0);
+        EXPECT_GT(feedback, 0);
+        EXPECT_GT(selfLinks, 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#pragma once
+
+// A program of the shared cycle cases (tests/fbd/model/zm_fs_program_cycle_cases.h) run by the
+// local simulation: the case's blocks and registers made children of a new "On call" program,
+// opened in the diagram host, and one pass per Start, the input registers set from the debug
+// panel to the case's values of each cycle before it, the watched outputs read after it.
+
+#include "tests/fbd/model/zm_fs_program_cycle_cases.h"
+#include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
+
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "fbd/blocks/qzm_embedded_fbd_clock.h"
+
+#include <vector>
+
+namespace zm_fbd_test {
+
+inline Zm::int64_t g_SimulationNowUsec = 0;
+
+class CycleSimulation : public Simulation
+{
+protected:
+    struct Run
+    {
+        std::vector<std::vector<double>> outputs; // of each cycle, in watch order
+        QStringList messages;                     // told during the run
+        bool ended = false;                       // the run ended when asked to
+    };
+
+    void SetUp() override
+    {
+        Simulation::SetUp();
+        // The built-in blocks register themselves when their library is loaded.
+        ASSERT_FALSE(zm_embedded_fbd::ClassIds().empty());
+        zm_embedded_fbd::SetClock([] { return g_SimulationNowUsec; });
+    }
+    void TearDown() override
+    {
+        zm_embedded_fbd::SetClock(nullptr);
+        Simulation::TearDown();
+    }
+
+    // The debug panel's Start of one pass.
+    void runPass() { settings.SetRunState(CZMDebugRunState::Running); }
+
+    Run runCase(const zm_fs_cycle_test::CycleCase& c)
+    {
+        using namespace zm_fs_cycle_test;
+        host.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        program = addNew<ZMCoreProgramFBDElement>(skeleton.programs, ZMElementType::Program_FBD);
+        messages.clear();
+        types.clear();
+        g_SimulationNowUsec = 0;
+        const std::vector<CycleOutput> watched = Watched(c);
+        for (std::size_t r = 0; r < c.inputs.size(); ++r)
+            addRegister(InputRegister(r).c_str(), tdIN, 0, 40 + int(r))
+                ->m_Settings.RegisterConstant = CZMData(dtLREAL, zmdtValue, 0);
+        for (std::size_t w = 0; w < watched.size(); ++w)
+            addRegister(OutputRegister(w).c_str(), tdOUT, 0, 9 + int(w))
+                ->m_Settings.RegisterConstant = CZMData(dtLREAL, zmdtValue, 0);
+        for (std::size_t b = 0; b < c.blocks.size(); ++b) {
+            const CycleBlock& block = c.blocks[b];
+            std::vector<Zm::CZMEntrySettings> inputs, outputs;
+            for (const CyclePin& p : block.inputs)
+                inputs.push_back(p.link == CZMLinkType::Constant
+                                     ? constant("I", p.value)
+                                     : pin("I", tdIN, p.link, p.block, p.output));
+            for (unsigned k = 0; k < block.outputs; ++k) {
+                const long reg = OutputRegisterOf(c, long(b), long(k));
+                outputs.push_back(reg < 0 ? pin("O", tdOUT)
+                                          : pin("O", tdOUT, CZMLinkType::RegisterOut, reg, 0));
+            }
+            addBlock(block.title.c_str(), 2 + 3 * int(b), 1, inputs, outputs, block.classId);
+        }
+        program->GetSettings().setExecutionMethod(ZMProgramFBDSettings::ExecuteOnCall);
+        open();
+        start();
+        Run run;
+        for (int k = 0; k < CyclesOf(c); ++k) {
+            for (std::size_t r = 0; r < c.inputs.size(); ++r) {
+                CZMData v(dtLREAL, zmdtValue, c.inputs[r].at(std::size_t(k)));
+                reg(int(r))->SetDebugDataDirectToRegister(&v, zmdtValue, dtLREAL);
+            }
+            g_SimulationNowUsec += kCycleUsec;
+            runPass();
+            if (!waitUntil([this] { return settings.GetRunState() == CZMDebugRunState::Stopped; }))
+                break;
+            std::vector<double> values;
+            for (std::size_t w = 0; w < watched.size(); ++w) {
+                CZMData q;
+                reg(int(c.inputs.size() + w))->GetSafeRegisterData(q);
+                values.push_back(q.to_double());
+            }
+            run.outputs.push_back(std::move(values));
+        }
+        host->DoResetDebug();
+        run.ended = waitUntil([this] { return !host->IsDebug(); });
+        QCoreApplication::processEvents();
+        run.messages = messages;
+        return run;
+    }
+};
+
+} // namespace zm_fbd_test

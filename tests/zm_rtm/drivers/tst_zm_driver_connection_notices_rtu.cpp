@@ -1,0 +1,236 @@
+// What the operator hears of a Modbus RTU driver's serial port that is not there, through the
+// real plug-in and its interpreter, as the runtime wires them (the event log's hook, then the
+// status bar's notices), with standard error caught: a port missing when the run starts and laid
+// later (a station that boots before its USB-serial adapter), then lost while running (the
+// adapter unplugged) and laid again, a libmodbus RTU slave at the far end. Each outage is one
+// event-log record, one notice and one line of standard error when it begins and one of each
+// when the port is back; the tag stays unreliable meanwhile and is read once the port opens.
+
+#include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
+
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
+#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "zm_rtm/drivers/zm_driver_connection_notices.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
+
+#include <gmock/gmock.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using namespace zm_test;
+using std::chrono::milliseconds;
+
+namespace {
+
+using Notices = QMap<QString, QString>;
+
+constexpr int kReopenMs = 200;
+
+// The lines of standard error the program's message handler is given meanwhile.
+class StandardErrorLines
+{
+public:
+    StandardErrorLines() { m_before = qInstallMessageHandler(&StandardErrorLines::handle); }
+    ~StandardErrorLines() { qInstallMessageHandler(m_before); }
+    StandardErrorLines(const StandardErrorLines&) = delete;
+    StandardErrorLines& operator=(const StandardErrorLines&) = delete;
+
+    // The lines that begin with prefix.
+    static QStringList beginningWith(const QString& prefix)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        QStringList found;
+        for (const QString& line : lines())
+            if (line.startsWith(prefix))
+                found << line;
+        return found;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        lines() << text;
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList& lines()
+    {
+        static QStringList all;
+        return all;
+    }
+
+    QtMessageHandler m_before = nullptr;
+};
+
+class RtuPortNoticesTest : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        ASSERT_TRUE(programDir.isValid());
+        zm_rtm::Settings::instance()->SetProgramDirPath(programDir.path() + "/");
+        zm_rtm::GetDriverServices().showCustomMessage = [this](const QString& category, int,
+                                                               const QString& message,
+                                                               const QString& sender) {
+            std::lock_guard<std::mutex> lock(loggedMutex);
+            logged << category + QStringLiteral(": ") + message + QStringLiteral(" | ") + sender;
+        };
+        zm_rtm::InstallConnectionNotices();
+        library =
+            dlopen((std::string(ZM_PROGRAM_DIR) + "/libzm_modbus_rtu_clnt.so").c_str(), RTLD_NOW);
+        ASSERT_NE(library, nullptr) << dlerror();
+        // A port that comes back is opened, and told back, within a fraction of a second.
+        using SetIntervals =
+            void(int deviceRetryMs, int reopenMs, int refusedWriteRetryMs, int troubleHoldMs);
+        auto* setIntervals = reinterpret_cast<SetIntervals*>(dlsym(library, "SetIntervals"));
+        ASSERT_NE(setIntervals, nullptr);
+        setIntervals(300, kReopenMs, 10000, 300);
+        line = std::make_unique<zm_rtu_test::PtyPair>(programDir.path().toStdString());
+        driver = addRoot(new ZMCoreDriverModbusRTUElement(nullptr, ZMElementType::Modbus_RTU, 1,
+                                                          QStringLiteral("RTU1")));
+        driver->m_hModuleDll = library;
+        ZMDriverModbusRTUSettings& s = driver->GetSettings();
+        s.setDeviceID(1);
+        s.setComPort1(QString::fromStdString(line->master()));
+        s.setComPort2(QStringLiteral("Not used"));
+        level = addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register,
+                                                          10, QStringLiteral("Level"), 0, 0);
+        level->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+        level->GetSettings().setRegisterAddress(4);
+        zm_rtm::WatchDriverConnections({QStringLiteral("RTU1")});
+    }
+    void TearDown() override
+    {
+        runStage(ZMStageStop);
+        zm_rtm::WatchDriverConnections({});
+        slave.reset();
+        line.reset();
+        DriverTest::TearDown();
+        if (library)
+            dlclose(library);
+    }
+
+    // The line and its slave, the level register holding value.
+    void plugIn(std::uint16_t value)
+    {
+        line->lay();
+        slave =
+            std::make_unique<zm_rtu_test::RtuSlave>(line->slave(), std::initializer_list<int>{1});
+        slave->setHolding(1, 4, value);
+    }
+    void unplug()
+    {
+        slave.reset();
+        line->cut();
+    }
+
+    // Runs driver cycles (and the GUI thread's queue, where the status bar hears of changes)
+    // until condition holds or the time-out passes.
+    bool cycleUntil(const std::function<bool()>& condition,
+                    milliseconds timeout = milliseconds(8000))
+    {
+        return zm_rtu_test::waitFor(
+            [&] {
+                cycle();
+                QCoreApplication::processEvents();
+                return condition();
+            },
+            timeout);
+    }
+    bool levelIs(double value) { return !unreliable(10) && valueOf(level) == value; }
+    static Notices notices() { return ZMRuntimeHealth::instance().Notices(); }
+    QStringList loggedNow()
+    {
+        std::lock_guard<std::mutex> lock(loggedMutex);
+        return logged;
+    }
+
+    QTemporaryDir programDir;
+    void* library = nullptr;
+    std::unique_ptr<zm_rtu_test::PtyPair> line;
+    std::unique_ptr<zm_rtu_test::RtuSlave> slave;
+    ZMCoreDriverModbusRTUElement* driver = nullptr;
+    ZMCoreDriverModbusRegisterElement* level = nullptr;
+    std::mutex loggedMutex;
+    QStringList logged;
+};
+
+TEST_F(RtuPortNoticesTest, APortMissingAtStartOrUnpluggedIsToldOnceAndPolledOnceItIsBack)
+{
+    const StandardErrorLines standardError;
+    QSignalSpy told(&ZMRuntimeHealth::instance(), &ZMRuntimeHealth::changed);
+    const QString port = QString::fromStdString(line->master());
+    const QString part = QStringLiteral("RTU1, serial port ") + port;
+    const QString until = QStringLiteral(": polled once it opens; its values are unreliable "
+                                         "meanwhile");
+    const QString missing =
+        QStringLiteral("Port %1 does not open (No such file or directory)").arg(port) + until;
+    const QString back = QStringLiteral("Port %1 is open again: ").arg(port);
+    const QString ofDriver = QStringLiteral("Driver \"RTU1\": ");
+    line->cut();
+    startRun();
+
+    // Missing: told once, however often it is tried again; the tag has no value.
+    ASSERT_TRUE(cycleUntil([&] { return notices().contains(part); }));
+    EXPECT_EQ(notices(), (Notices{{part, missing}}));
+    for (int i = 0; i < 10; ++i) {
+        cycle();
+        std::this_thread::sleep_for(milliseconds(kReopenMs / 2));
+    }
+    EXPECT_TRUE(unreliable(10));
+    EXPECT_EQ(loggedNow(), QStringList{QStringLiteral("malfunction: ") + missing + " | RTU1"});
+    EXPECT_EQ(StandardErrorLines::beginningWith(ofDriver),
+              QStringList{ofDriver + QStringLiteral("malfunction: ") + missing});
+
+    // Plugged in: polled, and told back once.
+    plugIn(44);
+    ASSERT_TRUE(cycleUntil([&] { return levelIs(44.0) && notices().isEmpty(); }));
+    QStringList records = loggedNow();
+    ASSERT_EQ(records.size(), 2) << records.join('\n').toStdString();
+    EXPECT_THAT(records[1].toStdString(), ::testing::StartsWith(("normal: " + back).toStdString()));
+    EXPECT_EQ(StandardErrorLines::beginningWith(ofDriver).size(), 2);
+
+    // Unplugged while running: the same, the port named lost.
+    unplug();
+    ASSERT_TRUE(cycleUntil([&] { return notices().contains(part) && unreliable(10); }));
+    EXPECT_THAT(notices().value(part).toStdString(),
+                ::testing::StartsWith(QStringLiteral("Port %1 is lost (").arg(port).toStdString()));
+    plugIn(45);
+    ASSERT_TRUE(cycleUntil([&] { return levelIs(45.0) && notices().isEmpty(); }));
+    records = loggedNow();
+    ASSERT_EQ(records.size(), 4) << records.join('\n').toStdString();
+    EXPECT_THAT(records[2].toStdString(),
+                ::testing::StartsWith(("malfunction: Port " + port + " is lost (").toStdString()));
+    EXPECT_THAT(records[3].toStdString(), ::testing::StartsWith(("normal: " + back).toStdString()));
+    const QStringList lines = StandardErrorLines::beginningWith(ofDriver);
+    ASSERT_EQ(lines.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lines[i], ofDriver + records[i].section(QStringLiteral(" | "), 0, 0));
+    QCoreApplication::processEvents();
+    // The notice was set twice and cleared twice.
+    EXPECT_EQ(told.count(), 4);
+}
+
+} // namespace
+
+// The plug-in's threads run event loops, which need the application object the runtime has.
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,597 @@
+// Another station's writes into this one over R5, on 127.0.0.1 with the real server and client
+// plug-ins: this station's server interpreter over the server plug-in, a Modbus TCP driver over
+// its real plug-in polling a libmodbus device, and the driver cycle run here. A write answered as
+// written takes effect: it is stored, served back and carried on through the links to the
+// device. A write the cycle would overwrite (an output or a variable fed by a link, an input tag,
+// a system variable) is refused: the client gets the protocol's refusal, the device never sees
+// the value, and the event log records the write as refused, naming why. Station A, an R5 driver
+// over the real client plug-in in the same process, is told of the refusal once, drops the
+// write rather than sending it again, and reads this station well throughout.
+//
+//   Origin (variable, 485) --link--> Source (variable) --link--> SetOut (output, holding 20)
+//   Setpoint (variable, 11)   Out (output, holding 21)   Level (input, holding 3 = 300)
+//   Cycles (system variable)
+
+#include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
+
+#include "core/elements/zm_core_database_elements.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_generator_elements.h"
+#include "core/elements/zm_core_program_st_element.h"
+#include "core/elements/zm_core_system_variable_element.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_free_port.h"
+#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
+#include "zm_common/plugins/zm_r5_client_interface.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace zm_test;
+
+namespace {
+
+constexpr long kOrigin = 1001;
+constexpr long kSetpoint = 1002;
+constexpr long kSource = 1010;
+constexpr long kSetOut = 1020;
+constexpr long kOut = 1030;
+constexpr long kLevel = 1040;
+constexpr long kCycles = 1050;
+constexpr int kSetOutRegister = 20;
+constexpr int kOutRegister = 21;
+constexpr auto kSettle = std::chrono::seconds(20);
+
+const char kUser[] = "Оператор A";
+
+struct Record
+{
+    QString category;
+    QString message;
+    QString user;
+    QString sender;
+};
+
+// The server interpreter, counting the write requests that reach it, stored or refused.
+class CountingServer : public ZMNetR5SrvInterpetator
+{
+public:
+    using ZMNetR5SrvInterpetator::ZMNetR5SrvInterpetator;
+    void onServerWrite(std::string remoteIp, std::string clientName, long id, double value,
+                       bool stored) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            ++m_Writes[id];
+        }
+        ZMNetR5SrvInterpetator::onServerWrite(remoteIp, clientName, id, value, stored);
+    }
+    int writesTo(long id)
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_Writes[id];
+    }
+
+private:
+    std::mutex m_Lock;
+    std::map<long, int> m_Writes;
+};
+
+class R5ServerWritesTest : public DriverTest
+{
+protected:
+    void SetUp() override
+    {
+        DriverTest::SetUp();
+        ASSERT_TRUE(programDir.isValid());
+        zm_rtm::Settings::instance()->SetProgramDirPath(programDir.path() + "/");
+        zm_rtm::GetDriverServices().showOperatorMessage =
+            [this](const QString& category, int, const QString& message, const QString& user,
+                   const QString& sender) {
+                std::lock_guard<std::mutex> lock(recordsLock);
+                records.push_back({category, message, user, sender});
+            };
+        device.setHolding(3, 300);
+        port = FreeLoopbackPort();
+        ASSERT_NE(port, 0);
+        build();
+        // Before the run, so that a station reading this one finds it at its start.
+        serve();
+        startRun();
+        connect();
+    }
+    void TearDown() override
+    {
+        if (client)
+            client->Destroy();
+        if (server)
+            server->Stop(0, 0);
+        server.reset();
+        runStage(ZMStageStop);
+        DriverTest::TearDown();
+        for (void* library : libraries)
+            dlclose(library);
+    }
+
+    void* open(const char* fileName)
+    {
+        void* handle = dlopen((std::string(ZM_PROGRAM_DIR) + "/" + fileName).c_str(), RTLD_NOW);
+        EXPECT_NE(handle, nullptr) << dlerror();
+        libraries.push_back(handle);
+        return handle;
+    }
+
+    ZMCoreDriverModbusRegisterElement* addRegister(long id, const char* name, int address,
+                                                   int direction)
+    {
+        auto* reg = addTag<ZMCoreDriverModbusRegisterElement>(
+            driver, ZMElementType::Modbus_Register, id, QString::fromUtf8(name), direction, 0);
+        reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+        reg->GetSettings().setRegisterAddress(address);
+        return reg;
+    }
+    ZMCoreVariableElement* variable(long id, const char* name, const char* initial)
+    {
+        auto* v = addRoot(new ZMCoreVariableElement(nullptr, ZMElementType::Channel, id,
+                                                    QString::fromUtf8(name)));
+        v->GetSettings().setDimension(dtLINT);
+        v->GetSettings().setInitialValue(QString::fromLatin1(initial));
+        return v;
+    }
+    // A value link from from to to, both halves as a project file holds them.
+    template <class From, class To> static void link(From& from, To& to)
+    {
+        to.GetSettings().GetLinks().LoadLink(to.GetID(), from.GetID(), ZMLinkType::property, tdIN,
+                                             dtLINT, false, QString(), QString(), QString());
+        from.GetSettings().GetLinks().LoadLink(from.GetID(), to.GetID(), ZMLinkType::property,
+                                               tdOUT, dtLINT, false, QString(), QString(),
+                                               QString());
+    }
+
+    virtual void build()
+    {
+        driver = addRoot(
+            ModbusTCPDriverOfSlaves(open("libzm_modbus_clnt.so"), device.port(), spare.port()));
+        addRegister(kLevel, "Level", 3, 0);
+        auto* setOut = addRegister(kSetOut, "SetOut", kSetOutRegister, 1);
+        addRegister(kOut, "Out", kOutRegister, 1);
+        auto* origin = variable(kOrigin, "Origin", "485");
+        auto* source = variable(kSource, "Source", "0");
+        variable(kSetpoint, "Setpoint", "11");
+        addRoot(new ZMCoreSystemVariableSystemElement(nullptr, ZMElementType::Sys_Var_System,
+                                                      kCycles, QStringLiteral("Cycles"), true));
+        link(*origin, *source);
+        link(*source, *setOut);
+    }
+    void serve()
+    {
+        ZMARMSettings settings;
+        settings.setUseServer(true);
+        settings.setServerBindingIP(QStringLiteral("127.0.0.1"));
+        settings.setServerPort(port);
+        settings.setServerAllowedIPs(QStringLiteral("127.0.0.1"));
+        server = std::make_unique<CountingServer>(settings, open("libzm_r5_srv.so"));
+        ASSERT_TRUE(server->Init(nullptr, 0, 0)) << server->LastError().toStdString();
+        server->Start(0, 0);
+    }
+    void connect()
+    {
+        auto* create =
+            reinterpret_cast<ZMR5ClientCreate*>(dlsym(open("libzm_r5_clnt.so"), "Create"));
+        ASSERT_NE(create, nullptr);
+        client = create(programDir.path().toStdString(), "lib_client.so.log", "INFO");
+        ASSERT_TRUE(client->Create("<Parameters client_ip=\"127.0.0.1\" client_port=\"" +
+                                   std::to_string(port) +
+                                   "\" binding_ip=\"\" bind_port=\"0\" try_connect_interval=\"1\" "
+                                   "try_connect_timeout=\"3\" wait_answer_timeout=\"3\"/>"));
+        ASSERT_TRUE(client->Start());
+    }
+
+    bool write(long id, double value)
+    {
+        return client->write("tag", {id, 0}, value, 0, 1, kUser, QString(), QString(), false);
+    }
+    // What the station serves under id; NaN for a refused read.
+    double served(long id)
+    {
+        double value = 0.0;
+        return client->read("tag", {id, 0}, value, 0, 0, kUser)
+                   ? value
+                   : std::numeric_limits<double>::quiet_NaN();
+    }
+    // Whether the device ever had value written into its holding register at address.
+    bool deviceGot(int address, std::uint16_t value)
+    {
+        for (const ZMModbusTestSlave::Request& r : device.requests()) {
+            if (r.function != 6 && r.function != 16)
+                continue;
+            for (std::size_t i = 0; i < r.values.size(); ++i)
+                if (r.address + static_cast<int>(i) == address && r.values[i] == value)
+                    return true;
+        }
+        return false;
+    }
+    std::vector<Record> takeRecords()
+    {
+        std::lock_guard<std::mutex> lock(recordsLock);
+        std::vector<Record> taken;
+        taken.swap(records);
+        return taken;
+    }
+
+    // Runs driver cycles until what the station serves and the device holds are expected, or
+    // the time is over; then some more cycles, after which they must still be so.
+    ::testing::AssertionResult settlesAt(const std::map<long, double>& expected,
+                                         const std::map<int, std::uint16_t>& registers)
+    {
+        std::string last;
+        const auto matches = [&] {
+            last.clear();
+            for (const auto& [id, value] : expected) {
+                const double now = served(id);
+                if (now != value)
+                    last += " id " + std::to_string(id) + " serves " + std::to_string(now) +
+                            " not " + std::to_string(value) + ";";
+            }
+            for (const auto& [address, value] : registers) {
+                const std::uint16_t now = device.holding(address);
+                if (now != value)
+                    last += " holding " + std::to_string(address) + " is " + std::to_string(now) +
+                            " not " + std::to_string(value) + ";";
+            }
+            return last.empty();
+        };
+        const bool reached = ZMModbusTestSlave::waitFor(
+            [&] {
+                cycle();
+                return matches();
+            },
+            kSettle);
+        if (!reached)
+            return ::testing::AssertionFailure() << "never reached:" << last;
+        for (int i = 0; i < 5; ++i)
+            cycle();
+        if (!matches())
+            return ::testing::AssertionFailure() << "did not stay:" << last;
+        return ::testing::AssertionSuccess();
+    }
+
+    QTemporaryDir programDir;
+    std::vector<void*> libraries;
+    ZMModbusTestSlave device;
+    ZMModbusTestSlave spare;
+    ZMCoreDriverModbusTCPElement* driver = nullptr;
+    unsigned short port = 0;
+    std::unique_ptr<CountingServer> server;
+    zm_r5_client::IZMClient* client = nullptr;
+    std::mutex recordsLock;
+    std::vector<Record> records;
+};
+
+TEST_F(R5ServerWritesTest, AWriteIsAnsweredWrittenOnlyWhenItTakesEffect)
+{
+    std::map<long, double> expected{{kOrigin, 485},  {kSource, 485}, {kSetOut, 485},
+                                    {kSetpoint, 11}, {kLevel, 300},  {kCycles, 0}};
+    std::map<int, std::uint16_t> registers{{kSetOutRegister, 485}};
+    ASSERT_TRUE(settlesAt(expected, registers));
+    const QString from = QStringLiteral("R5 write from 127.0.0.1, claimed user \"%1\": ")
+                             .arg(QString::fromUtf8(kUser));
+    const struct
+    {
+        const char* what;
+        long id;
+        double value;
+        bool written;
+        const char* record; // after from
+        std::map<long, double> serves;
+        std::map<int, std::uint16_t> holds;
+    } cases[] = {
+        {"a variable without links",
+         kSetpoint,
+         1234,
+         true,
+         "\"Setpoint\" (id 1002) set to 1234.",
+         {{kSetpoint, 1234}},
+         {}},
+        {"an output fed by a link",
+         kSetOut,
+         1234,
+         false,
+         "\"SetOut\" (id 1020), value 1234, refused: a link from \"Source\" (id 1010) sets its "
+         "value.",
+         {},
+         {}},
+        {"the link's source, fed by a link of its own",
+         kSource,
+         1234,
+         false,
+         "\"Source\" (id 1010), value 1234, refused: a link from \"Origin\" (id 1001) sets its "
+         "value.",
+         {},
+         {}},
+        {"an input tag",
+         kLevel,
+         1234,
+         false,
+         "\"Level\" (id 1040), value 1234, refused: it is an input tag: its driver stores the "
+         "device's reading each cycle.",
+         {},
+         {}},
+        {"a system variable",
+         kCycles,
+         1234,
+         false,
+         "\"Cycles\" (id 1050), value 1234, refused: it is a system variable: the runtime sets "
+         "its value each cycle.",
+         {},
+         {}},
+        {"an output without links",
+         kOut,
+         77,
+         true,
+         "\"Out\" (id 1030) set to 77.",
+         {{kOut, 77}},
+         {{kOutRegister, 77}}},
+        // A source without a feed of its own takes the value and its links carry it on.
+        {"the first source, which has no feed",
+         kOrigin,
+         600,
+         true,
+         "\"Origin\" (id 1001) set to 600.",
+         {{kOrigin, 600}, {kSource, 600}, {kSetOut, 600}},
+         {{kSetOutRegister, 600}}},
+    };
+    for (const auto& c : cases) {
+        takeRecords();
+        EXPECT_EQ(write(c.id, c.value), c.written) << c.what;
+        for (const auto& [id, value] : c.serves)
+            expected[id] = value;
+        for (const auto& [address, value] : c.holds)
+            registers[address] = value;
+        EXPECT_TRUE(settlesAt(expected, registers)) << c.what;
+        const std::vector<Record> made = takeRecords();
+        ASSERT_EQ(made.size(), 1u) << c.what;
+        EXPECT_EQ(made[0].message.toStdString(), (from + QString::fromUtf8(c.record)).toStdString())
+            << c.what;
+        EXPECT_EQ(made[0].category, QStringLiteral("command")) << c.what;
+        EXPECT_EQ(made[0].user, QString::fromUtf8(kUser)) << c.what;
+        EXPECT_EQ(made[0].sender, ZMNetR5SrvInterpetator::RemoteCommandSender()) << c.what;
+    }
+    // The refused value never went out to the device.
+    EXPECT_FALSE(deviceGot(kSetOutRegister, 1234));
+}
+
+// The other kinds the rule knows, outside the cycle (what a write may do there follows from the
+// model alone): every tag kind and variable kind is fed by its incoming value link, and only by
+// one whose far end is there and holds a value.
+TEST_F(R5ServerWritesTest, EveryKindTheCycleOverwritesIsRefusedAndNoOtherIs)
+{
+    const auto fedBy = [](ZMCoreBaseElement& element, ZMLinkBase& links, long far, bool event) {
+        links.LoadLink(element.GetID(), far, event ? ZMLinkType::event_link : ZMLinkType::property,
+                       tdIN, dtLINT, event, QString(), QString(), QString());
+    };
+    ZMCoreDatabaseElement database(nullptr, ZMElementType::Database, 3000, QStringLiteral("DB"));
+    ZMCoreDriverRWElement rw(nullptr, ZMElementType::Read_Write_Driver, 3001,
+                             QStringLiteral("Custom"));
+    auto* query = addTag<ZMCoreSQLDatabaseElement>(&database, ZMElementType::SQL_Database, 3010,
+                                                   QStringLiteral("Query"), 1, 0);
+    fedBy(*query, query->GetSettings().GetLinks(), kOrigin, false);
+    addTag<ZMCoreSQLDatabaseElement>(&database, ZMElementType::SQL_Database, 3011,
+                                     QStringLiteral("Plain query"), 1, 0);
+    auto* both = addTag<ZMCoreDriverRWTagElement>(&rw, ZMElementType::Read_Write_Driver_Tag, 3020,
+                                                  QStringLiteral("Both"), 2, 0);
+    fedBy(*both, both->GetSettings().GetLinks(), kOrigin, false);
+    ZMCoreGeneratorElement_SawSignal saw(nullptr, ZMElementType::Generator, 3030,
+                                         QStringLiteral("Saw"));
+    saw.GetSettings().setDirection(1);
+    ZMCoreDriverModbusErrorErrorElement status(nullptr, ZMElementType::Modbus_Error, 3040,
+                                               QStringLiteral("Status"));
+    ZMCoreProgramSTElement_Variable stVariable(nullptr, ZMElementType::Program_ST_Variable, 3050L,
+                                               QStringLiteral("In"));
+    fedBy(stVariable, stVariable.GetSettings().GetLinks(), kOrigin, false);
+    ZMCoreVariableElement gone(nullptr, ZMElementType::Channel, 3060, QStringLiteral("Gone"));
+    fedBy(gone, gone.GetSettings().GetLinks(), 4999, false);
+    ZMCoreVariableElement evented(nullptr, ZMElementType::Channel, 3070, QStringLiteral("Evented"));
+    fedBy(evented, evented.GetSettings().GetLinks(), kOrigin, true);
+    const QString byOrigin = QStringLiteral("a link from \"Origin\" (id 1001) sets its value");
+    const struct
+    {
+        const char* what;
+        long id;
+        QString refusal; // empty: written
+    } cases[] = {
+        {"an SQL output fed by a link", 3010, byOrigin},
+        {"an SQL output without links", 3011, QString()},
+        {"a read-and-write tag fed by a link", 3020, byOrigin},
+        {"a generator", 3030, QStringLiteral("it is a generator: it makes its value each cycle")},
+        {"a driver's status", 3040,
+         QStringLiteral("it is a driver's status: its driver sets the value each cycle")},
+        {"a program's variable fed by a link", 3050, byOrigin},
+        {"a variable whose link's far end is gone", 3060, QString()},
+        {"a variable with only an event link in", 3070, QString()},
+    };
+    for (const auto& c : cases) {
+        takeRecords();
+        EXPECT_EQ(write(c.id, 5), c.refusal.isEmpty()) << c.what;
+        const std::vector<Record> made = takeRecords();
+        ASSERT_EQ(made.size(), 1u) << c.what;
+        const QString ending =
+            c.refusal.isEmpty() ? QStringLiteral(" set to 5.") : ", refused: " + c.refusal + ".";
+        EXPECT_TRUE(made[0].message.endsWith(ending))
+            << c.what << ": " << made[0].message.toStdString();
+    }
+}
+
+// Station A in the same process: its R5 driver over the real client plug-in reads and writes
+// this station (B) through the server above. A's tags have B's ids, as a station reading another
+// has; B's elements were made first and keep those ids in the registry, so B's server finds its
+// own. The parameter is the execute mode of A's tag that writes B's SetOut (0 on change, 1
+// always).
+class R5StationWritesTest : public R5ServerWritesTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void build() override
+    {
+        R5ServerWritesTest::build();
+        stationA = addRoot(new ZMCoreDriverRWElement(nullptr, ZMElementType::Read_Write_Driver,
+                                                     2000, QStringLiteral("Station B")));
+        stationA->m_hModuleDll = open("libzm_r5_clnt.so");
+        ZMExternalDataSettings& external = stationA->GetSettings();
+        external.setUseExternalData(true);
+        external.setClientIP(QStringLiteral("127.0.0.1"));
+        external.setClientPort(port);
+        aLevel = aTag(kLevel, "Level", 0);
+        aSetOut = aTag(kSetOut, "SetOut", 1);
+        aSetOut->GetSettings().setExecute(GetParam());
+        aSetpoint = aTag(kSetpoint, "Setpoint", 1);
+        zm_rtm::DriverServices& services = zm_rtm::GetDriverServices();
+        // A's event log (B's records of clients coming and going come here too, and are B's),
+        // whose newest record goes out with each of A's writes.
+        services.showCustomMessage = [this](const QString& category, int, const QString& message,
+                                            const QString& sender) {
+            if (sender != stationA->GetName())
+                return;
+            newest = {newest.serial + 1, category, message, sender};
+            aRecords.push_back(category + " | " + message);
+        };
+        services.newestRecord = [this] { return newest; };
+        services.showConnectionMessage = [this](const QString& category, int,
+                                                const QString& message, const QString& sender,
+                                                const QString&) {
+            if (sender == stationA->GetName())
+                aRecords.push_back(category + " | " + message);
+        };
+        services.tellOperator = [this](const QString& text) { told.push_back(text); };
+    }
+    ZMCoreDriverRWTagElement* aTag(long id, const char* name, int direction)
+    {
+        return addTag<ZMCoreDriverRWTagElement>(stationA, ZMElementType::Read_Write_Driver_Tag, id,
+                                                QString::fromUtf8(name), direction, 2);
+    }
+    // What the operator at A does: gives the tag a value to write.
+    static void give(ZMCoreDriverRWTagElement* tag, double value)
+    {
+        tag->setData(CZMData(dtLREAL, zmdtValue, value), true, false, true);
+    }
+    // Cycles at both stations; false, with the cycle, once A's reading of B is unreliable.
+    ::testing::AssertionResult cyclesReadingWell(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            cycle();
+            IZMCoreDatableElement* level = aLevel->AsDatable();
+            if (level->valueUnreliable() || valueOf(level) != 300)
+                return ::testing::AssertionFailure()
+                       << "A's Level after cycle " << i << ": " << valueOf(level)
+                       << (level->valueUnreliable() ? ", unreliable" : "");
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // A's records of category, taken out of aRecords.
+    std::vector<QString> takeA(const QString& category)
+    {
+        std::vector<QString> taken;
+        const QString prefix = category + QStringLiteral(" | ");
+        for (auto it = aRecords.begin(); it != aRecords.end();) {
+            if (it->startsWith(prefix)) {
+                taken.push_back(*it);
+                it = aRecords.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return taken;
+    }
+    QString refusal(double value) const
+    {
+        return QStringLiteral("command | R5 station 127.0.0.1:%1 refused the write of \"SetOut\" "
+                              "(id 1020), value %2: it is not written there and not sent "
+                              "again; that station's event log says why.")
+            .arg(port)
+            .arg(value);
+    }
+
+    ZMCoreDriverRWElement* stationA = nullptr;
+    ZMCoreDriverRWTagElement* aLevel = nullptr;
+    ZMCoreDriverRWTagElement* aSetOut = nullptr;
+    ZMCoreDriverRWTagElement* aSetpoint = nullptr;
+    std::vector<QString> aRecords; // "category | text", A's driver's records
+    std::vector<QString> told;     // what A's operator was told
+    zm_rtm::EventLogRecord newest;
+};
+
+TEST_P(R5StationWritesTest, ARefusedWriteIsToldOnceNotSentAgainAndTheReadsStayGood)
+{
+    ASSERT_TRUE(
+        settlesAt({{kSetOut, 485}, {kSetpoint, 11}, {kLevel, 300}}, {{kSetOutRegister, 485}}));
+    ASSERT_TRUE(cyclesReadingWell(1));
+    // Under "Always" A's first value (0) went out at the start and was refused already.
+    const int sent = server->writesTo(kSetOut);
+    ASSERT_EQ(sent, GetParam() == 0 ? 0 : 1);
+    ASSERT_EQ(takeA(QStringLiteral("command")).size(), static_cast<std::size_t>(sent));
+    aRecords.clear();
+    told.clear();
+
+    for (const double value : {1234.0, 999.0}) {
+        SCOPED_TRACE(value);
+        give(aSetOut, value);
+        EXPECT_TRUE(cyclesReadingWell(15));
+        // Asked once, refused once, told once; B went on with its own value.
+        EXPECT_EQ(server->writesTo(kSetOut), sent + (value == 1234.0 ? 1 : 2));
+        const std::vector<QString> commands = takeA(QStringLiteral("command"));
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].toStdString(), refusal(value).toStdString());
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ("command | " + told[0], commands[0]);
+        EXPECT_FALSE(aSetOut->dataChanged());
+        told.clear();
+        EXPECT_TRUE(settlesAt({{kSetOut, 485}}, {{kSetOutRegister, 485}}));
+        EXPECT_EQ(server->writesTo(kSetOut), sent + (value == 1234.0 ? 1 : 2));
+        // Neither the station nor a value of it was lost meanwhile.
+        for (const char* fault : {"malfunction", "unreliable"})
+            EXPECT_TRUE(takeA(QString::fromLatin1(fault)).empty()) << fault;
+    }
+    EXPECT_FALSE(deviceGot(kSetOutRegister, 1234));
+
+    // A write B can take still goes through, and A's refusal record does not go with it to B as
+    // a command of A's: B has its own.
+    takeRecords();
+    give(aSetpoint, 77);
+    EXPECT_TRUE(cyclesReadingWell(3));
+    EXPECT_TRUE(settlesAt({{kSetpoint, 77}}, {}));
+    EXPECT_EQ(server->writesTo(kSetpoint), 1);
+    EXPECT_TRUE(takeA(QStringLiteral("command")).empty());
+    EXPECT_TRUE(told.empty());
+    const std::vector<Record> atB = takeRecords();
+    ASSERT_EQ(atB.size(), 1u);
+    EXPECT_TRUE(atB[0].message.endsWith(QStringLiteral("\"Setpoint\" (id 1002) set to 77.")))
+        << atB[0].message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ExecuteModes, R5StationWritesTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("OnChange")
+                                                    : std::string("Always");
+                         });
+
+} // namespace
+
+// The Modbus plug-in's threads run event loops, which need the application object.
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

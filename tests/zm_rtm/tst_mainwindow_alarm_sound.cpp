@@ -1,0 +1,370 @@
+// The horn of an alarm in the runtime's real main window, silenced as an operator silences it. The
+// project: a Modbus TCP driver "PLC" on a libmodbus device of the test's own, whose level register
+// has its limits ticked (warning above 50, alarm above 80) with the border dictionary "Level
+// limits", whose alarm row sounds "horn.wav" continuously; the start screen holds the event log.
+// The sound system plays through a recording player (the seam of the sound system's own tests),
+// so the test hears exactly when the horn starts and stops.
+//
+// The horn of a limit ends by itself once the value is back in its normal band; acknowledging the
+// alarm's record in the event log (a right press on its row of the screen's view) ends it while
+// the value is still high, and acknowledging another record does not; the status bar's "Sound
+// Off" (also under Actions, and in full screen in the menu window) ends every sound and is offered
+// only while one sounds.
+
+#include "zm_rtm/mainwindow.h"
+
+#include "chart/zm_screen_widgets.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_message_dictionary_elements.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_users_elements.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "protocol/zm_graphics_general_widget_item.h"
+#include "protocol/zm_graphics_protocol_widget.h"
+#include "screens/base/zm_screen_element_type_ids.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/e2e/zm_e2e_runtime_window.h"
+#include "tests/zm_free_port.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/sound_system/zm_sound_player.h"
+#include "zm_rtm/sound_system/zm_sound_system.h"
+#include "zm_rtm/widgets/zm_main_widget.h"
+#include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
+
+#include <QAction>
+#include <QDir>
+#include <QGraphicsView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+using T = ZMElementType;
+
+constexpr int kBoundMs = 20000;
+constexpr int kLevelAddress = 0;
+constexpr char kEventLog[] = "EventLog";
+constexpr char kHorn[] = "horn.wav";
+constexpr int kNormal = 10;
+constexpr int kAlarm = 90;
+
+// Plays nothing: says whether the horn sounds now.
+class RecordingPlayer : public ZMSoundPlayer
+{
+public:
+    void Play(const QByteArray& bytes, int) override
+    {
+        played << bytes;
+        sounding = true;
+    }
+    void Replay() override {}
+    void Stop() override { sounding = false; }
+
+    QList<QByteArray> played;
+    bool sounding = false;
+};
+
+// The border dictionary's row of zone value.
+ZMDictionaryMessageItem row(int value, const char* category, const char* message,
+                            const char* sound = "none", int playback = 0)
+{
+    ZMDictionaryMessageItem item;
+    item.value = value;
+    item.category = QLatin1String(category);
+    item.message = QLatin1String(message);
+    item.sound = QLatin1String(sound);
+    item.playback = playback;
+    return item;
+}
+
+QString write(const QTemporaryDir& dir, int port)
+{
+    zm_test::RuntimeProjectBuilder keepsHashingCheap;
+    zm_widgets::LinkScreenWidgets();
+    zm_test::RuntimeProjectTree tree;
+    ZMCoreBaseElement* arm = tree.Add(tree.Add(nullptr, T::Objects), T::ARM, "Station");
+    ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
+    settings.setRecalculationPeriod(50);
+    settings.setDisablePasswordSystem(true);
+    auto* level = dynamic_cast<ZMCoreVariableElement*>(
+        tree.Add(tree.Add(arm, T::Channels), T::Channel, QStringLiteral("Level")));
+    level->GetSettings().setDimension(dtLREAL);
+
+    // The system dictionary comes first in every project.
+    ZMCoreBaseElement* dictionaries = tree.Add(arm, T::Message_Dictionaries);
+    tree.Add(dictionaries, T::Message_System_Dictionary, QStringLiteral("System"));
+    auto* limits = dynamic_cast<ZMCoreMessageDictionaryBorderCrossingElement*>(tree.Add(
+        dictionaries, T::Message_Dictionary_Border_Crossings, QStringLiteral("Level limits")));
+    limits->GetSettings()->SetMessagesList({row(0, "normal", "Level ### normal"),
+                                            row(1, "warning", "Level ### high"),
+                                            row(3, "alarm", "Level ### alarm", kHorn, 1)});
+
+    ZMCoreBaseElement* graphics = tree.Add(arm, T::Graphic_Objects);
+    auto* main = dynamic_cast<ZMCoreScreenElement*>(tree.Add(graphics, T::Screen, "Main"));
+    main->GetSettings().setSetAsStart(true);
+    main->GetSettings().setSize(QSize(760, 420));
+    ZMScreenBaseGraphicsItemElement* log =
+        ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+            main, T::Screen_Graphics_Item, ZMScreenElementTypeIds::MessageLog, QString(), {}, false,
+            nullptr);
+    log->SetName(QLatin1String(kEventLog));
+    log->SetLeft(10);
+    log->SetTop(10);
+    log->SetWidth(740);
+    log->SetHeight(400);
+    main->Add(log);
+
+    ZMCoreBaseElement* protocols =
+        tree.Add(tree.Add(nullptr, T::Sources_Destinations), T::Net_RS_Protocols);
+    auto* driver =
+        dynamic_cast<ZMCoreDriverModbusTCPElement*>(tree.Add(protocols, T::Modbus, "PLC"));
+    ZMDriverModbusTCPSettings& tcp = driver->GetSettings();
+    tcp.setIPAddress1(QStringLiteral("127.0.0.1"));
+    tcp.setPort1(port);
+    tcp.setIPAddress2(QStringLiteral("127.0.0.1"));
+    tcp.setPort2(port);
+    tcp.setPollSycle(0); // 0.1 s
+    auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
+        tree.Add(driver, T::Modbus_Register, QStringLiteral("Level register")));
+    ZMDriverModbusRegisterSettings& r = reg->GetSettings();
+    r.setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+    r.setRegisterAddress(kLevelAddress);
+    r.setDirection(0);
+    r.setFormat(0);
+    r.setBordersUsed(true);
+    r.setBordersMessageLog(limits->GetID());
+    r.setHW(50);
+    r.setHA(80);
+    r.setHL(1000);
+    r.setLW(-1);
+    r.setLA(-2);
+    r.setLL(-3);
+    zm_test::LinkIn(level, reg);
+
+    // With the password system off the default group's user is on duty, with every right.
+    ZMCoreBaseElement* users = tree.Add(arm, T::Users);
+    auto* defaults =
+        dynamic_cast<ZMCoreUsersDefaultGroupElement*>(tree.Add(users, T::Default_Users));
+    auto* nobody = dynamic_cast<ZMCoreUserDefaultElement*>(
+        tree.Add(defaults, T::Default_User, QStringLiteral("nobody")));
+    nobody->GetSettings()->setLogin(QStringLiteral("nobody"));
+    nobody->GetSettings()->setPassword(QStringLiteral("nobody-1"));
+
+    const QString path = dir.filePath(QStringLiteral("alarm_sound.rtm"));
+    return tree.Write(path) ? path : QString();
+}
+
+} // namespace
+
+class AlarmSoundTest : public zm_e2e::RuntimeWindowTest
+{
+    Q_OBJECT
+
+    QTemporaryDir m_Dir;
+    std::unique_ptr<ZMModbusTestSlave> m_pDevice;
+    const int m_iPort = zm_test::FreeLoopbackPort();
+    RecordingPlayer* m_pPlayer = nullptr;
+
+    // --- Looking.
+
+    bool hornSounds() const { return m_pPlayer && m_pPlayer->sounding; }
+    QToolButton* soundOffButton() const
+    {
+        return m_pWindow->statusBar()->findChild<QToolButton*>(QStringLiteral("soundOffButton"));
+    }
+    QAction* soundOff() const
+    {
+        return m_pWindow->findChild<QAction*>(QStringLiteral("actionSound_Off"));
+    }
+    // Whether the operator is offered "Sound Off": on the status bar and under Actions.
+    bool offered() const
+    {
+        return soundOffButton() && soundOffButton()->isVisible() && soundOff()->isEnabled();
+    }
+    QGraphicsView* view() const
+    {
+        ZMMainWidget* area = m_pWindow->MainWidget();
+        ZMCoreScreenElement* screen = area ? area->CurrentScreen() : nullptr;
+        ZMScreenEditorScreenWidget* widget = screen ? area->GetScreen(screen) : nullptr;
+        return widget ? widget->getView() : nullptr;
+    }
+    ZMGraphicsGeneralWidgetItem* logItem() const
+    {
+        ZMMainWidget* area = m_pWindow->MainWidget();
+        ZMCoreScreenElement* screen = area ? area->CurrentScreen() : nullptr;
+        if (!screen)
+            return nullptr;
+        for (const auto& child : std::as_const(*screen).GetChildren()) {
+            auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(child.data());
+            if (element && element->GetName() == QLatin1String(kEventLog))
+                return dynamic_cast<ZMGraphicsGeneralWidgetItem*>(element->GetGraphicsItem());
+        }
+        return nullptr;
+    }
+    ZMGraphicsProtocolWidget* eventLog() const
+    {
+        ZMGraphicsGeneralWidgetItem* item = logItem();
+        return item ? dynamic_cast<ZMGraphicsProtocolWidget*>(item->graphicsWidget()) : nullptr;
+    }
+    // The rows of the event log whose message is text, oldest first.
+    QList<int> rowsWith(const QString& text) const
+    {
+        const QAbstractItemModel* model = eventLog() ? eventLog()->currentModel() : nullptr;
+        QList<int> rows;
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            if (model->index(row, 2).data().toString() == text)
+                rows << row;
+        }
+        return rows;
+    }
+    int newestRow(const QString& text) const
+    {
+        const QList<int> rows = rowsWith(text);
+        return rows.isEmpty() ? -1 : rows.last();
+    }
+    QString confirmation(int row) const
+    {
+        return eventLog()->currentModel()->index(row, 5).data().toString();
+    }
+
+    // --- The operator's and the device's hands.
+
+    void setLevel(int value) { m_pDevice->setHolding(kLevelAddress, quint16(value)); }
+    // The device's level value, until its new record is in the event log.
+    void levelTold(int value, const char* band)
+    {
+        const QString text = QStringLiteral("Level %1 %2").arg(value).arg(QLatin1String(band));
+        const int before = rowsWith(text).size();
+        setLevel(value);
+        QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(text).size() > before, qPrintable(text), kBoundMs);
+    }
+    void alarmSounds()
+    {
+        levelTold(kAlarm, "alarm");
+        QTRY_VERIFY_WITH_TIMEOUT(hornSounds() && offered(), kBoundMs);
+        QCOMPARE(m_pPlayer->played.last(), QByteArray("the horn"));
+    }
+    // A right press on the row's message cell, on the screen's view as a hand makes it.
+    void rightPressRow(int row)
+    {
+        QTableView* table = eventLog()->tableView();
+        table->scrollTo(table->model()->index(row, 2));
+        const QRect cell = table->visualRect(table->model()->index(row, 2));
+        QWidget* embedded = logItem()->widget();
+        const QPoint inWidget = table->viewport()->mapTo(embedded, cell.center());
+        const QPoint at = view()->mapFromScene(logItem()->mapToScene(QPointF(inWidget)));
+        QTest::mousePress(view()->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(view()->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_Dir.isValid());
+        ZMSoundSystem::SetPlayerFactory([this](QObject* parent) {
+            m_pPlayer = new RecordingPlayer;
+            m_pPlayer->setParent(parent);
+            return m_pPlayer;
+        });
+        openWindow(1000, 800);
+        // The program's sounds folder holds the horn.
+        zm_rtm::Settings::instance()->SetProgramDirPath(m_Dir.path() + QLatin1Char('/'));
+        QVERIFY(QDir(m_Dir.path()).mkpath(QStringLiteral("Sounds")));
+        QFile horn(m_Dir.filePath(QStringLiteral("Sounds/") + QLatin1String(kHorn)));
+        QVERIFY(horn.open(QIODevice::WriteOnly));
+        horn.write("the horn");
+        horn.close();
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(m_iPort);
+        setLevel(kNormal);
+        const QString project = write(m_Dir, m_iPort);
+        QVERIFY(!project.isEmpty());
+        m_pWindow->DoProjectOpen(project);
+        QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(view() && view()->isVisible() && eventLog(), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(newestRow(QStringLiteral("Level 10 normal")) >= 0, kBoundMs);
+        QVERIFY(!hornSounds());
+        QVERIFY(!offered());
+    }
+
+    // Each case starts in the normal band with nothing sounding, whatever the one before left.
+    void cleanup()
+    {
+        if (m_pDevice->holding(kLevelAddress) != kNormal)
+            levelTold(kNormal, "normal");
+        if (soundOff()->isEnabled())
+            soundOff()->trigger();
+    }
+
+    void cleanupTestCase()
+    {
+        closeWindow();
+        ZMSoundSystem::SetPlayerFactory({});
+        m_pDevice.reset();
+    }
+
+    // The value back in its normal band ends the horn its alarm started, with no hand on it; the
+    // alarm's record stays to be acknowledged.
+    void aLimitsHornEndsWithTheValueBackInItsNormalBand()
+    {
+        alarmSounds();
+        levelTold(kNormal, "normal");
+        QTRY_VERIFY_WITH_TIMEOUT(!hornSounds() && !offered(), kBoundMs);
+        QVERIFY(confirmation(newestRow(QStringLiteral("Level 90 alarm"))).isEmpty());
+    }
+
+    // Acknowledging the alarm's record silences its horn while the value stays high; another
+    // record's acknowledgement leaves the horn sounding.
+    void acknowledgingTheAlarmsRecordEndsItsHornAndNoOtherRecordDoes()
+    {
+        alarmSounds();
+        const int other = newestRow(QStringLiteral("Level 10 normal"));
+        QVERIFY(confirmation(other).isEmpty());
+        rightPressRow(other);
+        QTRY_VERIFY_WITH_TIMEOUT(!confirmation(other).isEmpty(), kBoundMs);
+        QCoreApplication::processEvents();
+        QVERIFY(hornSounds());
+
+        const int alarm = newestRow(QStringLiteral("Level 90 alarm"));
+        rightPressRow(alarm);
+        QTRY_VERIFY_WITH_TIMEOUT(!confirmation(alarm).isEmpty(), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!hornSounds() && !offered(), kBoundMs);
+        // Still in alarm: nothing sounds again meanwhile.
+        QCOMPARE(m_pDevice->holding(kLevelAddress), quint16(kAlarm));
+        levelTold(kNormal, "normal");
+        QVERIFY(!hornSounds());
+    }
+
+    // "Sound Off" on the status bar ends every sound; Actions and, in full screen, the menu
+    // window's Actions offer the same command.
+    void soundOffOnTheStatusBarEndsTheHorn()
+    {
+        QMenu* actions = m_pWindow->menuBar()->findChild<QMenu*>(QStringLiteral("menuActions"));
+        QVERIFY(actions && actions->actions().contains(soundOff()));
+        alarmSounds();
+        QTest::mouseClick(soundOffButton(), Qt::LeftButton);
+        QVERIFY(!hornSounds());
+        QTRY_VERIFY_WITH_TIMEOUT(!offered(), kBoundMs);
+        QVERIFY(!soundOff()->toolTip().isEmpty());
+
+        m_pWindow->OnFullScreen();
+        QVERIFY(m_pWindow->MenuWindow());
+        bool inMenuWindow = false;
+        for (QMenu* menu : m_pWindow->MenuWindow()->findChildren<QMenu*>())
+            inMenuWindow = inMenuWindow || menu->actions().contains(soundOff());
+        QVERIFY(inMenuWindow);
+        m_pWindow->OnFullScreen();
+    }
+};
+
+QTEST_MAIN(AlarmSoundTest)
+#include "tst_mainwindow_alarm_sound.moc"

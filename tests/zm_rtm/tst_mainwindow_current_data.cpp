@@ -1,0 +1,393 @@
+// What the runtime's real main window shows of data that is not current.
+//
+// The notices: a Modbus TCP driver "PLC" reads the level from a libmodbus device of the test's
+// own over connection 1, while connection 2 leads to a port where nothing listens, and the value
+// archive writes to the PostgreSQL server of the test fixture, so the status bar holds a long
+// notice (connection 2 has no data) beside "Archive: connected". The device is switched off and on
+// again: from its first good answer the notice of connection 1 says that the data is back and
+// since when, in the very pass of the event loop in which the level looks current, and never says
+// "has no data" while it does; it goes once the connection has been good for the hold. Meanwhile
+// the window, the screen area and the screen do not move, the archive's state stays in view and
+// the notice is cut short.
+//
+// The stop: the demo project's generators feed its value texts; after Stop the saw's value text
+// shows its last value marked ("[57]"), dimmed and hatched, not as current, while the heading
+// that takes no value keeps its look, and the next start brings the normal look back.
+
+#include "zm_rtm/demo/zm_demo_project.h"
+#include "zm_rtm/mainwindow.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_users_elements.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "screens/base/zm_screen_base_graphics_rect_item.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items/zm_text_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_text_painting.h"
+#include "screens/graphics_items_settings/zm_text_settings.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/e2e/zm_e2e_runtime_window.h"
+#include "tests/zm_free_port.h"
+#include "zm_common/zm_converters_helper.h"
+#include "zm_rtm/settings_program/zm_rtm_health.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/widgets/zm_elided_label.h"
+#include "zm_rtm/widgets/zm_main_widget.h"
+#include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
+
+#include <QElapsedTimer>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTest>
+
+#include <dlfcn.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using T = ZMElementType;
+
+constexpr int kBoundMs = 20000;
+// The driver tries a lost device again this often, and tells its return after this hold: long
+// enough that the notice's text of the hold is seen on a machine loaded three times over.
+constexpr int kReconnectMs = 300;
+constexpr int kHoldMs = 4000;
+constexpr int kLevelAddress = 0;
+constexpr char kLevelText[] = "LevelText";
+// The archive's password, set by the fixture's server script.
+constexpr char kArchivePassword[] = "zm-test-Secret-7";
+
+// The port of the fixture's PostgreSQL server; empty without the fixture.
+QString archivePort()
+{
+    QFile state(qEnvironmentVariable("ZM_TEST_PG_STATE"));
+    if (!state.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& line : state.readAll().split('\n')) {
+        if (line.startsWith("port="))
+            return QString::fromLatin1(line.mid(5));
+    }
+    return QString();
+}
+
+struct NoticeProject
+{
+    int devicePort;
+    int deadPort;
+    QString archivePort;
+
+    QString Write(const QTemporaryDir& dir) const
+    {
+        zm_test::RuntimeProjectBuilder keepsHashingCheap;
+        zm_test::RuntimeProjectTree tree;
+        ZMCoreBaseElement* arm = tree.Add(tree.Add(nullptr, T::Objects), T::ARM, "Station");
+        ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
+        settings.setRecalculationPeriod(50);
+        settings.setDisablePasswordSystem(true);
+        settings.setUseArchive(true);
+        settings.setArchiveConnectionString(QStringLiteral("QPSQL"));
+        settings.setArchiveDatabaseName(
+            QStringLiteral("zm_notices_%1").arg(QCoreApplication::applicationPid()));
+        settings.setArchiveUserName(QStringLiteral("postgres"));
+        settings.setArchivePassword(QLatin1String(kArchivePassword));
+        settings.setArchiveServer(QStringLiteral("127.0.0.1"));
+        settings.setArchivePort(archivePort);
+        auto* level = dynamic_cast<ZMCoreVariableElement*>(
+            tree.Add(tree.Add(arm, T::Channels), T::Channel, QStringLiteral("Level")));
+        level->GetSettings().setDimension(dtLREAL);
+
+        auto* main = dynamic_cast<ZMCoreScreenElement*>(
+            tree.Add(tree.Add(arm, T::Graphic_Objects), T::Screen, "Main"));
+        main->GetSettings().setSetAsStart(true);
+        main->GetSettings().setSize(QSize(600, 400));
+        ZMScreenBaseGraphicsItemElement* text =
+            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+                main, T::Screen_Graphics_Item, 11, QString(), {}, false, nullptr);
+        text->SetName(QLatin1String(kLevelText));
+        text->SetLeft(20);
+        text->SetTop(20);
+        text->SetWidth(200);
+        text->SetHeight(60);
+        main->Add(text);
+        auto* value =
+            dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMTextSettings_Heading2>*>(text);
+        const QString field = QStringLiteral("Value | Value");
+        value->GetSettings().m_Value.AddLink(
+            text->GetID(), level->GetID(), ZMLinkType::property, tdIN, dtLREAL, false, field,
+            ZMConvertersHelper::GetDefaultParams(dtLREAL, dtLREAL, ZMProcessing::No,
+                                                 QStringLiteral("0"), QStringLiteral("0"),
+                                                 QStringLiteral("0=0")),
+            QString(), true);
+        level->GetSettings().GetLinks().AddLink(level->GetID(), text->GetID(), ZMLinkType::property,
+                                                tdOUT, dtDINT, false, field, QString(), QString(),
+                                                true);
+
+        auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
+            tree.Add(tree.Add(tree.Add(nullptr, T::Sources_Destinations), T::Net_RS_Protocols),
+                     T::Modbus, "PLC"));
+        ZMDriverModbusTCPSettings& tcp = driver->GetSettings();
+        tcp.setIPAddress1(QStringLiteral("127.0.0.1"));
+        tcp.setPort1(devicePort);
+        tcp.setIPAddress2(QStringLiteral("127.0.0.1"));
+        tcp.setPort2(deadPort);
+        tcp.setPollSycle(0); // 0.1 s
+        auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
+            tree.Add(driver, T::Modbus_Register, QStringLiteral("Level register")));
+        reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+        reg->GetSettings().setRegisterAddress(kLevelAddress);
+        reg->GetSettings().setDirection(0);
+        reg->GetSettings().setFormat(0);
+        zm_test::LinkIn(level, reg);
+
+        ZMCoreBaseElement* defaults = tree.Add(tree.Add(arm, T::Users), T::Default_Users);
+        auto* nobody = dynamic_cast<ZMCoreUserDefaultElement*>(
+            tree.Add(defaults, T::Default_User, QStringLiteral("nobody")));
+        nobody->GetSettings()->setLogin(QStringLiteral("nobody"));
+        nobody->GetSettings()->setPassword(QStringLiteral("nobody-1"));
+        const QString path = dir.filePath(QStringLiteral("notices.rtm"));
+        return tree.Write(path) ? path : QString();
+    }
+};
+
+// Where the window, its screen area and the shown screen stand.
+struct Placement
+{
+    QRect window;
+    QRect area;
+    QPoint screen;
+    bool operator==(const Placement& other) const
+    {
+        return window == other.window && area == other.area && screen == other.screen;
+    }
+};
+
+} // namespace
+
+class CurrentDataTest : public zm_e2e::RuntimeWindowTest
+{
+    Q_OBJECT
+
+    QTemporaryDir m_Dir;
+    void* m_pModbusLibrary = nullptr;
+
+    ZMCoreBaseElement* find(const QString& name) const
+    {
+        std::function<ZMCoreBaseElement*(const ChildElements_sp_t&)> walk =
+            [&](const ChildElements_sp_t& list) -> ZMCoreBaseElement* {
+            for (const auto& element : list) {
+                if (element->GetName() == name)
+                    return element.data();
+                if (ZMCoreBaseElement* found = walk(std::as_const(*element).GetChildren()))
+                    return found;
+            }
+            return nullptr;
+        };
+        return m_pWindow->Core() ? walk(*m_pWindow->Core()->GetScreens()) : nullptr;
+    }
+    ZMScreenBaseGraphicsRectItem* item(const char* name) const
+    {
+        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(find(QLatin1String(name)));
+        return element ? dynamic_cast<ZMScreenBaseGraphicsRectItem*>(element->GetGraphicsItem())
+                       : nullptr;
+    }
+    // Whether the value text draws a current value.
+    bool current(const char* name) const
+    {
+        ZMScreenBaseGraphicsRectItem* text = item(name);
+        return text && !text->ShownValueTrust().unreliable;
+    }
+    ZMScreenEditorScreenWidget* screenWidget() const
+    {
+        ZMMainWidget* area = m_pWindow->MainWidget();
+        return area && area->CurrentScreen() ? area->GetScreen(area->CurrentScreen()) : nullptr;
+    }
+    Placement placement() const
+    {
+        ZMScreenEditorScreenWidget* screen = screenWidget();
+        return {m_pWindow->geometry(), m_pWindow->centralWidget()->geometry(),
+                screen ? screen->mapTo(m_pWindow.get(), QPoint(0, 0)) : QPoint(-1, -1)};
+    }
+    ZMElidedLabel* healthLabel() const
+    {
+        return m_pWindow->statusBar()->findChild<ZMElidedLabel*>(QStringLiteral("healthLabel"));
+    }
+    QLabel* archiveLabel() const
+    {
+        return m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("archiveStatusLabel"));
+    }
+    // The status bar's notice of one connection of "PLC", as the operator reads it.
+    QString noticeOf(int connection) const
+    {
+        ZMElidedLabel* label = healthLabel();
+        const QString part = QStringLiteral("PLC, connection %1: ").arg(connection);
+        if (!label || !label->isVisible())
+            return QString();
+        for (const QString& line : label->text().split(QStringLiteral("; ")))
+            if (line.startsWith(part))
+                return line.mid(part.size());
+        return QString();
+    }
+    // The archive's state is in view, whole, beside the notice.
+    bool archiveInView() const
+    {
+        QLabel* archive = archiveLabel();
+        ZMElidedLabel* health = healthLabel();
+        const QRect bar = m_pWindow->statusBar()->rect();
+        return archive && archive->isVisible() && archive->text() == "Archive: connected" &&
+               bar.contains(archive->geometry()) && health &&
+               (!health->isVisible() || health->geometry().right() < archive->geometry().left());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_Dir.isValid());
+        // The driver objects made from now on try a lost device again soon; the notices' hold
+        // stays long enough to be seen.
+        m_pModbusLibrary =
+            dlopen((std::string(ZM_PROGRAM_DIR) + "/libzm_modbus_clnt.so").c_str(), RTLD_NOW);
+        QVERIFY2(m_pModbusLibrary, dlerror());
+        using SetIntervals = void(int reconnectMs, int refusedRetryMs, int troubleHoldMs);
+        auto* setIntervals =
+            reinterpret_cast<SetIntervals*>(dlsym(m_pModbusLibrary, "SetIntervals"));
+        QVERIFY(setIntervals);
+        setIntervals(kReconnectMs, 10000, kHoldMs);
+        openWindow(900, 700);
+    }
+
+    void cleanupTestCase()
+    {
+        closeWindow();
+        if (m_pModbusLibrary)
+            dlclose(m_pModbusLibrary);
+    }
+
+    void theNoticeSaysTheDataIsBackWithTheFirstGoodAnswerAndNeverMovesTheScreen()
+    {
+        NoticeProject shape{zm_test::FreeLoopbackPort(), zm_test::FreeLoopbackPort(),
+                            archivePort()};
+        QVERIFY2(!shape.archivePort.isEmpty(), "the PostgreSQL fixture is not running");
+        auto device = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        device->setHolding(kLevelAddress, 41);
+        m_pWindow->DoProjectOpen(shape.Write(m_Dir));
+        QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(current(kLevelText), kBoundMs);
+        // Connection 2 never reaches a device: a long notice from the start.
+        const QString dead = QStringLiteral("Modbus TCP connection 2 (127.0.0.1:%1) has no data")
+                                 .arg(shape.deadPort);
+        QTRY_VERIFY_WITH_TIMEOUT(noticeOf(2).startsWith(dead), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(archiveInView(), kBoundMs);
+        const Placement before = placement();
+        QVERIFY(before.screen != QPoint(-1, -1));
+
+        device.reset(); // switched off: listener and connections closed
+        const QString lost = QStringLiteral("Modbus TCP connection 1 (127.0.0.1:%1) has no data")
+                                 .arg(shape.devicePort);
+        QTRY_VERIFY_WITH_TIMEOUT(noticeOf(1).startsWith(lost), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!current(kLevelText), kBoundMs);
+        // Both notices are more than the bar holds: cut short, and nothing moves for them.
+        QVERIFY(m_pWindow->statusBar()->isVisible());
+        QVERIFY2(healthLabel()->ShownText().endsWith(QChar(0x2026)),
+                 qPrintable(healthLabel()->ShownText()));
+        QVERIFY(archiveInView());
+        QVERIFY(placement() == before);
+
+        device = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        device->setHolding(kLevelAddress, 42);
+        // Looked at in every pass of the event loop until the notice goes.
+        const QRegularExpression back(
+            QStringLiteral("^Modbus TCP connection 1 \\(127\\.0\\.0\\.1:%1\\) delivers data again "
+                           "since \\d\\d:\\d\\d:\\d\\d$")
+                .arg(shape.devicePort));
+        QString told;
+        QElapsedTimer clock;
+        clock.start();
+        while (!noticeOf(1).isEmpty() && clock.elapsed() < kBoundMs + kHoldMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const QString notice = noticeOf(1);
+            QVERIFY2(!(current(kLevelText) && notice.startsWith(lost)),
+                     "the level looks current while the notice says it has no data");
+            if (back.match(notice).hasMatch())
+                told = notice;
+            QVERIFY(placement() == before);
+            QVERIFY(archiveInView());
+        }
+        QVERIFY2(noticeOf(1).isEmpty(), qPrintable(noticeOf(1)));
+        QVERIFY2(!told.isEmpty(), "the notice never said that the data is back");
+        QVERIFY(current(kLevelText));
+        QVERIFY(noticeOf(2).startsWith(dead));
+
+        m_pWindow->DoStartStop();
+        m_pWindow->OnProjectClose();
+    }
+
+    void aStoppedProjectsValueTextShowsItsLastValueMarked()
+    {
+        const QString path = m_Dir.filePath(QStringLiteral("zm_demo.rtm"));
+        QString error;
+        QVERIFY2(zm_demo::WriteDemoProject(path, &error), qPrintable(error));
+        m_pWindow->DoProjectOpen(path);
+        QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
+        auto* element =
+            dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMTextSettings_HeadingAndValue>*>(
+                find(QLatin1String(zm_demo::kSawValueItem)));
+        QVERIFY(element);
+        const auto settings = [element] {
+            const auto lock = element->SettingsReadLock();
+            return element->GetSettings();
+        };
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(current(zm_demo::kSawValueItem) && settings().Value() >= 1,
+                                 kBoundMs);
+
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+        QTRY_VERIFY_WITH_TIMEOUT(!current(zm_demo::kSawValueItem), kBoundMs);
+        // A heading that takes no value is as current as ever.
+        QVERIFY(current("Heading"));
+        ZMScreenBaseGraphicsRectItem* text = item(zm_demo::kSawValueItem);
+        QVERIFY(!text->ShownValueTrust().neverDelivered);
+        QVERIFY2(text->toolTip().startsWith(QStringLiteral("Not current since")),
+                 qPrintable(text->toolTip()));
+        // What it draws: the last value in brackets, as a lost source's value is drawn.
+        const ZMTextSettings_HeadingAndValue last = settings();
+        const QString number = zm_text_runtime::HeadingAndValueText(last);
+        const auto painted = [&](const std::function<void(QPainter&)>& paint) {
+            QImage image(text->boundingRect().size().toSize() + QSize(2, 2), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.translate(-text->boundingRect().topLeft());
+            paint(painter);
+            return image;
+        };
+        const auto drawn = [&](const QString& shown) {
+            return painted([&](QPainter& painter) {
+                zm_text_paint::PaintHeadingAndText(&painter, last, {text->boundingRect()}, shown);
+            });
+        };
+        const QImage shown =
+            painted([&](QPainter& painter) { text->paint(&painter, nullptr, nullptr); });
+        QVERIFY(drawn(QLatin1Char('[') + number + QLatin1Char(']')) != drawn(number));
+        QVERIFY2(shown == drawn(QLatin1Char('[') + number + QLatin1Char(']')), qPrintable(number));
+
+        // The next run's values are current again.
+        m_pWindow->DoStartStop();
+        QTRY_VERIFY_WITH_TIMEOUT(current(zm_demo::kSawValueItem), kBoundMs);
+        m_pWindow->DoStartStop();
+        m_pWindow->OnProjectClose();
+    }
+};
+
+QTEST_MAIN(CurrentDataTest)
+#include "tst_mainwindow_current_data.moc"

@@ -1,0 +1,328 @@
+// The event log on a screen of the runtime's real main window, read as an operator reads it (the
+// project, the device and the hands: zm_screen_widgets_test_support.h).
+//
+// New records move the table only while Autoscroll is on and the newest row is in view; an
+// operator reading older rows keeps them in view, also while the oldest records are dropped at
+// the log's limit. A message too long for its column ends in "…", and a drag on the column's
+// header border widens it until the whole text shows. A value dictionary's record shows the
+// device's value in place of its "##". The category filter shows the records of that category
+// alone: "Alarm" not those of "Alarm limit", "Warning" not those of "Warning limit"; without the
+// category rule every record shows.
+
+#include "tests/zm_rtm/zm_screen_widgets_test_support.h"
+
+#include "protocol/zm_protocol_filter.h"
+#include "protocol/zm_protocol_table_painting.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <climits>
+
+using namespace zm_screen_widgets_test;
+
+namespace {
+
+// A paint device that keeps the texts painted on it where they can be seen (not in a transparent
+// pen, as the table's style sheet paints the item texts under the delegate's): text items drawn
+// one right after the other on a line (a fallback font's "…" comes as an item of its own) make
+// one text.
+class TextRecorder : public QPaintDevice
+{
+public:
+    explicit TextRecorder(QSize size) : m_Size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_Engine; }
+    const QStringList& texts() const { return m_Engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_Size.width();
+        case PdmHeight:
+            return m_Size.height();
+        case PdmWidthMM:
+            return m_Size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_Size.height() * 254 / 960;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 96; // the resolutions
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & QPaintEngine::DirtyPen)
+                m_bSeen = state.pen().color().alpha() > 0 && state.pen().style() != Qt::NoPen;
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        // The base's two polygon calls call each other: shapes are dropped here.
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            if (!m_bSeen)
+                return;
+            if (!texts.isEmpty() && qAbs(at.y() - m_End.y()) < 0.5 &&
+                qAbs(at.x() - m_End.x()) < 0.5)
+                texts.last() += item.text();
+            else
+                texts << item.text();
+            m_End = at + QPointF(item.width(), 0);
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+        QStringList texts;
+        QPointF m_End;       // where the last item ended
+        bool m_bSeen = true; // whether the pen shows what it draws
+    };
+
+    mutable Engine m_Engine;
+    QSize m_Size;
+};
+
+const QString kLong = QStringLiteral("Pump 3 discharge pressure above its limit: 12345.678 bar");
+
+} // namespace
+
+class EventLogReadingTest : public ScreenWidgetsWindowTest
+{
+    Q_OBJECT
+
+    QTableView* table() const { return eventLog()->tableView(); }
+    const ZMGraphicsProtocolWidgetModel& rows() const { return *eventLog()->getModel(); }
+    // The record in the table's top row shown whole, as its time and message.
+    QString topRecord() const
+    {
+        int row = table()->rowAt(0);
+        if (table()->rowViewportPosition(row) < 0)
+            ++row;
+        const QAbstractItemModel* model = table()->model();
+        return model->index(row, 0).data().toString() + QLatin1Char(' ') +
+               model->index(row, 2).data().toString();
+    }
+    bool showsNewest() const
+    {
+        const QScrollBar* bar = table()->verticalScrollBar();
+        return bar->maximum() > 0 && bar->value() == bar->maximum();
+    }
+    // Whether one of the table's newest rows holds message (the runtime's own records, a
+    // driver's among them, may come after it).
+    bool holdsNewly(const QString& message) const
+    {
+        for (int r = rows().rowCount() - 1; r >= qMax(0, rows().rowCount() - 50); --r)
+            if (rows().Record(r).getMessage() == message)
+                return true;
+        return false;
+    }
+    // count records "<name> i", then waits until the table holds the last.
+    void addRecords(const QString& name, int count, const char* category = "normal")
+    {
+        for (int i = 0; i < count; ++i)
+            ZMProtocolSystem::instance()->ShowCustomMessage(
+                QLatin1String(category), i, QStringLiteral("%1 %2").arg(name).arg(i),
+                QStringLiteral("Tag"));
+        QTRY_VERIFY_WITH_TIMEOUT(holdsNewly(QStringLiteral("%1 %2").arg(name).arg(count - 1)),
+                                 kBoundMs);
+    }
+    // The mouse wheel over the table, turned notches toward the older records.
+    void wheelUp(int notches)
+    {
+        const QPoint at = onView(kEventLog, table()->viewport());
+        for (int i = 0; i < notches; ++i) {
+            QWheelEvent event(at, view()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view()->viewport(), &event);
+        }
+    }
+    // The texts the table's rows show now, as painted.
+    QStringList paintedTexts() const
+    {
+        TextRecorder recorder(table()->viewport()->size());
+        table()->viewport()->render(&recorder);
+        return recorder.texts();
+    }
+    QString paintedStartingWith(const QString& start) const
+    {
+        for (const QString& text : paintedTexts())
+            if (text.startsWith(start))
+                return text;
+        return QStringLiteral("(nothing painted starts with \"%1\")").arg(start);
+    }
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+
+    // Autoscroll on with the newest row in view follows the new records; the wheel turned to older
+    // rows, or Autoscroll off, keeps the record in the top row there while records arrive; so do
+    // records that push the oldest out of the full log (1000 records), shifting every row.
+    void newRecordsMoveTheViewOnlyWhileItFollowsTheNewest()
+    {
+        startAs(kChief);
+        addRecords(QStringLiteral("early"), 60);
+        QToolButton* autoscroll = logButton("tbAutoScroll");
+        QVERIFY(autoscroll->isChecked());
+        QVERIFY(showsNewest());
+
+        addRecords(QStringLiteral("followed"), 5);
+        QVERIFY2(showsNewest(), qPrintable(topRecord()));
+
+        wheelUp(5);
+        QVERIFY(!showsNewest());
+        QString top = topRecord();
+        int value = table()->verticalScrollBar()->value();
+        addRecords(QStringLiteral("while reading"), 5);
+        QCOMPARE(topRecord(), top);
+        QCOMPARE(table()->verticalScrollBar()->value(), value);
+
+        click(onView(kEventLog, logButton("tbDown")));
+        QVERIFY(showsNewest());
+        click(onView(kEventLog, autoscroll));
+        QVERIFY(!autoscroll->isChecked());
+        top = topRecord();
+        value = table()->verticalScrollBar()->value();
+        addRecords(QStringLiteral("autoscroll off"), 5);
+        QCOMPARE(topRecord(), top);
+        QCOMPARE(table()->verticalScrollBar()->value(), value);
+        click(onView(kEventLog, autoscroll));
+        QVERIFY(autoscroll->isChecked());
+
+        // The log full: each new record drops the oldest, so every row moves up by one.
+        click(onView(kEventLog, logButton("tbDown")));
+        addRecords(QStringLiteral("filling"), 1000 - rows().rowCount());
+        QCOMPARE(rows().rowCount(), 1000);
+        QVERIFY(showsNewest());
+        wheelUp(5);
+        top = topRecord();
+        const qint64 first = rows().SerialOf(0);
+        addRecords(QStringLiteral("dropping"), 60);
+        QVERIFY(rows().SerialOf(0) >= first + 60);
+        QCOMPARE(topRecord(), top);
+    }
+
+    // A message wider than its column is painted cut with "…"; a drag of the column's right header
+    // border widens the column by the drag, and the whole message shows.
+    void aCutMessageEndsInAnEllipsisAndItsColumnWidensByADrag()
+    {
+        startAs(kChief);
+        ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("alarm"), 3, kLong,
+                                                        QStringLiteral("Pump 3"));
+        QTRY_VERIFY_WITH_TIMEOUT(holdsNewly(kLong), kBoundMs);
+        QHeaderView* header = eventLog()->header();
+        const int width = header->sectionSize(2);
+        QVERIFY2(table()->fontMetrics().horizontalAdvance(kLong) > width,
+                 "the message fits its column: nothing to cut");
+        const QString cut = paintedStartingWith(QStringLiteral("Pump 3 "));
+        QVERIFY2(cut.endsWith(QChar(0x2026)) && kLong.startsWith(cut.chopped(1)), qPrintable(cut));
+
+        const int border = header->sectionViewportPosition(2) + width - 1;
+        const QPoint at =
+            onView(kEventLog, header->viewport(), QPoint(border, header->viewport()->height() / 2));
+        drag(at, QPoint(400, 0));
+        QCOMPARE(header->sectionSize(2), width + 400);
+        QCOMPARE(paintedStartingWith(QStringLiteral("Pump 3 ")), kLong);
+    }
+
+    // The device's stage register set to the dictionary's value: its record's message, in the log
+    // and in the table, holds the value where the dictionary's row holds "##".
+    void aValueDictionaryRecordShowsTheValueInPlaceOfItsMark()
+    {
+        startAs(kChief);
+        m_pDevice->setHolding(kStageAddress, kStage);
+        const auto stageRow = [this] {
+            for (int r = rows().rowCount() - 1; r >= 0; --r)
+                if (rows().Record(r).getValue() == kStage &&
+                    rows().Record(r).getCategory() == QLatin1String("normal"))
+                    return r;
+            return -1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stageRow() >= 0, kBoundMs);
+        const QString expected = QString::fromLatin1(kStageMessage)
+                                     .replace(QLatin1String("##"), QString::number(kStage));
+        QCOMPARE(rows().Record(stageRow()).getMessage(), expected);
+        QCOMPARE(rows().index(stageRow(), 2).data().toString(), expected);
+    }
+
+    // Records of "alarm", "alarm1" ("Alarm limit"), "warning", "warning1" ("Warning limit") and
+    // "normal": the filter's category, picked by its name and applied with the mouse, shows the
+    // records of that category only; with the category rule off every record shows again.
+    void theCategoryFilterShowsThatCategoryAlone()
+    {
+        startAs(kChief);
+        for (const char* category : {"alarm", "alarm1", "warning", "warning1", "normal"})
+            addRecords(QLatin1String(category), 3, category);
+        ZMGraphicsProtocolWidget* log = eventLog();
+        click(onView(kEventLog, logButton("tbFilter")));
+        ZMProtocolFilter* dialog = log->filterDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kBoundMs);
+        auto* rule = dialog->findChild<QGroupBox*>(QStringLiteral("gbCategory"));
+        auto* categories = dialog->findChild<QComboBox*>(QStringLiteral("cbCategories"));
+        auto* apply = dialog->findChild<QPushButton*>(QStringLiteral("pbApply"));
+        QTest::keyClick(rule, Qt::Key_Space);
+        QVERIFY(rule->isChecked());
+
+        const struct
+        {
+            const char* name;
+            const char* id;
+        } cases[] = {
+            {"Alarm", "alarm"},
+            {"Alarm limit", "alarm1"},
+            {"Warning", "warning"},
+            {"Warning limit", "warning1"},
+        };
+        for (const auto& c : cases) {
+            const int index = categories->findText(QLatin1String(c.name));
+            QVERIFY2(index >= 0, c.name);
+            categories->setCurrentIndex(index);
+            QCOMPARE(categories->currentData().toString(), QLatin1String(c.id));
+            QTest::mouseClick(apply, Qt::LeftButton);
+            int expected = 0;
+            for (int r = 0; r < rows().rowCount(); ++r)
+                expected += rows().Record(r).getCategory() == QLatin1String(c.id);
+            QVERIFY2(expected >= 3, c.name);
+            const QAbstractItemModel* shown = log->currentModel();
+            QStringList others;
+            for (int r = 0; r < shown->rowCount(); ++r)
+                if (shown->index(r, 4).data().toString() != QLatin1String(c.id))
+                    others << shown->index(r, 2).data().toString();
+            QVERIFY2(others.isEmpty(), qPrintable(QStringLiteral("%1 shows %2")
+                                                      .arg(QLatin1String(c.name),
+                                                           others.join(QStringLiteral(", ")))));
+            QCOMPARE(shown->rowCount(), expected);
+        }
+
+        QTest::keyClick(rule, Qt::Key_Space);
+        QVERIFY(!rule->isChecked());
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QCOMPARE(log->currentModel()->rowCount(), rows().rowCount());
+    }
+};
+
+QTEST_MAIN(EventLogReadingTest)
+#include "tst_mainwindow_event_log_reading.moc"

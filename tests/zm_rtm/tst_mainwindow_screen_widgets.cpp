@@ -1,0 +1,232 @@
+// The event log and the trend chart on a screen of the runtime's real main window, worked as an
+// operator works them: mouse events on the screen's view, which hands them to the embedded
+// widgets (the project and the hands: zm_screen_widgets_test_support.h).
+//
+// A press or a drag on either widget never selects, moves or resizes its item. A right press on
+// a row acknowledges the record for a user with the right "Receipt", naming the user, and is
+// refused and told to a user without it. The log's Filter, Save, Print, Autoscroll and "Go to
+// Up" buttons answer a click (the saved file holds the rows the table shows), and the trend's
+// time-window buttons scroll it back into its history and forth again.
+
+#include "tests/zm_rtm/zm_screen_widgets_test_support.h"
+
+#include "protocol/zm_protocol_filter.h"
+#include "screens/base/zm_screen_select_dot.h"
+#include "zm_rtm/users_dictionaries/zm_users_container.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTimeAxis>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QXYSeries>
+
+using namespace zm_screen_widgets_test;
+
+class ScreenWidgetsTest : public ScreenWidgetsWindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+
+    // A click or a drag on the log or the trend, in steps or in one jump, selects nothing and
+    // moves or resizes neither: no grab dots, the same place, the element as it was, and no
+    // assertion in the event log.
+    void aPressOrADragOnTheWidgetsNeitherSelectsNorMovesThem()
+    {
+        startAs(kChief);
+        for (const char* name : {kEventLog, kTrend}) {
+            ZMGraphicsGeneralWidgetItem* shown = item(name);
+            ZMScreenBaseGraphicsItemElement* holder = element(name);
+            const QRectF placed = shown->getRect();
+            const QPointF stored(holder->GetLeft(), holder->GetTop());
+            QWidget* inside = name == kEventLog ? static_cast<QWidget*>(eventLog()->tableView())
+                                                : static_cast<QWidget*>(trend());
+            const QPoint centre = onView(name, inside);
+            click(centre);
+            QCoreApplication::processEvents();
+            QVERIFY2(view()->scene()->selectedItems().isEmpty(), name);
+            drag(centre, QPoint(160, 120));
+            drag(onView(name, inside, QPoint(2, 2)), QPoint(-90, -60)); // from the top-left corner
+            QTest::mouseDClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+            QCoreApplication::processEvents();
+            QVERIFY2(view()->scene()->selectedItems().isEmpty(), name);
+            QCOMPARE(shown->getRect(), placed);
+            QCOMPARE(QPointF(holder->GetLeft(), holder->GetTop()), stored);
+            for (QGraphicsItem* child : shown->childItems())
+                QVERIFY2(!dynamic_cast<ZMScreenSelectDot*>(child) || !child->isVisible(), name);
+        }
+        for (const ZMProtocolMessageItem& record : records())
+            QVERIFY2(!record.getMessage().contains(QLatin1String("ASSERT")),
+                     qPrintable(record.getMessage()));
+    }
+
+    // Without the right "Receipt" a right press on a row is refused, on the status bar and in the
+    // event log, both naming the right, and the row stays unacknowledged; after Actions > Change
+    // user to a user with the right, the same press acknowledges it with the time and the user's
+    // name.
+    void aRightPressAcknowledgesOnlyWithTheRightAndNamesTheUser()
+    {
+        startAs(kClerk);
+        ZMGraphicsProtocolWidget* log = eventLog();
+        rightPressRow(0);
+        QTRY_VERIFY_WITH_TIMEOUT(operatorMessage().contains(QLatin1String("\"Receipt\"")),
+                                 kBoundMs);
+        const auto refusals = [] {
+            QList<ZMProtocolMessageItem> found;
+            for (const ZMProtocolMessageItem& record : records())
+                if (record.getMessage().contains(QLatin1String("\"Receipt\"")))
+                    found << record;
+            return found;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(refusals().size(), 1, kBoundMs);
+        QCOMPARE(refusals().first().getUser(), recordName(kClerk));
+        QCOMPARE(refusals().first().getCategory(), QStringLiteral("command"));
+        QVERIFY(records().first().getConfirmationTime().isEmpty());
+        QVERIFY(log->currentModel()->index(0, 5).data().toString().isEmpty());
+
+        zm_e2e::LoginAnswers change(
+            {{QLatin1String(kClerk.login), QLatin1String(kClerk.password)},
+             {QLatin1String(kChief.login), QLatin1String(kChief.password)}});
+        m_pWindow->findChild<QAction*>(QStringLiteral("actionChange_user"))->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(change.left(), 0, kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ZMUsersContainer::instance()->GetCurrentFIO(), recordName(kChief),
+                                  kBoundMs);
+        rightPressRow(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!records().first().getConfirmationTime().isEmpty(), kBoundMs);
+        const QString confirmation = records().first().getConfirmationTime();
+        QVERIFY2(confirmation.endsWith(QLatin1Char(' ') + recordName(kChief)),
+                 qPrintable(confirmation));
+        const QString time = confirmation.left(confirmation.size() - recordName(kChief).size() - 1);
+        QVERIFY2(
+            QDateTime::fromString(time, QString::fromLatin1(ZMProtocolMessageItem::kTimeFormat))
+                .isValid(),
+            qPrintable(confirmation));
+        QTRY_COMPARE_WITH_TIMEOUT(log->currentModel()->index(0, 5).data().toString(), confirmation,
+                                  kBoundMs);
+    }
+
+    // Autoscroll switches off and on; "Go to Down" and "Go to Up" show the last and the first
+    // row; Filter opens the dialog, whose category rule leaves the rows of that category; Save
+    // writes the rows the table shows; Print opens the preview of them, which closes again.
+    void theLogsButtonsAnswerClicks()
+    {
+        startAs(kChief);
+        for (int i = 0; i < 60; ++i)
+            ZMProtocolSystem::instance()->ShowCustomMessage(
+                i % 3 ? QStringLiteral("normal") : QStringLiteral("alarm"), i,
+                QStringLiteral("record %1, of the day").arg(i), QStringLiteral("Tag"));
+        ZMGraphicsProtocolWidget* log = eventLog();
+        QTRY_VERIFY_WITH_TIMEOUT(log->currentModel()->rowCount() >= 60, kBoundMs);
+
+        QToolButton* autoscroll = logButton("tbAutoScroll");
+        QVERIFY(autoscroll->isChecked()); // a new log follows its newest record
+        click(onView(kEventLog, autoscroll));
+        QVERIFY(!autoscroll->isChecked());
+        click(onView(kEventLog, autoscroll));
+        QVERIFY(autoscroll->isChecked());
+
+        QTableView* table = log->tableView();
+        click(onView(kEventLog, logButton("tbDown")));
+        QVERIFY(table->verticalScrollBar()->value() > 0);
+        QCOMPARE(table->verticalScrollBar()->value(), table->verticalScrollBar()->maximum());
+        click(onView(kEventLog, logButton("tbUp")));
+        QCOMPARE(table->verticalScrollBar()->value(), 0);
+        QCOMPARE(table->rowAt(0), 0);
+
+        click(onView(kEventLog, logButton("tbFilter")));
+        ZMProtocolFilter* dialog = log->filterDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kBoundMs);
+        // The rule switched on, then the first category, "Alarm", picked with the keys.
+        QTest::keyClick(dialog->findChild<QGroupBox*>(QStringLiteral("gbCategory")), Qt::Key_Space);
+        auto* categories = dialog->findChild<QComboBox*>(QStringLiteral("cbCategories"));
+        QTest::keyClick(categories, Qt::Key_Home);
+        QCOMPARE(categories->currentData().toString(), QStringLiteral("alarm"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbApply")),
+                          Qt::LeftButton);
+        int alarms = 0;
+        for (int r = 0; r < log->getModel()->rowCount(); ++r)
+            alarms += log->getModel()->index(r, 4).data().toString() == QLatin1String("alarm");
+        QVERIFY(alarms >= 20);
+        const QAbstractItemModel* shown = log->currentModel();
+        QCOMPARE(shown->rowCount(), alarms);
+        for (int r = 0; r < shown->rowCount(); ++r)
+            QCOMPARE(shown->index(r, 4).data().toString(), QStringLiteral("alarm"));
+        QCOMPARE(log->counterText(), QStringLiteral("Number of records: %1").arg(alarms));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbOK")), Qt::LeftButton);
+
+        const QString file = m_pDir->filePath(QStringLiteral("alarms.csv"));
+        ModalAnswer save([&file](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog)
+                return false;
+            dialog->selectFile(file);
+            static_cast<QDialog*>(dialog)->accept(); // as Save does
+            return true;
+        });
+        click(onView(kEventLog, logButton("tbSave")));
+        QVERIFY(save.answered());
+        QCOMPARE(fileLines(file), tableLines(*log->currentModel()));
+
+        int pages = 0;
+        ModalAnswer print([&pages](QWidget* modal) {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(modal);
+            auto* preview = dialog ? dialog->findChild<QPrintPreviewWidget*>() : nullptr;
+            if (!preview || preview->pageCount() == 0)
+                return false;
+            pages = preview->pageCount();
+            dialog->reject();
+            return true;
+        });
+        click(onView(kEventLog, logButton("tbPrint")));
+        QVERIFY(print.answered());
+        QVERIFY(pages > 0);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Once the trend holds more than two windows of the device's level: "Page back" shows the
+    // window before, with the points of that time, and stops following; "Back to the beginning"
+    // shows the oldest point; "By the end" follows the newest again.
+    void theTrendsButtonsScrollIntoItsHistory()
+    {
+        startAs(kChief);
+        ZMGraphicsChartWidget* chart = trend();
+        const auto points = [chart] { return chart->series().first()->pointsVector(); };
+        const auto inWindow = [&](qint64 start, qint64 end) {
+            int n = 0;
+            for (const QPointF& p : points())
+                n += p.x() >= start && p.x() <= end;
+            return n;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!points().isEmpty() && points().last().x() - points().first().x() >
+                                                            3 * chart->Window().Range(),
+                                 kBoundMs);
+        QToolButton* backPage = trendButton("tbBackPage");
+        const qint64 end = chart->Window().End();
+        click(onView(kTrend, backPage));
+        QVERIFY(!chart->Window().Following());
+        QCOMPARE(chart->Window().End(), end - chart->Window().Range());
+        QCOMPARE(chart->timeAxis()->max().toMSecsSinceEpoch(), chart->Window().End());
+        QVERIFY(inWindow(chart->Window().Start(), chart->Window().End()) > 0);
+
+        click(onView(kTrend, trendButton("tbBackBegin")));
+        const qint64 oldest = qint64(points().first().x());
+        QVERIFY(chart->Window().Start() <= oldest && oldest <= chart->Window().End());
+        QCOMPARE(chart->timeAxis()->min().toMSecsSinceEpoch(), chart->Window().Start());
+
+        click(onView(kTrend, trendButton("tbByEnd")));
+        QVERIFY(chart->Window().Following());
+        QTRY_VERIFY_WITH_TIMEOUT(chart->Window().End() >= qint64(points().last().x()), kBoundMs);
+    }
+};
+
+QTEST_MAIN(ScreenWidgetsTest)
+#include "tst_mainwindow_screen_widgets.moc"

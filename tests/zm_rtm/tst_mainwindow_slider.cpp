@@ -1,0 +1,495 @@
+// Sliders on a screen of the runtime's real main window, worked with mouse events on the screen's
+// view as an operator works them, against a libmodbus device of the test's own. The project: the
+// password system on, the users "chief" (may operate the screen) and "guest" (may start the
+// project but operate no screen), a Modbus TCP driver "PLC" with three holding registers, and the
+// start screen with
+// - "Setpoint", a slider that shows the output register "Setpoint register" and passes its
+//   position to it through its "Change Position" action;
+// - "Shown", a slider that shows the input register "Shown register" and passes its position to
+//   nothing: it only shows, so the operator cannot set it;
+// - "Pump", a switch that passes 1 to the output register "Pump register" when switched on.
+//
+// A drag of "Setpoint" writes the value it is released at to the device, once, and the slider
+// keeps showing it. "Shown" is marked as one that cannot be set: its track washed grey, the
+// reason in its tooltip and at a press, which moves nothing and writes nothing. A guest's drag is
+// refused and told on the status bar and in one command record, in the words a switch's refusal
+// is told with, and nothing is written.
+
+#include "zm_rtm/mainwindow.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_settings_item_element.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_users_elements.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "screens/graphics_items/zm_progressbar_painting.h"
+#include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/e2e/zm_e2e_runtime_window.h"
+#include "tests/zm_free_port.h"
+#include "zm_common/zm_converters_helper.h"
+#include "zm_rtm/event_log/zm_protocol_system.h"
+#include "zm_rtm/widgets/zm_main_widget.h"
+#include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
+
+#include <QGraphicsView>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStyleOptionGraphicsItem>
+#include <QTest>
+#include <QToolTip>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using T = ZMElementType;
+
+// A wait for the runtime, far beyond what it takes on a machine loaded three times over.
+constexpr int kBoundMs = 20000;
+constexpr int kSetpointAddress = 0;
+constexpr int kShownAddress = 1;
+constexpr int kPumpAddress = 2;
+constexpr std::uint16_t kShownValue = 42;
+constexpr char kSetpoint[] = "Setpoint";
+constexpr char kShown[] = "Shown";
+constexpr char kPump[] = "Pump";
+constexpr int kWriteRegister = 6;
+constexpr int kWriteRegisters = 16;
+
+struct Account
+{
+    const char* login;
+    const char* password;
+    bool operates;
+};
+const Account kChief{"chief", "chief-1", true};
+const Account kGuest{"guest", "guest-1", false};
+
+// --- The project.
+
+class SliderProject
+{
+public:
+    QString Write(const QTemporaryDir& dir, int port)
+    {
+        zm_test::RuntimeProjectBuilder keepsHashingCheap;
+        ZMCoreBaseElement* arm = m_Tree.Add(m_Tree.Add(nullptr, T::Objects), T::ARM, "Station");
+        ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
+        settings.setRecalculationPeriod(50);
+        settings.setDisablePasswordSystem(false);
+
+        ZMCoreBaseElement* protocols =
+            m_Tree.Add(m_Tree.Add(nullptr, T::Sources_Destinations), T::Net_RS_Protocols);
+        auto* driver =
+            dynamic_cast<ZMCoreDriverModbusTCPElement*>(m_Tree.Add(protocols, T::Modbus, "PLC"));
+        ZMDriverModbusTCPSettings& tcp = driver->GetSettings();
+        tcp.setIPAddress1(QStringLiteral("127.0.0.1"));
+        tcp.setPort1(port);
+        tcp.setIPAddress2(QStringLiteral("127.0.0.1"));
+        tcp.setPort2(port);
+        tcp.setPollSycle(0); // 0.1 s
+        auto* setpoint = registerOf(driver, "Setpoint register", kSetpointAddress, 1);
+        auto* shown = registerOf(driver, "Shown register", kShownAddress, 0);
+        auto* pump = registerOf(driver, "Pump register", kPumpAddress, 1);
+
+        ZMCoreBaseElement* graphics = m_Tree.Add(arm, T::Graphic_Objects);
+        auto* main = dynamic_cast<ZMCoreScreenElement*>(m_Tree.Add(graphics, T::Screen, "Main"));
+        main->GetSettings().setSetAsStart(true);
+        main->GetSettings().setSize(QSize(700, 320));
+        auto* operated = slider(main, kSetpoint, {20, 20, 440, 60}, setpoint);
+        act(*operated->GetSettings().GetEventsContainer(), operated, ZMEventID::ChangePosition,
+            ZMEventAction::ChangePosition, setpoint, {});
+        slider(main, kShown, {20, 120, 440, 60}, shown);
+        auto* sw = item<ZMSwitchesSettings_Switch1>(main, 2901, kPump, {20, 220, 110, 40});
+        act(*sw->GetSettings().GetEventsContainer(), sw, ZMEventID::SwitchOn,
+            ZMEventAction::PassValue, pump, {{ZMEventAction::Value, "1"}});
+
+        addUsers(arm, main->GetID());
+        const QString path = dir.filePath(QStringLiteral("slider.rtm"));
+        return m_Tree.Write(path) ? path : QString();
+    }
+
+private:
+    ZMCoreDriverModbusRegisterElement* registerOf(ZMCoreBaseElement* driver, const char* name,
+                                                  int address, int direction)
+    {
+        auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
+            m_Tree.Add(driver, T::Modbus_Register, QLatin1String(name)));
+        reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+        reg->GetSettings().setRegisterAddress(address);
+        reg->GetSettings().setDirection(direction);
+        reg->GetSettings().setFormat(0);
+        return reg;
+    }
+
+    template <class S>
+    static ZMScreenSettingsGraphicsItemElement<S>* item(ZMCoreBaseElement* screen, int typeId,
+                                                        const char* name, QRectF r)
+    {
+        ZMScreenBaseGraphicsItemElement* element =
+            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+                screen, T::Screen_Graphics_Item, typeId, QString(), {}, false, nullptr);
+        element->SetName(QLatin1String(name));
+        element->SetLeft(r.left());
+        element->SetTop(r.top());
+        element->SetWidth(r.width());
+        element->SetHeight(r.height());
+        screen->Add(element);
+        return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(element);
+    }
+
+    // A slider over 0..100 showing the register's value ("Slider | Current Value").
+    static ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>*
+    slider(ZMCoreBaseElement* screen, const char* name, QRectF r,
+           ZMCoreDriverModbusRegisterElement* source)
+    {
+        auto* element = item<ZMProgressBarSettings_Slider>(screen, 2906, name, r);
+        ZMProgressBarSettings_Slider& s = element->GetSettings();
+        s.setRadius(20);
+        s.setMinValue(0);
+        s.setMaxValue(100);
+        s.setCurrentValue(0);
+        const QString field = QStringLiteral("Slider | Current Value");
+        s.m_CurrentValue.AddLink(
+            element->GetID(), source->GetID(), ZMLinkType::property, tdIN, dtINT, false, field,
+            ZMConvertersHelper::GetDefaultParams(dtLREAL, dtINT, ZMProcessing::No,
+                                                 QStringLiteral("0"), QStringLiteral("0"),
+                                                 QStringLiteral("0=0")),
+            QString(), true);
+        source->GetSettings().GetLinks().AddLink(source->GetID(), element->GetID(),
+                                                 ZMLinkType::property, tdOUT, dtDINT, false, field,
+                                                 QString(), QString(), true);
+        return element;
+    }
+
+    // The action of code under trigger, its target parameter linked to target, the other
+    // parameters given their values.
+    template <class Target>
+    static void act(ZMEventsContainer& events, ZMCoreBaseElement* item, ZMEventID trigger,
+                    ZMEventAction code, Target* target,
+                    const QList<QPair<ZMEventAction, const char*>>& values)
+    {
+        ZMEvent_sp action = CreateEventAction(trigger, code);
+        QVERIFY(!action.isNull());
+        events.GetNode(ZMEventNodeType::Event_Category, trigger)->GetEvents().append(action);
+        for (const ZMEvent_sp& parameter : action->GetEvents()) {
+            for (const auto& value : values)
+                if (parameter->GetEventAction() == value.first)
+                    parameter->SetEventValue(QLatin1String(value.second));
+            if (parameter->GetEventAction() != code)
+                continue;
+            parameter->GetLinks().AddLink(item->GetID(), target->GetID(), ZMLinkType::event_link,
+                                          tdOUT, dtDINT, true, parameter->GetEventSubName(),
+                                          QString(), QString(), false);
+            target->GetSettings().GetLinks().AddLink(
+                target->GetID(), item->GetID(), ZMLinkType::event_link, tdIN, dtDINT, true,
+                parameter->GetEventSubName(), QString(), QString(), false);
+        }
+    }
+
+    void addUsers(ZMCoreBaseElement* arm, long screen)
+    {
+        ZMCoreBaseElement* users = m_Tree.Add(arm, T::Users);
+        auto* defaults =
+            dynamic_cast<ZMCoreUsersDefaultGroupElement*>(m_Tree.Add(users, T::Default_Users));
+        auto* nobody = dynamic_cast<ZMCoreUserDefaultElement*>(
+            m_Tree.Add(defaults, T::Default_User, QStringLiteral("nobody")));
+        nobody->GetSettings()->setLogin(QStringLiteral("nobody"));
+        nobody->GetSettings()->setPassword(QStringLiteral("nobody-1"));
+        for (const Account* account : {&kChief, &kGuest}) {
+            auto* group = dynamic_cast<ZMCoreUsersStandardGroupElement*>(m_Tree.Add(
+                users, T::Group_Users, QLatin1String(account->login) + QStringLiteral("s")));
+            auto* user = dynamic_cast<ZMCoreUserStandardElement*>(
+                m_Tree.Add(group, T::Standard_User, QLatin1String(account->login)));
+            ZMUsersStandardGroupSettings& rights = *group->GetSettings();
+            rights.setStartRTM(true);
+            rights.setStopRTM(true);
+            rights.setScreensID(account->operates ? QList<long>{screen} : QList<long>{});
+            user->GetSettings()->setLogin(QLatin1String(account->login));
+            user->GetSettings()->setPassword(QLatin1String(account->password));
+            user->GetSettings()->setSurname(QLatin1String(account->login));
+            user->GetSettings()->setName(QStringLiteral("Operator"));
+        }
+    }
+
+    zm_test::RuntimeProjectTree m_Tree;
+};
+
+using Request = ZMModbusTestSlave::Request;
+
+} // namespace
+
+class MainWindowSliderTest : public zm_e2e::RuntimeWindowTest
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<ZMModbusTestSlave> m_pDevice;
+    QString m_sProject;
+
+    // --- Looking.
+
+    static zm_rtm::LoadState state() { return zm_rtm::Settings::instance()->GetLoadState(); }
+    ZMScreenEditorScreenWidget* screenWidget() const
+    {
+        ZMMainWidget* area = m_pWindow->MainWidget();
+        ZMCoreScreenElement* screen = area ? area->CurrentScreen() : nullptr;
+        return screen ? area->GetScreen(screen) : nullptr;
+    }
+    QGraphicsView* view() const
+    {
+        ZMScreenEditorScreenWidget* widget = screenWidget();
+        return widget ? widget->getView() : nullptr;
+    }
+    ZMScreenBaseGraphicsItemElement* element(const char* name) const
+    {
+        ZMScreenEditorScreenWidget* widget = screenWidget();
+        if (!widget || !widget->getElement())
+            return nullptr;
+        for (const auto& child : std::as_const(*widget->getElement()).GetChildren())
+            if (child->GetName() == QLatin1String(name))
+                return dynamic_cast<ZMScreenBaseGraphicsItemElement*>(child.data());
+        return nullptr;
+    }
+    template <class Item> Item* item(const char* name) const
+    {
+        ZMScreenBaseGraphicsItemElement* holder = element(name);
+        return holder ? dynamic_cast<Item*>(holder->GetGraphicsItem()) : nullptr;
+    }
+    ZMSliderGraphicsItem* slider(const char* name) const
+    {
+        return item<ZMSliderGraphicsItem>(name);
+    }
+    int sliderValue(const char* name) const
+    {
+        auto* holder =
+            dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>*>(
+                element(name));
+        if (!holder)
+            return -1;
+        const auto lock = holder->SettingsReadLock();
+        return holder->GetSettings().CurrentValue();
+    }
+    QString operatorMessage() const
+    {
+        auto* label =
+            m_pWindow->statusBar()->findChild<QLabel*>(QStringLiteral("operatorMessageLabel"));
+        return label && label->isVisible() ? label->text() : QString();
+    }
+    static int recordsWith(const QString& text)
+    {
+        int found = 0;
+        for (const ZMProtocolMessageItem& record :
+             ZMProtocolSystem::instance()->GetListSnapshot().records)
+            found += record.getMessage() == text ? 1 : 0;
+        return found;
+    }
+    // The writes the device took at address from the request numbered from on, in order.
+    std::vector<std::uint16_t> writesTo(int address, std::size_t from = 0) const
+    {
+        std::vector<std::uint16_t> values;
+        const std::vector<Request> requests = m_pDevice->requests();
+        for (std::size_t i = from; i < requests.size(); ++i) {
+            const Request& r = requests[i];
+            if ((r.function == kWriteRegister || r.function == kWriteRegisters) &&
+                r.address <= address && address < r.address + r.count &&
+                std::size_t(address - r.address) < r.values.size())
+                values.push_back(r.values[std::size_t(address - r.address)]);
+        }
+        return values;
+    }
+    // Lets the driver poll the device count more times, so that a write still pending would
+    // have gone out.
+    void letDevicePoll(std::size_t count)
+    {
+        const std::size_t seen = m_pDevice->requests().size();
+        QTRY_VERIFY_WITH_TIMEOUT(m_pDevice->requests().size() >= seen + count, kBoundMs);
+    }
+    // What the item looks like, painted as the view paints it.
+    static QImage picture(QGraphicsItem* shown)
+    {
+        const QRectF r = shown->boundingRect();
+        QImage image(r.size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(-r.topLeft());
+        QStyleOptionGraphicsItem option;
+        shown->paint(&painter, &option, nullptr);
+        return image;
+    }
+
+    // --- The operator's hands on the screen's view.
+
+    // Where the point of the slider's track at fraction of its travel lies on the viewport.
+    QPoint onTrack(const char* name, double fraction) const
+    {
+        ZMSliderGraphicsItem* shown = slider(name);
+        const QRectF r = shown->boundingRect();
+        const double radius = 20;
+        const QPointF local(r.left() + radius + fraction * (r.width() - 2 * radius),
+                            r.center().y());
+        return view()->mapFromScene(shown->mapToScene(local));
+    }
+    void move(QPoint at, Qt::MouseButtons buttons)
+    {
+        QWidget* viewport = view()->viewport();
+        QMouseEvent event(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    // A drag as a hand makes it: pressed on the track, moved in steps, released.
+    void drag(QPoint from, QPoint to)
+    {
+        QWidget* viewport = view()->viewport();
+        move(from, Qt::NoButton);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 8; ++step)
+            move(from + (to - from) * step / 8, Qt::LeftButton);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+        QCoreApplication::processEvents();
+    }
+    // The value a pointer on the track at fraction gives the slider.
+    static int valueAt(double fraction) { return zm_progress_paint::ValueAt(0, 0, 100, fraction); }
+
+    // The project opened with the login of account and started, the device answering.
+    void startAs(const Account& account)
+    {
+        zm_e2e::LoginAnswers login(
+            {{QLatin1String(account.login), QLatin1String(account.password)}});
+        m_pWindow->DoProjectOpen(m_sProject);
+        QCOMPARE(login.left(), 0);
+        QCOMPARE(state(), zm_rtm::ProjectLoaded);
+        m_pWindow->DoStartStop();
+        QCOMPARE(state(), zm_rtm::ProjectRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            view() && view()->isVisible() && slider(kSetpoint) && slider(kShown), kBoundMs);
+        // The device answers, and the start's announcement of the shown value (made by the
+        // run's first paint) has gone out.
+        QTRY_COMPARE_WITH_TIMEOUT(sliderValue(kShown), int(kShownValue), kBoundMs);
+        paintView();
+        letDevicePoll(10);
+    }
+    // The screen painted as a visible window paints it (the offscreen one paints only when
+    // asked).
+    void paintView() const { view()->viewport()->grab(); }
+
+private slots:
+    void init()
+    {
+        m_pDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_pDir->isValid());
+        qputenv("XDG_STATE_HOME", m_pDir->filePath(QStringLiteral("state")).toUtf8());
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(zm_test::FreeLoopbackPort());
+        m_pDevice->setHolding(kShownAddress, kShownValue);
+        m_sProject = SliderProject().Write(*m_pDir, m_pDevice->port());
+        QVERIFY(!m_sProject.isEmpty());
+        openWindow(900, 600);
+    }
+
+    void cleanup()
+    {
+        closeWindow();
+        m_pDevice.reset();
+        m_pDir.reset();
+    }
+
+    // A drag from a third of the travel to three quarters: the device is given the value the
+    // slider was released at once, never the same value twice in a row, and holds it; the slider
+    // shows it; only values the pointer passed over are written on the way.
+    void aDragWritesTheReleasedValueOnceAndTheDeviceHoldsIt()
+    {
+        startAs(kChief);
+        QVERIFY(!slider(kSetpoint)->OnlyShows());
+        const std::size_t before = m_pDevice->requests().size();
+        const int released = valueAt(0.75);
+        drag(onTrack(kSetpoint, 1.0 / 3), onTrack(kSetpoint, 0.75));
+        paintView();
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kSetpointAddress)), released, kBoundMs);
+        letDevicePoll(10);
+        const std::vector<std::uint16_t> writes = writesTo(kSetpointAddress, before);
+        QVERIFY(!writes.empty());
+        QCOMPARE(int(writes.back()), released);
+        QCOMPARE(int(std::count(writes.begin(), writes.end(), std::uint16_t(released))), 1);
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            QVERIFY2(writes[i] >= valueAt(1.0 / 3) && writes[i] <= released,
+                     qPrintable(QString::number(writes[i])));
+            QVERIFY(i == 0 || writes[i] > writes[i - 1]);
+        }
+        QCOMPARE(int(m_pDevice->holding(kSetpointAddress)), released);
+        QCOMPARE(sliderValue(kSetpoint), released);
+    }
+
+    // The slider that passes its position to nothing is marked: its track washed grey where the
+    // operated one's is not, its tooltip and a press on it saying why. The press moves nothing and
+    // nothing is written.
+    void aSliderThatOnlyShowsSaysSoAndMovesNothing()
+    {
+        startAs(kChief);
+        ZMSliderGraphicsItem* shown = slider(kShown);
+        // Beyond both handles (42 and 0), in the middle of the track: the right-hand colour, or
+        // the wash over it.
+        const QPoint beyond(int(shown->boundingRect().width() * 0.8),
+                            int(shown->boundingRect().height() / 2));
+        const QColor washed = picture(shown).pixelColor(beyond);
+        const QColor plain = picture(slider(kSetpoint)).pixelColor(beyond);
+        QVERIFY2(washed != plain, qPrintable(washed.name()));
+        QCOMPARE(washed.red(), washed.blue()); // grey
+        QCOMPARE(washed.green(), washed.blue());
+
+        const QString why = QStringLiteral(
+            "This slider only shows its value: no \"Change Position\" action passes its position "
+            "on, so it cannot be set here.");
+        move(onTrack(kShown, 0.5), Qt::NoButton);
+        QTRY_VERIFY_WITH_TIMEOUT(shown->toolTip().contains(why), kBoundMs);
+        QVERIFY(!slider(kSetpoint)->toolTip().contains(why));
+
+        const std::size_t before = m_pDevice->requests().size();
+        QTest::mousePress(view()->viewport(), Qt::LeftButton, Qt::NoModifier, onTrack(kShown, 0.9));
+        QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), why, kBoundMs);
+        drag(onTrack(kShown, 0.9), onTrack(kShown, 0.1));
+        letDevicePoll(10);
+        QCOMPARE(sliderValue(kShown), int(kShownValue));
+        QVERIFY(writesTo(kShownAddress, before).empty());
+        QVERIFY(shown->OnlyShows());
+    }
+
+    // A guest may start the project but operate no screen: the drag and the switch's click are
+    // refused, each told on the status bar and in one command record in the same words, and
+    // nothing reaches the device.
+    void aUserWithoutTheRightIsToldAsASwitchsRefusalIsTold()
+    {
+        startAs(kGuest);
+        const auto refusal = [](const char* target) {
+            return QStringLiteral("The change of \"%1\" was refused: the user may not operate the "
+                                  "screen \"Main\".")
+                .arg(QLatin1String(target));
+        };
+        const std::size_t before = m_pDevice->requests().size();
+        drag(onTrack(kSetpoint, 0.2), onTrack(kSetpoint, 0.9));
+        QTRY_COMPARE_WITH_TIMEOUT(operatorMessage(), refusal("Setpoint register"), kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(recordsWith(refusal("Setpoint register")), 1, kBoundMs);
+
+        auto* sw = item<ZMSwitch1GraphicsItem>(kPump);
+        QVERIFY(sw);
+        const QPoint onSwitch = view()->mapFromScene(sw->mapToScene(sw->boundingRect().center()));
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, onSwitch);
+        QTRY_COMPARE_WITH_TIMEOUT(operatorMessage(), refusal("Pump register"), kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(recordsWith(refusal("Pump register")), 1, kBoundMs);
+
+        letDevicePoll(10);
+        QCOMPARE(recordsWith(refusal("Setpoint register")), 1);
+        QVERIFY(writesTo(kSetpointAddress, before).empty());
+        QVERIFY(writesTo(kPumpAddress, before).empty());
+        QTRY_COMPARE_WITH_TIMEOUT(sliderValue(kSetpoint), 0, kBoundMs);
+    }
+};
+
+QTEST_MAIN(MainWindowSliderTest)
+#include "tst_mainwindow_slider.moc"

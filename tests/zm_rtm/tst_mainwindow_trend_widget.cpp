@@ -1,0 +1,436 @@
+// The trend chart on a screen of the runtime's real main window draws only what the device held.
+// The project: a Modbus TCP driver "PLC" on a libmodbus device of the test's own, its level
+// register archived into the value archive on the zm_db_pg fixture's PostgreSQL server, the
+// variable "Level" read from it, and the start screen with a trend of "Level" over a minute.
+//
+// No point is drawn before the device's first answer (no line up from the variable's initial 0);
+// while the device is gone the curve breaks: no point is drawn for the outage and the line
+// resumes, as a new stretch, once the device answers again. A trend set to use the archive draws
+// the rows archived in its window before the start (rows the test wrote into the table), and
+// after a stop and a start the points of the run before, which the archive kept.
+
+#include "zm_rtm/mainwindow.h"
+
+#include "chart/zm_graphics_chart_widget.h"
+#include "chart/zm_graphics_chart_widget_settings.h"
+#include "chart/zm_screen_widgets.h"
+#include "core/base/zm_core_widget_settings_item_element.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_users_elements.h"
+#include "core/elements/zm_core_variable_element.h"
+#include "protocol/zm_graphics_general_widget_item.h"
+#include "screens/base/zm_screen_element_type_ids.h"
+#include "screens/base/zm_tree_node_graphics_element_factory.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/e2e/zm_e2e_runtime_window.h"
+#include "tests/zm_free_port.h"
+#include "zm_common/zm_converters_helper.h"
+#include "zm_rtm/widgets/zm_main_widget.h"
+#include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
+
+#include <QDateTime>
+#include <QGraphicsView>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QXYSeries>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using T = ZMElementType;
+
+// A wait for the runtime, far beyond what it takes on a machine loaded three times over.
+constexpr int kBoundMs = 20000;
+constexpr int kLevelAddress = 0;
+constexpr int kReconnectMs = 300;
+constexpr char kTrend[] = "Trend";
+constexpr char kArchivePassword[] = "zm-test-Secret-7"; // set by the fixture's server script
+
+// The port of the fixture's PostgreSQL server; empty without the fixture.
+QString archivePort()
+{
+    QFile state(qEnvironmentVariable("ZM_TEST_PG_STATE"));
+    if (!state.open(QIODevice::ReadOnly) || state.size() > 4096)
+        return QString();
+    for (const QByteArray& line : state.readAll().split('\n'))
+        if (line.startsWith("port="))
+            return QString::fromLatin1(line.mid(5));
+    return QString();
+}
+
+QString freshDatabase()
+{
+    static int serial = 0;
+    return QStringLiteral("zm_trend_%1_%2_%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(QDateTime::currentMSecsSinceEpoch() % 100000)
+        .arg(++serial);
+}
+
+struct TrendProject
+{
+    int devicePort = 0;
+    bool useArchive = false;
+    QString archivePort;
+    QString database;
+    long registerId = 0; // set by Write
+
+    QString Write(const QTemporaryDir& dir)
+    {
+        zm_test::RuntimeProjectBuilder keepsHashingCheap;
+        zm_test::RuntimeProjectTree tree;
+        zm_widgets::LinkScreenWidgets();
+        ZMCoreBaseElement* arm = tree.Add(tree.Add(nullptr, T::Objects), T::ARM, "Station");
+        ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
+        settings.setRecalculationPeriod(50);
+        settings.setDisablePasswordSystem(true);
+        settings.setUseArchive(!archivePort.isEmpty());
+        settings.setArchiveConnectionString(QStringLiteral("QPSQL"));
+        settings.setArchiveDatabaseName(database);
+        settings.setArchiveUserName(QStringLiteral("postgres"));
+        settings.setArchivePassword(QLatin1String(kArchivePassword));
+        settings.setArchiveServer(QStringLiteral("127.0.0.1"));
+        settings.setArchivePort(archivePort);
+        auto* level = dynamic_cast<ZMCoreVariableElement*>(
+            tree.Add(tree.Add(arm, T::Channels), T::Channel, QStringLiteral("Level")));
+        level->GetSettings().setDimension(dtLREAL);
+        level->GetSettings().setInitialValue(QStringLiteral("0"));
+
+        auto* main = dynamic_cast<ZMCoreScreenElement*>(
+            tree.Add(tree.Add(arm, T::Graphic_Objects), T::Screen, "Main"));
+        main->GetSettings().setSetAsStart(true);
+        main->GetSettings().setSize(QSize(760, 400));
+        ZMScreenBaseGraphicsItemElement* trend =
+            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+                main, T::Screen_Graphics_Item, ZMScreenElementTypeIds::Chart, QString(), {}, false,
+                nullptr);
+        trend->SetName(QLatin1String(kTrend));
+        trend->SetLeft(10);
+        trend->SetTop(10);
+        trend->SetWidth(740);
+        trend->SetHeight(380);
+        main->Add(trend);
+        ZMChartSettings& chart =
+            dynamic_cast<ZMWidgetSettingsGraphicsItemElement<ZMChartSettings>*>(trend)
+                ->GetSettings();
+        chart.setRange(1);
+        chart.setUnits(1); // minutes
+        chart.setValuesMax(100);
+        chart.setUseArchive(useArchive);
+        ZMCurveSettings& curve = *chart.GetCurvesContainer()->GetCurvesSettings().first();
+        curve.getLink()->AddLink(trend->GetID(), level->GetID(), ZMLinkType::property, tdIN,
+                                 dtLREAL, false, curve.LinkSubname(),
+                                 ZMConvertersHelper::GetDefaultParams(
+                                     dtLREAL, dtLREAL, ZMProcessing::No, QStringLiteral("0"),
+                                     QStringLiteral("0"), QStringLiteral("0=0")),
+                                 QString(), true);
+        level->GetSettings().GetLinks().AddLink(level->GetID(), trend->GetID(),
+                                                ZMLinkType::property, tdOUT, dtLREAL, false,
+                                                curve.LinkSubname(), QString(), QString(), true);
+
+        auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
+            tree.Add(tree.Add(tree.Add(nullptr, T::Sources_Destinations), T::Net_RS_Protocols),
+                     T::Modbus, "PLC"));
+        ZMDriverModbusTCPSettings& tcp = driver->GetSettings();
+        tcp.setIPAddress1(QStringLiteral("127.0.0.1"));
+        tcp.setPort1(devicePort);
+        tcp.setIPAddress2(QStringLiteral("127.0.0.1"));
+        tcp.setPort2(devicePort);
+        tcp.setPollSycle(0); // 0.1 s
+        auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
+            tree.Add(driver, T::Modbus_Register, QStringLiteral("Level register")));
+        reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+        reg->GetSettings().setRegisterAddress(kLevelAddress);
+        reg->GetSettings().setDirection(0);
+        reg->GetSettings().setFormat(0);
+        reg->GetSettings().setToArchive(true);
+        registerId = reg->GetID();
+        zm_test::LinkIn(level, reg);
+
+        auto* nobody = dynamic_cast<ZMCoreUserDefaultElement*>(
+            tree.Add(tree.Add(tree.Add(arm, T::Users), T::Default_Users), T::Default_User,
+                     QStringLiteral("nobody")));
+        nobody->GetSettings()->setLogin(QStringLiteral("nobody"));
+        nobody->GetSettings()->setPassword(QStringLiteral("nobody-1"));
+        const QString path = dir.filePath(QStringLiteral("trend.rtm"));
+        return tree.Write(path) ? path : QString();
+    }
+};
+
+// The test's own connection to the archive database, made on the fixture's server first.
+class ArchivePeer
+{
+public:
+    ArchivePeer(const QString& port, const QString& database)
+    {
+        for (const QString& name : {QStringLiteral("postgres"), database}) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kName);
+            db.setDatabaseName(name);
+            db.setUserName(QStringLiteral("postgres"));
+            db.setPassword(QLatin1String(kArchivePassword));
+            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setPort(port.toInt());
+            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            if (!db.open()) {
+                m_sError = db.lastError().text();
+                return;
+            }
+            if (name != database) {
+                QSqlQuery create(db);
+                if (!create.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(database)))
+                    m_sError = create.lastError().text();
+                db.close();
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(kName);
+            }
+        }
+    }
+    ~ArchivePeer()
+    {
+        QSqlDatabase::database(kName, false).close();
+        QSqlDatabase::removeDatabase(kName);
+    }
+    QString Error() const { return m_sError; }
+    // Runs sql; empty when it worked, else the server's words.
+    QString Run(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery query(QSqlDatabase::database(kName, false));
+        if (values.isEmpty())
+            return query.exec(sql) ? QString() : query.lastError().text();
+        query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        return query.exec() ? QString() : query.lastError().text();
+    }
+    // The number of rows of the register holding value, or -1 when the table cannot be read.
+    int RowsOf(long id, double value)
+    {
+        QSqlQuery query(QSqlDatabase::database(kName, false));
+        query.prepare(QStringLiteral("SELECT count(*) FROM archive WHERE elem_id = ? AND "
+                                     "current_value = ?"));
+        query.addBindValue(QVariant::fromValue<qlonglong>(id));
+        query.addBindValue(value);
+        return query.exec() && query.next() ? query.value(0).toInt() : -1;
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("trendPeer");
+    QString m_sError;
+};
+
+} // namespace
+
+class TrendWidgetTest : public zm_e2e::RuntimeWindowTest
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<ZMModbusTestSlave> m_pDevice;
+    void* m_pModbusLibrary = nullptr;
+
+    ZMGraphicsChartWidget* trend() const
+    {
+        ZMMainWidget* area = m_pWindow->MainWidget();
+        ZMCoreScreenElement* screen = area ? area->CurrentScreen() : nullptr;
+        ZMScreenEditorScreenWidget* widget = screen ? area->GetScreen(screen) : nullptr;
+        if (!widget || !widget->getView()->scene())
+            return nullptr;
+        for (QGraphicsItem* item : widget->getView()->scene()->items())
+            if (auto* holder = dynamic_cast<ZMGraphicsGeneralWidgetItem*>(item))
+                if (auto* chart = dynamic_cast<ZMGraphicsChartWidget*>(holder->graphicsWidget()))
+                    return chart;
+        return nullptr;
+    }
+    // What the trend draws of its curve: each stretch's points, in time order.
+    QList<QVector<QPointF>> drawn() const
+    {
+        QList<QVector<QPointF>> stretches;
+        if (ZMGraphicsChartWidget* chart = trend())
+            for (QtCharts::QXYSeries* series : chart->segments(0))
+                if (series->count() > 0)
+                    stretches << series->pointsVector();
+        return stretches;
+    }
+    static QString describe(const QList<QVector<QPointF>>& stretches)
+    {
+        QStringList parts;
+        for (const QVector<QPointF>& stretch : stretches) {
+            QStringList points;
+            for (const QPointF& p : stretch)
+                points << QStringLiteral("%1@%2").arg(p.y()).arg(qint64(p.x()));
+            parts << QLatin1Char('[') + points.join(QLatin1Char(' ')) + QLatin1Char(']');
+        }
+        return parts.join(QLatin1Char(' '));
+    }
+    static bool holds(const QVector<QPointF>& stretch, double value)
+    {
+        for (const QPointF& p : stretch)
+            if (p.y() == value)
+                return true;
+        return false;
+    }
+    static bool onlyHolds(const QVector<QPointF>& stretch, double value)
+    {
+        for (const QPointF& p : stretch)
+            if (p.y() != value)
+                return false;
+        return !stretch.isEmpty();
+    }
+    void start(const QString& project)
+    {
+        m_pWindow->DoProjectOpen(project);
+        QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(trend() && trend()->isVisible(), kBoundMs);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The driver tries a lost device again after a short pause, not the program's 10 s.
+        m_pModbusLibrary =
+            dlopen((std::string(ZM_PROGRAM_DIR) + "/libzm_modbus_clnt.so").c_str(), RTLD_NOW);
+        QVERIFY2(m_pModbusLibrary, dlerror());
+        using SetIntervals = void(int reconnectMs, int refusedRetryMs, int troubleHoldMs);
+        auto* setIntervals =
+            reinterpret_cast<SetIntervals*>(dlsym(m_pModbusLibrary, "SetIntervals"));
+        QVERIFY(setIntervals);
+        setIntervals(kReconnectMs, 10000, 1000);
+    }
+    void cleanupTestCase()
+    {
+        if (m_pModbusLibrary)
+            dlclose(m_pModbusLibrary);
+    }
+    void init()
+    {
+        m_pDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_pDir->isValid());
+        qputenv("XDG_STATE_HOME", m_pDir->filePath(QStringLiteral("state")).toUtf8());
+        openWindow(1000, 600);
+    }
+    void cleanup()
+    {
+        closeWindow();
+        m_pDevice.reset();
+        m_pDir.reset();
+    }
+
+    // The device answers only a while after the start: until then nothing is drawn, and the
+    // first point is its value, not the variable's initial 0. Switched off, the device leaves a
+    // gap: no point for the time it is gone, however long, and no repeat of its last value; it
+    // answers again and the line goes on as a second stretch.
+    void theCurveStartsAtTheFirstAnswerAndBreaksWhileTheDeviceIsGone()
+    {
+        TrendProject shape;
+        shape.devicePort = zm_test::FreeLoopbackPort();
+        start(shape.Write(*m_pDir));
+        // Cycles run while nothing answers; the curve has nothing to draw.
+        QTest::qWait(1500);
+        QCOMPARE(describe(drawn()), QString());
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 40);
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn().isEmpty(), kBoundMs);
+        QVERIFY2(onlyHolds(drawn().first(), 40), qPrintable(describe(drawn())));
+
+        // Steady for more than a second: the curve repeats the value it holds.
+        QTRY_VERIFY_WITH_TIMEOUT(drawn().first().size() >= 2, kBoundMs);
+        m_pDevice.reset(); // switched off: listener and connections closed
+        ZMGraphicsChartWidget* chart = trend();
+        const auto& curve = *chart->getSettings().GetCurvesContainer()->GetCurvesSettings().first();
+        QTRY_VERIFY_WITH_TIMEOUT(!curve.Points().isEmpty() && std::isnan(curve.Points().last().y()),
+                                 kBoundMs);
+        // Since when the station knows the value lost.
+        const qint64 off = qint64(curve.Points().last().x());
+        const QList<QVector<QPointF>> atGap = drawn();
+        // Gone well beyond the curve's repeat of a steady value.
+        QTest::qWait(2500);
+        QCOMPARE(describe(drawn()), describe(atGap));
+        QCOMPARE(drawn().size(), 1);
+
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 55);
+        const qint64 on = QDateTime::currentMSecsSinceEpoch();
+        QTRY_VERIFY_WITH_TIMEOUT(drawn().size() == 2, kBoundMs);
+        const QList<QVector<QPointF>> stretches = drawn();
+        QVERIFY2(onlyHolds(stretches[0], 40) && onlyHolds(stretches[1], 55),
+                 qPrintable(describe(stretches)));
+        // Nothing is drawn for the time the device was gone.
+        QVERIFY2(
+            stretches[0].last().x() <= off && stretches[1].first().x() >= on,
+            qPrintable(describe(stretches) + QStringLiteral(" off %1 on %2").arg(off).arg(on)));
+    }
+
+    // Rows archived half a minute before the start are drawn at the start, before the device's
+    // first value and apart from it; after a stop and a start the points of the run before,
+    // archived meanwhile, are drawn as well.
+    void aTrendUsingTheArchiveDrawsTheRowsOfItsWindow()
+    {
+        TrendProject shape;
+        shape.devicePort = zm_test::FreeLoopbackPort();
+        shape.useArchive = true;
+        shape.archivePort = archivePort();
+        QVERIFY2(!shape.archivePort.isEmpty(), "the PostgreSQL fixture is not running");
+        shape.database = freshDatabase();
+        const QString project = shape.Write(*m_pDir);
+        ArchivePeer peer(shape.archivePort, shape.database);
+        QVERIFY2(peer.Error().isEmpty(), qPrintable(peer.Error()));
+        QCOMPARE(peer.Run(QStringLiteral(
+                     "CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, elem_id "
+                     "INT, elem_name VARCHAR(100), current_value double precision)")),
+                 QString());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const struct
+        {
+            int secondsAgo;
+            double value;
+        } rows[] = {{100, 5}, {30, 11}, {20, 12}, {10, 13}}; // the first lies outside the window
+        for (const auto& row : rows)
+            QCOMPARE(peer.Run(QStringLiteral("INSERT INTO archive VALUES (?, ?, ?, ?, ?)"),
+                              {now, now.addSecs(-row.secondsAgo),
+                               QVariant::fromValue<qlonglong>(shape.registerId),
+                               QStringLiteral("Level register"), row.value}),
+                     QString());
+
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 40);
+        start(project);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn().size() == 2 && holds(drawn().last(), 40), kBoundMs);
+        QList<QVector<QPointF>> stretches = drawn();
+        QVERIFY2(holds(stretches[0], 11) && holds(stretches[0], 12) && holds(stretches[0], 13) &&
+                     !holds(stretches[0], 5) && onlyHolds(stretches[1], 40),
+                 qPrintable(describe(stretches)));
+        QCOMPARE(qint64(stretches[0].first().x()), now.addSecs(-30).toMSecsSinceEpoch());
+        QVERIFY2(stretches[0].last().x() <= now.toMSecsSinceEpoch(),
+                 qPrintable(describe(stretches)));
+
+        // The run's first value reaches the table; then a stop and a start.
+        QTRY_VERIFY_WITH_TIMEOUT(peer.RowsOf(shape.registerId, 40) == 1, kBoundMs);
+        const qint64 firstRun = qint64(stretches[1].first().x());
+        m_pWindow->DoStartStop();
+        m_pDevice->setHolding(kLevelAddress, 60);
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn().isEmpty() && holds(drawn().last(), 60), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn().size() == 2, kBoundMs);
+        stretches = drawn();
+        QVERIFY2(holds(stretches[0], 13) && holds(stretches[0], 40) && onlyHolds(stretches[1], 60),
+                 qPrintable(describe(stretches)));
+        // The first run's value at the time the archive took it, within its stretch's time.
+        bool found = false;
+        for (const QPointF& p : stretches[0])
+            found = found || (p.y() == 40 && std::abs(p.x() - firstRun) < 2000);
+        QVERIFY2(found, qPrintable(describe(stretches)));
+    }
+};
+
+QTEST_MAIN(TrendWidgetTest)
+#include "tst_mainwindow_trend_widget.moc"

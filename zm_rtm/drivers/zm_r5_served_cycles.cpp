@@ -1,0 +1,117 @@
+#include "zm_rtm/drivers/zm_r5_served_cycles.h"
+
+#include <algorithm>
+#include <utility>
+
+ZMR5ServedCycles::ZMR5ServedCycles(std::chrono::milliseconds period)
+    : m_Period(period.count() > 0 ? period : std::chrono::milliseconds(200))
+{
+}
+
+void ZMR5ServedCycles::CycleEnded(Clock::time_point now, const Taking& taking,
+                                  std::unordered_map<long, Value> values)
+{
+    // Gone: no element under the id any more.
+    bool gone = false;
+    for (long id : taking.ids) {
+        if (!values.count(id) && m_WatchedSet.erase(id))
+            gone = true;
+    }
+    if (gone) {
+        m_Watched.erase(std::remove_if(m_Watched.begin(), m_Watched.end(),
+                                       [this](long id) { return !m_WatchedSet.count(id); }),
+                        m_Watched.end());
+    }
+    // A write after the values began to be taken may be missing from them: served as it stands.
+    for (auto it = m_WrittenAt.begin(); it != m_WrittenAt.end();) {
+        if (it->second > taking.writes) {
+            values.erase(it->first);
+            ++it;
+        } else {
+            it = m_WrittenAt.erase(it);
+        }
+    }
+    m_Before = std::move(m_Last);
+    m_Last = std::move(values);
+    m_EndedAt = now;
+    ++m_Ended;
+    forgetReaders(now);
+}
+
+void ZMR5ServedCycles::Watch(long id)
+{
+    if (m_WatchedSet.insert(id).second)
+        m_Watched.push_back(id);
+}
+
+void ZMR5ServedCycles::Written(long id)
+{
+    m_WrittenAt[id] = ++m_Writes;
+    m_Last.erase(id);
+    m_Before.erase(id);
+}
+
+bool ZMR5ServedCycles::ServedTheCycleBefore(const std::string& address) const
+{
+    const auto found = m_Readers.find(address);
+    return found != m_Readers.end() && found->second.atTheChange;
+}
+
+void ZMR5ServedCycles::beginList(Reader& reader, Clock::time_point now) const
+{
+    const Clock::duration phase = now - m_EndedAt;
+    if (phase < m_Period / 10)
+        reader.atTheChange = true;
+    // Served the cycle before, the reader's own edge lies half a period on: it leaves only when
+    // its lists come near that, since each change between the two costs it a cycle.
+    else if (phase >= m_Period * 3 / 8 && phase <= m_Period * 5 / 8)
+        reader.atTheChange = false;
+    const bool before = reader.atTheChange && phase < m_Period / 2 && m_Ended > 1;
+    reader.cycle = m_Ended - (before ? 1 : 0);
+}
+
+ZMR5ServedCycles::Reader& ZMR5ServedCycles::reader(const std::string& address, bool& isNew)
+{
+    const auto found = m_Readers.find(address);
+    isNew = found == m_Readers.end();
+    if (!isNew)
+        return found->second;
+    if (m_Readers.size() >= kMaxReaders) {
+        const auto oldest =
+            std::min_element(m_Readers.begin(), m_Readers.end(), [](const auto& a, const auto& b) {
+                return a.second.last < b.second.last;
+            });
+        m_Readers.erase(oldest);
+    }
+    return m_Readers[address];
+}
+
+void ZMR5ServedCycles::forgetReaders(Clock::time_point now)
+{
+    for (auto it = m_Readers.begin(); it != m_Readers.end();)
+        it = now - it->second.last > kForgetReader ? m_Readers.erase(it) : std::next(it);
+}
+
+bool ZMR5ServedCycles::Served(long id, const std::string& address, Clock::time_point now,
+                              Value& value)
+{
+    if (m_Ended == 0)
+        return false;
+    bool isNew = false;
+    Reader& client = reader(address, isNew);
+    // The reads of one list follow each other within milliseconds; lists come a period apart.
+    if (isNew || now - client.last > m_Period / 4)
+        beginList(client, now);
+    client.last = now;
+    const unsigned long long behind = m_Ended - client.cycle;
+    const std::unordered_map<long, Value>* cycle = behind == 0   ? &m_Last
+                                                   : behind == 1 ? &m_Before
+                                                                 : nullptr;
+    if (!cycle)
+        return false;
+    const auto found = cycle->find(id);
+    if (found == cycle->end())
+        return false;
+    value = found->second;
+    return true;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// What the R5 server hands other stations: the values of its elements as each cycle left them,
+// one cycle at a time.
+//
+// Another station reads once per its own cycle, on a grid of its own. When its reads come at the
+// moment this station's cycle changes its values (stations started together, or whose periods
+// line up so), the scheduling of the two processes decides from cycle to cycle whether a read
+// comes before the change or after it: that reader then gets one cycle twice and misses the next,
+// and a list of reads that straddles the change takes some values of each cycle. So:
+//   - at the end of each cycle (CycleEnded) the values of every element read over R5 so far are
+//     taken as the cycle left them, with their reliability; a read is served from those, never
+//     from a cycle half done;
+//   - a list (the reads of one client address that follow each other closely) is served from one
+//     cycle, the one ended last when the list began, even when a cycle ends during the list;
+//   - a client whose list begins within a tenth of the period after the end of a cycle is a
+//     client at the change: from then on its lists that begin in the first half of the period
+//     are served the cycle before, so that its reads just after the change and just before it
+//     take the same cycle. It leaves that only once a list begins between three eighths and
+//     five eighths of the period after a cycle's end (near its new edge), since every change
+//     between the two costs it one cycle.
+// An element read for the first time, or written over R5 since the cycle's end began taking the
+// values, is served its value as it stands until the next cycle's end takes it: a write is read
+// back at once. An id whose element has gone by a cycle's end is no longer taken.
+// Bounds: the ids taken are those read that hold a value (Watch), at most the project's; the
+// clients kept are at most kMaxReaders, those seen least recently going first, and a client
+// not seen for kForgetReader is forgotten at a cycle's end.
+//
+// Ownership: a value. Thread: any; the calls are serialised by the caller's lock. Errors: none.
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class ZMR5ServedCycles
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Value
+    {
+        double value = 0.0;
+        bool reliable = false;
+    };
+    // What a cycle's end is to take: the ids, and the count of writes when it began.
+    struct Taking
+    {
+        std::vector<long> ids;
+        unsigned long long writes = 0;
+    };
+
+    static constexpr std::size_t kMaxReaders = 256;
+    static constexpr std::chrono::minutes kForgetReader{1};
+
+    explicit ZMR5ServedCycles(std::chrono::milliseconds period = std::chrono::milliseconds(200));
+
+    Taking ToTake() const { return {m_Watched, m_Writes}; }
+    // The cycle ended at `now` leaving these values, of the ids taking gave; an id without one
+    // has no element any more.
+    void CycleEnded(Clock::time_point now, const Taking& taking,
+                    std::unordered_map<long, Value> values);
+    // The value of id for the client at address, read at `now`: false when it is to be served
+    // as it stands (not taken by a cycle's end yet).
+    bool Served(long id, const std::string& address, Clock::time_point now, Value& value);
+    // An id read as it stands that holds a value: the cycles' ends take it from now on.
+    void Watch(long id);
+    // A write over R5 stored into id: its reads take the stored value until a cycle's end that
+    // began after the write takes it.
+    void Written(long id);
+
+    // For tests: whether the client at address is served the cycle before; how many ids are
+    // taken and how many clients are kept.
+    bool ServedTheCycleBefore(const std::string& address) const;
+    std::size_t WatchedIds() const { return m_Watched.size(); }
+    std::size_t Readers() const { return m_Readers.size(); }
+
+private:
+    struct Reader
+    {
+        Clock::time_point last{};
+        bool atTheChange = false;
+        // The list under way: the cycle it is served (the count of cycles ended at its start,
+        // less one when it is served the cycle before).
+        unsigned long long cycle = 0;
+    };
+    void beginList(Reader& reader, Clock::time_point now) const;
+    Reader& reader(const std::string& address, bool& isNew);
+    void forgetReaders(Clock::time_point now);
+
+    Clock::duration m_Period;
+    std::vector<long> m_Watched;
+    std::unordered_set<long> m_WatchedSet;
+    // The values of the last cycle and of the one before, and the count of cycles ended.
+    std::unordered_map<long, Value> m_Last;
+    std::unordered_map<long, Value> m_Before;
+    unsigned long long m_Ended = 0;
+    Clock::time_point m_EndedAt{};
+    // The count of writes, and by id the count at its last write (until a cycle's end took it).
+    unsigned long long m_Writes = 0;
+    std::unordered_map<long, unsigned long long> m_WrittenAt;
+    std::map<std::string, Reader> m_Readers;
+};
