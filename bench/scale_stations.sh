@@ -18,9 +18,11 @@
 #              in a block), "skipped" the serving station's cycles its reader never saw
 #   archive    written per second by the record times, lag (record time - sample time), and
 #              what the station's log says of dropped, spilled or unwritten samples
-#   worst pair the pair (reader, serving station) with the highest p95 latency, its served cycles
-#              unread, and how many pairs miss the targets: p95 at most 1.5 periods (300 ms),
-#              no served cycle unread
+#   worst pair the pair (reader, serving station) whose p95 latency lies furthest above its own
+#              median, its served cycles unread, and how many pairs miss the targets: p95 at most
+#              half a period above the pair's median (the reader gets the server's latest cycle
+#              in 19 reads of 20), no served cycle unread; the median itself is 1 to 2.5
+#              periods by the cycle order (see bench/scale_stations.sql)
 # and then the same rows are loaded once with a plain COPY into a second table of the same server,
 # and as many rows of the same shape once through one value archive as fast as it writes them
 # (bench_scale_archive_rate).
@@ -171,7 +173,8 @@ sql -d "$database" -v start="$window_start" -v end="$window_end" -v tz="$offset"
     -v values="$values" -v period="$period_ms" -f "$root/bench/scale_stations.sql" |
     tee "$dir/figures"
 if ! grep -q 'targets: met' "$dir/figures"; then
-    echo "a pair missed a target (p95 age over 1.5 periods, or served cycles unread)" >&2
+    echo "a pair missed a target (p95 age over half a period above its median, or served" \
+        "cycles unread)" >&2
     failed=1
 fi
 # Every station read and archived in the window (a reader's tags are s<reader>_from_...).

@@ -92,26 +92,36 @@ SELECT round(count(*) / extract(epoch FROM :'end'::timestamptz - :'start'::times
        round(max(lag)) AS lag_max
 FROM (SELECT extract(epoch FROM record_time - time_tz) * 1000 AS lag FROM w) t;
 
--- Each pair (a reader and the station it reads): its p95 value age and the serving station's
--- cycles it never saw, against the targets (p95 at most 1.5 periods, no cycle unread). The worst
--- pair is the one furthest over (or nearest to) the age target, then the most cycles unread.
+-- Each pair (a reader and the station it reads), against the targets. A value's age has a floor
+-- the pair cannot change: the serving station takes its clock at the end of its cycle (the
+-- system variables' stage) and its variables take it at the start of the next, one period later;
+-- the reader's phase against the server adds a constant 0 to 1 period; and a reader whose reads
+-- come at the server's change of cycle is served the cycle before (ZMR5ServedCycles), one period
+-- more, so that it neither misses a cycle nor takes one twice. So a pair's median age lies
+-- between 1 and 2.5 periods by the cycle order alone. What the R5 path decides is whether the
+-- reader gets its cycle every time: its p95 at most half a period above its own median (it slips
+-- a cycle in fewer than one read in twenty), and no served cycle unread. The worst pair is the
+-- one furthest over (or nearest to) the slip target, then the most cycles unread.
 CREATE TEMP TABLE pairs AS
-SELECT l.station AS reader, a.server, l.lat_p95, p.skipped,
-       p.max_v - p.min_v + 1 AS cycles
+SELECT l.station AS reader, a.server, l.lat_p50, l.lat_p95, l.lat_p95 - l.lat_p50 AS slip,
+       p.skipped, p.max_v - p.min_v + 1 AS cycles
 FROM latency l
 JOIN (SELECT DISTINCT reader, server FROM w) a ON a.reader = l.station
 JOIN (SELECT server, min(v) AS min_v, max(v) AS max_v,
              max(v) - min(v) + 1 - count(DISTINCT v) AS skipped
       FROM w WHERE tag = 'cycles' GROUP BY server) p ON p.server = a.server;
-\echo 'The worst pair (targets: p95 age at most 1.5 periods, no served cycle unread):'
-SELECT format('worst pair: station %s reading station %s: p95 age %s ms (%s periods), '
-              '%s of %s served cycles unread; pairs over 1.5 periods: %s, pairs with cycles '
-              'unread: %s',
-              reader, server, lat_p95, round(lat_p95 / :period::numeric, 2), skipped, cycles,
-              (SELECT count(*) FROM pairs WHERE lat_p95 > 1.5 * :period),
-              (SELECT count(*) FROM pairs WHERE skipped > 0)) AS worst
-FROM pairs ORDER BY lat_p95 DESC, skipped DESC LIMIT 1;
-SELECT CASE WHEN count(*) FILTER (WHERE lat_p95 > 1.5 * :period OR skipped > 0) = 0
+\echo 'The worst pair (targets: p95 age at most half a period above the pair''s median, no served'
+\echo 'cycle unread; the median itself is 1 to 2.5 periods by the cycle order):'
+SELECT format('worst pair: station %s reading station %s: age p50 %s ms, p95 %s ms (%s periods, '
+              '%s ms above the median), %s of %s served cycles unread; pairs slipping over half '
+              'a period: %s, pairs with cycles unread: %s, pairs over 1.5 periods at p95: %s',
+              reader, server, lat_p50, lat_p95, round(lat_p95 / :period::numeric, 2), slip,
+              skipped, cycles,
+              (SELECT count(*) FROM pairs WHERE slip > 0.5 * :period),
+              (SELECT count(*) FROM pairs WHERE skipped > 0),
+              (SELECT count(*) FROM pairs WHERE lat_p95 > 1.5 * :period)) AS worst
+FROM pairs ORDER BY slip DESC, skipped DESC LIMIT 1;
+SELECT CASE WHEN count(*) FILTER (WHERE slip > 0.5 * :period OR skipped > 0) = 0
                  AND count(*) > 0
             THEN 'targets: met' ELSE 'targets: missed' END AS verdict
 FROM pairs;
