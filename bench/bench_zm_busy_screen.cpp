@@ -18,6 +18,7 @@
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "bench/zm_bench_busy_screen.h"
 #include "bench/zm_bench_screen_items.h"
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
@@ -61,30 +62,13 @@ double median(std::vector<double> v)
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// Counts the viewport's paints, so a cycle's GUI part ends when the repaint has run.
-class PaintCounter : public QObject
-{
-public:
-    long paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // A view set up as the runtime's screen view, shown on the offscreen platform.
 struct View
 {
     View()
     {
         scene.setSceneRect(0, 0, 1000, 1000);
-        view.setCacheMode(QGraphicsView::CacheNone);
-        view.setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
-        view.setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+        zm_bench::SetUpAsScreenView(view);
         view.resize(1030, 1030);
         view.viewport()->installEventFilter(&counter);
     }
@@ -107,7 +91,7 @@ struct View
     long unpainted = 0;
     QGraphicsScene scene;
     QGraphicsView view{&scene};
-    PaintCounter counter;
+    zm_bench::PaintCounter counter;
 };
 
 // The runtime's screen: elements of the real factory, their runtime items in the view.
@@ -175,26 +159,7 @@ double valueAt(long cycle, int i)
 // The yardstick: plain Qt items with the same layout, look and texts.
 struct PlainScreen
 {
-    PlainScreen()
-    {
-        const ZMTextSettings_HeadingAndValue s;
-        const QString heading = zm_text_paint::Unescape(s.GetHeading());
-        for (int i = 0; i < kItems; ++i) {
-            const QRectF r = rectOf(i);
-            auto* panel =
-                view.scene.addRect(r, QPen(s.GetBorderColor()), QBrush(s.GetFillingColor()));
-            auto* top = new QGraphicsSimpleTextItem(heading, panel);
-            top->setFont(zm_text_paint::ParseFont(s.GetHeadingFont()));
-            top->setBrush(s.GetHeadingColor());
-            top->setPos(r.left() + 1, r.top());
-            auto* value = new QGraphicsSimpleTextItem(QStringLiteral("0"), panel);
-            value->setFont(zm_text_paint::ParseFont(s.GetTextFont()));
-            value->setBrush(s.GetTextColor());
-            value->setPos(r.left() + 1, r.top() + r.height() / 2);
-            values.push_back(value);
-        }
-        view.show();
-    }
+    PlainScreen() : values(zm_bench::AddPlainTexts(view.scene, kItems, rectOf)) { view.show(); }
     void set(long cycle)
     {
         for (int i = 0; i < kItems; ++i)

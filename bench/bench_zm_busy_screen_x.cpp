@@ -16,6 +16,7 @@
 //   bench_zm_busy_screen_x --compare A.png B.png   how many pixels of two pictures differ (exit 0
 //       when none does).
 
+#include "bench/zm_bench_busy_screen.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_runtime_project_writer.h"
 #include "core/base/zm_core_settings_item_element.h"
@@ -154,21 +155,6 @@ bool writeProject(const QString& path, bool still)
     return written;
 }
 
-// Counts the viewport's paints.
-class PaintCounter : public QObject
-{
-public:
-    long paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 int runPlain(int seconds)
 {
     int argc = 1;
@@ -178,30 +164,15 @@ int runPlain(int seconds)
     QGraphicsScene scene(QRectF(QPointF(0, 0), kScreenSize));
     QMainWindow window;
     auto* view = new QGraphicsView(&scene);
-    view->setCacheMode(QGraphicsView::CacheNone);
-    view->setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
-    view->setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    zm_bench::SetUpAsScreenView(*view);
     view->setStyleSheet(QStringLiteral("QGraphicsView { border: 0px; }"));
     window.setCentralWidget(view);
-    PaintCounter counter;
+    zm_bench::PaintCounter counter;
     view->viewport()->installEventFilter(&counter);
 
+    const std::vector<QGraphicsSimpleTextItem*> values =
+        zm_bench::AddPlainTexts(scene, kItems, rectOf);
     const ZMTextSettings_HeadingAndValue s;
-    const QString heading = zm_text_paint::Unescape(s.GetHeading());
-    std::vector<QGraphicsSimpleTextItem*> values;
-    for (int i = 0; i < kItems; ++i) {
-        const QRectF r = rectOf(i);
-        auto* panel = scene.addRect(r, QPen(s.GetBorderColor()), QBrush(s.GetFillingColor()));
-        auto* top = new QGraphicsSimpleTextItem(heading, panel);
-        top->setFont(zm_text_paint::ParseFont(s.GetHeadingFont()));
-        top->setBrush(s.GetHeadingColor());
-        top->setPos(r.left() + 1, r.top());
-        auto* value = new QGraphicsSimpleTextItem(QStringLiteral("0"), panel);
-        value->setFont(zm_text_paint::ParseFont(s.GetTextFont()));
-        value->setBrush(s.GetTextColor());
-        value->setPos(r.left() + 1, r.top() + r.height() / 2);
-        values.push_back(value);
-    }
     window.setGeometry(QGuiApplication::primaryScreen()->geometry());
     window.showFullScreen();
 

@@ -209,13 +209,7 @@ void BM_F5BesideWriter(benchmark::State& state)
     zm_ide::Settings::releaseInstance();
 }
 
-BENCHMARK(BM_F5BesideWriter)
-    ->Arg(1'000)
-    ->Arg(50'000)
-    ->Arg(100'000)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_F5BesideWriter)->Apply(zm_bench::WindowRounds);
 
 } // namespace
 

@@ -228,13 +228,7 @@ void BM_OpenInWindowBesideModel(benchmark::State& state)
     state.counters["progress_shown"] = double(std::max(progress, 0L));
 }
 
-BENCHMARK(BM_OpenInWindowBesideModel)
-    ->Arg(1'000)
-    ->Arg(50'000)
-    ->Arg(100'000)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenInWindowBesideModel)->Apply(zm_bench::WindowRounds);
 
 } // namespace
 

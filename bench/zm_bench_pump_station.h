@@ -14,6 +14,8 @@
 #include "core/elements/zm_core_users_elements.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 
+#include <benchmark/benchmark.h>
+
 namespace zm_bench {
 
 inline ZMCoreBaseElement* firstOfType(const ChildElements_sp_t& list, ZMElementType type)
@@ -66,6 +68,14 @@ inline bool writeProject(const QString& folder, int pairs, QString* project)
     const bool saved = core.ZMSave(ZMCore::kIDEVersion, *project, false);
     core.ZMClose();
     return saved;
+}
+
+// The runs of the benchmarks that time the window on this project beside a yardstick: the plant
+// of 1,000, 50,000 and 100,000 pairs, three rounds of each, a round timed by the window's figure.
+inline void WindowRounds(benchmark::internal::Benchmark* runs)
+{
+    runs->Arg(1'000)->Arg(50'000)->Arg(100'000)->UseManualTime()->Iterations(3)->Unit(
+        benchmark::kMillisecond);
 }
 
 } // namespace zm_bench

@@ -43,6 +43,16 @@ struct Recorder : IZMChartPointsReceiver
     std::vector<std::pair<int, QList<QPointF>>> calls;
 };
 
+// One read stage of curve 0's source: the time, the source's value and trust, and whether the
+// stage appends a point (a gap where the value is not a number or not vouched for).
+struct SampleStep
+{
+    qint64 at;
+    double value;
+    bool unreliable;
+    bool appended;
+};
+
 class ChartCurvesRtmTest : public zm_test::FactoryTest
 {
 protected:
@@ -114,6 +124,32 @@ protected:
         return list;
     }
 
+    // Runs the stages on curve 0, fed from v: after each the receiver has been handed a list
+    // exactly when a point was appended, and the curve keeps the points appended so far, each at
+    // its stage's time.
+    void sample(ZMCoreVariableElement* v, const Recorder& recorder,
+                const std::vector<SampleStep>& steps)
+    {
+        QList<QPointF> expected;
+        for (const SampleStep& step : steps) {
+            set(v, step.value);
+            v->setValueUnreliable(step.unreliable);
+            const size_t before = recorder.calls.size();
+            settings().SampleCurves(step.at);
+            EXPECT_EQ(recorder.calls.size() > before, step.appended) << step.at;
+            if (step.appended)
+                expected << QPointF(double(step.at), step.unreliable ? std::nan("") : step.value);
+            const QList<QPointF> kept = curve(0).Points();
+            ASSERT_EQ(kept.size(), expected.size()) << step.at;
+            for (int i = 0; i < kept.size(); ++i) {
+                EXPECT_EQ(kept[i].x(), expected[i].x()) << step.at;
+                EXPECT_TRUE(kept[i].y() == expected[i].y() ||
+                            (std::isnan(kept[i].y()) && std::isnan(expected[i].y())))
+                    << step.at << ": point " << i << " is " << kept[i].y();
+            }
+        }
+    }
+
     std::unique_ptr<Element> element;
     std::vector<std::unique_ptr<ZMCoreBaseElement>> variables;
 };
@@ -126,41 +162,20 @@ TEST_F(ChartCurvesRtmTest, ACurveKeepsChangesAndRepeatsASteadyValueOnlyAfterASec
     setReceiver(&recorder);
     settings().ResetCurves(10000);
 
-    // One row per read stage: the time, the variable's value, whether a point is appended.
-    const struct
-    {
-        qint64 at;
-        double value;
-        bool appended;
-    } steps[] = {
-        {10000, 5, true},  // no point yet
-        {10200, 5, false}, // steady
-        {11000, 5, false}, // exactly a second: still steady
-        {11001, 5, true},  // more than a second
-        {11100, 7, true},  // a change
-        {11150, 7, false},
-        {11160, std::nan(""), true},  // not a number: a gap
-        {11170, std::nan(""), false}, // one gap for the whole time without data
-        {11180, 7, true},             // the first value after a gap, though it is the last one
-    };
-    QList<QPointF> expected;
-    for (const auto& step : steps) {
-        set(v, step.value);
-        const size_t before = recorder.calls.size();
-        settings().SampleCurves(step.at);
-        EXPECT_EQ(recorder.calls.size() > before, step.appended) << step.at;
-        if (step.appended)
-            expected << QPointF(double(step.at), step.value);
-    }
-    const QList<QPointF> kept = curve(0).Points();
-    ASSERT_EQ(kept.size(), expected.size());
-    for (int i = 0; i < kept.size(); ++i) {
-        EXPECT_EQ(kept[i].x(), expected[i].x());
-        EXPECT_TRUE(kept[i].y() == expected[i].y() ||
-                    (std::isnan(kept[i].y()) && std::isnan(expected[i].y())));
-    }
+    sample(v, recorder,
+           {
+               {10000, 5, false, true},  // no point yet
+               {10200, 5, false, false}, // steady
+               {11000, 5, false, false}, // exactly a second: still steady
+               {11001, 5, false, true},  // more than a second
+               {11100, 7, false, true},  // a change
+               {11150, 7, false, false},
+               {11160, std::nan(""), false, true},  // not a number: a gap
+               {11170, std::nan(""), false, false}, // one gap for the whole time without data
+               {11180, 7, false, true}, // the first value after a gap, though it is the last one
+           });
     EXPECT_EQ(recorder.calls.back().first, 0);
-    EXPECT_EQ(recorder.calls.back().second.size(), expected.size());
+    EXPECT_EQ(recorder.calls.back().second.size(), curve(0).Points().size());
 }
 
 TEST_F(ChartCurvesRtmTest, TheStagesResetSampleAndBoundEveryCurveByTheBufferSize)
@@ -204,34 +219,17 @@ TEST_F(ChartCurvesRtmTest, AnUnreliableSourceGivesNoPointUntilItsFirstValueAndOn
     Recorder recorder;
     setReceiver(&recorder);
     settings().ResetCurves(0);
-    // One row per read stage: the time, the source's value and trust, the points kept after it.
-    const struct
-    {
-        qint64 at;
-        double value;
-        bool unreliable;
-        QList<double> kept; // -1 stands for the gap
-    } steps[] = {
-        {100, 0, true, {}}, // never delivered: its initial 0 is no value of the device
-        {1500, 0, true, {}},
-        {1600, 40, false, {40}},
-        {1700, 41, false, {40, 41}},
-        {1800, 41, true, {40, 41, -1}}, // lost: its last value is no longer vouched for
-        {3000, 41, true, {40, 41, -1}}, // a second on: still the one gap, no repeat
-        {9000, 41, true, {40, 41, -1}},
-        {9100, 41, false, {40, 41, -1, 41}}, // back: the line resumes
-    };
-    for (const auto& step : steps) {
-        set(v, step.value);
-        v->setValueUnreliable(step.unreliable);
-        settings().SampleCurves(step.at);
-        QList<double> kept;
-        for (const QPointF& p : curve(0).Points())
-            kept << (std::isnan(p.y()) ? -1 : p.y());
-        EXPECT_EQ(kept, step.kept) << step.at;
-    }
-    EXPECT_EQ(curve(0).Points().first().x(), 1600.0);
-    EXPECT_EQ(curve(0).Points()[2].x(), 1800.0);
+    sample(v, recorder,
+           {
+               {100, 0, true, false}, // never delivered: its initial 0 is no value of the device
+               {1500, 0, true, false},
+               {1600, 40, false, true},
+               {1700, 41, false, true},
+               {1800, 41, true, true},  // lost: its last value is no longer vouched for, a gap
+               {3000, 41, true, false}, // a second on: still the one gap, no repeat
+               {9000, 41, true, false},
+               {9100, 41, false, true}, // back: the line resumes
+           });
 }
 
 TEST_F(ChartCurvesRtmTest, TheWidgetDrawsEachStretchBetweenGapsAsASeriesOfItsOwn)

@@ -21,6 +21,7 @@
 #include "protocol/zm_graphics_protocol_widget.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_rtm/zm_runtime_screen_values.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_models.h"
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
@@ -65,7 +66,7 @@ private:
     void leadDriverToSimulator()
     {
         auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
-            find(*m_pWindow->Core()->GetDrivers(), kDriver));
+            zm_test::ElementNamed(*m_pWindow->Core()->GetDrivers(), kDriver));
         QVERIFY(driver);
         driver->GetSettings().setPort1(m_iPort);
         driver->GetSettings().setPort2(m_iPort);
@@ -108,22 +109,11 @@ private:
         return label && label->isVisible() ? label->text() : QString();
     }
 
-    ZMCoreBaseElement* find(const ChildElements_sp_t& list, const QString& name) const
-    {
-        for (const auto& element : list) {
-            if (element->GetName() == name)
-                return element.data();
-            if (ZMCoreBaseElement* found = find(std::as_const(*element).GetChildren(), name))
-                return found;
-        }
-        return nullptr;
-    }
-
     // The event-log widget of the example's screen, as the runtime made it.
     ZMGraphicsProtocolWidget* eventLogWidget() const
     {
-        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
-            find(*m_pWindow->Core()->GetScreens(), QLatin1String(zm_demo::kEventLogItem)));
+        auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(zm_test::ElementNamed(
+            *m_pWindow->Core()->GetScreens(), QLatin1String(zm_demo::kEventLogItem)));
         auto* item = element
                          ? dynamic_cast<ZMGraphicsGeneralWidgetItem*>(element->GetGraphicsItem())
                          : nullptr;
@@ -265,7 +255,8 @@ private slots:
         QVERIFY(m_pWindow->statusBar()->isHidden());
         m_pWindow->DoStartStop();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
-        ZMCoreBaseElement* levelRegister = find(*m_pWindow->Core()->GetDrivers(), kRegister);
+        ZMCoreBaseElement* levelRegister =
+            zm_test::ElementNamed(*m_pWindow->Core()->GetDrivers(), kRegister);
         QVERIFY(levelRegister && levelRegister->AsDatable());
         const IZMCoreDatableElement* level = levelRegister->AsDatable();
         QTRY_VERIFY_WITH_TIMEOUT(!level->valueUnreliable(), kNoticeBoundMs);

@@ -14,24 +14,17 @@
 #include "zm_rtm/mainwindow.h"
 
 #include "chart/zm_screen_widgets.h"
-#include "core/base/zm_core_settings_item_element.h"
-#include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_message_dictionary_elements.h"
 #include "core/elements/zm_core_screen_element.h"
-#include "core/elements/zm_core_users_elements.h"
-#include "core/elements/zm_core_variable_element.h"
-#include "protocol/zm_graphics_general_widget_item.h"
 #include "protocol/zm_graphics_protocol_widget.h"
-#include "screens/base/zm_screen_element_type_ids.h"
-#include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_rtm/zm_runtime_screen_hands.h"
+#include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
-#include "zm_rtm/widgets/zm_main_widget.h"
-#include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
 
 #include <QAction>
 #include <QDir>
@@ -90,10 +83,7 @@ QString write(const QTemporaryDir& dir, int port)
     zm_test::RuntimeProjectBuilder keepsHashingCheap;
     zm_widgets::LinkScreenWidgets();
     zm_test::RuntimeProjectTree tree;
-    ZMCoreBaseElement* arm = tree.Add(tree.Add(nullptr, T::Objects), T::ARM, "Station");
-    ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
-    settings.setRecalculationPeriod(50);
-    settings.setDisablePasswordSystem(true);
+    ZMCoreARMElement* arm = zm_test::AddStation(tree, false);
     auto* level = dynamic_cast<ZMCoreVariableElement*>(
         tree.Add(tree.Add(arm, T::Channels), T::Channel, QStringLiteral("Level")));
     level->GetSettings().setDimension(dtLREAL);
@@ -111,34 +101,12 @@ QString write(const QTemporaryDir& dir, int port)
     auto* main = dynamic_cast<ZMCoreScreenElement*>(tree.Add(graphics, T::Screen, "Main"));
     main->GetSettings().setSetAsStart(true);
     main->GetSettings().setSize(QSize(760, 420));
-    ZMScreenBaseGraphicsItemElement* log =
-        ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-            main, T::Screen_Graphics_Item, ZMScreenElementTypeIds::MessageLog, QString(), {}, false,
-            nullptr);
-    log->SetName(QLatin1String(kEventLog));
-    log->SetLeft(10);
-    log->SetTop(10);
-    log->SetWidth(740);
-    log->SetHeight(400);
-    main->Add(log);
+    zm_test::AddScreenItem(main, ZMScreenElementTypeIds::MessageLog, kEventLog, {10, 10, 740, 400});
 
-    ZMCoreBaseElement* protocols =
-        tree.Add(tree.Add(nullptr, T::Sources_Destinations), T::Net_RS_Protocols);
-    auto* driver =
-        dynamic_cast<ZMCoreDriverModbusTCPElement*>(tree.Add(protocols, T::Modbus, "PLC"));
-    ZMDriverModbusTCPSettings& tcp = driver->GetSettings();
-    tcp.setIPAddress1(QStringLiteral("127.0.0.1"));
-    tcp.setPort1(port);
-    tcp.setIPAddress2(QStringLiteral("127.0.0.1"));
-    tcp.setPort2(port);
-    tcp.setPollSycle(0); // 0.1 s
-    auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
-        tree.Add(driver, T::Modbus_Register, QStringLiteral("Level register")));
+    ZMCoreDriverModbusTCPElement* driver = zm_test::AddModbusTcp(tree, port, port);
+    ZMCoreDriverModbusRegisterElement* reg =
+        zm_test::AddHoldingRegister(tree, driver, "Level register", kLevelAddress, 0);
     ZMDriverModbusRegisterSettings& r = reg->GetSettings();
-    r.setRegisterType(QStringLiteral("HOLDING REGISTERS"));
-    r.setRegisterAddress(kLevelAddress);
-    r.setDirection(0);
-    r.setFormat(0);
     r.setBordersUsed(true);
     r.setBordersMessageLog(limits->GetID());
     r.setHW(50);
@@ -150,13 +118,7 @@ QString write(const QTemporaryDir& dir, int port)
     zm_test::LinkIn(level, reg);
 
     // With the password system off the default group's user is on duty, with every right.
-    ZMCoreBaseElement* users = tree.Add(arm, T::Users);
-    auto* defaults =
-        dynamic_cast<ZMCoreUsersDefaultGroupElement*>(tree.Add(users, T::Default_Users));
-    auto* nobody = dynamic_cast<ZMCoreUserDefaultElement*>(
-        tree.Add(defaults, T::Default_User, QStringLiteral("nobody")));
-    nobody->GetSettings()->setLogin(QStringLiteral("nobody"));
-    nobody->GetSettings()->setPassword(QStringLiteral("nobody-1"));
+    zm_test::AddNobody(tree, tree.Add(arm, T::Users));
 
     const QString path = dir.filePath(QStringLiteral("alarm_sound.rtm"));
     return tree.Write(path) ? path : QString();
@@ -189,38 +151,16 @@ class AlarmSoundTest : public zm_e2e::RuntimeWindowTest
     {
         return soundOffButton() && soundOffButton()->isVisible() && soundOff()->isEnabled();
     }
-    QGraphicsView* view() const
-    {
-        ZMMainWidget* area = m_pWindow->MainWidget();
-        ZMCoreScreenElement* screen = area ? area->CurrentScreen() : nullptr;
-        ZMScreenEditorScreenWidget* widget = screen ? area->GetScreen(screen) : nullptr;
-        return widget ? widget->getView() : nullptr;
-    }
-    ZMGraphicsGeneralWidgetItem* logItem() const
-    {
-        ZMMainWidget* area = m_pWindow->MainWidget();
-        ZMCoreScreenElement* screen = area ? area->CurrentScreen() : nullptr;
-        if (!screen)
-            return nullptr;
-        for (const auto& child : std::as_const(*screen).GetChildren()) {
-            auto* element = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(child.data());
-            if (element && element->GetName() == QLatin1String(kEventLog))
-                return dynamic_cast<ZMGraphicsGeneralWidgetItem*>(element->GetGraphicsItem());
-        }
-        return nullptr;
-    }
-    ZMGraphicsProtocolWidget* eventLog() const
-    {
-        ZMGraphicsGeneralWidgetItem* item = logItem();
-        return item ? dynamic_cast<ZMGraphicsProtocolWidget*>(item->graphicsWidget()) : nullptr;
-    }
+    zm_test::ScreenHands hands() const { return zm_test::ScreenHands(m_pWindow.get()); }
+    QGraphicsView* view() const { return hands().view(); }
+    ZMGraphicsProtocolWidget* eventLog() const { return hands().eventLog(kEventLog); }
     // The rows of the event log whose message is text, oldest first.
     QList<int> rowsWith(const QString& text) const
     {
         const QAbstractItemModel* model = eventLog() ? eventLog()->currentModel() : nullptr;
         QList<int> rows;
         for (int row = 0; model && row < model->rowCount(); ++row) {
-            if (model->index(row, 2).data().toString() == text)
+            if (model->index(row, zm_test::ScreenHands::kMessageColumn).data().toString() == text)
                 rows << row;
         }
         return rows;
@@ -253,17 +193,7 @@ class AlarmSoundTest : public zm_e2e::RuntimeWindowTest
         QCOMPARE(m_pPlayer->played.last(), QByteArray("the horn"));
     }
     // A right press on the row's message cell, on the screen's view as a hand makes it.
-    void rightPressRow(int row)
-    {
-        QTableView* table = eventLog()->tableView();
-        table->scrollTo(table->model()->index(row, 2));
-        const QRect cell = table->visualRect(table->model()->index(row, 2));
-        QWidget* embedded = logItem()->widget();
-        const QPoint inWidget = table->viewport()->mapTo(embedded, cell.center());
-        const QPoint at = view()->mapFromScene(logItem()->mapToScene(QPointF(inWidget)));
-        QTest::mousePress(view()->viewport(), Qt::RightButton, Qt::NoModifier, at);
-        QTest::mouseRelease(view()->viewport(), Qt::RightButton, Qt::NoModifier, at);
-    }
+    void rightPressRow(int row) const { hands().rightPressRow(kEventLog, row); }
 
 private slots:
     void initTestCase()

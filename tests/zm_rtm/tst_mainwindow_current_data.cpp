@@ -17,21 +17,16 @@
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/mainwindow.h"
 
-#include "core/base/zm_core.h"
-#include "core/base/zm_core_settings_item_element.h"
-#include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_screen_element.h"
-#include "core/elements/zm_core_users_elements.h"
-#include "core/elements/zm_core_variable_element.h"
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
-#include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items/zm_text_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
-#include "zm_common/zm_converters_helper.h"
+#include "tests/zm_rtm/zm_runtime_screen_project.h"
+#include "tests/zm_rtm/zm_runtime_screen_values.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widgets/zm_elided_label.h"
@@ -88,10 +83,8 @@ struct NoticeProject
     {
         zm_test::RuntimeProjectBuilder keepsHashingCheap;
         zm_test::RuntimeProjectTree tree;
-        ZMCoreBaseElement* arm = tree.Add(tree.Add(nullptr, T::Objects), T::ARM, "Station");
-        ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
-        settings.setRecalculationPeriod(50);
-        settings.setDisablePasswordSystem(true);
+        ZMCoreARMElement* arm = zm_test::AddStation(tree, false);
+        ZMARMSettings& settings = arm->GetSettings();
         settings.setUseArchive(true);
         settings.setArchiveConnectionString(QStringLiteral("QPSQL"));
         settings.setArchiveDatabaseName(
@@ -108,50 +101,16 @@ struct NoticeProject
             tree.Add(tree.Add(arm, T::Graphic_Objects), T::Screen, "Main"));
         main->GetSettings().setSetAsStart(true);
         main->GetSettings().setSize(QSize(600, 400));
-        ZMScreenBaseGraphicsItemElement* text =
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                main, T::Screen_Graphics_Item, 11, QString(), {}, false, nullptr);
-        text->SetName(QLatin1String(kLevelText));
-        text->SetLeft(20);
-        text->SetTop(20);
-        text->SetWidth(200);
-        text->SetHeight(60);
-        main->Add(text);
-        auto* value =
-            dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMTextSettings_Heading2>*>(text);
-        const QString field = QStringLiteral("Value | Value");
-        value->GetSettings().m_Value.AddLink(
-            text->GetID(), level->GetID(), ZMLinkType::property, tdIN, dtLREAL, false, field,
-            ZMConvertersHelper::GetDefaultParams(dtLREAL, dtLREAL, ZMProcessing::No,
-                                                 QStringLiteral("0"), QStringLiteral("0"),
-                                                 QStringLiteral("0=0")),
-            QString(), true);
-        level->GetSettings().GetLinks().AddLink(level->GetID(), text->GetID(), ZMLinkType::property,
-                                                tdOUT, dtDINT, false, field, QString(), QString(),
-                                                true);
+        auto* text = zm_test::AddScreenItemOf<ZMTextSettings_Heading2>(main, 11, kLevelText,
+                                                                       {20, 20, 200, 60});
+        zm_test::BindField(text->GetSettings().m_Value, text, "Value | Value", dtLREAL, level,
+                           zm_test::AsIsParams(dtLREAL));
 
-        auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
-            tree.Add(tree.Add(tree.Add(nullptr, T::Sources_Destinations), T::Net_RS_Protocols),
-                     T::Modbus, "PLC"));
-        ZMDriverModbusTCPSettings& tcp = driver->GetSettings();
-        tcp.setIPAddress1(QStringLiteral("127.0.0.1"));
-        tcp.setPort1(devicePort);
-        tcp.setIPAddress2(QStringLiteral("127.0.0.1"));
-        tcp.setPort2(deadPort);
-        tcp.setPollSycle(0); // 0.1 s
-        auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
-            tree.Add(driver, T::Modbus_Register, QStringLiteral("Level register")));
-        reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
-        reg->GetSettings().setRegisterAddress(kLevelAddress);
-        reg->GetSettings().setDirection(0);
-        reg->GetSettings().setFormat(0);
-        zm_test::LinkIn(level, reg);
+        ZMCoreDriverModbusTCPElement* driver = zm_test::AddModbusTcp(tree, devicePort, deadPort);
+        zm_test::LinkIn(
+            level, zm_test::AddHoldingRegister(tree, driver, "Level register", kLevelAddress, 0));
 
-        ZMCoreBaseElement* defaults = tree.Add(tree.Add(arm, T::Users), T::Default_Users);
-        auto* nobody = dynamic_cast<ZMCoreUserDefaultElement*>(
-            tree.Add(defaults, T::Default_User, QStringLiteral("nobody")));
-        nobody->GetSettings()->setLogin(QStringLiteral("nobody"));
-        nobody->GetSettings()->setPassword(QStringLiteral("nobody-1"));
+        zm_test::AddNobody(tree, tree.Add(arm, T::Users));
         const QString path = dir.filePath(QStringLiteral("notices.rtm"));
         return tree.Write(path) ? path : QString();
     }
@@ -180,17 +139,7 @@ class CurrentDataTest : public zm_e2e::RuntimeWindowTest
 
     ZMCoreBaseElement* find(const QString& name) const
     {
-        std::function<ZMCoreBaseElement*(const ChildElements_sp_t&)> walk =
-            [&](const ChildElements_sp_t& list) -> ZMCoreBaseElement* {
-            for (const auto& element : list) {
-                if (element->GetName() == name)
-                    return element.data();
-                if (ZMCoreBaseElement* found = walk(std::as_const(*element).GetChildren()))
-                    return found;
-            }
-            return nullptr;
-        };
-        return m_pWindow->Core() ? walk(*m_pWindow->Core()->GetScreens()) : nullptr;
+        return zm_test::CoreElementNamed(m_pWindow->Core(), name);
     }
     ZMScreenBaseGraphicsRectItem* item(const char* name) const
     {
@@ -204,14 +153,11 @@ class CurrentDataTest : public zm_e2e::RuntimeWindowTest
         ZMScreenBaseGraphicsRectItem* text = item(name);
         return text && !text->ShownValueTrust().unreliable;
     }
-    ZMScreenEditorScreenWidget* screenWidget() const
-    {
-        ZMMainWidget* area = m_pWindow->MainWidget();
-        return area && area->CurrentScreen() ? area->GetScreen(area->CurrentScreen()) : nullptr;
-    }
     Placement placement() const
     {
-        ZMScreenEditorScreenWidget* screen = screenWidget();
+        ZMMainWidget* area = m_pWindow->MainWidget();
+        ZMScreenEditorScreenWidget* screen =
+            area && area->CurrentScreen() ? area->GetScreen(area->CurrentScreen()) : nullptr;
         return {m_pWindow->geometry(), m_pWindow->centralWidget()->geometry(),
                 screen ? screen->mapTo(m_pWindow.get(), QPoint(0, 0)) : QPoint(-1, -1)};
     }

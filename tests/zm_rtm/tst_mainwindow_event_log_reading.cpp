@@ -151,7 +151,7 @@ class EventLogReadingTest : public ScreenWidgetsWindowTest
     // The mouse wheel over the table, turned notches toward the older records.
     void wheelUp(int notches)
     {
-        const QPoint at = onView(kEventLog, table()->viewport());
+        const QPoint at = hands().onView(kEventLog, table()->viewport());
         for (int i = 0; i < notches; ++i) {
             QWheelEvent event(at, view()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -199,20 +199,20 @@ private slots:
         QCOMPARE(topRecord(), top);
         QCOMPARE(table()->verticalScrollBar()->value(), value);
 
-        click(onView(kEventLog, logButton("tbDown")));
+        clickOn(kEventLog, logButton("tbDown"));
         QVERIFY(showsNewest());
-        click(onView(kEventLog, autoscroll));
+        clickOn(kEventLog, autoscroll);
         QVERIFY(!autoscroll->isChecked());
         top = topRecord();
         value = table()->verticalScrollBar()->value();
         addRecords(QStringLiteral("autoscroll off"), 5);
         QCOMPARE(topRecord(), top);
         QCOMPARE(table()->verticalScrollBar()->value(), value);
-        click(onView(kEventLog, autoscroll));
+        clickOn(kEventLog, autoscroll);
         QVERIFY(autoscroll->isChecked());
 
         // The log full: each new record drops the oldest, so every row moves up by one.
-        click(onView(kEventLog, logButton("tbDown")));
+        clickOn(kEventLog, logButton("tbDown"));
         addRecords(QStringLiteral("filling"), 1000 - rows().rowCount());
         QCOMPARE(rows().rowCount(), 1000);
         QVERIFY(showsNewest());
@@ -240,8 +240,8 @@ private slots:
         QVERIFY2(cut.endsWith(QChar(0x2026)) && kLong.startsWith(cut.chopped(1)), qPrintable(cut));
 
         const int border = header->sectionViewportPosition(2) + width - 1;
-        const QPoint at =
-            onView(kEventLog, header->viewport(), QPoint(border, header->viewport()->height() / 2));
+        const QPoint at = hands().onView(kEventLog, header->viewport(),
+                                         QPoint(border, header->viewport()->height() / 2));
         drag(at, QPoint(400, 0));
         QCOMPARE(header->sectionSize(2), width + 400);
         QCOMPARE(paintedStartingWith(QStringLiteral("Pump 3 ")), kLong);
@@ -276,7 +276,7 @@ private slots:
         for (const char* category : {"alarm", "alarm1", "warning", "warning1", "normal"})
             addRecords(QLatin1String(category), 3, category);
         ZMGraphicsProtocolWidget* log = eventLog();
-        click(onView(kEventLog, logButton("tbFilter")));
+        clickOn(kEventLog, logButton("tbFilter"));
         ZMProtocolFilter* dialog = log->filterDialog();
         QVERIFY(dialog);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kBoundMs);

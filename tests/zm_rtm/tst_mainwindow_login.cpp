@@ -11,6 +11,7 @@
 #include "core/base/zm_core_rtm_command_container.h"
 #include "core/base/zm_main_thread.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "tests/zm_rtm/zm_runtime_screen_values.h"
 #include "zm_rtm/debug_window/zm_rtm_debug_container.h"
 #include "zm_rtm/dialogs/zm_rtm_login_throttle.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
@@ -88,18 +89,6 @@ private:
     int m_iAnswered = 0;
     int m_iBoxes = 0;
 };
-
-// The element of that name in list or below it, or null.
-ZMCoreBaseElement* named(const ChildElements_sp_t& list, const QString& name)
-{
-    for (const auto& element : list) {
-        if (element->GetName() == name)
-            return element.data();
-        if (ZMCoreBaseElement* found = named(std::as_const(*element).GetChildren(), name))
-            return found;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -350,8 +339,10 @@ void MainWindowLoginTest::aRestrictedUsersRefusalsAreToldWhereTheOperatorLooks()
     m_pWindow->DoProjectOpen(project(shape));
     m_pWindow->DoStartStop();
     QCOMPARE(state(), zm_rtm::ProjectRunning);
-    ZMCoreBaseElement* screen = named(*m_pWindow->Core()->GetScreens(), QStringLiteral("Main"));
-    ZMCoreBaseElement* variable = named(*m_pWindow->Core()->GetVariables(), QStringLiteral("Flow"));
+    ZMCoreBaseElement* screen =
+        zm_test::ElementNamed(*m_pWindow->Core()->GetScreens(), QStringLiteral("Main"));
+    ZMCoreBaseElement* variable =
+        zm_test::ElementNamed(*m_pWindow->Core()->GetVariables(), QStringLiteral("Flow"));
     QVERIFY(screen && variable);
     // Each move of a slider's drag passes a value, as one gesture of the operator's.
     const auto move = [&](Zm::uint64_t gesture, double value) {

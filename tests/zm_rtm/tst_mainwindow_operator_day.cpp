@@ -51,6 +51,7 @@
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/zm_rtm/zm_operator_day_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
+#include "tests/zm_rtm/zm_runtime_screen_values.h"
 #include "tests/zm_soak_day.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
@@ -151,14 +152,7 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
     bool mayAll() const { return account(m_sUser).mayAll; }
     ZMCoreBaseElement* element(const char* name) const
     {
-        ZMCore* core = m_pWindow->Core();
-        if (!core)
-            return nullptr;
-        for (ChildElements_sp_t* list :
-             {core->GetScreens(), core->GetVariables(), core->GetDrivers()})
-            if (ZMCoreBaseElement* found = named(*list, QLatin1String(name)))
-                return found;
-        return nullptr;
+        return zm_test::CoreElementNamed(m_pWindow->Core(), QLatin1String(name));
     }
     ZMCoreScreenElement* currentScreen() const
     {
@@ -419,20 +413,20 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
                 item ? dynamic_cast<ZMSwitch1GraphicsItem*>(item->GetGraphicsItem()) : nullptr;
             return sw ? int(sw->IsDown()) : -1;
         };
-        const double before = numberOf(element("Pump"));
+        const double before = zm_test::NumberOf(element("Pump"));
         QTRY_COMPARE_WITH_TIMEOUT(drawnDown(), int(before != 0), kBoundMs);
         m_pWindow->TellOperator(QString());
         press("PumpSwitch");
         if (mayAll()) {
             const double after = before == 0 ? 1.0 : 0.0;
-            QTRY_COMPARE_WITH_TIMEOUT(numberOf(element("Pump")), after, kBoundMs);
+            QTRY_COMPARE_WITH_TIMEOUT(zm_test::NumberOf(element("Pump")), after, kBoundMs);
             QTRY_COMPARE_WITH_TIMEOUT(drawnDown(), int(after), kBoundMs);
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(operatorMessage().contains(QLatin1String("refused")), kBoundMs);
         QVERIFY2(operatorMessage().contains(QLatin1String("\"Pump\"")),
                  qPrintable(operatorMessage()));
-        QCOMPARE(numberOf(element("Pump")), before);
+        QCOMPARE(zm_test::NumberOf(element("Pump")), before);
         // The switch goes back to what the pump's variable says.
         QTRY_COMPARE_WITH_TIMEOUT(drawnDown(), int(before != 0), kBoundMs);
     }
@@ -443,7 +437,7 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
     {
         if (!running() || currentScreenName() != QLatin1String("Main"))
             return;
-        const double before = numberOf(element("Setpoint"));
+        const double before = zm_test::NumberOf(element("Setpoint"));
         m_pWindow->TellOperator(QString());
         const int entered = 1 + int(m_Random.bounded(500u));
         if (mayAll())
@@ -452,7 +446,8 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
         if (mayAll()) {
             waitForHands();
             m_Setpoints.insert(entered);
-            QTRY_COMPARE_WITH_TIMEOUT(numberOf(element("Setpoint")), double(entered), kBoundMs);
+            QTRY_COMPARE_WITH_TIMEOUT(zm_test::NumberOf(element("Setpoint")), double(entered),
+                                      kBoundMs);
             QTRY_COMPARE_WITH_TIMEOUT(
                 m_pDevice ? int(m_pDevice->holding(kSetpointAddress)) : entered, entered, kBoundMs);
             return;
@@ -460,7 +455,7 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
         QTRY_VERIFY_WITH_TIMEOUT(operatorMessage().contains(QLatin1String("refused")), kBoundMs);
         QVERIFY2(operatorMessage().contains(QLatin1String("\"Setpoint\"")),
                  qPrintable(operatorMessage()));
-        QCOMPARE(numberOf(element("Setpoint")), before);
+        QCOMPARE(zm_test::NumberOf(element("Setpoint")), before);
     }
 
     // View > Debug where it is offered: the debug window opened, or closed when it is open.
@@ -849,8 +844,8 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
         }
     }
 
-    ZMValueTrust lookOf(const char* name) const { return LookOf(shown(name)); }
-    double shownNumber(const char* name) const { return ShownNumber(shown(name)); }
+    ZMValueTrust lookOf(const char* name) const { return zm_test::LookOf(shown(name)); }
+    double shownNumber(const char* name) const { return zm_test::ShownNumber(shown(name)); }
     std::set<int> heldLevels(const char* name) const { return HeldLevels(shown(name), m_Levels); }
 
     // The level's text: never drawn as current while the device is gone; the device's level,
@@ -865,7 +860,7 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
             const auto shownByHand = [this] {
                 ZMScreenBaseGraphicsRectItem* item = levelItem();
                 return item && !item->ShownValueTrust().unreliable &&
-                       numberOf(element("Level")) == kManualLevel;
+                       zm_test::NumberOf(element("Level")) == kManualLevel;
             };
             QTRY_VERIFY2_WITH_TIMEOUT(shownByHand(), "the level sent by hand is not shown",
                                       kBoundMs);
@@ -888,7 +883,7 @@ class OperatorDayTest : public zm_e2e::RuntimeWindowTest
         const auto shownLive = [this] {
             ZMScreenBaseGraphicsRectItem* item = levelItem();
             return item && !item->ShownValueTrust().unreliable &&
-                   numberOf(element("Level")) == m_iLevel;
+                   zm_test::NumberOf(element("Level")) == m_iLevel;
         };
         QTRY_VERIFY2_WITH_TIMEOUT(shownLive(), "the device's level is not shown as current",
                                   kReturnBoundMs);

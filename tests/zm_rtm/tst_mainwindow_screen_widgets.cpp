@@ -43,18 +43,20 @@ private slots:
     {
         startAs(kChief);
         for (const char* name : {kEventLog, kTrend}) {
-            ZMGraphicsGeneralWidgetItem* shown = item(name);
-            ZMScreenBaseGraphicsItemElement* holder = element(name);
+            ZMGraphicsGeneralWidgetItem* shown = hands().widgetItem(name);
+            ZMScreenBaseGraphicsItemElement* holder = hands().element(name);
             const QRectF placed = shown->getRect();
             const QPointF stored(holder->GetLeft(), holder->GetTop());
             QWidget* inside = name == kEventLog ? static_cast<QWidget*>(eventLog()->tableView())
                                                 : static_cast<QWidget*>(trend());
-            const QPoint centre = onView(name, inside);
-            click(centre);
+            const ScreenHands hands = this->hands();
+            const QPoint centre = hands.onView(name, inside);
+            hands.click(centre);
             QCoreApplication::processEvents();
             QVERIFY2(view()->scene()->selectedItems().isEmpty(), name);
             drag(centre, QPoint(160, 120));
-            drag(onView(name, inside, QPoint(2, 2)), QPoint(-90, -60)); // from the top-left corner
+            drag(hands.onView(name, inside, QPoint(2, 2)),
+                 QPoint(-90, -60)); // from the top-left corner
             QTest::mouseDClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
             QCoreApplication::processEvents();
             QVERIFY2(view()->scene()->selectedItems().isEmpty(), name);
@@ -128,20 +130,20 @@ private slots:
 
         QToolButton* autoscroll = logButton("tbAutoScroll");
         QVERIFY(autoscroll->isChecked()); // a new log follows its newest record
-        click(onView(kEventLog, autoscroll));
+        clickOn(kEventLog, autoscroll);
         QVERIFY(!autoscroll->isChecked());
-        click(onView(kEventLog, autoscroll));
+        clickOn(kEventLog, autoscroll);
         QVERIFY(autoscroll->isChecked());
 
         QTableView* table = log->tableView();
-        click(onView(kEventLog, logButton("tbDown")));
+        clickOn(kEventLog, logButton("tbDown"));
         QVERIFY(table->verticalScrollBar()->value() > 0);
         QCOMPARE(table->verticalScrollBar()->value(), table->verticalScrollBar()->maximum());
-        click(onView(kEventLog, logButton("tbUp")));
+        clickOn(kEventLog, logButton("tbUp"));
         QCOMPARE(table->verticalScrollBar()->value(), 0);
         QCOMPARE(table->rowAt(0), 0);
 
-        click(onView(kEventLog, logButton("tbFilter")));
+        clickOn(kEventLog, logButton("tbFilter"));
         ZMProtocolFilter* dialog = log->filterDialog();
         QVERIFY(dialog);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kBoundMs);
@@ -172,9 +174,9 @@ private slots:
             static_cast<QDialog*>(dialog)->accept(); // as Save does
             return true;
         });
-        click(onView(kEventLog, logButton("tbSave")));
+        clickOn(kEventLog, logButton("tbSave"));
         QVERIFY(save.answered());
-        QCOMPARE(fileLines(file), tableLines(*log->currentModel()));
+        QCOMPARE(ScreenHands::fileLines(file), ScreenHands::tableLines(*log->currentModel()));
 
         int pages = 0;
         ModalAnswer print([&pages](QWidget* modal) {
@@ -186,7 +188,7 @@ private slots:
             dialog->reject();
             return true;
         });
-        click(onView(kEventLog, logButton("tbPrint")));
+        clickOn(kEventLog, logButton("tbPrint"));
         QVERIFY(print.answered());
         QVERIFY(pages > 0);
         QVERIFY(!QApplication::activeModalWidget());
@@ -211,18 +213,18 @@ private slots:
                                  kBoundMs);
         QToolButton* backPage = trendButton("tbBackPage");
         const qint64 end = chart->Window().End();
-        click(onView(kTrend, backPage));
+        clickOn(kTrend, backPage);
         QVERIFY(!chart->Window().Following());
         QCOMPARE(chart->Window().End(), end - chart->Window().Range());
         QCOMPARE(chart->timeAxis()->max().toMSecsSinceEpoch(), chart->Window().End());
         QVERIFY(inWindow(chart->Window().Start(), chart->Window().End()) > 0);
 
-        click(onView(kTrend, trendButton("tbBackBegin")));
+        clickOn(kTrend, trendButton("tbBackBegin"));
         const qint64 oldest = qint64(points().first().x());
         QVERIFY(chart->Window().Start() <= oldest && oldest <= chart->Window().End());
         QCOMPARE(chart->timeAxis()->min().toMSecsSinceEpoch(), chart->Window().Start());
 
-        click(onView(kTrend, trendButton("tbByEnd")));
+        clickOn(kTrend, trendButton("tbByEnd"));
         QVERIFY(chart->Window().Following());
         QTRY_VERIFY_WITH_TIMEOUT(chart->Window().End() >= qint64(points().last().x()), kBoundMs);
     }

@@ -17,31 +17,27 @@
 
 #include "zm_rtm/mainwindow.h"
 
-#include "core/base/zm_core.h"
-#include "core/base/zm_core_settings_item_element.h"
-#include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_screen_element.h"
-#include "core/elements/zm_core_users_elements.h"
-#include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items/zm_progressbar_painting.h"
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
+#include "screens/graphics_items_settings/zm_progressbar_settings.h"
+#include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
-#include "zm_common/zm_converters_helper.h"
+#include "tests/zm_rtm/zm_runtime_screen_hands.h"
+#include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
-#include "zm_rtm/widgets/zm_main_widget.h"
-#include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
 
 #include <QGraphicsView>
 #include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStatusBar>
 #include <QStyleOptionGraphicsItem>
 #include <QTest>
 #include <QToolTip>
+#include <QVector>
 
 #include <algorithm>
 #include <memory>
@@ -80,36 +76,29 @@ public:
     QString Write(const QTemporaryDir& dir, int port)
     {
         zm_test::RuntimeProjectBuilder keepsHashingCheap;
-        ZMCoreBaseElement* arm = m_Tree.Add(m_Tree.Add(nullptr, T::Objects), T::ARM, "Station");
-        ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
-        settings.setRecalculationPeriod(50);
-        settings.setDisablePasswordSystem(false);
+        ZMCoreARMElement* arm = zm_test::AddStation(m_Tree, true);
 
-        ZMCoreBaseElement* protocols =
-            m_Tree.Add(m_Tree.Add(nullptr, T::Sources_Destinations), T::Net_RS_Protocols);
-        auto* driver =
-            dynamic_cast<ZMCoreDriverModbusTCPElement*>(m_Tree.Add(protocols, T::Modbus, "PLC"));
-        ZMDriverModbusTCPSettings& tcp = driver->GetSettings();
-        tcp.setIPAddress1(QStringLiteral("127.0.0.1"));
-        tcp.setPort1(port);
-        tcp.setIPAddress2(QStringLiteral("127.0.0.1"));
-        tcp.setPort2(port);
-        tcp.setPollSycle(0); // 0.1 s
-        auto* setpoint = registerOf(driver, "Setpoint register", kSetpointAddress, 1);
-        auto* shown = registerOf(driver, "Shown register", kShownAddress, 0);
-        auto* pump = registerOf(driver, "Pump register", kPumpAddress, 1);
+        ZMCoreDriverModbusTCPElement* driver = zm_test::AddModbusTcp(m_Tree, port, port);
+        auto* setpoint =
+            zm_test::AddHoldingRegister(m_Tree, driver, "Setpoint register", kSetpointAddress, 1);
+        auto* shown =
+            zm_test::AddHoldingRegister(m_Tree, driver, "Shown register", kShownAddress, 0);
+        auto* pump = zm_test::AddHoldingRegister(m_Tree, driver, "Pump register", kPumpAddress, 1);
 
         ZMCoreBaseElement* graphics = m_Tree.Add(arm, T::Graphic_Objects);
         auto* main = dynamic_cast<ZMCoreScreenElement*>(m_Tree.Add(graphics, T::Screen, "Main"));
         main->GetSettings().setSetAsStart(true);
         main->GetSettings().setSize(QSize(700, 320));
         auto* operated = slider(main, kSetpoint, {20, 20, 440, 60}, setpoint);
-        act(*operated->GetSettings().GetEventsContainer(), operated, ZMEventID::ChangePosition,
-            ZMEventAction::ChangePosition, setpoint, {});
+        if (!zm_test::AddAction(*operated->GetSettings().GetEventsContainer(), operated,
+                                ZMEventID::ChangePosition, ZMEventAction::ChangePosition, setpoint))
+            return QString();
         slider(main, kShown, {20, 120, 440, 60}, shown);
-        auto* sw = item<ZMSwitchesSettings_Switch1>(main, 2901, kPump, {20, 220, 110, 40});
-        act(*sw->GetSettings().GetEventsContainer(), sw, ZMEventID::SwitchOn,
-            ZMEventAction::PassValue, pump, {{ZMEventAction::Value, "1"}});
+        auto* sw = zm_test::AddScreenItemOf<ZMSwitchesSettings_Switch1>(main, 2901, kPump,
+                                                                        {20, 220, 110, 40});
+        if (!zm_test::AddAction(*sw->GetSettings().GetEventsContainer(), sw, ZMEventID::SwitchOn,
+                                ZMEventAction::PassValue, pump, {{ZMEventAction::Value, "1"}}))
+            return QString();
 
         addUsers(arm, main->GetID());
         const QString path = dir.filePath(QStringLiteral("slider.rtm"));
@@ -117,105 +106,34 @@ public:
     }
 
 private:
-    ZMCoreDriverModbusRegisterElement* registerOf(ZMCoreBaseElement* driver, const char* name,
-                                                  int address, int direction)
-    {
-        auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
-            m_Tree.Add(driver, T::Modbus_Register, QLatin1String(name)));
-        reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
-        reg->GetSettings().setRegisterAddress(address);
-        reg->GetSettings().setDirection(direction);
-        reg->GetSettings().setFormat(0);
-        return reg;
-    }
-
-    template <class S>
-    static ZMScreenSettingsGraphicsItemElement<S>* item(ZMCoreBaseElement* screen, int typeId,
-                                                        const char* name, QRectF r)
-    {
-        ZMScreenBaseGraphicsItemElement* element =
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                screen, T::Screen_Graphics_Item, typeId, QString(), {}, false, nullptr);
-        element->SetName(QLatin1String(name));
-        element->SetLeft(r.left());
-        element->SetTop(r.top());
-        element->SetWidth(r.width());
-        element->SetHeight(r.height());
-        screen->Add(element);
-        return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(element);
-    }
-
     // A slider over 0..100 showing the register's value ("Slider | Current Value").
     static ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>*
     slider(ZMCoreBaseElement* screen, const char* name, QRectF r,
            ZMCoreDriverModbusRegisterElement* source)
     {
-        auto* element = item<ZMProgressBarSettings_Slider>(screen, 2906, name, r);
+        auto* element =
+            zm_test::AddScreenItemOf<ZMProgressBarSettings_Slider>(screen, 2906, name, r);
         ZMProgressBarSettings_Slider& s = element->GetSettings();
         s.setRadius(20);
         s.setMinValue(0);
         s.setMaxValue(100);
         s.setCurrentValue(0);
-        const QString field = QStringLiteral("Slider | Current Value");
-        s.m_CurrentValue.AddLink(
-            element->GetID(), source->GetID(), ZMLinkType::property, tdIN, dtINT, false, field,
-            ZMConvertersHelper::GetDefaultParams(dtLREAL, dtINT, ZMProcessing::No,
-                                                 QStringLiteral("0"), QStringLiteral("0"),
-                                                 QStringLiteral("0=0")),
-            QString(), true);
-        source->GetSettings().GetLinks().AddLink(source->GetID(), element->GetID(),
-                                                 ZMLinkType::property, tdOUT, dtDINT, false, field,
-                                                 QString(), QString(), true);
+        zm_test::BindField(s.m_CurrentValue, element, "Slider | Current Value", dtINT, source,
+                           zm_test::AsIsParams(dtINT));
         return element;
-    }
-
-    // The action of code under trigger, its target parameter linked to target, the other
-    // parameters given their values.
-    template <class Target>
-    static void act(ZMEventsContainer& events, ZMCoreBaseElement* item, ZMEventID trigger,
-                    ZMEventAction code, Target* target,
-                    const QList<QPair<ZMEventAction, const char*>>& values)
-    {
-        ZMEvent_sp action = CreateEventAction(trigger, code);
-        QVERIFY(!action.isNull());
-        events.GetNode(ZMEventNodeType::Event_Category, trigger)->GetEvents().append(action);
-        for (const ZMEvent_sp& parameter : action->GetEvents()) {
-            for (const auto& value : values)
-                if (parameter->GetEventAction() == value.first)
-                    parameter->SetEventValue(QLatin1String(value.second));
-            if (parameter->GetEventAction() != code)
-                continue;
-            parameter->GetLinks().AddLink(item->GetID(), target->GetID(), ZMLinkType::event_link,
-                                          tdOUT, dtDINT, true, parameter->GetEventSubName(),
-                                          QString(), QString(), false);
-            target->GetSettings().GetLinks().AddLink(
-                target->GetID(), item->GetID(), ZMLinkType::event_link, tdIN, dtDINT, true,
-                parameter->GetEventSubName(), QString(), QString(), false);
-        }
     }
 
     void addUsers(ZMCoreBaseElement* arm, long screen)
     {
         ZMCoreBaseElement* users = m_Tree.Add(arm, T::Users);
-        auto* defaults =
-            dynamic_cast<ZMCoreUsersDefaultGroupElement*>(m_Tree.Add(users, T::Default_Users));
-        auto* nobody = dynamic_cast<ZMCoreUserDefaultElement*>(
-            m_Tree.Add(defaults, T::Default_User, QStringLiteral("nobody")));
-        nobody->GetSettings()->setLogin(QStringLiteral("nobody"));
-        nobody->GetSettings()->setPassword(QStringLiteral("nobody-1"));
+        zm_test::AddNobody(m_Tree, users);
         for (const Account* account : {&kChief, &kGuest}) {
-            auto* group = dynamic_cast<ZMCoreUsersStandardGroupElement*>(m_Tree.Add(
-                users, T::Group_Users, QLatin1String(account->login) + QStringLiteral("s")));
-            auto* user = dynamic_cast<ZMCoreUserStandardElement*>(
-                m_Tree.Add(group, T::Standard_User, QLatin1String(account->login)));
-            ZMUsersStandardGroupSettings& rights = *group->GetSettings();
-            rights.setStartRTM(true);
-            rights.setStopRTM(true);
-            rights.setScreensID(account->operates ? QList<long>{screen} : QList<long>{});
-            user->GetSettings()->setLogin(QLatin1String(account->login));
-            user->GetSettings()->setPassword(QLatin1String(account->password));
-            user->GetSettings()->setSurname(QLatin1String(account->login));
-            user->GetSettings()->setName(QStringLiteral("Operator"));
+            const QString login = QLatin1String(account->login);
+            const zm_test::ScreenOperator user =
+                zm_test::AddOperator(m_Tree, users, login, QLatin1String(account->password), login);
+            user.rights.setStartRTM(true);
+            user.rights.setStopRTM(true);
+            user.rights.setScreensID(account->operates ? QList<long>{screen} : QList<long>{});
         }
     }
 
@@ -237,41 +155,17 @@ class MainWindowSliderTest : public zm_e2e::RuntimeWindowTest
     // --- Looking.
 
     static zm_rtm::LoadState state() { return zm_rtm::Settings::instance()->GetLoadState(); }
-    ZMScreenEditorScreenWidget* screenWidget() const
-    {
-        ZMMainWidget* area = m_pWindow->MainWidget();
-        ZMCoreScreenElement* screen = area ? area->CurrentScreen() : nullptr;
-        return screen ? area->GetScreen(screen) : nullptr;
-    }
-    QGraphicsView* view() const
-    {
-        ZMScreenEditorScreenWidget* widget = screenWidget();
-        return widget ? widget->getView() : nullptr;
-    }
-    ZMScreenBaseGraphicsItemElement* element(const char* name) const
-    {
-        ZMScreenEditorScreenWidget* widget = screenWidget();
-        if (!widget || !widget->getElement())
-            return nullptr;
-        for (const auto& child : std::as_const(*widget->getElement()).GetChildren())
-            if (child->GetName() == QLatin1String(name))
-                return dynamic_cast<ZMScreenBaseGraphicsItemElement*>(child.data());
-        return nullptr;
-    }
-    template <class Item> Item* item(const char* name) const
-    {
-        ZMScreenBaseGraphicsItemElement* holder = element(name);
-        return holder ? dynamic_cast<Item*>(holder->GetGraphicsItem()) : nullptr;
-    }
+    zm_test::ScreenHands hands() const { return zm_test::ScreenHands(m_pWindow.get()); }
+    QGraphicsView* view() const { return hands().view(); }
     ZMSliderGraphicsItem* slider(const char* name) const
     {
-        return item<ZMSliderGraphicsItem>(name);
+        return hands().graphicsItem<ZMSliderGraphicsItem>(name);
     }
     int sliderValue(const char* name) const
     {
         auto* holder =
             dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>*>(
-                element(name));
+                hands().element(name));
         if (!holder)
             return -1;
         const auto lock = holder->SettingsReadLock();
@@ -337,23 +231,13 @@ class MainWindowSliderTest : public zm_e2e::RuntimeWindowTest
                             r.center().y());
         return view()->mapFromScene(shown->mapToScene(local));
     }
-    void move(QPoint at, Qt::MouseButtons buttons)
-    {
-        QWidget* viewport = view()->viewport();
-        QMouseEvent event(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    }
     // A drag as a hand makes it: pressed on the track, moved in steps, released.
-    void drag(QPoint from, QPoint to)
+    void drag(QPoint from, QPoint to) const
     {
-        QWidget* viewport = view()->viewport();
-        move(from, Qt::NoButton);
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        QVector<QPoint> path;
         for (int step = 1; step <= 8; ++step)
-            move(from + (to - from) * step / 8, Qt::LeftButton);
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
-        QCoreApplication::processEvents();
+            path << from + (to - from) * step / 8;
+        hands().drag(from, path);
     }
     // The value a pointer on the track at fraction gives the slider.
     static int valueAt(double fraction) { return zm_progress_paint::ValueAt(0, 0, 100, fraction); }
@@ -446,7 +330,7 @@ private slots:
         const QString why = QStringLiteral(
             "This slider only shows its value: no \"Change Position\" action passes its position "
             "on, so it cannot be set here.");
-        move(onTrack(kShown, 0.5), Qt::NoButton);
+        hands().move(onTrack(kShown, 0.5), Qt::NoButton);
         QTRY_VERIFY_WITH_TIMEOUT(shown->toolTip().contains(why), kBoundMs);
         QVERIFY(!slider(kSetpoint)->toolTip().contains(why));
 
@@ -476,7 +360,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(operatorMessage(), refusal("Setpoint register"), kBoundMs);
         QTRY_COMPARE_WITH_TIMEOUT(recordsWith(refusal("Setpoint register")), 1, kBoundMs);
 
-        auto* sw = item<ZMSwitch1GraphicsItem>(kPump);
+        auto* sw = hands().graphicsItem<ZMSwitch1GraphicsItem>(kPump);
         QVERIFY(sw);
         const QPoint onSwitch = view()->mapFromScene(sw->mapToScene(sw->boundingRect().center()));
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, onSwitch);

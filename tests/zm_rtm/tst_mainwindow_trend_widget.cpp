@@ -12,22 +12,13 @@
 #include "zm_rtm/mainwindow.h"
 
 #include "chart/zm_graphics_chart_widget.h"
-#include "chart/zm_graphics_chart_widget_settings.h"
 #include "chart/zm_screen_widgets.h"
-#include "core/base/zm_core_widget_settings_item_element.h"
-#include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_screen_element.h"
-#include "core/elements/zm_core_users_elements.h"
-#include "core/elements/zm_core_variable_element.h"
-#include "protocol/zm_graphics_general_widget_item.h"
-#include "screens/base/zm_screen_element_type_ids.h"
-#include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
-#include "zm_common/zm_converters_helper.h"
-#include "zm_rtm/widgets/zm_main_widget.h"
-#include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
+#include "tests/zm_rtm/zm_runtime_screen_hands.h"
+#include "tests/zm_rtm/zm_runtime_screen_project.h"
 
 #include <QDateTime>
 #include <QGraphicsView>
@@ -87,10 +78,8 @@ struct TrendProject
         zm_test::RuntimeProjectBuilder keepsHashingCheap;
         zm_test::RuntimeProjectTree tree;
         zm_widgets::LinkScreenWidgets();
-        ZMCoreBaseElement* arm = tree.Add(tree.Add(nullptr, T::Objects), T::ARM, "Station");
-        ZMARMSettings& settings = dynamic_cast<ZMCoreARMElement*>(arm)->GetSettings();
-        settings.setRecalculationPeriod(50);
-        settings.setDisablePasswordSystem(true);
+        ZMCoreARMElement* arm = zm_test::AddStation(tree, false);
+        ZMARMSettings& settings = arm->GetSettings();
         settings.setUseArchive(!archivePort.isEmpty());
         settings.setArchiveConnectionString(QStringLiteral("QPSQL"));
         settings.setArchiveDatabaseName(database);
@@ -107,58 +96,20 @@ struct TrendProject
             tree.Add(tree.Add(arm, T::Graphic_Objects), T::Screen, "Main"));
         main->GetSettings().setSetAsStart(true);
         main->GetSettings().setSize(QSize(760, 400));
-        ZMScreenBaseGraphicsItemElement* trend =
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                main, T::Screen_Graphics_Item, ZMScreenElementTypeIds::Chart, QString(), {}, false,
-                nullptr);
-        trend->SetName(QLatin1String(kTrend));
-        trend->SetLeft(10);
-        trend->SetTop(10);
-        trend->SetWidth(740);
-        trend->SetHeight(380);
-        main->Add(trend);
-        ZMChartSettings& chart =
-            dynamic_cast<ZMWidgetSettingsGraphicsItemElement<ZMChartSettings>*>(trend)
-                ->GetSettings();
+        ZMChartSettings& chart = zm_test::AddTrend(main, kTrend, {10, 10, 740, 380}, level);
         chart.setRange(1);
         chart.setUnits(1); // minutes
         chart.setValuesMax(100);
         chart.setUseArchive(useArchive);
-        ZMCurveSettings& curve = *chart.GetCurvesContainer()->GetCurvesSettings().first();
-        curve.getLink()->AddLink(trend->GetID(), level->GetID(), ZMLinkType::property, tdIN,
-                                 dtLREAL, false, curve.LinkSubname(),
-                                 ZMConvertersHelper::GetDefaultParams(
-                                     dtLREAL, dtLREAL, ZMProcessing::No, QStringLiteral("0"),
-                                     QStringLiteral("0"), QStringLiteral("0=0")),
-                                 QString(), true);
-        level->GetSettings().GetLinks().AddLink(level->GetID(), trend->GetID(),
-                                                ZMLinkType::property, tdOUT, dtLREAL, false,
-                                                curve.LinkSubname(), QString(), QString(), true);
 
-        auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
-            tree.Add(tree.Add(tree.Add(nullptr, T::Sources_Destinations), T::Net_RS_Protocols),
-                     T::Modbus, "PLC"));
-        ZMDriverModbusTCPSettings& tcp = driver->GetSettings();
-        tcp.setIPAddress1(QStringLiteral("127.0.0.1"));
-        tcp.setPort1(devicePort);
-        tcp.setIPAddress2(QStringLiteral("127.0.0.1"));
-        tcp.setPort2(devicePort);
-        tcp.setPollSycle(0); // 0.1 s
-        auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
-            tree.Add(driver, T::Modbus_Register, QStringLiteral("Level register")));
-        reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
-        reg->GetSettings().setRegisterAddress(kLevelAddress);
-        reg->GetSettings().setDirection(0);
-        reg->GetSettings().setFormat(0);
+        ZMCoreDriverModbusTCPElement* driver = zm_test::AddModbusTcp(tree, devicePort, devicePort);
+        ZMCoreDriverModbusRegisterElement* reg =
+            zm_test::AddHoldingRegister(tree, driver, "Level register", kLevelAddress, 0);
         reg->GetSettings().setToArchive(true);
         registerId = reg->GetID();
         zm_test::LinkIn(level, reg);
 
-        auto* nobody = dynamic_cast<ZMCoreUserDefaultElement*>(
-            tree.Add(tree.Add(tree.Add(arm, T::Users), T::Default_Users), T::Default_User,
-                     QStringLiteral("nobody")));
-        nobody->GetSettings()->setLogin(QStringLiteral("nobody"));
-        nobody->GetSettings()->setPassword(QStringLiteral("nobody-1"));
+        zm_test::AddNobody(tree, tree.Add(arm, T::Users));
         const QString path = dir.filePath(QStringLiteral("trend.rtm"));
         return tree.Write(path) ? path : QString();
     }
@@ -237,16 +188,7 @@ class TrendWidgetTest : public zm_e2e::RuntimeWindowTest
 
     ZMGraphicsChartWidget* trend() const
     {
-        ZMMainWidget* area = m_pWindow->MainWidget();
-        ZMCoreScreenElement* screen = area ? area->CurrentScreen() : nullptr;
-        ZMScreenEditorScreenWidget* widget = screen ? area->GetScreen(screen) : nullptr;
-        if (!widget || !widget->getView()->scene())
-            return nullptr;
-        for (QGraphicsItem* item : widget->getView()->scene()->items())
-            if (auto* holder = dynamic_cast<ZMGraphicsGeneralWidgetItem*>(item))
-                if (auto* chart = dynamic_cast<ZMGraphicsChartWidget*>(holder->graphicsWidget()))
-                    return chart;
-        return nullptr;
+        return zm_test::ScreenHands(m_pWindow.get()).trend(QLatin1String(kTrend));
     }
     // What the trend draws of its curve: each stretch's points, in time order.
     QList<QVector<QPointF>> drawn() const

@@ -1,11 +1,11 @@
 #pragma once
 
 // An operator's hands and eyes on a screen of the runtime's real main window: the screen's view,
-// the widgets embedded in its items (the event log, the trend chart) found by the item's name,
-// mouse events sent to the view's viewport at a point of such a widget (the view hands them on,
-// as it does a real hand's), a right press on a row of the event log, the answer to the next
-// modal dialog from that dialog's own event loop, and the lines of a saved CSV file beside the
-// lines of the table it was saved from.
+// its items and the widgets embedded in them (the event log, the trend chart) found by the item's
+// name, mouse events sent to the view's viewport (the view hands them on, as it does a real
+// hand's): a move, a click, a drag along a path, a right press on a row of the event log; the
+// answer to the next modal dialog from that dialog's own event loop, and the lines of a saved CSV
+// file beside the lines of the table it was saved from.
 //
 // Thread: the GUI thread. Errors: a widget or an item that is not there is null.
 
@@ -14,6 +14,7 @@
 #include "chart/zm_graphics_chart_widget.h"
 #include "core/base/zm_core_categories_container.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "protocol/zm_graphics_general_widget_item.h"
 #include "protocol/zm_graphics_protocol_widget.h"
 #include "protocol/zm_graphics_protocol_widget_model.h"
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QVector>
 
 #include <functional>
 #include <utility>
@@ -61,11 +63,15 @@ public:
                 return dynamic_cast<ZMScreenBaseGraphicsItemElement*>(child.data());
         return nullptr;
     }
-    ZMGraphicsGeneralWidgetItem* widgetItem(const QString& name) const
+    // The graphics item of that element, as Item.
+    template <class Item> Item* graphicsItem(const QString& name) const
     {
         ZMScreenBaseGraphicsItemElement* holder = element(name);
-        return holder ? dynamic_cast<ZMGraphicsGeneralWidgetItem*>(holder->GetGraphicsItem())
-                      : nullptr;
+        return holder ? dynamic_cast<Item*>(holder->GetGraphicsItem()) : nullptr;
+    }
+    ZMGraphicsGeneralWidgetItem* widgetItem(const QString& name) const
+    {
+        return graphicsItem<ZMGraphicsGeneralWidgetItem>(name);
     }
     ZMGraphicsProtocolWidget* eventLog(const QString& name) const
     {
@@ -91,15 +97,34 @@ public:
     {
         return onView(itemName, child, child->rect().center());
     }
+    // The hand comes over the point with the buttons held.
+    void move(QPoint at, Qt::MouseButtons buttons) const
+    {
+        QWidget* viewport = view()->viewport();
+        QMouseEvent event(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
     // The hand comes over the point, presses and lets go.
     void click(QPoint at, Qt::MouseButton button = Qt::LeftButton) const
     {
         QWidget* viewport = view()->viewport();
-        QMouseEvent over(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &over);
+        move(at, Qt::NoButton);
         QTest::mousePress(viewport, button, Qt::NoModifier, at);
         QTest::mouseRelease(viewport, button, Qt::NoModifier, at);
+    }
+    // The hand comes over from and presses there, moves through the points of path with the
+    // button held and lets go at the last of them; the events that follow are handled.
+    void drag(QPoint from, const QVector<QPoint>& path) const
+    {
+        QWidget* viewport = view()->viewport();
+        move(from, Qt::NoButton);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        for (const QPoint& at : path)
+            move(at, Qt::LeftButton);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier,
+                            path.isEmpty() ? from : path.last());
+        QCoreApplication::processEvents();
     }
     // A right press on the message cell of the row that the named log's table shows.
     void rightPressRow(const QString& logName, int row) const

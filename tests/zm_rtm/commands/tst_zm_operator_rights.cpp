@@ -17,10 +17,10 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "core/link_fields/zm_link_fields.h"
 #include "screens/base/zm_screen_item_services.h"
-#include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 #include "tests/core/zm_runtime_cycle_test_support.h"
 #include "tests/zm_rtm/widgets/zm_screen_widget_test_support.h"
+#include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "tests/zm_singleton_reset.h"
 #include "zm_common/zm_converters_helper.h"
 #include "zm_rtm/commands/zm_main_window_commands.h"
@@ -96,55 +96,6 @@ protected:
         m_pWindow.reset();
     }
 
-    // A screen item of typeId named name on screen.
-    template <class S>
-    ZMScreenSettingsGraphicsItemElement<S>* item(ZMCoreBaseElement* screen, int typeId,
-                                                 const char* name, QRectF r)
-    {
-        ZMScreenBaseGraphicsItemElement* element =
-            ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
-                screen, T::Screen_Graphics_Item, typeId, QString(), {}, false, nullptr);
-        element->SetName(QString::fromLatin1(name));
-        element->SetLeft(r.left());
-        element->SetTop(r.top());
-        element->SetWidth(r.width());
-        element->SetHeight(r.height());
-        screen->Add(element);
-        return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(element);
-    }
-    // The field takes the variable's value through the converter text params.
-    static void bind(ZMLinkBase& field, ZMCoreBaseElement* item, const char* fieldName,
-                     CZMDataDimension dimension, ZMCoreVariableElement* variable,
-                     const QString& params)
-    {
-        const QString name = QString::fromLatin1(fieldName);
-        field.AddLink(item->GetID(), variable->GetID(), ZMLinkType::property, tdIN, dimension,
-                      false, name, params, QString(), true);
-        variable->GetSettings().GetLinks().AddLink(variable->GetID(), item->GetID(),
-                                                   ZMLinkType::property, tdOUT, dtDINT, false, name,
-                                                   QString(), QString(), true);
-    }
-    // An action of code under trigger whose target parameter passes to variable; value is the
-    // pass-value action's value (unused by a position change).
-    static void act(ZMEventsContainer& events, ZMCoreBaseElement* item, ZMEventID trigger,
-                    ZMEventAction code, ZMCoreVariableElement* variable, const char* value = "")
-    {
-        ZMEvent_sp action = CreateEventAction(trigger, code);
-        ASSERT_FALSE(action.isNull());
-        events.GetNode(ZMEventNodeType::Event_Category, trigger)->GetEvents().append(action);
-        for (const ZMEvent_sp& parameter : action->GetEvents()) {
-            if (parameter->GetEventAction() == ZMEventAction::Value)
-                parameter->SetEventValue(QString::fromLatin1(value));
-            if (parameter->GetEventAction() != code)
-                continue;
-            parameter->GetLinks().AddLink(item->GetID(), variable->GetID(), ZMLinkType::event_link,
-                                          tdOUT, dtDINT, true, parameter->GetEventSubName(),
-                                          QString(), QString(), false);
-            variable->GetSettings().GetLinks().AddLink(
-                variable->GetID(), item->GetID(), ZMLinkType::event_link, tdIN, dtDINT, true,
-                parameter->GetEventSubName(), QString(), QString(), false);
-        }
-    }
     static QString above(const char* limit)
     {
         return ZMConvertersHelper::GetDefaultParams(dtLREAL, dtBOOL, ZMProcessing::ValueMoreConst,
@@ -188,35 +139,34 @@ protected:
         screen->GetSettings().setSetAsStart(true);
         h.Add(graphics, T::Screen)->SetName(QStringLiteral("Other"));
 
-        auto* s = item<ZMSwitchesSettings_Switch1>(screen, 2901, "Switch", QRectF(20, 20, 110, 40));
-        bind(s->GetSettings().m_Down, s, "Switch on", dtBOOL, sw, above("0.5"));
-        act(*s->GetSettings().GetEventsContainer(), s, ZMEventID::SwitchOn,
-            ZMEventAction::PassValue, sw, "1");
+        auto* s = AddScreenItemOf<ZMSwitchesSettings_Switch1>(screen, 2901, "Switch",
+                                                              QRectF(20, 20, 110, 40));
+        BindField(s->GetSettings().m_Down, s, "Switch on", dtBOOL, sw, above("0.5"));
+        ASSERT_TRUE(AddAction(*s->GetSettings().GetEventsContainer(), s, ZMEventID::SwitchOn,
+                              ZMEventAction::PassValue, sw, {{ZMEventAction::Value, "1"}}));
 
-        auto* a =
-            item<ZMSwitchesSettings_RadioButton>(screen, 2904, "RadioA", QRectF(20, 100, 150, 40));
-        auto* b =
-            item<ZMSwitchesSettings_RadioButton>(screen, 2904, "RadioB", QRectF(20, 160, 150, 40));
+        auto* a = AddScreenItemOf<ZMSwitchesSettings_RadioButton>(screen, 2904, "RadioA",
+                                                                  QRectF(20, 100, 150, 40));
+        auto* b = AddScreenItemOf<ZMSwitchesSettings_RadioButton>(screen, 2904, "RadioB",
+                                                                  QRectF(20, 160, 150, 40));
         for (auto* r : {a, b}) {
             r->GetSettings().SetSize(30);
             r->GetSettings().SetUpGroup(1);
         }
         a->GetSettings().SetSwitchOnAtStart(true);
-        act(*a->GetSettings().GetEventsContainer(), a, ZMEventID::SwitchOff,
-            ZMEventAction::PassValue, radioOff, "10");
-        bind(b->GetSettings().m_Down, b, "RadioButton on", dtBOOL, radio, above("1.5"));
-        act(*b->GetSettings().GetEventsContainer(), b, ZMEventID::SwitchOn,
-            ZMEventAction::PassValue, radio, "2");
+        ASSERT_TRUE(AddAction(*a->GetSettings().GetEventsContainer(), a, ZMEventID::SwitchOff,
+                              ZMEventAction::PassValue, radioOff, {{ZMEventAction::Value, "10"}}));
+        BindField(b->GetSettings().m_Down, b, "RadioButton on", dtBOOL, radio, above("1.5"));
+        ASSERT_TRUE(AddAction(*b->GetSettings().GetEventsContainer(), b, ZMEventID::SwitchOn,
+                              ZMEventAction::PassValue, radio, {{ZMEventAction::Value, "2"}}));
 
-        auto* bar =
-            item<ZMProgressBarSettings_Slider>(screen, 2906, "Slider", QRectF(20, 220, 300, 60));
+        auto* bar = AddScreenItemOf<ZMProgressBarSettings_Slider>(screen, 2906, "Slider",
+                                                                  QRectF(20, 220, 300, 60));
         bar->GetSettings().setCurrentValue(0);
-        bind(bar->GetSettings().m_CurrentValue, bar, "Slider | Current Value", dtINT, slider,
-             ZMConvertersHelper::GetDefaultParams(dtLREAL, dtINT, ZMProcessing::No,
-                                                  QStringLiteral("0"), QStringLiteral("0"),
-                                                  QStringLiteral("0=0")));
-        act(*bar->GetSettings().GetEventsContainer(), bar, ZMEventID::ChangePosition,
-            ZMEventAction::ChangePosition, slider);
+        BindField(bar->GetSettings().m_CurrentValue, bar, "Slider | Current Value", dtINT, slider,
+                  AsIsParams(dtINT));
+        ASSERT_TRUE(AddAction(*bar->GetSettings().GetEventsContainer(), bar,
+                              ZMEventID::ChangePosition, ZMEventAction::ChangePosition, slider));
     }
 
     // One user, current, in a standard group that may operate the screens of the list.

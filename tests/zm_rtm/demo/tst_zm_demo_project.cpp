@@ -39,6 +39,7 @@
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "tests/zm_rtm/zm_runtime_screen_values.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
@@ -53,7 +54,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -201,21 +201,7 @@ void DemoProjectTest::stop()
 
 ZMCoreBaseElement* DemoProjectTest::find(const QString& name) const
 {
-    ZMCore* core = m_pWindow->Core();
-    std::function<ZMCoreBaseElement*(const ChildElements_sp_t&)> walk =
-        [&](const ChildElements_sp_t& list) -> ZMCoreBaseElement* {
-        for (const auto& element : list) {
-            if (element->GetName() == name)
-                return element.data();
-            if (ZMCoreBaseElement* found = walk(std::as_const(*element).GetChildren()))
-                return found;
-        }
-        return nullptr;
-    };
-    for (ChildElements_sp_t* list : {core->GetScreens(), core->GetVariables(), core->GetDrivers()})
-        if (ZMCoreBaseElement* found = walk(*list))
-            return found;
-    return nullptr;
+    return zm_test::CoreElementNamed(m_pWindow->Core(), name);
 }
 
 ZMScreenEditorScreenWidget* DemoProjectTest::screenWidget() const

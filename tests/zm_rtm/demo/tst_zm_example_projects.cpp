@@ -18,6 +18,7 @@
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
+#include "tests/zm_rtm/zm_runtime_screen_values.h"
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/demo/zm_example_projects.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
@@ -37,17 +38,6 @@ namespace ex = zm_examples;
 constexpr int kBoundMs = 30000;
 const QString kWarning = QStringLiteral("Tank level high: ");
 const QString kPumpStarted = QStringLiteral("Pump started");
-
-ZMCoreBaseElement* find(const ChildElements_sp_t& list, const QString& name)
-{
-    for (const auto& element : list) {
-        if (element->GetName() == name)
-            return element.data();
-        if (ZMCoreBaseElement* found = find(std::as_const(*element).GetChildren(), name))
-            return found;
-    }
-    return nullptr;
-}
 
 QList<ZMProtocolMessageItem> recordsStartingWith(const QString& text)
 {
@@ -85,7 +75,7 @@ class ExampleProjectsTest : public zm_e2e::RuntimeWindowTest
     double levelNow() const
     {
         CZMData data;
-        find(*m_pWindow->Core()->GetVariables(), QLatin1String(ex::kLevelVariable))
+        zm_test::ElementNamed(*m_pWindow->Core()->GetVariables(), QLatin1String(ex::kLevelVariable))
             ->AsDatable()
             ->getData(data, true);
         return data.to_double();
@@ -115,8 +105,8 @@ private slots:
         QVERIFY2(ex::WritePumpStation(path, &error), qPrintable(error));
         m_pWindow->DoProjectOpen(path);
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
-        auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
-            find(*m_pWindow->Core()->GetDrivers(), QLatin1String(ex::kDriverName)));
+        auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(zm_test::ElementNamed(
+            *m_pWindow->Core()->GetDrivers(), QLatin1String(ex::kDriverName)));
         QVERIFY(driver);
         driver->GetSettings().setPort1(m_iPort);
         driver->GetSettings().setPort2(m_iPort);

@@ -8,46 +8,32 @@
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
-#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "tests/zm_rtm/drivers/zm_connection_notices_test_support.h"
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
-#include "zm_rtm/drivers/zm_driver_connection_notices.h"
-#include "zm_rtm/settings_program/zm_rtm_health.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <dlfcn.h>
 
 #include <memory>
-#include <mutex>
+#include <thread>
 
 using namespace zm_test;
 using std::chrono::milliseconds;
 
 namespace {
 
-using Notices = QMap<QString, QString>;
-
 const QString kOne = QStringLiteral("PLC, connection 1");
 const QString kTwo = QStringLiteral("PLC, connection 2");
 
-class ModbusConnectionNoticesTest : public DriverTest
+class ModbusConnectionNoticesTest : public ConnectionNoticesTest
 {
 protected:
     void SetUp() override
     {
         DriverTest::SetUp();
-        ASSERT_TRUE(programDir.isValid());
-        zm_rtm::Settings::instance()->SetProgramDirPath(programDir.path() + "/");
-        zm_rtm::GetDriverServices().showCustomMessage =
-            [this](const QString& category, int, const QString& message, const QString&) {
-                std::lock_guard<std::mutex> lock(loggedMutex);
-                logged << category + QStringLiteral(": ") + message;
-            };
-        zm_rtm::InstallConnectionNotices();
-        library = dlopen((std::string(ZM_PROGRAM_DIR) + "/libzm_modbus_clnt.so").c_str(), RTLD_NOW);
-        ASSERT_NE(library, nullptr) << dlerror();
+        ASSERT_NO_FATAL_FAILURE(wireNotices("libzm_modbus_clnt.so", false));
         // A device that returns is connected again, and told so, within a fraction of a second.
         using SetIntervals = void(int reconnectMs, int refusedRetryMs, int troubleHoldMs);
         auto* setIntervals = reinterpret_cast<SetIntervals*>(dlsym(library, "SetIntervals"));
@@ -58,19 +44,7 @@ protected:
             ports[i] = slaves[i]->port();
         }
         driver = addRoot(ModbusTCPDriverOfSlaves(library, slaves[0]->port(), slaves[1]->port()));
-        level = addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register,
-                                                          10, QStringLiteral("Level"), 0, 0);
-        level->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
-        level->GetSettings().setRegisterAddress(0);
-        zm_rtm::WatchDriverConnections({QStringLiteral("PLC")});
-    }
-    void TearDown() override
-    {
-        runStage(ZMStageStop);
-        zm_rtm::WatchDriverConnections({});
-        DriverTest::TearDown();
-        if (library)
-            dlclose(library);
+        watchLevel(driver, QStringLiteral("PLC"), 0);
     }
 
     // Both devices hold value in the level register.
@@ -88,21 +62,6 @@ protected:
         slaves[connection]->setHolding(0, value);
     }
 
-    // Runs driver cycles (and the GUI thread's queue, where the status bar hears of changes)
-    // until condition holds or the time-out passes.
-    bool cycleUntil(const std::function<bool()>& condition,
-                    milliseconds timeout = milliseconds(8000))
-    {
-        return ZMModbusTestSlave::waitFor(
-            [&] {
-                cycle();
-                QCoreApplication::processEvents();
-                return condition();
-            },
-            timeout);
-    }
-    bool levelIs(double value) { return !unreliable(10) && valueOf(level) == value; }
-    static Notices notices() { return ZMRuntimeHealth::instance().Notices(); }
     QString lostText(int connection, const QString& why) const
     {
         return QStringLiteral("Modbus TCP connection %1 (127.0.0.1:%2) has no data: %3")
@@ -110,20 +69,11 @@ protected:
             .arg(ports[connection])
             .arg(why);
     }
-    int loggedCount(const QString& text)
-    {
-        std::lock_guard<std::mutex> lock(loggedMutex);
-        return static_cast<int>(logged.count(text));
-    }
+    int loggedCount(const QString& text) { return int(loggedNow().count(text)); }
 
-    QTemporaryDir programDir;
-    void* library = nullptr;
     std::unique_ptr<ZMModbusTestSlave> slaves[2];
     int ports[2] = {0, 0};
     ZMCoreDriverModbusTCPElement* driver = nullptr;
-    ZMCoreDriverModbusRegisterElement* level = nullptr;
-    std::mutex loggedMutex;
-    QStringList logged;
 };
 
 TEST_F(ModbusConnectionNoticesTest, ADeadConnectionsNoticeStaysUntilItsOwnDeviceReturns)

@@ -10,15 +10,12 @@
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
-#include "tests/zm_rtm/drivers/zm_driver_test_support.h"
-#include "zm_rtm/drivers/zm_driver_connection_notices.h"
-#include "zm_rtm/settings_program/zm_rtm_health.h"
+#include "tests/zm_rtm/drivers/zm_connection_notices_test_support.h"
 
 #include <gmock/gmock.h>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <dlfcn.h>
 
@@ -30,8 +27,6 @@ using namespace zm_test;
 using std::chrono::milliseconds;
 
 namespace {
-
-using Notices = QMap<QString, QString>;
 
 constexpr int kReopenMs = 200;
 
@@ -75,24 +70,13 @@ private:
     QtMessageHandler m_before = nullptr;
 };
 
-class RtuPortNoticesTest : public DriverTest
+class RtuPortNoticesTest : public ConnectionNoticesTest
 {
 protected:
     void SetUp() override
     {
         DriverTest::SetUp();
-        ASSERT_TRUE(programDir.isValid());
-        zm_rtm::Settings::instance()->SetProgramDirPath(programDir.path() + "/");
-        zm_rtm::GetDriverServices().showCustomMessage = [this](const QString& category, int,
-                                                               const QString& message,
-                                                               const QString& sender) {
-            std::lock_guard<std::mutex> lock(loggedMutex);
-            logged << category + QStringLiteral(": ") + message + QStringLiteral(" | ") + sender;
-        };
-        zm_rtm::InstallConnectionNotices();
-        library =
-            dlopen((std::string(ZM_PROGRAM_DIR) + "/libzm_modbus_rtu_clnt.so").c_str(), RTLD_NOW);
-        ASSERT_NE(library, nullptr) << dlerror();
+        ASSERT_NO_FATAL_FAILURE(wireNotices("libzm_modbus_rtu_clnt.so", true));
         // A port that comes back is opened, and told back, within a fraction of a second.
         using SetIntervals =
             void(int deviceRetryMs, int reopenMs, int refusedWriteRetryMs, int troubleHoldMs);
@@ -107,21 +91,12 @@ protected:
         s.setDeviceID(1);
         s.setComPort1(QString::fromStdString(line->master()));
         s.setComPort2(QStringLiteral("Not used"));
-        level = addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register,
-                                                          10, QStringLiteral("Level"), 0, 0);
-        level->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
-        level->GetSettings().setRegisterAddress(4);
-        zm_rtm::WatchDriverConnections({QStringLiteral("RTU1")});
+        watchLevel(driver, QStringLiteral("RTU1"), 4);
     }
-    void TearDown() override
+    void letPeersGo() override
     {
-        runStage(ZMStageStop);
-        zm_rtm::WatchDriverConnections({});
         slave.reset();
         line.reset();
-        DriverTest::TearDown();
-        if (library)
-            dlclose(library);
     }
 
     // The line and its slave, the level register holding value.
@@ -138,35 +113,9 @@ protected:
         line->cut();
     }
 
-    // Runs driver cycles (and the GUI thread's queue, where the status bar hears of changes)
-    // until condition holds or the time-out passes.
-    bool cycleUntil(const std::function<bool()>& condition,
-                    milliseconds timeout = milliseconds(8000))
-    {
-        return zm_rtu_test::waitFor(
-            [&] {
-                cycle();
-                QCoreApplication::processEvents();
-                return condition();
-            },
-            timeout);
-    }
-    bool levelIs(double value) { return !unreliable(10) && valueOf(level) == value; }
-    static Notices notices() { return ZMRuntimeHealth::instance().Notices(); }
-    QStringList loggedNow()
-    {
-        std::lock_guard<std::mutex> lock(loggedMutex);
-        return logged;
-    }
-
-    QTemporaryDir programDir;
-    void* library = nullptr;
     std::unique_ptr<zm_rtu_test::PtyPair> line;
     std::unique_ptr<zm_rtu_test::RtuSlave> slave;
     ZMCoreDriverModbusRTUElement* driver = nullptr;
-    ZMCoreDriverModbusRegisterElement* level = nullptr;
-    std::mutex loggedMutex;
-    QStringList logged;
 };
 
 TEST_F(RtuPortNoticesTest, APortMissingAtStartOrUnpluggedIsToldOnceAndPolledOnceItIsBack)

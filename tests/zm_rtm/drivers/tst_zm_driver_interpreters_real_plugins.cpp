@@ -16,13 +16,12 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
+#include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,16 +43,7 @@ protected:
     void TearDown() override
     {
         DriverTest::TearDown();
-        for (void* handle : libraries)
-            dlclose(handle);
-    }
-
-    void* open(const char* fileName)
-    {
-        void* handle = dlopen((std::string(ZM_PROGRAM_DIR) + "/" + fileName).c_str(), RTLD_NOW);
-        EXPECT_NE(handle, nullptr) << dlerror();
-        libraries.push_back(handle);
-        return handle;
+        plugins.CloseAll();
     }
 
     // Runs driver cycles until condition holds or five seconds pass.
@@ -66,7 +56,7 @@ protected:
     }
 
     QTemporaryDir programDir;
-    std::vector<void*> libraries;
+    ProgramPlugins plugins;
 };
 
 class ModbusTCPRealPluginTest : public RealPluginTest
@@ -75,8 +65,8 @@ protected:
     void SetUp() override
     {
         RealPluginTest::SetUp();
-        driver = addRoot(
-            ModbusTCPDriverOfSlaves(open("libzm_modbus_clnt.so"), slave1.port(), slave2.port()));
+        driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
+                                                 slave1.port(), slave2.port()));
     }
     void TearDown() override
     {
@@ -198,7 +188,7 @@ TEST_F(RealPluginTest, ModbusRtuValuesTravelBetweenTagsAndTheDevice)
     slave.setHolding(4, 3, 1234);
     auto* driver = addRoot(new ZMCoreDriverModbusRTUElement(nullptr, ZMElementType::Modbus_RTU, 1,
                                                             QStringLiteral("Line")));
-    driver->m_hModuleDll = open("libzm_modbus_rtu_clnt.so");
+    driver->m_hModuleDll = plugins.Open("libzm_modbus_rtu_clnt.so");
     ZMDriverModbusRTUSettings& s = driver->GetSettings();
     s.setDeviceID(4);
     s.setComPort1(QString::fromStdString(line.master()));
@@ -257,7 +247,7 @@ TEST_F(RealPluginTest, TemplateReadWriteLibraryKeepsValuesAndAcceptsWrites)
 {
     auto* driver = addRoot(new ZMCoreDriverRWElement(nullptr, ZMElementType::Read_Write_Driver, 1,
                                                      QStringLiteral("Custom")));
-    driver->m_hModuleDll = open("libzm_rw.so");
+    driver->m_hModuleDll = plugins.Open("libzm_rw.so");
     auto* input = addTag<ZMCoreDriverRWTagElement>(driver, ZMElementType::Read_Write_Driver_Tag, 10,
                                                    QStringLiteral("In"), 0, 2);
     auto* output = addTag<ZMCoreDriverRWTagElement>(driver, ZMElementType::Read_Write_Driver_Tag,
@@ -278,7 +268,7 @@ TEST_F(RealPluginTest, GeneratorValueFollowsTheStageTimeStampAcrossATimeZoneChan
 {
     auto* saw = addRoot(new ZMCoreGeneratorElement_SawSignal(nullptr, ZMElementType::Generator, 1,
                                                              QStringLiteral("Saw")));
-    saw->m_hModuleDll = open("libzm_generators.so");
+    saw->m_hModuleDll = plugins.Open("libzm_generators.so");
     ZMGeneratorSettings& s = saw->GetSettings();
     s.SetPeriodMS(10000);
     s.setAmplitude(10.0);

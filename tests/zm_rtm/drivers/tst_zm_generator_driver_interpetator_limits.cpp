@@ -10,9 +10,8 @@
 #include "core/elements/zm_core_generator_elements.h"
 #include "core/settings/zm_message_dictionary_settings.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
 #include "tests/zm_rtm/event_log/zm_event_log_test_support.h"
-
-#include <dlfcn.h>
 
 #include <cmath>
 #include <string>
@@ -60,23 +59,14 @@ protected:
             runStage(ZMStageStop);
         ZMCoreDateTimeKeeper::SetClock(nullptr);
         DriverTest::TearDown();
-        for (void* library : libraries)
-            dlclose(library);
-    }
-
-    void* open(const char* fileName)
-    {
-        void* library = dlopen((std::string(ZM_PROGRAM_DIR) + "/" + fileName).c_str(), RTLD_NOW);
-        EXPECT_NE(library, nullptr) << dlerror();
-        libraries.push_back(library);
-        return library;
+        plugins.CloseAll();
     }
 
     ZMCoreGeneratorElement* addSaw(long id, const char* name)
     {
         auto* saw = addRoot(new ZMCoreGeneratorElement_SawSignal(nullptr, ZMElementType::Generator,
                                                                  id, QString::fromUtf8(name)));
-        saw->m_hModuleDll = open("libzm_generators.so");
+        saw->m_hModuleDll = plugins.Open("libzm_generators.so");
         ZMGeneratorSettings& s = saw->GetSettings();
         s.SetPeriodMS(kPeriodMs);
         s.setAmplitude(kAmplitude);
@@ -89,7 +79,7 @@ protected:
     {
         auto* driver = addRoot(new ZMCoreDriverRWElement(nullptr, ZMElementType::Read_Write_Driver,
                                                          id, QStringLiteral("Custom")));
-        driver->m_hModuleDll = open("libzm_rw.so");
+        driver->m_hModuleDll = plugins.Open("libzm_rw.so");
         auto* tag = addTag<ZMCoreDriverRWTagElement>(driver, ZMElementType::Read_Write_Driver_Tag,
                                                      id + 1, QString::fromUtf8(name), 0, 2);
         tag->setManualControl(true);
@@ -142,7 +132,7 @@ protected:
     qint64 now = 0;
     qint64 sawStart = 0;
     bool started = false;
-    std::vector<void*> libraries;
+    ProgramPlugins plugins;
 };
 
 // The saw's readings cross the upper warning and alarm limits, then, in its next period, rise

@@ -25,6 +25,7 @@
 #include "tests/zm_free_port.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
+#include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
 #include "zm_common/plugins/zm_r5_client_interface.h"
 
 #include <QCoreApplication>
@@ -122,16 +123,7 @@ protected:
         server.reset();
         runStage(ZMStageStop);
         DriverTest::TearDown();
-        for (void* library : libraries)
-            dlclose(library);
-    }
-
-    void* open(const char* fileName)
-    {
-        void* handle = dlopen((std::string(ZM_PROGRAM_DIR) + "/" + fileName).c_str(), RTLD_NOW);
-        EXPECT_NE(handle, nullptr) << dlerror();
-        libraries.push_back(handle);
-        return handle;
+        plugins.CloseAll();
     }
 
     ZMCoreDriverModbusRegisterElement* addRegister(long id, const char* name, int address,
@@ -163,8 +155,8 @@ protected:
 
     virtual void build()
     {
-        driver = addRoot(
-            ModbusTCPDriverOfSlaves(open("libzm_modbus_clnt.so"), device.port(), spare.port()));
+        driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
+                                                 device.port(), spare.port()));
         addRegister(kLevel, "Level", 3, 0);
         auto* setOut = addRegister(kSetOut, "SetOut", kSetOutRegister, 1);
         addRegister(kOut, "Out", kOutRegister, 1);
@@ -183,14 +175,14 @@ protected:
         settings.setServerBindingIP(QStringLiteral("127.0.0.1"));
         settings.setServerPort(port);
         settings.setServerAllowedIPs(QStringLiteral("127.0.0.1"));
-        server = std::make_unique<CountingServer>(settings, open("libzm_r5_srv.so"));
+        server = std::make_unique<CountingServer>(settings, plugins.Open("libzm_r5_srv.so"));
         ASSERT_TRUE(server->Init(nullptr, 0, 0)) << server->LastError().toStdString();
         server->Start(0, 0);
     }
     void connect()
     {
         auto* create =
-            reinterpret_cast<ZMR5ClientCreate*>(dlsym(open("libzm_r5_clnt.so"), "Create"));
+            reinterpret_cast<ZMR5ClientCreate*>(dlsym(plugins.Open("libzm_r5_clnt.so"), "Create"));
         ASSERT_NE(create, nullptr);
         client = create(programDir.path().toStdString(), "lib_client.so.log", "INFO");
         ASSERT_TRUE(client->Create("<Parameters client_ip=\"127.0.0.1\" client_port=\"" +
@@ -270,7 +262,7 @@ protected:
     }
 
     QTemporaryDir programDir;
-    std::vector<void*> libraries;
+    ProgramPlugins plugins;
     ZMModbusTestSlave device;
     ZMModbusTestSlave spare;
     ZMCoreDriverModbusTCPElement* driver = nullptr;
@@ -448,7 +440,7 @@ protected:
         R5ServerWritesTest::build();
         stationA = addRoot(new ZMCoreDriverRWElement(nullptr, ZMElementType::Read_Write_Driver,
                                                      2000, QStringLiteral("Station B")));
-        stationA->m_hModuleDll = open("libzm_r5_clnt.so");
+        stationA->m_hModuleDll = plugins.Open("libzm_r5_clnt.so");
         ZMExternalDataSettings& external = stationA->GetSettings();
         external.setUseExternalData(true);
         external.setClientIP(QStringLiteral("127.0.0.1"));

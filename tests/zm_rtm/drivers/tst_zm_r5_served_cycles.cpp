@@ -8,12 +8,11 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_free_port.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
+#include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
 #include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -138,7 +137,7 @@ protected:
         // keep them in the registry, so that B's server finds its own.
         stationA = addRoot(new ZMCoreDriverRWElement(nullptr, ZMElementType::Read_Write_Driver,
                                                      2000, QStringLiteral("Station B")));
-        stationA->m_hModuleDll = open("libzm_r5_clnt.so");
+        stationA->m_hModuleDll = plugins.Open("libzm_r5_clnt.so");
         ZMExternalDataSettings& external = stationA->GetSettings();
         external.setUseExternalData(true);
         external.setClientIP(QStringLiteral("127.0.0.1"));
@@ -152,7 +151,7 @@ protected:
         settings.setServerPort(port);
         settings.setServerAllowedIPs(QStringLiteral("127.0.0.1"));
         settings.setRecalculationPeriod(static_cast<Zm::uint32_t>(kPeriodUs / 1000));
-        server = std::make_unique<SteppedServer>(settings, open("libzm_r5_srv.so"),
+        server = std::make_unique<SteppedServer>(settings, plugins.Open("libzm_r5_srv.so"),
                                                  [this] { beforeRead(); });
         server->SetClock([this] { return steady_clock::time_point{} + microseconds(bUs.load()); });
         ASSERT_TRUE(server->Init(nullptr, 0, 0)) << server->LastError().toStdString();
@@ -166,15 +165,7 @@ protected:
             server->Stop(0, 0);
         server.reset();
         DriverTest::TearDown();
-        for (void* library : libraries)
-            dlclose(library);
-    }
-    void* open(const char* fileName)
-    {
-        void* handle = dlopen((std::string(ZM_PROGRAM_DIR) + "/" + fileName).c_str(), RTLD_NOW);
-        EXPECT_NE(handle, nullptr) << dlerror();
-        libraries.push_back(handle);
-        return handle;
+        plugins.CloseAll();
     }
 
     // --- B's network thread: the read's time on B's clock, once B's cycle has reached it.
@@ -250,7 +241,7 @@ protected:
     }
 
     QTemporaryDir programDir;
-    std::vector<void*> libraries;
+    ProgramPlugins plugins;
     unsigned short port = 0;
     std::vector<ZMCoreVariableElement*> served;
     ZMCoreDriverRWElement* stationA = nullptr;

@@ -17,11 +17,10 @@
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
+#include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cmath>
@@ -147,8 +146,8 @@ protected:
         zm_rtm::Settings::instance()->SetProgramDirPath(programDir.path() + "/");
         if (GetParam() == Transport::Tcp) {
             tcp = std::make_unique<ZMModbusTestSlave>();
-            driver = addRoot(
-                ModbusTCPDriverOfSlaves(open("libzm_modbus_clnt.so"), tcp->port(), tcp->port()));
+            driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
+                                                     tcp->port(), tcp->port()));
             return;
         }
         line = std::make_unique<zm_rtu_test::PtyPair>(programDir.path().toStdString());
@@ -156,7 +155,7 @@ protected:
                                                       std::initializer_list<int>{kRtuDevice});
         auto* rtuDriver = new ZMCoreDriverModbusRTUElement(nullptr, ZMElementType::Modbus_RTU, 1,
                                                            QStringLiteral("Line"));
-        rtuDriver->m_hModuleDll = open("libzm_modbus_rtu_clnt.so");
+        rtuDriver->m_hModuleDll = plugins.Open("libzm_modbus_rtu_clnt.so");
         ZMDriverModbusRTUSettings& s = rtuDriver->GetSettings();
         s.setDeviceID(kRtuDevice);
         s.setComPort1(QString::fromStdString(line->master()));
@@ -172,16 +171,7 @@ protected:
         if (started)
             runStage(ZMStageStop);
         DriverTest::TearDown();
-        for (void* library : libraries)
-            dlclose(library);
-    }
-
-    void* open(const char* fileName)
-    {
-        void* library = dlopen((std::string(ZM_PROGRAM_DIR) + "/" + fileName).c_str(), RTLD_NOW);
-        EXPECT_NE(library, nullptr) << dlerror();
-        libraries.push_back(library);
-        return library;
+        plugins.CloseAll();
     }
 
     ZMCoreDriverModbusRegisterElement* addRegister(const QString& type, int address, int format)
@@ -295,7 +285,7 @@ protected:
     std::unique_ptr<zm_rtu_test::RtuSlave> rtu;
     ZMCoreDriverBaseElement* driver = nullptr;
     std::vector<Watched> watched;
-    std::vector<void*> libraries;
+    ProgramPlugins plugins;
     long nextId = 10;
     bool started = false;
 };
@@ -356,19 +346,14 @@ protected:
             runStage(ZMStageStop);
         ZMCoreDateTimeKeeper::SetClock(nullptr);
         DriverTest::TearDown();
-        for (void* library : libraries)
-            dlclose(library);
+        plugins.CloseAll();
     }
 
     ZMCoreGeneratorElement* addSaw(long id, int format)
     {
         auto* saw = addRoot(new ZMCoreGeneratorElement_SawSignal(
             nullptr, ZMElementType::Generator, id, QStringLiteral("Saw%1").arg(format)));
-        void* library =
-            dlopen((std::string(ZM_PROGRAM_DIR) + "/libzm_generators.so").c_str(), RTLD_NOW);
-        EXPECT_NE(library, nullptr) << dlerror();
-        libraries.push_back(library);
-        saw->m_hModuleDll = library;
+        saw->m_hModuleDll = plugins.Open("libzm_generators.so");
         ZMGeneratorSettings& s = saw->GetSettings();
         s.SetPeriodMS(kPeriodMs);
         s.setAmplitude(kAmplitude);
@@ -408,7 +393,7 @@ protected:
     qint64 sawStart = 0;
     qint64 elapsed = 0;
     bool started = false;
-    std::vector<void*> libraries;
+    ProgramPlugins plugins;
 };
 
 // The generator's formats: 16-bit and 32-bit unsigned integers and the double.

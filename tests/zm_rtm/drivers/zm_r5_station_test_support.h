@@ -17,6 +17,7 @@
 #include "core/elements/zm_core_program_st_element.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
 #include "tests/zm_rtm/zm_runtime_project_test_support.h"
 #include "zm_common/plugins/zm_r5_client_interface.h"
 
@@ -121,12 +122,7 @@ inline ZMCoreDriverModbusRegisterElement* AddModbusRegister(RuntimeProjectTree& 
 {
     auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
         tree.Add(tree.Add(sources, ZMElementType::Net_RS_Protocols), ZMElementType::Modbus, "PLC"));
-    ZMDriverModbusTCPSettings& s = driver->GetSettings();
-    s.setIPAddress1(QStringLiteral("127.0.0.1"));
-    s.setPort1(port);
-    s.setIPAddress2(QStringLiteral("127.0.0.1"));
-    s.setPort2(port);
-    s.setPollSycle(0); // 0.1 s
+    PointAtLoopbackSlaves(driver->GetSettings(), port, port);
     auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
         tree.Add(driver, ZMElementType::Modbus_Register, name, id));
     reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
