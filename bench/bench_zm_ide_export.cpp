@@ -25,9 +25,9 @@
 #include "kit/zm_wait_cursor.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
-#include "zm_ide/main_window/zm_runtime_target.h"
-#include "zm_ide/mainwindow.h"
-#include "zm_ide/mainwindow_ui.h"
+#include "zm_ide/main_window/mainwindow.h"
+#include "zm_ide/main_window/mainwindow_ui.h"
+#include "zm_ide/project_services/zm_runtime_target.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAction>

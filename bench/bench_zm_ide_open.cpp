@@ -20,7 +20,7 @@
 #include "bench/zm_bench_pump_station.h"
 #include "core/base/zm_core_element_count.h"
 #include "kit/zm_wait_cursor.h"
-#include "zm_ide/mainwindow.h"
+#include "zm_ide/main_window/mainwindow.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAbstractEventDispatcher>

@@ -19,7 +19,7 @@
 #include <set>
 
 #if defined(ZM_PICTURES_IDE)
-#include "zm_ide/mainwindow.h"
+#include "zm_ide/main_window/mainwindow.h"
 #else
 #include "zm_rtm/zm_rtm_startup.h"
 #endif

@@ -20,7 +20,7 @@
 // sees the value move at run time. A screenshot of the window after each step goes to the e2e
 // folder.
 
-#include "zm_ide/mainwindow.h"
+#include "zm_ide/main_window/mainwindow.h"
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_settings_item_element.h"
@@ -36,7 +36,7 @@
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/dialogs/zm_new_project_dialog.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_view.h"
-#include "zm_ide/mainwindow_ui.h"
+#include "zm_ide/main_window/mainwindow_ui.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_treeview.h"

@@ -13,7 +13,7 @@
 // dictionary and the dictionary's rows; the runtime project file F5 writes is the runtime half's
 // input (tst_e2e_limits_alarms_rtm).
 
-#include "zm_ide/mainwindow.h"
+#include "zm_ide/main_window/mainwindow.h"
 
 #include "core/base/zm_core.h"
 #include "core/elements/zm_core_driver_rw_elements.h"

@@ -12,7 +12,7 @@
 // file is read back for what each chapter promises. Screenshots for the chapters go to the e2e
 // folder (docs/manual/take-screenshots copies them into the manual).
 
-#include "zm_ide/mainwindow.h"
+#include "zm_ide/main_window/mainwindow.h"
 
 #include "core/base/zm_core.h"
 #include "core/elements/zm_core_screen_element.h"
@@ -22,7 +22,7 @@
 #include "tests/e2e/zm_e2e_first_project.h"
 #include "tests/e2e/zm_e2e_fresh_account.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
-#include "zm_ide/mainwindow_ui.h"
+#include "zm_ide/main_window/mainwindow_ui.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_events_model.h"
 #include "zm_ide/widgets/zm_element_properties_events_treeview.h"

@@ -12,7 +12,7 @@
 // "Curve 1" chosen under "Associate "Level" with"; F5. The saved project holds the curve's link;
 // the runtime project file F5 writes is the runtime half's input (tst_e2e_trends_rtm).
 
-#include "zm_ide/mainwindow.h"
+#include "zm_ide/main_window/mainwindow.h"
 
 #include "chart/zm_graphics_chart_widget_settings.h"
 #include "core/base/zm_core.h"

@@ -11,7 +11,7 @@
 // for the group's rights and screen and the user's login; the runtime project file F5 writes is
 // the runtime half's input (tst_e2e_users_rights_rtm), which logs in as that user.
 
-#include "zm_ide/mainwindow.h"
+#include "zm_ide/main_window/mainwindow.h"
 
 #include "core/base/zm_core.h"
 #include "core/elements/zm_core_screen_element.h"

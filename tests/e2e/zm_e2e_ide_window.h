@@ -7,7 +7,7 @@
 // and the screen, and F5 with its export list read; the element found by its kind, and the
 // folder the screenshots go to.
 
-#include "zm_ide/mainwindow.h"
+#include "zm_ide/main_window/mainwindow.h"
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"

@@ -8,7 +8,7 @@
 # development environment; a level-3 module including another's header (what one family's
 # plug-ins share passes); the module built once for both programs including the project model;
 # inside the development environment, a folder including one of a level above it (a lower one
-# passes).
+# passes), a folder inside an upper level's folder counting as of that level.
 # Links, judged from the code model CMake writes for a small fixture project the test configures
 # (never builds): a link made in a .cmake file pulled in with include(), inside a function(),
 # through cmake_language(CALL), as a -l option of target_link_options, a file of an upper level
@@ -23,6 +23,8 @@
 # Then the include roots the build gives its targets: over a small tree of headers, each folder's
 # root lets the compiler find what the folder may include and nothing else, so that an include
 # past the layers fails to compile with the compiler's own "No such file".
+# Last, docs/architecture.md's drawing of the development environment's folders against the
+# folders and IDE_LEVELS.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 fixture="$root/tests/data/check_layers"
@@ -147,6 +149,59 @@ touch -d '2000-01-01' "$work/roots/manifest.txt"
 "$root/scripts/check-layers" --include-roots "$work/roots" "$tree"
 if [ "$(stat -c %Y "$work/roots/manifest.txt")" != "$(date -d '2000-01-01' +%s)" ]; then
     echo "include roots written again though nothing changed"
+    failed=1
+fi
+# docs/architecture.md draws the development environment's levels as its folder tree: each folder
+# of zm_ide/ holding a CMakeLists.txt is drawn under its top folder, each top folder with the level
+# IDE_LEVELS gives it, the levels falling from top to bottom.
+if ! python3 - "$root" <<'PYTHON'; then
+import os
+import re
+import runpy
+import sys
+
+root = sys.argv[1]
+ide_level_of = runpy.run_path(os.path.join(root, "scripts", "check-layers"))["ide_level_of"]
+with open(os.path.join(root, "docs", "architecture.md"), encoding="utf-8") as f:
+    text = f.read()
+drawing = re.search(r"^```\n(zm_ide/ .*?)^```$", text, re.S | re.M)
+if not drawing:
+    sys.exit("docs/architecture.md: no drawing of zm_ide/'s folders")
+lines = drawing.group(1).splitlines()
+errors = []
+drawn = {"": int(re.match(r"zm_ide/\s+(\d)\s", lines[0]).group(1))}
+named = {"": set()}
+top = ""
+for line in lines[1:]:
+    entry = re.match(r"^[├└]── ([a-z_]+)/\s+(\d)\s(.*)$", line)
+    if entry:
+        top = entry.group(1)
+        drawn[top] = int(entry.group(2))
+        named[top] = set(re.findall(r"([a-z_]+)/", entry.group(3)))
+    else:
+        named[top] |= set(re.findall(r"([a-z_]+)/", line))
+levels = list(drawn.values())
+if levels != sorted(levels, reverse=True):
+    errors.append(f"the levels do not fall from top to bottom: {levels}")
+for folder, level in drawn.items():
+    path = f"zm_ide/{folder}/x.cpp" if folder else "zm_ide/x.cpp"
+    if folder and not os.path.isdir(os.path.join(root, "zm_ide", folder)):
+        errors.append(f"zm_ide/{folder}/ is drawn but is no folder")
+    elif ide_level_of(path)[0] != level:
+        errors.append(f"zm_ide/{folder + '/' if folder else ''} is drawn at level {level}, "
+                      f"IDE_LEVELS gives {ide_level_of(path)[0]}")
+for folder, _, files in os.walk(os.path.join(root, "zm_ide")):
+    parts = os.path.relpath(folder, os.path.join(root, "zm_ide")).split(os.sep)
+    if "CMakeLists.txt" not in files or parts == ["."]:
+        continue
+    if parts[0] not in drawn:
+        errors.append(f"zm_ide/{parts[0]}/ is not drawn")
+    elif len(parts) > 1 and parts[-1] not in named[parts[0]]:
+        errors.append(f"zm_ide/{'/'.join(parts)}/ is not drawn under zm_ide/{parts[0]}/")
+for error in errors:
+    print(f"docs/architecture.md, the drawing of zm_ide/'s levels: {error}")
+sys.exit(1 if errors else 0)
+PYTHON
     failed=1
 fi
 exit "$failed"

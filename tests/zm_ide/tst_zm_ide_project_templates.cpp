@@ -5,7 +5,7 @@
 // page lists is there, opens without a warning about the values it holds and exports without an
 // error or a warning of its own making.
 
-#include "zm_ide/mainwindow.h"
+#include "zm_ide/main_window/mainwindow.h"
 
 #include "core/base/zm_core.h"
 #include "core/elements/zm_core_arm_element.h"
@@ -14,7 +14,7 @@
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/dialogs/zm_new_project_dialog.h"
-#include "zm_ide/mainwindow_ui.h"
+#include "zm_ide/main_window/mainwindow_ui.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 

@@ -1,7 +1,7 @@
 // The development environment's program links the event-log and trend widgets: while its
 // libraries are loaded, both type ids have their screen items and elements, not placeholders.
 
-#include "zm_ide/mainwindow.h"
+#include "zm_ide/main_window/mainwindow.h"
 
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"

@@ -25,13 +25,13 @@
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/zm_soak_day.h"
 #include "tests/e2e/zm_e2e_ide_window.h"
-#include "zm_ide/mainwindow_ui.h"
+#include "zm_ide/main_window/mainwindow_ui.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
 #include "zm_ide/widgets/zm_element_properties_model.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
-#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editor_base/zm_editor_holder_widget.h"
 
 #include <QDockWidget>
 #include <QRandomGenerator>

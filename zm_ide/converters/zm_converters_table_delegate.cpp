@@ -1,8 +1,8 @@
 #include "zm_ide/converters/zm_converters_table_delegate.h"
 
 #include "zm_ide/converters/zm_converters_text_forms.h"
-#include "zm_ide/editors/base/zm_value_validators.h"
-#include "zm_ide/editors/base/zm_resources_current_theme.h"
+#include "zm_ide/editor_base/zm_value_validators.h"
+#include "zm_ide/editor_base/zm_resources_current_theme.h"
 #include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 #include "zm_ide/property_editors/zm_color_editor_control.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"

@@ -1,7 +1,7 @@
 #include "zm_ide/dialogs/zm_fbd_breakpoint_settings_dialog.h"
 
 #include "core/base/zm_core_ide_services.h"
-#include "zm_ide/editors/base/zm_value_validators.h"
+#include "zm_ide/editor_base/zm_value_validators.h"
 #include "zm_ide/fbd/simulation/zm_fbd_value_text.h"
 #include "fbd/model/qzm_fs_breakpoints.h"
 #include "fbd/model/qzm_fs_entries.h"

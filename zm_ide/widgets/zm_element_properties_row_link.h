@@ -7,7 +7,7 @@
 // Errors: none.
 
 #include "core/link_fields/zm_link_fields.h"
-#include "zm_ide/editors/base/izm_property_sheet_rows.h"
+#include "zm_ide/editor_base/izm_property_sheet_rows.h"
 
 #include <QObject>
 #include <QString>

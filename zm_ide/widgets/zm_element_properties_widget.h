@@ -24,7 +24,7 @@
 // Errors: none reported.
 
 #include "core/base/izm_element_properties_widget.h"
-#include "zm_ide/editors/base/izm_property_sheet_rows.h"
+#include "zm_ide/editor_base/izm_property_sheet_rows.h"
 #include "zm_common/zm_types.h"
 
 #include <QFrame>

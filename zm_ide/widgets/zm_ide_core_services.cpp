@@ -3,7 +3,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/settings/zm_screen_settings.h"
-#include "zm_ide/editors/base/izm_editor_panels.h"
+#include "zm_ide/editor_base/izm_editor_panels.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_element_properties_model_rules.h"
 #include "zm_ide/widgets/zm_element_properties_widget_container.h"

@@ -5,8 +5,8 @@
 // window) and the program's resource pictures; also the model's other hooks into the environment:
 // how screen variables repaint their variables-panel items, the colour theme that new screens
 // take their background from, and what the panels do when an editor's table changed an element
-// in place (zm_ide/editors/base/izm_editor_panels.h). Editors register themselves with
-// zm_ide::RegisterEditor (zm_ide/editors/base/zm_abstract_editor.h).
+// in place (zm_ide/editor_base/izm_editor_panels.h). Editors register themselves with
+// zm_ide::RegisterEditor (zm_ide/editor_base/zm_abstract_editor.h).
 //
 // Ownership: the icon adapter is a process-wide object of this library; the registry keeps plain
 // pointers to it and to the sheet holder.

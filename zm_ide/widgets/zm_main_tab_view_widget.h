@@ -6,7 +6,7 @@
 // A request to edit a variable opens the variable dialog instead of a tab
 // (zm_main_tab_view_widget_variable.cpp).
 //
-// The view drives the editors (zm_ide/editors/base/zm_abstract_editor.h): a new tab gets SetCore
+// The view drives the editors (zm_ide/editor_base/zm_abstract_editor.h): a new tab gets SetCore
 // and SetOwner, becomes current (the editor's show step and Update with an invalid value), then
 // SetTabView and Init with the sub-element; an open tab asked again becomes current and gets
 // Update with the sub-element. Every change of the current tab updates every editor. Closing a
@@ -27,7 +27,7 @@
 
 #include "core/elements/izm_program_fbd_editor.h"
 #include "zm_common/zm_types.h"
-#include "zm_ide/editors/base/izm_main_tab_view_widget.h"
+#include "zm_ide/editor_base/izm_main_tab_view_widget.h"
 #include "zm_common/zm_lazy_singleton.h"
 
 #include <QList>

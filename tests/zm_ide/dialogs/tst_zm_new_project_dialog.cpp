@@ -7,7 +7,7 @@
 
 #include "core/base/zm_core.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
-#include "zm_ide/mainwindow.h"
+#include "zm_ide/main_window/mainwindow.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QLineEdit>

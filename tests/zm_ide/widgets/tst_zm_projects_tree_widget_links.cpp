@@ -14,7 +14,7 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/base/zm_mime_data.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
-#include "zm_ide/main_window/zm_tree_drag_data.h"
+#include "zm_ide/project_services/zm_tree_drag_data.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "core/base/zm_core_ide_services.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"

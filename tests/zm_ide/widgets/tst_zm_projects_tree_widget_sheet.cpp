@@ -21,7 +21,7 @@
 #include "zm_ide/dialogs/zm_export_checks.h"
 #include "zm_ide/editors/screen/zm_screen_editor_palette.h"
 #include "zm_ide/editors/screen/zm_screen_editor_widget.h"
-#include "zm_ide/main_window/zm_tree_drag_data.h"
+#include "zm_ide/project_services/zm_tree_drag_data.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_events_model.h"
 #include "zm_ide/widgets/zm_element_properties_events_treeview.h"

@@ -8,7 +8,7 @@
 #include "core/base/zm_core.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
-#include "zm_ide/editors/base/zm_screen_delimeter_control_widget.h"
+#include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
 #include "zm_ide/widgets/zm_start_widget_tiles.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "core/settings/zm_driver_modbus_register_settings.h"
 #include "core/settings/zm_settings_field_table.h"
-#include "zm_ide/editors/base/zm_resources_current_theme.h"
+#include "zm_ide/editor_base/zm_resources_current_theme.h"
 
 #include <QComboBox>
 #include <QStandardItemModel>

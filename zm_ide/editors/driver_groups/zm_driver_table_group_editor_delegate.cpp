@@ -5,7 +5,7 @@
 #include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/driver_groups/zm_driver_table_group_editor_model.h"
-#include "zm_ide/editors/base/zm_resources_current_theme.h"
+#include "zm_ide/editor_base/zm_resources_current_theme.h"
 #include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"

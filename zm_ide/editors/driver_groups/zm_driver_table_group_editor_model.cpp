@@ -6,7 +6,7 @@
 #include "core/elements/zm_core_general_group_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
-#include "zm_ide/editors/base/izm_editor_panels.h"
+#include "zm_ide/editor_base/izm_editor_panels.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>

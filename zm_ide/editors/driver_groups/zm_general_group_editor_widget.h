@@ -19,7 +19,7 @@
 // programming error (asserted); what a user can cause is refused or asked about.
 
 #include "zm_common/qzm_data.h"
-#include "zm_ide/editors/base/zm_abstract_editor.h"
+#include "zm_ide/editor_base/zm_abstract_editor.h"
 
 #include <QHeaderView>
 #include <QStringList>

@@ -23,7 +23,7 @@
 // Errors: none reported; the only message is the duplicate-name box of the pages that check
 // their siblings' names.
 
-#include "zm_ide/editors/base/zm_abstract_editor.h"
+#include "zm_ide/editor_base/zm_abstract_editor.h"
 #include "zm_ide/editors/drivers/zm_driver_field_binder.h"
 
 #include <QList>

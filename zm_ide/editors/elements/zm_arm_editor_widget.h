@@ -16,7 +16,7 @@
 // Thread: GUI thread only.
 // Errors: no message; a missing element or project is a programming error (assertion).
 
-#include "zm_ide/editors/base/zm_abstract_editor.h"
+#include "zm_ide/editor_base/zm_abstract_editor.h"
 
 #include <QList>
 

@@ -17,7 +17,7 @@
 // Errors: a missing element or project is a programming error (assertion); the only message is
 // the refusal of a name that a sibling bears.
 
-#include "zm_ide/editors/base/zm_abstract_editor.h"
+#include "zm_ide/editor_base/zm_abstract_editor.h"
 
 #include <QList>
 #include <QString>

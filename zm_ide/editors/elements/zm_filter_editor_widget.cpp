@@ -4,7 +4,7 @@
 #include "core/elements/zm_core_filter_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/converters/zm_converters_base_widget.h"
-#include "zm_ide/editors/base/zm_resources_current_theme.h"
+#include "zm_ide/editor_base/zm_resources_current_theme.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAction>

@@ -16,7 +16,7 @@
 // Thread: GUI thread only.
 // Errors: none shown; a wrong element kind is an assertion.
 
-#include "zm_ide/editors/base/zm_abstract_editor.h"
+#include "zm_ide/editor_base/zm_abstract_editor.h"
 #include "zm_common/zm_converters_helper.h"
 
 class QAction;

@@ -4,7 +4,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
 #include "zm_common/zm_assert.h"
-#include "zm_ide/editors/base/zm_resources_current_theme.h"
+#include "zm_ide/editor_base/zm_resources_current_theme.h"
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"

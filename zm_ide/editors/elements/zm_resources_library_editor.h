@@ -17,7 +17,7 @@
 // Thread: GUI thread only.
 // Errors: refusals are message boxes with the program title; programming errors are assertions.
 
-#include "zm_ide/editors/base/zm_abstract_editor.h"
+#include "zm_ide/editor_base/zm_abstract_editor.h"
 
 #include <QGraphicsItem>
 #include <QStandardPaths>

@@ -15,7 +15,7 @@
 // Errors: a file that cannot be opened is refused with a message box; programming errors are
 // assertions.
 
-#include "zm_ide/editors/base/zm_abstract_editor.h"
+#include "zm_ide/editor_base/zm_abstract_editor.h"
 
 #include <QStyledItemDelegate>
 #include <QTextEdit>

@@ -11,7 +11,7 @@
 // Errors: what a user can cause is shown in message boxes; a missing element or core when one is
 // needed ends the program through ZM_ASSERT.
 
-#include "zm_ide/editors/base/zm_abstract_editor.h"
+#include "zm_ide/editor_base/zm_abstract_editor.h"
 
 class QGridLayout;
 class QGroupBox;

@@ -1,6 +1,6 @@
 #include "zm_ide/editors/program_fbd/zm_fbd_debug_model.h"
 
-#include "zm_ide/editors/base/zm_value_validators.h"
+#include "zm_ide/editor_base/zm_value_validators.h"
 #include "zm_ide/fbd/simulation/zm_fbd_value_text.h"
 #include "fbd/model/qzm_fs_entries.h"
 #include "fbd/model/qzm_fs_registers.h"

@@ -10,7 +10,7 @@
 #include "zm_ide/dialogs/zm_create_by_template_dialog.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_variables_widget_item.h"
-#include "zm_ide/editors/base/zm_program_variable_links.h"
+#include "zm_ide/editor_base/zm_program_variable_links.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 

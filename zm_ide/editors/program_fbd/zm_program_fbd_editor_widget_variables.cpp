@@ -12,11 +12,11 @@
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_variables_widget.h"
-#include "zm_ide/editors/base/zm_program_variable_links.h"
+#include "zm_ide/editor_base/zm_program_variable_links.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "zm_ide/fbd/main/zm_diagram_main_widget.h"
 #include "kit/zm_wait_cursor.h"
-#include "zm_ide/editors/base/zm_screen_delimeter_control_widget.h"
+#include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>

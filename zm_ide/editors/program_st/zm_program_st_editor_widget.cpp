@@ -11,7 +11,7 @@
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
-#include "zm_ide/editors/base/zm_screen_delimeter_control_widget.h"
+#include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
 
 #include <QAction>
 #include <QApplication>

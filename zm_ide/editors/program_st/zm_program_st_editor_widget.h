@@ -19,7 +19,7 @@
 // Errors: critical message boxes with the program title.
 
 #include "core/elements/izm_program_st_editor.h"
-#include "zm_ide/editors/base/zm_abstract_editor.h"
+#include "zm_ide/editor_base/zm_abstract_editor.h"
 
 #include <QList>
 #include <QString>

@@ -10,7 +10,7 @@
 #include "zm_ide/editors/program_st/zm_program_st_compile.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
-#include "zm_ide/editors/base/zm_program_variable_links.h"
+#include "zm_ide/editor_base/zm_program_variable_links.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
 

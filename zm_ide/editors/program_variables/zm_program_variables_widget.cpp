@@ -10,7 +10,7 @@
 #include "zm_ide/editors/program_variables/zm_program_variables_widget_item.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
-#include "zm_ide/editors/base/zm_screen_delimeter_control_widget.h"
+#include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
 
 #include <QAction>
 #include <QApplication>

@@ -20,7 +20,7 @@
 #include "core/link_fields/zm_link_fields.h"
 #include "zm_common/qzm_data.h"
 #include "zm_common/zm_types.h"
-#include "zm_ide/editors/base/zm_variables_panel_view.h"
+#include "zm_ide/editor_base/zm_variables_panel_view.h"
 
 #include <QList>
 #include <QMetaType>

@@ -12,8 +12,8 @@
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_common/zm_converters_helper.h"
-#include "zm_ide/editors/base/zm_program_variable_links.h"
-#include "zm_ide/editors/base/izm_property_sheet_rows.h"
+#include "zm_ide/editor_base/zm_program_variable_links.h"
+#include "zm_ide/editor_base/izm_property_sheet_rows.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 

@@ -19,7 +19,7 @@
 #include "zm_common/qzm_data.h"
 #include "core/link_fields/zm_link_fields.h"
 #include "zm_ide/editors/screen/zm_screen_editor_variables_widget_undo.h"
-#include "zm_ide/editors/base/zm_variables_panel_view.h"
+#include "zm_ide/editor_base/zm_variables_panel_view.h"
 
 #include <QGraphicsScene>
 #include <QList>

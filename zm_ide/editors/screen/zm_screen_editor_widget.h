@@ -20,7 +20,7 @@
 // screen items are programming errors (ZM_ASSERT).
 
 #include "core/elements/izm_screen_editor.h"
-#include "zm_ide/editors/base/zm_abstract_editor.h"
+#include "zm_ide/editor_base/zm_abstract_editor.h"
 
 #include <QList>
 #include <QPoint>

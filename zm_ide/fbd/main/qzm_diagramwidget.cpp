@@ -1,6 +1,6 @@
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 
-#include "zm_ide/editors/base/zm_resources_current_theme.h"
+#include "zm_ide/editor_base/zm_resources_current_theme.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagrambreakpointitem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramfbditem.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramregisteritem.h"

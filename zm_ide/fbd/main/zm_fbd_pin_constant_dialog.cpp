@@ -1,6 +1,6 @@
 #include "zm_ide/fbd/main/zm_fbd_pin_dialogs.h"
 
-#include "zm_ide/editors/base/zm_value_validators.h"
+#include "zm_ide/editor_base/zm_value_validators.h"
 #include "fbd/model/qzm_fs_entries.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 

@@ -1,2 +1,2 @@
 // Build folders are not checked.
-#include "zm_ide/editors/zm_editor.h"
+#include "zm_ide/main_window/zm_main_window.h"

@@ -11,8 +11,8 @@
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_tree_node_elements_factory.h"
-#include "zm_ide/editors/base/izm_main_tab_view_widget.h"
-#include "zm_ide/editors/base/zm_abstract_editor.h"
+#include "zm_ide/editor_base/izm_main_tab_view_widget.h"
+#include "zm_ide/editor_base/zm_abstract_editor.h"
 #include "tests/zm_singleton_reset.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 
 #include "tests/zm_ide/editors/elements/zm_element_editors_test_support.h"
 #include "zm_ide/editors/elements/zm_element_editors_registration.h"
-#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "core/base/zm_core_property_tree.h"
 

@@ -9,7 +9,7 @@
 #include "tests/zm_ide/editors/program_fbd/zm_program_fbd_tab_test_support.h"
 #include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
-#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"

@@ -12,12 +12,12 @@
 #include "core/base/zm_core_change_container.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
-#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_variables_widget.h"
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_variables_widget_item.h"
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
-#include "zm_ide/editors/base/zm_screen_delimeter_control_widget.h"
+#include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>

@@ -7,7 +7,7 @@
 
 #include "tests/zm_ide/editors/program_fbd/zm_program_fbd_tab_test_support.h"
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
-#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramcommentitem.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"

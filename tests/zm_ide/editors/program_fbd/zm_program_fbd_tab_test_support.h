@@ -5,7 +5,7 @@
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
-#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editor_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 

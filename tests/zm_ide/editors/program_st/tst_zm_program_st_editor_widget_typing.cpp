@@ -15,7 +15,7 @@
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
 #include "zm_ide/dialogs/zm_edit_code_templates_dialog.h"
-#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_tab_panel_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_variables_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editors_registration.h"

@@ -10,7 +10,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_program_st_element.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
-#include "zm_ide/editors/base/zm_editor_holder_widget.h"
+#include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"

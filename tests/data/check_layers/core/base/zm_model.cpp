@@ -4,7 +4,7 @@
 #include "screens/base/zm_item.h"
 #include "zm_common/zm_value_p.h"
 #include "ui_zm_model.h"
-#include <zm_ide/editors/zm_editor.h>
+#include <zm_ide/main_window/zm_main_window.h>
 #include <zm_rtm/zm_runtime.h>
 #include <QtCore/QString>
 #include <vector>

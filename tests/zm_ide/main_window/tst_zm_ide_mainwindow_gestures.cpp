@@ -1,0 +1,318 @@
+// Mouse events go through the window system's path (QWindow), as a hand's do, so that a drag
+// started by them is the platform's own.
+#define QTEST_QPA_MOUSE_HANDLING
+
+// The palette's and the project tree's gestures in the real main window, on an X server of its
+// own, over a copy of the pump station fixture: a quick diagonal drag from the palette places the
+// entry pressed, a tree element dropped on a screen item leaves no refusal on the status bar, and
+// the Delete key on a tree row deletes it as the menu's "Delete" does, Ctrl+Z bringing it back.
+// What the window did is read back from the project file it saved.
+
+#include "tests/e2e/zm_e2e_ide_window.h"
+#include "zm_ide/main_window/mainwindow_ui.h"
+#include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
+
+#include <QDockWidget>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <unistd.h>
+
+namespace {
+
+using zm_e2e::Hand;
+
+// A window step is bounded far beyond what it takes on a machine loaded three times over.
+constexpr int kBoundMs = 20000;
+
+// The value of the property name of every element of type in a project's XML, in file order.
+QStringList propertyOf(const QByteArray& xml, const QString& type, const QString& name,
+                       const QString& attribute = QStringLiteral("value"))
+{
+    QStringList values;
+    QXmlStreamReader reader(xml);
+    QStringList open; // the types of the elements the reader is in
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("element"))
+            open << reader.attributes().value(QLatin1String("type")).toString();
+        else if (reader.isEndElement() && reader.name() == QLatin1String("element"))
+            open.removeLast();
+        else if (reader.isStartElement() && reader.name() == QLatin1String("property") &&
+                 !open.isEmpty() && open.last() == type &&
+                 reader.attributes().value(QLatin1String("name")) == name)
+            values << reader.attributes().value(attribute).toString();
+    }
+    return values;
+}
+
+ZMCoreBaseElement* firstNamed(const ChildElements_sp_t& list, const QString& name)
+{
+    for (const auto& element : list) {
+        if (element->GetName() == name)
+            return element.data();
+        if (ZMCoreBaseElement* found = firstNamed(element->GetChildren(), name))
+            return found;
+    }
+    return nullptr;
+}
+
+QStringList placedKinds(const QByteArray& xml)
+{
+    return propertyOf(xml, QStringLiteral("screen_graphics_item"), QStringLiteral("subtype"));
+}
+
+QStringList variables(const QByteArray& xml)
+{
+    return propertyOf(xml, QStringLiteral("channel"), QStringLiteral("elementname"),
+                      QStringLiteral("title"));
+}
+
+} // namespace
+
+class MainWindowGesturesTest : public zm_e2e::IdeWindowTest
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_Dir;
+    zm_ide_test::SettingsStore m_Store;
+    QString m_sFile;
+
+    ZMCore* core() const { return m_pWindow->Core(); }
+
+    // The element of the project called name, first of the tree's order; null when none is.
+    ZMCoreBaseElement* named(const QString& name) const
+    {
+        return firstNamed(core()->GetCoreElements(), name);
+    }
+
+    // The window saves; the XML it wrote.
+    QByteArray saved()
+    {
+        core()->SetModified(true);
+        m_pWindow->Ui()->actionSave->trigger();
+        return zm_ide_test::projectXml(m_sFile);
+    }
+
+    // The window in front, so that keys reach its focus.
+    void activate()
+    {
+        if (QApplication::activeWindow() == m_pWindow.get())
+            return;
+        m_pWindow->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_pWindow.get()))
+            qWarning("the main window is not the active one: keys may not reach it");
+    }
+
+    // The screen "Overview" opened by a double-click in the tree; its view.
+    ZMScreenEditorGraphicsView* openOverview()
+    {
+        openPage(named(QStringLiteral("Overview")));
+        ZMScreenEditorGraphicsView* view = nullptr;
+        if (!QTest::qWaitFor([&] { return (view = screenView()) != nullptr; }, kBoundMs))
+            return nullptr;
+        return view;
+    }
+
+    QTreeWidget* palette() const
+    {
+        QDockWidget* dock = m_pWindow->GraphicElementsDock();
+        return dock->isVisible() ? dock->findChild<ZMScreenGraphicElementsContainerTreeWidget*>()
+                                 : nullptr;
+    }
+
+    // The palette's entry called name, in view; null when there is none.
+    QTreeWidgetItem* shownEntry(QTreeWidget* tree, const QString& name)
+    {
+        const QList<QTreeWidgetItem*> found =
+            tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty() || !found.first()->parent())
+            return nullptr;
+        QTreeWidgetItem* entry = found.first();
+        return paletteRow(tree, entry->parent()->text(0), name).isNull() ? nullptr : entry;
+    }
+
+private slots:
+    void init()
+    {
+        m_Store.clear();
+        MainWindow::SetRealUserIdForTests(int(::getuid()));
+        m_pWindow = std::make_unique<MainWindow>(nullptr);
+        m_pWindow->resize(1500, 950);
+        m_pWindow->move(0, 0);
+        m_pWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        m_sFile = zm_ide_test::fixtureCopy(m_Dir.path(), QStringLiteral("pump_station"));
+        WaitCursor guard;
+        QVERIFY(m_pWindow->DoProjectOpen(m_sFile, guard, false));
+    }
+
+    void cleanup()
+    {
+        if (m_pWindow && core())
+            core()->SetModified(false);
+        if (m_pWindow) {
+            m_pWindow->SetAskOnExit(false);
+            m_pWindow->DoExit(false);
+        }
+        m_pWindow.reset();
+        MainWindow::SetRealUserIdForTests(-1);
+        zm_ide::Settings::releaseInstance();
+    }
+
+    // The hand presses an entry and jumps at once a few rows down and across, over other
+    // entries, moves a little there, then goes to the screen and lets go: the entry pressed is
+    // placed, wherever the first move the palette saw fell.
+    void aQuickDiagonalDragPlacesTheEntryPressed_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("Flap, the jump over Pump") << "Flap"
+                                                  << "401";
+        QTest::newRow("Switch 1, the jump over CheckBox") << "Switch 1"
+                                                          << "2901";
+    }
+    void aQuickDiagonalDragPlacesTheEntryPressed()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, kind);
+        ZMScreenEditorGraphicsView* view = openOverview();
+        QVERIFY(view);
+        QTreeWidget* tree = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((tree = palette()) != nullptr, kBoundMs);
+        QTreeWidgetItem* pressed = shownEntry(tree, entry);
+        QVERIFY(pressed);
+        const QRect row = tree->visualItemRect(pressed);
+        const QPoint from = row.center();
+        const QPoint jump = from + QPoint(30, row.height() * 3 / 2);
+        QTreeWidgetItem* under = tree->itemAt(jump);
+        QVERIFY2(under && under != pressed && under->parent(),
+                 "the jump lands on another entry of the palette");
+        const QStringList before = placedKinds(saved());
+
+        const QPoint target = view->viewport()->rect().center();
+        Hand hand;
+        hand.add([&] {
+            QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier,
+                              inWindow(tree->viewport(), from));
+        });
+        hand.add([&] { QTest::mouseMove(window(), inWindow(tree->viewport(), jump)); });
+        for (int i = 1; i <= 3; ++i)
+            hand.add([&, i] {
+                QTest::mouseMove(window(), inWindow(tree->viewport(), jump + QPoint(2 * i, 3 * i)));
+            });
+        hand.add([&] { QTest::mouseMove(window(), inWindow(view->viewport(), target)); });
+        hand.add(
+            [&] { QTest::mouseMove(window(), inWindow(view->viewport(), target + QPoint(2, 1))); });
+        hand.add([&] {
+            QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier,
+                                inWindow(view->viewport(), target + QPoint(2, 1)));
+        });
+        hand.start();
+        QTRY_VERIFY_WITH_TIMEOUT(hand.done(), kBoundMs);
+
+        const QStringList after = placedKinds(saved());
+        QCOMPARE(after.size(), before.size() + 1);
+        QCOMPARE(after.last(), kind);
+    }
+
+    // Out of its own pane the drag is refused, and the status bar says so; dropped on a screen
+    // item, which takes it (its field menu opens), the refusal goes.
+    void aDropOnTheScreenClearsTheRefusalTheTreeShowed()
+    {
+        ZMScreenEditorGraphicsView* view = openOverview();
+        QVERIFY(view);
+        QTreeWidget* tree = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((tree = palette()) != nullptr, kBoundMs);
+        QTreeWidgetItem* rectangle = shownEntry(tree, QStringLiteral("Rectangle"));
+        QVERIFY(rectangle);
+        const QPoint corner = view->viewport()->rect().center();
+        drag(inWindow(tree->viewport(), tree->visualItemRect(rectangle).center()),
+             inWindow(view->viewport(), corner));
+        QCOMPARE(placedKinds(saved()).last(), QStringLiteral("200"));
+
+        ZMProjectsTreeWidget* pane = panes().first();
+        const QPoint from =
+            inWindow(pane->TreeView()->viewport(), rowOf(pane, named(QStringLiteral("Pump"))));
+        const QPoint to = inWindow(view->viewport(), corner + QPoint(40, 40));
+        QString refused;
+        Hand hand;
+        hand.add([&] { QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from); });
+        for (int i = 1; i <= 6; ++i)
+            hand.add([&, i] { QTest::mouseMove(window(), from + QPoint(3 * i, 2 * i)); });
+        hand.add([&] { refused = m_pWindow->statusBar()->currentMessage(); });
+        const QPoint start = from + QPoint(18, 12);
+        for (int i = 1; i <= 8; ++i)
+            hand.add([&, i] { QTest::mouseMove(window(), start + (to - start) * i / 8); });
+        hand.add([&] { QTest::mouseMove(window(), to + QPoint(1, 0)); });
+        hand.add([&] { QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to); });
+        hand.start();
+        QTRY_VERIFY_WITH_TIMEOUT(hand.done(), kBoundMs);
+        QVERIFY2(refused.startsWith(QStringLiteral("Drop it on the other pane")),
+                 qPrintable(refused));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr, kBoundMs);
+        QCOMPARE(m_pWindow->statusBar()->currentMessage(), QString());
+        menu->close();
+    }
+
+    // The Delete key on a row deletes it as the menu's "Delete" does: the question first, the
+    // variable gone from the saved file, and Ctrl+Z in the tree brings it back; on a row whose
+    // menu has no "Delete" the key does nothing.
+    void theDeleteKeyDeletesTheRowAsTheMenuDoes()
+    {
+        // A screen editor is open beside it: the key in the tree is the tree's.
+        QVERIFY(openOverview());
+        QCOMPARE(variables(saved()), QStringList({"Pump", "Valve"}));
+        ZMProjectsTreeWidget* pane = panes().first();
+        ZMTreeView* view = pane->TreeView();
+        const auto pressDelete = [&](const QString& row) {
+            QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier,
+                              inWindow(view->viewport(), rowOf(pane, named(row))));
+            activate();
+            QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), kBoundMs);
+            QTest::keyClick(window(), Qt::Key_Delete);
+        };
+
+        auto asked = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        pressDelete(QStringLiteral("Variables"));
+        QTest::qWait(200);
+        QVERIFY(!asked->shown);
+        QCOMPARE(variables(saved()), QStringList({"Pump", "Valve"}));
+
+        pressDelete(QStringLiteral("Valve"));
+        QTRY_VERIFY_WITH_TIMEOUT(asked->shown, kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!named(QStringLiteral("Valve")), kBoundMs);
+        QCOMPARE(variables(saved()), QStringList({"Pump"}));
+
+        // Back in the tree (without a window manager the closed box leaves no window active).
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier,
+                          inWindow(view->viewport(), rowOf(pane, named(QStringLiteral("Pump")))));
+        activate();
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), kBoundMs);
+        QTest::keyClick(window(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(named(QStringLiteral("Valve")), kBoundMs);
+        QCOMPARE(variables(saved()), QStringList({"Pump", "Valve"}));
+    }
+};
+
+namespace {
+
+int runTest(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    MainWindowGesturesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return zm_e2e::RunWhereTheUserMeetsIt(argc, argv, runTest, ZM_E2E_DIR);
+}
+
+#include "tst_zm_ide_mainwindow_gestures.moc"

@@ -1,0 +1,246 @@
+// A project-tree element dragged with Ctrl onto the screen open in the real main window, headless:
+// the tree's drag becomes the placing of a "Value" element, let go over the screen where the
+// engineer lets the mouse button go, its value bound to the element; the saved project holds
+// the element at that place and the link at both ends. Other keys, and kinds a drag does not
+// carry, place nothing.
+
+#include "zm_ide/main_window/mainwindow.h"
+
+#include "core/base/zm_core.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
+#include "kit/zm_wait_cursor.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/editor_base/zm_editor_holder_widget.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_treeview.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_model.h"
+#include "zm_ide/widgets/zm_projects_tree_split_widget.h"
+#include "zm_ide/widgets/zm_projects_tree_widget.h"
+
+#include <QDomDocument>
+#include <QGraphicsView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QStringList kScreenPath{"Objects", "Pump station", "Screens", "Overview"};
+constexpr int kValueSubtype = 11;
+
+// The saved project's elements of a type, depth first.
+QList<QDomElement> elementsOfType(const QDomElement& parent, const QString& type)
+{
+    QList<QDomElement> found;
+    for (QDomElement child = parent.firstChildElement("element"); !child.isNull();
+         child = child.nextSiblingElement("element")) {
+        if (child.attribute("type") == type)
+            found << child;
+        found << elementsOfType(child, type);
+    }
+    return found;
+}
+
+// The value of a property of a saved element, its own (not its children's).
+QString propertyOf(const QDomElement& element, const QString& name)
+{
+    for (QDomElement p = element.firstChildElement("property"); !p.isNull();
+         p = p.nextSiblingElement("property")) {
+        if (p.attribute("name") == name)
+            return p.attribute("value");
+    }
+    return QString();
+}
+
+} // namespace
+
+class MainWindowLinksTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The fixture open with its screen in a tab; the screen's canvas.
+    QGraphicsView* openScreen()
+    {
+        m_pWindow = std::make_unique<MainWindow>(nullptr);
+        m_pWindow->resize(1400, 900);
+        m_pWindow->show();
+        if (!QTest::qWaitForWindowExposed(m_pWindow.get()))
+            qWarning("the window was not exposed");
+        WaitCursor guard;
+        if (!m_pWindow->DoProjectOpen(m_sProject, guard, false))
+            return nullptr;
+        m_pTree = m_pWindow->ProjectsTree()->TreeWidgets().value(0);
+        m_pScreen = m_pTree->Model()->Get(zm_ide_test::rowAt(m_pTree->Model(), kScreenPath));
+        if (!m_pScreen)
+            return nullptr;
+        m_pWindow->TabView()->OnWantEditElement(m_pScreen, nullptr);
+        ZMEditorHolderWidget* holder = m_pWindow->TabView()->HolderOf(m_pScreen);
+        // The canvas: the shown view whose scene holds the screen's item.
+        QGraphicsView* canvas = nullptr;
+        const bool found = QTest::qWaitFor(
+            [&] {
+                for (QGraphicsView* shown : holder->findChildren<QGraphicsView*>())
+                    if (shown->isVisible() && shown->scene() && !shown->scene()->items().isEmpty())
+                        canvas = shown;
+                return canvas != nullptr;
+            },
+            20000);
+        return found ? canvas : nullptr;
+    }
+
+    // The row at path pressed in the tree and dragged with keys held until the tree hands the
+    // drag on (the window asks the tree's element to be dropped); whether it did.
+    bool dragFromTree(const QStringList& path, Qt::KeyboardModifiers keys)
+    {
+        const QModelIndex row = zm_ide_test::rowAt(m_pTree->Model(), path);
+        if (!row.isValid())
+            return false;
+        ZMTreeView* view = m_pTree->TreeView();
+        view->scrollTo(row);
+        QWidget* rows = view->viewport();
+        const QPoint press = view->visualRect(row).center();
+        bool handedOn = false;
+        const QMetaObject::Connection watch =
+            connect(m_pTree, &ZMProjectsTreeWidget::onWantDropElement, this,
+                    [&handedOn](QWidget*, ZMCoreBaseElement*) { handedOn = true; });
+        QTest::mousePress(rows, Qt::LeftButton, keys, press);
+        for (int step = 1; step <= 10 && !handedOn; ++step) {
+            const QPoint at = press + QPoint(4 * step, 0);
+            QMouseEvent move(QEvent::MouseMove, at, rows->mapToGlobal(at), Qt::NoButton,
+                             Qt::LeftButton, keys);
+            QApplication::sendEvent(rows, &move);
+        }
+        disconnect(watch);
+        return handedOn;
+    }
+
+    // The mouse carried on over the canvas and let go at point: to the widget that holds the
+    // mouse then (the canvas while it places, else the tree that took the press).
+    void letGoOver(QGraphicsView* canvas, QPoint point, Qt::KeyboardModifiers keys)
+    {
+        QWidget* grabber = QWidget::mouseGrabber();
+        QWidget* target = grabber ? grabber : m_pTree->TreeView()->viewport();
+        const QPoint global = canvas->viewport()->mapToGlobal(point);
+        const QPoint local = target->mapFromGlobal(global);
+        QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::LeftButton, keys);
+        QApplication::sendEvent(target, &move);
+        QTest::mouseRelease(target, Qt::LeftButton, keys, local);
+    }
+
+    // The saved element of id, in the project file read back.
+    QDomElement saved(long id)
+    {
+        QDomDocument& document = m_Saved;
+        if (!document.setContent(zm_ide_test::projectXml(m_sProject)))
+            return QDomElement();
+        for (const char* type : {"screen_graphics_item", "channel"})
+            for (const QDomElement& element :
+                 elementsOfType(document.documentElement(), QLatin1String(type)))
+                if (propertyOf(element, "id") == QString::number(id))
+                    return element;
+        return QDomElement();
+    }
+
+    zm_ide_test::SettingsStore m_Store;
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    QString m_sProject;
+    std::unique_ptr<MainWindow> m_pWindow;
+    ZMProjectsTreeWidget* m_pTree = nullptr;
+    ZMCoreBaseElement* m_pScreen = nullptr;
+    QDomDocument m_Saved; // the project file as last read back
+
+private slots:
+    void init()
+    {
+        m_Store.clear();
+        m_pDir = std::make_unique<QTemporaryDir>();
+        m_sProject = zm_ide_test::fixtureCopy(m_pDir->path(), "pump_station");
+    }
+
+    void cleanup()
+    {
+        if (m_pWindow && m_pWindow->Core())
+            m_pWindow->Core()->SetModified(false);
+        if (m_pWindow)
+            m_pWindow->DoExit(false);
+        m_pWindow.reset();
+        m_pDir.reset();
+        zm_ide::Settings::releaseInstance();
+    }
+
+    void ctrlDragPlacesAValueBoundToTheElementWhereLetGo()
+    {
+        QGraphicsView* canvas = openScreen();
+        QVERIFY(canvas);
+        const QStringList path{"Objects", "Pump station", "Variables", "Valve"};
+        ZMCoreBaseElement* valve =
+            m_pTree->Model()->Get(zm_ide_test::rowAt(m_pTree->Model(), path));
+        QVERIFY(valve);
+        const int before = m_pScreen->ChildrenCount();
+        QVERIFY(dragFromTree(path, Qt::ControlModifier));
+        // The canvas holds the mouse while the value follows it.
+        QCOMPARE(QWidget::mouseGrabber(), canvas->viewport());
+        const QPoint drop = canvas->mapFromScene(QPointF(180, 120));
+        const QPointF at = canvas->mapToScene(drop);
+        letGoOver(canvas, drop, Qt::ControlModifier);
+        QVERIFY(!QWidget::mouseGrabber());
+        QCOMPARE(m_pScreen->ChildrenCount(), before + 1);
+        auto* placed = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(m_pScreen->Get(before));
+        QVERIFY(placed);
+
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!m_pWindow->Core()->IsModified());
+        const QDomElement value = saved(placed->GetID());
+        QVERIFY(!value.isNull());
+        QCOMPARE(value.parentNode().toElement().attribute("type"), QString("screen"));
+        QCOMPARE(propertyOf(value, "subtype"), QString::number(kValueSubtype));
+        QCOMPARE(propertyOf(value, "left"), QString::number(qRound(at.x())));
+        QCOMPARE(propertyOf(value, "top"), QString::number(qRound(at.y())));
+        // The value's field is linked to the variable, and the variable to the value.
+        QDomElement field;
+        for (QDomElement p = value.firstChildElement("property"); !p.isNull();
+             p = p.nextSiblingElement("property"))
+            if (p.attribute("name") == "value")
+                field = p;
+        const QDomElement in = field.firstChildElement("link");
+        QCOMPARE(in.attribute("external_id"), QString::number(valve->GetID()));
+        QCOMPARE(in.attribute("subname"), QString("Value | Value"));
+        QCOMPARE(in.attribute("direction"), QString("0"));
+        const QDomElement out = saved(valve->GetID()).firstChildElement("link");
+        QCOMPARE(out.attribute("external_id"), QString::number(placed->GetID()));
+        QCOMPARE(out.attribute("direction"), QString("1"));
+    }
+
+    void otherKeysAndKindsPlaceNothing_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<int>("keys");
+        const QStringList valve{"Objects", "Pump station", "Variables", "Valve"};
+        QTest::newRow("Ctrl and Shift") << valve << int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("Alt") << valve << int(Qt::AltModifier);
+        QTest::newRow("a folder with Ctrl")
+            << QStringList{"Objects", "Pump station", "Variables"} << int(Qt::ControlModifier);
+    }
+
+    void otherKeysAndKindsPlaceNothing()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(int, keys);
+        QGraphicsView* canvas = openScreen();
+        QVERIFY(canvas);
+        const int before = m_pScreen->ChildrenCount();
+        const auto held = Qt::KeyboardModifiers(keys);
+        QVERIFY(dragFromTree(path, held));
+        QVERIFY(QWidget::mouseGrabber() != canvas->viewport());
+        letGoOver(canvas, canvas->mapFromScene(QPointF(180, 120)), held);
+        QCOMPARE(m_pScreen->ChildrenCount(), before);
+        QVERIFY(!m_pWindow->Core()->IsModified());
+    }
+};
+
+QTEST_MAIN(MainWindowLinksTest)
+#include "tst_zm_ide_mainwindow_links.moc"

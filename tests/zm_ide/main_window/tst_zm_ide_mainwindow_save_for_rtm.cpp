@@ -1,0 +1,1031 @@
+// The real main window's "Save for EM" (F5) and "Start EM" (F6), headless: the export dialog runs
+// its stages and writes the runtime project file beside the project, which the runtime's project
+// core opens; a project without a start screen, or one nobody can log in to, is refused and
+// leaves the last good file as it was; a click on a filter shows its category alone; the
+// superuser and unusable workstation names are refused; the start hands a stand-in runtime the
+// quoted path on its command line and the path in a hand-over file of mode 0600; a runtime that
+// cannot be started is reported. Beside a real runtime: an export over the file it uses asks
+// first, and a runtime refused at its start is collected once it ends, even when the development
+// environment adopts the processes it starts.
+
+#include "zm_ide/main_window/mainwindow.h"
+
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_runtime_project_writer.h"
+#include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_arm_element.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_users_elements.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
+#include "zm_ide/main_window/mainwindow_ui.h"
+#include "kit/zm_wait_cursor.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_element_properties_widget.h"
+#include "zm_common/zm_project_in_use.h"
+
+#include <QAction>
+#include <QListView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSemaphore>
+#include <QToolButton>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QtTest>
+
+#include <memory>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What one export showed.
+struct ExportSeen
+{
+    bool shown = false;
+    QStringList lines;
+    QList<ZMExportMessageCategory> categories;
+    // Once the export ended: every line seen without scrolling, the dialog inside its screen.
+    bool linesWhole = false;
+    bool insideScreen = false;
+    bool spansScreen = false;
+};
+
+// Waits for the export dialog, lets it finish, records its lines and closes it with OK, or with
+// a double-click on the line that reads goTo, as the engineer goes to the place it names.
+std::shared_ptr<ExportSeen> answerExport(const QString& goTo = QString())
+{
+    auto seen = std::make_shared<ExportSeen>();
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen, goTo]() {
+        auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->IsRunning())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        seen->shown = true;
+        for (const ZMExportFilterItem& line : dialog->Lines()) {
+            seen->lines << line.text;
+            seen->categories << line.category;
+        }
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("lvMessages"));
+        seen->linesWhole = list->horizontalScrollBar()->maximum() == 0 &&
+                           list->verticalScrollBar()->maximum() == 0;
+        const QRect room = dialog->screen()->availableGeometry();
+        seen->insideScreen = room.contains(dialog->frameGeometry());
+        seen->spansScreen = dialog->frameGeometry().width() == room.width();
+        const QModelIndexList rows =
+            goTo.isEmpty() ? QModelIndexList()
+                           : list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, goTo,
+                                                  1, Qt::MatchExactly);
+        if (rows.isEmpty()) {
+            dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+            return;
+        }
+        list->scrollTo(rows.first());
+        const QPoint at = list->visualRect(rows.first()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        if (dialog->isVisible())
+            dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+    });
+    timer->start();
+    return seen;
+}
+
+// Holds the export's worker before one stage until released; the gate is removed with it.
+class HeldStage
+{
+public:
+    explicit HeldStage(ZMExportThreadStage stage)
+    {
+        ZMExportThread::SetStageGateForTests([this, stage](ZMExportThreadStage reached) {
+            if (reached != stage)
+                return;
+            m_Reached.release();
+            m_Go.acquire();
+        });
+    }
+    ~HeldStage()
+    {
+        Release();
+        ZMExportThread::SetStageGateForTests({});
+    }
+    bool Reached() const { return m_Reached.available() > 0; }
+    void Release() const { m_Go.release(); }
+
+private:
+    mutable QSemaphore m_Reached;
+    mutable QSemaphore m_Go;
+};
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ZMCoreBaseElement* firstOfType(const ChildElements_sp_t& list, ZMElementType type)
+{
+    for (const auto& element : list) {
+        if (element->GetType() == type)
+            return element.data();
+        if (ZMCoreBaseElement* found = firstOfType(element->GetChildren(), type))
+            return found;
+    }
+    return nullptr;
+}
+
+ZMCoreScreenElement* firstScreen(ZMCore& core)
+{
+    std::function<ZMCoreScreenElement*(const ChildElements_sp_t&)> find =
+        [&find](const ChildElements_sp_t& list) -> ZMCoreScreenElement* {
+        for (const auto& element : list) {
+            if (auto* screen = dynamic_cast<ZMCoreScreenElement*>(element.data()))
+                return screen;
+            if (ZMCoreScreenElement* found = find(element->GetChildren()))
+                return found;
+        }
+        return nullptr;
+    };
+    return find(core.GetCoreElements());
+}
+
+// The real runtime, started from the program folder.
+constexpr char kRuntime[] = ZM_PROGRAM_DIR "/zm_rtm";
+// How long a real runtime may take to start or to end on a machine busy with other tests.
+constexpr int kRuntimeWaitMs = 90000;
+
+// The runtime uses fixed names on the machine ("/tmp/zm_rtm.txt"); held while a test starts real
+// runtimes, as every test of them holds it.
+class RuntimeMachineLock
+{
+public:
+    RuntimeMachineLock() : m_Fd(::open("/tmp/zm_rtm_process_tests.lock", O_RDWR | O_CREAT, 0666))
+    {
+        if (m_Fd >= 0)
+            ::flock(m_Fd, LOCK_EX);
+    }
+    ~RuntimeMachineLock()
+    {
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+    }
+    RuntimeMachineLock(const RuntimeMachineLock&) = delete;
+    RuntimeMachineLock& operator=(const RuntimeMachineLock&) = delete;
+
+private:
+    int m_Fd;
+};
+
+// A temporary folder (the place of the runtime's single-instance lock), home and configuration
+// of the real runtimes of one test, so that they meet no other test's runtime.
+class RuntimeRoom
+{
+public:
+    RuntimeRoom()
+    {
+        for (const char* sub : {"home/.config", "home/.local/state", "tmp", "run"})
+            QDir().mkpath(m_Dir.filePath(QLatin1String(sub)));
+        QFile::setPermissions(m_Dir.filePath("run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // The variables that differ from this process's.
+    QList<QPair<QByteArray, QString>> Variables() const
+    {
+        return {{"HOME", m_Dir.filePath("home")},
+                {"XDG_CONFIG_HOME", m_Dir.filePath("home/.config")},
+                {"XDG_STATE_HOME", m_Dir.filePath("home/.local/state")},
+                {"XDG_RUNTIME_DIR", m_Dir.filePath("run")},
+                {"TMPDIR", m_Dir.filePath("tmp")},
+                {"QT_QPA_PLATFORM", QStringLiteral("offscreen")}};
+    }
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto& variable : Variables())
+            environment.insert(QString::fromLatin1(variable.first), variable.second);
+        return environment;
+    }
+    QString Path(const char* name) const { return m_Dir.filePath(QLatin1String(name)); }
+
+private:
+    QTemporaryDir m_Dir;
+};
+
+// Sets the variables of this process (which a started program inherits) until destroyed.
+class InheritedVariables
+{
+public:
+    explicit InheritedVariables(const QList<QPair<QByteArray, QString>>& variables)
+    {
+        for (const auto& variable : variables) {
+            m_lSaved.append({variable.first, qgetenv(variable.first.constData()),
+                             qEnvironmentVariableIsSet(variable.first.constData())});
+            qputenv(variable.first.constData(), variable.second.toLocal8Bit());
+        }
+    }
+    ~InheritedVariables()
+    {
+        for (const Saved& saved : m_lSaved) {
+            if (saved.wasSet)
+                qputenv(saved.name.constData(), saved.value);
+            else
+                qunsetenv(saved.name.constData());
+        }
+    }
+    InheritedVariables(const InheritedVariables&) = delete;
+    InheritedVariables& operator=(const InheritedVariables&) = delete;
+
+private:
+    struct Saved
+    {
+        QByteArray name;
+        QByteArray value;
+        bool wasSet;
+    };
+    QList<Saved> m_lSaved;
+};
+
+// The children of this process from /proc: pid, name and state ('Z': ended, not collected).
+struct Child
+{
+    pid_t pid;
+    QByteArray name;
+    char state;
+};
+
+QList<Child> childrenOfThisProcess()
+{
+    QList<Child> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        QFile file(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !file.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const QByteArray stat = file.read(4096);
+        const int open = stat.indexOf('(');
+        const int close = stat.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
+        if (rest.size() > 1 && rest.at(1).toInt() == ::getpid())
+            found.append({pid, stat.mid(open + 1, close - open - 1),
+                          rest.at(0).isEmpty() ? '?' : rest.at(0).at(0)});
+    }
+    return found;
+}
+
+QList<pid_t> defunctChildren()
+{
+    QList<pid_t> pids;
+    for (const Child& child : childrenOfThisProcess())
+        if (child.state == 'Z')
+            pids << child.pid;
+    return pids;
+}
+
+// "pid name" of each child not collected yet, for a failure's message.
+QByteArray defunctNames()
+{
+    QByteArray names;
+    for (const Child& child : childrenOfThisProcess())
+        if (child.state == 'Z')
+            names += QByteArray::number(child.pid) + ' ' + child.name + "; ";
+    return names.isEmpty() ? QByteArray("none") : names;
+}
+
+// Answers the next question box with the button that reads answer, and keeps the box's text.
+// The watch lives as long as owner, and ends once it has answered.
+struct Question
+{
+    QString text;
+    QPointer<QTimer> watch;
+};
+
+std::shared_ptr<Question> answerQuestion(QObject* owner, const QString& answer)
+{
+    auto question = std::make_shared<Question>();
+    auto* timer = new QTimer(owner);
+    question->watch = timer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, question, answer]() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() != answer)
+                continue;
+            timer->stop();
+            timer->deleteLater();
+            question->text = box->text();
+            button->click();
+            return;
+        }
+    });
+    timer->start();
+    return question;
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
+
+class SaveForRTMTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The fixture's workstation has no users: with the password system on nobody could log in
+    // to its export, so the export refuses it. Most tests give it an operator who can.
+    std::unique_ptr<MainWindow> openWindow(bool withOperator = true)
+    {
+        auto window = std::make_unique<MainWindow>(nullptr);
+        window->resize(1000, 700);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the window was not exposed");
+        WaitCursor guard;
+        if (!window->DoProjectOpen(m_sProject, guard, false))
+            return nullptr;
+        if (withOperator)
+            addOperator(*window);
+        return window;
+    }
+
+    // A users folder with a group that may start and stop, and a user who can log in.
+    static void addOperator(MainWindow& window)
+    {
+        ZMCoreBaseElement* arm = firstOfType(window.Core()->GetCoreElements(), ZMElementType::ARM);
+        QVERIFY(arm);
+        const auto add = [](ZMCoreBaseElement* parent, ZMElementType type) {
+            ZMCoreBaseElement* element =
+                ZMTreeNodeElementsFactory::GetNewTreeNodeElement(parent, type, 0, QString());
+            parent->Add(element);
+            return element;
+        };
+        auto* group = dynamic_cast<ZMCoreUsersStandardGroupElement*>(
+            add(add(arm, ZMElementType::Users), ZMElementType::Group_Users));
+        group->GetSettings()->setStartRTM(true);
+        group->GetSettings()->setStopRTM(true);
+        auto* user =
+            dynamic_cast<ZMCoreUserStandardElement*>(add(group, ZMElementType::Standard_User));
+        user->GetSettings()->setName(QStringLiteral("Olga"));
+        user->GetSettings()->setSurname(QStringLiteral("Operator"));
+        user->GetSettings()->setLogin(QStringLiteral("olga"));
+        user->GetSettings()->setPassword(QStringLiteral("Pump-5tation"),
+                                         ZMCoreARMElement::SettingsOf(user)->PasswordRules());
+    }
+
+    void setStartScreen(MainWindow& window, bool on)
+    {
+        ZMCoreScreenElement* screen = firstScreen(*window.Core());
+        QVERIFY(screen);
+        screen->GetSettings().setSetAsStart(on);
+    }
+
+    std::shared_ptr<ExportSeen> exportProject(MainWindow& window, const QString& goTo = QString())
+    {
+        auto seen = answerExport(goTo);
+        window.Ui()->actionSave_for_RTM->trigger();
+        return seen;
+    }
+
+    // A real runtime on the project's runtime file, ended by cleanup(); null when it did not
+    // start or did not take the file within the bound.
+    QProcess* startRuntime(const RuntimeRoom& room)
+    {
+        m_pRuntime = std::make_unique<QProcess>();
+        m_pRuntime->setProcessEnvironment(room.Environment());
+        m_pRuntime->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_pRuntime->start(QLatin1String(kRuntime), {QStringLiteral("/project"), m_sRuntimeFile});
+        if (!m_pRuntime->waitForStarted(kRuntimeWaitMs))
+            return nullptr;
+        QElapsedTimer clock;
+        clock.start();
+        while (!ZMProjectInUse::IsHeld(m_sRuntimeFile) && clock.elapsed() < kRuntimeWaitMs &&
+               m_pRuntime->state() == QProcess::Running)
+            QTest::qWait(50);
+        return ZMProjectInUse::IsHeld(m_sRuntimeFile) ? m_pRuntime.get() : nullptr;
+    }
+
+    zm_ide_test::SettingsStore m_Store;
+    std::unique_ptr<QProcess> m_pRuntime;
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    QString m_sProject;
+    QString m_sRuntimeFile;
+
+private slots:
+    void init()
+    {
+        m_Store.clear();
+        m_pDir = std::make_unique<QTemporaryDir>();
+        m_sProject = zm_ide_test::fixtureCopy(m_pDir->path(), "pump_station", "plant.main.prj");
+        // The complete base name keeps all but the last extension.
+        m_sRuntimeFile = m_pDir->filePath("plant.main/Pump station/plant.main.rtm");
+        // The tests run as root; the commands refuse the superuser.
+        MainWindow::SetRealUserIdForTests(1000);
+        MainWindow::SetHandOverFileForTests(m_pDir->filePath("zm_rtm.txt"));
+    }
+
+    void cleanup()
+    {
+        if (m_pRuntime && m_pRuntime->state() != QProcess::NotRunning) {
+            m_pRuntime->kill();
+            m_pRuntime->waitForFinished(kRuntimeWaitMs);
+        }
+        m_pRuntime.reset();
+        MainWindow::SetRealUserIdForTests(-1);
+        MainWindow::SetHandOverFileForTests(QString());
+        m_pDir.reset();
+        zm_ide::Settings::releaseInstance();
+    }
+
+    void exportWritesTheRuntimeFileWhichTheRuntimeOpensFromTheStart()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        QCOMPARE(window->Ui()->actionSave_for_RTM->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(window->Ui()->actionStart_RTM->shortcut(), QKeySequence(Qt::Key_F6));
+        setStartScreen(*window, true);
+        auto seen = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        QCOMPARE(seen->lines.first(), QString("Start export."));
+        QCOMPARE(seen->lines.last(), QString("The export completed successfully - OK."));
+        // The dialog opened at 600 by 200 and showed a handful of its lines.
+        QVERIFY(seen->linesWhole);
+        QVERIFY(seen->insideScreen);
+        QVERIFY(!seen->categories.contains(ZMExportMessageCategory::Error));
+        // "Start export.", two lines for each of the nine sections, and the success line.
+        QCOMPARE(seen->categories.count(ZMExportMessageCategory::Message), 20);
+        for (const char* ok :
+             {"Save project settings - OK.", "Save ARM settings - OK.", "Save users settings - OK.",
+              "Save screens settings - OK.", "Save drivers settings - OK."})
+            QVERIFY2(seen->lines.contains(QLatin1String(ok)), ok);
+        QVERIFY(QFile::exists(m_sRuntimeFile));
+        // The export stamped the project's settings.
+        QVERIFY(!window->Core()->GetProjectSettings()->m_sDateOfExportToRTM.isEmpty());
+
+        // F6: a stand-in runtime in the program folder records what it gets and opens the file.
+        QTemporaryDir programDir;
+        QVERIFY(QFile::copy(QStringLiteral(ZM_RTM_STAND_IN), programDir.filePath("zm_rtm")));
+        QFile(programDir.filePath("zm_rtm"))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        zm_ide::Settings::instance()->SetProgramDirPath(programDir.path());
+        const QString report = m_pDir->filePath("report.txt");
+        qputenv("ZM_STAND_IN_REPORT", report.toLocal8Bit());
+        qputenv("ZM_STAND_IN_HAND_OVER", m_pDir->filePath("zm_rtm.txt").toLocal8Bit());
+        qputenv("ZM_STAND_IN_TEMPLATES",
+                (QCoreApplication::applicationDirPath() + "/Templates").toLocal8Bit());
+        // A file left over from an earlier start is replaced.
+        QFile old(m_pDir->filePath("zm_rtm.txt"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("/old/path.rtm\n");
+        old.close();
+        window->Ui()->actionStart_RTM->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report) && bytesOf(report).contains("open="), 30000);
+        const QStringList got = QString::fromLocal8Bit(bytesOf(report)).split('\n');
+        QCOMPARE(got.value(0), "argument=\"" + m_sRuntimeFile + "\"");
+        QCOMPARE(got.value(1), QString("mode=600"));
+        QCOMPARE(got.value(2), "path=" + m_sRuntimeFile);
+        QCOMPARE(got.value(3), QString("open=ok"));
+        QCOMPARE(got.value(4), QString("variables=2"));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // F5 runs the export's checks on the records the writer makes; its file is the writer's own,
+    // byte for byte but for the random salts (and so the digests) of users without a password.
+    void f5WritesTheFileTheWriterAloneWrites()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto seen = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        QCOMPARE(seen->lines.last(), QString("The export completed successfully - OK."));
+        const QString alone = m_pDir->filePath("alone.rtm");
+        QString error;
+        QVERIFY2(ZMRuntimeProjectWriter::Export(window->Core()->GetCoreElements(),
+                                                *window->Core()->GetProjectSettings(), alone,
+                                                &error),
+                 qPrintable(error));
+        const auto masked = [](const QString& path) {
+            QString xml = QString::fromUtf8(QByteArray::fromBase64(bytesOf(path)));
+            xml.replace(
+                QRegularExpression("(name=\"password_(salt|hash)\"[^>]*value=\")[0-9a-f]*\""),
+                QStringLiteral("\\1-\""));
+            return xml;
+        };
+        const QString f5 = masked(m_sRuntimeFile);
+        QVERIFY(f5.contains(QLatin1String("<variables>")));
+        QCOMPARE(f5, masked(alone));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void anExportOverTheFileOfARunningRuntimeAsksFirst()
+    {
+        const RuntimeMachineLock machine;
+        const RuntimeRoom room;
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto first = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(first->shown, 20000);
+        QVERIFY(startRuntime(room));
+        const QByteArray used = bytesOf(m_sRuntimeFile);
+        const ino_t usedFile = inodeOf(m_sRuntimeFile);
+
+        // Cancel: nothing is written, and the list says so.
+        auto question = answerQuestion(window.get(), QStringLiteral("Cancel"));
+        auto cancelled = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(cancelled->shown, 20000);
+        QCOMPARE(question->text,
+                 "A running runtime uses " + m_sRuntimeFile +
+                     ".\nOverwrite it? The runtime goes on with the project it loaded "
+                     "until it is restarted.");
+        QCOMPARE(cancelled->lines,
+                 (QStringList{"Start export.", "The export was cancelled: the running runtime's "
+                                               "file is left as it was."}));
+        QCOMPARE(cancelled->categories.last(), ZMExportMessageCategory::Warning);
+        QCOMPARE(bytesOf(m_sRuntimeFile), used);
+        QCOMPARE(inodeOf(m_sRuntimeFile), usedFile);
+
+        // Overwrite: the export runs as ever and replaces the file.
+        question = answerQuestion(window.get(), QStringLiteral("Overwrite"));
+        auto overwritten = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(overwritten->shown, 20000);
+        QVERIFY(!question->text.isEmpty());
+        QCOMPARE(overwritten->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(inodeOf(m_sRuntimeFile) != usedFile);
+
+        // Once the runtime has ended, the export asks nothing.
+        m_pRuntime->kill();
+        QVERIFY(m_pRuntime->waitForFinished(kRuntimeWaitMs));
+        question = answerQuestion(window.get(), QStringLiteral("Cancel"));
+        auto free = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(free->shown, 20000);
+        QVERIFY(question->text.isEmpty());
+        delete question->watch;
+        QCOMPARE(free->lines.last(), QString("The export completed successfully - OK."));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // As when the development environment is the first process of a container: the runtime it
+    // starts detached becomes its child, which it must collect once it ends.
+    void aRuntimeRefusedAtItsStartIsCollectedOnceItEnds()
+    {
+        QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);
+        const auto notAdopting = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0); });
+        const RuntimeMachineLock machine;
+        const RuntimeRoom room;
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto exported = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(exported->shown, 20000);
+        QVERIFY(startRuntime(room));
+        zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+
+        // F6 starts a second runtime, which the first refuses; its standard error goes to a file.
+        const QString errors = room.Path("refused.txt");
+        {
+            const InheritedVariables inherited(room.Variables());
+            const int saved = ::dup(STDERR_FILENO);
+            const int file = ::open(QFile::encodeName(errors).constData(),
+                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            QVERIFY(saved >= 0 && file >= 0);
+            ::dup2(file, STDERR_FILENO);
+            window->Ui()->actionStart_RTM->trigger();
+            ::dup2(saved, STDERR_FILENO);
+            ::close(file);
+            ::close(saved);
+        }
+        pid_t refused = 0;
+        for (const Child& child : childrenOfThisProcess())
+            if (child.name == "zm_rtm" && child.pid != m_pRuntime->processId())
+                refused = child.pid;
+        QVERIFY2(refused > 0, "the second runtime is not a child of the test");
+        // Its box waits for an operator: ended here however the test goes.
+        auto ending = qScopeGuard([refused] { ::kill(refused, SIGKILL); });
+        QTRY_VERIFY_WITH_TIMEOUT(bytesOf(errors).contains("is refused"), kRuntimeWaitMs);
+        QVERIFY2(bytesOf(errors).contains("is refused: another runtime runs on this machine"),
+                 bytesOf(errors).constData());
+
+        // However it ends, it is collected.
+        ending.dismiss();
+        QCOMPARE(::kill(refused, SIGKILL), 0);
+        // A killed process stays a zombie until its last thread has left the kernel, which on a
+        // loaded machine can take as long as a start; the IDE looks every half second meanwhile.
+        QTRY_VERIFY2_WITH_TIMEOUT(defunctChildren().isEmpty(), defunctNames().constData(),
+                                  kRuntimeWaitMs);
+        QCOMPARE(::kill(refused, 0), -1);
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void aProjectWithoutStartScreenIsRefusedAndTheLastGoodFileStays()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto first = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(first->shown, 20000);
+        const QByteArray good = bytesOf(m_sRuntimeFile);
+        QVERIFY(!good.isEmpty());
+
+        setStartScreen(*window, false);
+        // A double-click on the line goes to the screens folder.
+        const QString notFound("The \"Start screen\" was not found.");
+        auto seen = exportProject(*window, notFound);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        const int error = seen->lines.indexOf(notFound);
+        QVERIFY(error >= 0);
+        ZMCoreBaseElement* screens =
+            firstOfType(window->Core()->GetCoreElements(), ZMElementType::Graphic_Objects);
+        QVERIFY(screens);
+        QTRY_COMPARE(window->Properties()->CaptionText(), screens->GetName());
+        QCOMPARE(seen->categories.at(error), ZMExportMessageCategory::Error);
+        QVERIFY(!seen->lines.contains("Save screens settings - OK."));
+        // Every stage still ran and reported.
+        QVERIFY(seen->lines.contains("Save drivers settings - OK."));
+        QCOMPARE(seen->lines.last(), QString("The export failed with an error - FAIL."));
+        QCOMPARE(bytesOf(m_sRuntimeFile), good);
+        QVERIFY(QDir(QFileInfo(m_sRuntimeFile).path()).entryList(QDir::Files) ==
+                QStringList{"plant.main.rtm"});
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void aModifiedProjectIsSavedBeforeTheExportOrTheExportIsCancelled()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        window->Core()->SetModified(true);
+        auto cancelled = zm_ide_test::answerNextBox(QMessageBox::Cancel);
+        window->Ui()->actionSave_for_RTM->trigger();
+        QTRY_VERIFY(cancelled->shown);
+        QCOMPARE(cancelled->text, QString("Project data has been changed. Any changes must be "
+                                          "saved to complete this operation. Save changes?"));
+        QVERIFY(window->Core()->IsModified());
+        QVERIFY(!QDir(m_pDir->filePath("plant.main")).exists());
+
+        auto saved = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        auto exported = answerExport();
+        window->Ui()->actionSave_for_RTM->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(exported->shown, 20000);
+        QVERIFY(saved->shown);
+        QVERIFY(!window->Core()->IsModified());
+        // The saved project carries the export's time stamp.
+        const QRegularExpression stamp(
+            "date_of_last_export_to_rtm\" value=\"\\d\\d:\\d\\d:\\d\\d \\d\\d-\\d\\d-\\d{4}\"");
+        QVERIFY(stamp.match(QString::fromUtf8(zm_ide_test::projectXml(m_sProject))).hasMatch());
+        QCOMPARE(exported->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(window->DoExit(false));
+    }
+
+    // A click on "Errors (N)" shows the errors alone (it used to hide them), a click on another
+    // category that one alone, a second click on the category shown alone every line again; the
+    // counts in the captions never change.
+    // The stages run in the worker while the window answers: held before the variables, the
+    // progress bar shows the elements written so far, and it is full once the export has ended.
+    void theProgressBarCountsWhatIsWrittenWhileTheWindowAnswers()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        int heldAt = -1, heldOf = -1, endedAt = -1, endedOf = 0;
+        const HeldStage held(ZMExportThreadStage::Variables);
+        QTimer::singleShot(0, window.get(), [&]() {
+            auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* bar = dialog->findChild<QProgressBar*>(QStringLiteral("pbProgress"));
+            QVERIFY(bar);
+            QTRY_VERIFY_WITH_TIMEOUT(held.Reached(), 20000);
+            QTRY_VERIFY(bar->value() > 0);
+            heldAt = bar->value();
+            heldOf = bar->maximum();
+            held.Release();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->IsRunning(), 20000);
+            endedAt = bar->value();
+            endedOf = bar->maximum();
+            dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+        });
+        WaitCursor guard;
+        QVERIFY(window->DoProjectSaveForRTM(guard));
+        QVERIFY2(heldAt > 0 && heldAt < heldOf,
+                 qPrintable(QString("%1 of %2").arg(heldAt).arg(heldOf)));
+        QCOMPARE(endedAt, endedOf);
+        QVERIFY(QFile::exists(m_sRuntimeFile));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void aClickOnACategoryShowsItsLinesAlone()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, false);
+        bool checked = false;
+        QTimer::singleShot(0, window.get(), [&]() {
+            auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->IsRunning(), 20000);
+            auto* list = dialog->findChild<QListView*>("lvMessages");
+            auto* messages = dialog->findChild<QToolButton*>("tbMessages");
+            auto* errors = dialog->findChild<QToolButton*>("tbErrors");
+            const auto shown = [list]() {
+                QStringList rows;
+                for (int row = 0; row < list->model()->rowCount(); ++row)
+                    rows << list->model()->index(row, 0).data().toString();
+                return rows;
+            };
+            QStringList all, errorLines, messageLines;
+            for (const ZMExportFilterItem& line : dialog->Lines()) {
+                all << line.text;
+                if (line.category == ZMExportMessageCategory::Error)
+                    errorLines << line.text;
+                if (line.category == ZMExportMessageCategory::Message)
+                    messageLines << line.text;
+            }
+            QCOMPARE(errorLines.size(), 2); // the start screen, and the export's failure
+            const QString captions = messages->text() + errors->text();
+            QCOMPARE(errors->text(), QString("Errors (2)"));
+            QCOMPARE(shown(), all);
+            errors->click();
+            QCOMPARE(shown(), errorLines);
+            QVERIFY(errors->isChecked() && !messages->isChecked());
+            errors->click();
+            QCOMPARE(shown(), all);
+            errors->click();
+            QCOMPARE(shown(), errorLines);
+            messages->click();
+            QCOMPARE(shown(), messageLines);
+            messages->click();
+            QCOMPARE(shown(), all);
+            QVERIFY(errors->isChecked() && messages->isChecked());
+            QCOMPARE(messages->text() + errors->text(), captions);
+            dialog->findChild<QPushButton*>("pbOK")->click();
+            checked = true;
+        });
+        WaitCursor guard;
+        QVERIFY(window->DoProjectSaveForRTM(guard));
+        QVERIFY(checked);
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // Nobody can log in to the fixture as it is: the export names the reason and the place,
+    // and writes nothing.
+    void aProjectNobodyCanLogInToIsRefused()
+    {
+        auto window = openWindow(false);
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto seen = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        const int error = seen->lines.indexOf(QRegularExpression("ERROR: Nobody can log in.*"));
+        QVERIFY2(error >= 0, qPrintable(seen->lines.join('\n')));
+        QCOMPARE(seen->categories.at(error), ZMExportMessageCategory::Error);
+        QVERIFY(seen->lines.at(error).contains("\"Disable the password system\""));
+        // The error line is wider than the screen: the dialog takes the screen's width, no more.
+        QVERIFY(seen->insideScreen);
+        QVERIFY(seen->spansScreen);
+        QCOMPARE(seen->lines.last(), QString("The export failed with an error - FAIL."));
+        QVERIFY(!QFile::exists(m_sRuntimeFile));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // F5 over a serving workstation: a server open to every address and interface is told and
+    // still exported; an allow-list the server cannot read fails the export.
+    void theServerReachIsCheckedByTheExport()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto* arm = dynamic_cast<ZMCoreARMElement*>(
+            firstOfType(window->Core()->GetCoreElements(), ZMElementType::ARM));
+        QVERIFY(arm);
+        ZMARMSettings& settings = arm->GetSettings();
+        settings.setUseServer(true);
+        settings.setServerBindingIP(QString());
+        settings.setServerAllowedIPs(QString());
+        auto open = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(open->shown, 20000);
+        const int everyAddress =
+            open->lines.indexOf(QRegularExpression(".*serves every address.*"));
+        QVERIFY2(everyAddress >= 0, qPrintable(open->lines.join('\n')));
+        QCOMPARE(open->categories.at(everyAddress), ZMExportMessageCategory::Warning);
+        const QRegularExpression everyInterface(".*listens on every network interface.*");
+        QVERIFY(open->lines.indexOf(everyInterface) >= 0);
+        QCOMPARE(open->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(QFile::remove(m_sRuntimeFile));
+
+        settings.setServerBindingIP(QStringLiteral("127.0.0.1"));
+        settings.setServerAllowedIPs(QStringLiteral("10.0.0.1 station7"));
+        auto unreadable = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(unreadable->shown, 20000);
+        const int error = unreadable->lines.indexOf(QRegularExpression("ERROR: \"station7\".*"));
+        QVERIFY2(error >= 0, qPrintable(unreadable->lines.join('\n')));
+        QCOMPARE(unreadable->categories.at(error), ZMExportMessageCategory::Error);
+        QCOMPARE(unreadable->lines.last(), QString("The export failed with an error - FAIL."));
+        QVERIFY(!QFile::exists(m_sRuntimeFile));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void theSuperuserIsRefusedBeforeAnythingElse_data()
+    {
+        QTest::addColumn<bool>("start");
+        QTest::newRow("export") << false;
+        QTest::newRow("start") << true;
+    }
+
+    void theSuperuserIsRefusedBeforeAnythingElse()
+    {
+        QFETCH(bool, start);
+        auto window = openWindow();
+        QVERIFY(window);
+        MainWindow::SetRealUserIdForTests(0);
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        if (start)
+            window->Ui()->actionStart_RTM->trigger();
+        else
+            window->Ui()->actionSave_for_RTM->trigger();
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(seen->text, QString("You are working as a superuser! Skip."));
+        QCOMPARE(seen->icon, QMessageBox::Critical);
+        QVERIFY(!QDir(m_pDir->filePath("plant.main")).exists());
+        QVERIFY(!QFile::exists(m_pDir->filePath("zm_rtm.txt")));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void aWorkstationNameThatLeavesItsFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("slash") << "../../elsewhere";
+        QTest::newRow("backslash") << "a\\b";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot dot") << "..";
+    }
+
+    void aWorkstationNameThatLeavesItsFolderIsRefused()
+    {
+        QFETCH(QString, name);
+        auto window = openWindow();
+        QVERIFY(window);
+        window->Core()->GetArmsElementList().first()->SetName(name);
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        WaitCursor guard;
+        QVERIFY(!window->DoProjectSaveForRTM(guard));
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(seen->text,
+                 QString("The ARM name \"%1\" cannot be used as a folder name.").arg(name));
+        QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void aStartWithoutExportOrRuntimeIsReported()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        auto missingFile = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        WaitCursor guard;
+        QVERIFY(!window->DoStartRTM(guard));
+        QTRY_VERIFY(missingFile->shown);
+        // F6 before any F5: the engineer is told what is missing and how to make it.
+        QCOMPARE(missingFile->text,
+                 QString("The project has not been saved for the runtime yet (\"%1\" is "
+                         "missing): save it with F5 (Tools > Save for EM), then start it.")
+                     .arg(m_sRuntimeFile));
+        QVERIFY(!QFile::exists(m_pDir->filePath("zm_rtm.txt")));
+
+        // A runtime program that cannot be started: the failed start is reported.
+        QVERIFY(QDir().mkpath(QFileInfo(m_sRuntimeFile).path()));
+        QFile runtimeFile(m_sRuntimeFile);
+        QVERIFY(runtimeFile.open(QIODevice::WriteOnly));
+        runtimeFile.close();
+        QTemporaryDir programDir;
+        QFile program(programDir.filePath("zm_rtm"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("not a program");
+        program.close();
+        zm_ide::Settings::instance()->SetProgramDirPath(programDir.path());
+        auto failed = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QVERIFY(!window->DoStartRTM(guard));
+        QTRY_VERIFY(failed->shown);
+        QCOMPARE(
+            failed->text,
+            QString("Program \"%1\" could not be started!").arg(programDir.filePath("zm_rtm")));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // The file is written as the stages go: an export closed half-way leaves the last good file
+    // as it was and nothing beside it.
+    void closingTheExportHalfWayLeavesTheLastGoodFileAlone()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto first = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(first->shown, 20000);
+        const QByteArray good = bytesOf(m_sRuntimeFile);
+        QVERIFY(!good.isEmpty());
+
+        bool closed = false;
+        QStringList lines;
+        // The worker is held before the dictionaries' stage, and the dialog closed there once
+        // the users' last line is shown.
+        const HeldStage held(ZMExportThreadStage::Dictionaries);
+        QTimer::singleShot(0, window.get(), [&]() {
+            auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("lvMessages"));
+            QVERIFY(list);
+            QTRY_VERIFY_WITH_TIMEOUT(held.Reached(), 20000);
+            QAbstractItemModel* model = list->model();
+            QTRY_COMPARE(model->index(model->rowCount() - 1, 0).data().toString(),
+                         QString("Save users settings - OK."));
+            dialog->close();
+            held.Release();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 20000);
+            for (const ZMExportFilterItem& line : dialog->Lines())
+                lines << line.text;
+            closed = true;
+        });
+        WaitCursor guard;
+        QVERIFY(window->DoProjectSaveForRTM(guard));
+        QVERIFY(closed);
+        QCOMPARE(lines.last(), QString("The export process ended abnormally. Cancel."));
+        QVERIFY(!lines.contains("Save dictionaries settings..."));
+        QVERIFY(!lines.contains("Save drivers settings - OK."));
+        QCOMPARE(bytesOf(m_sRuntimeFile), good);
+        QCOMPARE(QDir(QFileInfo(m_sRuntimeFile).path()).entryList(QDir::Files),
+                 QStringList{"plant.main.rtm"});
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void closingTheExportWhileItRunsAbortsAfterTheStageAndWritesNothing()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        bool closed = false;
+        QStringList lines;
+        const HeldStage held(ZMExportThreadStage::Start);
+        QTimer::singleShot(0, window.get(), [&]() {
+            auto* dialog = qobject_cast<ZMExportToRTMDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            // Before the worker's first stage: closed while it runs.
+            QTRY_VERIFY_WITH_TIMEOUT(held.Reached(), 20000);
+            QVERIFY(dialog->IsRunning());
+            dialog->close();
+            QVERIFY(dialog->isVisible());
+            held.Release();
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 20000);
+            for (const ZMExportFilterItem& line : dialog->Lines())
+                lines << line.text;
+            closed = true;
+        });
+        WaitCursor guard;
+        QVERIFY(window->DoProjectSaveForRTM(guard));
+        QVERIFY(closed);
+        QCOMPARE(lines.last(), QString("The export process ended abnormally. Cancel."));
+        QVERIFY(!lines.contains("The export completed successfully - OK."));
+        QVERIFY(!QFile::exists(m_sRuntimeFile));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+};
+
+QTEST_MAIN(SaveForRTMTest)
+#include "tst_zm_ide_mainwindow_save_for_rtm.moc"

@@ -1,0 +1,171 @@
+#include "zm_ide/project_services/zm_project_lock.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kLockSuffix[] = ".lock";
+// A holder's record is a few short lines; more is not read.
+constexpr int kMaxRecordBytes = 1024;
+constexpr int kMaxFieldLength = 64;
+// A lock file removed by its holder between our open and our flock is opened again.
+constexpr int kAttempts = 3;
+
+QString trLock(const char* text)
+{
+    return QCoreApplication::translate("ZMProjectLock", text);
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString userName()
+{
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry && entry->pw_name ? QString::fromLocal8Bit(entry->pw_name)
+                                   : QString::number(::geteuid());
+}
+
+QByteArray holderRecord()
+{
+    return QStringLiteral("user=%1\nhost=%2\npid=%3\nsince=%4\n")
+        .arg(userName(), QSysInfo::machineHostName(), QString::number(::getpid()),
+             QDateTime::currentDateTime().toString(Qt::ISODate))
+        .toUtf8();
+}
+
+// A field of another program's record: printable and short, whatever the file holds.
+QString field(const QList<QByteArray>& lines, const char* key)
+{
+    const QByteArray prefix = QByteArray(key) + '=';
+    for (const QByteArray& line : lines) {
+        if (!line.startsWith(prefix))
+            continue;
+        QString value = QString::fromUtf8(line.mid(prefix.size())).left(kMaxFieldLength);
+        for (QChar& c : value) {
+            if (!c.isPrint())
+                c = QLatin1Char('?');
+        }
+        return value.isEmpty() ? QStringLiteral("?") : value;
+    }
+    return QStringLiteral("?");
+}
+
+QString describeHolder(int fd)
+{
+    QByteArray record(kMaxRecordBytes, Qt::Uninitialized);
+    const ssize_t got = ::pread(fd, record.data(), record.size(), 0);
+    record.truncate(got > 0 ? int(got) : 0);
+    const QList<QByteArray> lines = record.split('\n');
+    return trLock("user %1 on %2, process %3, since %4")
+        .arg(field(lines, "user"), field(lines, "host"), field(lines, "pid"),
+             field(lines, "since"));
+}
+
+// Read-write, made if missing; read-only where another user's lock file may only be read (a
+// read-only descriptor locks as well). Neither follows a link nor blocks on a planted FIFO.
+int openLockFile(const QByteArray& name, int* error)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | kFlags, 0644);
+    *error = errno;
+    if (fd < 0 && *error == EACCES) {
+        fd = ::open(name.constData(), O_RDONLY | kFlags);
+        // No lock file to share: the folder's refusal to make one is the reason.
+        if (fd < 0 && errno != ENOENT)
+            *error = errno;
+    }
+    return fd;
+}
+
+bool sameFile(int fd, const QByteArray& name)
+{
+    struct stat opened;
+    struct stat named;
+    return ::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+} // namespace
+
+ZMProjectLock::ZMProjectLock(const QString& project) : m_sPath(project + QLatin1String(kLockSuffix))
+{
+}
+
+ZMProjectLock::~ZMProjectLock()
+{
+    if (m_iFd < 0)
+        return;
+    // Removed while still held: whoever opened it meanwhile finds it gone and opens it anew.
+    ::unlink(QFile::encodeName(m_sPath).constData());
+    ::close(m_iFd);
+}
+
+ZMProjectLock::Result ZMProjectLock::Take(QString* text)
+{
+    if (m_iFd >= 0)
+        return Result::Taken;
+    const QByteArray name = QFile::encodeName(m_sPath);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        int error = 0;
+        const int fd = openLockFile(name, &error);
+        if (fd < 0) {
+            *text = trLock("the lock file %1 cannot be made in the folder %2: %3")
+                        .arg(m_sPath, QFileInfo(m_sPath).absolutePath(), systemReason(error));
+            return Result::Unusable;
+        }
+        const Result result = takeOpened(fd, text);
+        if (result != Result::Taken || m_iFd >= 0)
+            return result;
+    }
+    *text = trLock("the lock file %1 keeps being replaced").arg(m_sPath);
+    return Result::Unusable;
+}
+
+// Taken with m_iFd set; Taken with m_iFd unset: the file was replaced meanwhile, try again.
+ZMProjectLock::Result ZMProjectLock::takeOpened(int fd, QString* text)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *text = trLock("the lock file %1 is not a plain file (remove what stands at that name)")
+                    .arg(m_sPath);
+        return Result::Unusable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK)
+            *text = describeHolder(fd);
+        else
+            *text =
+                trLock("the lock file %1 cannot be locked: %2").arg(m_sPath, systemReason(error));
+        ::close(fd);
+        return error == EWOULDBLOCK ? Result::HeldElsewhere : Result::Unusable;
+    }
+    if (!sameFile(fd, QFile::encodeName(m_sPath))) {
+        ::close(fd);
+        return Result::Taken;
+    }
+    m_iFd = fd;
+    // The record only tells the one refused who holds the project; the flock alone decides.
+    const QByteArray record = holderRecord();
+    // A read-only descriptor (another user's file) keeps the old record.
+    const bool written = ::ftruncate(fd, 0) == 0 &&
+                         ::pwrite(fd, record.constData(), record.size(), 0) == record.size();
+    Q_UNUSED(written)
+    return Result::Taken;
+}

@@ -1,0 +1,143 @@
+#include "zm_ide/project_services/zm_runtime_target.h"
+
+#include "core/base/zm_core.h"
+#include "zm_common/zm_hand_over_file.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace {
+
+int s_iUserIdForTests = -1;
+QString s_sHandOverFileForTests;
+
+bool isSuperuser()
+{
+    return (s_iUserIdForTests >= 0 ? s_iUserIdForTests : int(::getuid())) == 0;
+}
+
+QString handOverFile()
+{
+    return s_sHandOverFileForTests.isEmpty() ? QString::fromLatin1(zm_hand_over::kFilePath)
+                                             : s_sHandOverFileForTests;
+}
+
+// The workstation's name becomes a folder: it must stay one folder below the export folder.
+bool isFolderName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+bool makeFolder(const QString& folder)
+{
+    return QDir(folder).exists() || QDir().mkdir(folder);
+}
+
+} // namespace
+
+void ZMRuntimeTarget::SetRealUserIdForTests(int uid)
+{
+    s_iUserIdForTests = uid;
+}
+
+void ZMRuntimeTarget::SetHandOverFileForTests(const QString& path)
+{
+    s_sHandOverFileForTests = path;
+}
+
+QString ZMRuntimeTarget::FolderForm(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    return folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+ZMRuntimeLocation ZMRuntimeTarget::LocationOf(const QString& projectFile,
+                                              const QString& workstation)
+{
+    const QFileInfo project(projectFile);
+    const QString base = project.completeBaseName();
+    ZMRuntimeLocation location;
+    location.projectFolder = FolderForm(project.path());
+    location.exportFolder = location.projectFolder + base;
+    location.workstationFolder = FolderForm(location.exportFolder) + workstation;
+    location.file = FolderForm(location.workstationFolder) + base + QStringLiteral(".rtm");
+    return location;
+}
+
+bool ZMRuntimeTarget::refuse(const QString& error)
+{
+    m_sError = error;
+    return false;
+}
+
+bool ZMRuntimeTarget::Find(ZMCore* core, const QString& projectFile, bool createFolders)
+{
+    m_pWorkstation = nullptr;
+    m_Location = ZMRuntimeLocation();
+    m_sError.clear();
+    if (isSuperuser())
+        return refuse(QObject::tr("You are working as a superuser! Skip."));
+    if (!core || !core->IsArmElement())
+        return refuse(QCoreApplication::translate(
+            "MainWindow", "The ARM node not found. Export is not possible."));
+    ZMCoreBaseElement* workstation = core->GetArmsElementList().first().data();
+    const QString name = workstation->GetName();
+    if (!isFolderName(name))
+        return refuse(
+            QObject::tr("The ARM name \"%1\" cannot be used as a folder name.").arg(name));
+    const ZMRuntimeLocation location = LocationOf(projectFile, name);
+    if (createFolders && !makeFolder(location.exportFolder))
+        return refuse(QObject::tr("Cannot create direcory \"%1\"").arg(location.exportFolder));
+    if (createFolders && !makeFolder(location.workstationFolder))
+        return refuse(
+            QObject::tr("Error creating directory \"%1\"!").arg(location.workstationFolder));
+    m_pWorkstation = workstation;
+    m_Location = location;
+    return true;
+}
+
+bool ZMRuntimeTarget::IsBehind(const QString& projectFile) const
+{
+    const QFileInfo runtime(m_Location.file);
+    const QFileInfo project(projectFile);
+    // The export writes its file after the save that precedes it, so the same time is no change.
+    return runtime.exists() && project.exists() && runtime.lastModified() < project.lastModified();
+}
+
+bool ZMRuntimeTarget::Start(const QString& programFolder, const Launcher& launch)
+{
+    const QString file = m_Location.file;
+    if (!QFileInfo::exists(file))
+        return refuse(QObject::tr("The project has not been saved for the runtime yet (\"%1\" "
+                                  "is missing): save it with F5 (Tools > Save for EM), then "
+                                  "start it.")
+                          .arg(file));
+    const QString program = FolderForm(programFolder) + QStringLiteral("zm_rtm");
+    if (!QFileInfo::exists(program))
+        return refuse(QObject::tr("Program \"%1\" not found!").arg(program));
+    const QString handOver = handOverFile();
+    // A file left over from an earlier start goes first (a planted link is removed itself,
+    // never followed); the new one is then created exclusively, readable by this user alone.
+    if (::unlink(QFile::encodeName(handOver).constData()) != 0 && errno != ENOENT) {
+        // Another user's file in the shared folder cannot be removed here: say whose it is.
+        const QString foreign = zm_hand_over::Obstruction(handOver);
+        return refuse(foreign.isEmpty() ? QObject::tr("Error deleting file \"%1\"!").arg(handOver)
+                                        : foreign);
+    }
+    QString reason;
+    if (!zm_hand_over::Write(handOver, file, &reason))
+        return refuse(QObject::tr("Error opening file %1!").arg(handOver) + QLatin1Char(' ') +
+                      reason);
+    if (!launch(program, {QLatin1Char('"') + file + QLatin1Char('"')}))
+        return refuse(QObject::tr("Program \"%1\" could not be started!").arg(program));
+    return true;
+}
