@@ -6,7 +6,8 @@
 # or not), a virtual, a slot connected by name, an extern "C" entry point, a name another class
 # shares and uses, a function a macro call defines, and the names the documents show in
 # backticks. A comment that names a function is no use of it. Its --check fails on the unused and
-# undefined ones alone, saying what to do, and passes once the tree's own allow list names them.
+# undefined ones alone, saying what to do, and passes once the tree's own allow list names them;
+# it fails again on a listed name the list no longer keeps.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 command -v ctags >/dev/null || { echo "find-unused needs Universal Ctags (ctags)"; exit 77; }
@@ -152,6 +153,19 @@ check
 if [[ $status != 0 || -n "$checked" ]]; then
     echo "find-unused --check must pass silently once each unused function stands in the tree's"
     echo "scripts/find-unused-kept.md; it exited $status with:"
+    echo "$checked"
+    cat "$tree/check.err"
+    exit 1
+fi
+# A name the list keeps though it is called (or gone) is taken out again: its row would keep a
+# later unused function of that name unseen.
+printf '%s\n' 'Also: `Used` `Gone`' >>"$tree/scripts/find-unused-kept.md"
+check
+if [[ $status != 1 ]] || [[ "$checked" != *"no unused function of that name: Gone"* ]] ||
+    [[ "$checked" != *"no unused function of that name: Used"* ]] ||
+    ! grep -q "take them out of scripts/find-unused-kept.md" "$tree/check.err"; then
+    echo "find-unused --check must fail on a listed name the list no longer keeps, naming it;"
+    echo "mend check() in scripts/find-unused. It exited $status with:"
     echo "$checked"
     cat "$tree/check.err"
     exit 1
