@@ -36,8 +36,10 @@ protected:
 };
 
 // One place of failure, entered as often as the caller likes; the line stays the same.
+int g_iFailLine = 0;
 void failAtOnePlace(int value)
 {
+    g_iFailLine = __LINE__ + 1;
     ZM_ASSERT(value > 0);
 }
 
@@ -78,8 +80,9 @@ TEST_F(AssertionTest, ThrowModeThrowsALogicErrorAndRecordsEachPlaceOnce)
             ASSERT_NE(failure, nullptr);
             EXPECT_STREQ(failure->condition(), "value > 0");
             EXPECT_NE(std::string(failure->file()).find("tst_zm_assert.cpp"), std::string::npos);
-            EXPECT_EQ(error.what(),
-                      Zm::AssertionText("value > 0", failure->file(), failure->line()));
+            EXPECT_EQ(failure->line(), g_iFailLine);
+            EXPECT_EQ(error.what(), std::string("ASSERT failure: \"value > 0\" in file ") +
+                                        __FILE__ + ", line " + std::to_string(g_iFailLine));
             firsts.push_back(failure->firstAtPlace());
             Zm::ReportSkippedCall(*failure, "call " + std::to_string(i));
         }

@@ -347,12 +347,4 @@ std::vector<std::unique_ptr<ZMCoreBaseElement>> Make(ZMCoreBaseElement* folder,
     return made;
 }
 
-QStringList Names()
-{
-    QStringList names;
-    for (const Dictionary& dictionary : dictionaries())
-        names << QString::fromUtf8(dictionary.name);
-    return names;
-}
-
 } // namespace zm_fire_alarm_dictionaries

@@ -9,7 +9,6 @@
 // Thread: GUI thread. Errors: an empty result when an element could not be made.
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -22,7 +21,5 @@ namespace zm_fire_alarm_dictionaries {
 // is part of the connection dictionary's messages.
 std::vector<std::unique_ptr<ZMCoreBaseElement>> Make(ZMCoreBaseElement* folder,
                                                      const QString& firstAddress);
-// The dictionaries' names in table order.
-QStringList Names();
 
 } // namespace zm_fire_alarm_dictionaries

@@ -326,7 +326,8 @@ TEST_F(ValueArchivePostgres, ABatchOfManyStatementsStoresEverySampleExactlyAsQue
         const QueuedSample& s = samples[i];
         SCOPED_TRACE("sample " + std::to_string(i));
         EXPECT_EQ(rows[i][0].toLongLong(), s.id);
-        EXPECT_EQ(rows[i][1].toString(), ZMCoreValueArchive::CutElementName(s.name));
+        // The name column keeps 100 characters; of the batch's names only the long one is cut.
+        EXPECT_EQ(rows[i][1].toString(), s.name.left(100));
         const double stored = rows[i][2].toDouble();
         if (std::isnan(s.value))
             EXPECT_TRUE(std::isnan(stored));

@@ -9,6 +9,9 @@
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
 
+#include <QApplication>
+#include <QFont>
+
 namespace {
 
 using namespace zm_test;
@@ -36,7 +39,7 @@ QStringList winding(const QString& suffix, const char* colour)
 // Built after the application exists: the condition's font follows the application font.
 std::vector<StoredDefaults> electrical()
 {
-    const QString font = zm_text_parts::DefaultFontText(16);
+    const QString font = QApplication::font().family() + QStringLiteral(",16");
     return {
         {"switch", {1600}, apparatus("switch_size")},
         {"roll-out trolley", {1601}, apparatus("rolley_size")},

@@ -10,6 +10,9 @@
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
 
+#include <QApplication>
+#include <QFont>
+
 namespace {
 
 using namespace zm_test;
@@ -29,8 +32,8 @@ QStringList indicator(const QString& font)
 // Built after the application exists: the fonts follow the application font.
 std::vector<StoredDefaults> controls()
 {
-    const QString caption = zm_text_parts::DefaultFontText(16);
-    const QString value = zm_text_parts::DefaultFontText(10);
+    const QString caption = QApplication::font().family() + QStringLiteral(",16");
+    const QString value = QApplication::font().family() + QStringLiteral(",10");
     const QStringList state{"switch_on_at_start=false", "up_group=0", "down=false",
                             "disable=false"};
     return {
@@ -391,7 +394,8 @@ TEST_F(SwitchesSettingsTest, EachKindReadsItsOwnKeysByTheirRules)
     EXPECT_FALSE(linked.GetDown());
     EXPECT_TRUE(linked.m_Down.GetLinkRecords().isEmpty());
     EXPECT_TRUE(linked.GetTextFont().endsWith(QLatin1String(",16")));
-    EXPECT_EQ(ZMProgressBarSettings().GetTextFont(), zm_text_parts::DefaultFontText(10));
+    EXPECT_EQ(ZMProgressBarSettings().GetTextFont(),
+              QApplication::font().family() + QStringLiteral(",10"));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "tests/screens/base/zm_screen_factory_test_support.h"
+#include "tests/zm_ide/dialogs/zm_fire_alarm_names_test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -214,7 +215,7 @@ TEST_F(BlockDialogTest, ABlockBeingPlacedIsBoundToWhatExistsAndLinksNothing)
     ASSERT_EQ(cases[0].ids.size(), 11);
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(registerOf(cases[0].ids[i])->GetName(),
-                  QStringLiteral("P2") + zm_fire_alarm_panel::RegisterSuffixes().at(i));
+                  QStringLiteral("P2") + zm_fire_alarm_test::RegisterSuffixes().at(i));
     // Nothing was made and no link added: a block is no element to link to.
     EXPECT_EQ(countBelow(m_Sources), before);
     EXPECT_EQ(linkCount(m_Sources), links);

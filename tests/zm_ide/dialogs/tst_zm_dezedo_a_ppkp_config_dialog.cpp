@@ -18,6 +18,7 @@
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "tests/screens/base/zm_screen_factory_test_support.h"
+#include "tests/zm_ide/dialogs/zm_fire_alarm_names_test_support.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCheckBox>
@@ -55,6 +56,26 @@ using Factory = ZMTreeNodeGraphicsElementFactory;
 using PanelElement = ZMScreenSettingsGraphicsItemElement<ZMDezedoSettings>;
 
 const QString kLibrary = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
+
+// The dictionaries a first panel brings, in their order; registers name them by their id.
+const QStringList kDictionaryNames{"Словарь сообщений Вскрытия корпуса",
+                                   "Словарь сообщений Контрольной линии 1",
+                                   "Словарь сообщений Контрольной линии 2",
+                                   "Словарь сообщений Контрольной РИП",
+                                   "Словарь сообщений Состояние Ethernet port A",
+                                   "Словарь сообщений Состояние Ethernet port B",
+                                   "Словарь сообщений Состояние Шлейфов",
+                                   "Словарь сообщений зоны",
+                                   "Словарь сообщений исполнительных устройств Сальтор-А",
+                                   "Словарь сообщений КДРН-01 - расширенный 1",
+                                   "Словарь сообщений КДРН-02 - расширенный 1",
+                                   "Словарь сообщений КДРН-03 - расширенный 1",
+                                   "Словарь сообщений КДРН-04 - расширенный 1",
+                                   "Словарь сообщений КДРН-05 - расширенный 1",
+                                   "Словарь сообщений КДРН-06 - расширенный 1",
+                                   "Словарь сообщений КДРН-01 и КДРН-06 - расширенный 2",
+                                   "Словарь сообщений КДРН-04 и КДРН-05 - расширенный 2",
+                                   "Словарь сообщений связь"};
 
 QStringList childNames(const ZMCoreBaseElement& element)
 {
@@ -253,11 +274,11 @@ TEST_F(PanelDialogTest, ANewPanelAddsItsElementsLinksAndDictionariesAsOneStep)
     const ZMDezedoSettings& s = element->GetSettings();
 
     // The dictionaries, then the controllers folder with the driver.
-    EXPECT_EQ(childNames(m_Dictionaries), zm_fire_alarm_dictionaries::Names());
+    EXPECT_EQ(childNames(m_Dictionaries), kDictionaryNames);
     ASSERT_EQ(m_Sources.ChildrenCount(), 1);
     ZMCoreBaseElement* folder = m_Sources.Get(0);
     EXPECT_EQ(folder->GetType(), T::Net_RS_Protocols);
-    EXPECT_EQ(folder->GetName(), zm_fire_alarm_panel::ControllersFolderName());
+    EXPECT_EQ(folder->GetName(), zm_fire_alarm_test::ControllersFolder());
     ASSERT_EQ(folder->ChildrenCount(), 1);
     auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(folder->Get(0));
     ASSERT_NE(driver, nullptr);
@@ -275,7 +296,7 @@ TEST_F(PanelDialogTest, ANewPanelAddsItsElementsLinksAndDictionariesAsOneStep)
         auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(driver->Get(2 + i));
         ASSERT_NE(reg, nullptr);
         EXPECT_EQ(reg->GetName(),
-                  QStringLiteral("ППКПУ-1") + zm_fire_alarm_panel::RegisterSuffixes().at(i));
+                  QStringLiteral("ППКПУ-1") + zm_fire_alarm_test::RegisterSuffixes().at(i));
         EXPECT_EQ(reg->GetSettings().RegisterAddress(), addresses[i]);
         EXPECT_EQ(reg->GetSettings().Direction(), 2);
     }
