@@ -1,6 +1,6 @@
 #pragma once
 
-// What the Modbus TCP and Modbus RTU driver settings have in common: the 31 stored values, their
+// What the Modbus TCP and Modbus RTU driver settings have in common: the stored values, their
 // keys and their storage, and which of them the runtime hands to the Modbus plug-ins under which
 // name (one field table shape, with the defaults and plug-in names of each flavour), and the
 // accessors both settings classes take from DriverSettings. Internal to the two settings classes;

@@ -79,7 +79,8 @@ bool elementBuilt(const ZMScreenElementTypeInfo& row)
 TEST_F(RegisteredFamiliesTest, EveryListedIdGivesItsRegisteredOrPlaceholderItemAndElement)
 {
     const auto& rows = TypeIds::All();
-    ASSERT_EQ(rows.size(), 160u); // 137 built-in kinds and the library's 23
+    ASSERT_EQ(rows.size(), 160u) // 137 built-in kinds and the library's 23
+        << "a kind joined or left a family's list: change the count and its comment";
     for (const ZMScreenElementTypeInfo& row : rows) {
         SCOPED_TRACE(QStringLiteral("%1 id %2")
                          .arg(row.library ? "library" : "built-in")
@@ -156,7 +157,8 @@ TEST_F(RegisteredFamiliesTest, TableHoldsTheIdsOfEachFamilyBlockWithTheirCaption
     // Gaps inside the blocks are unlisted.
     for (int id : {0,    12,   13,   14,   19,   107,  211,  305,  411,  507,  601,  703,
                    1003, 1500, 1519, 1619, 1716, 2517, 2601, 2701, 2902, 2908, 2999, 3004})
-        EXPECT_FALSE(builtIn.contains(id)) << id;
+        EXPECT_FALSE(builtIn.contains(id))
+            << id << " is a kind now: put the next free id of its block in its place";
 
     struct Caption
     {
