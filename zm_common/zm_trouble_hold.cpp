@@ -1,5 +1,6 @@
 #include "zm_common/zm_trouble_hold.h"
 
+#include <ctime>
 #include <limits>
 #include <utility>
 
@@ -41,4 +42,45 @@ std::string ZMTroubleHold::Meanwhile(unsigned badAnswers)
 {
     return std::to_string(badAnswers) + (badAnswers == 1 ? " bad answer" : " bad answers") +
            " meanwhile";
+}
+
+ZMTroubleHold::Tell ZMTroubleHold::tellBad()
+{
+    const bool broken = m_inTrouble && m_goodRun;
+    if (bad())
+        return Tell::Begins;
+    return broken ? Tell::BadAgain : Tell::Nothing;
+}
+
+ZMTroubleHold::Tell ZMTroubleHold::tellGood()
+{
+    const bool running = m_goodRun;
+    if (good())
+        return Tell::Ends;
+    return m_inTrouble && !running ? Tell::GoodAgain : Tell::Nothing;
+}
+
+ZMTroubleHold::Told ZMTroubleHold::Telling(Tell tell, const std::string& fault,
+                                           const std::string& back, unsigned badAnswers,
+                                           const char* faultCategory)
+{
+    switch (tell) {
+    case Tell::Begins:
+        return {faultCategory, fault};
+    case Tell::BadAgain:
+        return {kNotice, fault};
+    case Tell::Ends:
+        return {"normal", back + ": " + Meanwhile(badAnswers)};
+    case Tell::GoodAgain: {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char time[16];
+        std::strftime(time, sizeof time, "%H:%M:%S", &local);
+        return {kNotice, back + " since " + time};
+    }
+    case Tell::Nothing:
+        break;
+    }
+    return {"", std::string()};
 }

@@ -39,7 +39,8 @@ struct ZM_IO
 // is lost) and once when it has been open again for a while, once when the driver's device stops
 // answering on a port and once when it has answered again for a while, with the count of
 // failures between, and once why a configuration is refused. category is "malfunction" or
-// "normal"; text is English.
+// "normal"; text is English. While such a trouble waits for its end, "notice" texts tell what it
+// does meanwhile (answers again since hh:mm:ss, fails again), for the operator's notice only.
 class CallbackData
 {
 public:

@@ -103,12 +103,14 @@ void ZMDatabaseInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseElement* 
 void ZMDatabaseInterpetator::onMessage(std::string category, std::string text)
 {
     const QString message = QString::fromStdString(text);
-    // The reading and the writing connection fail and come back each on its own; a query's
-    // fault is the database's.
+    // The reading and the writing connection fail and come back each on its own, and so does
+    // each query: one's return never clears the notice of another that still fails.
     const QString connection = zm_rtm::ConnectionOfRecord(
         message,
         {{"^database \".*?\"(?: on \\S+)? (?:cannot be read|is read again)", "reading"},
-         {"^database \".*?\"(?: on \\S+)? (?:cannot be written|is written again)", "writing"}});
+         {"^database \".*?\"(?: on \\S+)? (?:cannot be written|is written again)", "writing"},
+         {"^[Rr]ead query (\".*?\")", "read query \\1"},
+         {"^[Ww]rite query (\".*?\")", "write query \\1"}});
     zm_rtm::ShowConnectionMessage(QString::fromStdString(category), message, m_sender, connection);
 }
 

@@ -1,6 +1,7 @@
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "zm_common/zm_trouble_hold.h"
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
@@ -62,11 +63,23 @@ void ZMModbusRTUDriverInterpetator::onMessage(std::string category, std::string 
 {
     const QString message = QString::fromStdString(text);
     // The port's presence, the device's answering on it and the fit of the line's answers are
-    // three faults of that port, each with its own end; a refused write is the device's.
+    // three faults of that port, each with its own end; so is each block and each write the device
+    // refuses, so that one's return never clears the notice of another that is still refused.
+    // What a trouble does meanwhile names its connection as the trouble's records do.
     const QString connection = zm_rtm::ConnectionOfRecord(
-        message, {{"^Port (.+?) (?:does not open|is lost|is open again)", "serial port \\1"},
-                  {"^Device \\d+ (?:does not answer|answers again) on (.+?)(?:: .*)?$", "port \\1"},
-                  {"^Answers on (.+?) (?:do not fit|fit) their requests", "line \\1"}});
+        message,
+        {{"^Port (.+?) (?:does not open|is lost|is open again)", "serial port \\1"},
+         {"^Device \\d+ (?:does not answer|answers again) on (.+?)"
+          "(?:: .*| since \\d\\d:\\d\\d:\\d\\d)?$",
+          "port \\1"},
+         {"^Answers on (.+?) (?:do not fit|fit) their requests", "line \\1"},
+         {"^Device (\\d+) (?:refused|answers) function (\\d+) at address (\\d+)",
+          "device \\1, function \\2 at address \\3"},
+         {"^Device (\\d+) (coil|register) (\\d+): write", "device \\1, write to \\2 \\3"}});
+    if (category == ZMTroubleHold::kNotice) {
+        zm_rtm::NoteDriverMeanwhile(message, m_driverName, connection);
+        return;
+    }
     const QString kind = QString::fromStdString(category);
     zm_rtm::ShowConnectionMessage(kind, message, m_driverName, connection);
     // Each record is told once, so an unattended station's standard error keeps them too.

@@ -11,7 +11,9 @@
 // answering on a port, answers again; its configuration is refused) go to the event log with the
 // category the plug-in names and the driver's name as sender, and to standard error; those of a
 // port's presence ("serial port <name>"), of the device's answering on a port ("port <name>") or
-// of a line's fit ("line <name>") name that connection for the status bar.
+// of a line's fit ("line <name>") name that connection for the status bar. What a trouble does
+// while its end waits for the hold ("notice": it answers again since a time, it failed again)
+// only replaces the text of that connection's open notice: no record, no line of standard error.
 //
 // Ownership: the plug-in object is destroyed through its destroy() in the destructor.
 // Thread: the worker thread; onMessage from the plug-in's port threads (it reads only what Init

@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "zm_common/zm_trouble_hold.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
@@ -27,7 +28,7 @@ const QString kFireAlarmPosition = QStringLiteral("libzm_dezedo_a.so");
 const QString kOperatorCategories[] = {QStringLiteral("malfunction"), QStringLiteral("unreliable"),
                                        QStringLiteral("normal")};
 // What a connection does while its trouble's end waits: for its notice only, no record.
-const QString kMeanwhilePrefix = QStringLiteral("notice: ");
+const QString kMeanwhilePrefix = QLatin1String(ZMTroubleHold::kNotice) + QStringLiteral(": ");
 
 // value truncated toward zero into an int, saturated at its limits (NaN gives 0), so a damaged
 // device value never makes an undefined conversion.
@@ -103,7 +104,13 @@ void ZMModbusTCPDriverInterpetator::onMessage(std::string text)
 {
     const QString message = QString::fromStdString(text);
     const auto connectionOf = [](const QString& text) {
-        return zm_rtm::ConnectionOfRecord(text, {{"^Modbus TCP (connection \\d+) \\(", "\\1"}});
+        return zm_rtm::ConnectionOfRecord(
+            text,
+            {{"^Modbus TCP (connection \\d+) \\(", "\\1"},
+             {"^Modbus TCP device (?:refused|answers) function (\\d+) at address (\\d+)",
+              "function \\1 at address \\2"},
+             {"^Modbus TCP device (?:refused|took) the write to ((?:coil|holding register) \\d+)",
+              "write to \\1"}});
     };
     if (message.startsWith(kMeanwhilePrefix)) {
         const QString notice = message.mid(kMeanwhilePrefix.size());
@@ -115,7 +122,8 @@ void ZMModbusTCPDriverInterpetator::onMessage(std::string text)
         if (!message.startsWith(prefix))
             continue;
         const QString text = message.mid(prefix.size());
-        // A connection's loss and return name it; a refused block or write is the device's.
+        // A connection's loss and return name it, and so do a refused block's and write's: one's
+        // return never clears the notice of another still refused.
         zm_rtm::ShowConnectionMessage(category, text, m_sender, connectionOf(text));
         return;
     }

@@ -7,6 +7,7 @@
 #include "core/settings/zm_processing_data_settings.h"
 #include "zm_common/zm_assert.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
+#include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
@@ -335,29 +336,37 @@ void ZMNetDriverInterpetator::noteStation(bool reachable)
 void ZMNetDriverInterpetator::noteTagRead(ZMCoreBaseElement* tag, bool read)
 {
     const long id = tag->GetID();
-    auto what = [tag, id] { return QStringLiteral("\"%1\" (id %2)").arg(tag->GetName()).arg(id); };
     auto trouble = m_TagTroubles.find(id);
-    if (read) {
-        if (trouble == m_TagTroubles.end() || !trouble->second.good())
-            return;
-        logEvent(QStringLiteral("normal"), QStringLiteral("%1 reads from R5 station %2 again: %3.")
-                                               .arg(what(), m_sStation,
-                                                    QString::fromStdString(ZMTroubleHold::Meanwhile(
-                                                        trouble->second.badAnswers()))));
-        m_TagTroubles.erase(trouble);
-        return;
-    }
-    // A lost station has its own record; a refusal from a station that is there begins the tag's
-    // trouble, and every failed read while it lasts counts towards it.
-    if (trouble == m_TagTroubles.end()) {
+    if (!read && trouble == m_TagTroubles.end()) {
+        // A lost station has its own record; a refusal from a station that is there begins the
+        // tag's trouble, and every failed read while it lasts counts towards it.
         if (m_eStation != Station::Reachable)
             return;
         trouble = m_TagTroubles.try_emplace(id, ZMTroubleHold::kHold, stageTime).first;
     }
-    if (trouble->second.bad())
-        logEvent(QStringLiteral("unreliable"),
-                 QStringLiteral("R5 station %1 refused the value of %2: it is unreliable.")
-                     .arg(m_sStation, what()));
+    if (trouble == m_TagTroubles.end())
+        return;
+    const ZMTroubleHold::Tell tell = read ? trouble->second.tellGood() : trouble->second.tellBad();
+    if (tell == ZMTroubleHold::Tell::Nothing)
+        return;
+    const QString what = QStringLiteral("\"%1\" (id %2)").arg(tag->GetName()).arg(id);
+    const ZMTroubleHold::Told told = ZMTroubleHold::Telling(
+        tell,
+        QStringLiteral("R5 station %1 refused the value of %2: it is unreliable")
+            .arg(m_sStation, what)
+            .toStdString(),
+        QStringLiteral("%1 reads from R5 station %2 again").arg(what, m_sStation).toStdString(),
+        trouble->second.badAnswers(), "unreliable");
+    const QString text = QString::fromStdString(told.text) + QLatin1Char('.');
+    // Each refused value has a notice of its own: one that reads again never clears or rewrites
+    // the notice of another still refused.
+    const QString connection = QStringLiteral("value ") + what;
+    if (tell == ZMTroubleHold::Tell::GoodAgain || tell == ZMTroubleHold::Tell::BadAgain)
+        zm_rtm::NoteDriverMeanwhile(text, m_sDriverName, connection);
+    else
+        logEvent(QString::fromLatin1(told.category), text, connection);
+    if (tell == ZMTroubleHold::Tell::Ends)
+        m_TagTroubles.erase(trouble);
 }
 
 void ZMNetDriverInterpetator::logEvent(const QString& category, const QString& text,

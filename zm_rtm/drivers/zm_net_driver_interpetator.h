@@ -44,8 +44,12 @@
 // is there, one when it refuses a tag's value (it has none either) and one when the tag has read
 // well again for the hold, with the count of its failed reads meanwhile (": N bad answers
 // meanwhile"); a refusal that comes back within the hold tells nothing new (ZMTroubleHold, on
-// the stage's time stamp), while each failed read leaves the value unreliable at once. The
-// station's own records name it for the status bar ("station <address:port>").
+// the stage's time stamp), while each failed read leaves the value unreliable at once. A refused
+// value's records name it for the status bar ("value \"<name>\" (id N)"), and meanwhile its
+// notice says what is true now: at the tag's first good read "... reads from R5 station
+// <address:port> again since hh:mm:ss.", at a refusal after it the refusal's text again (no
+// record). The station's own records name it for the status bar ("station <address:port>");
+// its return has no hold: it is told, and its notice goes, with the first good answer.
 
 #include "zm_common/plugins/zm_r5_client_interface.h"
 #include "zm_common/zm_trouble_hold.h"

@@ -176,7 +176,7 @@ TEST_F(DatabaseTest, PluginFaultTextsReachTheEventLogFromThePluginsThread)
 }
 
 // The reading and the writing connection each have their notice on the status bar, cleared by
-// their own return; a query's fault is the database's own.
+// their own return, and so does each query, so one query's return leaves another's notice.
 TEST_F(DatabaseTest, EachConnectionOfTheDatabaseHasItsOwnNotice)
 {
     const WatchedNotices notices({QStringLiteral("DB")});
@@ -186,7 +186,9 @@ TEST_F(DatabaseTest, EachConnectionOfTheDatabaseHasItsOwnNotice)
     ASSERT_NE(callback, nullptr);
     const QString reading = QStringLiteral("DB, reading");
     const QString writing = QStringLiteral("DB, writing");
-    const QString database = QStringLiteral("DB");
+    const QString level = QStringLiteral("DB, read query \"Level\"");
+    const QString flow = QStringLiteral("DB, read query \"Flow\"");
+    const QString setPoint = QStringLiteral("DB, write query \"Set point\"");
     const struct
     {
         const char* category;
@@ -203,9 +205,19 @@ TEST_F(DatabaseTest, EachConnectionOfTheDatabaseHasItsOwnNotice)
          {reading, writing}},
         {"unreliable",
          "Read query \"Level\" gave no row; its value is unreliable",
-         {database, reading, writing}},
-        {"normal", "database \"plant\" on db.local:5433 is read again", {database, writing}},
-        {"normal", "Read query \"Level\" gives its value again", {writing}},
+         {level, reading, writing}},
+        {"unreliable",
+         "Read query \"Flow\" gave \"n/a\", which is no number; its value is unreliable",
+         {flow, level, reading, writing}},
+        {"malfunction",
+         "Write query \"Set point\" failed, its value stays pending: permission denied",
+         {flow, level, reading, setPoint, writing}},
+        {"normal",
+         "database \"plant\" on db.local:5433 is read again",
+         {flow, level, setPoint, writing}},
+        {"normal", "Read query \"Level\" gives its value again", {flow, setPoint, writing}},
+        {"normal", "Write query \"Set point\" runs again", {flow, writing}},
+        {"normal", "Read query \"Flow\" gives its value again", {writing}},
         {"normal", "database \"plant\" on db.local:5433 is written again", {}},
         // A file database has no server to name.
         {"malfunction",

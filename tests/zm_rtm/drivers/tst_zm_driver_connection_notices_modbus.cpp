@@ -114,6 +114,36 @@ TEST_F(ModbusConnectionNoticesTest, ADeadConnectionsNoticeStaysUntilItsOwnDevice
     EXPECT_EQ(loggedCount("malfunction: " + lostText(0, QStringLiteral("connection closed"))), 1);
 }
 
+// Two blocks the device refuses have a notice each: the one it answers again goes, the other's
+// stays and still says it is refused.
+TEST_F(ModbusConnectionNoticesTest, EachRefusedBlockHasANoticeOfItsOwn)
+{
+    setLevel(5);
+    auto* far = addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register,
+                                                          11, QStringLiteral("Far"), 0, 0);
+    far->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+    far->GetSettings().setRegisterAddress(500);
+    for (auto& slave : slaves)
+        for (int address : {0, 500})
+            slave->refuse(3, address);
+    const QString near = QStringLiteral("PLC, function 3 at address 0");
+    const QString distant = QStringLiteral("PLC, function 3 at address 500");
+    // A refused block is asked again within a fraction of a second.
+    using SetIntervals = void(int reconnectMs, int refusedRetryMs, int troubleHoldMs);
+    reinterpret_cast<SetIntervals*>(dlsym(library, "SetIntervals"))(200, 200, 300);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return notices().size() == 2; })) << notices().size();
+    EXPECT_EQ(notices().keys(), (QStringList{near, distant}));
+    for (auto& slave : slaves)
+        slave->unrefuse(3, 0);
+    ASSERT_TRUE(cycleUntil([&] { return levelIs(5.0) && !notices().contains(near); }));
+    EXPECT_EQ(notices().keys(), QStringList{distant});
+    EXPECT_TRUE(notices().value(distant).startsWith(
+        QStringLiteral("Modbus TCP device refused function 3 at address 500")))
+        << notices().value(distant).toStdString();
+    EXPECT_TRUE(unreliable(11));
+}
+
 } // namespace
 
 // The plug-in's threads run event loops, which need the application object the runtime has.

@@ -5,6 +5,7 @@
 // adapter unplugged) and laid again, a libmodbus RTU slave at the far end. Each outage is one
 // event-log record, one notice and one line of standard error when it begins and one of each
 // when the port is back; the tag stays unreliable meanwhile and is read once the port opens.
+// While a trouble's end waits for the hold, its notice says what the source does now.
 
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 
@@ -15,6 +16,7 @@
 #include <gmock/gmock.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <dlfcn.h>
@@ -34,7 +36,14 @@ constexpr int kReopenMs = 200;
 class StandardErrorLines
 {
 public:
-    StandardErrorLines() { m_before = qInstallMessageHandler(&StandardErrorLines::handle); }
+    StandardErrorLines()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex());
+            lines().clear();
+        }
+        m_before = qInstallMessageHandler(&StandardErrorLines::handle);
+    }
     ~StandardErrorLines() { qInstallMessageHandler(m_before); }
     StandardErrorLines(const StandardErrorLines&) = delete;
     StandardErrorLines& operator=(const StandardErrorLines&) = delete;
@@ -78,9 +87,7 @@ protected:
         DriverTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(wireNotices("libzm_modbus_rtu_clnt.so", true));
         // A port that comes back is opened, and told back, within a fraction of a second.
-        using SetIntervals =
-            void(int deviceRetryMs, int reopenMs, int refusedWriteRetryMs, int troubleHoldMs);
-        auto* setIntervals = reinterpret_cast<SetIntervals*>(dlsym(library, "SetIntervals"));
+        setIntervals = reinterpret_cast<SetIntervals*>(dlsym(library, "SetIntervals"));
         ASSERT_NE(setIntervals, nullptr);
         setIntervals(300, kReopenMs, 10000, 300);
         line = std::make_unique<zm_rtu_test::PtyPair>(programDir.path().toStdString());
@@ -113,6 +120,9 @@ protected:
         line->cut();
     }
 
+    using SetIntervals = void(int deviceRetryMs, int reopenMs, int refusedWriteRetryMs,
+                              int troubleHoldMs);
+    SetIntervals* setIntervals = nullptr;
     std::unique_ptr<zm_rtu_test::PtyPair> line;
     std::unique_ptr<zm_rtu_test::RtuSlave> slave;
     ZMCoreDriverModbusRTUElement* driver = nullptr;
@@ -170,8 +180,64 @@ TEST_F(RtuPortNoticesTest, APortMissingAtStartOrUnpluggedIsToldOnceAndPolledOnce
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(lines[i], ofDriver + records[i].section(QStringLiteral(" | "), 0, 0));
     QCoreApplication::processEvents();
-    // The notice was set twice and cleared twice.
-    EXPECT_EQ(told.count(), 4);
+    // The notice was set twice, said twice that the port is open again, and cleared twice.
+    EXPECT_EQ(told.count(), 6);
+}
+
+// A device that stops answering and answers again, twice within the hold: its notice says at its
+// first answer that it answers again, with the time, and at the next silence that it does not,
+// while the tag turns current and unreliable with it; the event log and standard error keep one
+// beginning and one end.
+TEST_F(RtuPortNoticesTest, ADevicesNoticeSaysWhatIsTrueWhileItsEndWaits)
+{
+    // Longer than any step below takes, so that only the last return ends the trouble.
+    constexpr int kHoldMs = 8000;
+    setIntervals(300, kReopenMs, 10000, kHoldMs);
+    const StandardErrorLines standardError;
+    const QString port = QString::fromStdString(line->master());
+    const QString part = QStringLiteral("RTU1, port ") + port;
+    const QString silent = QStringLiteral("Device 1 does not answer on %1: no reply").arg(port);
+    const QRegularExpression answers(
+        QStringLiteral("^Device 1 answers again on %1 since \\d\\d:\\d\\d:\\d\\d$")
+            .arg(QRegularExpression::escape(port)));
+    const QString ofDriver = QStringLiteral("Driver \"RTU1\": ");
+    plugIn(41);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return levelIs(41.0); }));
+
+    // Every cycle: a current level never stands beside a notice that says the device is silent.
+    bool contradicted = false;
+    const auto until = [&](const std::function<bool()>& condition,
+                           milliseconds timeout = milliseconds(8000)) {
+        return cycleUntil(
+            [&] {
+                contradicted |= levelIs(41.0) && notices().value(part).startsWith(silent);
+                return condition();
+            },
+            timeout);
+    };
+    for (int turn = 0; turn < 2; ++turn) {
+        slave->setSilent(1, true);
+        ASSERT_TRUE(until([&] {
+            return notices().value(part).startsWith(silent) && unreliable(10);
+        })) << qPrintable(notices().value(part));
+        slave->setSilent(1, false);
+        ASSERT_TRUE(until([&] { return answers.match(notices().value(part)).hasMatch(); }))
+            << qPrintable(notices().value(part));
+        EXPECT_TRUE(cycleUntil([&] { return levelIs(41.0); }));
+    }
+    EXPECT_EQ(loggedNow().size(), 1);
+    ASSERT_TRUE(until([&] { return !notices().contains(part); }, milliseconds(kHoldMs + 5000)));
+    EXPECT_FALSE(contradicted);
+    const QStringList records = loggedNow();
+    ASSERT_EQ(records.size(), 2) << records.join('\n').toStdString();
+    EXPECT_TRUE(records[0].startsWith(QStringLiteral("malfunction: ") + silent));
+    EXPECT_TRUE(records[1].startsWith(QStringLiteral("normal: Device 1 answers again on ") + port +
+                                      QStringLiteral(": ")));
+    const QStringList lines = StandardErrorLines::beginningWith(ofDriver);
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(lines[i], ofDriver + records[i].section(QStringLiteral(" | "), 0, 0));
 }
 
 } // namespace

@@ -268,8 +268,8 @@ TEST_F(ModbusRTUTest, PluginMessagesGoToTheEventLogWithTheDriversName)
 }
 
 // The status bar keeps a notice for each port that is not open, for each port the driver's device
-// is not answering on and for each line whose answers do not fit, each cleared by its own return;
-// a refused write is the device's own.
+// is not answering on and for each line whose answers do not fit, and for each block and each
+// write the device refuses, each cleared by its own return.
 TEST_F(ModbusRTUTest, EachPortAndLineOfTheDeviceHasItsOwnNotice)
 {
     addDriver(1)->GetSettings().setDeviceID(3);
@@ -282,7 +282,9 @@ TEST_F(ModbusRTUTest, EachPortAndLineOfTheDeviceHasItsOwnNotice)
     const QString port1 = QStringLiteral("RTU1, port /dev/ttyUSB1");
     const QString line1 = QStringLiteral("RTU1, line /dev/ttyUSB1");
     const QString serial1 = QStringLiteral("RTU1, serial port /dev/ttyUSB1");
-    const QString device = QStringLiteral("RTU1");
+    const QString write20 = QStringLiteral("RTU1, device 3, write to register 20");
+    const QString block10 = QStringLiteral("RTU1, device 3, function 3 at address 10");
+    const QString block50 = QStringLiteral("RTU1, device 3, function 3 at address 50");
     const struct
     {
         const char* category;
@@ -305,18 +307,35 @@ TEST_F(ModbusRTUTest, EachPortAndLineOfTheDeviceHasItsOwnNotice)
          {line1, port0, port1, serial1}},
         {"malfunction",
          "Device 3 register 20: write refused by the device",
-         {device, line1, port0, port1, serial1}},
+         {write20, line1, port0, port1, serial1}},
+        // Two refused blocks: the one answered again leaves the other's notice.
+        {"malfunction",
+         "Device 3 refused function 3 at address 10 (2 values) on /dev/ttyUSB0 with exception 2; "
+         "their values are unreliable",
+         {block10, write20, line1, port0, port1, serial1}},
+        {"malfunction",
+         "Device 3 refused function 3 at address 50 (1 values) on /dev/ttyUSB0 with exception 2; "
+         "their values are unreliable",
+         {block10, block50, write20, line1, port0, port1, serial1}},
+        {"normal",
+         "Device 3 answers function 3 at address 10 on /dev/ttyUSB0 again: 3 bad answers "
+         "meanwhile",
+         {block50, write20, line1, port0, port1, serial1}},
         // The port is back while the device still does not answer there.
         {"normal",
          "Port /dev/ttyUSB1 is open again: 6 bad answers meanwhile",
-         {device, line1, port0, port1}},
+         {block50, write20, line1, port0, port1}},
         {"normal",
          "Device 3 answers again on /dev/ttyUSB1: 4 bad answers meanwhile",
-         {device, line1, port0}},
+         {block50, write20, line1, port0}},
         {"normal",
          "Answers on /dev/ttyUSB1 fit their requests again: 12 bad answers meanwhile",
-         {device, port0}},
-        {"normal", "Device 3 register 20: write taken again", {port0}},
+         {block50, write20, port0}},
+        {"normal", "Device 3 register 20: write taken again", {block50, port0}},
+        {"normal",
+         "Device 3 answers function 3 at address 50 on /dev/ttyUSB0 again: 1 bad answer "
+         "meanwhile",
+         {port0}},
         {"normal", "Device 3 answers again on /dev/ttyUSB0: 1 bad answer meanwhile", {}},
     };
     for (const auto& step : steps) {

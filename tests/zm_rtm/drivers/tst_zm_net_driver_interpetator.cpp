@@ -357,7 +357,11 @@ TEST_F(NetDriverTest, AStationThatGoesAndComesBackIsLoggedOnceEachAndItsValuesAr
     const QString refused = "Remote | unreliable | R5 station 10.1.2.3:40000 refused the value "
                             "of \"In\" (id 10): it is unreliable.";
     const QString readsAgain = "Remote | normal | \"In\" (id 10) reads from R5 station "
-                               "10.1.2.3:40000 again: 2 bad answers meanwhile.";
+                               "10.1.2.3:40000 again: 3 bad answers meanwhile.";
+    // What the value's notice says while its record waits for the hold.
+    const QString says = refused.section(QStringLiteral(" | "), 2);
+    const QString saysBack =
+        QStringLiteral("\"In\" (id 10) reads from R5 station 10.1.2.3:40000 again since ");
     struct Step
     {
         const char* what;
@@ -368,22 +372,26 @@ TEST_F(NetDriverTest, AStationThatGoesAndComesBackIsLoggedOnceEachAndItsValuesAr
         double value;  // the tag's value after the cycle
         std::vector<QString> newEvents;
         bool marked;         // not handed on by this station's server
-        QStringList notices; // the status bar's parts, sorted: the station's, the driver's own
+        QStringList notices; // the status bar's parts, sorted
+        QString ownSays;     // what the value's notice begins with, when it has one
     };
     const QString station = QStringLiteral("Remote, station 10.1.2.3:40000");
-    const QString own = QStringLiteral("Remote");
+    const QString own = QStringLiteral("Remote, value \"In\" (id 10)");
     const Step steps[] = {
-        {"reads", 0, true, true, 41.0, 41.0, {}, false, {}},
-        {"station killed", 0, false, false, 0.0, 41.0, {lost}, true, {station}},
-        {"still down", 0, false, false, 0.0, 41.0, {}, true, {station}},
-        {"station back", 0, true, true, 43.0, 43.0, {back}, false, {}},
-        {"station refuses the value", 0, true, false, 0.0, 43.0, {refused}, true, {own}},
-        {"still refused", 0, true, false, 0.0, 43.0, {}, true, {own}},
-        // The value is good at once; its record waits until it has been good for the hold.
-        {"value back", 0, true, true, 44.0, 44.0, {}, false, {own}},
-        {"good for the hold", 5000, true, true, 45.0, 45.0, {readsAgain}, false, {}},
-        {"killed after a refusal", 0, true, false, 0.0, 45.0, {refused}, true, {own}},
-        {"and down", 0, false, false, 0.0, 45.0, {lost}, true, {own, station}},
+        {"reads", 0, true, true, 41.0, 41.0, {}, false, {}, {}},
+        {"station killed", 0, false, false, 0.0, 41.0, {lost}, true, {station}, {}},
+        {"still down", 0, false, false, 0.0, 41.0, {}, true, {station}, {}},
+        {"station back", 0, true, true, 43.0, 43.0, {back}, false, {}, {}},
+        {"station refuses the value", 0, true, false, 0.0, 43.0, {refused}, true, {own}, says},
+        {"still refused", 0, true, false, 0.0, 43.0, {}, true, {own}, says},
+        // The value is good at once; its record waits until it has been good for the hold, and
+        // its notice says so meanwhile.
+        {"value back", 0, true, true, 44.0, 44.0, {}, false, {own}, saysBack},
+        {"refused again within the hold", 0, true, false, 0.0, 44.0, {}, true, {own}, says},
+        {"and back again", 0, true, true, 44.0, 44.0, {}, false, {own}, saysBack},
+        {"good for the hold", 5000, true, true, 45.0, 45.0, {readsAgain}, false, {}, {}},
+        {"killed after a refusal", 0, true, false, 0.0, 45.0, {refused}, true, {own}, says},
+        {"and down", 0, false, false, 0.0, 45.0, {lost}, true, {station, own}, says},
     };
     for (const Step& step : steps) {
         clockMs += step.aheadMs;
@@ -399,6 +407,55 @@ TEST_F(NetDriverTest, AStationThatGoesAndComesBackIsLoggedOnceEachAndItsValuesAr
             << step.what;
         EXPECT_EQ(unreliable(10), step.marked) << step.what;
         EXPECT_EQ(notices.parts(), step.notices) << step.what;
+        const QString ownNow = ZMRuntimeHealth::instance().Notices().value(own);
+        EXPECT_TRUE(ownNow.startsWith(step.ownSays)) << step.what << ": " << ownNow.toStdString();
+    }
+}
+
+// Two values the station refuses have a notice each: the one that reads again says so and, once
+// good for the hold, goes; the other's still says it is refused.
+TEST_F(NetDriverTest, EachRefusedValueHasANoticeOfItsOwn)
+{
+    addRegister(10, QStringLiteral("In"), 0);
+    addRegister(12, QStringLiteral("Other"), 0);
+    const WatchedNotices notices({QStringLiteral("Remote")});
+    startRun();
+    const QString in = QStringLiteral("Remote, value \"In\" (id 10)");
+    const QString other = QStringLiteral("Remote, value \"Other\" (id 12)");
+    const QString otherRefused = QStringLiteral("R5 station 10.1.2.3:40000 refused the value of "
+                                                "\"Other\" (id 12): it is unreliable.");
+    record->failure = 1.0;
+    const struct
+    {
+        const char* what;
+        int aheadMs;
+        bool inRead;
+        QStringList parts; // sorted
+        QString inSays;    // what In's notice begins with
+    } steps[] = {
+        {"both read", 0, true, {}, {}},
+        {"both refused",
+         0,
+         false,
+         {in, other},
+         QStringLiteral("R5 station 10.1.2.3:40000 refused")},
+        {"In back", 0, true, {in, other}, QStringLiteral("\"In\" (id 10) reads from R5 station")},
+        {"In good for the hold", 5000, true, {other}, {}},
+    };
+    for (const auto& step : steps) {
+        clockMs += step.aheadMs;
+        record->readResults["In"] = step.inRead;
+        record->readResults["Other"] = std::string(step.what) == "both read";
+        record->values["In"] = 1.0;
+        record->values["Other"] = 2.0;
+        cycle();
+        EXPECT_EQ(notices.parts(), step.parts) << step.what;
+        const QString inSays = ZMRuntimeHealth::instance().Notices().value(in);
+        EXPECT_TRUE(inSays.startsWith(step.inSays)) << step.what << ": " << inSays.toStdString();
+        if (step.parts.contains(other)) {
+            EXPECT_EQ(ZMRuntimeHealth::instance().Notices().value(other), otherRefused)
+                << step.what;
+        }
     }
 }
 

@@ -5,8 +5,6 @@
 #include "zm_common/zm_file_logger.h"
 #include "zm_common/zm_writable_folder.h"
 
-#include <QTime>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -482,23 +480,27 @@ QString ZMModbusClntCore::connectionText(int threadIndex) const
 
 void ZMModbusClntCore::OnDeliveringMeanwhile(int threadIndex, bool delivering, const QString& why)
 {
-    const QString connection = connectionText(threadIndex);
-    if (delivering)
-        tellOperator("notice", connection + QStringLiteral(" delivers data again since ") +
-                                   QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
-    else
-        tellOperator("notice", connection + QStringLiteral(" has no data: ") + why);
+    tellDelivering(threadIndex,
+                   delivering ? ZMTroubleHold::Tell::GoodAgain : ZMTroubleHold::Tell::BadAgain, why,
+                   0);
 }
 
 void ZMModbusClntCore::OnDelivering(int threadIndex, bool delivering, const QString& why,
                                     unsigned badAnswers)
 {
-    const QString connection = connectionText(threadIndex);
-    if (delivering)
-        tellOperator("normal", connection + QStringLiteral(" delivers data again: ") +
-                                   QString::fromStdString(ZMTroubleHold::Meanwhile(badAnswers)));
-    else
-        tellOperator("malfunction", connection + QStringLiteral(" has no data: ") + why);
+    tellDelivering(threadIndex,
+                   delivering ? ZMTroubleHold::Tell::Ends : ZMTroubleHold::Tell::Begins, why,
+                   badAnswers);
+}
+
+void ZMModbusClntCore::tellDelivering(int threadIndex, ZMTroubleHold::Tell tell, const QString& why,
+                                      unsigned badAnswers)
+{
+    const std::string connection = connectionText(threadIndex).toStdString();
+    const ZMTroubleHold::Told told =
+        ZMTroubleHold::Telling(tell, connection + " has no data: " + why.toStdString(),
+                               connection + " delivers data again", badAnswers);
+    tellOperator(told.category, QString::fromStdString(told.text));
 }
 
 // ---------------------------------------------------------------------------------------------

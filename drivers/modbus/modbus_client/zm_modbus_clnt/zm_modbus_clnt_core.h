@@ -126,6 +126,9 @@ private:
     Tables* getCollectionByType(QModbusDataUnit::RegisterType type);
     void planRequests();
     void logBoth(int level, const std::string& text) const;
+    // Tells the operator what tell says of a connection's trouble (ZMTroubleHold::Telling).
+    void tellDelivering(int threadIndex, ZMTroubleHold::Tell tell, const QString& why,
+                        unsigned badAnswers);
 
     // The register at address (and with pair the next one) of a connection's copy, in one step;
     // false when one is not configured or not reliable, or the two come from two answers.

@@ -220,69 +220,53 @@ void ZMModbusRTUClntCore::setCallback(zmmodbusrtuclnt::CallbackData* callback)
     m_callback = callback;
 }
 
-void ZMModbusRTUClntCore::onDeviceAnswering(const std::string& comPort, quint16 device,
-                                            bool answering, const std::string& why,
-                                            unsigned badAnswers)
+void ZMModbusRTUClntCore::tellOperator(Tell tell, const std::string& fault, const std::string& back,
+                                       unsigned badAnswers) const
 {
     zmmodbusrtuclnt::CallbackData* callback = m_callback;
     if (!callback)
         return;
+    const ZMTroubleHold::Told told = ZMTroubleHold::Telling(tell, fault, back, badAnswers);
+    if (*told.category)
+        callback->onMessage(told.category, told.text);
+}
+
+void ZMModbusRTUClntCore::onDeviceAnswering(const std::string& comPort, quint16 device, Tell tell,
+                                            const std::string& why, unsigned badAnswers)
+{
     const std::string subject = "Device " + std::to_string(device);
-    if (answering)
-        callback->onMessage("normal", subject + " answers again on " + comPort + ": " +
-                                          ZMTroubleHold::Meanwhile(badAnswers));
-    else
-        callback->onMessage("malfunction", subject + " does not answer on " + comPort + ": " + why);
+    tellOperator(tell, subject + " does not answer on " + comPort + ": " + why,
+                 subject + " answers again on " + comPort, badAnswers);
 }
 
-void ZMModbusRTUClntCore::onLineFault(const std::string& comPort, bool faulty,
-                                      const std::string& why, unsigned badAnswers)
+void ZMModbusRTUClntCore::onLineFault(const std::string& comPort, Tell tell, const std::string& why,
+                                      unsigned badAnswers)
 {
-    zmmodbusrtuclnt::CallbackData* callback = m_callback;
-    if (!callback)
-        return;
-    if (faulty)
-        callback->onMessage("malfunction",
-                            "Answers on " + comPort + " do not fit their requests: " + why);
-    else
-        callback->onMessage("normal", "Answers on " + comPort + " fit their requests again: " +
-                                          ZMTroubleHold::Meanwhile(badAnswers));
+    tellOperator(tell, "Answers on " + comPort + " do not fit their requests: " + why,
+                 "Answers on " + comPort + " fit their requests again", badAnswers);
 }
 
-void ZMModbusRTUClntCore::onPortFault(const std::string& comPort, bool down, const std::string& why,
-                                      unsigned failures)
+void ZMModbusRTUClntCore::onPortFault(const std::string& comPort, Tell tell, const std::string& why,
+                                      unsigned badAnswers)
 {
-    zmmodbusrtuclnt::CallbackData* callback = m_callback;
-    if (!callback)
-        return;
-    if (down)
-        callback->onMessage("malfunction", "Port " + comPort + " " + why +
-                                               ": polled once it opens; its values are "
-                                               "unreliable meanwhile");
-    else
-        callback->onMessage("normal", "Port " + comPort +
-                                          " is open again: " + ZMTroubleHold::Meanwhile(failures));
+    tellOperator(tell,
+                 "Port " + comPort + " " + why +
+                     ": polled once it opens; its values are unreliable meanwhile",
+                 "Port " + comPort + " is open again", badAnswers);
 }
 
 void ZMModbusRTUClntCore::onBlockRefused(const std::string& comPort, quint16 device,
-                                         const QModbusDataUnit& block, int exceptionCode,
+                                         const QModbusDataUnit& block, Tell tell, int exceptionCode,
                                          unsigned badAnswers)
 {
-    zmmodbusrtuclnt::CallbackData* callback = m_callback;
-    if (!callback)
-        return;
-    const std::string what = "Device " + std::to_string(device) + " " +
-                             (exceptionCode ? "refused" : "answers") + " function " +
-                             std::to_string(zmmodbus::FunctionCode(block, false)) + " at address " +
-                             std::to_string(block.startAddress());
-    if (exceptionCode)
-        callback->onMessage("malfunction", what + " (" + std::to_string(block.valueCount()) +
-                                               " values) on " + comPort + " with exception " +
-                                               std::to_string(exceptionCode) +
-                                               "; their values are unreliable");
-    else
-        callback->onMessage("normal", what + " on " + comPort +
-                                          " again: " + ZMTroubleHold::Meanwhile(badAnswers));
+    const std::string subject = "Device " + std::to_string(device);
+    const std::string what = " function " + std::to_string(zmmodbus::FunctionCode(block, false)) +
+                             " at address " + std::to_string(block.startAddress());
+    tellOperator(tell,
+                 subject + " refused" + what + " (" + std::to_string(block.valueCount()) +
+                     " values) on " + comPort + " with exception " + std::to_string(exceptionCode) +
+                     "; their values are unreliable",
+                 subject + " answers" + what + " on " + comPort + " again", badAnswers);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -38,7 +38,11 @@
 // address 10 (2 values) on <port> with exception 2; ...") and once when the device has answered
 // that block for the hold ("normal"). Each of these ends adds ": N bad answers meanwhile", the
 // failures since its beginning; a trouble that comes back within the hold tells nothing new
-// (ZMTroubleHold), while the values stay unreliable after each failed read as before. A write the
+// (ZMTroubleHold), while the values stay unreliable after each failed read as before. While a
+// trouble lasts, its first good answer after a bad one and a bad answer that breaks such a run
+// are told for the operator's notice only ("notice", ZMTroubleHold::kNotice): the end's text with
+// " since hh:mm:ss" in place of the count ("Device 1 answers again on <port> since 12:00:03"),
+// or the fault's text again. A write the
 // device refuses is told once
 // ("malfunction", naming the device and register) and once when the device takes that register's
 // write again ("normal").
@@ -120,14 +124,17 @@ private:
     // in both) and keeps it for the host's message; false.
     bool refuse(const std::string& text, int port = 0);
 
-    void onDeviceAnswering(const std::string& comPort, quint16 device, bool answering,
+    void onDeviceAnswering(const std::string& comPort, quint16 device, Tell tell,
                            const std::string& why, unsigned badAnswers) override;
-    void onLineFault(const std::string& comPort, bool faulty, const std::string& why,
+    void onLineFault(const std::string& comPort, Tell tell, const std::string& why,
                      unsigned badAnswers) override;
-    void onPortFault(const std::string& comPort, bool down, const std::string& why,
-                     unsigned failures) override;
+    void onPortFault(const std::string& comPort, Tell tell, const std::string& why,
+                     unsigned badAnswers) override;
     void onBlockRefused(const std::string& comPort, quint16 device, const QModbusDataUnit& block,
-                        int exceptionCode, unsigned badAnswers) override;
+                        Tell tell, int exceptionCode, unsigned badAnswers) override;
+    // Hands the callback what tell says of a trouble (ZMTroubleHold::Telling).
+    void tellOperator(Tell tell, const std::string& fault, const std::string& back,
+                      unsigned badAnswers) const;
 
     // The states (GetErrors) of the driver's device on its ports; kPortNotUsed for a port the
     // driver does not use.

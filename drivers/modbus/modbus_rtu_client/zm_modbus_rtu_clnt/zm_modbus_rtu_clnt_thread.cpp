@@ -138,15 +138,17 @@ void ZMModbusRTUClntThread::portLost()
 void ZMModbusRTUClntThread::portDown(const std::string& why)
 {
     markAllFailed();
-    if (m_portTrouble.bad())
-        m_store.portFault(m_port.config.name, true, why);
+    const ZMTroubleHold::Tell tell = m_portTrouble.tellBad();
+    if (tell != ZMTroubleHold::Tell::Nothing)
+        m_store.portFault(m_port.config.name, tell, why, m_portTrouble.badAnswers());
     m_pReopenTimer->start(m_intervals.reopen);
 }
 
 void ZMModbusRTUClntThread::portUp()
 {
-    if (m_portTrouble.inTrouble() && m_portTrouble.good())
-        m_store.portFault(m_port.config.name, false, std::string(), m_portTrouble.badAnswers());
+    const ZMTroubleHold::Tell tell = m_portTrouble.tellGood();
+    if (tell != ZMTroubleHold::Tell::Nothing)
+        m_store.portFault(m_port.config.name, tell, std::string(), m_portTrouble.badAnswers());
 }
 
 void ZMModbusRTUClntThread::OnBroken(const QString& why)
@@ -236,10 +238,12 @@ void ZMModbusRTUClntThread::OnWindowClosed()
 {
     if (m_windowFaulty) {
         m_cleanWindows = 0;
-    } else if (m_lineTrouble.inTrouble() && ++m_cleanWindows >= requestCount() &&
-               m_lineTrouble.good()) {
-        log("The line carries only fitting answers again");
-        m_store.lineFault(m_port.config.name, false, std::string(), m_lineTrouble.badAnswers());
+    } else if (m_lineTrouble.inTrouble() && ++m_cleanWindows >= requestCount()) {
+        const ZMTroubleHold::Tell tell = m_lineTrouble.tellGood();
+        if (tell == ZMTroubleHold::Tell::Ends)
+            log("The line carries only fitting answers again");
+        if (tell != ZMTroubleHold::Tell::Nothing)
+            m_store.lineFault(m_port.config.name, tell, std::string(), m_lineTrouble.badAnswers());
     }
     m_windowFaulty = false;
     scheduleTick();
@@ -249,10 +253,11 @@ void ZMModbusRTUClntThread::lineFault(const std::string& why)
 {
     m_windowFaulty = true;
     m_cleanWindows = 0;
-    if (!m_lineTrouble.bad())
-        return;
-    log("Error: " + why);
-    m_store.lineFault(m_port.config.name, true, why);
+    const ZMTroubleHold::Tell tell = m_lineTrouble.tellBad();
+    if (tell == ZMTroubleHold::Tell::Begins)
+        log("Error: " + why);
+    if (tell != ZMTroubleHold::Tell::Nothing)
+        m_store.lineFault(m_port.config.name, tell, why, m_lineTrouble.badAnswers());
 }
 
 std::size_t ZMModbusRTUClntThread::requestCount() const
@@ -279,12 +284,7 @@ void ZMModbusRTUClntThread::onReadOutcome(const ZMModbusRtuLink::Answer& answer)
         // Logged and told once while it stays refused, not every round.
         if (markFailed(device, m_currentRequest))
             log("Error: " + unitText(device, m_currentRequest) + " refused by the device");
-        if (m_blockTroubles
-                .try_emplace(blockKey(device, m_currentRequest),
-                             std::chrono::milliseconds(m_intervals.troubleHold))
-                .first->second.bad())
-            m_store.blockRefused(m_port.config.name, device, m_currentRequest,
-                                 std::max<int>(answer.exceptionCode, 1));
+        blockRefused(device, std::max<int>(answer.exceptionCode, 1));
         ++m_requestIndex;
         return;
     case ZMModbusRtuLink::Outcome::WrongAnswer:
@@ -410,11 +410,27 @@ bool ZMModbusRTUClntThread::markFailed(quint16 device, const QModbusDataUnit& un
 void ZMModbusRTUClntThread::blockAnswered(quint16 device)
 {
     const auto found = m_blockTroubles.find(blockKey(device, m_currentRequest));
-    if (found == m_blockTroubles.end() || !found->second.good())
+    if (found == m_blockTroubles.end())
         return;
-    m_store.blockRefused(m_port.config.name, device, m_currentRequest, 0,
+    const ZMTroubleHold::Tell tell = found->second.tellGood();
+    if (tell == ZMTroubleHold::Tell::Nothing)
+        return;
+    m_store.blockRefused(m_port.config.name, device, m_currentRequest, tell, 0,
                          found->second.badAnswers());
-    m_blockTroubles.erase(found);
+    if (tell == ZMTroubleHold::Tell::Ends)
+        m_blockTroubles.erase(found);
+}
+
+void ZMModbusRTUClntThread::blockRefused(quint16 device, int exceptionCode)
+{
+    ZMTroubleHold& trouble = m_blockTroubles
+                                 .try_emplace(blockKey(device, m_currentRequest),
+                                              std::chrono::milliseconds(m_intervals.troubleHold))
+                                 .first->second;
+    const ZMTroubleHold::Tell tell = trouble.tellBad();
+    if (tell != ZMTroubleHold::Tell::Nothing)
+        m_store.blockRefused(m_port.config.name, device, m_currentRequest, tell, exceptionCode,
+                             trouble.badAnswers());
 }
 
 ZMTroubleHold& ZMModbusRTUClntThread::deviceTrouble(quint16 device)
@@ -435,8 +451,9 @@ void ZMModbusRTUClntThread::deviceAnswered(quint16 device)
     if (wasFailed)
         log("Device " + std::to_string(device) + " answers again");
     ZMTroubleHold& trouble = deviceTrouble(device);
-    if (trouble.good())
-        m_store.deviceAnswering(m_port.config.name, device, true, std::string(),
+    const ZMTroubleHold::Tell tell = trouble.tellGood();
+    if (tell != ZMTroubleHold::Tell::Nothing)
+        m_store.deviceAnswering(m_port.config.name, device, tell, std::string(),
                                 trouble.badAnswers());
 }
 
@@ -464,8 +481,10 @@ void ZMModbusRTUClntThread::deviceFailed(quint16 device, const std::string& why)
     }
     if (newlyFailed)
         log("Error: device " + std::to_string(device) + " does not answer");
-    if (deviceTrouble(device).bad())
-        m_store.deviceAnswering(m_port.config.name, device, false, why);
+    ZMTroubleHold& trouble = deviceTrouble(device);
+    const ZMTroubleHold::Tell tell = trouble.tellBad();
+    if (tell != ZMTroubleHold::Tell::Nothing)
+        m_store.deviceAnswering(m_port.config.name, device, tell, why, trouble.badAnswers());
 }
 
 void ZMModbusRTUClntThread::markAllFailed()

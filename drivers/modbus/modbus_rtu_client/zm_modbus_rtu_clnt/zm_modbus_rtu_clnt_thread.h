@@ -31,6 +31,9 @@
 // store hears once when it starts and once when, after a whole round of the port's requests went
 // by without either, the line has stayed so for the hold. Each trouble's records follow
 // ZMTroubleHold, so a noisy line tells one beginning and one end, not one per wrong answer.
+// Meanwhile each trouble tells the store its first good answer after a bad one and a bad answer
+// that breaks such a run, for the operator's notice of it (a line's first good answer is its
+// first whole clean round).
 //
 // Thread: run() and every handler run on this thread (the thread object itself belongs to the
 // host thread, so deferred calls take the poll timer, which lives here, as their context); the
@@ -91,6 +94,9 @@ private:
     void deviceAnswered(quint16 device);
     // The device answered the current read: the end of the block's refusal, once it held.
     void blockAnswered(quint16 device);
+    // The device refused the current read with exceptionCode: the block's refusal begins or goes
+    // on.
+    void blockRefused(quint16 device, int exceptionCode);
     // The records' hold of a device (made when first asked for).
     ZMTroubleHold& deviceTrouble(quint16 device);
     // The device gave no (valid) reply: all its registers failed; why is the operator's reason.

@@ -355,13 +355,13 @@ void ZMModbusRTUSingleton::removeListener(ZMDeviceListener* listener)
 }
 
 void ZMModbusRTUSingleton::deviceAnswering(const std::string& comPort, quint16 deviceId,
-                                           bool answering, const std::string& why,
+                                           ZMTroubleHold::Tell tell, const std::string& why,
                                            unsigned badAnswers)
 {
     std::lock_guard<std::mutex> lock(m_listenersMutex);
     const auto range = m_listeners.equal_range(std::make_pair(comPort, deviceId));
     for (auto it = range.first; it != range.second; ++it)
-        it->second->onDeviceAnswering(comPort, deviceId, answering, why, badAnswers);
+        it->second->onDeviceAnswering(comPort, deviceId, tell, why, badAnswers);
 }
 
 void ZMModbusRTUSingleton::tellPort(const std::string& comPort,
@@ -374,30 +374,30 @@ void ZMModbusRTUSingleton::tellPort(const std::string& comPort,
             tell(*entry.second);
 }
 
-void ZMModbusRTUSingleton::lineFault(const std::string& comPort, bool faulty,
+void ZMModbusRTUSingleton::lineFault(const std::string& comPort, ZMTroubleHold::Tell tell,
                                      const std::string& why, unsigned badAnswers)
 {
     tellPort(comPort, [&](ZMDeviceListener& listener) {
-        listener.onLineFault(comPort, faulty, why, badAnswers);
+        listener.onLineFault(comPort, tell, why, badAnswers);
     });
 }
 
-void ZMModbusRTUSingleton::portFault(const std::string& comPort, bool down, const std::string& why,
-                                     unsigned failures)
+void ZMModbusRTUSingleton::portFault(const std::string& comPort, ZMTroubleHold::Tell tell,
+                                     const std::string& why, unsigned failures)
 {
     tellPort(comPort, [&](ZMDeviceListener& listener) {
-        listener.onPortFault(comPort, down, why, failures);
+        listener.onPortFault(comPort, tell, why, failures);
     });
 }
 
 void ZMModbusRTUSingleton::blockRefused(const std::string& comPort, quint16 deviceId,
-                                        const QModbusDataUnit& block, int exceptionCode,
-                                        unsigned badAnswers)
+                                        const QModbusDataUnit& block, ZMTroubleHold::Tell tell,
+                                        int exceptionCode, unsigned badAnswers)
 {
     std::lock_guard<std::mutex> lock(m_listenersMutex);
     const auto range = m_listeners.equal_range(std::make_pair(comPort, deviceId));
     for (auto it = range.first; it != range.second; ++it)
-        it->second->onBlockRefused(comPort, deviceId, block, exceptionCode, badAnswers);
+        it->second->onBlockRefused(comPort, deviceId, block, tell, exceptionCode, badAnswers);
 }
 
 QList<QModbusDataUnit> ZMModbusRTUSingleton::requests(const std::string& comPort,

@@ -16,7 +16,8 @@
 // The port threads report when their port goes and when it is open again, when a device stops
 // answering on their port and when it answers again, and when it refuses a block and answers it
 // again, each trouble's end once it has been good for the hold (ZMTroubleHold) with its count of
-// bad answers; the store passes that on to the driver objects of that port (and device).
+// bad answers, and meanwhile each first good answer and each bad one that breaks such a run; the
+// store passes that on to the driver objects of that port (and device).
 //
 // Lifetime: created by the first driver object, deleted when the last one detaches.
 // Thread: the host thread configures, starts, stops, reads and queues; the port threads store
@@ -41,26 +42,30 @@
 
 class ZMModbusRTUClntThread;
 
-// What a driver object hears about its device from the port threads.
+// What a driver object hears about its device from the port threads. Each call says what one
+// trouble has to tell (ZMTroubleHold::Tell): its beginning, its end after badAnswers failures
+// (the records), or, while it lasts, that the source answers well again or failed again (the
+// operator's notice only).
 class ZMDeviceListener
 {
 public:
-    // device stopped answering on comPort (why tells how), or answers again (answering true)
-    // after badAnswers polls that failed.
-    virtual void onDeviceAnswering(const std::string& comPort, quint16 device, bool answering,
+    using Tell = ZMTroubleHold::Tell;
+
+    // device does not answer on comPort (why tells how), or answers again.
+    virtual void onDeviceAnswering(const std::string& comPort, quint16 device, Tell tell,
                                    const std::string& why, unsigned badAnswers) = 0;
     // The line comPort carries answers that fit no request (why tells which), or carries only
-    // fitting ones again (faulty false) after badAnswers that did not fit.
-    virtual void onLineFault(const std::string& comPort, bool faulty, const std::string& why,
+    // fitting ones again.
+    virtual void onLineFault(const std::string& comPort, Tell tell, const std::string& why,
                              unsigned badAnswers) = 0;
-    // The port comPort is not open (why: "does not open (...)", "is lost (...)"), or has been
-    // open again for the hold (down false) after failures attempts that did not open it.
-    virtual void onPortFault(const std::string& comPort, bool down, const std::string& why,
-                             unsigned failures) = 0;
+    // The port comPort is not open (why: "does not open (...)", "is lost (...)"), or is open
+    // again; its badAnswers are the attempts that did not open it.
+    virtual void onPortFault(const std::string& comPort, Tell tell, const std::string& why,
+                             unsigned badAnswers) = 0;
     // device refused the read of block on comPort with exceptionCode, or answers it again
-    // (exceptionCode 0) after badAnswers refusals.
+    // (exceptionCode 0).
     virtual void onBlockRefused(const std::string& comPort, quint16 device,
-                                const QModbusDataUnit& block, int exceptionCode,
+                                const QModbusDataUnit& block, Tell tell, int exceptionCode,
                                 unsigned badAnswers) = 0;
 
 protected:
@@ -136,17 +141,17 @@ public:
     void addListener(const std::string& comPort, quint16 deviceId, ZMDeviceListener* listener);
     void removeListener(ZMDeviceListener* listener);
     // From a port thread: tells the listeners of comPort and deviceId.
-    void deviceAnswering(const std::string& comPort, quint16 deviceId, bool answering,
+    void deviceAnswering(const std::string& comPort, quint16 deviceId, ZMTroubleHold::Tell tell,
                          const std::string& why, unsigned badAnswers = 0);
     // From a port thread: tells every listener of comPort, once each.
-    void lineFault(const std::string& comPort, bool faulty, const std::string& why,
+    void lineFault(const std::string& comPort, ZMTroubleHold::Tell tell, const std::string& why,
                    unsigned badAnswers = 0);
     // From a port thread: tells every listener of comPort, once each.
-    void portFault(const std::string& comPort, bool down, const std::string& why,
+    void portFault(const std::string& comPort, ZMTroubleHold::Tell tell, const std::string& why,
                    unsigned failures = 0);
     // From a port thread: tells the listeners of comPort and deviceId.
     void blockRefused(const std::string& comPort, quint16 deviceId, const QModbusDataUnit& block,
-                      int exceptionCode, unsigned badAnswers = 0);
+                      ZMTroubleHold::Tell tell, int exceptionCode, unsigned badAnswers = 0);
 
     // The planned requests of one port and device (for tests and the log).
     QList<QModbusDataUnit> requests(const std::string& comPort, quint16 deviceId) const;

@@ -459,7 +459,15 @@ TEST_F(ModbusRtuTest, OperatorHearsOnceWhenTheDeviceStopsAndOnceWhenItAnswersAga
         const std::string subject = "Device " + std::to_string(device);
         // The device's own records come in pairs: the slave, started again, may not yet listen
         // when the port is back. The port's are one when it goes and one when it is back.
-        const auto messages = recorder->messages();
+        const auto messages = recorder->records();
+        // Meanwhile the notices said at once when the device and the port were back.
+        EXPECT_TRUE(NoticesFollowTheTruth(recorder->messages(),
+                                          subject + " does not answer on " + port,
+                                          subject + " answers again on " + port))
+            << subject;
+        EXPECT_TRUE(NoticesFollowTheTruth(recorder->messages(), "Port " + port + " is lost (",
+                                          "Port " + port + " is open again"))
+            << subject;
         const auto noReply =
             ::testing::StartsWith(subject + " does not answer on " + port + ": no reply within ");
         // However many polls failed, the end tells their count.
@@ -528,6 +536,48 @@ TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
                   {"malfunction", "Device 1 refused function 3 at address 50 (1 values) on " +
                                       port + " with exception 2; their values are unreliable"},
                   {"malfunction", "Device 1 register 7: write refused by the device"}}));
+}
+
+// While a refused block waits for the hold, the operator's notice turns with it at once: back at
+// its first answer, refused at the next refusal; the records stay one beginning and one end.
+TEST_F(ModbusRtuTest, ARefusedBlocksNoticeTurnsWithItWhileItsEndWaits)
+{
+    // Longer than any step below takes, so that no good run ends the trouble before the last.
+    constexpr int kHoldMs = 8000;
+    library.setIntervals(kDeviceRetryMs, kReopenMs, kRefusedWriteRetryMs, kHoldMs);
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {1});
+    slave.setHolding(1, 50, 50);
+    slave.refuse(1, 3, 50);
+    const std::string port = line.master();
+    IZMModbusRTUClnt* client =
+        make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 50)));
+    const MessageRecorder& heard = listen(client);
+    const std::string refused = "Device 1 refused function 3 at address 50 (1 values) on " + port;
+    const std::string back = "Device 1 answers function 3 at address 50 on " + port + " again";
+    const auto lastSays = [&heard](const std::string& start) {
+        const auto all = heard.messages();
+        return !all.empty() && all.back().text.rfind(start, 0) == 0;
+    };
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitFor([&] { return heard.count("malfunction") == 1; }));
+    for (int turn = 0; turn < 2; ++turn) {
+        slave.stopRefusing(1, 3, 50);
+        ASSERT_TRUE(waitFor([&] { return lastSays(back + " since "); })) << turn;
+        // The value is current while the notice says so.
+        EXPECT_EQ(read(client, io(3, 50, 1, port)), Reading(50.0));
+        if (turn == 1)
+            break;
+        slave.refuse(1, 3, 50);
+        ASSERT_TRUE(waitFor([&] { return lastSays(refused); }));
+        EXPECT_EQ(read(client, io(3, 50, 1, port)), kNoValue);
+    }
+    ASSERT_TRUE(waitFor([&] { return heard.count("normal") == 1; }, milliseconds(kHoldMs + 5000)));
+    EXPECT_TRUE(NoticesFollowTheTruth(heard.messages(), refused, back));
+    const auto records = heard.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].category, "malfunction");
+    EXPECT_THAT(records[1].text, ::testing::MatchesRegex(back + ": [0-9]+ bad answers meanwhile"));
 }
 
 // A write the device refused rests (shortened here) however often the host asks, and goes out
@@ -1358,8 +1408,13 @@ TEST_F(ModbusRtuTest, ANoisyLineIsToldOnceWhenItBeginsAndOnceWhenItHasBeenGoodFo
         using Message = MessageRecorder::Message;
         const std::string subject = c.silent ? "Device 1 does not answer on " : "Answers on ";
         const std::string back = c.silent ? "Device 1 answers again on " : "Answers on ";
+        // The notice turned with the line meanwhile: back at each first good answer, lost again
+        // at each bad one after it.
+        EXPECT_TRUE(NoticesFollowTheTruth(
+            heard.messages(), subject + port + (c.silent ? "" : " do not fit"),
+            back + port + (c.silent ? "" : " fit their requests again")));
         EXPECT_THAT(
-            heard.messages(),
+            heard.records(),
             ::testing::ElementsAre(
                 ::testing::AllOf(::testing::Field(&Message::category, "malfunction"),
                                  ::testing::Field(&Message::text, ::testing::StartsWith(

@@ -1,9 +1,10 @@
 // A port thread of the Modbus RTU master plug-in, loaded as the runtime loads it, when its serial
 // port is not there: missing when the run starts (a station that boots before its USB-serial
 // adapter), busy in another program's hands, or gone while running (an unplugged adapter: the
-// socat pair ends). Each driver on the port hears once that it went and once that it is back, its
-// values stay unreliable meanwhile, nothing reaches the line, and polling starts once the port
-// opens, against a libmodbus RTU slave at the far end.
+// socat pair ends). Each driver on the port hears once that it went and once that it is back (and
+// at once, for its notice, that it is open again), its values stay unreliable meanwhile, nothing
+// reaches the line, and polling starts once the port opens, against a libmodbus RTU slave at the
+// far end.
 
 #include "tests/drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_test_support.h"
 
@@ -122,8 +123,11 @@ TEST_F(ModbusRtuTest, APortThatIsNotThereIsToldOnceTriedAgainAndPolledOnceItOpen
                              ::testing::ContainsRegex(": [1-9][0-9]* bad answers? meanwhile$"));
         for (MessageRecorder* heard : {heardReader, heardWriter}) {
             ASSERT_TRUE(waitFor([&] { return heard->count("normal") == 1; }));
-            const auto messages = heard->messages();
+            const auto messages = heard->records();
             ASSERT_EQ(messages.size(), 2u) << "the devices said nothing of the port's outage";
+            // The notice said the port was open again before its end was told.
+            EXPECT_TRUE(NoticesFollowTheTruth(heard->messages(), "Port " + port + " ",
+                                              "Port " + port + " is open again"));
             EXPECT_EQ(messages[1].category, "normal");
             EXPECT_THAT(messages[1].text, back);
         }

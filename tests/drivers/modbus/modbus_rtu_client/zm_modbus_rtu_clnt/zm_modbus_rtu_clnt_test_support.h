@@ -15,11 +15,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,6 +144,15 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_messages;
     }
+    // The messages but the notices of a lasting trouble: the records.
+    std::vector<Message> records() const
+    {
+        auto all = messages();
+        all.erase(std::remove_if(all.begin(), all.end(),
+                                 [](const Message& m) { return m.category == "notice"; }),
+                  all.end());
+        return all;
+    }
     std::size_t count(const std::string& category) const
     {
         const auto all = messages();
@@ -157,6 +168,54 @@ private:
 inline void PrintTo(const MessageRecorder::Message& m, std::ostream* out)
 {
     *out << m.category << ": " << m.text;
+}
+
+// Whether the notices of one source's troubles in messages (those whose text starts with fault or
+// back) say what is true meanwhile: after each beginning ("malfunction", fault...) they turn
+// between back + " since hh:mm:ss" and fault... again, never twice the same in a row, and the
+// last before each end ("normal", back + ": ...") is back's; no notice outside a trouble.
+inline ::testing::AssertionResult
+NoticesFollowTheTruth(const std::vector<MessageRecorder::Message>& messages,
+                      const std::string& fault, const std::string& back)
+{
+    std::string quoted; // back, matched literally
+    for (const char c : back) {
+        if (std::strchr("\\^$.|?*+()[]{}", c))
+            quoted += '\\';
+        quoted += c;
+    }
+    const std::regex since(quoted + " since [0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
+    bool inTrouble = false;
+    bool good = false; // what the last word of the trouble said
+    std::size_t ends = 0;
+    for (const auto& m : messages) {
+        const bool isFault = m.text.rfind(fault, 0) == 0;
+        const bool isBack = std::regex_match(m.text, since);
+        const bool isEnd = m.category == "normal" && m.text.rfind(back + ": ", 0) == 0;
+        const auto fails = [&m](const char* why) {
+            return ::testing::AssertionFailure() << why << ": " << m.category << ": " << m.text;
+        };
+        if (m.category == "malfunction" && isFault) {
+            if (inTrouble)
+                return fails("a second beginning");
+            inTrouble = true;
+            good = false;
+        } else if (m.category == "notice" && (isFault || isBack)) {
+            if (!inTrouble)
+                return fails("a notice outside a trouble");
+            if (isBack == good)
+                return fails("a notice that says nothing new");
+            good = isBack;
+        } else if (isEnd) {
+            if (!inTrouble || !good)
+                return fails("an end the notice did not say first");
+            inTrouble = false;
+            ++ends;
+        }
+    }
+    if (ends == 0)
+        return ::testing::AssertionFailure() << "no end of " << fault;
+    return ::testing::AssertionSuccess();
 }
 
 class ModbusRtuTest : public ::testing::Test
