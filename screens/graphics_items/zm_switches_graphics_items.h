@@ -6,7 +6,8 @@
 // zm_progressbar_painting.h, which the runtime's item of the same element calls too. In the
 // editor a control shows its settings' state ("down"); presses only select, move and resize it.
 // A paint with a holder stores the layout the item's shape gives and, for the progress family,
-// the current value clamped into its range, into the element's settings.
+// the current value clamped into its range, into the element's settings. A slider that only shows
+// also carries a warning sign (ZMSliderGraphicsItem below).
 //
 // Ownership, thread, errors: as the item bases (zm_screen_base_graphics_rect_item.h).
 
@@ -63,10 +64,39 @@ ZM_EDITOR_SWITCH_ITEM(ZMSwitch1GraphicsItem, ZMSwitchesSettings_Switch1, PaintSw
 ZM_EDITOR_SWITCH_ITEM(ZMCheckBoxGraphicsItem, ZMSwitchesSettings_CheckBox, PaintCheckBox);
 ZM_EDITOR_SWITCH_ITEM(ZMRadioButtonGraphicsItem, ZMSwitchesSettings_RadioButton, PaintRadioButton);
 ZM_EDITOR_INDICATOR_ITEM(ZMProgressBarGraphicsItem, ZMProgressBarSettings, PaintProgressBar);
-ZM_EDITOR_INDICATOR_ITEM(ZMSliderGraphicsItem, ZMProgressBarSettings_Slider, PaintSlider);
 ZM_EDITOR_INDICATOR_ITEM(ZMRoundSliderGraphicsItem, ZMProgressBarSettings_RoundSlider,
                          PaintRoundSlider);
 ZM_EDITOR_INDICATOR_ITEM(ZMTimerGraphicsItem, ZMTimerSettings, PaintTimer);
 
 #undef ZM_EDITOR_SWITCH_ITEM
 #undef ZM_EDITOR_INDICATOR_ITEM
+
+// The slider, marked where the engineer looks when it only shows
+// (ZMProgressBarSettings_Slider::OnlyShows): a small warning sign in its top right corner, drawn
+// in the editor only, clear of the grab dots of a selection where the slider is big enough. The
+// pointer over the sign has the reason and the remedy as its tool tip, in the words the export's
+// check gives. Each paint looks again, so the sign comes and goes with the link and the
+// "Change Position" action that decide it, and is there at the first paint of an opened project.
+class ZMSliderGraphicsItem : public ZMEditorIndicatorGraphicsItem<ZMProgressBarSettings_Slider,
+                                                                  &zm_progress_paint::PaintSlider>
+{
+public:
+    using ZMEditorIndicatorGraphicsItem::ZMEditorIndicatorGraphicsItem;
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+    // The sign's text as the last paint found it; empty when that paint drew no sign.
+    const QString& ReachWarning() const { return m_sReachWarning; }
+    // Where the sign is drawn, in the item's coordinates.
+    QRectF ReachMarkRect() const;
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+
+private:
+    // The sign's text as the tool tip while the pointer, without Shift or Ctrl, is on the sign.
+    void showReach(const QGraphicsSceneHoverEvent& event);
+
+    QString m_sReachWarning;
+};

@@ -1,8 +1,12 @@
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 
+#include "core/base/zm_core_base_element.h"
+#include "core/base/zm_core_id_container.h"
 #include "screens/base/zm_screen_element_kinds.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings_p.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
+
+#include <QCoreApplication>
 
 template class ZMScreenItemSettings<ZMProgressBarSettings, ZMContainerEventsType::Switch>;
 template class ZMScreenItemSettings<ZMProgressBarSettings_Slider, ZMContainerEventsType::Slider>;
@@ -35,6 +39,41 @@ bool ZMProgressBarSettings_Slider::PassesPosition() const
 bool ZMProgressBarSettings_Slider::ShowsLinkedValue() const
 {
     return ValueType() == 0 ? m_CurrentValue.IsLinks_IN() : m_Progress.IsLinks_IN();
+}
+
+QString ZMProgressBarSettings_Slider::OnlyShowsReason() const
+{
+    const ZMLinkBase& field = ValueType() == 0 ? static_cast<const ZMLinkBase&>(m_CurrentValue)
+                                               : static_cast<const ZMLinkBase&>(m_Progress);
+    QString source;
+    for (const LinkRecord& record : field.GetLinkRecords_IN()) {
+        const ZMCoreBaseElement* far = record.external_id >= 0 && ZMCoreIDContainer::isInstance()
+                                           ? ZMCoreIDContainer::instance()->Find(record.external_id)
+                                           : nullptr;
+        if (far) {
+            source = far->GetName();
+            break;
+        }
+    }
+    const QString shown = source.isEmpty()
+                              ? QCoreApplication::translate("QObject", "a linked value")
+                              : QLatin1Char('"') + source + QLatin1Char('"');
+    const QString row = QCoreApplication::translate(
+        "QObject", ValueType() == 0 ? "Slider | Current Value" : "Slider | Percent");
+    return QCoreApplication::translate(
+               "QObject",
+               "shows %1 through \"%2\" but passes its position to nothing: the operator cannot "
+               "set it at run time, since a slider writes only through a \"%3\" action under "
+               "\"%4\".")
+        .arg(shown, row, QCoreApplication::translate("QObject", "Pass Value"),
+             QCoreApplication::translate("QObject", "Change Position"));
+}
+
+QString ZMProgressBarSettings_Slider::OnlyShowsRemedy()
+{
+    return QCoreApplication::translate(
+        "QObject", "add that action with the element to write on its Events tab, or show the "
+                   "value with an element that is not operated.");
 }
 
 namespace {

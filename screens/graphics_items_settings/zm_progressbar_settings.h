@@ -171,6 +171,13 @@ public:
     bool PassesPosition() const;
     bool ShowsLinkedValue() const;
     bool OnlyShows() const { return ShowsLinkedValue() && !PassesPosition(); }
+    // Why a slider that only shows cannot be set, in the words the screen editor's mark and the
+    // export's check both give: what it shows (the linked element by name, when the open project
+    // holds it) and through which row, and that its position reaches nothing. A clause to follow
+    // the slider's name: "shows ... action under \"Change Position\"."
+    QString OnlyShowsReason() const;
+    // What the engineer does about it, to follow "select the slider and ".
+    static QString OnlyShowsRemedy();
 };
 
 // Round slider (2907): the handle runs round a ring.

@@ -200,7 +200,8 @@ void ZMExportChecks::danglingLinks(ZMCoreBaseElement& element,
 
 // A slider writes only through its "Change Position" actions; the value it shows from a link is
 // the linked element's again at the next cycle. With the link and no such action the operator's
-// drag changes nothing, and the runtime shows the slider as one that cannot be set.
+// drag changes nothing, and the runtime shows the slider as one that cannot be set. The screen
+// editor marks the slider with the same reason and remedy.
 void ZMExportChecks::sliderReach(ZMCoreBaseElement& element)
 {
     using Slider = ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>;
@@ -208,31 +209,10 @@ void ZMExportChecks::sliderReach(ZMCoreBaseElement& element)
     const ZMCoreBaseElement* screen = screenOf(element);
     if (!slider || !screen || !slider->GetSettings().OnlyShows())
         return;
-    const ZMProgressBarSettings_Slider& s = slider->GetSettings();
-    const ZMLinkBase& field = s.ValueType() == 0 ? static_cast<const ZMLinkBase&>(s.m_CurrentValue)
-                                                 : static_cast<const ZMLinkBase&>(s.m_Progress);
-    QString source;
-    for (const LinkRecord& record : field.GetLinkRecords_IN()) {
-        const ZMCoreBaseElement* far = inProject(record.external_id)
-                                           ? ZMCoreIDContainer::instance()->Find(record.external_id)
-                                           : nullptr;
-        if (far) {
-            source = far->GetName();
-            break;
-        }
-    }
-    const QString row = QCoreApplication::translate(
-        "QObject", s.ValueType() == 0 ? "Slider | Current Value" : "Slider | Percent");
-    warning(tr("WARNING: The slider \"%1\" on the screen \"%2\" shows %3 through \"%4\" "
-               "but passes its position to nothing: the operator cannot set it at run time, "
-               "since a slider writes only through a \"%5\" action under \"%6\". Open the "
-               "screen (double-click this line), select the slider and add that action with "
-               "the element to write on its Events tab, or show the value with an element that "
-               "is not operated.")
+    warning(tr("WARNING: The slider \"%1\" on the screen \"%2\" %3 Open the screen (double-click "
+               "this line), select the slider and %4")
                 .arg(element.GetName(), QuotedPath(*screen),
-                     source.isEmpty() ? tr("a linked value")
-                                      : QLatin1Char('"') + source + QLatin1Char('"'),
-                     row, QCoreApplication::translate("QObject", "Pass Value"),
-                     QCoreApplication::translate("QObject", "Change Position")),
+                     slider->GetSettings().OnlyShowsReason(),
+                     ZMProgressBarSettings_Slider::OnlyShowsRemedy()),
             *screen);
 }
