@@ -20,6 +20,7 @@
 #include <QtCharts/QValueAxis>
 
 #include <cmath>
+#include <limits>
 
 using namespace QtCharts;
 
@@ -223,7 +224,13 @@ void ZMGraphicsChartWidget::init()
         m_lPoints = QList<QList<QPointF>>();
         for (int i = 0; i < curves.size(); ++i)
             m_lPoints << QList<QPointF>();
+        m_bArchiveCame = false;
+        m_ArchiveCame = ZMChartArchiveSpan();
     }
+    m_Archive = ZMChartArchiveSpan();
+    m_bAsked = false;
+    m_iArchiveAsks = 0;
+    m_iInitMs = nowMs();
     m_pView->setBackgroundBrush(s.getWidgetFonColor());
     m_pChart->setBackgroundBrush(s.getChartFonColor());
     m_pHeading->setVisible(s.getIsHeading());
@@ -250,7 +257,7 @@ void ZMGraphicsChartWidget::init()
     m_pValueAxis->setLabelsFont(fontOf(s.getValuesSignatureFont()));
     m_pValueAxis->setLabelsColor(s.getValuesSignatureColor());
     m_pValueAxis->setRange(s.getValuesMin(), s.getValuesMax());
-    m_Window = ZMChartTimeWindow(s.getRange(), s.getUnits(), s.getTimeSplitting(), nowMs());
+    m_Window = ZMChartTimeWindow(s.getRange(), s.getUnits(), s.getTimeSplitting(), m_iInitMs);
     showWindow();
     m_pButtons->setVisible(s.getUsePanelWithButtons());
     m_bInitialised = true;
@@ -333,6 +340,17 @@ void ZMGraphicsChartWidget::SafeUpdate(int index, const QList<QPointF>& points)
         emit onSaveUpdate();
 }
 
+void ZMGraphicsChartWidget::SafeArchive(const ZMChartArchiveSpan& span)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_PointsLock);
+        m_ArchiveCame = span;
+        m_bArchiveCame = true;
+    }
+    if (!m_bUpdatePending.exchange(true))
+        emit onSaveUpdate();
+}
+
 void ZMGraphicsChartWidget::OnSaveUpdate()
 {
     // Cleared first: a hand-over from now on queues the next redraw.
@@ -343,10 +361,18 @@ void ZMGraphicsChartWidget::OnSaveUpdate()
     {
         std::lock_guard<std::mutex> lock(m_PointsLock);
         points = m_lPoints;
+        if (m_bArchiveCame) {
+            m_bArchiveCame = false;
+            // The span read before goes: one span at a time bounds what is held.
+            m_Archive = std::move(m_ArchiveCame);
+            m_ArchiveCame = ZMChartArchiveSpan();
+            if (m_bAsked && m_Archive.fromMs == m_iAskedFromMs && m_Archive.toMs == m_iAskedToMs)
+                m_bAsked = false;
+        }
     }
     qint64 newest = 0;
     for (int i = 0; i < points.size() && i < m_lSegments.size(); ++i) {
-        showCurve(i, points[i]);
+        showCurve(i, withArchive(i, points[i]));
         if (!points[i].isEmpty())
             newest = qMax(newest, static_cast<qint64>(points[i].last().x()));
     }
@@ -355,48 +381,116 @@ void ZMGraphicsChartWidget::OnSaveUpdate()
         showWindow();
 }
 
+QList<QPointF> ZMGraphicsChartWidget::withArchive(int index, const QList<QPointF>& points) const
+{
+    const QList<QPointF> archived = m_Archive.curves.value(index);
+    const double held =
+        points.isEmpty() ? std::numeric_limits<double>::infinity() : points.first().x();
+    QList<QPointF> drawn;
+    for (const QPointF& point : archived)
+        if (point.x() < held)
+            drawn.append(point);
+    if (drawn.isEmpty())
+        return points;
+    // Nothing is known of the time between the span read back and the points held.
+    if (!std::isnan(drawn.last().y()))
+        drawn.append(QPointF(drawn.last().x(), std::numeric_limits<double>::quiet_NaN()));
+    drawn.append(points);
+    return drawn;
+}
+
+qint64 ZMGraphicsChartWidget::heldFrom() const
+{
+    std::lock_guard<std::mutex> lock(m_PointsLock);
+    qint64 from = std::numeric_limits<qint64>::max();
+    for (const QList<QPointF>& list : m_lPoints)
+        if (!list.isEmpty())
+            from = qMin(from, static_cast<qint64>(list.first().x()));
+    // Before the first point the chart holds everything from its start on, which is nothing.
+    return from == std::numeric_limits<qint64>::max() ? m_iInitMs : from;
+}
+
+void ZMGraphicsChartWidget::scrolled()
+{
+    showWindow();
+    askArchive();
+}
+
+void ZMGraphicsChartWidget::askArchive()
+{
+    if (!m_pPointsSlot || m_Window.Following() || !getSettings().getUseArchive())
+        return;
+    const qint64 start = m_Window.Start();
+    const qint64 held = heldFrom();
+    if (start >= held)
+        return;
+    const qint64 until = qMin(m_Window.End(), held);
+    if (start >= m_Archive.completeFromMs && until <= m_Archive.toMs)
+        return;
+    if (m_bAsked && start >= m_iAskedFromMs && until <= m_iAskedToMs)
+        return;
+    // One window more in the direction of the scroll: the next steps find their rows read.
+    const bool ahead = m_Archive.toMs >= m_Archive.completeFromMs && start >= m_Archive.fromMs;
+    const qint64 from = ahead ? start : start - m_Window.Range();
+    const qint64 to = ahead ? qMin(m_Window.End() + m_Window.Range(), held) : until;
+    {
+        std::lock_guard<std::mutex> lock(m_pPointsSlot->lock);
+        m_pPointsSlot->asked = true;
+        m_pPointsSlot->askFromMs = from;
+        m_pPointsSlot->askToMs = to;
+    }
+    m_bAsked = true;
+    m_iAskedFromMs = from;
+    m_iAskedToMs = to;
+    ++m_iArchiveAsks;
+}
+
 void ZMGraphicsChartWidget::on_tbBackBegin_clicked()
 {
     qint64 oldest = 0;
     bool any = false;
+    const auto older = [&](const QList<QPointF>& list) {
+        if (list.isEmpty())
+            return;
+        const qint64 first = static_cast<qint64>(list.first().x());
+        oldest = any ? qMin(oldest, first) : first;
+        any = true;
+    };
     {
         std::lock_guard<std::mutex> lock(m_PointsLock);
-        for (const QList<QPointF>& list : std::as_const(m_lPoints)) {
-            if (list.isEmpty())
-                continue;
-            const qint64 first = static_cast<qint64>(list.first().x());
-            oldest = any ? qMin(oldest, first) : first;
-            any = true;
-        }
+        for (const QList<QPointF>& list : std::as_const(m_lPoints))
+            older(list);
     }
+    for (const QList<QPointF>& list : std::as_const(m_Archive.curves))
+        older(list);
     if (!any)
         return;
     m_Window.BackToBeginning(oldest);
-    showWindow();
+    scrolled();
 }
 
 void ZMGraphicsChartWidget::on_tbBackPage_clicked()
 {
     m_Window.PageBack();
-    showWindow();
+    scrolled();
 }
 
 void ZMGraphicsChartWidget::on_tbBackDivision_clicked()
 {
     m_Window.DivisionBack();
-    showWindow();
+    scrolled();
 }
 
 void ZMGraphicsChartWidget::on_tbAheadDivision_clicked()
 {
     m_Window.DivisionAhead(nowMs());
-    showWindow();
+    scrolled();
 }
 
 void ZMGraphicsChartWidget::on_tmAheadPage_clicked()
 {
     m_Window.PageAhead(nowMs());
-    showWindow();
+    scrolled();
 }
 
 void ZMGraphicsChartWidget::on_tbByEnd_clicked()

@@ -12,6 +12,14 @@
 // is drawn as one series per stretch of data between gaps (Qt Charts joins every point of a
 // series), so no line crosses a time without data.
 //
+// A chart that uses the archive, scrolled back to a window older than the curves' points, asks
+// the holder's settings for the archived rows of that window and one more in the direction of
+// the scroll (ZMChartPointsSlot), and draws them, when they come, in front of the curves' points
+// with a gap between. It keeps the one span read last, so a scroll within it reads nothing and
+// the points held stay bounded by twice the buffer size a curve; a span whose read failed is
+// asked again at the next scroll. "Back to the beginning" shows the oldest point held, the span
+// read back included; the window it shows is then filled from the archive as any other.
+//
 // In the screen editor a variable, driver tag or program variable dropped on the chart offers
 // the chart's linkable fields and, under "Curves", its curves; the chosen one is bound to the
 // dropped element, as one step of the editor's undo stack. A drag record names its element by
@@ -21,8 +29,8 @@
 //
 // Ownership: Qt parent-child; the chart view owns the chart, its axes and series. A drop menu
 // is made without parent and deleted when it closes.
-// Thread: SafeUpdate on any thread; everything else on the GUI thread. Errors: a hand-over for
-// a curve the widget has no series for is ignored.
+// Thread: SafeUpdate and SafeArchive on any thread; everything else on the GUI thread. Errors: a
+// hand-over for a curve the widget has no series for is ignored.
 
 #include "chart/zm_chart_time_window.h"
 #include "chart/zm_graphics_chart_widget_settings.h"
@@ -71,6 +79,11 @@ public:
     // Any thread: the points of curve index as they are now. The holder's curves call it in
     // the cycle while this widget is registered in their points slot (from setHolder on).
     void SafeUpdate(int index, const QList<QPointF>& points) override;
+    // Any thread: the archived points of the span asked.
+    void SafeArchive(const ZMChartArchiveSpan& span) override;
+    // The spans of the archive asked for since init, and the span read back that is drawn.
+    int ArchiveAsks() const { return m_iArchiveAsks; }
+    const ZMChartArchiveSpan& Archived() const { return m_Archive; }
 
     const ZMChartTimeWindow& Window() const { return m_Window; }
     QtCharts::QChart* chart() const { return m_pChart; }
@@ -120,6 +133,13 @@ private:
     void showCurve(int index, const QList<QPointF>& points);
     // Leaves the points slot of the holder's settings, when this widget is registered there.
     void leavePointsSlot();
+    // The points of curve index drawn: the span read back that lies before them, a gap, them.
+    QList<QPointF> withArchive(int index, const QList<QPointF>& points) const;
+    // The time from which on the curves hold their points: their oldest first point.
+    qint64 heldFrom() const;
+    // Shows the window after a scroll, asking for its archived rows when nothing holds them.
+    void scrolled();
+    void askArchive();
 
     ZMScreenBaseGraphicsItemElement* m_pHolder = nullptr;
     ZMGraphicsGeneralWidgetItem* m_pGeneralItem = nullptr;
@@ -138,9 +158,18 @@ private:
     QList<QList<QtCharts::QXYSeries*>> m_lSegments; // per curve, m_lSeries' first
     QList<int> m_lStretches;                        // per curve, the stretches drawn
 
-    std::mutex m_PointsLock;
+    mutable std::mutex m_PointsLock;
     QList<QList<QPointF>> m_lPoints; // under m_PointsLock
+    bool m_bArchiveCame = false;     // under m_PointsLock, with m_ArchiveCame
+    ZMChartArchiveSpan m_ArchiveCame;
     std::atomic<bool> m_bUpdatePending{false};
+
+    ZMChartArchiveSpan m_Archive; // the span read back last
+    bool m_bAsked = false;        // a span is asked and not answered yet
+    qint64 m_iAskedFromMs = 0;
+    qint64 m_iAskedToMs = 0;
+    int m_iArchiveAsks = 0;
+    qint64 m_iInitMs = 0;
 
     ZMChartTimeWindow m_Window;
     bool m_bInitialised = false;

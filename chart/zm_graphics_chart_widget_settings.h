@@ -21,8 +21,10 @@
 // chart's buffer size of points. A far value that is unreliable gives no point: before the
 // curve's first point nothing, later one gap (a point whose value is NaN) for the whole time
 // without data. A chart that uses the archive puts the archived rows of its window before the
-// start in front of its points, with a gap between. A curve that gained a point hands its list to
-// the chart's points receiver (the chart widget showing the element), outside the curve's lock.
+// start in front of its points, with a gap between, and reads the span its receiver asks for
+// (ZMChartPointsSlot) when the receiver is scrolled back beyond them; both reads take the rows
+// the archive has not written yet too. A curve that gained a point hands its list to the chart's
+// points receiver (the chart widget showing the element), outside the curve's lock.
 //
 // Ownership: ZMChartSettings is held by value by its element; the container owns its curves
 // through shared pointers; every curve refers to the chart's buffer size, which outlives it.
@@ -62,21 +64,42 @@ class ZMGraphicsGeneralWidgetItem;
 class ZMMainThread;
 class ZMScreenBaseGraphicsItemElement;
 
+// The archived points of a span of time read back for the chart's receiver: per curve, oldest
+// first, converted as the curve converts its samples, a row without a number a gap, at most the
+// buffer size of points each. The rows are complete from completeFromMs to toMs: where a tag had
+// more rows than the buffer takes, only its newest were read, and a read that failed is complete
+// nowhere (completeFromMs after toMs), though the rows the archive had not written yet are there.
+struct ZMChartArchiveSpan
+{
+    qint64 fromMs = 0; // the span asked
+    qint64 toMs = -1;
+    qint64 completeFromMs = 0;
+    QList<QList<QPointF>> curves;
+};
+
 // What takes a chart's curve points at run time: called on the worker thread.
 class IZMChartPointsReceiver
 {
 public:
     virtual void SafeUpdate(int index, const QList<QPointF>& points) = 0;
+    // The answer to the span asked in the slot; a receiver that asks for none is never called.
+    virtual void SafeArchive(const ZMChartArchiveSpan&) {}
 
 protected:
     ~IZMChartPointsReceiver() = default;
 };
 
-// The one receiver of a chart's points, shared by the settings and the receiver.
+// The one receiver of a chart's points, shared by the settings and the receiver. The receiver may
+// ask for the archived points of a span of time: the cycle reads it on a pool thread, one read at
+// a time, hands the answer to SafeArchive, and forgets the ask it answered (a newer ask, made
+// while a read ran, is read next). An ask not answered when the run stops is read in the next.
 struct ZMChartPointsSlot
 {
     std::mutex lock;
     IZMChartPointsReceiver* receiver = nullptr; // under lock
+    bool asked = false;                         // under lock, with the span
+    qint64 askFromMs = 0;
+    qint64 askToMs = 0;
 };
 
 class ZMCurveSettings : public QObject
@@ -378,11 +401,25 @@ public:
 
 private:
     struct History;
-    // Reads the archive's rows of the window before nowMs off the cycle's thread, when the chart
-    // uses the archive and the workstation keeps one.
-    void startHistory(qint64 nowMs);
+    // Reads the archive's rows of the curves' sources from fromMs to toMs off the cycle's thread,
+    // with the rows the archive has not written yet; null when the chart does not use the
+    // archive, the workstation keeps none, or no curve has a source.
+    std::shared_ptr<History> startRead(qint64 fromMs, qint64 toMs);
+    // read when its rows have come (then read is reset), else null. A failed read is told once
+    // until a read works again.
+    std::shared_ptr<History> arrived(std::shared_ptr<History>& read);
+    // The points of curve index that rows give, gaps only between values.
+    QList<QPointF> historyOfCurve(int index, const std::vector<ZMArchiveSample>& rows) const;
+    // Starts the read of the span the receiver asked for, when one is asked and none runs.
+    void startAsked();
+    // Hands the span read to the receiver and forgets the ask it answers.
+    void answer(const ZMChartArchiveSpan& span);
     void handOver(int index, const QList<QPointF>& points);
-    std::shared_ptr<History> m_pHistory; // worker thread; the read's, until it is merged
+    // Worker thread.
+    std::vector<long> m_lSources;        // the curves' sources, sorted, found at the start
+    std::shared_ptr<History> m_pHistory; // the start's read, until it is merged
+    std::shared_ptr<History> m_pAskRead; // the read of the span asked, until it is answered
+    bool m_bReadFailureTold = false;
 #endif
 
 private:

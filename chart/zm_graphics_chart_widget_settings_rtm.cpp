@@ -96,6 +96,40 @@ QList<QPointF> historyOf(const LinkRecord& record, long source,
     return points;
 }
 
+// The table's rows with the samples the archive had not written when the read began (some of
+// them may be in the table by now): per tag oldest first, a tag's sample at one time once, at
+// most the newest limit of each tag. Where a tag has limit rows, older ones may be left out: the
+// rows are complete only from its oldest on, so completeFromMs moves up to it.
+void mergeUnwritten(std::vector<ZMArchiveSample>& rows,
+                    const std::vector<ZMArchiveSample>& unwritten, int limit,
+                    qint64& completeFromMs)
+{
+    rows.insert(rows.end(), unwritten.begin(), unwritten.end());
+    const auto byTagAndTime = [](const ZMArchiveSample& a, const ZMArchiveSample& b) {
+        return a.id != b.id ? a.id < b.id : a.timeMs < b.timeMs;
+    };
+    std::stable_sort(rows.begin(), rows.end(), byTagAndTime);
+    // The table's row is the first of equals and stays.
+    rows.erase(std::unique(rows.begin(), rows.end(),
+                           [](const ZMArchiveSample& a, const ZMArchiveSample& b) {
+                               return a.id == b.id && a.timeMs == b.timeMs;
+                           }),
+               rows.end());
+    std::vector<ZMArchiveSample> kept;
+    kept.reserve(rows.size());
+    for (auto first = rows.begin(); first != rows.end();) {
+        auto last = std::find_if(first, rows.end(),
+                                 [id = first->id](const ZMArchiveSample& s) { return s.id != id; });
+        if (last - first >= limit) {
+            first = last - limit;
+            completeFromMs = qMax(completeFromMs, qint64(first->timeMs));
+        }
+        kept.insert(kept.end(), first, last);
+        first = last;
+    }
+    rows.swap(kept);
+}
+
 } // namespace
 
 // --- One curve.
@@ -202,39 +236,123 @@ bool ZMCurveSettings::PrependHistory(const QList<QPointF>& history, QList<QPoint
 
 // --- The chart's hooks.
 
-// What one history read hands to the cycle: set on the pool thread, taken on the worker thread.
+// One read of the archive: set up on the worker thread, filled on a pool thread, taken on the
+// worker thread.
 struct ZMChartSettings::History
 {
+    qint64 fromMs = 0; // the span read, fixed before the read starts
+    qint64 toMs = 0;
     std::mutex lock;
     bool ready = false;                // under lock
     std::vector<ZMArchiveSample> rows; // under lock
+    QString error;                     // under lock: why the table could not be read
+    qint64 completeFromMs = 0;         // under lock
 };
 
 void ZMChartSettings::DoThreadInit(ZMMainThread*)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     ResetCurves(now);
-    // A read of an earlier run that has not come yet belongs to that run.
+    // The reads of an earlier run that have not come yet belong to that run; an ask that they
+    // were to answer stays in the slot and is read again.
     m_pHistory.reset();
-    startHistory(now);
+    m_pAskRead.reset();
+    m_bReadFailureTold = false;
+    m_lSources.clear();
+    {
+        const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+        for (const ZMCurveSettings_sp& curve : m_Curves.GetCurvesSettings())
+            for (const LinkRecord& record : curve->getLink()->GetLinkRecords_IN())
+                m_lSources.push_back(archivedSource(reading, record.external_id));
+    }
+    std::sort(m_lSources.begin(), m_lSources.end());
+    m_lSources.erase(std::unique(m_lSources.begin(), m_lSources.end()), m_lSources.end());
+    m_pHistory = startRead(now - ZMChartTimeWindow::RangeMs(getRange(), getUnits()), now);
 }
 
 void ZMChartSettings::DoThreadRead(ZMMainThread*)
 {
-    if (m_pHistory) {
-        std::vector<ZMArchiveSample> rows;
-        bool ready = false;
-        {
-            std::lock_guard<std::mutex> lock(m_pHistory->lock);
-            ready = m_pHistory->ready;
-            rows.swap(m_pHistory->rows);
+    if (const std::shared_ptr<History> history = arrived(m_pHistory))
+        MergeHistory(history->rows);
+    if (const std::shared_ptr<History> read = arrived(m_pAskRead)) {
+        ZMChartArchiveSpan span;
+        span.fromMs = read->fromMs;
+        span.toMs = read->toMs;
+        span.completeFromMs = read->completeFromMs;
+        // As many points as a curve keeps of its samples: the newest, nearest to what it holds.
+        const int keep = qMax(1, getBufferSize());
+        for (int i = 0; i < m_Curves.GetCurvesSettings().size(); ++i) {
+            QList<QPointF> points = historyOfCurve(i, read->rows);
+            if (points.size() > keep) {
+                points.erase(points.begin(), points.begin() + (points.size() - keep));
+                while (!points.isEmpty() && isGap(points.first()))
+                    points.removeFirst();
+                if (!points.isEmpty())
+                    span.completeFromMs =
+                        qMax(span.completeFromMs, static_cast<qint64>(points.first().x()));
+            }
+            span.curves << points;
         }
-        if (ready) {
-            m_pHistory.reset();
-            MergeHistory(rows);
-        }
+        answer(span);
     }
+    startAsked();
     SampleCurves(QDateTime::currentMSecsSinceEpoch());
+}
+
+std::shared_ptr<ZMChartSettings::History> ZMChartSettings::arrived(std::shared_ptr<History>& read)
+{
+    if (!read)
+        return nullptr;
+    QString error;
+    {
+        std::lock_guard<std::mutex> lock(read->lock);
+        if (!read->ready)
+            return nullptr;
+        error = read->error;
+    }
+    if (!error.isEmpty() && !m_bReadFailureTold)
+        qWarning("A trend draws no archived values: %s", qPrintable(error));
+    m_bReadFailureTold = !error.isEmpty();
+    // The pool thread is done with it.
+    std::shared_ptr<History> taken;
+    taken.swap(read);
+    return taken;
+}
+
+void ZMChartSettings::startAsked()
+{
+    if (m_pAskRead)
+        return;
+    qint64 from = 0;
+    qint64 to = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_pPointsSlot->lock);
+        if (!m_pPointsSlot->asked)
+            return;
+        from = m_pPointsSlot->askFromMs;
+        to = m_pPointsSlot->askToMs;
+    }
+    m_pAskRead = startRead(from, to);
+    if (m_pAskRead)
+        return;
+    // Nothing to read from: an answer without points, complete nowhere.
+    ZMChartArchiveSpan span;
+    span.fromMs = from;
+    span.toMs = to;
+    span.completeFromMs = to + 1;
+    for (int i = 0; i < m_Curves.GetCurvesSettings().size(); ++i)
+        span.curves << QList<QPointF>();
+    answer(span);
+}
+
+void ZMChartSettings::answer(const ZMChartArchiveSpan& span)
+{
+    std::lock_guard<std::mutex> lock(m_pPointsSlot->lock);
+    if (m_pPointsSlot->asked && m_pPointsSlot->askFromMs == span.fromMs &&
+        m_pPointsSlot->askToMs == span.toMs)
+        m_pPointsSlot->asked = false;
+    if (m_pPointsSlot->receiver != nullptr)
+        m_pPointsSlot->receiver->SafeArchive(span);
 }
 
 void ZMChartSettings::DoThreadWrite(ZMMainThread*)
@@ -266,36 +384,55 @@ void ZMChartSettings::SampleCurves(qint64 nowMs)
     }
 }
 
-void ZMChartSettings::startHistory(qint64 nowMs)
+std::shared_ptr<ZMChartSettings::History> ZMChartSettings::startRead(qint64 fromMs, qint64 toMs)
 {
     ZMCoreArmSettingsContainer* workstation = ZMCoreArmSettingsContainer::getInstance();
     const ZMCoreValueArchive* archive = workstation ? workstation->ValueArchive() : nullptr;
-    if (!getUseArchive() || archive == nullptr)
-        return;
-    std::vector<long> sources;
-    {
-        const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
-        for (const ZMCurveSettings_sp& curve : m_Curves.GetCurvesSettings())
-            for (const LinkRecord& record : curve->getLink()->GetLinkRecords_IN())
-                sources.push_back(archivedSource(reading, record.external_id));
-    }
-    std::sort(sources.begin(), sources.end());
-    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
-    if (sources.empty())
-        return;
+    if (!getUseArchive() || archive == nullptr || m_lSources.empty())
+        return nullptr;
     auto history = std::make_shared<History>();
-    m_pHistory = history;
-    const qint64 from = nowMs - ZMChartTimeWindow::RangeMs(getRange(), getUnits());
+    history->fromMs = fromMs;
+    history->toMs = toMs;
     const int limit = qMax(1, getBufferSize());
+    // Taken before the table is read: a sample written meanwhile is then in the one or the
+    // other, never in neither.
+    std::vector<ZMArchiveSample> unwritten = archive->Unwritten(m_lSources, fromMs, toMs);
     QThreadPool::globalInstance()->start(
-        [history, reader = archive->Reader(), sources, from, nowMs, limit] {
-            ZMArchiveRows read = reader.Read(sources, from, nowMs, limit);
-            if (!read.error.isEmpty())
-                qWarning("A trend draws no archived values: %s", qPrintable(read.error));
+        [history, reader = archive->Reader(), sources = m_lSources, unwritten, limit] {
+            ZMArchiveRows read = reader.Read(sources, history->fromMs, history->toMs, limit);
+            qint64 complete = history->fromMs;
+            mergeUnwritten(read.rows, unwritten, limit, complete);
             std::lock_guard<std::mutex> lock(history->lock);
             history->rows = std::move(read.rows);
+            history->error = read.error;
+            history->completeFromMs = read.error.isEmpty() ? complete : history->toMs + 1;
             history->ready = true;
         });
+    return history;
+}
+
+QList<QPointF> ZMChartSettings::historyOfCurve(int index,
+                                               const std::vector<ZMArchiveSample>& rows) const
+{
+    QList<QPointF> history;
+    const QList<LinkRecord> records =
+        m_Curves.GetCurvesSettings().at(index)->getLink()->GetLinkRecords_IN();
+    for (const LinkRecord& record : records) {
+        long source = 0;
+        {
+            const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+            source = archivedSource(reading, record.external_id);
+        }
+        history.append(historyOf(record, source, rows));
+    }
+    std::stable_sort(history.begin(), history.end(),
+                     [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+    // Gaps only between values: none in front, none twice.
+    QList<QPointF> points;
+    for (const QPointF& point : std::as_const(history))
+        if (!(isGap(point) && (points.isEmpty() || isGap(points.last()))))
+            points.append(point);
+    return points;
 }
 
 void ZMChartSettings::MergeHistory(const std::vector<ZMArchiveSample>& rows)
@@ -304,20 +441,8 @@ void ZMChartSettings::MergeHistory(const std::vector<ZMArchiveSample>& rows)
         return;
     const QList<ZMCurveSettings_sp>& curves = m_Curves.GetCurvesSettings();
     for (int i = 0; i < curves.size(); ++i) {
-        QList<QPointF> history;
-        const QList<LinkRecord> records = curves.at(i)->getLink()->GetLinkRecords_IN();
-        for (const LinkRecord& record : records) {
-            long source = 0;
-            {
-                const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
-                source = archivedSource(reading, record.external_id);
-            }
-            history.append(historyOf(record, source, rows));
-        }
-        std::stable_sort(history.begin(), history.end(),
-                         [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
         QList<QPointF> points;
-        if (curves.at(i)->PrependHistory(history, &points))
+        if (curves.at(i)->PrependHistory(historyOfCurve(i, rows), &points))
             handOver(i, points);
     }
 }

@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <QtDebug>
 
+#include <algorithm>
 #include <chrono>
 #include <unistd.h>
 
@@ -276,6 +277,22 @@ void ZMCoreValueArchive::configure(QSqlDatabase& db, bool withDatabaseName) cons
 ZMValueArchiveReader ZMCoreValueArchive::Reader() const
 {
     return ZMValueArchiveReader(m_Settings, m_Options.connectTimeoutSeconds);
+}
+
+std::vector<ZMArchiveSample> ZMCoreValueArchive::Unwritten(const std::vector<long>& ids,
+                                                           Zm::int64_t fromMs,
+                                                           Zm::int64_t toMs) const
+{
+    std::vector<ZMArchiveSample> samples;
+    // Held across the queue's copy: the writer moves samples from the queue to its batch under
+    // the same lock, so none is missed between the two.
+    std::lock_guard<std::mutex> lock(m_WritingMutex);
+    for (const ZMArchiveSample& sample : m_Writing)
+        if (sample.timeMs >= fromMs && sample.timeMs <= toMs &&
+            std::binary_search(ids.begin(), ids.end(), sample.id))
+            samples.push_back(sample);
+    m_Queue.CopyWaiting(ids, fromMs, toMs, samples);
+    return samples;
 }
 
 void ZMCoreValueArchive::SaveToArchive(long id, const QString& name, double previous,

@@ -177,6 +177,12 @@ public:
     QString ExportFolder() const;
     // A reader of this archive's rows that may outlive it (a trend's history read).
     ZMValueArchiveReader Reader() const;
+    // Copies of the samples of the tags ids (sorted) timed from fromMs to toMs (both included)
+    // that the table may not hold yet: the batch being written, then the queue, each oldest
+    // first. A sample may be written meanwhile and so be in the table too; the samples of the
+    // spill file are not among them. Any thread.
+    std::vector<ZMArchiveSample> Unwritten(const std::vector<long>& ids, Zm::int64_t fromMs,
+                                           Zm::int64_t toMs) const;
 
     // The tables of the settings' indexes: cleaning period in milliseconds (0: no timer), the
     // age limit as a PostgreSQL interval text (empty: none), the size limit (0: none).
@@ -244,6 +250,12 @@ private:
     std::atomic<Zm::uint64_t> m_iWritten{0};
     std::atomic<Zm::uint64_t> m_iSpillDropped{0};
     std::atomic<bool> m_bCheckFailureShown{false};
+
+    // The batch the writer is writing, for Unwritten: set together with the take from the queue,
+    // so that a sample is always in the one or the other until it was written; changed on the
+    // writer thread only.
+    mutable std::mutex m_WritingMutex;
+    std::vector<ZMArchiveSample> m_Writing; // under m_WritingMutex
 
     // Writer thread only.
     bool m_bDatabaseChecked = false;

@@ -91,6 +91,18 @@ void ZMValueArchiveQueue::PutBack(std::vector<ZMArchiveSample>& samples)
     samples.clear();
 }
 
+void ZMValueArchiveQueue::CopyWaiting(const std::vector<long>& ids, Zm::int64_t fromMs,
+                                      Zm::int64_t toMs, std::vector<ZMArchiveSample>& out) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (std::size_t i = 0; i < m_iCount; ++i) {
+        const ZMArchiveSample& sample = m_Ring[(m_iHead + i) % m_Ring.size()];
+        if (sample.timeMs >= fromMs && sample.timeMs <= toMs &&
+            std::binary_search(ids.begin(), ids.end(), sample.id))
+            out.push_back(sample);
+    }
+}
+
 void ZMValueArchiveQueue::Stop()
 {
     {

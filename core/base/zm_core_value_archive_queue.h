@@ -9,9 +9,9 @@
 // The ring also wakes the writer when it is half full, so that the writer can move the samples
 // to its spill file before the oldest would be dropped.
 //
-// Thread: Push from any thread (the worker thread in practice); Wait, Take and PutBack from the
-// writer thread; Stop from the owner. One mutex guards the ring; no call holds it while it waits.
-// Errors: none.
+// Thread: Push and CopyWaiting from any thread (the worker thread in practice); Wait, Take and
+// PutBack from the writer thread; Stop from the owner. One mutex guards the ring; no call holds it
+// while it waits. Errors: none.
 
 #include "zm_common/zm_types.h"
 
@@ -55,6 +55,10 @@ public:
     // Puts samples that could not be written back in front of the waiting ones, so that they go
     // first again; what does not fit drops, oldest first.
     void PutBack(std::vector<ZMArchiveSample>& samples);
+    // Appends copies of the waiting samples of the tags ids (sorted) timed from fromMs to toMs
+    // (both included), oldest first, to out; the queue keeps them.
+    void CopyWaiting(const std::vector<long>& ids, Zm::int64_t fromMs, Zm::int64_t toMs,
+                     std::vector<ZMArchiveSample>& out) const;
     void Stop();
     bool Stopped() const;
 

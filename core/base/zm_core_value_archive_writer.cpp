@@ -260,8 +260,12 @@ void ZMCoreValueArchive::writeNext(QSqlDatabase& db)
     if (m_pSpill && m_pSpill->Pending() > 0)
         fromSpill = m_pSpill->Read(kBatchSamples, batch);
     const bool spillDone = !m_pSpill || !m_pSpill->Usable() || fromSpill == m_pSpill->Pending();
-    if (spillDone && batch.size() < kBatchSamples)
-        m_Queue.TakeUpTo(kBatchSamples - batch.size(), batch);
+    {
+        std::lock_guard<std::mutex> lock(m_WritingMutex);
+        if (spillDone && batch.size() < kBatchSamples)
+            m_Queue.TakeUpTo(kBatchSamples - batch.size(), batch);
+        m_Writing = batch;
+    }
     if (batch.empty())
         return;
     const Outcome outcome = writeBatch(db, batch);
@@ -287,6 +291,11 @@ void ZMCoreValueArchive::writeNext(QSqlDatabase& db)
         break;
     }
     keepLeft(batch, std::max(outcome.done, fromSpill));
+    {
+        // What was not written is queued (or spilled) again by now.
+        std::lock_guard<std::mutex> lock(m_WritingMutex);
+        m_Writing.clear();
+    }
     // A batch that took all there was: the writer keeps up with the samples again.
     if (outcome.link == Link::Up && batch.size() < kBatchSamples &&
         (!m_pSpill || m_pSpill->Pending() == 0))

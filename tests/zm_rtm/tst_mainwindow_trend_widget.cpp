@@ -7,12 +7,17 @@
 // while the device is gone the curve breaks: no point is drawn for the outage and the line
 // resumes, as a new stretch, once the device answers again. A trend set to use the archive draws
 // the rows archived in its window before the start (rows the test wrote into the table), and
-// after a stop and a start the points of the run before, which the archive kept.
+// after a stop and a start the points of the run before, which the archive kept, also those it
+// has not written to the table yet. Scrolled back with clicks on its buttons, it reads the rows
+// of the older windows off the table, holds no more of them than its buffer takes, and draws
+// nothing for a span without rows or a read that failed.
 
 #include "zm_rtm/mainwindow.h"
 
 #include "chart/zm_graphics_chart_widget.h"
 #include "chart/zm_screen_widgets.h"
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_value_archive.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
@@ -26,12 +31,15 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QToolButton>
 #include <QXYSeries>
 
 #include <dlfcn.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -65,10 +73,14 @@ QString freshDatabase()
         .arg(++serial);
 }
 
+constexpr qint64 kMinuteMs = 60000;
+
 struct TrendProject
 {
     int devicePort = 0;
     bool useArchive = false;
+    int rangeMinutes = 1;
+    int buffer = 500;
     QString archivePort;
     QString database;
     long registerId = 0; // set by Write
@@ -97,8 +109,9 @@ struct TrendProject
         main->GetSettings().setSetAsStart(true);
         main->GetSettings().setSize(QSize(760, 400));
         ZMChartSettings& chart = zm_test::AddTrend(main, kTrend, {10, 10, 740, 380}, level);
-        chart.setRange(1);
+        chart.setRange(rangeMinutes);
         chart.setUnits(1); // minutes
+        chart.setBufferSize(buffer);
         chart.setValuesMax(100);
         chart.setUseArchive(useArchive);
 
@@ -160,6 +173,20 @@ public:
             query.addBindValue(value);
         return query.exec() ? QString() : query.lastError().text();
     }
+    // The archive's table, as the archive makes it.
+    QString CreateTable()
+    {
+        return Run(QStringLiteral(
+            "CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, elem_id INT, "
+            "elem_name VARCHAR(100), current_value double precision)"));
+    }
+    // One row of the register as the archive writes it.
+    QString Insert(long id, qint64 atMs, double value)
+    {
+        return Run(QStringLiteral("INSERT INTO archive VALUES (?, ?, ?, ?, ?)"),
+                   {QDateTime::currentDateTimeUtc(), QDateTime::fromMSecsSinceEpoch(atMs, Qt::UTC),
+                    QVariant::fromValue<qlonglong>(id), QStringLiteral("Level register"), value});
+    }
     // The number of rows of the register holding value, or -1 when the table cannot be read.
     int RowsOf(long id, double value)
     {
@@ -174,6 +201,41 @@ public:
 private:
     static inline const QString kName = QStringLiteral("trendPeer");
     QString m_sError;
+};
+
+// The program's warnings that contain a text, counted while an instance lives.
+class WarningCount
+{
+public:
+    explicit WarningCount(const char* text)
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        s_Text = text;
+        s_Count = 0;
+        s_Previous = qInstallMessageHandler(&WarningCount::handle);
+    }
+    ~WarningCount() { qInstallMessageHandler(s_Previous); }
+    int Count() const
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        return s_Count;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        {
+            std::lock_guard<std::mutex> lock(s_Lock);
+            if (type == QtWarningMsg && message.contains(QLatin1String(s_Text)))
+                ++s_Count;
+        }
+        if (s_Previous)
+            s_Previous(type, context, message);
+    }
+    static inline std::mutex s_Lock;
+    static inline const char* s_Text = "";
+    static inline int s_Count = 0;
+    static inline QtMessageHandler s_Previous = nullptr;
 };
 
 } // namespace
@@ -224,6 +286,21 @@ class TrendWidgetTest : public zm_e2e::RuntimeWindowTest
             if (p.y() != value)
                 return false;
         return !stretch.isEmpty();
+    }
+    // A real click on one of the trend's buttons.
+    void click(const char* button) const
+    {
+        const zm_test::ScreenHands hands(m_pWindow.get());
+        hands.click(hands.onView(QLatin1String(kTrend),
+                                 trend()->findChild<QToolButton*>(QLatin1String(button))));
+    }
+    // "Page back" until the window starts at or before timeMs; false when a dozen do not get
+    // there.
+    bool pageBackTo(qint64 timeMs) const
+    {
+        for (int i = 0; i < 12 && trend()->Window().Start() > timeMs; ++i)
+            click("tbBackPage");
+        return trend()->Window().Start() <= timeMs;
     }
     void start(const QString& project)
     {
@@ -325,10 +402,7 @@ private slots:
         const QString project = shape.Write(*m_pDir);
         ArchivePeer peer(shape.archivePort, shape.database);
         QVERIFY2(peer.Error().isEmpty(), qPrintable(peer.Error()));
-        QCOMPARE(peer.Run(QStringLiteral(
-                     "CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, elem_id "
-                     "INT, elem_name VARCHAR(100), current_value double precision)")),
-                 QString());
+        QCOMPARE(peer.CreateTable(), QString());
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const struct
         {
@@ -336,10 +410,8 @@ private slots:
             double value;
         } rows[] = {{100, 5}, {30, 11}, {20, 12}, {10, 13}}; // the first lies outside the window
         for (const auto& row : rows)
-            QCOMPARE(peer.Run(QStringLiteral("INSERT INTO archive VALUES (?, ?, ?, ?, ?)"),
-                              {now, now.addSecs(-row.secondsAgo),
-                               QVariant::fromValue<qlonglong>(shape.registerId),
-                               QStringLiteral("Level register"), row.value}),
+            QCOMPARE(peer.Insert(shape.registerId, now.addSecs(-row.secondsAgo).toMSecsSinceEpoch(),
+                                 row.value),
                      QString());
 
         m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
@@ -371,6 +443,189 @@ private slots:
         for (const QPointF& p : stretches[0])
             found = found || (p.y() == 40 && std::abs(p.x() - firstRun) < 2000);
         QVERIFY2(found, qPrintable(describe(stretches)));
+    }
+
+    // The table refuses the rows for a while (as a server refuses them for rights or a full
+    // disk), so the archive keeps the run's samples queued: after a stop and a start the trend
+    // draws them from the queue in front of the new run's points, not a hole where they are.
+    void rowsTheArchiveHasNotWrittenYetAreDrawnAfterAStopAndAStart()
+    {
+        TrendProject shape;
+        shape.devicePort = zm_test::FreeLoopbackPort();
+        shape.useArchive = true;
+        shape.archivePort = archivePort();
+        QVERIFY2(!shape.archivePort.isEmpty(), "the PostgreSQL fixture is not running");
+        shape.database = freshDatabase();
+        const QString project = shape.Write(*m_pDir);
+        ArchivePeer peer(shape.archivePort, shape.database);
+        QVERIFY2(peer.Error().isEmpty(), qPrintable(peer.Error()));
+        QCOMPARE(peer.CreateTable(), QString());
+        QCOMPARE(peer.Run(QStringLiteral("CREATE FUNCTION hold_rows() RETURNS trigger AS $$ BEGIN "
+                                         "RAISE EXCEPTION 'rows held back'; END $$ LANGUAGE "
+                                         "plpgsql")),
+                 QString());
+        QCOMPARE(peer.Run(QStringLiteral("CREATE TRIGGER hold BEFORE INSERT ON archive FOR EACH "
+                                         "ROW EXECUTE PROCEDURE hold_rows()")),
+                 QString());
+
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 40);
+        start(project);
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn().isEmpty() && holds(drawn().last(), 40), kBoundMs);
+        const qint64 firstRun = qint64(drawn().last().first().x());
+        ZMCoreValueArchive* archive = ZMCoreArmSettingsContainer::getInstance()->ValueArchive();
+        QVERIFY(archive);
+        QTRY_COMPARE_WITH_TIMEOUT(archive->Status().state, ZMValueArchiveStatus::State::Refused,
+                                  kBoundMs);
+        const std::vector<long> level{shape.registerId};
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !archive->Unwritten(level, 0, std::numeric_limits<qint64>::max()).empty(), kBoundMs);
+
+        m_pWindow->DoStartStop();
+        m_pDevice->setHolding(kLevelAddress, 60);
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn().size() == 2 && holds(drawn().last(), 60), kBoundMs);
+        const QList<QVector<QPointF>> stretches = drawn();
+        QVERIFY2(onlyHolds(stretches[0], 40) && onlyHolds(stretches[1], 60),
+                 qPrintable(describe(stretches)));
+        QVERIFY2(std::abs(stretches[0].first().x() - firstRun) < 2000,
+                 qPrintable(describe(stretches) + QStringLiteral(" first run %1").arg(firstRun)));
+        // Drawn from the queue: the table has none of them.
+        QCOMPARE(peer.RowsOf(shape.registerId, 40), 0);
+    }
+
+    // Rows archived an hour before, on a trend of ten minutes: clicks on "Page back" bring the
+    // window over them, and the curve draws them as they were archived (a step at each change);
+    // from the last of them to the run's points nothing was archived, and nothing is drawn
+    // there. "Division ahead" within the span read back reads nothing again.
+    void pagingBackDrawsTheRowsArchivedAnHourBefore()
+    {
+        TrendProject shape;
+        shape.devicePort = zm_test::FreeLoopbackPort();
+        shape.useArchive = true;
+        shape.rangeMinutes = 10;
+        shape.archivePort = archivePort();
+        QVERIFY2(!shape.archivePort.isEmpty(), "the PostgreSQL fixture is not running");
+        shape.database = freshDatabase();
+        const QString project = shape.Write(*m_pDir);
+        ArchivePeer peer(shape.archivePort, shape.database);
+        QVERIFY2(peer.Error().isEmpty(), qPrintable(peer.Error()));
+        QCOMPARE(peer.CreateTable(), QString());
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 40);
+        start(project);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn().size() == 1 && holds(drawn().last(), 40), kBoundMs);
+
+        // Inside the window six pages back, whatever the window's place.
+        const qint64 hourBack = trend()->Window().Start() - 60 * kMinuteMs;
+        const struct
+        {
+            qint64 at;
+            double value;
+        } rows[] = {{hourBack + kMinuteMs, 21},
+                    {hourBack + 3 * kMinuteMs, 22},
+                    {hourBack + 5 * kMinuteMs, 23}};
+        for (const auto& row : rows)
+            QCOMPARE(peer.Insert(shape.registerId, row.at, row.value), QString());
+
+        QVERIFY(pageBackTo(hourBack));
+        QCOMPARE(trend()->Window().Start(), hourBack);
+        QTRY_VERIFY_WITH_TIMEOUT(drawn().size() == 2, kBoundMs);
+        const QList<QVector<QPointF>> stretches = drawn();
+        const QVector<QPointF> steps{{double(rows[0].at), 21},
+                                     {double(rows[1].at), 21},
+                                     {double(rows[1].at), 22},
+                                     {double(rows[2].at), 22},
+                                     {double(rows[2].at), 23}};
+        QCOMPARE(stretches[0], steps);
+        QVERIFY2(onlyHolds(stretches[1], 40), qPrintable(describe(stretches)));
+
+        const int asks = trend()->ArchiveAsks();
+        click("tbAheadDivision");
+        QCOMPARE(trend()->Window().Start(), hourBack + trend()->Window().Division());
+        QCoreApplication::processEvents();
+        QCOMPARE(trend()->ArchiveAsks(), asks);
+        QCOMPARE(describe(drawn()), describe(stretches));
+    }
+
+    // A trend keeps at most its buffer of archived points however far it is scrolled: a window
+    // with more rows than that draws its newest, and the span read next takes the place of the
+    // one before.
+    void farBackTheTrendHoldsNoMoreArchivedPointsThanItsBuffer()
+    {
+        TrendProject shape;
+        shape.devicePort = zm_test::FreeLoopbackPort();
+        shape.useArchive = true;
+        shape.rangeMinutes = 10;
+        shape.buffer = 20;
+        shape.archivePort = archivePort();
+        QVERIFY2(!shape.archivePort.isEmpty(), "the PostgreSQL fixture is not running");
+        shape.database = freshDatabase();
+        const QString project = shape.Write(*m_pDir);
+        ArchivePeer peer(shape.archivePort, shape.database);
+        QVERIFY2(peer.Error().isEmpty(), qPrintable(peer.Error()));
+        QCOMPARE(peer.CreateTable(), QString());
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 40);
+        start(project);
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn().isEmpty(), kBoundMs);
+
+        // Two windows far back, each with a value that changes every five seconds: more rows
+        // than the buffer.
+        const qint64 farBack = trend()->Window().Start() - 60 * kMinuteMs;
+        const qint64 fartherBack = farBack - 40 * kMinuteMs;
+        for (qint64 from : {farBack, fartherBack})
+            for (int i = 0; i < 60; ++i)
+                QCOMPARE(peer.Insert(shape.registerId, from + 5000 * i, from == farBack ? i : -i),
+                         QString());
+
+        for (qint64 window : {farBack, fartherBack}) {
+            QVERIFY(pageBackTo(window));
+            QTRY_VERIFY_WITH_TIMEOUT(!trend()->Archived().curves.value(0).isEmpty() &&
+                                         trend()->Archived().fromMs <= window &&
+                                         trend()->Archived().toMs > window,
+                                     kBoundMs);
+            const QList<QPointF> held = trend()->Archived().curves.value(0);
+            QVERIFY2(held.size() <= shape.buffer, qPrintable(QString::number(held.size())));
+            // The newest of the window's rows, and none of the span read before.
+            QCOMPARE(qint64(held.last().x()), window + 5000 * 59);
+            QCOMPARE(held.last().y(), window == farBack ? 59. : -59.);
+            for (const QPointF& p : held)
+                QVERIFY2(p.x() >= window && p.x() < window + 5 * kMinuteMs,
+                         qPrintable(QString::number(qint64(p.x()))));
+            QTRY_VERIFY_WITH_TIMEOUT(holds(drawn().first(), window == farBack ? 59 : -59),
+                                     kBoundMs);
+        }
+    }
+
+    // With the archive's server away, the read at the start and those of the windows paged back
+    // to fail: the curve draws only the device's points, and the program tells once.
+    void aFailedArchiveReadDrawsNothingAndIsToldOnce()
+    {
+        const WarningCount told("A trend draws no archived values");
+        TrendProject shape;
+        shape.devicePort = zm_test::FreeLoopbackPort();
+        shape.useArchive = true;
+        shape.rangeMinutes = 10;
+        shape.archivePort = QString::number(zm_test::FreeLoopbackPort()); // nothing listens
+        shape.database = freshDatabase();
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 40);
+        start(shape.Write(*m_pDir));
+        QTRY_VERIFY_WITH_TIMEOUT(!drawn().isEmpty() && told.Count() == 1, kBoundMs);
+
+        for (int page = 1; page <= 3; ++page) {
+            const int asks = trend()->ArchiveAsks();
+            click("tbBackPage");
+            QCOMPARE(trend()->ArchiveAsks(), asks + 1);
+            // Answered: the span asked, up to the window's end, is back, complete nowhere.
+            QTRY_COMPARE_WITH_TIMEOUT(trend()->Archived().toMs, trend()->Window().End(), kBoundMs);
+            QVERIFY(trend()->Archived().completeFromMs > trend()->Archived().toMs);
+        }
+        QCOMPARE(told.Count(), 1);
+        QCOMPARE(drawn().size(), 1);
+        QVERIFY2(onlyHolds(drawn().first(), 40), qPrintable(describe(drawn())));
     }
 };
 

@@ -342,6 +342,39 @@ TEST_F(ValueArchivePostgres, ABatchOfManyStatementsStoresEverySampleExactlyAsQue
     EXPECT_EQ(rowCount(), qlonglong(samples.size()) + 2);
 }
 
+// What a trend draws beside the table's rows: the batch the writer is held in and the samples
+// queued behind it, of the tags and the span asked, until they are written.
+TEST_F(ValueArchivePostgres, TheSamplesNotWrittenYetAreTheBatchBeingWrittenAndTheQueue)
+{
+    open();
+    const QDateTime base = QDateTime::currentDateTimeUtc();
+    save(1, QStringLiteral("first"), 0.0, 1.0, base);
+    ASSERT_TRUE(waitWritten(1));
+    const std::vector<long> asked{1, 2, 3};
+    const Zm::int64_t from = base.toMSecsSinceEpoch();
+    const Zm::int64_t to = from + 3000;
+    EXPECT_TRUE(m_pArchive->Unwritten(asked, from, to).empty());
+
+    HeldBatch held(m_sPort, m_sDatabase);
+    save(2, QStringLiteral("held"), 0.0, 2.0, base.addSecs(1));
+    ASSERT_TRUE(held.WriterWaits());
+    save(3, QStringLiteral("queued"), 0.0, 3.0, base.addSecs(2));
+    save(4, QStringLiteral("not asked"), 0.0, 4.0, base.addSecs(2));
+    save(3, QStringLiteral("queued"), 3.0, 5.0, base.addSecs(4)); // after the span
+    const std::vector<ZMArchiveSample> unwritten = m_pArchive->Unwritten(asked, from, to);
+    ASSERT_EQ(unwritten.size(), 2u);
+    EXPECT_EQ(unwritten[0].id, 2);
+    EXPECT_EQ(unwritten[0].value, 2.0);
+    EXPECT_EQ(unwritten[0].timeMs, from + 1000);
+    EXPECT_EQ(unwritten[1].id, 3);
+    EXPECT_EQ(unwritten[1].value, 3.0);
+    EXPECT_EQ(unwritten[1].timeMs, from + 2000);
+
+    held.Release();
+    ASSERT_TRUE(waitWritten(5));
+    EXPECT_TRUE(m_pArchive->Unwritten(asked, from, to).empty());
+}
+
 TEST_F(ValueArchivePostgres, ARowRefusedInALaterStatementLeavesTheOthersStoredOnce)
 {
     open();

@@ -1,6 +1,7 @@
 // The queue between the cycle and the value archive's writer: a full ring drops its oldest
-// samples and counts them, a batch put back goes first again, and a writer waiting for the high
-// water mark wakes when the ring is half full.
+// samples and counts them, a batch put back goes first again, a copy of some waiting samples
+// leaves them queued, and a writer waiting for the high water mark wakes when the ring is half
+// full.
 
 #include "core/base/zm_core_value_archive_queue.h"
 
@@ -57,6 +58,36 @@ TEST(ValueArchiveQueue, ABatchPutBackGoesBeforeTheWaitingSamplesAndTheOldestGive
     // Six samples for five places: the oldest, 1, is dropped.
     EXPECT_EQ(ids(taken), (std::vector<long>{2, 3, 4, 5, 6}));
     EXPECT_EQ(queue.Dropped(), 1u);
+}
+
+// A trend reads what still waits: the samples of the tags asked, timed within the span (both
+// ends included), oldest first also where the ring wraps round, and the queue keeps them all.
+TEST(ValueArchiveQueue, ACopyOfTheWaitingSamplesOfSomeTagsInASpanLeavesThemQueued)
+{
+    ZMValueArchiveQueue queue(4);
+    pushIds(queue, 1, 3); // timed 0
+    std::vector<ZMArchiveSample> taken;
+    queue.TakeUpTo(2, taken);
+    // Sample 3 waits at the ring's third place: the samples below wrap round its end.
+    const struct
+    {
+        long id;
+        Zm::int64_t timeMs;
+    } waiting[] = {{7, 100}, {5, 200}, {7, 300}};
+    for (const auto& w : waiting)
+        queue.Push({w.id, QStringLiteral("tag"), 0.0, w.timeMs});
+    std::vector<ZMArchiveSample> copied;
+    queue.CopyWaiting({3, 7}, 100, 300, copied);
+    ASSERT_EQ(ids(copied), (std::vector<long>{7, 7}));
+    EXPECT_EQ(copied[0].timeMs, 100);
+    EXPECT_EQ(copied[1].timeMs, 300);
+    copied.clear();
+    queue.CopyWaiting({3, 7}, 0, 100, copied);
+    EXPECT_EQ(ids(copied), (std::vector<long>{3, 7}));
+    EXPECT_EQ(queue.Size(), 4u);
+    taken.clear();
+    queue.TakeAll(taken);
+    EXPECT_EQ(ids(taken), (std::vector<long>{3, 7, 5, 7}));
 }
 
 TEST(ValueArchiveQueue, AWaitingWriterWakesForTheFirstSampleAndForTheStop)
