@@ -15,13 +15,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -178,19 +178,26 @@ inline ::testing::AssertionResult
 NoticesFollowTheTruth(const std::vector<MessageRecorder::Message>& messages,
                       const std::string& fault, const std::string& back)
 {
-    std::string quoted; // back, matched literally
-    for (const char c : back) {
-        if (std::strchr("\\^$.|?*+()[]{}", c))
-            quoted += '\\';
-        quoted += c;
-    }
-    const std::regex since(quoted + " since [0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
+    // back + " since hh:mm:ss", a time of day.
+    const auto backSince = [&back](const std::string& text) {
+        const std::string prefix = back + " since ";
+        if (text.size() != prefix.size() + 8 || text.compare(0, prefix.size(), prefix) != 0)
+            return false;
+        const char* t = text.c_str() + prefix.size();
+        const auto digits = [](const char* d, int most) {
+            return std::isdigit(static_cast<unsigned char>(d[0])) &&
+                   std::isdigit(static_cast<unsigned char>(d[1])) &&
+                   (d[0] - '0') * 10 + (d[1] - '0') <= most;
+        };
+        return digits(t, 23) && t[2] == ':' && digits(t + 3, 59) && t[5] == ':' &&
+               digits(t + 6, 59);
+    };
     bool inTrouble = false;
     bool good = false; // what the last word of the trouble said
     std::size_t ends = 0;
     for (const auto& m : messages) {
         const bool isFault = m.text.rfind(fault, 0) == 0;
-        const bool isBack = std::regex_match(m.text, since);
+        const bool isBack = backSince(m.text);
         const bool isEnd = m.category == "normal" && m.text.rfind(back + ": ", 0) == 0;
         const auto fails = [&m](const char* why) {
             return ::testing::AssertionFailure() << why << ": " << m.category << ": " << m.text;
