@@ -8,7 +8,8 @@
 // since when, in the very pass of the event loop in which the level looks current, and never says
 // "has no data" while it does; it goes once the connection has been good for the hold. Meanwhile
 // the window, the screen area and the screen do not move, the archive's state stays in view and
-// the notice is cut short.
+// the notice is cut short. A Modbus RTU driver "RTU1" on a pseudo-terminal line, a libmodbus RTU
+// slave at its far end, is told the same way when the device goes silent and answers again.
 //
 // The stop: the demo project's generators feed its value texts; after Stop the saw's value text
 // shows its last value marked ("[57]"), dimmed and hatched, not as current, while the heading
@@ -22,6 +23,7 @@
 #include "screens/graphics_items/zm_text_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
+#include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
@@ -73,11 +75,13 @@ QString archivePort()
     return QString();
 }
 
+// The project of the notices: the level text on the start screen, fed by the holding register at
+// kLevelAddress of the driver that addDriver adds; the value archive on the fixture's server at
+// archivePort, or none when that is empty.
 struct NoticeProject
 {
-    int devicePort;
-    int deadPort;
     QString archivePort;
+    std::function<ZMCoreBaseElement*(zm_test::RuntimeProjectTree&)> addDriver;
 
     QString Write(const QTemporaryDir& dir) const
     {
@@ -85,14 +89,16 @@ struct NoticeProject
         zm_test::RuntimeProjectTree tree;
         ZMCoreARMElement* arm = zm_test::AddStation(tree, false);
         ZMARMSettings& settings = arm->GetSettings();
-        settings.setUseArchive(true);
-        settings.setArchiveConnectionString(QStringLiteral("QPSQL"));
-        settings.setArchiveDatabaseName(
-            QStringLiteral("zm_notices_%1").arg(QCoreApplication::applicationPid()));
-        settings.setArchiveUserName(QStringLiteral("postgres"));
-        settings.setArchivePassword(QLatin1String(kArchivePassword));
-        settings.setArchiveServer(QStringLiteral("127.0.0.1"));
-        settings.setArchivePort(archivePort);
+        settings.setUseArchive(!archivePort.isEmpty());
+        if (!archivePort.isEmpty()) {
+            settings.setArchiveConnectionString(QStringLiteral("QPSQL"));
+            settings.setArchiveDatabaseName(
+                QStringLiteral("zm_notices_%1").arg(QCoreApplication::applicationPid()));
+            settings.setArchiveUserName(QStringLiteral("postgres"));
+            settings.setArchivePassword(QLatin1String(kArchivePassword));
+            settings.setArchiveServer(QStringLiteral("127.0.0.1"));
+            settings.setArchivePort(archivePort);
+        }
         auto* level = dynamic_cast<ZMCoreVariableElement*>(
             tree.Add(tree.Add(arm, T::Channels), T::Channel, QStringLiteral("Level")));
         level->GetSettings().setDimension(dtLREAL);
@@ -106,7 +112,7 @@ struct NoticeProject
         zm_test::BindField(text->GetSettings().m_Value, text, "Value | Value", dtLREAL, level,
                            zm_test::AsIsParams(dtLREAL));
 
-        ZMCoreDriverModbusTCPElement* driver = zm_test::AddModbusTcp(tree, devicePort, deadPort);
+        ZMCoreBaseElement* driver = addDriver(tree);
         zm_test::LinkIn(
             level, zm_test::AddHoldingRegister(tree, driver, "Level register", kLevelAddress, 0));
 
@@ -136,6 +142,7 @@ class CurrentDataTest : public zm_e2e::RuntimeWindowTest
 
     QTemporaryDir m_Dir;
     void* m_pModbusLibrary = nullptr;
+    void* m_pModbusRtuLibrary = nullptr;
 
     ZMCoreBaseElement* find(const QString& name) const
     {
@@ -172,8 +179,13 @@ class CurrentDataTest : public zm_e2e::RuntimeWindowTest
     // The status bar's notice of one connection of "PLC", as the operator reads it.
     QString noticeOf(int connection) const
     {
+        return noticeOf(QStringLiteral("PLC, connection %1").arg(connection));
+    }
+    // ... and of any driver's connection, named as the status bar names it ("RTU1, port ...").
+    QString noticeOf(const QString& connection) const
+    {
         ZMElidedLabel* label = healthLabel();
-        const QString part = QStringLiteral("PLC, connection %1: ").arg(connection);
+        const QString part = connection + QStringLiteral(": ");
         if (!label || !label->isVisible())
             return QString();
         for (const QString& line : label->text().split(QStringLiteral("; ")))
@@ -196,32 +208,46 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_Dir.isValid());
-        // The driver objects made from now on try a lost device again soon; the notices' hold
-        // stays long enough to be seen.
-        m_pModbusLibrary =
-            dlopen((std::string(ZM_PROGRAM_DIR) + "/libzm_modbus_clnt.so").c_str(), RTLD_NOW);
+        // The driver objects made from now on try a lost device or port again soon; the
+        // notices' hold stays long enough to be seen. The runtime loads the same libraries.
+        const auto open = [](const char* name) {
+            return dlopen((std::string(ZM_PROGRAM_DIR) + "/" + name).c_str(), RTLD_NOW);
+        };
+        m_pModbusLibrary = open("libzm_modbus_clnt.so");
         QVERIFY2(m_pModbusLibrary, dlerror());
         using SetIntervals = void(int reconnectMs, int refusedRetryMs, int troubleHoldMs);
         auto* setIntervals =
             reinterpret_cast<SetIntervals*>(dlsym(m_pModbusLibrary, "SetIntervals"));
         QVERIFY(setIntervals);
         setIntervals(kReconnectMs, 10000, kHoldMs);
+        m_pModbusRtuLibrary = open("libzm_modbus_rtu_clnt.so");
+        QVERIFY2(m_pModbusRtuLibrary, dlerror());
+        using SetRtuIntervals =
+            void(int deviceRetryMs, int reopenMs, int refusedWriteRetryMs, int troubleHoldMs);
+        auto* setRtuIntervals =
+            reinterpret_cast<SetRtuIntervals*>(dlsym(m_pModbusRtuLibrary, "SetIntervals"));
+        QVERIFY(setRtuIntervals);
+        setRtuIntervals(kReconnectMs, kReconnectMs, 10000, kHoldMs);
         openWindow(900, 700);
     }
 
     void cleanupTestCase()
     {
         closeWindow();
-        if (m_pModbusLibrary)
-            dlclose(m_pModbusLibrary);
+        for (void* library : {m_pModbusLibrary, m_pModbusRtuLibrary})
+            if (library)
+                dlclose(library);
     }
 
     void theNoticeSaysTheDataIsBackWithTheFirstGoodAnswerAndNeverMovesTheScreen()
     {
-        NoticeProject shape{zm_test::FreeLoopbackPort(), zm_test::FreeLoopbackPort(),
-                            archivePort()};
+        const int devicePort = zm_test::FreeLoopbackPort();
+        const int deadPort = zm_test::FreeLoopbackPort();
+        const NoticeProject shape{archivePort(), [=](zm_test::RuntimeProjectTree& tree) {
+                                      return zm_test::AddModbusTcp(tree, devicePort, deadPort);
+                                  }};
         QVERIFY2(!shape.archivePort.isEmpty(), "the PostgreSQL fixture is not running");
-        auto device = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        auto device = std::make_unique<ZMModbusTestSlave>(devicePort);
         device->setHolding(kLevelAddress, 41);
         m_pWindow->DoProjectOpen(shape.Write(m_Dir));
         QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
@@ -229,16 +255,16 @@ private slots:
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
         QTRY_VERIFY_WITH_TIMEOUT(current(kLevelText), kBoundMs);
         // Connection 2 never reaches a device: a long notice from the start.
-        const QString dead = QStringLiteral("Modbus TCP connection 2 (127.0.0.1:%1) has no data")
-                                 .arg(shape.deadPort);
+        const QString dead =
+            QStringLiteral("Modbus TCP connection 2 (127.0.0.1:%1) has no data").arg(deadPort);
         QTRY_VERIFY_WITH_TIMEOUT(noticeOf(2).startsWith(dead), kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(archiveInView(), kBoundMs);
         const Placement before = placement();
         QVERIFY(before.screen != QPoint(-1, -1));
 
         device.reset(); // switched off: listener and connections closed
-        const QString lost = QStringLiteral("Modbus TCP connection 1 (127.0.0.1:%1) has no data")
-                                 .arg(shape.devicePort);
+        const QString lost =
+            QStringLiteral("Modbus TCP connection 1 (127.0.0.1:%1) has no data").arg(devicePort);
         QTRY_VERIFY_WITH_TIMEOUT(noticeOf(1).startsWith(lost), kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(!current(kLevelText), kBoundMs);
         // Both notices are more than the bar holds: cut short, and nothing moves for them.
@@ -248,13 +274,13 @@ private slots:
         QVERIFY(archiveInView());
         QVERIFY(placement() == before);
 
-        device = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        device = std::make_unique<ZMModbusTestSlave>(devicePort);
         device->setHolding(kLevelAddress, 42);
         // Looked at in every pass of the event loop until the notice goes.
         const QRegularExpression back(
             QStringLiteral("^Modbus TCP connection 1 \\(127\\.0\\.0\\.1:%1\\) delivers data again "
                            "since \\d\\d:\\d\\d:\\d\\d$")
-                .arg(shape.devicePort));
+                .arg(devicePort));
         QString told;
         QElapsedTimer clock;
         clock.start();
@@ -272,6 +298,52 @@ private slots:
         QVERIFY2(!told.isEmpty(), "the notice never said that the data is back");
         QVERIFY(current(kLevelText));
         QVERIFY(noticeOf(2).startsWith(dead));
+
+        m_pWindow->DoStartStop();
+        m_pWindow->OnProjectClose();
+    }
+
+    void anRtuDevicesNoticeSaysItAnswersAgainWithTheFirstGoodAnswer()
+    {
+        zm_rtu_test::PtyPair line(m_Dir.path().toStdString());
+        zm_rtu_test::RtuSlave device(line.slave(), {1});
+        device.setHolding(1, kLevelAddress, 41);
+        const QString port = QString::fromStdString(line.master());
+        const NoticeProject shape{QString(), [&](zm_test::RuntimeProjectTree& tree) {
+                                      return zm_test::AddModbusRtu(tree, port);
+                                  }};
+        m_pWindow->DoProjectOpen(shape.Write(m_Dir));
+        QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(current(kLevelText), kBoundMs);
+        const QString connection = QStringLiteral("RTU1, port ") + port;
+        QVERIFY2(noticeOf(connection).isEmpty(), qPrintable(noticeOf(connection)));
+
+        device.setSilent(1, true); // switched off: it hears its requests and answers none
+        const QString silent = QStringLiteral("Device 1 does not answer on %1: ").arg(port);
+        QTRY_VERIFY_WITH_TIMEOUT(noticeOf(connection).startsWith(silent), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!current(kLevelText), kBoundMs);
+
+        device.setSilent(1, false);
+        // Looked at in every pass of the event loop until the notice goes.
+        const QRegularExpression back(
+            QStringLiteral("^Device 1 answers again on %1 since \\d\\d:\\d\\d:\\d\\d$")
+                .arg(QRegularExpression::escape(port)));
+        QString told;
+        QElapsedTimer clock;
+        clock.start();
+        while (!noticeOf(connection).isEmpty() && clock.elapsed() < kBoundMs + kHoldMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const QString notice = noticeOf(connection);
+            QVERIFY2(!(current(kLevelText) && notice.startsWith(silent)),
+                     "the level looks current while the notice says the device does not answer");
+            if (back.match(notice).hasMatch())
+                told = notice;
+        }
+        QVERIFY2(noticeOf(connection).isEmpty(), qPrintable(noticeOf(connection)));
+        QVERIFY2(!told.isEmpty(), "the notice never said that the device answers again");
+        QVERIFY(current(kLevelText));
 
         m_pWindow->DoStartStop();
         m_pWindow->OnProjectClose();

@@ -1,10 +1,10 @@
 #pragma once
 
 // What the main window's screen tests build their runtime projects from: the workstation, the
-// Modbus TCP driver "PLC" on 127.0.0.1 with its holding registers, items placed on a screen, an
-// item's field fed by a variable or a register, an action of an item that passes to a target, a
-// trend of one variable, and the users (the default user "nobody" and operators in groups of
-// their own).
+// Modbus TCP driver "PLC" on 127.0.0.1 or the Modbus RTU driver "RTU1" on a serial port, with
+// their holding registers, items placed on a screen, an item's field fed by a variable or a
+// register, an action of an item that passes to a target, a trend of one variable, and the users
+// (the default user "nobody" and operators in groups of their own).
 //
 // Thread: the GUI thread. Errors: an action that cannot be made is false; the element types asked
 // for are the ones the factories make for them, so the casts hold.
@@ -41,15 +41,34 @@ inline ZMCoreARMElement* AddStation(RuntimeProjectTree& tree, bool passwordSyste
     return arm;
 }
 
+// Sources and destinations > the folder of the network and serial drivers.
+inline ZMCoreBaseElement* AddNetRsProtocols(RuntimeProjectTree& tree)
+{
+    return tree.Add(tree.Add(nullptr, ZMElementType::Sources_Destinations),
+                    ZMElementType::Net_RS_Protocols);
+}
+
 // The Modbus TCP driver "PLC" polling every 0.1 s, its connections to 127.0.0.1 at the two ports.
 inline ZMCoreDriverModbusTCPElement* AddModbusTcp(RuntimeProjectTree& tree, int port,
                                                   int secondPort)
 {
-    ZMCoreBaseElement* protocols = tree.Add(tree.Add(nullptr, ZMElementType::Sources_Destinations),
-                                            ZMElementType::Net_RS_Protocols);
     auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(
-        tree.Add(protocols, ZMElementType::Modbus, "PLC"));
+        tree.Add(AddNetRsProtocols(tree), ZMElementType::Modbus, "PLC"));
     PointAtLoopbackSlaves(driver->GetSettings(), port, secondPort);
+    return driver;
+}
+
+// The Modbus RTU driver "RTU1" polling device 1 every 0.1 s on the serial port port, its second
+// port not used.
+inline ZMCoreDriverModbusRTUElement* AddModbusRtu(RuntimeProjectTree& tree, const QString& port)
+{
+    auto* driver = dynamic_cast<ZMCoreDriverModbusRTUElement*>(
+        tree.Add(AddNetRsProtocols(tree), ZMElementType::Modbus_RTU, "RTU1"));
+    ZMDriverModbusRTUSettings& settings = driver->GetSettings();
+    settings.setDeviceID(1);
+    settings.setComPort1(port);
+    settings.setComPort2(QStringLiteral("Not used"));
+    settings.setPollSycle(0); // 0.1 s
     return driver;
 }
 
