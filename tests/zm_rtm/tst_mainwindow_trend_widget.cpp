@@ -302,6 +302,21 @@ class TrendWidgetTest : public zm_e2e::RuntimeWindowTest
             click("tbBackPage");
         return trend()->Window().Start() <= timeMs;
     }
+    // shape as a trend on the archive of a fresh database on the fixture's server, its device at
+    // a free port; peer on that database with the archive's table made; project its file.
+    void archivedTrend(TrendProject& shape, std::unique_ptr<ArchivePeer>& peer, QString& project)
+    {
+        shape.devicePort = zm_test::FreeLoopbackPort();
+        shape.useArchive = true;
+        shape.archivePort = archivePort();
+        QVERIFY2(!shape.archivePort.isEmpty(), "the PostgreSQL fixture is not running");
+        shape.database = freshDatabase();
+        project = shape.Write(*m_pDir);
+        peer = std::make_unique<ArchivePeer>(shape.archivePort, shape.database);
+        QVERIFY2(peer->Error().isEmpty(), qPrintable(peer->Error()));
+        QCOMPARE(peer->CreateTable(), QString());
+    }
+
     void start(const QString& project)
     {
         m_pWindow->DoProjectOpen(project);
@@ -394,15 +409,11 @@ private slots:
     void aTrendUsingTheArchiveDrawsTheRowsOfItsWindow()
     {
         TrendProject shape;
-        shape.devicePort = zm_test::FreeLoopbackPort();
-        shape.useArchive = true;
-        shape.archivePort = archivePort();
-        QVERIFY2(!shape.archivePort.isEmpty(), "the PostgreSQL fixture is not running");
-        shape.database = freshDatabase();
-        const QString project = shape.Write(*m_pDir);
-        ArchivePeer peer(shape.archivePort, shape.database);
-        QVERIFY2(peer.Error().isEmpty(), qPrintable(peer.Error()));
-        QCOMPARE(peer.CreateTable(), QString());
+        std::unique_ptr<ArchivePeer> peer;
+        QString project;
+        archivedTrend(shape, peer, project);
+        if (QTest::currentTestFailed())
+            return;
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const struct
         {
@@ -410,8 +421,8 @@ private slots:
             double value;
         } rows[] = {{100, 5}, {30, 11}, {20, 12}, {10, 13}}; // the first lies outside the window
         for (const auto& row : rows)
-            QCOMPARE(peer.Insert(shape.registerId, now.addSecs(-row.secondsAgo).toMSecsSinceEpoch(),
-                                 row.value),
+            QCOMPARE(peer->Insert(shape.registerId,
+                                  now.addSecs(-row.secondsAgo).toMSecsSinceEpoch(), row.value),
                      QString());
 
         m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
@@ -427,7 +438,7 @@ private slots:
                  qPrintable(describe(stretches)));
 
         // The run's first value reaches the table; then a stop and a start.
-        QTRY_VERIFY_WITH_TIMEOUT(peer.RowsOf(shape.registerId, 40) == 1, kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(peer->RowsOf(shape.registerId, 40) == 1, kBoundMs);
         const qint64 firstRun = qint64(stretches[1].first().x());
         m_pWindow->DoStartStop();
         m_pDevice->setHolding(kLevelAddress, 60);
@@ -451,21 +462,17 @@ private slots:
     void rowsTheArchiveHasNotWrittenYetAreDrawnAfterAStopAndAStart()
     {
         TrendProject shape;
-        shape.devicePort = zm_test::FreeLoopbackPort();
-        shape.useArchive = true;
-        shape.archivePort = archivePort();
-        QVERIFY2(!shape.archivePort.isEmpty(), "the PostgreSQL fixture is not running");
-        shape.database = freshDatabase();
-        const QString project = shape.Write(*m_pDir);
-        ArchivePeer peer(shape.archivePort, shape.database);
-        QVERIFY2(peer.Error().isEmpty(), qPrintable(peer.Error()));
-        QCOMPARE(peer.CreateTable(), QString());
-        QCOMPARE(peer.Run(QStringLiteral("CREATE FUNCTION hold_rows() RETURNS trigger AS $$ BEGIN "
-                                         "RAISE EXCEPTION 'rows held back'; END $$ LANGUAGE "
-                                         "plpgsql")),
+        std::unique_ptr<ArchivePeer> peer;
+        QString project;
+        archivedTrend(shape, peer, project);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(peer->Run(QStringLiteral("CREATE FUNCTION hold_rows() RETURNS trigger AS $$ BEGIN "
+                                          "RAISE EXCEPTION 'rows held back'; END $$ LANGUAGE "
+                                          "plpgsql")),
                  QString());
-        QCOMPARE(peer.Run(QStringLiteral("CREATE TRIGGER hold BEFORE INSERT ON archive FOR EACH "
-                                         "ROW EXECUTE PROCEDURE hold_rows()")),
+        QCOMPARE(peer->Run(QStringLiteral("CREATE TRIGGER hold BEFORE INSERT ON archive FOR EACH "
+                                          "ROW EXECUTE PROCEDURE hold_rows()")),
                  QString());
 
         m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
@@ -492,7 +499,7 @@ private slots:
         QVERIFY2(std::abs(stretches[0].first().x() - firstRun) < 2000,
                  qPrintable(describe(stretches) + QStringLiteral(" first run %1").arg(firstRun)));
         // Drawn from the queue: the table has none of them.
-        QCOMPARE(peer.RowsOf(shape.registerId, 40), 0);
+        QCOMPARE(peer->RowsOf(shape.registerId, 40), 0);
     }
 
     // Rows archived an hour before, on a trend of ten minutes: clicks on "Page back" bring the
@@ -502,16 +509,12 @@ private slots:
     void pagingBackDrawsTheRowsArchivedAnHourBefore()
     {
         TrendProject shape;
-        shape.devicePort = zm_test::FreeLoopbackPort();
-        shape.useArchive = true;
         shape.rangeMinutes = 10;
-        shape.archivePort = archivePort();
-        QVERIFY2(!shape.archivePort.isEmpty(), "the PostgreSQL fixture is not running");
-        shape.database = freshDatabase();
-        const QString project = shape.Write(*m_pDir);
-        ArchivePeer peer(shape.archivePort, shape.database);
-        QVERIFY2(peer.Error().isEmpty(), qPrintable(peer.Error()));
-        QCOMPARE(peer.CreateTable(), QString());
+        std::unique_ptr<ArchivePeer> peer;
+        QString project;
+        archivedTrend(shape, peer, project);
+        if (QTest::currentTestFailed())
+            return;
         m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
         m_pDevice->setHolding(kLevelAddress, 40);
         start(project);
@@ -527,7 +530,7 @@ private slots:
                     {hourBack + 3 * kMinuteMs, 22},
                     {hourBack + 5 * kMinuteMs, 23}};
         for (const auto& row : rows)
-            QCOMPARE(peer.Insert(shape.registerId, row.at, row.value), QString());
+            QCOMPARE(peer->Insert(shape.registerId, row.at, row.value), QString());
 
         QVERIFY(pageBackTo(hourBack));
         QCOMPARE(trend()->Window().Start(), hourBack);
@@ -555,17 +558,13 @@ private slots:
     void farBackTheTrendHoldsNoMoreArchivedPointsThanItsBuffer()
     {
         TrendProject shape;
-        shape.devicePort = zm_test::FreeLoopbackPort();
-        shape.useArchive = true;
         shape.rangeMinutes = 10;
         shape.buffer = 20;
-        shape.archivePort = archivePort();
-        QVERIFY2(!shape.archivePort.isEmpty(), "the PostgreSQL fixture is not running");
-        shape.database = freshDatabase();
-        const QString project = shape.Write(*m_pDir);
-        ArchivePeer peer(shape.archivePort, shape.database);
-        QVERIFY2(peer.Error().isEmpty(), qPrintable(peer.Error()));
-        QCOMPARE(peer.CreateTable(), QString());
+        std::unique_ptr<ArchivePeer> peer;
+        QString project;
+        archivedTrend(shape, peer, project);
+        if (QTest::currentTestFailed())
+            return;
         m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
         m_pDevice->setHolding(kLevelAddress, 40);
         start(project);
@@ -577,7 +576,7 @@ private slots:
         const qint64 fartherBack = farBack - 40 * kMinuteMs;
         for (qint64 from : {farBack, fartherBack})
             for (int i = 0; i < 60; ++i)
-                QCOMPARE(peer.Insert(shape.registerId, from + 5000 * i, from == farBack ? i : -i),
+                QCOMPARE(peer->Insert(shape.registerId, from + 5000 * i, from == farBack ? i : -i),
                          QString());
 
         for (qint64 window : {farBack, fartherBack}) {
