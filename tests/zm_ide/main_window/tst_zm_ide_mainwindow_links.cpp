@@ -9,6 +9,7 @@
 #include "core/base/zm_core.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "kit/zm_wait_cursor.h"
+#include "tests/zm_ide/main_window/zm_screen_tab_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-const QStringList kScreenPath{"Objects", "Pump station", "Screens", "Overview"};
 constexpr int kValueSubtype = 11;
 
 // The saved project's elements of a type, depth first.
@@ -56,41 +56,11 @@ QString propertyOf(const QDomElement& element, const QString& name)
 
 } // namespace
 
-class MainWindowLinksTest : public QObject
+class MainWindowLinksTest : public zm_ide_test::ScreenTabTest
 {
     Q_OBJECT
 
 private:
-    // The fixture open with its screen in a tab; the screen's canvas.
-    QGraphicsView* openScreen()
-    {
-        m_pWindow = std::make_unique<MainWindow>(nullptr);
-        m_pWindow->resize(1400, 900);
-        m_pWindow->show();
-        if (!QTest::qWaitForWindowExposed(m_pWindow.get()))
-            qWarning("the window was not exposed");
-        WaitCursor guard;
-        if (!m_pWindow->DoProjectOpen(m_sProject, guard, false))
-            return nullptr;
-        m_pTree = m_pWindow->ProjectsTree()->TreeWidgets().value(0);
-        m_pScreen = m_pTree->Model()->Get(zm_ide_test::rowAt(m_pTree->Model(), kScreenPath));
-        if (!m_pScreen)
-            return nullptr;
-        m_pWindow->TabView()->OnWantEditElement(m_pScreen, nullptr);
-        ZMEditorHolderWidget* holder = m_pWindow->TabView()->HolderOf(m_pScreen);
-        // The canvas: the shown view whose scene holds the screen's item.
-        QGraphicsView* canvas = nullptr;
-        const bool found = QTest::qWaitFor(
-            [&] {
-                for (QGraphicsView* shown : holder->findChildren<QGraphicsView*>())
-                    if (shown->isVisible() && shown->scene() && !shown->scene()->items().isEmpty())
-                        canvas = shown;
-                return canvas != nullptr;
-            },
-            20000);
-        return found ? canvas : nullptr;
-    }
-
     // The row at path pressed in the tree and dragged with keys held until the tree hands the
     // drag on (the window asks the tree's element to be dropped); whether it did.
     bool dragFromTree(const QStringList& path, Qt::KeyboardModifiers keys)
@@ -144,32 +114,11 @@ private:
         return QDomElement();
     }
 
-    zm_ide_test::SettingsStore m_Store;
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    QString m_sProject;
-    std::unique_ptr<MainWindow> m_pWindow;
-    ZMProjectsTreeWidget* m_pTree = nullptr;
-    ZMCoreBaseElement* m_pScreen = nullptr;
     QDomDocument m_Saved; // the project file as last read back
 
 private slots:
-    void init()
-    {
-        m_Store.clear();
-        m_pDir = std::make_unique<QTemporaryDir>();
-        m_sProject = zm_ide_test::fixtureCopy(m_pDir->path(), "pump_station");
-    }
-
-    void cleanup()
-    {
-        if (m_pWindow && m_pWindow->Core())
-            m_pWindow->Core()->SetModified(false);
-        if (m_pWindow)
-            m_pWindow->DoExit(false);
-        m_pWindow.reset();
-        m_pDir.reset();
-        zm_ide::Settings::releaseInstance();
-    }
+    void init() { makeProject(); }
+    void cleanup() { dropProject(); }
 
     void ctrlDragPlacesAValueBoundToTheElementWhereLetGo()
     {

@@ -16,6 +16,7 @@
 #include "kit/zm_wait_cursor.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items/zm_switches_graphics_items.h"
+#include "tests/zm_ide/main_window/zm_screen_tab_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_export_checks.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
@@ -45,7 +46,6 @@
 
 namespace {
 
-const QStringList kScreenPath{"Objects", "Pump station", "Screens", "Overview"};
 constexpr long kOverviewId = 4;
 constexpr int kSliderKind = 2906;
 constexpr char kSlider[] = "Level";
@@ -77,7 +77,7 @@ bool amber(QColor c)
 
 } // namespace
 
-class MainWindowSliderMarkTest : public QObject
+class MainWindowSliderMarkTest : public zm_ide_test::ScreenTabTest
 {
     Q_OBJECT
 
@@ -105,45 +105,6 @@ private:
         core.ZMClose();
         ZMCoreIDContainer::releaseInstance();
         return saved;
-    }
-
-    // A new main window with the project open and its screen in a tab; the screen's canvas.
-    QGraphicsView* openScreen()
-    {
-        closeWindow();
-        m_pWindow = std::make_unique<MainWindow>(nullptr);
-        m_pWindow->resize(1400, 900);
-        m_pWindow->show();
-        if (!QTest::qWaitForWindowExposed(m_pWindow.get()))
-            qWarning("the window was not exposed");
-        WaitCursor guard;
-        if (!m_pWindow->DoProjectOpen(m_sProject, guard, false))
-            return nullptr;
-        m_pTree = m_pWindow->ProjectsTree()->TreeWidgets().value(0);
-        m_pScreen = m_pTree->Model()->Get(zm_ide_test::rowAt(m_pTree->Model(), kScreenPath));
-        if (!m_pScreen)
-            return nullptr;
-        m_pWindow->TabView()->OnWantEditElement(m_pScreen, nullptr);
-        ZMEditorHolderWidget* holder = m_pWindow->TabView()->HolderOf(m_pScreen);
-        QGraphicsView* canvas = nullptr;
-        const bool found = QTest::qWaitFor(
-            [&] {
-                for (QGraphicsView* shown : holder->findChildren<QGraphicsView*>())
-                    if (shown->isVisible() && shown->scene() && !shown->scene()->items().isEmpty())
-                        canvas = shown;
-                return canvas != nullptr;
-            },
-            kBoundMs);
-        return found ? canvas : nullptr;
-    }
-
-    void closeWindow()
-    {
-        if (m_pWindow && m_pWindow->Core())
-            m_pWindow->Core()->SetModified(false);
-        if (m_pWindow)
-            m_pWindow->DoExit(false);
-        m_pWindow.reset();
     }
 
     ZMCoreBaseElement* element(const QStringList& path) const
@@ -310,28 +271,17 @@ private:
         return lines;
     }
 
-    zm_ide_test::SettingsStore m_Store;
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    QString m_sProject;
-    std::unique_ptr<MainWindow> m_pWindow;
-    ZMProjectsTreeWidget* m_pTree = nullptr;
-    ZMCoreBaseElement* m_pScreen = nullptr;
-
 private slots:
     void init()
     {
-        m_Store.clear();
-        m_pDir = std::make_unique<QTemporaryDir>();
-        m_sProject = zm_ide_test::fixtureCopy(m_pDir->path(), "pump_station");
+        makeProject();
         QVERIFY(writeProject());
     }
 
     void cleanup()
     {
         QToolTip::hideText();
-        closeWindow();
-        m_pDir.reset();
-        zm_ide::Settings::releaseInstance();
+        dropProject();
     }
 
     void aSliderThatOnlyShowsIsMarkedUntilItsPositionReachesSomething_data()
