@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <memory>
 
@@ -125,6 +126,28 @@ inline QModelIndex rowAt(QAbstractItemModel* model, const QStringList& names)
     for (const QString& name : names)
         index = childRow(model, index, name);
     return index;
+}
+
+// The row of a view reached from the top through titles (the display texts), each level
+// fetched and expanded as the user opens it, and scrolled into view; invalid when there is none.
+inline QModelIndex shownRowAt(QTreeView* view, const QStringList& titles)
+{
+    QAbstractItemModel* model = view->model();
+    QModelIndex parent;
+    for (const QString& title : titles) {
+        if (parent.isValid() && model->canFetchMore(parent))
+            model->fetchMore(parent);
+        view->expand(parent);
+        QModelIndex found;
+        for (int row = 0; row < model->rowCount(parent) && !found.isValid(); ++row)
+            if (model->index(row, 0, parent).data().toString() == title)
+                found = model->index(row, 0, parent);
+        if (!found.isValid())
+            return found;
+        parent = found;
+    }
+    view->scrollTo(parent);
+    return parent;
 }
 
 // The first row named name below parent, depth first.

@@ -200,27 +200,6 @@ private:
             kBoundMs);
     }
 
-    // The row of a sheet's tree whose titles from the top are path, expanded and fetched.
-    static QModelIndex rowOf(QTreeView* view, const QStringList& path)
-    {
-        QAbstractItemModel* model = view->model();
-        QModelIndex parent;
-        for (const QString& title : path) {
-            if (parent.isValid() && model->canFetchMore(parent))
-                model->fetchMore(parent);
-            view->expand(parent);
-            QModelIndex found;
-            for (int r = 0; r < model->rowCount(parent) && !found.isValid(); ++r)
-                if (model->index(r, 0, parent).data().toString() == title)
-                    found = model->index(r, 0, parent);
-            if (!found.isValid())
-                return found;
-            parent = found;
-        }
-        view->scrollTo(parent);
-        return parent;
-    }
-
     // The entry called title of the menu a view's row opens; the menus closed afterwards.
     static bool chooseFromRowMenu(ZMElementRowsTreeView* view, const QModelIndex& row,
                                   const QString& title)
@@ -244,7 +223,7 @@ private:
     {
         ZMElementPropertiesWidget* sheet = m_pWindow->Properties();
         ZMElementEventsTreeView* view = sheet->EventsView();
-        const QModelIndex index = rowOf(view, row);
+        const QModelIndex index = zm_ide_test::shownRowAt(view, row);
         const std::unique_ptr<QMimeData> data(zm_ide::TreeDragData(m_pTree, element(path)));
         if (!index.isValid() || !data)
             return false;
@@ -338,14 +317,16 @@ private slots:
         if (byAction) {
             sheet->Tabs()->setCurrentIndex(kEventsTab);
             ZMElementEventsTreeView* events = sheet->EventsView();
-            QVERIFY(chooseFromRowMenu(events, rowOf(events, {"Change Position"}), "Pass Value"));
-            QTRY_VERIFY_WITH_TIMEOUT(rowOf(events, kActionRow).isValid(), kBoundMs);
+            QVERIFY(chooseFromRowMenu(events, zm_ide_test::shownRowAt(events, {"Change Position"}),
+                                      "Pass Value"));
+            QTRY_VERIFY_WITH_TIMEOUT(zm_ide_test::shownRowAt(events, kActionRow).isValid(),
+                                     kBoundMs);
             // An action that names nothing passes the position to nothing either.
             QCOMPARE(item->ReachWarning(), kSign);
             QVERIFY(dropOnEventsRow({"Objects", "Pump station", "Variables", "Pump"}, kActionRow));
         } else {
             ZMElementPropertiesTreeView* rows = sheet->PropertiesView();
-            const QModelIndex shown = rowOf(rows, {"Slider", "Current value"});
+            const QModelIndex shown = zm_ide_test::shownRowAt(rows, {"Slider", "Current value"});
             QVERIFY(shown.isValid());
             QVERIFY(chooseFromRowMenu(rows, shown, "Delete Connection"));
         }

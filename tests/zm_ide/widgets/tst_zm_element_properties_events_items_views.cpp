@@ -157,29 +157,10 @@ private:
         m_pSheet->Tabs()->setCurrentIndex(tab);
         m_Handler = RecordingHandler();
     }
-    // The index of the row path names from the top (titles as the model shows them), fetched.
-    QModelIndex index(ZMElementRowsTreeView* view, const QStringList& path)
-    {
-        QAbstractItemModel* model = view->model();
-        QModelIndex parent;
-        for (const QString& title : path) {
-            if (parent.isValid() && model->canFetchMore(parent))
-                model->fetchMore(parent);
-            view->expand(parent);
-            QModelIndex found;
-            for (int row = 0; row < model->rowCount(parent) && !found.isValid(); ++row)
-                if (model->index(row, 0, parent).data().toString() == title)
-                    found = model->index(row, 0, parent);
-            if (!found.isValid())
-                return found;
-            parent = found;
-        }
-        return parent;
-    }
     QMenu* menuAt(ZMElementRowsTreeView* view, const QStringList& path)
     {
         dropMenus(view);
-        const QModelIndex at = index(view, path);
+        const QModelIndex at = zm_ide_test::shownRowAt(view, path);
         view->OnCustomContextMenu(at.isValid() ? view->visualRect(at).center()
                                                : QPoint(5, view->viewport()->height() - 2));
         return lastMenu(view);
@@ -287,7 +268,8 @@ private slots:
                  QStringLiteral("adding_events_undo_redo,restore_undo_redo"));
         QCOMPARE(m_Handler.verbs.count("adding_events_undo_redo,restore_undo_redo"), 1);
         // The new action and its event are open in the view.
-        QTRY_VERIFY(events()->isExpanded(index(events(), {"Pressing the Mouse", "Pass Value"})));
+        QTRY_VERIFY(events()->isExpanded(
+            zm_ide_test::shownRowAt(events(), {"Pressing the Mouse", "Pass Value"})));
 
         choose(events(), {"Timeout"}, "Counter");
         ZMElementEventsModelItem* timeout = m_pSheet->EventsRows().at(1).data();
@@ -322,7 +304,7 @@ private slots:
         QVERIFY(!pressEvent()->HasChildren());
         QCOMPARE(m_Handler.verbs.last(),
                  QStringLiteral("deleting_events_undo_redo,restore_undo_redo"));
-        const QModelIndex press = index(events(), {"Pressing the Mouse"});
+        const QModelIndex press = zm_ide_test::shownRowAt(events(), {"Pressing the Mouse"});
         QCOMPARE(press.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
     }
 
@@ -341,7 +323,7 @@ private slots:
         QCOMPARE(list->Get(2)->Get(1)->GetSubName(), QStringLiteral("Curve 3 | Colour"));
         QCOMPARE(m_Handler.verbs.last(),
                  QStringLiteral("adding_items_undo_redo,restore_undo_redo"));
-        QTRY_VERIFY(items()->isExpanded(index(items(), {"Curves", "Curve 3"})));
+        QTRY_VERIFY(items()->isExpanded(zm_ide_test::shownRowAt(items(), {"Curves", "Curve 3"})));
 
         choose(items(), {"Curves", "Curve 1"}, "Delete");
         QCOMPARE(list->ChildrenCount(), 2);
@@ -368,7 +350,7 @@ private slots:
         QVERIFY(!(model->flags(press.sibling(0, 1)) & Qt::ItemIsEditable));
         QCOMPARE(model->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
         const QModelIndex log =
-            index(events(), {"Pressing the Mouse", "Pass Value", "Message Log"});
+            zm_ide_test::shownRowAt(events(), {"Pressing the Mouse", "Pass Value", "Message Log"});
         const QModelIndex value = log.sibling(log.row(), 1);
         QCOMPARE(value.data().toString(), QStringLiteral("Yes"));
         QVERIFY(model->flags(value) & Qt::ItemIsEditable);
@@ -377,7 +359,8 @@ private slots:
         QVERIFY(model->setData(value, QStringLiteral("Yes"), Qt::EditRole));
         QVERIFY(model->setData(value, QStringLiteral("maybe"), Qt::EditRole));
         QCOMPARE(model->GetRow(log)->GetValue(), std::string("false"));
-        const QModelIndex layer = index(events(), {"Pressing the Mouse", "Pass Value", "Layer"});
+        const QModelIndex layer =
+            zm_ide_test::shownRowAt(events(), {"Pressing the Mouse", "Pass Value", "Layer"});
         QVERIFY(!model->setData(layer.sibling(layer.row(), 1), QStringLiteral("3"), Qt::EditRole));
         QCOMPARE(stored.count(), 2);
         QCOMPARE(m_Handler.verbs.last(), QStringLiteral("<none>"));
@@ -385,7 +368,7 @@ private slots:
         ZMElementItemsModel* itemsModel = m_pSheet->ItemsModel();
         const QModelIndex curves = itemsModel->index(0, 0);
         QVERIFY(!(itemsModel->flags(curves.sibling(0, 1)) & Qt::ItemIsEditable));
-        const QModelIndex title = index(items(), {"Curves", "Curve 1", "Title"});
+        const QModelIndex title = zm_ide_test::shownRowAt(items(), {"Curves", "Curve 1", "Title"});
         QVERIFY(itemsModel->flags(title.sibling(title.row(), 1)) & Qt::ItemIsEditable);
         itemsModel->GetRow(title)->SetHidden(true);
         QVERIFY(!title.data().isValid());
@@ -456,14 +439,17 @@ private slots:
     void theEventsTabOpensTheRememberedNodes()
     {
         show(2);
-        const QModelIndex pass = index(events(), {"Pressing the Mouse", "Pass Value"});
+        const QModelIndex pass =
+            zm_ide_test::shownRowAt(events(), {"Pressing the Mouse", "Pass Value"});
         events()->expand(pass);
         QVERIFY(m_pSheet->EventsExpanded().contains(QStringLiteral("Pass Value")));
         QVERIFY(m_pSheet->EventsExpanded().contains(QStringLiteral("Pressing the Mouse")));
         show(2);
-        QVERIFY(events()->isExpanded(index(events(), {"Pressing the Mouse", "Pass Value"})));
-        QVERIFY(!events()->isExpanded(index(events(), {"Pressing the Mouse", "Open Screen"})));
-        events()->collapse(index(events(), {"Pressing the Mouse"}));
+        QVERIFY(events()->isExpanded(
+            zm_ide_test::shownRowAt(events(), {"Pressing the Mouse", "Pass Value"})));
+        QVERIFY(!events()->isExpanded(
+            zm_ide_test::shownRowAt(events(), {"Pressing the Mouse", "Open Screen"})));
+        events()->collapse(zm_ide_test::shownRowAt(events(), {"Pressing the Mouse"}));
         QVERIFY(!m_pSheet->EventsExpanded().contains(QStringLiteral("Pressing the Mouse")));
     }
 
@@ -478,7 +464,7 @@ private slots:
             });
         show(0);
         ZMElementPropertiesTreeView* view = m_pSheet->PropertiesView();
-        view->setCurrentIndex(index(view, {"General", "Fill"}));
+        view->setCurrentIndex(zm_ide_test::shownRowAt(view, {"General", "Fill"}));
         choose(view, {"General", "Fill"}, "Configure Connection");
         ZMElementPropertiesWidget::SetConverterDialog(nullptr);
         QCOMPARE(opened, QStringList{"Fill|13;10;0;0;#FF00FF00;0=0"});
