@@ -293,13 +293,13 @@ QList<Child> childrenOfThisProcess()
     return found;
 }
 
-QList<pid_t> defunctChildren()
+// Whether pid is still a child of this process, running or not collected yet.
+bool stillAChild(pid_t pid)
 {
-    QList<pid_t> pids;
     for (const Child& child : childrenOfThisProcess())
-        if (child.state == 'Z')
-            pids << child.pid;
-    return pids;
+        if (child.pid == pid)
+            return true;
+    return false;
 }
 
 // "pid name" of each child not collected yet, for a failure's message.
@@ -640,7 +640,9 @@ private slots:
         QCOMPARE(::kill(refused, SIGKILL), 0);
         // A killed process stays a zombie until its last thread has left the kernel, which on a
         // loaded machine can take as long as a start; the IDE looks every half second meanwhile.
-        QTRY_VERIFY2_WITH_TIMEOUT(defunctChildren().isEmpty(), defunctNames().constData(),
+        // Only this child is waited for: any other child of the process (one the runtime or the
+        // IDE itself started) is a zombie for the moment between its end and its collection.
+        QTRY_VERIFY2_WITH_TIMEOUT(!stillAChild(refused), defunctNames().constData(),
                                   kRuntimeWaitMs);
         QCOMPARE(::kill(refused, 0), -1);
         window->Core()->SetModified(false);
