@@ -1,0 +1,66 @@
+// Linked into every target of the ThreadSanitizer build (ZM_TSAN=ON) only. A call queued with
+// QMetaObject::invokeMethod and a function or lambda carries a slot object that our code builds
+// on the calling thread and our code runs (and destroys) on the receiver's thread. Qt hands the
+// event over under its own mutex, whose atomics ThreadSanitizer cannot see in an uninstrumented
+// Qt: without help, the receiver's first look at the slot object (the function it holds, a
+// lambda's captures) looks as if it raced with the caller's building of it. This definition comes
+// before Qt's for the calls our code makes: it wraps the slot object in one that the calling
+// thread releases before Qt takes it, and that the receiving thread acquires before it touches
+// the wrapped one, which is the order Qt's queue guarantees.
+
+#include <QObject>
+
+#include <dlfcn.h>
+
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+
+namespace {
+
+class HandedOverCall : public QtPrivate::QSlotObjectBase
+{
+public:
+    explicit HandedOverCall(QtPrivate::QSlotObjectBase* call)
+        : QSlotObjectBase(&operate), m_call(call)
+    {
+    }
+
+private:
+    static void operate(int which, QSlotObjectBase* base, QObject* receiver, void** args,
+                        bool* result)
+    {
+        // Taken before any field is read: the fields were written before the release.
+        __tsan_acquire(base);
+        auto* self = static_cast<HandedOverCall*>(base);
+        switch (which) {
+        case Destroy:
+            self->m_call->destroyIfLastRef();
+            delete self;
+            break;
+        case Call:
+            self->m_call->call(receiver, args);
+            break;
+        case Compare:
+            *result = self->m_call->compare(args);
+            break;
+        default:
+            break;
+        }
+    }
+
+    QtPrivate::QSlotObjectBase* m_call;
+};
+
+} // namespace
+
+bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot,
+                                   Qt::ConnectionType type, void* ret)
+{
+    using Invoke = bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*);
+    static const Invoke invoke = reinterpret_cast<Invoke>(dlsym(
+        RTLD_NEXT,
+        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv"));
+    auto* handedOver = new HandedOverCall(slot);
+    __tsan_release(handedOver);
+    return invoke(object, handedOver, type, ret);
+}
