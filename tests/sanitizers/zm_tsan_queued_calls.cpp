@@ -57,9 +57,9 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
                                    Qt::ConnectionType type, void* ret)
 {
     using Invoke = bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*);
-    static const Invoke invoke = reinterpret_cast<Invoke>(dlsym(
-        RTLD_NEXT,
-        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv"));
+    static const Invoke invoke = reinterpret_cast<Invoke>(
+        dlsym(RTLD_NEXT, "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBase"
+                         "EN2Qt14ConnectionTypeEPv"));
     auto* handedOver = new HandedOverCall(slot);
     __tsan_release(handedOver);
     return invoke(object, handedOver, type, ret);
