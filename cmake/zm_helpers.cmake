@@ -235,12 +235,13 @@ function(zm_copy_program_templates folder)
     endforeach()
 endfunction()
 
-# zm_add_test(NAME SOURCES ... [LINKS ...] [QTEST] [LABELS ...] [TIMEOUT seconds])
+# zm_add_test(NAME SOURCES ... [LINKS ...] [QTEST] [LABELS ...] [TIMEOUT seconds]
+#             [CASES "function:data tag" ...])
 # GoogleTest by default (gtest_main is linked); QTEST for QtTest cases with their own main.
 # Every test runs headless, with the program directory as its working directory's neighbour
 # known through ZM_PROGRAM_DIR, and with the test data folder in ZM_TEST_DATA_DIR.
 function(zm_add_test name)
-    cmake_parse_arguments(ARG "QTEST" "TIMEOUT" "SOURCES;LINKS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "QTEST" "TIMEOUT" "SOURCES;LINKS;LABELS;CASES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     _zm_common_target_setup(${name})
     if(ARG_QTEST)
@@ -257,9 +258,23 @@ function(zm_add_test name)
     if(NOT ARG_LABELS)
         set(ARG_LABELS unit)
     endif()
-    add_test(NAME ${name} COMMAND ${name})
+    # CASES runs each case of a QtTest as a test of its own (NAME.data_tag), so that the cases of
+    # a long test run side by side and each has the whole TIMEOUT and QtTest's per-function limit
+    # to itself.
+    set(tests)
+    if(ARG_CASES)
+        foreach(case IN LISTS ARG_CASES)
+            string(REGEX REPLACE "^[^:]*:" "" tag "${case}")
+            string(REPLACE " " "_" tag "${tag}")
+            add_test(NAME ${name}.${tag} COMMAND ${name} "${case}")
+            list(APPEND tests ${name}.${tag})
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+        set(tests ${name})
+    endif()
     set(environment QT_QPA_PLATFORM=offscreen ${ZM_SANITIZER_TEST_ENVIRONMENT})
-    set_tests_properties(${name} PROPERTIES
+    set_tests_properties(${tests} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${ARG_LABELS}"
         ENVIRONMENT "${environment}")
