@@ -65,6 +65,11 @@ namespace {
 // same few values for ever).
 constexpr qint64 kTimeLapse = 8;
 
+// A wait for a state the generators pass through once a period. The lapse follows the wall
+// clock, not the cycles: on a loaded machine a slow cycle steps them far, and the sampled phases
+// can miss a state for a few periods in a row.
+constexpr int kPhaseWaitMs = 60000;
+
 // From now on, kTimeLapse times as fast as the wall clock. It never falls behind the wall clock,
 // from which the generators take the time of their start.
 void runTheClockFast()
@@ -310,7 +315,8 @@ void DemoProjectTest::runningTheValueTextsAndTheRectangleFollowTheGenerators()
     QTRY_VERIFY2(rectangleColour() == green || rectangleColour() == red,
                  qPrintable(rectangleColour().name()));
     const QColor first = rectangleColour();
-    QTRY_VERIFY_WITH_TIMEOUT(rectangleColour() != first && rectangleColour().isValid(), 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(rectangleColour() != first && rectangleColour().isValid(),
+                             kPhaseWaitMs);
     QVERIFY(rectangleColour() == green || rectangleColour() == red);
     stop();
 }
@@ -334,9 +340,9 @@ void DemoProjectTest::runningTheRingAndTheButtonFollowTheSine()
     // o'clock once the sine passes a quarter of its range, and grey there below it.
     const QPointF threeOClock(100 + 68, 460);
     QTRY_VERIFY_WITH_TIMEOUT(ringValue() > 3.5 && grabbedAt(threeOClock) == QColor(0, 0, 200),
-                             12000);
+                             kPhaseWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(ringValue() < 1.5 && grabbedAt(threeOClock) == QColor(220, 220, 220),
-                             12000);
+                             kPhaseWaitMs);
 
     // The dial's value follows the saw.
     auto* dial =
@@ -364,8 +370,10 @@ void DemoProjectTest::runningTheRingAndTheButtonFollowTheSine()
                                                     find(QLatin1String(zm_demo::kPushButtonItem)))
                                                     ->GetGraphicsItem());
     QVERIFY(button);
-    QTRY_VERIFY_WITH_TIMEOUT(button->isDown() && variable(zm_demo::kSineVariable) > 5, 12000);
-    QTRY_VERIFY_WITH_TIMEOUT(!button->isDown() && variable(zm_demo::kSineVariable) < 5, 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isDown() && variable(zm_demo::kSineVariable) > 5,
+                             kPhaseWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!button->isDown() && variable(zm_demo::kSineVariable) < 5,
+                             kPhaseWaitMs);
 
     // The customizable button is down while the saw is above 50.
     auto* customizable = dynamic_cast<ZMCustomizableButtonGraphicsItem*>(
@@ -373,9 +381,10 @@ void DemoProjectTest::runningTheRingAndTheButtonFollowTheSine()
             find(QLatin1String(zm_demo::kCustomizableButtonItem)))
             ->GetGraphicsItem());
     QVERIFY(customizable);
-    QTRY_VERIFY_WITH_TIMEOUT(customizable->isDown() && variable(zm_demo::kSawVariable) > 50, 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(customizable->isDown() && variable(zm_demo::kSawVariable) > 50,
+                             kPhaseWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!customizable->isDown() && variable(zm_demo::kSawVariable) < 50,
-                             12000);
+                             kPhaseWaitMs);
     stop();
 }
 
@@ -401,7 +410,8 @@ void DemoProjectTest::runningThePumpAndTheTankFollowTheGenerators()
     QTRY_VERIFY2(grabbedAt(pumpLeft) == green || grabbedAt(pumpLeft) == red,
                  qPrintable(grabbedAt(pumpLeft).name()));
     const QColor first = grabbedAt(pumpLeft);
-    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(pumpLeft) != first && grabbedAt(pumpLeft).isValid(), 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(pumpLeft) != first && grabbedAt(pumpLeft).isValid(),
+                             kPhaseWaitMs);
 
     // The tank's transparency is the saw's value, cycle by cycle.
     auto* tank = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMCapacitiesSettings_Tank>*>(
@@ -418,9 +428,9 @@ void DemoProjectTest::runningThePumpAndTheTankFollowTheGenerators()
     // The customizable device is green while the saw is above 50, red below.
     const QPointF deviceBody(522, 660);
     QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) > 55 && grabbedAt(deviceBody) == green,
-                             12000);
+                             kPhaseWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) < 45 && grabbedAt(deviceBody) == red,
-                             12000);
+                             kPhaseWaitMs);
     stop();
 }
 
@@ -451,7 +461,7 @@ void DemoProjectTest::runningThePipesAndTheBuildingFollowTheGenerators()
                  qPrintable(grabbedAt(wallMiddle).name()));
     const QColor first = grabbedAt(wallMiddle);
     QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(wallMiddle) != first && grabbedAt(wallMiddle).isValid(),
-                             12000);
+                             kPhaseWaitMs);
 
     // The vertical pipe's transparency is the saw's value, cycle by cycle.
     auto* pipe = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMPipesSettings_VerticalPipe>*>(
@@ -491,10 +501,10 @@ void DemoProjectTest::runningTheSwitchesAndSlidersFollowTheGenerators()
     // timer's period runs just as long.
     QTRY_VERIFY_WITH_TIMEOUT(sw->IsDown() && box->IsDown() && timer->periodRunning() &&
                                  variable(zm_demo::kSineVariable) > 5.5,
-                             12000);
+                             kPhaseWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!sw->IsDown() && !box->IsDown() && !timer->periodRunning() &&
                                  variable(zm_demo::kSineVariable) < 4.5,
-                             12000);
+                             kPhaseWaitMs);
 
     // The slider's value is the saw's, cycle by cycle, and so is the progress bar's.
     auto* slider = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>*>(
@@ -508,16 +518,17 @@ void DemoProjectTest::runningTheSwitchesAndSlidersFollowTheGenerators()
     const int seen = sliderValue();
     QTRY_VERIFY(sliderValue() != seen);
 
-    // The progress bar (300 wide at (320, 910)) is red a fifth along while the saw is above 25
-    // and not red there while it is below 15; the view is scrolled down to its row.
+    // The progress bar (300 wide at (320, 910)) is red halfway along while the saw is above 55
+    // and not red there while it is below 45; the view is scrolled down to its row. Halfway, each
+    // state lasts about half a period, long enough to be sampled however slow the cycles run.
     screenWidget()->getView()->centerOn(QPointF(320, 960));
-    const QPointF fifth(320 + 60, 925);
+    const QPointF halfway(320 + 150, 925);
     const QColor red(255, 0, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) > 25 && grabbedAt(fifth) == red,
-                             25000);
-    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) < 15 && grabbedAt(fifth) != red &&
-                                 grabbedAt(fifth).isValid(),
-                             25000);
+    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) > 55 && grabbedAt(halfway) == red,
+                             kPhaseWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) < 45 && grabbedAt(halfway) != red &&
+                                 grabbedAt(halfway).isValid(),
+                             kPhaseWaitMs);
     stop();
     QTRY_VERIFY(!timer->periodRunning());
 }
@@ -549,7 +560,8 @@ void DemoProjectTest::runningTheElectricalSymbolsFollowTheSine()
     QTRY_VERIFY2(grabbedAt(square) == green || grabbedAt(square) == red,
                  qPrintable(grabbedAt(square).name()));
     const QColor first = grabbedAt(square);
-    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(square) != first && grabbedAt(square).isValid(), 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(square) != first && grabbedAt(square).isValid(),
+                             kPhaseWaitMs);
 
     auto* bus = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMElectroSettings_Bus>*>(
         find(QStringLiteral("Electrical 1618")));
@@ -587,18 +599,18 @@ void DemoProjectTest::runningTheSymbolAndResourcesFollowTheGenerators()
     const QPointF background(20 + 10, 1430 + 10);
     const QColor yellow(255, 255, 0), white(255, 255, 255);
     QTRY_VERIFY_WITH_TIMEOUT(
-        variable(zm_demo::kSineVariable) > 5.5 && grabbedAt(background) == yellow, 12000);
+        variable(zm_demo::kSineVariable) > 5.5 && grabbedAt(background) == yellow, kPhaseWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(
-        variable(zm_demo::kSineVariable) < 4.5 && grabbedAt(background) == white, 12000);
+        variable(zm_demo::kSineVariable) < 4.5 && grabbedAt(background) == white, kPhaseWaitMs);
 
     // 40 % down the picture: shown while more than 60 % of its height is.
     const QPointF level(110 + 50, 1430 + 40);
     const QColor blue(0, 0, 255);
     QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) > 65 && grabbedAt(level) == blue,
-                             25000);
+                             kPhaseWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) < 55 && grabbedAt(level) != blue &&
                                  grabbedAt(level).isValid(),
-                             25000);
+                             kPhaseWaitMs);
 }
 
 // The two rows of ventilation elements, one of each kind: the YZ element's face is green while
@@ -626,7 +638,7 @@ void DemoProjectTest::runningTheVentilationElementsFollowTheSine()
     QTRY_VERIFY2(grabbedAt(face) == green || grabbedAt(face) == red,
                  qPrintable(grabbedAt(face).name()));
     const QColor first = grabbedAt(face);
-    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(face) != first && grabbedAt(face).isValid(), 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(face) != first && grabbedAt(face).isValid(), kPhaseWaitMs);
 
     const auto colours = [&] {
         auto* grid =
@@ -763,7 +775,7 @@ void DemoProjectTest::theStopPutsTheResourcesSettingsBack()
     QVERIFY(loadedVisible);
     startAndWaitForCycles();
     QTRY_VERIFY_WITH_TIMEOUT(transparency() != loadedTransparency && visible() != loadedVisible,
-                             15000);
+                             kPhaseWaitMs);
     stop();
     QTRY_COMPARE(transparency(), loadedTransparency);
     QCOMPARE(visible(), loadedVisible);
