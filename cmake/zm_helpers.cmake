@@ -53,7 +53,8 @@ if(ZM_TSAN)
     set(ZM_SANITIZER_TEST_ENVIRONMENT
         "TSAN_OPTIONS=ignore_noninstrumented_modules=1:second_deadlock_stack=1:history_size=4:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/tsan.supp")
     # What the run-time cannot see by itself (the C++ library's timed locks, the end of a Qt
-    # thread, a call queued to another thread; see the files) is shown to it by a library that every later target links first.
+    # thread, a call queued to another thread; see the files) is shown to it by a library that
+    # every later target links first.
     add_library(zm_tsan_support SHARED
         "${PROJECT_SOURCE_DIR}/tests/sanitizers/zm_tsan_clock_locks.cpp"
         "${PROJECT_SOURCE_DIR}/tests/sanitizers/zm_tsan_queued_calls.cpp"
