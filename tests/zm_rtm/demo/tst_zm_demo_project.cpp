@@ -52,8 +52,10 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -65,18 +67,33 @@ namespace {
 // same few values for ever).
 constexpr qint64 kTimeLapse = 8;
 
-// A wait for a state the generators pass through once a period. The lapse follows the wall
-// clock, not the cycles: on a loaded machine a slow cycle steps them far, and the sampled phases
-// can miss a state for a few periods in a row.
+// A wait for a state the generators pass through once a period, looked at one moment at a time
+// (seenAtOneMoment): a look takes two cycles, and the moments it takes fall where the lapse and
+// the cycles' pace put them.
 constexpr int kPhaseWaitMs = 60000;
 
-// From now on, kTimeLapse times as fast as the wall clock. It never falls behind the wall clock,
-// from which the generators take the time of their start.
+// The lapse clock's start, and the time it stands at while paused (-1 while it runs).
+std::atomic<qint64> g_lapseStart{0};
+std::atomic<qint64> g_pausedAt{-1};
+
+qint64 lapsedNow()
+{
+    const qint64 start = g_lapseStart;
+    return start + kTimeLapse * (QDateTime::currentMSecsSinceEpoch() - start);
+}
+
+// From now on, kTimeLapse times as fast as the wall clock, but for pauses. It never falls behind
+// the wall clock, from which the generators take the time of their start, and never goes back.
 void runTheClockFast()
 {
-    const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    ZMCoreDateTimeKeeper::SetClock(
-        [start] { return start + kTimeLapse * (QDateTime::currentMSecsSinceEpoch() - start); });
+    g_lapseStart = QDateTime::currentMSecsSinceEpoch();
+    g_pausedAt = -1;
+    ZMCoreDateTimeKeeper::SetClock([] {
+        const qint64 paused = g_pausedAt;
+        if (paused < 0)
+            return lapsedNow();
+        return std::max(paused, QDateTime::currentMSecsSinceEpoch());
+    });
 }
 
 } // namespace
@@ -136,6 +153,10 @@ private:
     double variable(const char* name) const;
     QColor rectangleColour() const;
     QColor grabbedAt(QPointF scenePoint) const;
+    bool seenAtOneMoment(const std::function<bool()>& condition);
+
+    // The whole cycles of the current run.
+    std::shared_ptr<std::atomic<int>> m_pCycles;
 
     std::unique_ptr<zm_test::TemporarySettingsStore> m_pStore;
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -187,6 +208,7 @@ void DemoProjectTest::startAndWaitForCycles()
     // A whole cycle of this run: its last stage, after the drivers, variables and screens. The
     // workstation's count of cycles would still show the run before until this one's cycles begin.
     auto cycles = std::make_shared<std::atomic<int>>(0);
+    m_pCycles = cycles;
     connect(
         thread, &ZMMainThread::send, thread,
         [cycles](ZMMainThreadStage stage) {
@@ -195,6 +217,22 @@ void DemoProjectTest::startAndWaitForCycles()
         },
         Qt::DirectConnection);
     QVERIFY(QTest::qWaitFor([&] { return *cycles >= 1; }, 5000));
+}
+
+// Waits until condition holds at one moment of the generators. For each look the clock is paused
+// and two whole cycles pass, so that the variables and every item show that one moment however
+// long a grab of the screen takes on a loaded machine; then the clock runs on.
+bool DemoProjectTest::seenAtOneMoment(const std::function<bool()>& condition)
+{
+    const auto atOneMoment = [&] {
+        g_pausedAt = lapsedNow();
+        const int from = *m_pCycles;
+        const bool settled = QTest::qWaitFor([&] { return *m_pCycles >= from + 2; }, 10000);
+        const bool holds = settled && condition();
+        g_pausedAt = -1;
+        return holds;
+    };
+    return QTest::qWaitFor(atOneMoment, kPhaseWaitMs);
 }
 
 void DemoProjectTest::stop()
@@ -315,8 +353,8 @@ void DemoProjectTest::runningTheValueTextsAndTheRectangleFollowTheGenerators()
     QTRY_VERIFY2(rectangleColour() == green || rectangleColour() == red,
                  qPrintable(rectangleColour().name()));
     const QColor first = rectangleColour();
-    QTRY_VERIFY_WITH_TIMEOUT(rectangleColour() != first && rectangleColour().isValid(),
-                             kPhaseWaitMs);
+    QVERIFY(
+        seenAtOneMoment([&] { return rectangleColour() != first && rectangleColour().isValid(); }));
     QVERIFY(rectangleColour() == green || rectangleColour() == red);
     stop();
 }
@@ -339,10 +377,10 @@ void DemoProjectTest::runningTheRingAndTheButtonFollowTheSine()
     // The ring (160 square at (20, 380), its band about 68 from the centre) is blue at three
     // o'clock once the sine passes a quarter of its range, and grey there below it.
     const QPointF threeOClock(100 + 68, 460);
-    QTRY_VERIFY_WITH_TIMEOUT(ringValue() > 3.5 && grabbedAt(threeOClock) == QColor(0, 0, 200),
-                             kPhaseWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(ringValue() < 1.5 && grabbedAt(threeOClock) == QColor(220, 220, 220),
-                             kPhaseWaitMs);
+    QVERIFY(seenAtOneMoment(
+        [&] { return ringValue() > 3.5 && grabbedAt(threeOClock) == QColor(0, 0, 200); }));
+    QVERIFY(seenAtOneMoment(
+        [&] { return ringValue() < 1.5 && grabbedAt(threeOClock) == QColor(220, 220, 220); }));
 
     // The dial's value follows the saw.
     auto* dial =
@@ -370,10 +408,10 @@ void DemoProjectTest::runningTheRingAndTheButtonFollowTheSine()
                                                     find(QLatin1String(zm_demo::kPushButtonItem)))
                                                     ->GetGraphicsItem());
     QVERIFY(button);
-    QTRY_VERIFY_WITH_TIMEOUT(button->isDown() && variable(zm_demo::kSineVariable) > 5,
-                             kPhaseWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!button->isDown() && variable(zm_demo::kSineVariable) < 5,
-                             kPhaseWaitMs);
+    QVERIFY(
+        seenAtOneMoment([&] { return button->isDown() && variable(zm_demo::kSineVariable) > 5; }));
+    QVERIFY(
+        seenAtOneMoment([&] { return !button->isDown() && variable(zm_demo::kSineVariable) < 5; }));
 
     // The customizable button is down while the saw is above 50.
     auto* customizable = dynamic_cast<ZMCustomizableButtonGraphicsItem*>(
@@ -381,10 +419,10 @@ void DemoProjectTest::runningTheRingAndTheButtonFollowTheSine()
             find(QLatin1String(zm_demo::kCustomizableButtonItem)))
             ->GetGraphicsItem());
     QVERIFY(customizable);
-    QTRY_VERIFY_WITH_TIMEOUT(customizable->isDown() && variable(zm_demo::kSawVariable) > 50,
-                             kPhaseWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!customizable->isDown() && variable(zm_demo::kSawVariable) < 50,
-                             kPhaseWaitMs);
+    QVERIFY(seenAtOneMoment(
+        [&] { return customizable->isDown() && variable(zm_demo::kSawVariable) > 50; }));
+    QVERIFY(seenAtOneMoment(
+        [&] { return !customizable->isDown() && variable(zm_demo::kSawVariable) < 50; }));
     stop();
 }
 
@@ -410,8 +448,8 @@ void DemoProjectTest::runningThePumpAndTheTankFollowTheGenerators()
     QTRY_VERIFY2(grabbedAt(pumpLeft) == green || grabbedAt(pumpLeft) == red,
                  qPrintable(grabbedAt(pumpLeft).name()));
     const QColor first = grabbedAt(pumpLeft);
-    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(pumpLeft) != first && grabbedAt(pumpLeft).isValid(),
-                             kPhaseWaitMs);
+    QVERIFY(seenAtOneMoment(
+        [&] { return grabbedAt(pumpLeft) != first && grabbedAt(pumpLeft).isValid(); }));
 
     // The tank's transparency is the saw's value, cycle by cycle.
     auto* tank = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMCapacitiesSettings_Tank>*>(
@@ -427,10 +465,10 @@ void DemoProjectTest::runningThePumpAndTheTankFollowTheGenerators()
 
     // The customizable device is green while the saw is above 50, red below.
     const QPointF deviceBody(522, 660);
-    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) > 55 && grabbedAt(deviceBody) == green,
-                             kPhaseWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) < 45 && grabbedAt(deviceBody) == red,
-                             kPhaseWaitMs);
+    QVERIFY(seenAtOneMoment(
+        [&] { return variable(zm_demo::kSawVariable) > 55 && grabbedAt(deviceBody) == green; }));
+    QVERIFY(seenAtOneMoment(
+        [&] { return variable(zm_demo::kSawVariable) < 45 && grabbedAt(deviceBody) == red; }));
     stop();
 }
 
@@ -460,8 +498,8 @@ void DemoProjectTest::runningThePipesAndTheBuildingFollowTheGenerators()
     QTRY_VERIFY2(grabbedAt(wallMiddle) == green || grabbedAt(wallMiddle) == red,
                  qPrintable(grabbedAt(wallMiddle).name()));
     const QColor first = grabbedAt(wallMiddle);
-    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(wallMiddle) != first && grabbedAt(wallMiddle).isValid(),
-                             kPhaseWaitMs);
+    QVERIFY(seenAtOneMoment(
+        [&] { return grabbedAt(wallMiddle) != first && grabbedAt(wallMiddle).isValid(); }));
 
     // The vertical pipe's transparency is the saw's value, cycle by cycle.
     auto* pipe = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMPipesSettings_VerticalPipe>*>(
@@ -499,12 +537,14 @@ void DemoProjectTest::runningTheSwitchesAndSlidersFollowTheGenerators()
 
     // The switch and the check box are on while the sine is above 5, and turn with it; the
     // timer's period runs just as long.
-    QTRY_VERIFY_WITH_TIMEOUT(sw->IsDown() && box->IsDown() && timer->periodRunning() &&
-                                 variable(zm_demo::kSineVariable) > 5.5,
-                             kPhaseWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!sw->IsDown() && !box->IsDown() && !timer->periodRunning() &&
-                                 variable(zm_demo::kSineVariable) < 4.5,
-                             kPhaseWaitMs);
+    QVERIFY(seenAtOneMoment([&] {
+        return sw->IsDown() && box->IsDown() && timer->periodRunning() &&
+               variable(zm_demo::kSineVariable) > 5.5;
+    }));
+    QVERIFY(seenAtOneMoment([&] {
+        return !sw->IsDown() && !box->IsDown() && !timer->periodRunning() &&
+               variable(zm_demo::kSineVariable) < 4.5;
+    }));
 
     // The slider's value is the saw's, cycle by cycle, and so is the progress bar's.
     auto* slider = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMProgressBarSettings_Slider>*>(
@@ -524,11 +564,12 @@ void DemoProjectTest::runningTheSwitchesAndSlidersFollowTheGenerators()
     screenWidget()->getView()->centerOn(QPointF(320, 960));
     const QPointF halfway(320 + 150, 925);
     const QColor red(255, 0, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) > 55 && grabbedAt(halfway) == red,
-                             kPhaseWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) < 45 && grabbedAt(halfway) != red &&
-                                 grabbedAt(halfway).isValid(),
-                             kPhaseWaitMs);
+    QVERIFY(seenAtOneMoment(
+        [&] { return variable(zm_demo::kSawVariable) > 55 && grabbedAt(halfway) == red; }));
+    QVERIFY(seenAtOneMoment([&] {
+        return variable(zm_demo::kSawVariable) < 45 && grabbedAt(halfway) != red &&
+               grabbedAt(halfway).isValid();
+    }));
     stop();
     QTRY_VERIFY(!timer->periodRunning());
 }
@@ -560,8 +601,8 @@ void DemoProjectTest::runningTheElectricalSymbolsFollowTheSine()
     QTRY_VERIFY2(grabbedAt(square) == green || grabbedAt(square) == red,
                  qPrintable(grabbedAt(square).name()));
     const QColor first = grabbedAt(square);
-    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(square) != first && grabbedAt(square).isValid(),
-                             kPhaseWaitMs);
+    QVERIFY(
+        seenAtOneMoment([&] { return grabbedAt(square) != first && grabbedAt(square).isValid(); }));
 
     auto* bus = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMElectroSettings_Bus>*>(
         find(QStringLiteral("Electrical 1618")));
@@ -598,19 +639,20 @@ void DemoProjectTest::runningTheSymbolAndResourcesFollowTheGenerators()
     screenWidget()->getView()->ensureVisible(QRectF(20, 1420, 600, 140));
     const QPointF background(20 + 10, 1430 + 10);
     const QColor yellow(255, 255, 0), white(255, 255, 255);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        variable(zm_demo::kSineVariable) > 5.5 && grabbedAt(background) == yellow, kPhaseWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        variable(zm_demo::kSineVariable) < 4.5 && grabbedAt(background) == white, kPhaseWaitMs);
+    QVERIFY(seenAtOneMoment(
+        [&] { return variable(zm_demo::kSineVariable) > 5.5 && grabbedAt(background) == yellow; }));
+    QVERIFY(seenAtOneMoment(
+        [&] { return variable(zm_demo::kSineVariable) < 4.5 && grabbedAt(background) == white; }));
 
     // 40 % down the picture: shown while more than 60 % of its height is.
     const QPointF level(110 + 50, 1430 + 40);
     const QColor blue(0, 0, 255);
-    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) > 65 && grabbedAt(level) == blue,
-                             kPhaseWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(variable(zm_demo::kSawVariable) < 55 && grabbedAt(level) != blue &&
-                                 grabbedAt(level).isValid(),
-                             kPhaseWaitMs);
+    QVERIFY(seenAtOneMoment(
+        [&] { return variable(zm_demo::kSawVariable) > 65 && grabbedAt(level) == blue; }));
+    QVERIFY(seenAtOneMoment([&] {
+        return variable(zm_demo::kSawVariable) < 55 && grabbedAt(level) != blue &&
+               grabbedAt(level).isValid();
+    }));
 }
 
 // The two rows of ventilation elements, one of each kind: the YZ element's face is green while
@@ -638,7 +680,7 @@ void DemoProjectTest::runningTheVentilationElementsFollowTheSine()
     QTRY_VERIFY2(grabbedAt(face) == green || grabbedAt(face) == red,
                  qPrintable(grabbedAt(face).name()));
     const QColor first = grabbedAt(face);
-    QTRY_VERIFY_WITH_TIMEOUT(grabbedAt(face) != first && grabbedAt(face).isValid(), kPhaseWaitMs);
+    QVERIFY(seenAtOneMoment([&] { return grabbedAt(face) != first && grabbedAt(face).isValid(); }));
 
     const auto colours = [&] {
         auto* grid =
@@ -774,8 +816,8 @@ void DemoProjectTest::theStopPutsTheResourcesSettingsBack()
     const bool loadedVisible = visible();
     QVERIFY(loadedVisible);
     startAndWaitForCycles();
-    QTRY_VERIFY_WITH_TIMEOUT(transparency() != loadedTransparency && visible() != loadedVisible,
-                             kPhaseWaitMs);
+    QVERIFY(seenAtOneMoment(
+        [&] { return transparency() != loadedTransparency && visible() != loadedVisible; }));
     stop();
     QTRY_COMPARE(transparency(), loadedTransparency);
     QCOMPARE(visible(), loadedVisible);
