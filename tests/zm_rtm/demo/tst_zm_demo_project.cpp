@@ -154,6 +154,8 @@ private:
     QColor rectangleColour() const;
     QColor grabbedAt(QPointF scenePoint) const;
     bool seenAtOneMoment(const std::function<bool()>& condition);
+    QString turnsBetween(const std::function<QColor()>& colourNow, const QColor& one,
+                         const QColor& other);
 
     // The whole cycles of the current run.
     std::shared_ptr<std::atomic<int>> m_pCycles;
@@ -233,6 +235,27 @@ bool DemoProjectTest::seenAtOneMoment(const std::function<bool()>& condition)
         return holds;
     };
     return QTest::qWaitFor(atOneMoment, kPhaseWaitMs);
+}
+
+// Empty once colourNow() shows one of the two colours and then the other, each seen at one
+// moment of the generators; otherwise what it showed.
+QString DemoProjectTest::turnsBetween(const std::function<QColor()>& colourNow, const QColor& one,
+                                      const QColor& other)
+{
+    QColor seen;
+    if (!seenAtOneMoment([&] {
+            seen = colourNow();
+            return seen == one || seen == other;
+        }))
+        return QStringLiteral("showed %1, neither %2 nor %3")
+            .arg(seen.name(), one.name(), other.name());
+    const QColor next = seen == one ? other : one;
+    if (!seenAtOneMoment([&] {
+            seen = colourNow();
+            return seen == next;
+        }))
+        return QStringLiteral("stayed %1, never %2").arg(seen.name(), next.name());
+    return QString();
 }
 
 void DemoProjectTest::stop()
@@ -350,11 +373,8 @@ void DemoProjectTest::runningTheValueTextsAndTheRectangleFollowTheGenerators()
 
     // The rectangle is green while the sine is above 5, red otherwise, and turns with it.
     const QColor green(0, 192, 0), red(224, 0, 0);
-    QTRY_VERIFY2(rectangleColour() == green || rectangleColour() == red,
-                 qPrintable(rectangleColour().name()));
-    const QColor first = rectangleColour();
-    QVERIFY(
-        seenAtOneMoment([&] { return rectangleColour() != first && rectangleColour().isValid(); }));
+    const QString turned = turnsBetween([&] { return rectangleColour(); }, green, red);
+    QVERIFY2(turned.isEmpty(), qPrintable(turned));
     QVERIFY(rectangleColour() == green || rectangleColour() == red);
     stop();
 }
@@ -445,11 +465,8 @@ void DemoProjectTest::runningThePumpAndTheTankFollowTheGenerators()
     // The pump's left half is green while the sine is above 5, red otherwise, and turns with it.
     const QColor green(0, 192, 0), red(224, 0, 0);
     const QPointF pumpLeft(20 + 20, 560 + 50);
-    QTRY_VERIFY2(grabbedAt(pumpLeft) == green || grabbedAt(pumpLeft) == red,
-                 qPrintable(grabbedAt(pumpLeft).name()));
-    const QColor first = grabbedAt(pumpLeft);
-    QVERIFY(seenAtOneMoment(
-        [&] { return grabbedAt(pumpLeft) != first && grabbedAt(pumpLeft).isValid(); }));
+    const QString turned = turnsBetween([&] { return grabbedAt(pumpLeft); }, green, red);
+    QVERIFY2(turned.isEmpty(), qPrintable(turned));
 
     // The tank's transparency is the saw's value, cycle by cycle.
     auto* tank = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMCapacitiesSettings_Tank>*>(
@@ -495,11 +512,8 @@ void DemoProjectTest::runningThePipesAndTheBuildingFollowTheGenerators()
     screenWidget()->getView()->centerOn(QPointF(320, 780));
     const QColor green(0, 192, 0), red(224, 0, 0);
     const QPointF wallMiddle(20 + 110, 700 + 20);
-    QTRY_VERIFY2(grabbedAt(wallMiddle) == green || grabbedAt(wallMiddle) == red,
-                 qPrintable(grabbedAt(wallMiddle).name()));
-    const QColor first = grabbedAt(wallMiddle);
-    QVERIFY(seenAtOneMoment(
-        [&] { return grabbedAt(wallMiddle) != first && grabbedAt(wallMiddle).isValid(); }));
+    const QString turned = turnsBetween([&] { return grabbedAt(wallMiddle); }, green, red);
+    QVERIFY2(turned.isEmpty(), qPrintable(turned));
 
     // The vertical pipe's transparency is the saw's value, cycle by cycle.
     auto* pipe = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMPipesSettings_VerticalPipe>*>(
@@ -598,11 +612,8 @@ void DemoProjectTest::runningTheElectricalSymbolsFollowTheSine()
     const QPointF square(20 + 30, 1120 + 30);
     screenWidget()->getView()->ensureVisible(QRectF(20, 1120, 600, 140));
     const QColor green(0, 192, 0), red(224, 0, 0);
-    QTRY_VERIFY2(grabbedAt(square) == green || grabbedAt(square) == red,
-                 qPrintable(grabbedAt(square).name()));
-    const QColor first = grabbedAt(square);
-    QVERIFY(
-        seenAtOneMoment([&] { return grabbedAt(square) != first && grabbedAt(square).isValid(); }));
+    const QString turned = turnsBetween([&] { return grabbedAt(square); }, green, red);
+    QVERIFY2(turned.isEmpty(), qPrintable(turned));
 
     auto* bus = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMElectroSettings_Bus>*>(
         find(QStringLiteral("Electrical 1618")));
@@ -677,10 +688,8 @@ void DemoProjectTest::runningTheVentilationElementsFollowTheSine()
     const QPointF face(20 + 72 * 7 + 50, 1285 + 70 + 30);
     screenWidget()->getView()->ensureVisible(QRectF(20, 1280, 600, 140));
     const QColor green(0, 192, 0), red(224, 0, 0);
-    QTRY_VERIFY2(grabbedAt(face) == green || grabbedAt(face) == red,
-                 qPrintable(grabbedAt(face).name()));
-    const QColor first = grabbedAt(face);
-    QVERIFY(seenAtOneMoment([&] { return grabbedAt(face) != first && grabbedAt(face).isValid(); }));
+    const QString turned = turnsBetween([&] { return grabbedAt(face); }, green, red);
+    QVERIFY2(turned.isEmpty(), qPrintable(turned));
 
     const auto colours = [&] {
         auto* grid =
