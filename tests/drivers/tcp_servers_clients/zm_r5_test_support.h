@@ -234,11 +234,14 @@ private:
     int m_fd = -1;
 };
 
-// A listening socket on 127.0.0.1 that plays the server for the client tests.
+// A listening socket on 127.0.0.1 that plays the server for the client tests. Its port is one of
+// freePort's, outside the range the system hands out to outgoing connections: once the listener
+// goes, a test that takes the port over (as a server that waited for it does) does not find it
+// held by another test's client.
 class RawListener
 {
 public:
-    RawListener() : RawListener(0) {}
+    RawListener() : RawListener(freePort()) {}
     explicit RawListener(unsigned short port)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
