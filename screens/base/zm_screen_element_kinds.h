@@ -77,7 +77,7 @@
     X(304, "Customizable Button (SVG)", "custom button svg.png",                                   \
       ZMPushButtonSettings_CustomizableButton_SVG, ZMCustomizableButtonSVGGraphicsItem, 200, 50)   \
     X(301, "Button with Images", "button with image.png", ZMImagesButtonSettings,                  \
-      ZMImagesButtonGraphicsItem, 100, 100)                                                        \
+      ZMImagesButtonGraphicsItem, 200, 50)                                                         \
     X(302, "Button with SVG Images", "button with svg.png", ZMSVGsButtonSettings,                  \
       ZMSVGsButtonGraphicsItem, 100, 100)                                                          \
     X(300, "Simple Button", "simple button.png", ZMPushButtonSettings, ZMPushButtonGraphicsItem,   \
@@ -132,7 +132,7 @@
     X(1000, "Round progress bar", "Round_progress_bar.png", ZMInstrumentationSettings_RingScale,   \
       ZMRingScaleGraphicsItem, 200, 200)                                                           \
     X(1001, "Analog gauge", "Analog_gauge.png", ZMInstrumentationSettings_AnalogGauge,             \
-      ZMAnalogGaugeGraphicsItem, 200, 200)                                                         \
+      ZMAnalogGaugeGraphicsItem, 300, 330)                                                         \
     X(1002, "Linear analog gauge", "Linear_analog_gauge.png",                                      \
       ZMInstrumentationSettings_LinearAnalogGauge, ZMLinearAnalogGaugeGraphicsItem, 150, 500)
 

@@ -36,13 +36,16 @@ struct ZMPanelLook
     QColor headingColour;
     int headingFlags = 0;
     QString heading;
+    // The heading panels stroke their frame a second time with no brush, so a frame colour with
+    // alpha, or an item below full opacity, draws as dense as stored screens show it.
+    bool frameStrokedTwice = false;
 
     bool operator==(const ZMPanelLook& o) const
     {
         return outline == o.outline && pen == o.pen && brush == o.brush &&
-               headingArea == o.headingArea && headingFont == o.headingFont &&
-               headingColour == o.headingColour && headingFlags == o.headingFlags &&
-               heading == o.heading;
+               frameStrokedTwice == o.frameStrokedTwice && headingArea == o.headingArea &&
+               headingFont == o.headingFont && headingColour == o.headingColour &&
+               headingFlags == o.headingFlags && heading == o.heading;
     }
 };
 

@@ -7,6 +7,7 @@
 #include "screens/graphics_items_settings/zm_timer_settings.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <QPainterPath>
 #include <QtMath>
 
@@ -73,6 +74,36 @@ template <class S> QBrush fillBrush(const S& s, const QRectF& where, const ZMIte
                                         f.flipLeftRight, f.flipTopBottom, diagonal);
 }
 
+// The filled part, measured from the start edge of the rectangle as it stands (its width or
+// height negative while an edge is dragged past the opposite one), so the fill follows such a
+// drag at once; a flip makes it end at the far edge.
+QRectF filledPart(const ZMItemPaintFrame& f, bool upright, double q)
+{
+    const QRectF& b = f.rect;
+    if (upright) {
+        const double unfilled = b.height() - q * b.height();
+        const QRectF part = f.flipTopBottom
+                                ? QRectF(b.x(), b.y(), b.width(), b.height() - unfilled)
+                                : QRectF(b.x(), b.y() + unfilled, b.width(), b.height() - unfilled);
+        return part.normalized();
+    }
+    const double unfilled = b.width() - q * b.width();
+    const QRectF part = f.flipLeftRight
+                            ? QRectF(b.x() + unfilled, b.y(), b.width() - unfilled, b.height())
+                            : QRectF(b.x(), b.y(), b.width() - unfilled, b.height());
+    return part.normalized();
+}
+
+// Mirrors what is drawn next about the centre lines of r.
+void mirrorAbout(QPainter* painter, const QRectF& r, bool leftRight, bool topBottom)
+{
+    if (!leftRight && !topBottom)
+        return;
+    painter->translate(r.center());
+    painter->scale(leftRight ? -1 : 1, topBottom ? -1 : 1);
+    painter->translate(-r.center());
+}
+
 } // namespace
 
 int ClampedValue(int current, int minimum, int maximum)
@@ -101,22 +132,18 @@ double PaintProgressBar(QPainter* painter, const ZMProgressBarSettings& s,
     const QRectF r = f.rect.normalized();
     const bool upright = r.height() > r.width();
     const double q = qBound(0.0, fractionOf(s), 1.0);
-    QRectF filled = r;
-    if (upright) {
-        filled.setHeight(r.height() * q);
-        filled.moveBottom(r.bottom());
-        if (f.flipTopBottom)
-            filled.moveTop(r.top());
-    } else {
-        filled.setWidth(r.width() * q);
-        if (f.flipLeftRight)
-            filled.moveRight(r.right());
-    }
     QPainterPath outline;
     outline.addRoundedRect(r, s.Radius(), s.Radius());
+    painter->save();
     painter->setClipPath(outline);
-    painter->fillRect(filled, fillBrush(s, r, f));
-    painter->setClipping(false);
+    painter->setClipRect(filledPart(f, upright, q), Qt::IntersectClip);
+    // The gradient is built with the light position reversed by the flip and then mirrored
+    // with it, so a flip keeps the highlight where it was; an edge dragged past the opposite
+    // one mirrors it at once.
+    mirrorAbout(painter, r, f.flipLeftRight != (f.rect.width() < 0),
+                f.flipTopBottom != (f.rect.height() < 0));
+    painter->fillPath(outline, fillBrush(s, r, f));
+    painter->restore();
     painter->setPen(outlinePen(s));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(outline);
@@ -312,17 +339,10 @@ bool RoundSliderPointed(const RoundSliderShape& shape, int valueType, float mini
 
 double PaintTimer(QPainter* painter, const ZMTimerSettings&, const ZMItemPaintFrame& f)
 {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF r = f.rect.normalized();
-    const double side = qMin(r.width(), r.height()) - 2;
-    const QRectF dial(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
-    painter->setPen(QPen(Qt::black, 2));
-    painter->setBrush(Qt::white);
-    painter->drawEllipse(dial);
-    painter->drawLine(dial.center(), QPointF(dial.center().x(), dial.top() + side / 6));
-    painter->drawLine(dial.center(), QPointF(dial.right() - side / 4, dial.center().y()));
-    painter->restore();
+    // The timer has no look of its own on a running screen; in the editor it marks its place
+    // with the stopwatch stretched over the item. QPixmap's own cache keeps the loaded picture.
+    const QPixmap picture(QStringLiteral(":/Items/Timers/timer.png"));
+    painter->drawPixmap(f.rect.normalized(), picture, QRectF(picture.rect()));
     return 1.0;
 }
 

@@ -171,7 +171,7 @@ double PaintText(QPainter* painter, const ZMResourcesTextSettings& s, const QRec
 {
     const Scope scope(painter, s.Transparency(), s.Visibility());
     painter->setRenderHint(QPainter::TextAntialiasing, true);
-    painter->setFont(zm_text_paint::ParseFont(s.GetTextFont()));
+    painter->setFont(zm_text_paint::ParseFontAtWholeDots(s.GetTextFont()));
     painter->setPen(QPen(s.GetTextColor()));
     const int flags =
         alignment(s.GetHorzAlignment(), Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight) |

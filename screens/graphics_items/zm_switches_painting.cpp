@@ -28,7 +28,10 @@ CaptionLayout captionLayout(int size, const ZMItemPaintFrame& f)
     const QRectF r = f.rect.normalized();
     CaptionLayout l;
     l.upright = r.height() > r.width();
-    l.mirrored = l.upright ? f.flipTopBottom : f.flipLeftRight;
+    // An edge dragged past the opposite one (a negative extent) mirrors the layout at once, as
+    // the flip it becomes at the release does.
+    l.mirrored = l.upright ? f.flipTopBottom != (f.rect.height() < 0)
+                           : f.flipLeftRight != (f.rect.width() < 0);
     l.width = l.upright ? r.height() : r.width();
     l.height = l.upright ? r.width() : r.height();
     const int w = int(l.width);
@@ -185,7 +188,12 @@ double PaintCheckBox(QPainter* painter, const ZMSwitchesSettings_CheckBox& s,
         QPainterPath tick(QPointF(b.left() + 1, b.top() + b.height() / 2));
         tick.lineTo(b.left() + b.width() / 2, b.bottom() - 1);
         tick.lineTo(b.right(), b.top() + 1);
-        pen.setColor(s.BackgroundColorOn());
+        // The mirrored box keeps the caption's round pen; the plain box a thin square one.
+        if (l.mirrored)
+            pen.setColor(s.BackgroundColorOn());
+        else
+            pen =
+                QPen(QBrush(s.BackgroundColorOn()), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawPath(tick);

@@ -19,6 +19,18 @@ namespace zm_text_paint {
 
 QFont ParseFont(const QString& fontString)
 {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return FontAt(fontString, screen ? screen->logicalDotsPerInch() : 96.0, ZMDpiRule::AsMeasured);
+}
+
+QFont ParseFontAtWholeDots(const QString& fontString)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return FontAt(fontString, screen ? screen->logicalDotsPerInch() : 96.0, ZMDpiRule::WholeDots);
+}
+
+QFont FontAt(const QString& fontString, double dpi, ZMDpiRule rule)
+{
     const QStringList parts = fontString.split(QLatin1Char(','), Qt::KeepEmptyParts);
     const auto has = [&parts](const char* word) {
         const QString shown = QCoreApplication::translate("QObject", word);
@@ -33,9 +45,8 @@ QFont ParseFont(const QString& fontString)
     font.setStyle(has("Italic") ? QFont::StyleItalic : QFont::StyleNormal);
     font.setUnderline(has("Underline"));
     const int points = parts.size() > 1 ? parts[1].toInt(nullptr, 10) : 0;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
-    const int pixels = int(points * dpi / 72.0);
+    const int pixels =
+        rule == ZMDpiRule::WholeDots ? int(qint64(dpi) * points / 72) : int(points * dpi / 72.0);
     if (pixels > 0)
         font.setPixelSize(pixels);
     return font;
@@ -166,6 +177,10 @@ void PaintStill(QPainter* painter, const ZMPanelLook& look, ZMTextLayouts* layou
         on->setPen(look.pen);
         on->setBrush(look.brush);
         on->drawPath(look.outline);
+        if (look.frameStrokedTwice) {
+            on->setBrush(QBrush());
+            on->drawPath(look.outline);
+        }
         if (!look.heading.isEmpty())
             DrawText(on, look.headingFont, look.headingColour, look.headingArea, look.headingFlags,
                      look.heading, heading);
@@ -249,6 +264,7 @@ double PaintHeadingAndText(QPainter* painter, const S& s, const ZMItemPaintFrame
     look.outline = Outline(s, n);
     look.pen = OutlinePen(s.GetBorderColor(), s.GetBorderThickness(), Qt::SolidLine);
     look.brush = QBrush(Qt::transparent, Qt::SolidPattern);
+    look.frameStrokedTwice = true;
     if (s.GetIsFilling()) {
         look.pen.setStyle(DashStyle(s.GetBorderStyle()));
         look.brush = PanelBrush(s, n, f.flipLeftRight, f.flipTopBottom);

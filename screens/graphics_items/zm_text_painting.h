@@ -29,8 +29,21 @@ struct ZMTextLayouts;
 
 namespace zm_text_paint {
 
-// The font of a font string; a size the string lacks or that is no number keeps the default.
+// How a font's size in points becomes pixels: at the screen's dots per inch as measured, or at
+// their whole number (the text resource item, whose stored screens were laid out at whole
+// resolutions, so a long text breaks its lines where the engineer saw them break).
+enum class ZMDpiRule
+{
+    AsMeasured,
+    WholeDots
+};
+
+// The font of a font string at the primary screen's resolution; a size the string lacks or that
+// is no number keeps the default.
 QFont ParseFont(const QString& fontString);
+QFont ParseFontAtWholeDots(const QString& fontString);
+// The same at a given resolution.
+QFont FontAt(const QString& fontString, double dpi, ZMDpiRule rule);
 // "#comma#", "#dash#" and "#semicolon#" back to ",", "-" and ";".
 QString Unescape(QString text);
 // The number as the value items show it: 0 general format, 1 decimal, 2 hexadecimal, anything

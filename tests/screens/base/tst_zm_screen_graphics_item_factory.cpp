@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QSet>
 #include <QSvgRenderer>
@@ -221,6 +222,36 @@ TEST_P(UnlistedIdTest, GivesThePlaceholderKeepingTheId)
     // It draws a picture of its own.
     ASSERT_NE(fish->renderer(), nullptr);
     EXPECT_TRUE(fish->renderer()->isValid());
+}
+
+// The placeholder is a black silhouette on a transparent ground, so it reads on any screen
+// background and never hides what lies under its empty corners.
+TEST_F(RegisteredFamiliesTest, ThePlaceholderIsABlackSilhouetteOnATransparentGround)
+{
+    std::unique_ptr<QGraphicsItem> item =
+        owned(ZMScreenGraphicsItemFactory::GetScreenGraphicsItem(9999, QString(), {}, nullptr));
+    auto* fish = dynamic_cast<ZMFishGraphicsSVGItem*>(item.get());
+    ASSERT_NE(fish, nullptr);
+    ASSERT_NE(fish->renderer(), nullptr);
+    EXPECT_EQ(fish->renderer()->defaultSize(), QSize(1280, 891));
+    QImage image(320, 223, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    fish->renderer()->render(&painter);
+    painter.end();
+    int black = 0, other = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() == 0)
+                continue;
+            (c.red() == 0 && c.green() == 0 && c.blue() == 0 ? black : other) += 1;
+        }
+    EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(160, 5).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(150, 150), QColor(Qt::black)); // the body
+    EXPECT_GT(black, image.width() * image.height() / 4);
+    EXPECT_LT(other * 20, black) << "only the antialiased edge is grey";
 }
 
 INSTANTIATE_TEST_SUITE_P(

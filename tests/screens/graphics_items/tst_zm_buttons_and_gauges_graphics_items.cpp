@@ -59,12 +59,12 @@ TEST_F(ButtonsAndGaugesTest, FactoryMakesEachItemForItsElement)
 {
     const std::vector<ItemKindRow> rows = {
         {300, typeid(ZMPushButtonGraphicsItem), {200, 50}},
-        {301, typeid(ZMImagesButtonGraphicsItem), {100, 100}},
+        {301, typeid(ZMImagesButtonGraphicsItem), {200, 50}},
         {302, typeid(ZMSVGsButtonGraphicsItem), {100, 100}},
         {303, typeid(ZMCustomizableButtonGraphicsItem), {200, 50}},
         {304, typeid(ZMCustomizableButtonSVGGraphicsItem), {200, 50}},
         {1000, typeid(ZMRingScaleGraphicsItem), {200, 200}},
-        {1001, typeid(ZMAnalogGaugeGraphicsItem), {200, 200}},
+        {1001, typeid(ZMAnalogGaugeGraphicsItem), {300, 330}},
         {1002, typeid(ZMLinearAnalogGaugeGraphicsItem), {150, 500}},
     };
     expectPlacedKinds(rows, [&](const ItemKindRow&, IZMScreenBaseGraphicsItemInterface* item) {

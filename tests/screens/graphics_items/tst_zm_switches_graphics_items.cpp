@@ -26,6 +26,34 @@ class SwitchesItemsTest : public EditedScreenTest
 protected:
 };
 
+// The item as the editor paints it in the middle of a resize, when its rectangle may have a
+// negative width or height: the image covers the rectangle made positive.
+QImage paintedMidResize(IZMScreenBaseGraphicsItemInterface* item)
+{
+    QGraphicsItem* graphics = item->GetGraphicsItem();
+    const QRectF span = graphics->boundingRect().normalized();
+    QImage image(int(span.width()) + 20, int(span.height()) + 20,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(QPointF(10, 10) - item->getRect().normalized().topLeft());
+    graphics->paint(&painter, nullptr, nullptr);
+    painter.end();
+    return image;
+}
+
+// Pixels of an on colour (green over white) in area.
+int greenInk(const QImage& image, const QRectF& area)
+{
+    int n = 0;
+    for (int y = int(area.top()); y < int(area.bottom()); ++y)
+        for (int x = int(area.left()); x < int(area.right()); ++x) {
+            const QColor c = at(image, x, y);
+            n += (c.green() - c.red() > 100) ? 1 : 0;
+        }
+    return n;
+}
+
 TEST_F(SwitchesItemsTest, FactoryMakesEachItemForItsElementAtItsDefaultSize)
 {
     const std::vector<ItemKindRow> rows = {
@@ -146,6 +174,90 @@ TEST_F(SwitchesItemsTest, ProgressBarFillsUpToItsValueAndStoresTheClampedValue)
     EXPECT_COLOUR(at(paintedItem(item), 150, 20), kWhite);
 }
 
+// Dragging the right edge past the left one leaves the rectangle with a negative width until the
+// release: the box, the circle and the fill mirror at once, and a flip on top mirrors them back.
+TEST_F(SwitchesItemsTest, AnEdgeDraggedPastTheOppositeOneMirrorsAtOnce)
+{
+    const QRectF dragged(200, 0, -200, 50); // the left edge now at 200, the right at 0
+    auto* box = m_pScreen->Place<ZMCheckBoxGraphicsItem>(2903, QRectF(0, 0, 200, 50));
+    auto& b = m_pScreen->SettingsOf<ZMSwitchesSettings_CheckBox>(box);
+    b.SetSize(60);
+    b.SetText(QString());
+    box->setRect(dragged);
+    QImage image = paintedMidResize(box);
+    EXPECT_COLOUR(at(image, 30, 24), kWhite);
+    EXPECT_COLOUR(at(image, 168, 24), kRed);
+    box->setFlipVertically(true);
+    image = paintedMidResize(box);
+    EXPECT_COLOUR(at(image, 30, 24), kRed);
+    EXPECT_COLOUR(at(image, 168, 24), kWhite);
+
+    auto* radio = m_pScreen->Place<ZMRadioButtonGraphicsItem>(2904, QRectF(0, 0, 200, 50));
+    auto& r = m_pScreen->SettingsOf<ZMSwitchesSettings_RadioButton>(radio);
+    r.SetSize(60);
+    r.SetText(QString());
+    r.SetDown(true);
+    radio->setRect(dragged);
+    image = paintedMidResize(radio);
+    EXPECT_COLOUR(at(image, 30, 24), kWhite);
+    EXPECT_COLOUR(at(image, 168, 24), kGreen);
+
+    auto* bar = m_pScreen->Place<ZMProgressBarGraphicsItem>(2905, QRectF(0, 0, 200, 40));
+    auto& p = m_pScreen->SettingsOf<ZMProgressBarSettings>(bar);
+    p.setFillGradient(0);
+    p.SetTextEnabled(false);
+    p.setCurrentValue(25);
+    bar->setRect(QRectF(200, 0, -200, 40));
+    image = paintedMidResize(bar);
+    EXPECT_COLOUR(at(image, 180, 20), kRed);
+    EXPECT_COLOUR(at(image, 30, 20), kWhite);
+    // Upright, the top edge dragged below the bottom one: the fill hangs from the top.
+    bar->setRect(QRectF(0, 200, 40, -200));
+    image = paintedMidResize(bar);
+    EXPECT_COLOUR(at(image, 20, 20), kRed);
+    EXPECT_COLOUR(at(image, 20, 180), kWhite);
+}
+
+// The tick of a plain box is a thin line; mirrored, the box keeps the caption's round pen of 2.
+TEST_F(SwitchesItemsTest, TheTickOfAPlainBoxIsOnePixelWide)
+{
+    auto* box = m_pScreen->Place<ZMCheckBoxGraphicsItem>(2903, QRectF(0, 0, 200, 50));
+    auto& b = m_pScreen->SettingsOf<ZMSwitchesSettings_CheckBox>(box);
+    b.SetSize(60); // the box at x 20..40, y 14..34; mirrored at 160..180
+    b.SetText(QString());
+    b.SetType(1);
+    b.SetDown(true);
+    const int thin = greenInk(paintedItem(box), QRectF(19, 13, 23, 23));
+    box->setFlipVertically(true);
+    const int thick = greenInk(paintedItem(box), QRectF(159, 13, 23, 23));
+    EXPECT_GT(thin, 15);
+    EXPECT_GT(thick, thin * 3 / 2) << thin << " " << thick;
+}
+
+// A flip mirrors the fill and reverses the light position, so the highlight stays where it was.
+TEST_F(SwitchesItemsTest, AFlippedProgressBarKeepsItsHighlight)
+{
+    auto* bar = m_pScreen->Place<ZMProgressBarGraphicsItem>(2905, QRectF(0, 0, 200, 40));
+    auto& p = m_pScreen->SettingsOf<ZMProgressBarSettings>(bar);
+    p.setFillGradient(2); // left to right
+    p.setLightPosition(20);
+    p.SetTextEnabled(false);
+    p.setCurrentValue(100);
+    const auto brightest = [&] {
+        const QImage image = paintedItem(bar);
+        int best = 0;
+        for (int x = 5; x < 195; ++x)
+            if (at(image, x, 20).green() > at(image, best, 20).green())
+                best = x;
+        return best;
+    };
+    const int plain = brightest();
+    bar->setFlipVertically(true);
+    const int flipped = brightest();
+    EXPECT_NEAR(plain, 40, 4);
+    EXPECT_NEAR(flipped, plain, 4);
+}
+
 TEST_F(SwitchesItemsTest, SlidersPlaceTheirHandleByValueEvenWithAnEmptyRange)
 {
     auto* slider = m_pScreen->Place<ZMSliderGraphicsItem>(2906, QRectF(0, 0, 200, 100));
@@ -240,12 +352,22 @@ TEST_F(SwitchesItemsTest, RoundSliderPutsItsHandleOnTheHalfCircleByValue)
     EXPECT_EQ(r.GetLayout(), 1);
 }
 
-TEST_F(SwitchesItemsTest, TimerShowsItsDial)
+// The timer marks its place with the stopwatch picture stretched over the item, its ground clear.
+TEST_F(SwitchesItemsTest, TimerShowsTheStopwatchStretchedOverTheItem)
 {
-    auto* timer = m_pScreen->Place<ZMTimerGraphicsItem>(600, QRectF(0, 0, 50, 50));
-    const QImage image = paintedItem(timer);
-    EXPECT_COLOUR(at(image, 25, 0), QColor(Qt::black));
-    EXPECT_COLOUR(at(image, 35, 35), kWhite);
+    const QImage picture(QStringLiteral(":/Items/Timers/timer.png"));
+    ASSERT_EQ(picture.size(), QSize(64, 64));
+    EXPECT_TRUE(picture.hasAlphaChannel());
+    EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(picture.pixelColor(44, 36), QColor(Qt::white)); // the dial, right of its middle
+
+    auto* timer = m_pScreen->Place<ZMTimerGraphicsItem>(600, QRectF(0, 0, 200, 50));
+    const QImage wide = paintedItem(timer);
+    // The case reaches from about 6/64 to 58/64 of the width: stretched, not kept square.
+    EXPECT_COLOUR(at(wide, 8, 28), kWhite);
+    EXPECT_FALSE(near(at(wide, 30, 28), kWhite));
+    EXPECT_FALSE(near(at(wide, 170, 28), kWhite));
+    EXPECT_COLOUR(at(wide, 138, 28), kWhite); // the dial, right of its middle
 }
 
 TEST_F(SwitchesItemsTest, DroppedVariableLinksTheChosenFieldInOneUndoStep)

@@ -176,6 +176,34 @@ TEST_F(TextItemsTest, UnfilledHeadingPanelHasASolidFrame)
     EXPECT_GT(gaps, 10);
 }
 
+// A half-transparent frame: the heading panels stroke it twice, so it draws denser than the plain
+// heading's single stroke.
+TEST_F(TextItemsTest, HeadingPanelsStrokeTheirFrameTwice)
+{
+    const auto frameRed = [&](auto* settings, IZMScreenBaseGraphicsItemInterface* item) {
+        settings->SetBorderColor(QColor(0, 0, 255, 128));
+        settings->SetBorderThickness(4);
+        settings->SetIsFilling(false);
+        return at(paintedItem(item), 100, 0).red();
+    };
+    auto* once = text<ZMTextSettings_Heading1>(10);
+    auto* headingAndText = text<ZMTextSettings_HeadingAndText>(16);
+    auto* headingAndValue = text<ZMTextSettings_HeadingAndValue>(18);
+    m_pScreen->SettingsOf<ZMTextSettings_Heading1>(once).SetText(QString());
+    m_pScreen->SettingsOf<ZMTextSettings_HeadingAndText>(headingAndText).SetIsHeading(false);
+    m_pScreen->SettingsOf<ZMTextSettings_HeadingAndText>(headingAndText).SetText(QString());
+    m_pScreen->SettingsOf<ZMTextSettings_HeadingAndValue>(headingAndValue).SetIsHeading(false);
+
+    // White under blue at alpha 128: about 127 red for one stroke, about 63 for two.
+    EXPECT_GT(frameRed(&m_pScreen->SettingsOf<ZMTextSettings_Heading1>(once), once), 100);
+    EXPECT_LT(frameRed(&m_pScreen->SettingsOf<ZMTextSettings_HeadingAndText>(headingAndText),
+                       headingAndText),
+              90);
+    EXPECT_LT(frameRed(&m_pScreen->SettingsOf<ZMTextSettings_HeadingAndValue>(headingAndValue),
+                       headingAndValue),
+              90);
+}
+
 TEST(TextPaintTest, NumberTexts)
 {
     struct Row
@@ -228,6 +256,35 @@ TEST(TextPaintTest, FontStrings)
     EXPECT_EQ(zm_text_paint::ParseFont(QStringLiteral("DejaVu Sans")).pixelSize(), defaultSize);
     EXPECT_EQ(zm_text_paint::ParseFont(QStringLiteral("DejaVu Sans,big")).pixelSize(), defaultSize);
     EXPECT_EQ(zm_text_paint::ParseFont(QString()).pixelSize(), defaultSize);
+}
+
+// The text resource item sizes its font at the screen's whole dots per inch; the other items at
+// the measured value, so the two part only on a screen of fractional resolution.
+TEST(TextPaintTest, PixelSizesAtFractionalResolutions)
+{
+    screenTestApplication();
+    struct Row
+    {
+        const char* font;
+        double dpi;
+        int asMeasured;
+        int wholeDots;
+    };
+    const Row rows[] = {
+        {"DejaVu Sans,12", 96, 16, 16},       {"DejaVu Sans,10", 96, 13, 13},
+        {"DejaVu Sans,10", 120, 16, 16},      {"DejaVu Sans,144", 96.5, 193, 192},
+        {"DejaVu Sans,144", 96.85, 193, 192}, {"DejaVu Sans,16", 71.99, 15, 15},
+    };
+    using zm_text_paint::ZMDpiRule;
+    for (const Row& row : rows) {
+        const QString font = QString::fromLatin1(row.font);
+        EXPECT_EQ(zm_text_paint::FontAt(font, row.dpi, ZMDpiRule::AsMeasured).pixelSize(),
+                  row.asMeasured)
+            << row.font << " at " << row.dpi;
+        EXPECT_EQ(zm_text_paint::FontAt(font, row.dpi, ZMDpiRule::WholeDots).pixelSize(),
+                  row.wholeDots)
+            << row.font << " at " << row.dpi;
+    }
 }
 
 TEST_F(TextItemsTest, DateAndTimeStopsRefreshingWhenReleased)
