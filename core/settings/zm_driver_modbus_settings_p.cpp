@@ -2,6 +2,10 @@
 
 #include "core/settings/zm_settings_field_table.h"
 
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <type_traits>
 
@@ -289,6 +293,15 @@ std::string PollCycleText(int index)
     if (index < 0 || index >= static_cast<int>(std::size(texts)))
         return "0.1";
     return texts[index];
+}
+
+long long AnswerAgeBoundMs(int pollCycle, int timeOut, int retries)
+{
+    // The texts are C numbers whatever the locale.
+    const long long pollMs =
+        std::llround(QString::fromStdString(PollCycleText(pollCycle)).toDouble() * 1000.0);
+    const long long timeoutMs = QString::fromStdString(TimeoutText(timeOut)).toLongLong();
+    return pollMs + (std::clamp(retries, 0, 1000) + 2LL) * timeoutMs;
 }
 
 template struct DriverValues<TCPFlavour>;

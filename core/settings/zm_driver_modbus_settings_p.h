@@ -183,5 +183,10 @@ std::string TimeoutText(int index);
 // the stored index is kept within the list as the time-out's is.
 inline constexpr int kPollCycleChoices = 6;
 std::string PollCycleText(int index);
+// How old an answer of the device may be and its value still current, in ms, for the stored
+// poll cycle and time-out places and the number of retries: the poll cycle, then every try of one
+// request and the quiet after the last (retries + 2 time-outs), which is the longest a register's
+// next answer waits when a request before it goes unanswered.
+long long AnswerAgeBoundMs(int pollCycle, int timeOut, int retries);
 
 } // namespace zm_modbus_detail

@@ -51,6 +51,8 @@ bool ZMModbusRTUDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t
     m_sComPort1 = s.ComPort1().toStdString();
     m_sComPort2 = s.ComPort2().toStdString();
     m_driverName = driver->GetName();
+    m_freshnessBoundMs =
+        zm_modbus_detail::AnswerAgeBoundMs(s.PollSycle(), s.TimeOut(), s.NumberOfRetries());
     m_iModbusClnt->setCallback(this);
     // A refused configuration told its reason through the callback. The object stays bound, its
     // reads answering false, so that the engine is still started and stopped once by the drivers'
@@ -148,6 +150,16 @@ bool ZMModbusRTUDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QS
     const auto format = static_cast<unsigned short>(
         static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format());
     return m_iModbusClnt->write(name.toStdString(), addressOf(tag), value, format);
+}
+
+bool ZMModbusRTUDriverInterpetator::deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    std::uint64_t answer = 0;
+    if (!m_iModbusClnt->answerStamp(std::string(), addressOf(tag), answer))
+        return false;
+    stamp = answer;
+    return true;
 }
 
 bool ZMModbusRTUDriverInterpetator::deviceStatus(const QString& name, int kind, double& value)

@@ -47,6 +47,8 @@ protected:
     bool deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value) override;
     bool deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value) override;
     bool deviceStatus(const QString& name, int kind, double& value) override;
+    qint64 freshnessBoundMs() const override { return m_freshnessBoundMs; }
+    bool deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp) override;
 
 private:
     zmmodbusrtuclnt::ZM_IO addressOf(ZMCoreBaseElement* tag) const;
@@ -58,5 +60,6 @@ private:
     std::uint16_t m_uPermutationFloat = 0;
     std::string m_sComPort1;
     std::string m_sComPort2;
-    QString m_driverName; // the sender of the plug-in's messages
+    QString m_driverName;          // the sender of the plug-in's messages
+    qint64 m_freshnessBoundMs = 0; // from the driver's poll cycle, time-out and retries
 };

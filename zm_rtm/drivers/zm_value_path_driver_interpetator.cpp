@@ -1,6 +1,7 @@
 #include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
 
 #include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
@@ -205,12 +206,34 @@ void ZMValuePathDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseEl
     data->setValueUnreliable(!delivered);
 }
 
+bool ZMValuePathDriverInterpetator::freshRead(ZMCoreBaseElement* tag, const QString& name,
+                                              double& value)
+{
+    double read = value;
+    if (!deviceRead(tag, name, read))
+        return false;
+    quint64 stamp = 0;
+    const qint64 bound = freshnessBoundMs();
+    if (bound > 0 && deviceAnswerStamp(tag, stamp)) {
+        // A plug-in hands its last answer on until the next one comes: a value is current only
+        // while that answer is younger than what the driver's poll and time-outs account for.
+        const qint64 now = ZMCoreDateTimeKeeper::ClockMs();
+        const auto seen = m_SeenAnswers.find(tag);
+        if (seen == m_SeenAnswers.end() || seen->stamp != stamp)
+            m_SeenAnswers.insert(tag, {stamp, now});
+        else if (now - seen->seenAt > bound)
+            return false;
+    }
+    value = read;
+    return true;
+}
+
 bool ZMValuePathDriverInterpetator::readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
                                               double value, long messageLogIndex,
                                               bool manualControl, const QString& tagName,
                                               ZMProcessingDataSettings* processing)
 {
-    if (!manualControl && !deviceRead(tag, tagName, value))
+    if (!manualControl && !freshRead(tag, tagName, value))
         return false;
     const PathSteps steps = pathSteps();
     // A reading inside the hysteresis is fresh too: the stored value is near enough to it.
@@ -229,7 +252,7 @@ bool ZMValuePathDriverInterpetator::readPathB(ZMCoreBaseElement* tag, IZMCoreDat
                                               bool manualControl, const QString& tagName,
                                               ZMProcessingDataSettings* processing)
 {
-    const bool ok = manualControl || deviceRead(tag, tagName, value);
+    const bool ok = manualControl || freshRead(tag, tagName, value);
     CZMData converted;
     const double result = ZMConvertDeviceValue(value, params, converted);
     if (!ok)
@@ -245,7 +268,7 @@ bool ZMValuePathDriverInterpetator::readPathC(ZMCoreBaseElement* tag, IZMCoreDat
                                               double value, QString& params, long messageLogIndex,
                                               bool manualControl, const QString& tagName)
 {
-    if (!manualControl && !deviceRead(tag, tagName, value))
+    if (!manualControl && !freshRead(tag, tagName, value))
         return false;
     // The tag keeps the device value; only the converted value is compared and reported.
     data.setData(valueLike(slotOf(data, true), value), false, false, true);

@@ -16,7 +16,10 @@
 //      filtered change message.
 // A filter text that does not hold the six parts of a converter text reads as path A.
 // After each read the tag is unreliable exactly when the device did not deliver its value
-// (IZMCoreDatableElement::valueUnreliable; manual control delivers the test slot); an output
+// (IZMCoreDatableElement::valueUnreliable; manual control delivers the test slot), or when the
+// device's answer behind it is older than the driver can account for (freshnessBoundMs: the
+// answer first seen longer ago on ZMCoreDateTimeKeeper::ClockMs, for a plug-in that tells its
+// answers apart); an output
 // tag is unreliable while one of the sources of its incoming links is. Every interpreter reads
 // through here, so the rule holds for all of them.
 //
@@ -90,6 +93,12 @@ protected:
     // plug-in gives them.
     virtual bool deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value) = 0;
     virtual bool deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value) = 0;
+    // How old a device's answer may be and its value still current, in ms: the driver's poll
+    // period and the time-outs of one request; 0: no bound.
+    virtual qint64 freshnessBoundMs() const { return 0; }
+    // A number that changes with every answer of the device behind the value the last device
+    // read gave; false when the plug-in does not tell (each delivered read counts as new).
+    virtual bool deviceAnswerStamp(ZMCoreBaseElement*, quint64&) { return false; }
     // After the store of path A, with the device value (the Modbus TCP special screens).
     virtual void afterStoreInA(ZMCoreBaseElement*, double) {}
     // After a write that cleared the changed flag, with the value written (the database's limit
@@ -116,6 +125,8 @@ protected:
                         double previous, double current);
 
 private:
+    // The device read of every path: true only with a value the device gave within the bound.
+    bool freshRead(ZMCoreBaseElement* tag, const QString& name, double& value);
     // Each path answers whether the device delivered the value (manual control always does).
     bool readPathA(ZMCoreBaseElement* tag, IZMCoreDatableElement& data, double value,
                    long messageLogIndex, bool manualControl, const QString& tagName,
@@ -140,6 +151,13 @@ private:
     QHash<const ZMCoreBaseElement*, CZMData> m_LastFiltered;
     // The tags whose write is held now.
     QSet<const ZMCoreBaseElement*> m_HeldWrites;
+    // Per tag, the device's answer read last and when it was first seen (ClockMs).
+    struct SeenAnswer
+    {
+        quint64 stamp = 0;
+        qint64 seenAt = 0;
+    };
+    QHash<const ZMCoreBaseElement*, SeenAnswer> m_SeenAnswers;
 };
 
 // Step 5: the converted value of a device value under a valid converter text; the converted

@@ -119,6 +119,7 @@ public:
     {
         std::vector<std::uint8_t> bytes; // CRC included
         bool crcOk;
+        std::chrono::steady_clock::time_point when; // taken in
         int device() const { return bytes.empty() ? -1 : bytes[0]; }
         int function() const { return bytes.size() < 2 ? -1 : bytes[1]; }
         int address() const { return bytes.size() < 4 ? -1 : (bytes[2] << 8) | bytes[3]; }
@@ -335,7 +336,7 @@ private:
         if (m_delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_frames.push_back({frame, crcOk});
+        m_frames.push_back({frame, crcOk, std::chrono::steady_clock::now()});
         const auto mapping = m_mappings.find(frame[0]);
         if (!crcOk || mapping == m_mappings.end() || m_silent.count(frame[0]))
             return;

@@ -9,6 +9,7 @@
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
 
+#include "core/base/zm_core_date_time_keeper.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
@@ -24,8 +25,12 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <thread>
 
 using namespace zm_test;
 
@@ -241,6 +246,69 @@ TEST_F(RealPluginTest, ModbusRtuValuesTravelBetweenTagsAndTheDevice)
 
     const QDir logs(programDir.path() + "/LOG/MODBUS_RTU");
     EXPECT_EQ(logs.entryList(QDir::Files).size(), 1);
+}
+
+// A device that takes its time: while the plug-in waits for the next answer it hands the last
+// one on, and the tag stays current only as long as the driver's poll cycle and time-outs
+// account for (here 0.1 s + 5 x 10 s, on the test's clock); the next answer makes it current.
+TEST_F(RealPluginTest, ModbusRtuValueOlderThanItsDriverAccountsForIsNotCurrent)
+{
+    constexpr qint64 kBoundMs = 100 + 5 * 10000;
+    std::atomic<qint64> now{1'700'000'000'000};
+    ZMCoreDateTimeKeeper::SetClock([&now] { return now.load(); });
+    const std::shared_ptr<void> systemClockAgain(nullptr,
+                                                 [](void*) { ZMCoreDateTimeKeeper::SetClock({}); });
+    zm_rtu_test::PtyPair line(programDir.path().toStdString());
+    zm_rtu_test::RtuSlave slave(line.slave(), {4});
+    slave.setHolding(4, 3, 1234);
+    // The next answer waits while the gate is shut (shorter than the time-out, so the read in
+    // flight is never given up).
+    std::atomic<bool> shut{false};
+    std::atomic<bool> holding{false};
+    slave.setShaper([&](const zm_rtu_test::RtuSlave::Frame&, const std::vector<std::uint8_t>& a) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while (shut && std::chrono::steady_clock::now() < giveUp) {
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        holding = false;
+        return std::vector<zm_rtu_test::RtuSlave::Emission>{{0, a}};
+    });
+    auto* driver = addRoot(new ZMCoreDriverModbusRTUElement(nullptr, ZMElementType::Modbus_RTU, 1,
+                                                            QStringLiteral("Line")));
+    driver->m_hModuleDll = plugins.Open("libzm_modbus_rtu_clnt.so");
+    ZMDriverModbusRTUSettings& s = driver->GetSettings();
+    s.setDeviceID(4);
+    s.setComPort1(QString::fromStdString(line.master()));
+    s.setComPort2(QStringLiteral("Not used"));
+    s.setPollSycle(0); // 0.1 s
+    s.setTimeOut(9);   // 10000 ms
+    s.setNumberOfRetries(3);
+    auto* level = addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register,
+                                                            10, QStringLiteral("R10"), 0, 0);
+    level->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+    level->GetSettings().setRegisterAddress(3);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return valueOf(level) == 1234.0 && !unreliable(10); }));
+
+    shut = true;
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return holding.load(); }));
+    cycle();
+    EXPECT_FALSE(unreliable(10));
+    const qint64 start = now;
+    now = start + kBoundMs;
+    cycle();
+    EXPECT_FALSE(unreliable(10)) << "not current within the bound";
+    now = start + kBoundMs + 1;
+    cycle();
+    EXPECT_TRUE(unreliable(10)) << "an answer older than the bound is current";
+    EXPECT_EQ(valueOf(level), 1234.0) << "the tag keeps its last value";
+
+    shut = false;
+    EXPECT_TRUE(cycleUntil([&] { return !unreliable(10); })) << "the next answer is not current";
+    slave.setHolding(4, 3, 1235);
+    EXPECT_TRUE(cycleUntil([&] { return valueOf(level) == 1235.0 && !unreliable(10); }));
+    runStage(ZMStageStop);
 }
 
 TEST_F(RealPluginTest, TemplateReadWriteLibraryKeepsValuesAndAcceptsWrites)

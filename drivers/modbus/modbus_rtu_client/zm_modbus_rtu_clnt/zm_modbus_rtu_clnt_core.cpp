@@ -124,6 +124,17 @@ bool ZMModbusRTUClntCore::read(std::string, ZM_IO io, double& value, unsigned sh
     return false;
 }
 
+bool ZMModbusRTUClntCore::answerStamp(std::string, ZM_IO io, std::uint64_t& stamp)
+{
+    const QModbusDataUnit::RegisterType type = registerTypeOf(io.type);
+    const auto found = m_given.find(RegisterKey(type, io.device, io.address));
+    if (type == QModbusDataUnit::Invalid || found == m_given.end())
+        return false;
+    // Every answer of a port comes in at its own moment of the one clock of all ports.
+    stamp = static_cast<std::uint64_t>(found->second.answered.time_since_epoch().count());
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing
 

@@ -98,6 +98,8 @@ public:
     bool get_error(std::string name, double& value) override;
     bool get_failure(std::string name, double& value) override;
     void setCallback(zmmodbusrtuclnt::CallbackData* callback) override;
+    // The moment the answer behind the copy of the register read gave last came in.
+    bool answerStamp(std::string name, zmmodbusrtuclnt::ZM_IO io, std::uint64_t& stamp) override;
 
     std::string getLogFile1() const { return m_logFile1; }
     std::string getLogFile2() const { return m_logFile2; }

@@ -190,7 +190,8 @@ void ZMModbusRTUClntThread::OnRunTimer()
     if (haveWrite) {
         m_replyIsWrite = true;
         m_currentDevice = m_currentWrite.deviceId;
-        sent = m_link->send(m_currentWrite.unit, true, static_cast<quint8>(m_currentDevice));
+        sent = m_link->send(m_currentWrite.unit, true, static_cast<quint8>(m_currentDevice),
+                            retriesFor(m_currentDevice));
     } else {
         qint64 wait = 0;
         if (!nextRead(m_currentDevice, m_currentRequest, wait)) {
@@ -202,7 +203,8 @@ void ZMModbusRTUClntThread::OnRunTimer()
         }
         m_replyIsWrite = false;
         m_readAskedAt = std::chrono::steady_clock::now();
-        sent = m_link->send(m_currentRequest, false, static_cast<quint8>(m_currentDevice));
+        sent = m_link->send(m_currentRequest, false, static_cast<quint8>(m_currentDevice),
+                            retriesFor(m_currentDevice));
     }
     if (!sent) {
         // Refused at once (a table that cannot be asked): the outcome is the same as a failure.
@@ -439,9 +441,17 @@ ZMTroubleHold& ZMModbusRTUClntThread::deviceTrouble(quint16 device)
         .first->second;
 }
 
+int ZMModbusRTUClntThread::retriesFor(quint16 device) const
+{
+    // A device that gave no reply is only asked whether it is back: its repeats would hold the
+    // line from the devices that answer.
+    return m_missedTurns.count(device) > 0 ? 0 : ZMModbusRtuLink::kRetries;
+}
+
 void ZMModbusRTUClntThread::deviceAnswered(quint16 device)
 {
     m_retryAt.erase(device);
+    m_missedTurns.erase(device);
     bool wasFailed = false;
     {
         std::lock_guard<std::mutex> lock(m_port.valuesMutex);
@@ -459,7 +469,10 @@ void ZMModbusRTUClntThread::deviceAnswered(quint16 device)
 
 void ZMModbusRTUClntThread::deviceFailed(quint16 device, const std::string& why)
 {
-    m_retryAt[device] = m_clock.elapsed() + m_intervals.deviceRetry;
+    // Each turn it misses in a row doubles its rest, up to kRestDoublings times.
+    int& missed = m_missedTurns[device];
+    missed = std::min(missed + 1, kRestDoublings + 1);
+    m_retryAt[device] = m_clock.elapsed() + (qint64{m_intervals.deviceRetry} << (missed - 1));
     // Its answer may still come, when the master has long given up: the device is asked that read
     // first when its turn comes again, so a late answer meets a request for the same registers
     // and never lends its values to another block of the same shape.

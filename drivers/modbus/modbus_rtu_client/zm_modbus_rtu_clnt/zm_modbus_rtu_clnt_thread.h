@@ -8,8 +8,11 @@
 // A read still unanswered at its first time-out has its registers failed at once, while its
 // retries go out; an answer on a retry makes them read again. A read that gets no answer at all,
 // retries included, marks the device failed (all its registers on this port get status "read
-// failed"), gives the turn to the next device, and the device is asked again only every
-// intervals.deviceRetry (two seconds), so a silent device never starves the others. Its next turn
+// failed"), gives the turn to the next device, and the device rests: it is asked again after
+// intervals.deviceRetry (two seconds), and each turn it misses in a row doubles that rest, up to
+// eight times it. Until it replies again every request to it (read or write) goes out once,
+// without repeats, so a silent device takes one time-out and its quiet from the line per rest and
+// the devices that answer keep their pace. Its next turn
 // begins with the read it left unanswered: an answer that comes after the master gave up meets
 // the same request again, never another block of the same shape. An exception answer marks only
 // that request's registers failed; the store hears once when the device starts refusing a block
@@ -97,6 +100,8 @@ private:
     // The device refused the current read with exceptionCode: the block's refusal begins or goes
     // on.
     void blockRefused(quint16 device, int exceptionCode);
+    // How often a request to the device is repeated while unanswered: none while it is silent.
+    int retriesFor(quint16 device) const;
     // The records' hold of a device (made when first asked for).
     ZMTroubleHold& deviceTrouble(quint16 device);
     // The device gave no (valid) reply: all its registers failed; why is the operator's reason.
@@ -123,6 +128,10 @@ private:
     int m_requestIndex = 0;
     std::map<quint16, qint64> m_retryAt; // failed devices: when to ask again (m_clock ms)
     std::map<quint16, int> m_resumeAt;   // failed devices: the read their next turn begins with
+    // Failed devices: the turns they missed in a row since they last replied.
+    std::map<quint16, int> m_missedTurns;
+    // A silent device's rest doubles this many times at most.
+    static constexpr int kRestDoublings = 3;
 
     bool m_inFlight = false; // a request is sent and its answer not yet settled
     bool m_replyIsWrite = false;

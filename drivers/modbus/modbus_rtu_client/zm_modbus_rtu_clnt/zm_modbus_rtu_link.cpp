@@ -161,7 +161,7 @@ std::pair<int, int> ZMModbusRtuLink::FrameBytes(const QModbusDataUnit& unit, boo
     return {count > 1 ? 9 + dataBytes : 8, 8};
 }
 
-bool ZMModbusRtuLink::send(const QModbusDataUnit& unit, bool write, quint8 device)
+bool ZMModbusRtuLink::send(const QModbusDataUnit& unit, bool write, quint8 device, int retries)
 {
     const quint8 function = zmmodbus::FunctionCode(unit, write);
     if (!isOpen() || busy() || function == 0)
@@ -178,7 +178,8 @@ bool ZMModbusRtuLink::send(const QModbusDataUnit& unit, bool write, quint8 devic
     m_device = device;
     const auto bytes = FrameBytes(unit, write);
     m_windowMs = ExchangeMs(m_config, bytes.first, bytes.second);
-    m_retriesLeft = kRetries;
+    m_retries = std::max(0, retries);
+    m_retriesLeft = m_retries;
     m_pending = true;
     m_port->write(m_frame);
     m_sentAt.start();
@@ -297,7 +298,7 @@ void ZMModbusRtuLink::finish(const Answer& answer)
     // at all, one more time-out of quiet catches an answer only a little late.
     if (answer.outcome == Outcome::TimedOut)
         m_quietMs = m_timeoutMs + m_windowMs;
-    else if (m_retriesLeft < kRetries)
+    else if (m_retriesLeft < m_retries)
         m_quietMs = std::max(m_timeoutMs, static_cast<int>(m_firstSentAt.elapsed())) + m_windowMs;
     else
         m_quietMs = 0;

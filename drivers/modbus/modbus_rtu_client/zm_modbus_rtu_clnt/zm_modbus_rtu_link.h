@@ -72,9 +72,10 @@ public:
     QString errorString() const;
     // A request is in flight, or its window is still open.
     bool busy() const { return m_pending || m_guarding; }
-    // Sends a read of the block, or a write of its values, to device; false when the port is not
-    // open, the link is busy or the table cannot be asked.
-    bool send(const QModbusDataUnit& unit, bool write, quint8 device);
+    // Sends a read of the block, or a write of its values, to device, repeated up to retries
+    // times while unanswered; false when the port is not open, the link is busy or the table
+    // cannot be asked.
+    bool send(const QModbusDataUnit& unit, bool write, quint8 device, int retries = kRetries);
 
     // The longest exchange of a request and an answer of these sizes (address and CRC included)
     // on this line, in ms.
@@ -119,6 +120,7 @@ private:
     int m_windowMs = 0;
     int m_quietMs = 0; // the quiet the open window waits for; 0 for a request sent once
     int m_retriesLeft = 0;
-    bool m_pending = false;  // waiting for the answer
-    bool m_guarding = false; // answered, the window still open
+    int m_retries = kRetries; // of the request in flight
+    bool m_pending = false;   // waiting for the answer
+    bool m_guarding = false;  // answered, the window still open
 };

@@ -74,6 +74,9 @@ public:
         newestCallback = callback;
     }
 
+    // Its values are set by the test, not answered: it tells no answers apart.
+    bool answerStamp(std::string, zmmodbusrtuclnt::ZM_IO, std::uint64_t&) override { return false; }
+
 private:
     zmmodbusrtuclnt::CallbackData* m_callback = nullptr;
 };

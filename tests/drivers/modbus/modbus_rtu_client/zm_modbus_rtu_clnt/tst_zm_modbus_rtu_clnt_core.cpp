@@ -265,6 +265,62 @@ TEST_F(ModbusRtuTest, SilentDeviceIsMarkedFailedWhileTheOthersKeepBeingPolled)
     EXPECT_TRUE(logHas(port, port + ": Device 3 answers again", milliseconds(3000)));
 }
 
+// A unit that never answers on a line shared with one that does: once it failed a turn, it is
+// asked one try at a time with a rest that grows, so the live unit's requests never wait longer
+// than one try of it and its quiet, and it is read again as soon as it answers.
+TEST_F(ModbusRtuTest, ASilentUnitIsAskedOnceARestSoTheLiveOneKeepsItsPace)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int kTimeoutMs = 500;
+    constexpr int kRestMs = 200;
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {1, 2});
+    slave.setHolding(1, 4, 11);
+    slave.setHolding(2, 4, 22);
+    slave.setSilent(2, true);
+    library.setIntervals(kRestMs, kReopenMs, kRefusedWriteRetryMs, kTroubleHoldMs);
+    const std::string port = line.master();
+    const std::string timeout = "timeout=\"" + std::to_string(kTimeoutMs) + "\"";
+    IZMModbusRTUClnt* one =
+        make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 4), timeout));
+    IZMModbusRTUClnt* two =
+        make(Configuration(port, "Not used", 2, Unit("HoldingRegisters", 4), timeout));
+    ASSERT_TRUE(one->start());
+    ASSERT_TRUE(waitForValue(one, io(3, 4, 1, port), 11.0));
+    ASSERT_TRUE(logHas(port, port + ": Error: device 2 does not answer", milliseconds(10000)));
+    slave.clearFrames();
+    const auto toTwo = [](const RtuSlave::Frame& f) { return f.device() == 2; };
+    ASSERT_TRUE(waitFor([&] { return slave.countFrames(toTwo) >= 5; }, milliseconds(60000)));
+    const std::vector<RtuSlave::Frame> frames = slave.frames();
+
+    std::vector<Clock::time_point> probes;
+    Clock::duration longestWait{};
+    Clock::time_point lastToOne{};
+    int previousDevice = 0;
+    for (const RtuSlave::Frame& frame : frames) {
+        if (frame.device() == 2) {
+            EXPECT_NE(previousDevice, 2) << "the silent unit asked again before the live one";
+            probes.push_back(frame.when);
+        } else if (frame.device() == 1) {
+            if (lastToOne != Clock::time_point{})
+                longestWait = std::max(longestWait, frame.when - lastToOne);
+            lastToOne = frame.when;
+        }
+        previousDevice = frame.device();
+    }
+    // One try of the silent unit and the quiet after it take two time-outs; its repeats would
+    // take four more.
+    EXPECT_LT(longestWait, milliseconds(4 * kTimeoutMs))
+        << "the live unit waited " << std::chrono::duration_cast<milliseconds>(longestWait).count()
+        << " ms";
+    ASSERT_GE(probes.size(), 5u);
+    EXPECT_GT(probes[4] - probes[3], probes[1] - probes[0]) << "the rest does not grow";
+
+    slave.setSilent(2, false);
+    EXPECT_TRUE(waitForValue(two, io(3, 4, 2, port), 22.0));
+    EXPECT_TRUE(waitForValue(one, io(3, 4, 1, port), 11.0));
+}
+
 // The answer time-out against the pymodbus slave: a Python process on a machine busy with a
 // parallel test run answers a healthy poll within a few hundred milliseconds at worst, and a
 // late answer there would be taken for a silent device.
@@ -1331,8 +1387,11 @@ TEST_F(ModbusRtuTest, ANoisyLineIsToldOnceWhenItBeginsAndOnceWhenItHasBeenGoodFo
     } cases[] = {
         {"answers with a bad CRC", false, 40, " do not fit their requests: wrong answer",
          " fit their requests again: 40 bad answers meanwhile"},
+        // The slave stays silent for a whole exchange's tries; where that meets a device that
+        // failed just before, each try is a turn of its own (it is asked once a turn), so the
+        // one place of two bad exchanges in a row counts three more.
         {"requests left unanswered", true, 8, ": no reply within 200 ms",
-         ": 8 bad answers meanwhile"},
+         ": 11 bad answers meanwhile"},
     };
     library.setIntervals(kDeviceRetryMs, kReopenMs, kRefusedWriteRetryMs, kHoldMs);
     int lineNumber = 0;
