@@ -58,6 +58,15 @@ std::string numberedSibling(const std::string& path, int number)
     return path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot);
 }
 
+// The hidden lock file beside path: "a/plc.log" gives "a/.plc.log.lock", so the log folder
+// shows the logs alone.
+std::string lockFileOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".lock";
+}
+
 bool somethingAt(const std::string& path)
 {
     struct stat info;
@@ -114,7 +123,7 @@ bool LogFile::claim()
     for (int number = 1; number <= kMaxSharers; ++number) {
         const std::string candidate =
             number == 1 ? m_askedPath : numberedSibling(m_askedPath, number);
-        const std::string lockName = candidate + ".lock";
+        const std::string lockName = lockFileOf(candidate);
         // Opened as the log itself is, so a link planted at the name locks nothing of another's.
         const int fd = zm_guarded_file::OpenOwnForAppending(lockName, 0600, why);
         if (fd < 0) {

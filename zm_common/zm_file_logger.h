@@ -7,12 +7,13 @@
 // the text into it, and the destructor writes one line
 //     "dd.MM.yyyy hh:mm:ss:zzz LEVEL:" padded to 33 characters, then the text
 // through the process-wide pool, which keeps one LogFile per path. A file is one process's own:
-// before its first line the process takes an exclusive lock (flock) on the file's ".lock" sibling
-// and holds it while the file object lives; when another running process holds that lock (several
-// stations started from one program folder), this one writes the sibling "<stem>-2<ext>" (or -3,
-// and so on) instead, told once on standard error, so no process renames, deletes or writes into
-// the log of another that runs. The kernel drops the lock however its holder ends. Every process
-// begins the file it took anew at its first line there: the file an earlier run left becomes its
+// before its first line the process takes an exclusive lock (flock) on the file's hidden sibling
+// ".<name>.lock" and holds it while the file object lives; when another running process holds that
+// lock (several stations started from one program folder), this one writes the sibling
+// "<stem>-2<ext>" (or -3, and so on) instead, told once on standard error, so no process renames,
+// deletes or writes into the log of another that runs. The kernel drops the lock however its holder
+// ends. Every process begins the file it took anew at its first line there: the file an earlier run
+// left becomes its
 // ".bak" sibling (replacing an older one), so the log of a run that crashed survives the restart.
 // A file that reaches its line limit becomes the ".bak" in its turn, the line that reached the
 // limit included, and is begun again empty. The logger creates no folders: a line for a path
