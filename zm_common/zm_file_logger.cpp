@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,32 @@ std::string timeStamp()
     return text;
 }
 
+// path with "-<number>" before its extension: "a/plc.log" gives "a/plc-2.log".
+std::string numberedSibling(const std::string& path, int number)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart)
+        dot = path.size();
+    return path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot);
+}
+
+// The hidden lock file beside path: "a/plc.log" gives "a/.plc.log.lock", so the log folder
+// shows the logs alone.
+std::string lockFileOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".lock";
+}
+
+bool somethingAt(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
 } // namespace
 
 std::string toString(ENLogLevel level)
@@ -70,12 +97,14 @@ LogFile::LogFile(int maxStringCount) : m_maxStringCount(maxStringCount) {}
 LogFile::~LogFile()
 {
     close();
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
 }
 
 void LogFile::Init(const std::string& logName)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_path = logName;
+    m_askedPath = logName;
     if (logName == kErrorLoggerName)
         m_level = DISABLE;
 }
@@ -83,7 +112,45 @@ void LogFile::Init(const std::string& logName)
 std::string LogFile::Path() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_path;
+    return m_path.empty() ? m_askedPath : m_path;
+}
+
+bool LogFile::claim()
+{
+    if (m_lockFd >= 0)
+        return true;
+    std::string why;
+    for (int number = 1; number <= kMaxSharers; ++number) {
+        const std::string candidate =
+            number == 1 ? m_askedPath : numberedSibling(m_askedPath, number);
+        const std::string lockName = lockFileOf(candidate);
+        // Opened as the log itself is, so a link planted at the name locks nothing of another's.
+        const int fd = zm_guarded_file::OpenOwnForAppending(lockName, 0600, why);
+        if (fd < 0) {
+            // Nothing at the name: the folder itself fails, for every sibling alike.
+            if (!somethingAt(lockName))
+                break;
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            why = candidate + " is written by another running process";
+            ::close(fd);
+            continue;
+        }
+        m_lockFd = fd;
+        m_path = candidate;
+        if (number > 1)
+            std::cerr << "The log " << m_askedPath
+                      << " is written by another running process: this one writes " << m_path
+                      << '\n';
+        m_toldFailure.clear();
+        return true;
+    }
+    if (why != m_toldFailure)
+        std::cerr << "The log file " << m_askedPath
+                  << " cannot be taken, its lines are dropped: " << why << '\n';
+    m_toldFailure = why;
+    return false;
 }
 
 bool LogFile::open()
@@ -139,29 +206,27 @@ void LogFile::restart()
     m_stringCount = 0;
 }
 
-void LogFile::keepPreviousRun()
+void LogFile::keepAsBackup()
 {
     close();
-    // rename replaces an older backup in one step; without a file of an earlier run the backup
-    // there is stays. An earlier run may have left it open to other users.
+    m_stringCount = 0;
+    // rename replaces an older backup in one step; without a file the backup there is stays. An
+    // earlier run may have left it open to other users.
     const std::string backup = m_path + ".bak";
     std::rename(m_path.c_str(), backup.c_str());
     std::string why;
     if (!zm_guarded_file::Restrict(backup, zm_guarded_file::kStationLogMode, why))
         std::cerr << "The log's backup stays as it is: " << why << '\n';
-    m_stringCount = 0;
-}
-
-void LogFile::startAnew()
-{
-    close();
-    std::remove(m_path.c_str());
-    m_stringCount = 0;
 }
 
 void LogFile::Write(const std::string& line, ENLogLevel level, bool, bool closeAfter, bool reset)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!reset && (m_level == DISABLE || level > m_level))
+        return;
+    // Nothing of a file is touched before this process holds it: it may be another's that runs.
+    if (!claim())
+        return;
     if (reset) {
         m_firstWrite = false;
         restart();
@@ -172,7 +237,7 @@ void LogFile::Write(const std::string& line, ENLogLevel level, bool, bool closeA
         // Every process begins its files anew; the last run's file (which may tell why that run
         // ended) becomes the backup.
         m_firstWrite = false;
-        keepPreviousRun();
+        keepAsBackup();
     }
     if (m_file && !stillNamed())
         close();
@@ -182,7 +247,8 @@ void LogFile::Write(const std::string& line, ENLogLevel level, bool, bool closeA
     std::fflush(m_file);
     ++m_stringCount;
     if (m_maxStringCount >= 0 && m_stringCount >= m_maxStringCount) {
-        startAnew();
+        // The lines written are kept, the one that reached the limit with them.
+        keepAsBackup();
         open();
     }
     if (closeAfter)

@@ -6,13 +6,20 @@
 // A message is one Log object: construct it with a level and the full path of its file, stream
 // the text into it, and the destructor writes one line
 //     "dd.MM.yyyy hh:mm:ss:zzz LEVEL:" padded to 33 characters, then the text
-// through the process-wide pool, which keeps one LogFile per path. Every process begins each file
-// anew at its first line there: the file an earlier run left becomes its ".bak" sibling
-// (replacing an older one), so the log of a run that crashed survives the restart. A file that
-// reaches its line limit is deleted and begun again empty; the backup stays. The logger creates
-// no folders: a line for a path whose folder is missing is dropped. A file stays open between
-// lines and each line is flushed as it is written; a file that was renamed or deleted meanwhile
-// is opened again under its path before the next line.
+// through the process-wide pool, which keeps one LogFile per path. A file is one process's own:
+// before its first line the process takes an exclusive lock (flock) on the file's hidden sibling
+// ".<name>.lock" and holds it while the file object lives; when another running process holds that
+// lock (several stations started from one program folder), this one writes the sibling
+// "<stem>-2<ext>" (or -3, and so on) instead, told once on standard error, so no process renames,
+// deletes or writes into the log of another that runs. The kernel drops the lock however its holder
+// ends. Every process begins the file it took anew at its first line there: the file an earlier run
+// left becomes its
+// ".bak" sibling (replacing an older one), so the log of a run that crashed survives the restart.
+// A file that reaches its line limit becomes the ".bak" in its turn, the line that reached the
+// limit included, and is begun again empty. The logger creates no folders: a line for a path
+// whose folder is missing is dropped. A file stays open between lines and each line is flushed as
+// it is written; a file that was renamed or deleted meanwhile is opened again under its path
+// before the next line.
 //
 // Thread: Log, LogFilePool and LogFile may be used from any thread; each file has its own mutex.
 // A link, a pipe or a folder planted at a file's path is not written through (zm_guarded_file.h):
@@ -57,7 +64,7 @@ public:
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
-    // Takes the path; the error logger's name disables the file.
+    // Takes the path asked for; the error logger's name disables the file.
     virtual void Init(const std::string& logName);
     // Writes line when level is at most the file's level (see the header comment); with reset,
     // the file is begun anew first; with closeAfter, it is closed after the line.
@@ -68,9 +75,17 @@ public:
     // Lines after which the file is begun anew; -1: no limit.
     virtual void SetMaxStringCount(int count);
 
+    // The file the lines go to: the path asked for, or the sibling taken while another process
+    // holds that path.
     std::string Path() const;
 
+    // Processes that may share one path, each with its own numbered sibling.
+    static constexpr int kMaxSharers = 64;
+
 private:
+    // Takes the lock of the path asked for or of the first free numbered sibling, and sets the
+    // path written to; false (nothing taken) when no lock can be had now.
+    bool claim();
     bool open();
     void close();
     // Whether the path still names the open file.
@@ -78,12 +93,14 @@ private:
     // Closes and deletes the file and its ".bak" sibling; the count starts again at 0.
     void restart();
     // Closes the file and renames it to its ".bak" sibling; the count starts again at 0.
-    void keepPreviousRun();
-    // Closes and deletes the file, keeping the backup; the count starts again at 0.
-    void startAnew();
+    void keepAsBackup();
 
     mutable std::mutex m_mutex;
+    // The path asked for, and the one written to once claimed.
+    std::string m_askedPath;
     std::string m_path;
+    // The descriptor holding the lock of m_path; -1 before the claim.
+    int m_lockFd = -1;
     std::FILE* m_file = nullptr;
     // The identity of the open file, to tell whether the path still names it.
     std::uint64_t m_openInode = 0;

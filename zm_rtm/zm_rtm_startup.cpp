@@ -3,6 +3,7 @@
 #include "kit/zm_crash_trace.h"
 #include "kit/splash/zm_splash_form.h"
 #include "zm_common/zm_guarded_file.h"
+#include "zm_common/zm_writable_folder.h"
 #include "zm_rtm/mainwindow.h"
 #include "zm_rtm/zm_rtm_application.h"
 #include "zm_rtm/zm_rtm_message_box.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScreen>
+#include <QSysInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -156,12 +158,20 @@ QString InstanceLockFolder(QString* reason)
     QString ignored;
     if (QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime, false, &ignored))
         return runtime;
-    // A session without its runtime folder (a service, a changed user): one of the user's own.
+    // A session without its runtime folder (a service, a changed user): one in the user's own
+    // state folder, where no other user can make the name first, as anyone can in the temporary
+    // folder. One per machine, for a home folder that several machines share.
+    const std::string state = zm_folders::UserFolder(zm_folders::FolderUse::Logs);
+    if (state.empty()) {
+        *reason = QObject::tr("there is no runtime folder (XDG_RUNTIME_DIR) and no home folder "
+                              "to keep the lock in (set XDG_RUNTIME_DIR or HOME)");
+        return QString();
+    }
     const QString own =
-        QDir(QDir::tempPath())
-            .filePath(QLatin1String(kInstanceFolderPrefix) + QString::number(::geteuid()));
-    QString why;
-    if (isPrivateFolder(own, true, &why))
+        QDir(QString::fromStdString(state))
+            .filePath(QLatin1String(kInstanceFolderPrefix) + QSysInfo::machineHostName());
+    QString why = QString::fromStdString(zm_folders::MakeWritableFolders(state));
+    if (why.isEmpty() && isPrivateFolder(own, true, &why))
         return own;
     *reason = QObject::tr("the lock folder %1 cannot be used: %2 (remove what stands at that "
                           "name, or set XDG_RUNTIME_DIR to a folder of this user's own)")

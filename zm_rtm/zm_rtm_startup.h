@@ -23,8 +23,8 @@ namespace zm_rtm {
 inline constexpr unsigned int kVersionWord = 0x010100A0;
 // The file in the user's own runtime folder whose lock the running runtime holds.
 inline constexpr char kInstanceLockName[] = "zm_scada_rtm.lock";
-// Without a runtime folder of the session, the user's own folder in the temporary folder is this
-// followed by the user's id.
+// Without a runtime folder of the session, the lock's folder in the user's own state folder
+// (zm_folders::UserFolder) is this followed by the machine's host name.
 inline constexpr char kInstanceFolderPrefix[] = "zm_scada_rtm-";
 // How long a box of a refused start waits under "/run" before it closes itself.
 inline constexpr int kUnattendedBoxMs = 30000;
@@ -47,9 +47,10 @@ struct StartArguments
 
 // The folder that keeps the single-instance lock, one that no other user may enter, so that no
 // other user can hold, replace or block the lock: $XDG_RUNTIME_DIR when it is such a folder of
-// this user, else kInstanceFolderPrefix and the user's id in QDir::tempPath(), made with mode
+// this user, else kInstanceFolderPrefix and the host name in the user's own state folder, which
+// no other user can make first (as anyone can a name in the temporary folder), made with mode
 // 0700 when missing. Empty, with reason naming that folder, when something else stands there (a
-// link, a file, another user's folder, a folder others may enter).
+// link, a file, another user's folder, a folder others may enter) or there is no home folder.
 QString InstanceLockFolder(QString* reason);
 
 // One runtime per user on the machine: the process that holds an exclusive lock (flock) on the

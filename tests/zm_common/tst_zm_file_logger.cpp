@@ -1,7 +1,7 @@
 // The shared file logger: the line format, levels, the fresh start of every file at the first
-// line of a process with the last run's file kept as the backup, the line limit, a file rotated
-// away meanwhile, a name planted meanwhile, the files kept from other users, dropped lines and
-// concurrent writers.
+// line of a process with the last run's file kept as the backup, the line limit, several
+// processes on one log name, a file rotated away meanwhile, a name planted meanwhile, the files
+// kept from other users, dropped lines and concurrent writers.
 
 #include "zm_common/zm_file_logger.h"
 #include "tests/zm_other_user.h"
@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cctype>
@@ -37,6 +38,15 @@ std::vector<std::string> lines(const std::string& path)
     return result;
 }
 
+// The lines' texts, without the time stamp and level.
+std::vector<std::string> texts(const std::string& path)
+{
+    std::vector<std::string> result;
+    for (const std::string& line : lines(path))
+        result.push_back(line.size() > 33 ? line.substr(33) : std::string());
+    return result;
+}
+
 void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path) << text;
@@ -58,6 +68,47 @@ bool exists(const std::string& path)
 {
     return std::ifstream(path).good();
 }
+
+// Another process writing through the logger (zm_file_logger_writer_helper): one line per
+// write, answered with the file it went to.
+class Writer
+{
+public:
+    explicit Writer(const std::string& path)
+    {
+        zm_test::other_user_detail::ensureApplication();
+        m_process.start(QStringLiteral(ZM_HELPER_PATH), {QString::fromStdString(path)});
+        m_process.waitForStarted(30000);
+    }
+    ~Writer()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(30000))
+            kill();
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // The file text went to; empty when the writer did not answer.
+    std::string write(const std::string& text)
+    {
+        m_process.write(QByteArray::fromStdString(text + "\n"));
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(30000))
+                return std::string();
+        const QByteArray answer = m_process.readLine().trimmed();
+        return answer.startsWith("ok ") ? answer.mid(3).toStdString() : std::string();
+    }
+    // Ends it with SIGKILL, its log still open and locked.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+
+private:
+    QProcess m_process;
+};
 
 class FileLoggerTest : public ::testing::Test
 {
@@ -134,16 +185,23 @@ TEST_F(FileLoggerTest, WithoutAnEarlierFileTheFirstLineLeavesTheBackupAlone)
     EXPECT_EQ(lines(path + ".bak"), std::vector<std::string>{"kept"});
 }
 
-TEST_F(FileLoggerTest, FileReachingItsLimitStartsAgainEmptyAndKeepsTheBackup)
+TEST_F(FileLoggerTest, FileReachingItsLimitBecomesTheBackupWithTheLineThatReachedIt)
 {
-    writeFile(path, "last run\n");
-    for (int i = 0; i < kPluginLineLimit; ++i)
-        Log(INFO, path) << "line " << i;
-    EXPECT_TRUE(lines(path).empty());
-    EXPECT_EQ(lines(path + ".bak"), std::vector<std::string>{"last run"});
-    Log(INFO, path) << "after";
-    ASSERT_EQ(lines(path).size(), 1u);
-    EXPECT_EQ(lines(path)[0].substr(33), "after");
+    for (const int limit : {kPluginLineLimit, kProgramLineLimit}) {
+        SCOPED_TRACE(limit);
+        const std::string name = path + std::to_string(limit);
+        writeFile(name, "last run\n");
+        for (int i = 0; i < limit; ++i)
+            Log(INFO, name, limit) << "line " << i;
+        EXPECT_TRUE(lines(name).empty());
+        const auto kept = texts(name + ".bak");
+        ASSERT_EQ(kept.size(), static_cast<std::size_t>(limit));
+        EXPECT_EQ(kept.front(), "line 0");
+        EXPECT_EQ(kept.back(), "line " + std::to_string(limit - 1));
+        Log(INFO, name) << "after";
+        EXPECT_EQ(texts(name), std::vector<std::string>{"after"});
+        EXPECT_EQ(texts(name + ".bak").size(), static_cast<std::size_t>(limit));
+    }
 }
 
 TEST_F(FileLoggerTest, ProgramFilesKeepTheLongerLimitAndResetClearsTheFile)
@@ -176,6 +234,42 @@ TEST_F(FileLoggerTest, AFileRenamedOrDeletedMeanwhileIsBegunAgainUnderItsPath)
     EXPECT_EQ(lines(path)[0].substr(33), "third");
     Log(INFO, path) << "fourth";
     EXPECT_EQ(lines(path).size(), 2u);
+}
+
+// Stations started from one program folder write the same log names: each running process
+// keeps a file of its own that no other renames, deletes or writes into, and a name becomes
+// free again when its process ends, killed included.
+TEST_F(FileLoggerTest, EveryRunningProcessKeepsItsOwnLogAndNoneTouchesAnothers)
+{
+    const auto sibling = [this](int number) {
+        return folder.filePath(QStringLiteral("plugin-%1.log").arg(number)).toStdString();
+    };
+    writeFile(path, "an earlier run\n");
+    Writer first(path);
+    ASSERT_EQ(first.write("first 1"), path);
+    Writer second(path);
+    EXPECT_EQ(second.write("second 1"), sibling(2));
+    EXPECT_EQ(first.write("first 2"), path);
+    {
+        Writer third(path);
+        EXPECT_EQ(third.write("third 1"), sibling(3));
+    }
+    Writer fourth(path);
+    EXPECT_EQ(fourth.write("fourth 1"), sibling(3));
+    EXPECT_EQ(second.write("second 2"), sibling(2));
+
+    EXPECT_EQ(texts(path), (std::vector<std::string>{"first 1", "first 2"}));
+    EXPECT_EQ(lines(path + ".bak"), std::vector<std::string>{"an earlier run"});
+    EXPECT_EQ(texts(sibling(2)), (std::vector<std::string>{"second 1", "second 2"}));
+    EXPECT_EQ(texts(sibling(3)), std::vector<std::string>{"fourth 1"});
+    EXPECT_EQ(texts(sibling(3) + ".bak"), std::vector<std::string>{"third 1"});
+
+    // Killed holding its file: the next process takes the name, the killed run's log as backup.
+    first.kill();
+    Writer next(path);
+    EXPECT_EQ(next.write("next 1"), path);
+    EXPECT_EQ(texts(path), std::vector<std::string>{"next 1"});
+    EXPECT_EQ(texts(path + ".bak"), (std::vector<std::string>{"first 1", "first 2"}));
 }
 
 TEST_F(FileLoggerTest, ANamePlantedWhileTheFileIsOpenIsNotWrittenThrough)

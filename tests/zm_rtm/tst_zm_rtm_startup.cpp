@@ -1,7 +1,8 @@
 // The runtime's start: the scan of the command line with the hand-over file, and the
 // single-instance check with its report (on a lock file of the test's own, so that a runtime on
 // the machine is not disturbed), the lock kept in the user's own folder where no other user, a
-// real process of "nobody" included, can hold it or plant anything in its way.
+// real process of "nobody" included, can hold it or plant anything in its way, the temporary
+// folder's names included.
 
 #include "zm_rtm/zm_rtm_startup.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTest>
 
 #include <csignal>
@@ -51,8 +53,16 @@ private slots:
 private:
     QString handOver() const { return m_Dir.filePath(QStringLiteral("zm_rtm.txt")); }
     QString lockPath() const { return m_Dir.filePath(QStringLiteral("instance.lock")); }
-    // The user's own folder in the shared temporary folder, used without a runtime folder.
+    // The user's own folder in the user's state folder, used without a runtime folder.
     QString ownFolder() const
+    {
+        return QDir(stateFolder())
+            .filePath(QStringLiteral("zm_scada/") + QLatin1String(zm_rtm::kInstanceFolderPrefix) +
+                      QSysInfo::machineHostName());
+    }
+    QString stateFolder() const { return m_Dir.filePath(QStringLiteral("state")); }
+    // The name the lock's folder had in the shared temporary folder, which anyone may make.
+    QString temporaryFolderName() const
     {
         return QDir(m_Shared.path())
             .filePath(QLatin1String(zm_rtm::kInstanceFolderPrefix) + QString::number(::geteuid()));
@@ -66,6 +76,7 @@ private:
     QTemporaryDir m_Shared{QStringLiteral("/tmp/zm_rtm_startup_shared.XXXXXX")};
     const QByteArray m_OldRuntime = qgetenv("XDG_RUNTIME_DIR");
     const QByteArray m_OldTemporary = qgetenv("TMPDIR");
+    const QByteArray m_OldState = qgetenv("XDG_STATE_HOME");
 };
 
 void RuntimeStartupTest::init()
@@ -74,6 +85,8 @@ void RuntimeStartupTest::init()
     QFile::remove(lockPath());
     QDir(lockPath()).removeRecursively();
     QDir(sessionFolder()).removeRecursively();
+    QDir(stateFolder()).removeRecursively();
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateFolder()));
     QVERIFY(m_Shared.isValid());
     for (const QString& name :
          QDir(m_Shared.path())
@@ -90,6 +103,7 @@ void RuntimeStartupTest::cleanup()
 {
     qputenv("XDG_RUNTIME_DIR", m_OldRuntime);
     qputenv("TMPDIR", m_OldTemporary);
+    qputenv("XDG_STATE_HOME", m_OldState);
 }
 
 void RuntimeStartupTest::argumentsAreSplitIntoOptionsAndTheHandOverFile_data()
@@ -381,14 +395,12 @@ void RuntimeStartupTest::aNamePlantedForTheUsersFolderRefusesTheStartNamingIt()
     QFETCH(QString, planted);
     qunsetenv("XDG_RUNTIME_DIR");
     const QByteArray name = QFile::encodeName(ownFolder());
+    QVERIFY(QDir().mkpath(QFileInfo(ownFolder()).path()));
     if (planted == QLatin1String("other's")) {
-        const QString unavailable = zm_test::OtherUserUnavailable();
-        if (!unavailable.isEmpty())
-            QSKIP(qPrintable(unavailable));
-        // Made by the other user, as anyone may make any name in the temporary folder.
-        QCOMPARE(zm_test::RunAsOtherUser({QStringLiteral("mkdir"), QStringLiteral("-m"),
-                                          QStringLiteral("0700"), ownFolder()}),
-                 0);
+        if (::geteuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        QCOMPARE(::mkdir(name.constData(), 0700), 0);
+        QCOMPARE(::chown(name.constData(), zm_test::kNobody, zm_test::kNobody), 0);
     } else if (planted == QLatin1String("open")) {
         QCOMPARE(::mkdir(name.constData(), 0700), 0);
         QCOMPARE(::chmod(name.constData(), 0777), 0);
@@ -420,14 +432,19 @@ void RuntimeStartupTest::aNamePlantedForTheUsersFolderRefusesTheStartNamingIt()
 
 void RuntimeStartupTest::anotherUsersLockInTheTemporaryFolderStopsNoStart_data()
 {
+    // Whether the session has its runtime folder, and what another user made first in the
+    // temporary folder: a lock of the lock's name held, or the folder named as this user's.
     QTest::addColumn<bool>("session");
-    QTest::newRow("with the session's runtime folder") << true;
-    QTest::newRow("without one") << false;
+    QTest::addColumn<bool>("folderPlanted");
+    QTest::newRow("a lock held, with the session's runtime folder") << true << false;
+    QTest::newRow("a lock held, without one") << false << false;
+    QTest::newRow("the user's folder name made first, without one") << false << true;
 }
 
 void RuntimeStartupTest::anotherUsersLockInTheTemporaryFolderStopsNoStart()
 {
     QFETCH(bool, session);
+    QFETCH(bool, folderPlanted);
     const QString unavailable = zm_test::OtherUserUnavailable();
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
@@ -437,7 +454,12 @@ void RuntimeStartupTest::anotherUsersLockInTheTemporaryFolderStopsNoStart()
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(sessionFolder()));
     else
         qunsetenv("XDG_RUNTIME_DIR");
-    // "nobody" holds the lock of the lock's name in the shared temporary folder.
+    // "nobody" makes, as anyone may in the temporary folder, the name this user's folder had
+    // there, or holds the lock of the lock's name there.
+    if (folderPlanted)
+        QCOMPARE(zm_test::RunAsOtherUser({QStringLiteral("mkdir"), QStringLiteral("-m"),
+                                          QStringLiteral("0700"), temporaryFolderName()}),
+                 0);
     zm_test::OtherUsersLock held(
         QDir(m_Shared.path()).filePath(QLatin1String(zm_rtm::kInstanceLockName)));
     QVERIFY2(held.Held(), qPrintable(held.Output()));
@@ -448,6 +470,10 @@ void RuntimeStartupTest::anotherUsersLockInTheTemporaryFolderStopsNoStart()
     QVERIFY(boxes.Boxes().isEmpty());
     QCOMPARE(lock.Path(), QDir(session ? sessionFolder() : ownFolder())
                               .filePath(QLatin1String(zm_rtm::kInstanceLockName)));
+    // The same user's second start meets the same lock.
+    zm_rtm::InstanceLock second;
+    QString reason;
+    QCOMPARE(second.Take(&reason), zm_rtm::InstanceLock::Result::HeldElsewhere);
 }
 
 QTEST_MAIN(RuntimeStartupTest)

@@ -78,6 +78,17 @@ void Connection::stop()
     }
 }
 
+bool Connection::isIdle()
+{
+    return !m_sending && m_pending.size() == m_pendingStart;
+}
+
+void Connection::giveUp()
+{
+    tellHostOfDisconnection(true);
+    stop();
+}
+
 void Connection::queueReceive()
 {
     m_receiveBuffer.resize(kServerReceiveSize);
@@ -164,6 +175,7 @@ bool Connection::handleNextRequest(After& after, std::string& reason)
     }
     // The idle time also covers the reply's going out: a client that takes no replies is idle.
     expectWithin(Waiting::NextRequest, m_idleTimeoutMs);
+    m_lastRequest = Clock::now();
     m_request.assign(front, front + size);
     m_pendingStart += size;
     const bool done =

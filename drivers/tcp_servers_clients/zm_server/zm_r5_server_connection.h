@@ -49,6 +49,8 @@ constexpr std::size_t kServerReceiveSize = 16 * 1024;
 class Connection : public IConnection, public boost::enable_shared_from_this<Connection>
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     Connection(boost::asio::io_context& io, std::string& logFile, CallbackData* callbackData,
                CallbackError& callbackError, TcpSocketPtr socket, const ServerOptions& options);
     ~Connection() override;
@@ -58,11 +60,12 @@ public:
     void stop() override;
     std::string getRemoteIP() override { return m_remoteIP; }
     int getID() override { return m_id; }
+    Clock::time_point lastRequestTime() override { return m_lastRequest; }
+    bool isIdle() override;
+    void giveUp() override;
     std::string getLogFile() const { return m_logFile; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     // What to do once a reply has gone out.
     enum class After
     {
@@ -131,6 +134,7 @@ private:
     unsigned m_deadlineTimerRound = 0;
     Waiting m_waiting = Waiting::FirstRequest;
     Clock::time_point m_deadline;
+    Clock::time_point m_lastRequest = Clock::now();
     std::string m_remoteIP;
     bool m_stopped = false;
     bool m_sending = false;

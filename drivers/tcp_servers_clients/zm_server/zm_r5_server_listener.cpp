@@ -178,7 +178,8 @@ bool Server::isAllowed(const boost::asio::ip::address& address) const
 }
 
 std::string Server::refusalReason(const boost::asio::ip::address& address,
-                                  const std::string& remoteIP) const
+                                  const std::string& remoteIP,
+                                  boost::shared_ptr<IConnection>& giveWay) const
 {
     if (!isAllowed(address))
         return "address not allowed.";
@@ -190,9 +191,52 @@ std::string Server::refusalReason(const boost::asio::ip::address& address,
     if (fromAddress >= kMaxConnectionsPerAddress)
         return std::to_string(kMaxConnectionsPerAddress) +
                " connections from this address are open.";
-    if (m_connections.size() >= kMaxConnections)
-        return std::to_string(kMaxConnections) + " connections are open.";
-    return std::string();
+    if (m_connections.size() < kMaxConnections)
+        return std::string();
+    giveWay = connectionToGiveUp(fromAddress);
+    if (giveWay)
+        return std::string();
+    return std::to_string(kMaxConnections) + " connections are open.";
+}
+
+boost::shared_ptr<IConnection> Server::connectionToGiveUp(std::size_t fromAddress) const
+{
+    std::map<std::string, std::size_t> held;
+    for (const auto& connection : m_connections)
+        ++held[connection->getRemoteIP()];
+    const auto largest = std::max_element(
+        held.begin(), held.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    // Giving up one of a holder only one ahead would just swap the two addresses' places.
+    if (largest == held.end() || largest->second < fromAddress + 2)
+        return nullptr;
+    boost::shared_ptr<IConnection> oldest;
+    for (const auto& connection : m_connections) {
+        if (connection->getRemoteIP() != largest->first)
+            continue;
+        // Idle ones first, then the one whose last request lies furthest back.
+        if (!oldest || (connection->isIdle() && !oldest->isIdle()) ||
+            (connection->isIdle() == oldest->isIdle() &&
+             connection->lastRequestTime() < oldest->lastRequestTime()))
+            oldest = connection;
+    }
+    return oldest;
+}
+
+void Server::makeRoom(const boost::shared_ptr<IConnection>& giveWay, const std::string& remoteIP)
+{
+    const std::string heldBy = giveWay->getRemoteIP();
+    const int id = giveWay->getID();
+    giveWay->giveUp();
+    m_connections.erase(std::find(m_connections.begin(), m_connections.end(), giveWay));
+    if (m_roomMadeFor.size() >= kMaxRefusedAddresses &&
+        m_roomMadeFor.find(remoteIP) == m_roomMadeFor.end())
+        m_roomMadeFor.clear();
+    if (m_roomMadeFor[remoteIP]++ == 0)
+        Log(zm_file_logger::INFO, m_logFile)
+            << "Server connection given up: from " << heldBy << ":(" << id << ") to " << m_localPort
+            << ", idle the longest of the address holding the most of the " << kMaxConnections
+            << " places, so that " << remoteIP << " gets its turn (told once for " << remoteIP
+            << ").";
 }
 
 void Server::refuse(TcpSocket& socket, const std::string& remoteIP, const std::string& reason,
@@ -243,11 +287,14 @@ void Server::onConnectionAccepted(TcpSocketPtr socket)
         refuse(*socket, remoteIP, "no host callback.", zm_file_logger::ERROR);
         return;
     }
-    const std::string reason = refusalReason(remote.address(), remoteIP);
+    boost::shared_ptr<IConnection> giveWay;
+    const std::string reason = refusalReason(remote.address(), remoteIP, giveWay);
     if (!reason.empty()) {
         refuse(*socket, remoteIP, reason, zm_file_logger::INFO, !isAllowed(remote.address()));
         return;
     }
+    if (giveWay)
+        makeRoom(giveWay, remoteIP);
     boost::shared_ptr<Connection> connection(
         new Connection(m_io, m_logFile, m_callbackData, *this, socket, m_options),
         [](Connection* item) { item->release(); });

@@ -5,11 +5,15 @@
 // core's network thread, apart from stop(), which the core calls after that thread has ended.
 //
 // The server takes a client only when its address is on the allow-list (an empty list takes
-// every address), while fewer than kMaxConnections connections are open and while that address
-// holds fewer than kMaxConnectionsPerAddress of them, so one station or one junk client cannot
-// use up the station. Connections that send nothing give their place back after a time-out
-// (zm_r5_server_connection.h). Each address's refusals are logged once, when they start, and once
-// when that address is taken again; an address off the allow-list is told to the host then too.
+// every address) and that address holds fewer than kMaxConnectionsPerAddress connections, so one
+// station or one junk client cannot use up the station. While kMaxConnections are open, a client
+// whose address holds at least two fewer than the address holding the most still gets its turn:
+// that largest holder gives up its connection idle the longest, so a few addresses holding every
+// place never lock a station out that has not connected yet. A connection given up this way is
+// logged once for each address it made room for. Connections that send nothing give their place
+// back after a time-out (zm_r5_server_connection.h). Each address's refusals are logged once, when
+// they start, and once when that address is taken again; an address off the allow-list is told
+// to the host then too.
 // A failed accept is logged and accepting resumes after a short pause instead of ending for good.
 // A port that cannot be opened (another program holds it) is logged and told to the host once,
 // and tried again every portRetryMs on the network thread until it opens, which is told as well.
@@ -21,6 +25,7 @@
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,6 +45,13 @@ public:
     virtual void stop() = 0;
     virtual std::string getRemoteIP() = 0;
     virtual int getID() = 0;
+    // When the connection last had a whole request, or connected; and whether it is between
+    // requests now (nothing half received, no reply on its way).
+    virtual std::chrono::steady_clock::time_point lastRequestTime() = 0;
+    virtual bool isIdle() = 0;
+    // Closes the connection to make room for another client; the host hears of its going when
+    // it was told of the connection.
+    virtual void giveUp() = 0;
 };
 
 class CallbackListen
@@ -148,9 +160,15 @@ private:
     bool openListener(std::string& reason);
     void retryPort();
     bool isAllowed(const boost::asio::ip::address& address) const;
-    // Why a client from this address cannot be taken now; empty when it can. Under the mutex.
-    std::string refusalReason(const boost::asio::ip::address& address,
-                              const std::string& remoteIP) const;
+    // Why a client from this address cannot be taken now; empty when it can, with giveWay set
+    // when a connection of the largest holder must make room first. Under the mutex.
+    std::string refusalReason(const boost::asio::ip::address& address, const std::string& remoteIP,
+                              boost::shared_ptr<IConnection>& giveWay) const;
+    // The connection the address holding the most gives up for a client from an address holding
+    // fromAddress; null when every address holds less than two more than that.
+    boost::shared_ptr<IConnection> connectionToGiveUp(std::size_t fromAddress) const;
+    // Closes giveWay for a client from remoteIP and logs it once for that address.
+    void makeRoom(const boost::shared_ptr<IConnection>& giveWay, const std::string& remoteIP);
     // Closes a socket that is not taken and logs it when it is the first refusal of its address.
     // notAllowed: the address is off the allow-list, which the host hears of with the log line.
     void refuse(TcpSocket& socket, const std::string& remoteIP, const std::string& reason,
@@ -172,6 +190,9 @@ private:
     // client retrying in a loop writes one line and not one per attempt.
     std::map<std::string, unsigned> m_refusedAddresses;
     static constexpr std::size_t kMaxRefusedAddresses = 1024;
+    // Addresses a connection was given up for, with the number given up, so that a client that
+    // comes and goes in a loop writes one line.
+    std::map<std::string, unsigned> m_roomMadeFor;
     std::mutex m_mutex;
 };
 

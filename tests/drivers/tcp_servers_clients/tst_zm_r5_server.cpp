@@ -413,10 +413,10 @@ TEST_F(R5ServerTest, OnlyAllowedAddressesAreServed)
 TEST_F(R5ServerTest, ConnectionsBeyondTheCapAreTurnedAwayUntilOneCloses)
 {
     serve();
-    // Two addresses fill the cap between them, as neither may take more than half of it.
+    // Addresses of one connection each fill the cap: none holds more than a newcomer's share.
     std::vector<RawSocket> sockets(32);
     for (std::size_t i = 0; i < sockets.size(); ++i) {
-        ASSERT_TRUE(sockets[i].connectFrom(i % 2 ? "127.0.0.2" : "127.0.0.3", m_port));
+        ASSERT_TRUE(sockets[i].connectFrom("127.0.1." + std::to_string(i + 1), m_port));
         ASSERT_TRUE(sockets[i].send(r5test::readRequest(1)));
         ASSERT_EQ(sockets[i].receive(26).size(), 26u);
     }
@@ -761,9 +761,11 @@ protected:
 TEST_F(R5ServerLimitsTest, SilentConnectionsFillingTheCapAreClosedAfterTheTimeOut)
 {
     serve();
+    // One silent connection from each of as many addresses as there are places, so that no
+    // address holds more than the station's share.
     std::vector<RawSocket> silent(zm_r5_server::Server::kMaxConnections);
     for (std::size_t i = 0; i < silent.size(); ++i)
-        ASSERT_TRUE(silent[i].connectFrom(i % 2 ? "127.0.0.2" : "127.0.0.3", m_port));
+        ASSERT_TRUE(silent[i].connectFrom("127.0.1." + std::to_string(i + 1), m_port));
     ASSERT_TRUE(r5test::waitUntil([&] { return m_server->connectionCount() == silent.size(); }));
     const auto filled = std::chrono::steady_clock::now();
     RawSocket station = clientFrom("127.0.0.4");
@@ -787,6 +789,51 @@ TEST_F(R5ServerLimitsTest, SilentConnectionsFillingTheCapAreClosedAfterTheTimeOu
     double value = 0.0;
     EXPECT_TRUE(r5test::waitUntil([&] { return clientReads(value); }, 5000));
     EXPECT_EQ(value, 42.5);
+}
+
+// Two stations with 16 connections each hold every place, each connection reading now and then:
+// a real station on another address is served at once, as the address holding the most gives up
+// its connection idle the longest, which is logged once; the one given up, coming back, finds no
+// place, and nobody is pushed out in its turn.
+TEST_F(R5ServerLimitsTest, TwoAddressesHoldingEveryPlaceLeaveAStationNotYetConnectedItsTurn)
+{
+    serve(kRequestTimeoutMs, 60000);
+    const std::size_t places = zm_r5_server::Server::kMaxConnections;
+    std::vector<RawSocket> held(places);
+    const auto address = [](std::size_t i) { return i % 2 ? "127.0.0.2" : "127.0.0.3"; };
+    for (std::size_t i = 0; i < places; ++i) {
+        held[i] = clientFrom(address(i));
+        ASSERT_TRUE(served(held[i], address(i))) << i;
+    }
+    // Every connection but the first of each address reads again: those two are idle longest.
+    for (std::size_t i = 2; i < places; ++i)
+        ASSERT_TRUE(served(held[i], address(i))) << i;
+
+    startClient();
+    double value = 0.0;
+    ASSERT_TRUE(r5test::waitUntil([&] { return clientReads(value); }, 10000));
+    EXPECT_EQ(value, 42.5);
+    RawSocket second = clientFrom("127.0.0.1");
+    EXPECT_TRUE(served(second, "127.0.0.1"));
+    EXPECT_TRUE(held[0].closedByPeer(10000));
+    EXPECT_TRUE(held[1].closedByPeer(10000));
+    for (std::size_t i = 2; i < places; ++i)
+        EXPECT_TRUE(served(held[i], address(i))) << i;
+    EXPECT_EQ(r5test::countOf(log(), "Server connection given up: from "), 1u) << log();
+    EXPECT_TRUE(logShows("so that 127.0.0.1 gets its turn"));
+    // The host was told of the connections given up, as of any other that goes.
+    EXPECT_TRUE(
+        r5test::waitUntil([&] { return m_host.snapshot(m_host.disconnected).size() == 2; }));
+
+    // 15, 15 and 2: the one given up finds the station full, and the station on 127.0.0.1 keeps
+    // its places.
+    for (const char* back : {"127.0.0.2", "127.0.0.3"}) {
+        RawSocket again = clientFrom(back);
+        EXPECT_TRUE(again.closedByPeer(10000)) << back;
+    }
+    EXPECT_TRUE(served(second, "127.0.0.1"));
+    EXPECT_TRUE(clientReads(value));
+    EXPECT_EQ(m_server->connectionCount(), places);
 }
 
 TEST_F(R5ServerLimitsTest, AStationThatOnlyWritesIsServedAgainAfterAnIdleClose)
