@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <limits>
 #include <type_traits>
 
 namespace zm_modbus_detail {
@@ -20,8 +22,13 @@ constexpr char kOldNoParity[] = "No";
 constexpr char kNoParity[] = "None";
 constexpr int kDefaultDataBits = 8;
 constexpr int kDefaultStopBits = 1;
+// The TCP driver keeps its serial-line values within what a line takes. The RTU driver keeps any
+// stored value, since every use of it goes through its repair (RepairedDataBits, RepairedStopBits)
+// to the frame every device speaks: a nearer end would run 10 data bits as 9.
 constexpr zm_settings::Bounds kDataBits{0, 9};
 constexpr zm_settings::Bounds kStopBits{0, 3};
+constexpr zm_settings::Bounds kRepairedOnUse{std::numeric_limits<std::int32_t>::min(),
+                                             std::numeric_limits<std::int32_t>::max()};
 constexpr zm_settings::Bounds kByteOrders{0, 3};
 
 using PluginText = std::string (*)(const std::string&);
@@ -34,6 +41,9 @@ struct FlavourRules
     const char* parity;
     int countBitFrame;
     int countStopBit;
+    // What Load takes of the data bits and the stop bits.
+    zm_settings::Bounds dataBits;
+    zm_settings::Bounds stopBits;
     // The plug-in names of line 1 and line 2's speed, parity, data bits and stop bits.
     const char* speed[2];
     const char* parityName[2];
@@ -87,6 +97,8 @@ template <class Flavour> const FlavourRules& rules()
             "No",
             0,
             0,
+            kDataBits,
+            kStopBits,
             {"com_port_speed1", "com_port_speed2"},
             {"com_port_parity1", "com_port_parity2"},
             {"com_port_bit_in_frame1", "com_port_bit_in_frame2"},
@@ -103,6 +115,8 @@ template <class Flavour> const FlavourRules& rules()
             "None",
             8,
             1,
+            kRepairedOnUse,
+            kRepairedOnUse,
             {"com_port1_speed", "com_port2_speed"},
             {"com_port1_parity", "com_port2_parity"},
             {"com_port1_bit_in_frame", "com_port2_bit_in_frame"},
@@ -174,25 +188,25 @@ const ZMSettingsFieldTable<DriverValues<Flavour>>& DriverValues<Flavour>::Fields
             .Control(K::Combo, "cbParityBit2", "lbParityBit2",
                      QT_TRANSLATE_NOOP("QObject", "Parity"))
             .PluginParameter(f.parityName[1], f.parityText),
-        // Up to the most a serial line takes; 0 (the TCP driver's) and the others below 5 stand
-        // for "unset" and are repaired where they are used.
+        // The TCP driver's up to the most a serial line takes, 0 (its default) and the others
+        // below 5 standing for "unset"; the RTU driver's as stored, repaired where they are used.
         Field::Int("count_bit_frame1", &V::countBitFrame1, f.countBitFrame)
-            .Range(kDataBits)
+            .Range(f.dataBits)
             .Control(K::Combo, "cbCountBitFrame1", "laCountBitFrame1",
                      QT_TRANSLATE_NOOP("QObject", "Count Bit"))
             .PluginParameter(f.bitInFrame[0], f.dataBitsText),
         Field::Int("count_bit_frame2", &V::countBitFrame2, f.countBitFrame)
-            .Range(kDataBits)
+            .Range(f.dataBits)
             .Control(K::Combo, "cbCountBitFrame2", "laCountBitFrame2",
                      QT_TRANSLATE_NOOP("QObject", "Count Bit"))
             .PluginParameter(f.bitInFrame[1], f.dataBitsText),
         Field::Int("count_stop_bit1", &V::countStopBit1, f.countStopBit)
-            .Range(kStopBits)
+            .Range(f.stopBits)
             .Control(K::Combo, "cbCountStopBit1", "laCountStopBit1",
                      QT_TRANSLATE_NOOP("QObject", "Count stop-bit"))
             .PluginParameter(f.stopBit[0], f.stopBitsText),
         Field::Int("count_stop_bit2", &V::countStopBit2, f.countStopBit)
-            .Range(kStopBits)
+            .Range(f.stopBits)
             .Control(K::Combo, "cbCountStopBit2", "laCountStopBit2",
                      QT_TRANSLATE_NOOP("QObject", "Count stop-bit"))
             .PluginParameter(f.stopBit[1], f.stopBitsText),

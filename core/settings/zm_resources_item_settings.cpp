@@ -86,10 +86,30 @@ const ZMSettingsFieldTable<ZMResourcesLibraryTextSettings>& ZMResourcesLibraryTe
     using S = ZMResourcesLibraryTextSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        Field::Text(kKeyKey, &S::m_sKey),
+        Field::Text(kKeyKey, &S::m_sKey).Length(zm_settings::kTextLength),
         Field::Text(kTextKey, &S::m_sText).Length(zm_settings::kLongTextLength),
     };
     return table;
+}
+
+int ZMResourcesLibraryTextSettings::LongestKey()
+{
+    return int(zm_settings::kTextLength);
+}
+
+int ZMResourcesLibraryTextSettings::LongestText()
+{
+    return int(zm_settings::kLongTextLength);
+}
+
+bool ZMResourcesLibraryTextSettings::TakeKey(const QString& key)
+{
+    return Fields().TakeText(*this, kKeyKey, key.toStdString());
+}
+
+bool ZMResourcesLibraryTextSettings::TakeText(const QString& text)
+{
+    return Fields().TakeText(*this, kTextKey, text.toStdString());
 }
 
 void ZMResourcesLibraryTextSettings::ToDefault()

@@ -12,11 +12,12 @@
 //
 // Ownership: plain values held by their item elements; the tree arguments belong to the caller.
 // Thread: GUI thread (the video frame is a QPixmap, which needs a GUI application).
-// Errors: none; Load always returns true. A stored picture (an image, a video's frame) whose Base64
-// text does not decode to a PNG leaves a null picture, but its stored property is kept as it came
-// and written back unchanged by Save, so that a save never erases what this build cannot read;
-// UndecodedKey names it, and the item element logs a warning. SVG and video bytes take whatever
-// the Base64 text decodes to.
+// Errors: none; Load always returns true. A key or text longer than its length is cut by Load
+// with a warning; TakeKey and TakeText refuse one. A stored picture (an image, a video's frame)
+// whose Base64 text does not decode to a PNG leaves a null picture, but its stored property is kept
+// as it came and written back unchanged by Save, so that a save never erases what this build cannot
+// read; UndecodedKey names it, and the item element logs a warning. SVG and video bytes take
+// whatever the Base64 text decodes to.
 
 #include "core/settings/zm_settings_field_table_fwd.h"
 
@@ -40,6 +41,13 @@ public:
     void SetKey(const QString& key) { m_sKey = key; }
     QString GetText() const { return m_sText; }
     void SetText(const QString& text) { m_sText = text; }
+    // The most characters (Unicode code points) a stored key and text hold: Load cuts a longer
+    // one, so the editor refuses it rather than let the next open cut what was saved.
+    static int LongestKey();
+    static int LongestText();
+    // SetKey and SetText as the editor takes them: false, the value unchanged, beyond the length.
+    bool TakeKey(const QString& key);
+    bool TakeText(const QString& text);
 
     bool Load(const boost::property_tree::ptree& node);
     void Save(boost::property_tree::ptree& node) const;

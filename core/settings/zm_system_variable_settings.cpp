@@ -3,6 +3,9 @@
 #include "core/settings/zm_settings_field_table.h"
 #include "core/settings/zm_tag_field_bounds.h"
 
+#include <cstdint>
+#include <limits>
+
 using boost::property_tree::ptree;
 
 // --- ZMSystemVariableSettings
@@ -12,8 +15,12 @@ const ZMSettingsFieldTable<ZMSystemVariableSettings>& ZMSystemVariableSettings::
     using S = ZMSystemVariableSettings;
     using Field = ZMSettingsField<S>;
     static const ZMSettingsFieldTable<S> table{
-        // -1 until the element is made; then the place in its kind's list of parameters.
-        Field::Int("parameter", &S::m_iParameter, -1).Range(-1, kMostParameters - 1),
+        // -1 until the element is made; then the place in its kind's list of parameters. Any
+        // 32-bit index is kept as stored, one that names no parameter included: such a variable
+        // delivers no value, and its index is saved back unchanged.
+        Field::Int("parameter", &S::m_iParameter, -1)
+            .Range(std::numeric_limits<std::int32_t>::min(),
+                   std::numeric_limits<std::int32_t>::max()),
         Field::LinkEnd(&S::m_Links),
     };
     return table;

@@ -23,7 +23,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtDebug>
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
@@ -76,10 +75,13 @@ bool ReadCodeTemplates(const QString& path, QList<ZMCodeTemplate>& templates)
     return true;
 }
 
-bool WriteCodeTemplates(const QString& path, const QList<ZMCodeTemplate>& templates)
+bool WriteCodeTemplates(const QString& path, const QList<ZMCodeTemplate>& templates, QString* why)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("no templates file is known");
         return false;
+    }
     pt::ptree document;
     pt::ptree& root = document.add_child("templates", pt::ptree());
     for (const ZMCodeTemplate& t : templates) {
@@ -93,15 +95,18 @@ bool WriteCodeTemplates(const QString& path, const QList<ZMCodeTemplate>& templa
     std::ostringstream out;
     try {
         pt::write_xml(out, document, pt::xml_writer_make_settings<std::string>('\t', 1, "utf-8"));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (why)
+            *why = QString::fromLocal8Bit(error.what());
         return false;
     }
     // The file's name is the program's: a link planted there is replaced, not written through.
     const std::string text = out.str();
-    std::string why;
+    std::string reason;
     if (!zm_guarded_file::Replace(QFile::encodeName(path).toStdString(), text.data(), text.size(),
-                                  0644, why)) {
-        qWarning().noquote() << QString::fromStdString(why);
+                                  0644, reason)) {
+        if (why)
+            *why = QString::fromLocal8Bit(reason.c_str());
         return false;
     }
     return true;
@@ -382,10 +387,13 @@ void ZMEditCodeTemplatesDialog::LoadTemplates()
     }
 }
 
-bool ZMEditCodeTemplatesDialog::SaveTemplates()
+bool ZMEditCodeTemplatesDialog::SaveTemplates(QString* why)
 {
-    if (m_Path.isEmpty())
+    if (m_Path.isEmpty()) {
+        if (why)
+            *why = tr("no templates file is known");
         return false;
+    }
     // A file that could not be read may still be the engineer's work: keep it beside the new one.
     // Moved rather than copied, so that a pipe or a link planted at the name is not read.
     const QFileInfo at(m_Path);
@@ -393,7 +401,9 @@ bool ZMEditCodeTemplatesDialog::SaveTemplates()
         const QString aside = AsideName(m_Path);
         if (::rename(QFile::encodeName(m_Path).constData(), QFile::encodeName(aside).constData()) !=
             0) {
-            qWarning().noquote() << m_Path << "cannot be kept as" << aside << std::strerror(errno);
+            if (why)
+                *why = tr("the unreadable file cannot be kept as \"%1\": %2")
+                           .arg(aside, QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
         m_bUnreadable = false;
@@ -406,7 +416,7 @@ bool ZMEditCodeTemplatesDialog::SaveTemplates()
         t.code = m_ptwDescription->item(row, 2)->text();
         templates.append(t);
     }
-    return zm_ide::WriteCodeTemplates(m_Path, templates);
+    return zm_ide::WriteCodeTemplates(m_Path, templates, why);
 }
 
 void ZMEditCodeTemplatesDialog::SetTimer()
@@ -525,11 +535,25 @@ void ZMEditCodeTemplatesDialog::on_pbDelete_clicked()
 
 void ZMEditCodeTemplatesDialog::on_pbOK_clicked()
 {
+    QString why;
+    if (m_bModified && !SaveTemplates(&why))
+        return refuseClose(why);
     KillTimer();
     Save();
-    if (m_bModified)
-        SaveTemplates();
     accept();
+}
+
+// The templates stay in the dialog, to be saved once the folder can be written, or dropped with
+// Cancel.
+void ZMEditCodeTemplatesDialog::refuseClose(const QString& why)
+{
+    QMessageBox box(QMessageBox::Critical, zm_ide::Settings::instance()->GetProgramTitle(),
+                    tr("The code templates cannot be saved to \"%1\": %2.").arg(m_Path, why) +
+                        QLatin1Char('\n') +
+                        tr("Make the templates folder writable for you and press OK again, or "
+                           "press Cancel to leave the templates unchanged."),
+                    QMessageBox::Ok, this);
+    box.exec();
 }
 
 void ZMEditCodeTemplatesDialog::on_pbCancel_clicked()

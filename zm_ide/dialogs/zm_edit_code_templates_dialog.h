@@ -8,7 +8,8 @@
 //
 // Ownership: the caller owns each dialog (one exec()); the forms' widgets are their children.
 // Thread: GUI thread only.
-// Errors: none shown; a file that cannot be read gives an empty list.
+// Errors: a file that cannot be read gives an empty list; when OK cannot write the file, a
+// message box says why and the dialog stays open with the templates as edited.
 
 #include "kit/zm_dialog.h"
 
@@ -38,8 +39,10 @@ namespace zm_ide {
 QString CodeTemplatesFilePath(const QString& folder);
 // Reads the templates; false when the file exists but is not a templates document.
 bool ReadCodeTemplates(const QString& path, QList<ZMCodeTemplate>& templates);
-// Writes the templates, replacing the file only once the whole document is written.
-bool WriteCodeTemplates(const QString& path, const QList<ZMCodeTemplate>& templates);
+// Writes the templates, replacing the file only once the whole document is written; false with
+// why set (when given) to the reason otherwise.
+bool WriteCodeTemplates(const QString& path, const QList<ZMCodeTemplate>& templates,
+                        QString* why = nullptr);
 } // namespace zm_ide
 
 enum ZMEditCodeDescriptionDialogStatus : int
@@ -97,7 +100,8 @@ public:
     ~ZMEditCodeTemplatesDialog() override;
 
     void LoadTemplates();
-    bool SaveTemplates();
+    // Writes the table to the file; false with why set (when given) to the reason otherwise.
+    bool SaveTemplates(QString* why = nullptr);
     void SetTimer();
     void KillTimer();
 
@@ -105,6 +109,7 @@ public:
     bool IsModified() const { return m_bModified; }
     QTableWidget* Table() const { return m_ptwDescription; }
     QTextEdit* CodeEdit() const { return m_pteCode; }
+    QPushButton* OkButton() const { return m_ppbOK; }
     // Appends a template as the Add button does after its dialog was accepted.
     void AddTemplate(const QString& name, const QString& description);
 
@@ -126,6 +131,7 @@ private:
     void buildForm();
     void retranslate();
     int SelectedRow() const;
+    void refuseClose(const QString& why);
 
     QString m_Path;
     QTimer* m_pTimer = nullptr;

@@ -29,16 +29,19 @@ zm_ide::Settings* settings()
     return zm_ide::Settings::instance();
 }
 
-// folder, "/" unless it ends in a separator already, name, and the extension unless the text
-// holds it somewhere already.
-QString composed(QString folder, const QString& name, const QString& extension)
+// folder, "/" unless it ends in a separator already, and name.
+QString inFolder(QString folder, const QString& name)
 {
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
-    folder += name;
-    if (!folder.contains(extension))
-        folder += extension;
-    return folder;
+    return folder + name;
+}
+
+// The path in folder of name with the extension, unless the text holds it somewhere already.
+QString composed(const QString& folder, const QString& name, const QString& extension)
+{
+    const QString path = inFolder(folder, name);
+    return path.contains(extension) ? path : path + extension;
 }
 
 } // namespace
@@ -172,11 +175,13 @@ void ZMNewProjectDialog::fillTemplates()
     folder.setSorting(QDir::Name | QDir::IgnoreCase);
     const QIcon icon(QStringLiteral(":/Icons/program.png"));
     for (const QFileInfo& file : folder.entryInfoList()) {
-        // The name up to its first dot (QFileInfo::baseName).
+        // Shown by the name up to its first dot (QFileInfo::baseName); the entry keeps the file's
+        // whole name, whatever further dots and case of the extension it has, so that OK takes
+        // the very file listed.
         const QString base = file.baseName();
         auto* item = new QListWidgetItem(
             icon, QCoreApplication::translate("QObject", base.toUtf8().constData()), m_pTemplates);
-        item->setData(Qt::UserRole, base);
+        item->setData(Qt::UserRole, file.fileName());
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     }
 }
@@ -209,8 +214,7 @@ void ZMNewProjectDialog::on_pbOK_clicked()
                          "\"Select...\", or make this folder writable.")
                           .arg(location, QString::fromLocal8Bit(why.c_str())));
     const QString templateFile =
-        composed(settings()->GetTemplatesDirPath(), chosen.first()->data(Qt::UserRole).toString(),
-                 settings()->GetTemplatesExtension());
+        inFolder(settings()->GetTemplatesDirPath(), chosen.first()->data(Qt::UserRole).toString());
     const QString projectFile = composed(location, name, settings()->GetProjectExtension());
     if (QFileInfo::exists(projectFile)) {
         WaitCursor guard;

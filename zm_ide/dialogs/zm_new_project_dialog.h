@@ -2,7 +2,8 @@
 
 // The new-project dialog: the engineer picks a project template (a project file kept as
 // "<name>.zmtemplate" in the templates folder), types the project's name and chooses its folder.
-// On OK the dialog composes the template's path and the new project file's path; when a file
+// On OK the dialog takes the path of the template file listed (whatever further dots and case of
+// the extension its name has) and composes the new project file's path; when a file
 // already stands at the new path it asks whether to replace it, but deletes nothing: the caller
 // replaces that file only once the template has been copied, so a failed copy keeps it.
 // The folder is made on OK when it does not exist yet (a new account has no documents folder,

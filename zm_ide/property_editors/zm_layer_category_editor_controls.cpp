@@ -50,9 +50,26 @@ ZMLayerEditorControl::ZMLayerEditorControl(const QString& empty, bool inUseOnly,
 
 void ZMLayerEditorControl::SetValue(const QString& text)
 {
-    const int index =
+    int index =
         text == QLatin1String("0") ? 0 : m_pComboBox->findText(QObject::tr("Layer %1").arg(text));
+    if (index < 0)
+        index = addUnlisted(text);
     arm(this, m_pComboBox, index);
+}
+
+// A layer switched off for the screen is still the item's layer: shown in its place among the
+// others, it stays the value when the editor is left unchanged, instead of "no layer".
+int ZMLayerEditorControl::addUnlisted(const QString& text)
+{
+    bool ok = false;
+    const unsigned layer = text.toUInt(&ok);
+    if (!ok || layer < 1 || layer > kLayers)
+        return -1;
+    int at = 1;
+    while (at < m_pComboBox->count() && m_pComboBox->itemData(at).toUInt() < layer)
+        ++at;
+    m_pComboBox->insertItem(at, QObject::tr("Layer %1").arg(layer), layer);
+    return at;
 }
 
 QString ZMLayerEditorControl::GetValue() const

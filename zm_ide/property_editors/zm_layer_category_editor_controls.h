@@ -16,7 +16,8 @@ class ZMLayerEditorControl : public QWidget
 
 public:
     // empty: the text of the "no layer" entry. inUseOnly: lists only the layers switched on for
-    // the screen being edited (the configuration container's screen).
+    // the screen being edited (the configuration container's screen), and the layer SetValue
+    // gives when that one is switched off, so that the editor left unchanged keeps it.
     ZMLayerEditorControl(const QString& empty, bool inUseOnly, QWidget* parent);
 
     void SetValue(const QString& text);
@@ -27,6 +28,9 @@ signals:
     void onCommitAndClose();
 
 private:
+    // The entry of a layer from 1 to 12 that the list lacks, put in its place; -1 for another text.
+    int addUnlisted(const QString& text);
+
     ZMComboBox* m_pComboBox = nullptr;
 };
 

@@ -90,8 +90,7 @@ TEST_F(SystemVariableTest, FactoryMakesEachKindWithItsCaptionsAndANewOneChoosesT
               nullptr);
 }
 
-TEST_F(SystemVariableTest,
-       ANodeWithoutTheIndexChoosesNothingAndAStoredIndexIsTakenWithinTheLongestList)
+TEST_F(SystemVariableTest, ANodeWithoutTheIndexChoosesNothingAndAStoredIndexIsTakenAsStored)
 {
     const struct
     {
@@ -100,8 +99,9 @@ TEST_F(SystemVariableTest,
     } cases[] = {
         {R"(<property name="comment" title="Comment" value="c"/>)", -1},
         {R"(<property name="parameter" value="6"/>)", 6},
-        // Past the longest list the index loads as its last place (with a warning).
-        {R"(<property name="parameter" value="9"/>)", 6},
+        // An index past the list names no parameter; it is kept, not taken as another one.
+        {R"(<property name="parameter" value="9"/>)", 9},
+        {R"(<property name="parameter" value="-4"/>)", -4},
         {R"(<property name="parameter" value="nine"/>)", -1},
     };
     for (const auto& c : cases) {
@@ -143,7 +143,7 @@ protected:
         cycle->Parameter() = 4;
         cycle->SetComment(QStringLiteral("Дельта"));
         day->Parameter() = 6;
-        stray->Parameter() = 6; // outside the system kind's five captions
+        stray->Parameter() = 9; // outside the system kind's five captions
         const long levelId = dynamic_cast<ZMCoreBaseElement*>(level)->GetID();
         for (ZMCoreSystemVariableElement* variable : {cycle, day}) {
             EXPECT_TRUE(variable->AddLink(levelId, ZMLinkType::property, tdOUT, dtLINT, false,
@@ -193,7 +193,7 @@ TEST_F(SystemVariableProjectTest, IndexAndLinksSurviveSaveAndOpenWithoutTheCapti
     EXPECT_EQ(cycle->GetComment(), QStringLiteral("Дельта"));
     EXPECT_EQ(day->Parameter(), 6);
     EXPECT_EQ(day->ParametersList().at(6), QStringLiteral("The day of the week"));
-    EXPECT_EQ(stray->Parameter(), 6);
+    EXPECT_EQ(stray->Parameter(), 9);
     EXPECT_EQ(stray->ParametersList().size(), 5);
     EXPECT_EQ(cycle->GetLinks().GetLinkRecords(), m_lCycleLinks);
     EXPECT_EQ(day->GetLinks().GetLinkRecords(), m_lDayLinks);
@@ -208,7 +208,7 @@ TEST_F(SystemVariableProjectTest, IndexAndLinksSurviveSaveAndOpenWithoutTheCapti
     auto* strayAgain = dynamic_cast<ZMCoreSystemVariableElement*>(
         reopened.GetSysVariablesElementsList().value(2).data());
     ASSERT_NE(strayAgain, nullptr);
-    EXPECT_EQ(strayAgain->Parameter(), 6);
+    EXPECT_EQ(strayAgain->Parameter(), 9);
 }
 
 } // namespace

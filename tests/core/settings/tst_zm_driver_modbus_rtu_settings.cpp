@@ -1,5 +1,5 @@
 // Modbus RTU driver settings: their own defaults in the shared stored order, the repairing
-// serial-line getters, nodes written for a TCP driver, and the library.
+// serial-line getters and the plug-in's values, nodes written for a TCP driver, and the library.
 
 #include "core/settings/zm_driver_modbus_rtu_settings.h"
 
@@ -57,12 +57,13 @@ TEST(ModbusRTUSettings, SerialGettersRepairWhatTheyRead)
     } cases[] = {
         {"count_stop_bit1", "0", [](auto& s) { return QString::number(s.CountStopBit1()); }, "1"},
         {"count_stop_bit2", "3", [](auto& s) { return QString::number(s.CountStopBit2()); }, "3"},
-        // Above the most a line takes, the value loads as that most (with a warning).
-        {"count_stop_bit2", "4", [](auto& s) { return QString::number(s.CountStopBit2()); }, "3"},
+        // Beyond what a line takes, the frame every device speaks: 8 data bits, 1 stop bit.
+        {"count_stop_bit2", "4", [](auto& s) { return QString::number(s.CountStopBit2()); }, "1"},
+        {"count_stop_bit1", "10", [](auto& s) { return QString::number(s.CountStopBit1()); }, "1"},
         {"count_bit_frame2", "9", [](auto& s) { return QString::number(s.CountBitFrame2()); }, "9"},
         {"count_bit_frame2", "4", [](auto& s) { return QString::number(s.CountBitFrame2()); }, "8"},
         {"count_bit_frame1", "10", [](auto& s) { return QString::number(s.CountBitFrame1()); },
-         "9"},
+         "8"},
         {"count_bit_frame1", "5", [](auto& s) { return QString::number(s.CountBitFrame1()); }, "5"},
         {"parity_bit1", "No", [](auto& s) { return s.ParityBit1(); }, "None"},
         {"parity_bit2", "No", [](auto& s) { return s.ParityBit2(); }, "None"},
@@ -91,6 +92,38 @@ TEST(ModbusRTUSettings, ARepairReachesTheFileOnlyThroughALaterSave)
     settings.Save(after);
     EXPECT_TRUE(storedChildren(after).contains(QStringLiteral("count_stop_bit1=1")));
     EXPECT_TRUE(storedChildren(after).contains(QStringLiteral("parity_bit2=None")));
+}
+
+// A stored frame beyond what a line takes is kept in the file and reaches the plug-in as 8N1, as
+// the getters give it; not as the nearest value a line takes.
+TEST(ModbusRTUSettings, AFrameBeyondALineReachesThePlugInAsEightDataBitsAndOneStopBit)
+{
+    const struct
+    {
+        const char* key;
+        const char* stored;
+        const char* handedKey;
+        const char* handed;
+    } cases[] = {
+        {"count_bit_frame1", "10", "com_port1_bit_in_frame", "8"},
+        {"count_bit_frame2", "2147483647", "com_port2_bit_in_frame", "8"},
+        {"count_stop_bit1", "4", "com_port1_stop_bit", "1"},
+        {"count_stop_bit2", "10", "com_port2_stop_bit", "1"},
+        {"count_stop_bit2", "2", "com_port2_stop_bit", "2"},
+    };
+    for (const auto& c : cases) {
+        ZMDriverModbusRTUSettings settings;
+        settings.Load(propertiesNode({{c.key, c.stored}}));
+        ptree parameters;
+        settings.PluginParameters(parameters);
+        EXPECT_EQ(parameters.get<std::string>(std::string("<xmlattr>.") + c.handedKey), c.handed)
+            << c.key << "=" << c.stored;
+        ptree saved;
+        settings.Save(saved);
+        EXPECT_TRUE(storedChildren(saved).contains(
+            QStringLiteral("%1=%2").arg(QLatin1String(c.key), QLatin1String(c.stored))))
+            << c.key << "=" << c.stored;
+    }
 }
 
 TEST(ModbusRTUSettings, ANodeOfATCPDriverLoadsAndMissingKeysKeepTheseDefaults)

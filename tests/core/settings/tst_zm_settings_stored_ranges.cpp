@@ -1,7 +1,9 @@
 // The numbers the tables of the drivers, tags and variables read from a project
 // file stay within the values their fields mean: a stored value past either end loads as that
 // end, with one warning naming the element, the key, the stored value and the one used, and is
-// saved as the value used; a value inside loads unchanged without a word. An index into a fixed
+// saved as the value used; a value inside loads unchanged without a word, and so does one whose
+// every use repairs it (a serial frame of the RTU driver, a system variable's parameter index). An
+// index into a fixed
 // list (a time-out, a data type, a direction) is such a value too: one the list does not hold is
 // never handed on silently as some other entry.
 
@@ -80,8 +82,8 @@ TEST_F(StoredRangesTest, AStoredNumberPastAnEndLoadsAtThatEndWithOneWarning)
         {&savedAgain<ZMDriverModbusTCPSettings>, "number_retries", "-3", "0"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "permutation", "4", "3"},
         {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "70000", "65535"},
-        {&savedAgain<ZMDriverModbusRTUSettings>, "count_bit_frame1", "10", "9"},
-        {&savedAgain<ZMDriverModbusRTUSettings>, "count_stop_bit2", "4", "3"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "count_bit_frame1", "10", "9"},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "count_stop_bit2", "4", "3"},
         {&savedAgain<ZMDriverModbusRTUSettings>, "modbus_type", "2", "1"},
         {&savedAgain<ZMDriverModbusRTUSettings>, "adapter", "256", "255"},
         // The tags, with their processing part.
@@ -106,8 +108,7 @@ TEST_F(StoredRangesTest, AStoredNumberPastAnEndLoadsAtThatEndWithOneWarning)
         {&savedAgain<ZMProgramFBDVariableSettings>, "direction", "3", "2"},
         {&savedAgain<ZMProgramFBDVariableSettings>, "dimension", "2147483647", "13"},
         {&savedAgain<ZMProgramSTVariableSettings>, "direction", "-1", "0"},
-        // The system variables and a Modbus driver's status variable: places in their lists.
-        {&savedAgain<ZMSystemVariableSettings>, "parameter", "7", "6"},
+        // The system message variable and a Modbus driver's status variable.
         {&savedAgain<ZMSystemMessageVariableSettings>, "filter_index", "-9", "-1"},
         {&savedAgain<ZMSystemMessageVariableSettings>, "filter_usage", "2", "1"},
         {&savedAgain<ZMDriverModbusErrorSettings>, "parameter", "2", "1"},
@@ -148,6 +149,16 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMGeneratorSettings>, "period_ms", "10000000"},
         {&savedAgain<ZMVariableSettings>, "dimension", "13"},
         {&savedAgain<ZMSystemVariableSettings>, "parameter", "-1"},
+        // Kept as stored where their uses repair them: the RTU driver's serial frame runs as 8N1
+        // outside what a line takes, a system variable whose index names no parameter delivers
+        // no value.
+        {&savedAgain<ZMDriverModbusRTUSettings>, "count_bit_frame1", "10"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "count_bit_frame2", "-3"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "count_stop_bit1", "4"},
+        {&savedAgain<ZMDriverModbusRTUSettings>, "count_stop_bit2", "10"},
+        {&savedAgain<ZMSystemVariableSettings>, "parameter", "7"},
+        {&savedAgain<ZMSystemVariableSettings>, "parameter", "9"},
+        {&savedAgain<ZMSystemVariableSettings>, "parameter", "2147483647"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);

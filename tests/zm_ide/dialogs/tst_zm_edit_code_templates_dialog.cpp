@@ -1,8 +1,9 @@
 // The code-template dialogs over real template files in a temporary folder: reading and
-// writing the file, OK only after a change, an unreadable file kept aside, and what is planted
-// at the file's name.
+// writing the file, OK only after a change, OK that cannot write the file keeping the dialog open,
+// an unreadable file kept aside, and what is planted at the file's name.
 
 #include "zm_ide/dialogs/zm_edit_code_templates_dialog.h"
+#include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_planted_names.h"
 
 #include <QDir>
@@ -14,6 +15,11 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
+
+#include <optional>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +35,23 @@ void WriteAll(const QString& path, const QByteArray& data)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(data);
 }
+
+// The file checks of this thread are made as the user "nobody" while it lives, so that a folder
+// that only its owner may write refuses the test run as root too.
+class FileChecksAsNobody
+{
+public:
+    FileChecksAsNobody()
+    {
+        if (::geteuid() == 0)
+            ::setfsuid(65534);
+    }
+    ~FileChecksAsNobody()
+    {
+        if (::geteuid() == 0)
+            ::setfsuid(0);
+    }
+};
 
 } // namespace
 
@@ -167,6 +190,63 @@ private slots:
         QList<ZMCodeTemplate> read;
         QVERIFY(zm_ide::ReadCodeTemplates(path, read));
         QCOMPARE(read.size(), 1);
+    }
+
+    // OK with a file that cannot be written keeps the dialog open with the templates as edited
+    // and says why; once the folder can be written, OK saves them and closes.
+    void okThatCannotWriteKeepsTheDialogOpenAndSaysWhy_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only folder") << "Templates" << true << "Permission denied";
+        QTest::newRow("missing folder") << "Missing/Templates" << false << "No such file";
+    }
+
+    void okThatCannotWriteKeepsTheDialogOpenAndSaysWhy()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther));
+        const QString templates = dir.filePath(folder);
+        if (readOnly) {
+            QVERIFY(QDir().mkpath(templates));
+            QVERIFY(QFile::setPermissions(templates, QFile::ReadOwner | QFile::ExeOwner |
+                                                         QFile::ReadOther | QFile::ExeOther));
+        }
+        ZMEditCodeTemplatesDialog dialog(nullptr, templates);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.AddTemplate(QStringLiteral("loop"), QStringLiteral("a FOR loop"));
+        {
+            std::optional<FileChecksAsNobody> nobody;
+            if (readOnly)
+                nobody.emplace();
+            const auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+            QVERIFY(box->shown);
+            QVERIFY2(box->text.contains(dialog.GetPath()), qPrintable(box->text));
+            QVERIFY2(box->text.contains(reason), qPrintable(box->text));
+        }
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(dialog.Table()->rowCount(), 1);
+        QVERIFY(!QFileInfo::exists(dialog.GetPath()));
+
+        QVERIFY(QDir().mkpath(templates));
+        QVERIFY(QFile::setPermissions(templates,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QList<ZMCodeTemplate> read;
+        QVERIFY(zm_ide::ReadCodeTemplates(dialog.GetPath(), read));
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read[0].name, QStringLiteral("loop"));
     }
 
     void descriptionDialogNeedsANameAndReportsChanges()

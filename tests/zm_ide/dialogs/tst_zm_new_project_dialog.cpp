@@ -1,7 +1,7 @@
 // The new-project dialog, headless: the template list (sorted without regard to case, folders
-// left out), the composed paths, the refusals in their order, and the question about an existing
-// project file, which deletes nothing; the main window's command then replaces that file only
-// once the template was copied.
+// left out), the template file listed taken whatever its name's dots and case, the composed paths,
+// the refusals in their order, and the question about an existing project file, which deletes
+// nothing; the main window's command then replaces that file only once the template was copied.
 
 #include "zm_ide/dialogs/zm_new_project_dialog.h"
 
@@ -71,7 +71,7 @@ private slots:
         ZMNewProjectDialog dialog(nullptr);
         QStringList names;
         for (int i = 0; i < dialog.Templates()->count(); ++i)
-            names << dialog.Templates()->item(i)->data(Qt::UserRole).toString();
+            names << dialog.Templates()->item(i)->text();
         QCOMPARE(names, (QStringList{"A", "b", "c"}));
         QVERIFY(dialog.Templates()->selectedItems().isEmpty());
     }
@@ -182,6 +182,57 @@ private slots:
         QCOMPARE(again.geometry(), placed);
     }
 
+    // The listed template is the file taken, whatever further dots and case of the extension its
+    // name has: the new-project command makes the project from it and opens it.
+    void theNewProjectCommandTakesTheTemplateFileListed_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("further dots") << "pump.v2.zmtemplate"
+                                      << "pump";
+        QTest::newRow("upper-case extension") << "Boiler.ZMTEMPLATE"
+                                              << "Boiler";
+        QTest::newRow("both") << "line.3.ZmTemplate"
+                              << "line";
+    }
+
+    void theNewProjectCommandTakesTheTemplateFileListed()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, shown);
+        const QString templateFile = m_pDir->filePath("program/Templates/" + file);
+        QVERIFY(QFile::copy(QStringLiteral(ZM_PROGRAM_DIR "/Templates/Empty project.zmtemplate"),
+                            templateFile));
+        MainWindow window(nullptr);
+        window.SetAskOnExit(false);
+        zm_ide::Settings::instance()->SetProgramDirPath(m_pDir->filePath("program"));
+        QString listed;
+        QTimer::singleShot(0, &window, [&]() {
+            auto* dialog = qobject_cast<ZMNewProjectDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            const QList<QListWidgetItem*> found =
+                dialog->Templates()->findItems(shown, Qt::MatchExactly);
+            if (found.size() != 1 || !QTest::qWaitForWindowExposed(dialog))
+                return dialog->reject();
+            listed = found.first()->text();
+            QTest::mouseClick(dialog->Templates()->viewport(), Qt::LeftButton, {},
+                              dialog->Templates()->visualItemRect(found.first()).center());
+            QTest::keyClicks(dialog->NameEdit(), QStringLiteral("plant"));
+            dialog->LocationEdit()->setText(m_pDir->path());
+            QTest::mouseClick(dialog->OKButton(), Qt::LeftButton);
+        });
+        QVERIFY(window.DoProjectNew());
+        QCOMPARE(listed, shown);
+        const QString project = m_pDir->filePath("plant.zm_scada_prj");
+        QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), project);
+        QVERIFY(window.Core());
+        QFile source(templateFile);
+        QFile copy(project);
+        QVERIFY(source.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), source.readAll());
+        window.Core()->SetModified(false);
+    }
+
     void theNewProjectCommandReplacesTheFileOnlyWithACopiedTemplate()
     {
         const QString existing = m_pDir->filePath("plant.zm_scada_prj");
@@ -196,7 +247,7 @@ private slots:
             auto* dialog = qobject_cast<ZMNewProjectDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             auto* folder = new QListWidgetItem(dialog->Templates());
-            folder->setData(Qt::UserRole, QStringLiteral("folder"));
+            folder->setData(Qt::UserRole, QStringLiteral("folder.zmtemplate"));
             pressOK(*dialog, m_pDir->path(), "plant", dialog->Templates()->count() - 1,
                     QMessageBox::Yes);
             // The copy's failure comes once the dialog has closed.

@@ -1,8 +1,9 @@
 // The property sheet over a real screen item shown in an editor with its undo stack: each edit
 // through the sheet's model is one undo step, undo and redo bring the values back, and the edited
 // values are what the saved project holds when it is opened again. Values typed as the user
-// manual's pages say, with the window system's mouse and keys, are what the file holds, and a
-// number outside its row's range is told and not stored.
+// manual's pages say, with the window system's mouse and keys, are what the file holds, a
+// number outside its row's range is told and not stored, and an editor left unchanged stores
+// nothing.
 
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 
@@ -17,6 +18,7 @@
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
@@ -25,11 +27,14 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -590,6 +595,76 @@ TEST_F(SheetScreenEditsTest, TheManualsPagesTypedAsTheyReadAreWhatTheFileHolds)
         EXPECT_EQ(storedText(write, "parameter", "title", "Value"), "1");
         EXPECT_EQ(parameterLinks(write, "Connection"), 1);
     }
+}
+
+// An item on a layer switched off for its screen: its layer editor opened with a double-click and
+// left unchanged (Escape, Enter, a click outside) stores nothing, the layer stays; a choice made
+// in the list is stored.
+TEST_F(SheetScreenEditsTest, TheLayerEditorOfASwitchedOffLayerLeftUnchangedStoresNothing)
+{
+    ItemProject project;
+    auto* screen = dynamic_cast<ZMCoreScreenElement*>(project.Screen());
+    ASSERT_NE(screen, nullptr);
+    screen->GetSettings().setLayerFlags(2, true);
+    screen->GetSettings().setLayerFlags(7, true);
+    PlacedItem placed(project, 200);
+    {
+        SheetWindow s(project.Core(), *placed.item);
+        ASSERT_TRUE(s.sheet.PropertiesModel()->setData(cell(s.sheet, "layer"), QStringLiteral("5"),
+                                                       Qt::EditRole));
+    }
+    const int steps = placed.edited.Stack().undoCount();
+    // The editor is closed once its combo box is hidden or gone.
+    const auto closed = [](const QPointer<QComboBox>& box) { return !box || !box->isVisible(); };
+    // Opens the layer editor and waits for its list.
+    const auto openList = [](SheetWindow& s) -> QComboBox* {
+        if (!doubleClick(s.properties(), valueAt(s, "layer"), Hand::Quick))
+            return nullptr;
+        auto* box = s.sheet.PropertiesView()->findChild<QComboBox*>();
+        if (!box || !waitUntil([box] { return box->view()->isVisible(); }))
+            return nullptr;
+        return box;
+    };
+    struct Leave
+    {
+        const char* name;
+        std::function<void(SheetWindow&)> leave;
+    };
+    const Leave leaves[] = {
+        {"Escape", [](SheetWindow& s) { type(&s.window, QString(), {Qt::Key_Escape}); }},
+        {"Enter", [](SheetWindow& s) { type(&s.window, QString(), {Qt::Key_Return}); }},
+        {"a click outside",
+         [](SheetWindow& s) {
+             QComboBox* box = s.sheet.PropertiesView()->findChild<QComboBox*>();
+             const QPoint outside = box->view()->mapFromGlobal(
+                 s.properties()->mapToGlobal(valueAt(s, "visibility", 0)));
+             QTest::mouseClick(box->view()->viewport(), Qt::LeftButton, {}, outside);
+         }},
+    };
+    for (const Leave& c : leaves) {
+        SCOPED_TRACE(c.name);
+        SheetWindow s(project.Core(), *placed.item);
+        QComboBox* box = openList(s);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->currentText(), QStringLiteral("Layer 5"));
+        const QPointer<QComboBox> held(box);
+        c.leave(s);
+        EXPECT_TRUE(waitUntil([&] { return closed(held); }));
+        EXPECT_EQ(storedValue(*placed.item, QStringLiteral("layer")), QStringLiteral("5"));
+        EXPECT_EQ(placed.edited.Stack().undoCount(), steps);
+    }
+    SheetWindow s(project.Core(), *placed.item);
+    QComboBox* box = openList(s);
+    ASSERT_NE(box, nullptr);
+    QAbstractItemView* list = box->view();
+    // A hand's click comes well after the list opened (an earlier release is not a choice).
+    wait(QApplication::doubleClickInterval() + 100);
+    const QPointer<QComboBox> held(box);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    EXPECT_TRUE(waitUntil([&] { return closed(held); }));
+    EXPECT_EQ(storedValue(*placed.item, QStringLiteral("layer")), QStringLiteral("0"));
+    EXPECT_EQ(placed.edited.Stack().undoCount(), steps + 1);
 }
 
 // The editor of a row offers the row's own range (a screen's width, 1 to 8192, where its kind

@@ -7,7 +7,9 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editor_base/zm_resources_current_theme.h"
 #include "zm_ide/editors/elements/zm_resources_library_editor.h"
+#include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -37,6 +39,32 @@ ZMCoreResourcesTextElement* textAt(ZMCoreBaseElement* library, int row)
 
 // Keys carry numbers far below this; a larger one (edited by hand) starts the count anew.
 constexpr qint64 kLargestKeyNumber = 1000000000000LL;
+
+// Characters as the stored text counts them: code points, not UTF-16 units.
+int characters(const QString& text)
+{
+    return int(text.toUcs4().size());
+}
+
+// Why a key or a text is refused; empty when it fits.
+QString tooLongReason(const QString& text, bool key)
+{
+    const int longest = key ? ZMResourcesLibraryTextSettings::LongestKey()
+                            : ZMResourcesLibraryTextSettings::LongestText();
+    const int length = characters(text);
+    if (length <= longest)
+        return QString();
+    return (key ? QCoreApplication::translate("QObject",
+                                              "The key has %1 characters; a key holds at most %2.")
+                : QCoreApplication::translate(
+                      "QObject", "The text has %1 characters; a text of the library holds at "
+                                 "most %2."))
+               .arg(length)
+               .arg(longest) +
+           QLatin1Char('\n') +
+           QCoreApplication::translate(
+               "QObject", "Shorten it, or split it into several texts of the library.");
+}
 
 } // namespace
 
@@ -308,6 +336,10 @@ void ZMResourcesTextsLibraryEditorWidget::OnOpen()
     }
     const QString content = QString::fromUtf8(file.readAll());
     file.close();
+    if (const QString why = tooLongReason(content, false); !why.isEmpty()) {
+        zm_resources_editors::ShowLoadError(this, path, why, wait);
+        return;
+    }
     ZMCoreChangeContainer::instance()->AboutChanged();
     QString base = QFileInfo(path).fileName();
     base.replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -365,14 +397,26 @@ void ZMResourcesTextsLibraryEditorWidget::OnItemChanged(QTableWidgetItem* item)
     ZMCoreResourcesTextElement* text = textAt(GetElement(), row);
     if (!text)
         return;
-    ZMCoreChangeContainer::instance()->AboutChanged();
-    if (address.second == 0)
-        text->GetSettings()->SetKey(item->text());
-    else
-        text->GetSettings()->SetText(item->text());
-    m_pZMCore->SetModified(true);
     // Refilled later: the table is still inside the edit that set the cell.
     QMetaObject::invokeMethod(this, &ZMResourcesTextsLibraryEditorWidget::UpdateElements,
                               Qt::QueuedConnection);
+    const bool key = address.second == 0;
+    if (const QString why = tooLongReason(item->text(), key); !why.isEmpty())
+        return refuseEdit(why);
+    ZMCoreChangeContainer::instance()->AboutChanged();
+    const bool taken = key ? text->GetSettings()->TakeKey(item->text())
+                           : text->GetSettings()->TakeText(item->text());
+    ZM_ASSERT(taken && "a text within its length is taken");
+    m_pZMCore->SetModified(true);
     ZMCoreChangeContainer::instance()->Changed(QVariant());
+}
+
+void ZMResourcesTextsLibraryEditorWidget::refuseEdit(const QString& why)
+{
+    WaitCursor wait;
+    zm_kit::MessageBoxRequest request;
+    request.title = zm_ide::Settings::instance()->GetProgramTitle();
+    request.text =
+        QCoreApplication::translate("QObject", "The edit is not taken.") + QLatin1Char('\n') + why;
+    zm_kit::ShowCenteredMessageBox(this, request, wait);
 }

@@ -12,8 +12,10 @@
 // Ownership: the table, its delegate and the actions belong to the editor; the library and the
 // project are not owned.
 // Thread: GUI thread only.
-// Errors: a file that cannot be opened is refused with a message box; programming errors are
-// assertions.
+// Errors: a file that cannot be opened, or whose text is longer than a stored text may be, and an
+// edit of a key or a text beyond its length are refused with a message box that says why (what
+// the editor took, the project file keeps and the next open reads back whole); programming
+// errors are assertions.
 
 #include "zm_ide/editor_base/zm_abstract_editor.h"
 
@@ -97,6 +99,8 @@ public slots:
 private:
     // A new text resource below the library with key and text.
     void addText(const QString& key, const QString& text);
+    // Tells why a cell's edit was not taken; the cell shows the stored value again.
+    void refuseEdit(const QString& why);
 
     QTableWidget* m_pTable = nullptr;
     ZMResourcesTextsLibraryEditorWidgetDelegate* m_pDelegate = nullptr;

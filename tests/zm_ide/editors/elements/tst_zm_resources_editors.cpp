@@ -1,7 +1,7 @@
 // The resource library editors over a real project and real files: pictures and SVG documents
 // are added or the whole selection is refused, deleting asks first, the grid keeps at least one
-// column, texts get free keys and are edited in place, videos are added whatever their content
-// and their previews keep the clip's aspect ratio.
+// column, texts get free keys and are edited in place within the length the file keeps, videos are
+// added whatever their content and their previews keep the clip's aspect ratio.
 
 #include "zm_ide/editors/elements/zm_resources_images_editor_widget.h"
 #include "zm_ide/editors/elements/zm_resources_texts_editor_widget.h"
@@ -244,6 +244,63 @@ private slots:
         QVERIFY(box->shown);
         QCOMPARE(texts->GetChildren().size(), 2);
         QCOMPARE(editor->Table()->rowCount(), 2);
+    }
+
+    // What the editor takes the project file keeps and the next open reads back whole; a key or
+    // a text longer than that is refused with its reason, typed in a cell or read from a file.
+    void aTextIsKeptWholeUpToItsLengthAndRefusedBeyondIt()
+    {
+        Project project;
+        auto* texts =
+            library<ZMCoreResourcesTextsLibraryElement>(project, T::Library_Resources_Texts);
+        auto editor =
+            zm_editors_test::open<ZMResourcesTextsLibraryEditorWidget>(texts, project.core());
+        editor->OnNew();
+        const int longest = ZMResourcesLibraryTextSettings::LongestText();
+        // Characters outside the basic plane count once, as the stored text counts them.
+        const QString wide = QString::fromUtf8("\xF0\x9F\x98\x80");
+        const QString full = QString(wide).repeated(longest / 2) + QString(longest / 2, 'a');
+        editor->Table()->item(0, 1)->setText(full);
+        const auto text = [&texts](int row) {
+            return static_cast<ZMCoreResourcesTextElement*>(texts->Get(row))->GetSettings();
+        };
+        QCOMPARE(text(0)->GetText(), full);
+
+        struct Case
+        {
+            const char* name;
+            int column;
+            QString typed;
+            const char* reason;
+        };
+        const Case cases[] = {
+            {"text", 1, QString(longest + 1, 'b'), "a text of the library holds at most 65536"},
+            {"key", 0, QString(ZMResourcesLibraryTextSettings::LongestKey() + 1, 'k'),
+             "a key holds at most 4096"},
+        };
+        for (const Case& c : cases) {
+            const QString before = editor->Table()->item(0, c.column)->text();
+            const auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+            editor->Table()->item(0, c.column)->setText(c.typed);
+            QVERIFY2(box->shown, c.name);
+            QVERIFY2(box->text.contains(c.reason), qPrintable(box->text));
+            QCOMPARE(c.column == 0 ? text(0)->GetKey() : text(0)->GetText(), before);
+            QTRY_COMPARE(editor->Table()->item(0, c.column)->text(), before);
+        }
+        const QString path =
+            writeFile(m_Files.filePath("long"), "long.txt", QByteArray(longest + 1, 'c'));
+        choose({path});
+        const auto refused = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        editor->OnOpen();
+        QVERIFY(refused->shown);
+        QVERIFY2(refused->text.contains("65537 characters"), qPrintable(refused->text));
+        QCOMPARE(texts->GetChildren().size(), 1);
+
+        editor.reset();
+        QVERIFY(project.reopen());
+        texts = library<ZMCoreResourcesTextsLibraryElement>(project, T::Library_Resources_Texts);
+        QCOMPARE(texts->GetChildren().size(), 1);
+        QCOMPARE(text(0)->GetText(), full);
     }
 
     void previewsKeepTheClipsAspectRatio_data()
