@@ -23,6 +23,7 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_common/zm_project_in_use.h"
+#include "zm_common/zm_protected_password.h"
 
 #include <QAction>
 #include <QListView>
@@ -817,6 +818,37 @@ private slots:
         // The error line is wider than the screen: the dialog takes the screen's width, no more.
         QVERIFY(seen->insideScreen);
         QVERIFY(seen->spansScreen);
+        QCOMPARE(seen->lines.last(), QString("The export failed with an error - FAIL."));
+        QVERIFY(!QFile::exists(m_sRuntimeFile));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // The archive's password with no key to protect it with: the export fails and says why,
+    // rather than hand the runtime an empty password under "OK".
+    void aPasswordThatCannotBeStoredFailsTheExport()
+    {
+        const QString noKey = m_sProject + QStringLiteral("/password.key");
+        ZMProtectedPassword::SetKeyFilePath(noKey);
+        ZMProtectedPassword::ReleaseKey();
+        const auto restore = qScopeGuard([] {
+            ZMProtectedPassword::SetKeyFilePath(QString());
+            ZMProtectedPassword::ReleaseKey();
+        });
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto* arm = dynamic_cast<ZMCoreARMElement*>(
+            firstOfType(window->Core()->GetCoreElements(), ZMElementType::ARM));
+        QVERIFY(arm);
+        arm->GetSettings().setArchivePassword(QStringLiteral("Archive-Pa55"));
+        auto seen = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        const int error = seen->lines.indexOf(
+            QRegularExpression("ERROR: A password of the project cannot be stored.*"));
+        QVERIFY2(error >= 0, qPrintable(seen->lines.join('\n')));
+        QCOMPARE(seen->categories.at(error), ZMExportMessageCategory::Error);
+        QVERIFY2(seen->lines.at(error).contains(noKey), qPrintable(seen->lines.at(error)));
         QCOMPARE(seen->lines.last(), QString("The export failed with an error - FAIL."));
         QVERIFY(!QFile::exists(m_sRuntimeFile));
         window->Core()->SetModified(false);
