@@ -824,9 +824,9 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
-    // The archive's password with no key to protect it with: the export fails and says why,
-    // rather than hand the runtime an empty password under "OK".
-    void aPasswordThatCannotBeStoredFailsTheExport()
+    // The archive's password with no key to protect it with: Save and F5 each fail and say why
+    // in the window, rather than keep an empty password under a report of success.
+    void aPasswordThatCannotBeStoredFailsTheSaveAndTheExport()
     {
         const QString noKey = m_sProject + QStringLiteral("/password.key");
         ZMProtectedPassword::SetKeyFilePath(noKey);
@@ -842,6 +842,18 @@ private slots:
             firstOfType(window->Core()->GetCoreElements(), ZMElementType::ARM));
         QVERIFY(arm);
         arm->GetSettings().setArchivePassword(QStringLiteral("Archive-Pa55"));
+        const QByteArray before = bytesOf(m_sProject);
+
+        window->Core()->SetModified(true);
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        window->Ui()->actionSave->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(box->shown, 20000);
+        QVERIFY2(box->text.contains(noKey), qPrintable(box->text));
+        QVERIFY2(box->text.contains("The project is not saved"), qPrintable(box->text));
+        QVERIFY(window->Core()->IsModified());
+        QCOMPARE(bytesOf(m_sProject), before);
+
+        window->Core()->SetModified(false);
         auto seen = exportProject(*window);
         QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
         const int error = seen->lines.indexOf(
@@ -851,7 +863,6 @@ private slots:
         QVERIFY2(seen->lines.at(error).contains(noKey), qPrintable(seen->lines.at(error)));
         QCOMPARE(seen->lines.last(), QString("The export failed with an error - FAIL."));
         QVERIFY(!QFile::exists(m_sRuntimeFile));
-        window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }
 
