@@ -571,7 +571,8 @@ protected:
 
     QString out(const char* name) const { return readText(path(QStringLiteral("out/") + name)); }
 
-    QTemporaryDir m_Dir;
+    // Under /tmp, whatever TMPDIR says: the other user must pass through every folder above.
+    QTemporaryDir m_Dir{QStringLiteral("/tmp/zm_key_install.XXXXXX")};
     const uid_t m_Uid = 42000 + static_cast<uid_t>(::getpid() % 10000);
 };
 
