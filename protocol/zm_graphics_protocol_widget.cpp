@@ -9,6 +9,7 @@
 #include <QCursor>
 
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -370,16 +371,19 @@ void ZMGraphicsProtocolWidget::ResetFilter()
     refreshCounter();
 }
 
-bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName) const
+bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why) const
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    if (!WriteProtocolCsv(*currentModel(), file)) {
+    const auto failed = [&file, why] {
+        if (why)
+            *why = file.errorString();
         file.cancelWriting();
         return false;
-    }
-    return file.commit();
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !WriteProtocolCsv(*currentModel(), file) || !file.commit())
+        return failed();
+    return true;
 }
 
 void ZMGraphicsProtocolWidget::OnSave()
@@ -391,8 +395,12 @@ void ZMGraphicsProtocolWidget::OnSave()
         m_pParentWidget, tr("Save"),
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
         QStringLiteral("*.csv;;*.xslv"));
-    if (!fileName.isEmpty())
-        SaveCsv(fileName);
+    QString why;
+    if (!fileName.isEmpty() && !SaveCsv(fileName, &why))
+        source->TellFailure(m_pParentWidget, tr("Save"),
+                            tr("The event log was not saved to \"%1\": %2. Choose a folder "
+                               "you may write to.")
+                                .arg(QDir::toNativeSeparators(fileName), why));
 }
 
 void ZMGraphicsProtocolWidget::PrintTo(QPrinter& printer) const

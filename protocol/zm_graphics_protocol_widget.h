@@ -21,7 +21,8 @@
 //
 // Ownership: Qt parent-child; the model, the filter model and the filter dialog are children.
 // Thread: the GUI thread. Errors: acknowledgement, filter and save need a running runtime and
-// do nothing otherwise; a CSV file that cannot be written answers false.
+// do nothing otherwise; a CSV file that cannot be written answers false, and the save button
+// then tells the operator why through the source (ZMProtocolLogSource::TellFailure).
 
 #include "protocol/zm_graphics_general_widget_item.h"
 #include "protocol/zm_graphics_protocol_widget_model.h"
@@ -89,7 +90,8 @@ public:
     void ResetFilter();
 
     // --- Export: the rows the table shows.
-    bool SaveCsv(const QString& fileName) const;
+    // False when the file cannot be written, with the reason in *why.
+    bool SaveCsv(const QString& fileName, QString* why = nullptr) const;
     void PrintTo(QPrinter& printer) const;
 
 public slots:

@@ -13,3 +13,8 @@ ZMProtocolLogSource* ZMProtocolLogSource::Installed()
 {
     return g_pSource;
 }
+
+void ZMProtocolLogSource::TellFailure(QWidget*, const QString& title, const QString& text)
+{
+    qWarning("%s: %s", qPrintable(title), qPrintable(text));
+}

@@ -12,6 +12,8 @@
 //   - MayAcknowledge(): whether the operator on duty has the right to acknowledge records; when
 //     not, the operator has been told so (on the status bar and in an event-log record that name
 //     the right) and nothing may be acknowledged;
+//   - TellFailure(parent, title, text): tells the operator that something the widget was asked
+//     to do failed (a CSV file that cannot be written), in the runtime's own message box;
 //   - changed(): emitted on the GUI thread when the records changed (at most every 100 ms).
 //
 // Ownership: the installer owns the installed source and uninstalls it before deleting it.
@@ -23,6 +25,8 @@
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
+
+class QWidget;
 
 struct ZMProtocolRecords
 {
@@ -47,6 +51,8 @@ public:
     // Makes changed() follow the event log of the project open now; a widget calls it when it
     // is built, since the log is made anew with every project.
     virtual void Follow() {}
+    // Without a runtime's box the text goes to the log.
+    virtual void TellFailure(QWidget* parent, const QString& title, const QString& text);
 
     // The process-wide source; null until the runtime installs one.
     static void Install(ZMProtocolLogSource* source);

@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QSet>
+#include <QStringList>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -20,6 +22,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,14 +77,60 @@ const QString& programDirectory()
     return directory;
 }
 
-QString resolvedPath(const KeyState& state)
+QString absoluteVariable(const char* name)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.startsWith(QLatin1Char('/')) ? value : QString();
+}
+
+// The key file in the user's own data folder ($XDG_DATA_HOME/zm_scada, by default
+// ~/.local/share/zm_scada): where the key goes when the program folder cannot take it, and where
+// both programs of that user find it. Empty without a home folder.
+QString userKeyPath()
+{
+    QString base = absoluteVariable("XDG_DATA_HOME");
+    if (base.isEmpty()) {
+        QString home = absoluteVariable("HOME");
+        if (home.isEmpty()) {
+            if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+                home = QFile::decodeName(entry->pw_dir);
+        }
+        if (home.isEmpty())
+            return {};
+        base = home + QStringLiteral("/.local/share");
+    }
+    return base + QStringLiteral("/zm_scada/") + QLatin1String(kKeyFileName);
+}
+
+// Where the key file is looked for, in order: the path set or named by the environment alone;
+// otherwise beside the programs, then in the user's own folder.
+QStringList keyPlaces(const KeyState& state)
 {
     if (!state.overridePath.isEmpty())
-        return state.overridePath;
+        return {state.overridePath};
     const QString fromEnvironment = qEnvironmentVariable(kKeyPathVariable);
     if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    return programDirectory() + QLatin1Char('/') + QLatin1String(kKeyFileName);
+        return {fromEnvironment};
+    QStringList places{programDirectory() + QLatin1Char('/') + QLatin1String(kKeyFileName)};
+    if (const QString own = userKeyPath(); !own.isEmpty())
+        places << own;
+    return places;
+}
+
+// The key file in effect: the first place that holds one, else the first place one can be
+// made (the program folder when the user may write it).
+QString resolvedPath(const KeyState& state)
+{
+    const QStringList places = keyPlaces(state);
+    for (const QString& place : places) {
+        if (QFileInfo::exists(place))
+            return place;
+    }
+    if (places.size() > 1 &&
+        ::access(QFile::encodeName(QFileInfo(places.first()).absolutePath()).constData(), W_OK) !=
+            0)
+        return places.at(1);
+    return places.first();
 }
 
 enum class KeyRead
@@ -181,6 +230,39 @@ bool createKeyFile(const QString& path, QString* reason)
     return true;
 }
 
+// Makes the key file at the first of places that takes it: its path, or the empty text and why
+// no place took it.
+QString createKeyFileSomewhere(const QStringList& places, QString* reason)
+{
+    QStringList reasons;
+    for (int i = 0; i < places.size(); ++i) {
+        // The user's own folder may not be there yet; a path that was set or named is taken as
+        // it stands.
+        if (i > 0)
+            QDir().mkpath(QFileInfo(places.at(i)).absolutePath());
+        QString why;
+        if (createKeyFile(places.at(i), &why))
+            return places.at(i);
+        reasons << why;
+    }
+    *reason = reasons.join(QLatin1Char(' '));
+    if (places.size() > 1)
+        *reason += QLatin1Char(' ') +
+                   ZMProtectedPassword::tr("Make one of these folders writable, or name a key "
+                                           "file in the environment variable %1.")
+                       .arg(QLatin1String(kKeyPathVariable));
+    return {};
+}
+
+QString missingKeyReason(const QStringList& places)
+{
+    if (places.size() == 1)
+        return ZMProtectedPassword::tr("The password key file %1 does not exist.")
+            .arg(places.first());
+    return ZMProtectedPassword::tr("No password key file exists: neither %1 nor %2.")
+        .arg(places.at(0), places.at(1));
+}
+
 // Copies the installation's key into *key and its file path into *path, reading (and, when
 // mayCreate and creation is allowed, creating) the key file unless the key of the same path is
 // cached.
@@ -194,13 +276,13 @@ bool obtainKey(Key* key, bool mayCreate, QString* path, QString* reason)
         OPENSSL_cleanse(state.key.bytes.data(), state.key.bytes.size());
         KeyRead read = readKeyFile(state, *path, &state.key.bytes, reason);
         if (read == KeyRead::Missing && mayCreate && state.creationAllowed) {
-            if (!createKeyFile(*path, reason))
+            *path = createKeyFileSomewhere(keyPlaces(state), reason);
+            if (path->isEmpty())
                 return false;
             read = readKeyFile(state, *path, &state.key.bytes, reason);
         }
         if (read == KeyRead::Missing)
-            *reason =
-                ZMProtectedPassword::tr("The password key file %1 does not exist.").arg(*path);
+            *reason = missingKeyReason(keyPlaces(state));
         if (read != KeyRead::Ok)
             return false;
         state.cached = true;
@@ -260,24 +342,60 @@ bool unseal(const Key& key, const QByteArray& sealed, QByteArray* plain)
 
 } // namespace
 
+namespace {
+
+// The innermost watch of this thread's save, or null.
+thread_local ZMProtectedPassword::SaveWatch* t_pWatch = nullptr;
+
+// A password that cannot be stored: the running save's watch fails that save with the reason;
+// without one the password is saved empty and the caller is warned.
+void notStored(const QString& reason, QString* warning)
+{
+    if (t_pWatch) {
+        t_pWatch->Record(reason);
+        return;
+    }
+    setWarning(warning,
+               reason + QLatin1Char(' ') + ZMProtectedPassword::tr("The password is saved empty."));
+}
+
+} // namespace
+
+ZMProtectedPassword::SaveWatch::SaveWatch() : m_pOuter(t_pWatch)
+{
+    t_pWatch = this;
+}
+
+ZMProtectedPassword::SaveWatch::~SaveWatch()
+{
+    t_pWatch = m_pOuter;
+    if (m_pOuter && !m_sFailure.isEmpty())
+        m_pOuter->Record(m_sFailure);
+}
+
+void ZMProtectedPassword::SaveWatch::Record(const QString& reason)
+{
+    if (m_sFailure.isEmpty())
+        m_sFailure = reason;
+}
+
 QString ZMProtectedPassword::Protect(const QString& clear, QString* warning)
 {
     setWarning(warning, {});
     if (clear.isEmpty())
         return {};
-    const QString notSaved = QLatin1Char(' ') + tr("The password is saved empty.");
     Wiped<Key> key;
     QString path;
     QString reason;
     if (!obtainKey(&key.bytes, true, &path, &reason)) {
-        setWarning(warning, reason + notSaved);
+        notStored(reason, warning);
         return {};
     }
     Wiped<QByteArray> plain;
     plain.bytes = clear.toUtf8();
     const QByteArray sealed = seal(key.bytes, plain.bytes);
     if (sealed.isEmpty()) {
-        setWarning(warning, tr("The password cannot be encrypted.") + notSaved);
+        notStored(tr("The password cannot be encrypted."), warning);
         return {};
     }
     return kMarker + QString::fromLatin1(sealed.toBase64());

@@ -12,10 +12,14 @@
 //
 // The key: 32 random bytes in the installation's key file. Its path is, in this order of
 // precedence, the path given to SetKeyFilePath, the environment variable ZM_SCADA_PASSWORD_KEY,
-// or "password.key" in the program directory. Protect creates the file (mode 0600) when it is
-// missing and creation is allowed; an existing file is never replaced. Unprotect never creates it.
-// The development environment keeps creation allowed; the runtime turns it off at start, so that
-// a station without the installation's key file never invents a key of its own.
+// or else the first that exists of "password.key" in the program directory and "password.key"
+// in the user's own data folder ($XDG_DATA_HOME/zm_scada, by default ~/.local/share/zm_scada).
+// Protect creates the file (mode 0600) when it is missing and creation is allowed: beside the
+// programs when that folder may be written, else in the user's folder, so that an installation
+// owned by root keeps the passwords of each user under that user's key; an existing file is
+// never replaced. Unprotect never creates it. The development environment keeps creation
+// allowed; the runtime turns it off at start, so that a station without a key file never invents
+// a key of its own, and a runtime of the same user finds the key in the user's folder.
 //
 // Ownership: the class owns the process-wide key state (the path setting, the creation flag and
 // the key read from the file, cached after the first successful read). Callers own the texts.
@@ -27,7 +31,9 @@
 // Errors: nothing throws. Nothing is logged but one warning per key file and run when other users
 // may read the key file (the key is still used). A failure returns the empty text and puts a
 // translated message into *warning (when warning is not null) for the caller to show or log;
-// warning is cleared on success. A message names the key file, never the password.
+// warning is cleared on success. A message names the key file, never the password. While a
+// SaveWatch lives on the thread, a password Protect cannot store is recorded there instead of
+// in *warning: the save must then fail with that reason rather than keep an empty password.
 
 #include <QCoreApplication>
 #include <QString>
@@ -64,6 +70,26 @@ public:
     // Whether Protect may create a missing key file (default: allowed). The runtime calls
     // SetKeyCreationAllowed(false) before it loads a project.
     static void SetKeyCreationAllowed(bool allowed);
+
+    // Watches one save on the calling thread: Failure() is why a non-empty password met by
+    // Protect meanwhile could not be stored (empty when every one was). Watches nest; an inner
+    // one hands its failure to the outer one.
+    class SaveWatch
+    {
+    public:
+        SaveWatch();
+        ~SaveWatch();
+        SaveWatch(const SaveWatch&) = delete;
+        SaveWatch& operator=(const SaveWatch&) = delete;
+
+        const QString& Failure() const { return m_sFailure; }
+        // Keeps the first reason.
+        void Record(const QString& reason);
+
+    private:
+        SaveWatch* m_pOuter;
+        QString m_sFailure;
+    };
 
     // Forgets the cached key and wipes it from memory; the next call reads the key file again.
     // Tests call it between cases; the path setting and the creation flag are left as they are.

@@ -19,6 +19,7 @@
 #include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_core_xml_file_writer_p.h"
+#include "zm_common/zm_protected_password.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -306,6 +307,8 @@ bool ZMCore::ZMSave(unsigned version, const QString& path, bool keepOld)
     }
     emit signalOnLoading(100, 3);
     try {
+        // A password that cannot be stored fails the save rather than be kept empty.
+        const ZMProtectedPassword::SaveWatch passwords;
         m_ProjectSettings.SetIDCount(ZMIDCountContainer::instance()->GetCurrentID());
         m_ProjectSettings.m_sDateOfModification = ZMProjectSettings::CurrentDateText();
         ptree settings;
@@ -324,6 +327,9 @@ bool ZMCore::ZMSave(unsigned version, const QString& path, bool keepOld)
         writer.writeTopNodes(settings);
         for (const auto& element : std::as_const(m_lCoreElements))
             streamElement(writer, *element, 1);
+        if (!passwords.Failure().isEmpty())
+            fail(passwords.Failure() + QLatin1Char(' ') +
+                 trCore("The project is not saved, so that no password is lost."));
         writer.finish();
     } catch (const std::exception& error) {
         failWith(error);

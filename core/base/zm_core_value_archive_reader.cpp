@@ -25,19 +25,33 @@ QString textOf(const QSqlError& error)
     return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).simplified();
 }
 
-// The newest limit rows of id in [from, to], oldest first, appended to rows.
+// The server's code of a missing table: the writer makes the table with the first sample.
+bool noTableYet(const QSqlError& error)
+{
+    return error.nativeErrorCode() == QLatin1String("42P01");
+}
+
+// The newest limit rows of id in [from, to], oldest first, appended to rows; false when the read
+// ends here (rows.error says why, and is empty when there is simply no table yet).
 bool readTag(QSqlDatabase& db, long id, const QDateTime& from, const QDateTime& to, int limit,
              ZMArchiveRows& rows)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare(QString::fromLatin1(kSelectTag));
+    // A statement the server refused to prepare would run as a nameless EXECUTE, whose error
+    // hides the real cause.
+    if (!query.prepare(QString::fromLatin1(kSelectTag))) {
+        if (!noTableYet(query.lastError()))
+            rows.error = textOf(query.lastError());
+        return false;
+    }
     query.bindValue(QStringLiteral(":id"), QVariant::fromValue<qlonglong>(id));
     query.bindValue(QStringLiteral(":from"), from);
     query.bindValue(QStringLiteral(":to"), to);
     query.bindValue(QStringLiteral(":n"), limit);
     if (!query.exec()) {
-        rows.error = textOf(query.lastError());
+        if (!noTableYet(query.lastError()))
+            rows.error = textOf(query.lastError());
         return false;
     }
     const std::size_t first = rows.rows.size();
@@ -66,8 +80,9 @@ ZMValueArchiveReader::ZMValueArchiveReader(const ZMARMSettings& settings, int co
 void ZMValueArchiveReader::Configure(QSqlDatabase& db, const ZMARMSettings& settings,
                                      int connectTimeoutSeconds, bool withDatabaseName)
 {
-    if (withDatabaseName)
-        db.setDatabaseName(settings.ArchiveDatabaseName());
+    // Without a name the server would take the role's own name, a database such a role lacks.
+    db.setDatabaseName(withDatabaseName ? settings.ArchiveDatabaseName()
+                                        : QStringLiteral("postgres"));
     db.setUserName(settings.ArchiveUserName());
     db.setPassword(settings.ArchivePassword());
     db.setHostName(settings.ArchiveServer());

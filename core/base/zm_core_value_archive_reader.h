@@ -6,8 +6,9 @@
 // opens a connection of its own under a name no other read uses, and closes it.
 //
 // Thread: any; a read blocks the calling thread for the connection (bounded by the time-out) and
-// the query. Errors: a read that fails (no server, no table yet) gives no rows and the server's
-// words.
+// the query. Errors: a read that fails (no server, no database, a refused query) gives no rows
+// and the server's own words about it; an archive whose table is not made yet (no sample written
+// so far) holds nothing, which is no error.
 
 #include "core/base/zm_core_value_archive_queue.h"
 #include "core/settings/zm_arm_settings.h"
@@ -33,8 +34,10 @@ public:
     // each tag at most its newest limit rows.
     ZMArchiveRows Read(const std::vector<long>& ids, qint64 fromMs, qint64 toMs, int limit) const;
 
-    // Points db at the archive server of settings, with the database name when asked; a QPSQL
-    // connection waits at most connectTimeoutSeconds for the server.
+    // Points db at the archive server of settings: at the archive database when asked, else at
+    // the server's maintenance database "postgres", which every role may reach, so that a role
+    // that may create databases but owns none of its own name can check for and create the
+    // archive database. A QPSQL connection waits at most connectTimeoutSeconds for the server.
     static void Configure(QSqlDatabase& db, const ZMARMSettings& settings,
                           int connectTimeoutSeconds, bool withDatabaseName);
 

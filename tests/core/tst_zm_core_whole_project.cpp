@@ -369,6 +369,31 @@ protected:
 
 } // namespace
 
+// Without a key to protect them with, the passwords would be stored empty: the save fails instead,
+// says why, and leaves the project file as it was.
+TEST_F(WholeProjectTest, PasswordsThatCannotBeProtectedFailTheSaveAndKeepTheFile)
+{
+    const QString project = m_Dir.filePath(QStringLiteral("project.zm_scada_prj"));
+    {
+        QFile earlier(project);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier save");
+    }
+    // A key path below a plain file cannot be made, not even by root.
+    const QString noKey = project + QStringLiteral("/password.key");
+    ZMProtectedPassword::SetKeyFilePath(noKey);
+    ZMProtectedPassword::ReleaseKey();
+    ZMCore core;
+    buildEveryKind(core);
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(core.ZMSave(ZMCore::kIDEVersion, project, false));
+    const QString error = core.GetLastSError();
+    EXPECT_TRUE(error.contains(noKey)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("not saved"))) << error.toStdString();
+    EXPECT_EQ(zm_test::readFile(project), QByteArray("the earlier save"));
+}
+
 TEST_F(WholeProjectTest, EveryNonGraphicKindSavesOpensAndSavesToTheSameXml)
 {
     const QString first = m_Dir.filePath(QStringLiteral("first.zm_scada_prj"));

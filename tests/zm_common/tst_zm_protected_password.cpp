@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -474,6 +475,159 @@ TEST_F(ProtectedPassword, ProcessesRacingForTheFirstKeyAllUseTheOneKeyFile)
         EXPECT_EQ(ZMProtectedPassword::Unprotect(stored), kPassword + QString::number(p))
             << "process " << p;
     }
+}
+
+// --- An installation owned by root, used by a user who cannot write its program folder.
+
+const char kRoleVariable[] = "ZM_TEST_KEY_ROLE";
+const char kOutVariable[] = "ZM_TEST_KEY_OUT";
+
+QString readText(const QString& path)
+{
+    return QString::fromUtf8(readFile(path));
+}
+
+bool writeText(const QString& path, const QString& text)
+{
+    QFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The half of the test that runs as that user, in a copy of this program in the root-owned
+// folder: as the development environment (key creation allowed, within a save) or as the
+// runtime (creation off), with the key lookup the programs themselves have.
+TEST(ProtectedPasswordAsUser, Role)
+{
+    const QString role = qEnvironmentVariable(kRoleVariable);
+    if (role.isEmpty())
+        GTEST_SKIP() << "run by ProtectedPasswordOnARootOwnedInstall";
+    const QDir out(qEnvironmentVariable(kOutVariable));
+    if (role == QLatin1String("engineer")) {
+        const ZMProtectedPassword::SaveWatch save;
+        const QString stored = ZMProtectedPassword::Protect(kPassword);
+        ASSERT_TRUE(writeText(out.filePath(QStringLiteral("stored")), stored));
+        ASSERT_TRUE(writeText(out.filePath(QStringLiteral("failure")), save.Failure()));
+    } else {
+        ZMProtectedPassword::SetKeyCreationAllowed(false);
+        QString warning;
+        const QString clear = ZMProtectedPassword::Unprotect(
+            readText(out.filePath(QStringLiteral("stored"))), &warning);
+        ASSERT_TRUE(writeText(out.filePath(QStringLiteral("clear")), clear));
+        ASSERT_TRUE(writeText(out.filePath(QStringLiteral("warning")), warning));
+    }
+}
+
+class ProtectedPasswordOnARootOwnedInstall : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root can run a process as another user";
+        ASSERT_TRUE(m_Dir.isValid());
+        // The user must reach the copy of the program and its own folders below the test's.
+        ASSERT_TRUE(QFile::setPermissions(m_Dir.path(), QFileDevice::Permissions(0x7755)));
+        QDir top(m_Dir.path());
+        for (const char* name : {"prog", "home", "out"})
+            ASSERT_TRUE(top.mkdir(QLatin1String(name)));
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/proc/self/exe"), program()));
+        ASSERT_TRUE(QFile::setPermissions(program(), QFileDevice::Permissions(0x7755)));
+        for (const char* name : {"home", "out"})
+            ASSERT_EQ(::chown(QFile::encodeName(top.filePath(QLatin1String(name))).constData(),
+                              m_Uid, m_Uid),
+                      0);
+    }
+
+    QString path(const QString& relative) const { return m_Dir.filePath(relative); }
+    QString program() const { return path(QStringLiteral("prog/tst_zm_protected_password")); }
+    QString homeKey() const
+    {
+        return path(QStringLiteral("home/.local/share/zm_scada/password.key"));
+    }
+
+    // Runs the role as the user with home as its HOME; whether it ran to a passing end.
+    bool runAs(const char* role, const QString& home)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("HOME", QFile::encodeName(home).constData(), 1);
+            ::setenv(kRoleVariable, role, 1);
+            ::setenv(kOutVariable, QFile::encodeName(path(QStringLiteral("out"))).constData(), 1);
+            ::unsetenv("XDG_DATA_HOME");
+            ::unsetenv(kKeyVariable);
+            const std::string id = std::to_string(m_Uid);
+            const std::string reuid = "--reuid=" + id, regid = "--regid=" + id;
+            const QByteArray self = QFile::encodeName(program());
+            ::execlp("setpriv", "setpriv", reuid.c_str(), regid.c_str(), "--clear-groups", "--",
+                     self.constData(), "--gtest_filter=ProtectedPasswordAsUser.Role",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
+
+    QString out(const char* name) const { return readText(path(QStringLiteral("out/") + name)); }
+
+    // Under /tmp, whatever TMPDIR says: the other user must pass through every folder above.
+    QTemporaryDir m_Dir{QStringLiteral("/tmp/zm_key_install.XXXXXX")};
+    const uid_t m_Uid = 42000 + static_cast<uid_t>(::getpid() % 10000);
+};
+
+// The engineer saves the archive password with no key anywhere yet: the key goes to the user's
+// own folder, for that user only, and the runtime of the same user reads the password back. An
+// installation whose set-up put a key beside the programs keeps using that one, for a user of a
+// fresh home too.
+TEST_F(ProtectedPasswordOnARootOwnedInstall, TheKeyGoesToTheUsersFolderAndTheRuntimeFindsIt)
+{
+    ASSERT_TRUE(runAs("engineer", path(QStringLiteral("home"))));
+    EXPECT_EQ(out("failure").toStdString(), "");
+    EXPECT_TRUE(ZMProtectedPassword::IsProtected(out("stored"))) << out("stored").toStdString();
+    const QString installed = path(QStringLiteral("prog/password.key"));
+    EXPECT_FALSE(QFile::exists(installed));
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(homeKey()).constData(), &info), 0)
+        << homeKey().toStdString();
+    EXPECT_EQ(info.st_uid, m_Uid);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_TRUE(runAs("station", path(QStringLiteral("home"))));
+    EXPECT_EQ(out("warning").toStdString(), "");
+    EXPECT_EQ(out("clear").toStdString(), kPassword.toStdString());
+
+    writeFile(installed, QByteArray(32, 'i'));
+    ASSERT_TRUE(QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                     QFileDevice::ReadOther));
+    const QString freshHome = path(QStringLiteral("fresh"));
+    ASSERT_TRUE(QDir().mkdir(freshHome));
+    ASSERT_EQ(::chown(QFile::encodeName(freshHome).constData(), m_Uid, m_Uid), 0);
+    ASSERT_TRUE(runAs("engineer", freshHome));
+    EXPECT_EQ(out("failure").toStdString(), "");
+    EXPECT_FALSE(QFileInfo::exists(freshHome + QStringLiteral("/.local")));
+    ZMProtectedPassword::SetKeyFilePath(installed);
+    ZMProtectedPassword::ReleaseKey();
+    EXPECT_EQ(ZMProtectedPassword::Unprotect(out("stored")).toStdString(), kPassword.toStdString());
+    ZMProtectedPassword::SetKeyFilePath({});
+    ZMProtectedPassword::ReleaseKey();
+    ASSERT_TRUE(runAs("station", freshHome));
+    EXPECT_EQ(out("clear").toStdString(), kPassword.toStdString());
+}
+
+// Neither the program folder nor the user's home takes a key: the save is told why, naming both
+// places, and no password is handed out as stored.
+TEST_F(ProtectedPasswordOnARootOwnedInstall, NoPlaceForAKeyFailsTheSaveWithTheReason)
+{
+    const QString rootsHome = path(QStringLiteral("roots"));
+    ASSERT_TRUE(QDir().mkdir(rootsHome));
+    ASSERT_TRUE(runAs("engineer", rootsHome));
+    EXPECT_EQ(out("stored").toStdString(), "");
+    const QString failure = out("failure");
+    EXPECT_TRUE(failure.contains(path(QStringLiteral("prog/password.key"))))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains(rootsHome + QStringLiteral("/.local/share/zm_scada/password.key")))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("Permission denied"))) << failure.toStdString();
 }
 
 } // namespace

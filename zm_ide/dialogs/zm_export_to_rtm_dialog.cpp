@@ -5,6 +5,7 @@
 #include "core/elements/zm_core_arm_element.h"
 #include "core/settings/zm_arm_settings.h"
 #include "zm_common/zm_project_in_use.h"
+#include "zm_common/zm_protected_password.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QApplication>
@@ -433,8 +434,18 @@ void ZMExportToRTMDialog::sectionStage(ZMExportThreadStage stage)
         m_pChecks->Record(element, record);
         m_iWritten.fetch_add(1, std::memory_order_relaxed);
     };
-    if (m_pDocument->writer)
+    if (m_pDocument->writer) {
+        // A password that cannot be stored fails the export rather than reach the runtime empty.
+        const ZMProtectedPassword::SaveWatch passwords;
         m_pDocument->writer->AppendSection(text.section, source, std::get<4>(m_Request), visitor);
+        if (!passwords.Failure().isEmpty()) {
+            m_bStageError = true;
+            record(ZMExportMessageCategory::Error,
+                   tr("ERROR: A password of the project cannot be stored in the runtime project: "
+                      "%1")
+                       .arg(passwords.Failure()));
+        }
+    }
     if (m_bStageError)
         m_bExportFailed = true;
     else

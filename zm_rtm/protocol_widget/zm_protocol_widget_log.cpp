@@ -4,6 +4,7 @@
 #include "zm_rtm/event_log/zm_protocol_system.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "zm_rtm/zm_rtm_message_box.h"
 
 #include <utility>
 
@@ -66,6 +67,11 @@ bool ProtocolWidgetLog::MayAcknowledge()
     if (teller())
         teller()(text);
     return false;
+}
+
+void ProtocolWidgetLog::TellFailure(QWidget* parent, const QString& title, const QString& text)
+{
+    ShowCritical(parent, title, text);
 }
 
 void ProtocolWidgetLog::Follow()

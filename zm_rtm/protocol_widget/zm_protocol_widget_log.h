@@ -6,7 +6,8 @@
 // Follow makes the project's event log when a widget is built before the log's first record.
 // MayAcknowledge asks the users container for the right "Receipt" of the operator on duty (not
 // asked while the password system is off); a refusal is written into the event log as a command
-// record and told through the teller the main window installs (its status bar).
+// record and told through the teller the main window installs (its status bar). A failure of the
+// widget (a CSV save) is told in the runtime's message box.
 //
 // InstallProtocolWidgetLog() installs the one process-wide source (idempotent); the program
 // calls it at start. Ownership: the source lives until the process ends. Thread: GUI thread.
@@ -32,6 +33,8 @@ public:
     QString OperatorName() const override;
     bool MayAcknowledge() override;
     void Follow() override;
+    // A critical box of the runtime's own (zm_rtm_message_box.h) over parent.
+    void TellFailure(QWidget* parent, const QString& title, const QString& text) override;
 
 private:
     QObject* m_pFollowed = nullptr;

@@ -5,6 +5,7 @@
 #include "core/base/zm_core_value_archive.h"
 
 #include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_value_archive_reader.h"
 #include "core/elements/zm_core_arm_element.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
 #include "tests/core/base/zm_closed_port_test_support.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -625,6 +628,81 @@ TEST_F(ValueArchivePostgres, WithTheArchiveOffTheContainerMakesNoArchive)
     EXPECT_EQ(server.Number(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '") +
                             m_sDatabase + "'"),
               0);
+}
+
+// A role as `createuser --createdb` makes it, with the test server's password; false when the
+// tool failed.
+bool createDatabaseMaker(const QString& port, const QString& role)
+{
+    QStringList versions =
+        QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    if (versions.isEmpty())
+        return false;
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), QString::fromLatin1(kPassword));
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral("/usr/lib/postgresql/%1/bin/createuser").arg(versions.last()),
+               {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), port,
+                QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("--createdb"),
+                role});
+    const bool made = tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit &&
+                      tool.exitCode() == 0;
+    EXPECT_TRUE(made) << tool.readAllStandardError().toStdString();
+    return made;
+}
+
+// A role that may create databases and has none of its own name: the archive makes its database,
+// owned by that role, and with the first sample the table.
+TEST_F(ValueArchivePostgres, ARoleThatMayCreateDatabasesGetsTheDatabaseAndTheTable)
+{
+    const QString role = QStringLiteral("maker_") + m_sDatabase;
+    ASSERT_TRUE(createDatabaseMaker(m_sPort, role));
+    Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+    ASSERT_TRUE(server.Run(QStringLiteral("ALTER ROLE ") + role + QStringLiteral(" PASSWORD '") +
+                           QString::fromLatin1(kPassword) + QLatin1Char('\'')));
+    ASSERT_EQ(server.Number(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '") +
+                            role + "'"),
+              0);
+    ZMARMSettings settings = ArchiveSettings(m_sPort, m_sDatabase);
+    settings.setArchiveUserName(role);
+    m_pArchive = std::make_unique<ZMCoreValueArchive>(settings, testOptions(m_Exports.path()));
+
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return server.Number(
+                       QStringLiteral("SELECT count(*) FROM pg_database d JOIN pg_roles r ON "
+                                      "r.oid = d.datdba WHERE d.datname = '") +
+                       m_sDatabase + QStringLiteral("' AND r.rolname = '") + role +
+                       QLatin1Char('\'')) == 1;
+        },
+        30000))
+        << "no database owned by the role";
+    save(5, QStringLiteral("Pump"), 0.0, 4.0);
+    ASSERT_TRUE(waitWritten(1));
+    EXPECT_EQ(rowCount(), 1);
+}
+
+// A trend reads the archive before the writer made its table: nothing to draw, and no error; a
+// read the server refuses says the server's own reason.
+TEST_F(ValueArchivePostgres, AReadBeforeTheFirstSampleIsEmptyAndARefusedReadSaysWhy)
+{
+    Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+    ASSERT_TRUE(server.Run(QStringLiteral("CREATE DATABASE ") + m_sDatabase));
+    const ZMValueArchiveReader reader(ArchiveSettings(m_sPort, m_sDatabase), 2);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+
+    const ZMArchiveRows beforeTheTable = reader.Read({17, 18}, now - 60000, now, 100);
+    EXPECT_TRUE(beforeTheTable.rows.empty());
+    EXPECT_EQ(beforeTheTable.error.toStdString(), "");
+
+    // A table of the archive's name without its columns.
+    ASSERT_TRUE(peer().Run(QStringLiteral("CREATE TABLE archive (elem_id integer)")));
+    const ZMArchiveRows refused = reader.Read({17}, now - 60000, now, 100);
+    EXPECT_TRUE(refused.rows.empty());
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("time_tz"))) << refused.error.toStdString();
 }
 
 // --- The cycle with the server gone.

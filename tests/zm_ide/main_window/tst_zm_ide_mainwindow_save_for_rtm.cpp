@@ -23,6 +23,7 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_common/zm_project_in_use.h"
+#include "zm_common/zm_protected_password.h"
 
 #include <QAction>
 #include <QListView>
@@ -820,6 +821,48 @@ private slots:
         QCOMPARE(seen->lines.last(), QString("The export failed with an error - FAIL."));
         QVERIFY(!QFile::exists(m_sRuntimeFile));
         window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // The archive's password with no key to protect it with: Save and F5 each fail and say why
+    // in the window, rather than keep an empty password under a report of success.
+    void aPasswordThatCannotBeStoredFailsTheSaveAndTheExport()
+    {
+        const QString noKey = m_sProject + QStringLiteral("/password.key");
+        ZMProtectedPassword::SetKeyFilePath(noKey);
+        ZMProtectedPassword::ReleaseKey();
+        const auto restore = qScopeGuard([] {
+            ZMProtectedPassword::SetKeyFilePath(QString());
+            ZMProtectedPassword::ReleaseKey();
+        });
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        auto* arm = dynamic_cast<ZMCoreARMElement*>(
+            firstOfType(window->Core()->GetCoreElements(), ZMElementType::ARM));
+        QVERIFY(arm);
+        arm->GetSettings().setArchivePassword(QStringLiteral("Archive-Pa55"));
+        const QByteArray before = bytesOf(m_sProject);
+
+        window->Core()->SetModified(true);
+        auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        window->Ui()->actionSave->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(box->shown, 20000);
+        QVERIFY2(box->text.contains(noKey), qPrintable(box->text));
+        QVERIFY2(box->text.contains("The project is not saved"), qPrintable(box->text));
+        QVERIFY(window->Core()->IsModified());
+        QCOMPARE(bytesOf(m_sProject), before);
+
+        window->Core()->SetModified(false);
+        auto seen = exportProject(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        const int error = seen->lines.indexOf(
+            QRegularExpression("ERROR: A password of the project cannot be stored.*"));
+        QVERIFY2(error >= 0, qPrintable(seen->lines.join('\n')));
+        QCOMPARE(seen->categories.at(error), ZMExportMessageCategory::Error);
+        QVERIFY2(seen->lines.at(error).contains(noKey), qPrintable(seen->lines.at(error)));
+        QCOMPARE(seen->lines.last(), QString("The export failed with an error - FAIL."));
+        QVERIFY(!QFile::exists(m_sRuntimeFile));
         QVERIFY(window->DoExit(false));
     }
 

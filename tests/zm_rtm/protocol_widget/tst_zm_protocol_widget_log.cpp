@@ -1,15 +1,21 @@
 // The event-log widget against the real event log: records appear as they are made (also from
 // another thread), a right-click acknowledgement reaches the log and its file, also through a
-// filter, the table shows a snapshot the makers cannot change under it, and the filter dialog.
+// filter, the table shows a snapshot the makers cannot change under it, the filter dialog, and
+// the save button's CSV file, or the runtime's box saying why there is none.
 
 #include "protocol/zm_graphics_protocol_widget.h"
 #include "protocol/zm_protocol_filter.h"
 #include "tests/zm_rtm/event_log/zm_event_log_test_support.h"
 #include "zm_rtm/protocol_widget/zm_protocol_widget_log.h"
+#include "zm_rtm/zm_rtm_message_box.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
@@ -205,6 +211,68 @@ TEST_F(ProtocolWidgetLogTest, TheFilterDialogAppliesResetsAndGoesWhenTheRuntimeS
     zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectLoaded);
     ASSERT_TRUE(SpinUntil([&] { return widget.filterDialog() == nullptr; }, 1000));
     EXPECT_EQ(widget.currentModel(), widget.getModel());
+}
+
+// The save button as the operator presses it: the file dialog is answered with fileName, and
+// the runtime's boxes shown meanwhile are recorded (answered OK).
+std::vector<zm_rtm::MessageBoxRequest> saveThroughTheButton(ZMGraphicsProtocolWidget& widget,
+                                                            const QString& fileName)
+{
+    std::vector<zm_rtm::MessageBoxRequest> boxes;
+    zm_rtm::SetMessageBoxRunner([&boxes](const zm_rtm::MessageBoxRequest& request) {
+        boxes.push_back(request);
+        return QMessageBox::Ok;
+    });
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || answered)
+            return;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return;
+        answered = true;
+        name->setText(fileName);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    answer.start(20);
+    QTest::mouseClick(widget.button("tbSave"), Qt::LeftButton);
+    answer.stop();
+    zm_rtm::SetMessageBoxRunner({});
+    EXPECT_TRUE(answered) << "no file dialog was shown";
+    return boxes;
+}
+
+TEST_F(ProtocolWidgetLogTest, TheSaveButtonWritesTheRowsOrTellsTheOperatorWhyNot)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(600, 300);
+    widget.show();
+    make(3);
+    ASSERT_TRUE(rowsAre(widget, 3));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const QString written = dir.filePath(QStringLiteral("events.csv"));
+    EXPECT_TRUE(saveThroughTheButton(widget, written).empty());
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("message 2"));
+
+    // A folder that cannot be written, even by root: the "folder" is a file.
+    const QString notAFolder = dir.filePath(QStringLiteral("plain"));
+    QFile plain(notAFolder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString refused = notAFolder + QStringLiteral("/events.csv");
+    const auto boxes = saveThroughTheButton(widget, refused);
+    EXPECT_FALSE(QFileInfo::exists(refused));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(boxes[0].text.contains(refused)) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("was not saved")))
+        << boxes[0].text.toStdString();
 }
 
 } // namespace
