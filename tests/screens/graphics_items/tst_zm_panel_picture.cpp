@@ -131,7 +131,9 @@ TEST(PanelPictureTest, ShowsWhatDrawingDirectlyShows)
                 const QImage shown =
                     painted(format, s, row.transform, QStringLiteral("12.5"), &kept);
                 const Difference d = compare(direct, shown, filling);
-                EXPECT_LE(d.most, 1) << d.pixels << " pixels differ from the panel drawn directly";
+                // The frame is stroked twice: an antialiased edge pixel is rounded once more in
+                // the picture than on the screen, so it may be two levels off, never more.
+                EXPECT_LE(d.most, 2) << d.pixels << " pixels differ from the panel drawn directly";
                 EXPECT_FALSE(d.insideFilling) << "a pixel inside the filling differs: the picture "
                                                  "is not drawn where the panel would be";
                 if (!row.copied) {
