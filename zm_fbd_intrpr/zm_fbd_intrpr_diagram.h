@@ -54,6 +54,14 @@ struct ZMFBDResult
 {
     Zm::uint32_t code = 0;
     std::string text; // the fault, empty for success
+    // Of a run: every block that failed in it, by position, with its code and text.
+    struct BlockFault
+    {
+        long block;
+        Zm::uint32_t code;
+        std::string text;
+    };
+    std::vector<BlockFault> blockFaults;
 };
 
 class ZMFBDDiagram
