@@ -523,10 +523,12 @@ void StCompiler::DoCase(VarList& vars, LabelList& labels, int32_t& counter, bool
             ExpressionExpected();
         WriteLn(Jump(sJMP, nextTest));
         PostLabel(branchLabel);
-        // The first statement of a branch may be any; a later one starts with a plain name.
+        // A branch holds statements of any kind up to the next label, a constant (a number,
+        // maybe negative) followed by ":", or ELSE or END_CASE: no statement starts so.
         Block(vars, labels, QString(), QString(), counter, inFunction);
         TypeCode literal = ScanInteger();
-        while (tokenChar_ == kTokIdent) {
+        while (tokenChar_ != kTokNumber && tokenChar_ != kTokMinus && tokenChar_ != kTokElse &&
+               tokenChar_ != kTokEndCase) {
             Block(vars, labels, QString(), QString(), counter, inFunction);
             literal = ScanInteger();
         }

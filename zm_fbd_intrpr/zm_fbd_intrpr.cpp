@@ -33,7 +33,29 @@ Zm::uint32_t ZMFBDInterpretator::Execute(IZMExecuteInterface* host)
 {
     if (m_uLoadResult != kResultOk || !host)
         return m_uLoadResult != kResultOk ? m_uLoadResult : kResultNotInitialised;
-    return report(Stage::Run, m_Diagram.Run(*host));
+    ZMFBDResult result = m_Diagram.Run(*host);
+    tellBlockFaults(result.blockFaults);
+    // The failing blocks are named above, each on its own; the run's other faults as before.
+    const Zm::uint32_t code = result.code;
+    if (code == kResultBlockFailed)
+        result = ZMFBDResult();
+    report(Stage::Run, result);
+    return code;
+}
+
+// A block is named when it starts failing with a code, and again only after a run in which it
+// did not fail so.
+void ZMFBDInterpretator::tellBlockFaults(const std::vector<ZMFBDResult::BlockFault>& faults)
+{
+    std::set<std::pair<long, Zm::uint32_t>> now;
+    for (const ZMFBDResult::BlockFault& fault : faults) {
+        now.insert({fault.block, fault.code});
+        if (m_ToldBlockFaults.count({fault.block, fault.code}) == 0)
+            qWarning().noquote() << QStringLiteral("FBD interpreter: %1 (code %2).")
+                                        .arg(QString::fromStdString(fault.text))
+                                        .arg(kResultBlockFailed);
+    }
+    m_ToldBlockFaults = std::move(now);
 }
 
 Zm::uint32_t ZMFBDInterpretator::report(Stage stage, const ZMFBDResult& result)

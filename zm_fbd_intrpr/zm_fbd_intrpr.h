@@ -4,7 +4,8 @@
 // program's diagram from the host when initialised and runs it on every Execute; a diagram it
 // refused (an unknown block, a broken link, a block that fails to start) does not run, and each
 // Execute answers the refusal's code. Faults are written to the host's log (Qt's warning channel,
-// which the runtime keeps in its log file), each kind once until a success of that step in between.
+// which the runtime keeps in its log file), each kind once until a success of that step in between;
+// a failing block is named by its position and title once while it fails, each failing block.
 // A loaded diagram's blocks of a built-in class that computes nothing are named there once each,
 // with the program's name: the program runs, and such a block would otherwise pass unnoticed.
 //
@@ -14,6 +15,10 @@
 #include "zm_common/plugins/zm_fbd_interpreter_interface.h"
 #include "zm_common/plugins/zm_st_interpreter_interface.h"
 #include "zm_fbd_intrpr/zm_fbd_intrpr_diagram.h"
+
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace zm_fbd_intrpr {
 
@@ -28,10 +33,12 @@ private:
     ~ZMFBDInterpretator() = default;
     Zm::uint32_t report(zm_st_interpretator::ZMStFailureReport::Stage stage,
                         const ZMFBDResult& result);
+    void tellBlockFaults(const std::vector<ZMFBDResult::BlockFault>& faults);
 
     ZMFBDDiagram m_Diagram;
     Zm::uint32_t m_uLoadResult = zm_fbd_interpretator::kResultNotInitialised;
     zm_st_interpretator::ZMStFailureReport m_Failures;
+    std::set<std::pair<long, Zm::uint32_t>> m_ToldBlockFaults; // failing in the last run
 };
 
 } // namespace zm_fbd_intrpr

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <unordered_map>
 #include <utility>
 
 namespace zm_fbd_intrpr {
@@ -267,6 +268,8 @@ ZMFBDResult ZMFBDDiagram::Run(IZMExecuteInterface& host)
             break;
     if (fault.code != kResultOk)
         fail(result, kResultBlockFailed, fault.text);
+    for (const zm_fs_cycle::ZMFBDBlockFailure& failure : fault.failures)
+        result.blockFaults.push_back({failure.block, failure.code, failure.text});
     writeOutputs(host, result);
     return result;
 }
@@ -328,17 +331,43 @@ bool ZMFBDDiagram::runBlock(Block& block, long index, IZMExecuteInterface& host,
     return goOn;
 }
 
+// A variable takes the value of the last of its registers written in this run, and the others
+// take it too; a register its block did not write (cut off, disabled) gives the variable
+// nothing. A variable none of whose registers was written is given its last register's value,
+// marked not written.
 void ZMFBDDiagram::writeOutputs(IZMExecuteInterface& host, ZMFBDResult& result)
 {
+    struct Variable
+    {
+        Register* source = nullptr;
+        std::vector<Register*> registers;
+    };
+    std::vector<Variable> variables;
+    std::unordered_map<std::string, std::size_t> byTitle;
     for (const auto& reg : m_Registers) {
         if (!isOutput(*reg))
             continue;
+        const auto [at, added] = byTitle.emplace(reg->GetTitle(), variables.size());
+        if (added)
+            variables.emplace_back();
+        Variable& variable = variables[at->second];
+        variable.registers.push_back(reg.get());
+        if (!variable.source || reg->IsRegisterDataChanged() ||
+            !variable.source->IsRegisterDataChanged())
+            variable.source = reg.get();
+    }
+    for (const Variable& variable : variables) {
+        Register& source = *variable.source;
         CZMData value;
-        reg->GetSafeRegisterData(value);
-        if (!host.SetToVariable(tdOUT, QString::fromStdString(reg->GetTitle()), value,
-                                reg->IsRegisterDataChanged()))
+        source.GetSafeRegisterData(value);
+        const bool written = source.IsRegisterDataChanged();
+        const CZMDataType type = source.GetRegisterDataType();
+        for (Register* reg : variable.registers)
+            if (written && reg != &source && reg->GetRegisterDataType() == type)
+                reg->SetRegisterDataByDimension(value, type);
+        if (!host.SetToVariable(tdOUT, QString::fromStdString(source.GetTitle()), value, written))
             fail(result, kResultVariableMissing,
-                 "the program has no variable \"" + reg->GetTitle() + "\" for its register");
+                 "the program has no variable \"" + source.GetTitle() + "\" for its register");
     }
 }
 

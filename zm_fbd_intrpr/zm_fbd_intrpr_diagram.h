@@ -8,17 +8,19 @@
 // the pins and registers their records name. So the model decides what a pin reads (a block's
 // output, for a block later in the order or the pin's own block that output's value of the
 // previous run; a register; the stored value of a switched-off far end) and which blocks a
-// transition gate cuts off (every block fed from it, directly or through others, skips the run
-// and keeps its outputs).
+// transition gate shut in the run cuts off (every block fed from it, directly or through blocks
+// before them in the order, skips the run and keeps its outputs).
 //
 // A run: the registers of input variables (direction 0 or 2, neither constant nor off) take the
 // variables' values; the blocks run in diagram order, and a block that computed (not off,
 // disabled or cut off) stores its outputs into the registers they are linked to, marked written;
 // the registers of output variables (direction 1 or 2) then give their values to the variables,
-// with that mark. A switched-off register keeps its value; pins linked to it read their stored
-// value. Start and step follow fbd/model/qzm_fs_program_cycle.h, the start being the block
-// list's own: no block computes before the first run, a failing block does not stop the others,
-// and one that answers 89 ends the run's blocks without a fault.
+// with that mark: of registers of one variable the last one written (the branch that ran), the
+// others taking its value; when none was written, the last one's, marked not written. A
+// switched-off register keeps its value; pins linked to it read their stored value. Start and step
+// follow fbd/model/qzm_fs_program_cycle.h, the start being the block list's own: no block computes
+// before the first run, a failing block does not stop the others, and one that answers 89 ends the
+// run's blocks without a fault.
 //
 // A class registered with the interpreter (zm_fbd_intrpr_blocks.h) runs on the values its pins
 // read and gives its outputs back to them; it is never cut off. Any other class is one of the
@@ -31,7 +33,8 @@
 // a block, pin or register the diagram lacks (kResultUnknownBlock, kResultBadLink), or one whose
 // block fails to start (kResultBlockFailed); a run goes on
 // past a missing variable or a failing block and reports the first such fault
-// (kResultVariableMissing, kResultBlockFailed). Each result comes with its text.
+// (kResultVariableMissing, kResultBlockFailed), and every block that failed in it. Each result
+// comes with its text.
 
 #include "zm_common/qzm_data.h"
 #include "zm_common/zm_types.h"
@@ -54,6 +57,14 @@ struct ZMFBDResult
 {
     Zm::uint32_t code = 0;
     std::string text; // the fault, empty for success
+    // Of a run: every block that failed in it, by position, with its code and text.
+    struct BlockFault
+    {
+        long block;
+        Zm::uint32_t code;
+        std::string text;
+    };
+    std::vector<BlockFault> blockFaults;
 };
 
 class ZMFBDDiagram

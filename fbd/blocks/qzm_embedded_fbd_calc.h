@@ -13,7 +13,8 @@
 // and dimensions) before the computation; a computation that answers a code of its own (15, 16,
 // 88) writes nothing and keeps its state; otherwise the outputs are written and the block returns
 // the OR of the host calls' codes. State kept between cycles lives in the block object
-// (ZMCalcState), zero when made.
+// (ZMCalcState), zero when made and again at the start of every run, so that a run started
+// again in the simulation starts as a newly loaded program does at the station.
 //
 // Ownership: the tables are function-local constants; a block object holds a reference to its
 // row. Thread: as every block, one caller at a time under the block list's lock; the clocks are
@@ -141,6 +142,11 @@ public:
     {
         if (m_Traits.update)
             m_Traits.update(fbd);
+    }
+    Zm::uint32_t Start(IZMFBD&) override
+    {
+        m_State = zm_fbd_calc::ZMCalcState();
+        return kFBDDone;
     }
     Zm::uint32_t Reset(IZMFBD& fbd, CZMWorkingThreadMode mode, bool execute, Zm::uint32_t& flags,
                        QVariant* value) override

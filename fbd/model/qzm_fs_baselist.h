@@ -99,6 +99,18 @@ public:
         return GetCount();
     }
 
+    // The item at from comes to stand at to, the others between moving up or down by one;
+    // false, and nothing moved, unless both are positions of the list.
+    bool Move(long from, long to)
+    {
+        std::lock_guard guard(m_ListMutex);
+        const long count = long(m_List.size());
+        if (from < 0 || to < 0 || from >= count || to >= count)
+            return false;
+        m_List.move(int(from), int(to));
+        return true;
+    }
+
     // Inserts item at index, moving the element there and all behind it back; beyond the end
     // (or negative) it is appended. Neither marks anything modified nor touches the summary.
     long InsertAfter(long index, Item* item)

@@ -250,7 +250,7 @@ void CZMEntry::GetSafeEntryData(CZMData& out) const
     out = m_Data;
 }
 
-bool CZMEntry::_IsDisabledByCondition() const
+bool CZMEntry::_IsDisabledByCondition(long position) const
 {
     if (m_Record.value.type == zmdtArray)
         return false;
@@ -259,13 +259,17 @@ bool CZMEntry::_IsDisabledByCondition() const
         return false;
     ZM_ASSERT(m_pLinkToEntry != nullptr);
     ZM_ASSERT(m_pLinkToEntry != this);
+    // A block at or after this one has not run yet in this cycle: its flags are the last
+    // cycle's, and a loop through it would keep itself cut off for good.
+    if (m_LinkIndex0 < 0 || m_LinkIndex0 >= position)
+        return false;
     return m_pLinkToEntry->IsFBDDisabledByCondition();
 }
 
-bool CZMEntry::IsDisabledByCondition() const
+bool CZMEntry::IsDisabledByCondition(long position) const
 {
     std::shared_lock lock(m_Lock);
-    return _IsDisabledByCondition();
+    return _IsDisabledByCondition(position);
 }
 
 bool CZMEntry::Select(const QString&, bool selected)

@@ -170,9 +170,10 @@ public:
     {
         return m_pOwner->IsDisabledByCondition() || m_pOwner->IsDisabledByLink();
     }
-    // Whether the block feeding this scalar input is itself disabled (through the stored far
-    // pin, not the lookup).
-    bool IsDisabledByCondition() const;
+    // Whether the block feeding this scalar input is cut off in this cycle (through the stored
+    // far pin, not the lookup): only a block that runs before the one at position (this pin's
+    // block's place in the run) counts, as only its flags are this cycle's.
+    bool IsDisabledByCondition(long position) const;
     bool IsSelected(const QString&) const { return m_Selected; }
     bool Select(const QString&, bool selected);
 
@@ -299,7 +300,7 @@ private:
     // The far pin's side of a push, under the far pin's lock.
     void takePushed(const CZMData& value, CZMDataDimension dimension);
 
-    bool _IsDisabledByCondition() const;
+    bool _IsDisabledByCondition(long position) const;
 
     IZMFBDEntryOwner* m_pOwner;
     CZMEntriesList* m_pList;

@@ -185,11 +185,11 @@ Zm::uint32_t CZMEntriesList::GetArrayEntryDataDimension(int index, CZMDataDimens
     });
 }
 
-bool CZMEntriesList::IsDisabledByCondition()
+bool CZMEntriesList::IsDisabledByCondition(long position)
 {
     std::lock_guard guard(m_ListMutex);
     for (CZMEntry* pin : m_List)
-        if (pin->IsDisabledByCondition())
+        if (pin->IsDisabledByCondition(position))
             return true;
     return false;
 }

@@ -89,8 +89,9 @@ public:
     Zm::uint32_t GetArrayEntryDataDimension(int index, CZMDataDimension& dimension,
                                             unsigned& length);
 
-    // True at the first pin fed by a block disabled by its condition or a link.
-    bool IsDisabledByCondition();
+    // True at the first pin fed by a block that runs before position (the owning block's place
+    // in the run) and is disabled by its condition or a link in this cycle.
+    bool IsDisabledByCondition(long position);
     // Ends every pin's debug mode; true when at least one was in it.
     bool ResetDebugMode();
 

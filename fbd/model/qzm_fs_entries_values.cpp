@@ -238,6 +238,7 @@ void CZMEntry::pushCurrent(CZMDataType expected, CZMDataDimension dimension)
         ZM_ASSERT(reg->GetRegisterDataType() == expected);
         if (reg->IsDisabled())
             return;
+        reg->SetWrittenInStep(true);
         CZMData held;
         reg->GetSafeRegisterData(held);
         // An unchanged output leaves its register unmarked.

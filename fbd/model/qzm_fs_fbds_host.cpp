@@ -392,7 +392,7 @@ bool CZMFBD::GetValueFromDisableEntry(CZMDirection d, int i, bool withLinks)
     SetDisabled(disabled);
     if (!withLinks)
         return disabled;
-    const bool byLink = m_pEntriesIn->IsDisabledByCondition();
+    const bool byLink = m_pEntriesIn->IsDisabledByCondition(GetFBDIndex());
     std::unique_lock lock(settingsLock());
     m_bDisabledByLink = byLink;
     return m_bDisabled || m_bDisabledByLink || m_bDisabledByCondition;

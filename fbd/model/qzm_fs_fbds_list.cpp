@@ -202,6 +202,9 @@ Zm::uint32_t CZMFBDsList::StartRun(CZMWorkingThreadMode mode)
 {
     std::lock_guard guard(m_ListMutex);
     zm_fs_cycle::ZMFBDCycleFault fault;
+    // A run starts with no block cut off: a gate shut when the last run ended cuts off nothing.
+    for (CZMFBD* block : m_List)
+        block->ResetDisabledByCondition();
     for (int i = 0; i < m_List.size(); ++i)
         if (!m_List.at(i)->IsOff())
             zm_fs_cycle::TakeAnswer(zm_fs_cycle::StartBlock(*m_List.at(i), mode),
@@ -237,7 +240,7 @@ Zm::uint32_t CZMFBDsList::Execute(IZMFBDDebugSettings* settings, Zm::uint32_t& f
         if (code != kFBDDone && code != kFBDLeaveStep)
             m_StepFailures.push_back({i, code,
                                       QString::fromStdString(zm_fs_cycle::BlockFailureText(
-                                          block->GetFBDCaption(), code))});
+                                          block->GetFBDCaption(), i, code))});
         if (!zm_fs_cycle::TakeAnswer(code, block->GetFBDCaption(), i, fault)) {
             takeFault(fault);
             return fault.code != kFBDDone ? fault.code : kFBDLeaveStep;

@@ -4,9 +4,10 @@
 
 namespace zm_fs_cycle {
 
-std::string BlockFailureText(const std::string& title, Zm::uint32_t code)
+std::string BlockFailureText(const std::string& title, long block, Zm::uint32_t code)
 {
-    return "block \"" + title + "\" failed with code " + std::to_string(code);
+    return "block " + std::to_string(block + 1) + " \"" + title + "\" failed with code " +
+           std::to_string(code);
 }
 
 Zm::uint32_t StartBlock(CZMFBD& block, CZMWorkingThreadMode)
@@ -25,9 +26,12 @@ bool TakeAnswer(Zm::uint32_t code, const std::string& title, long block, ZMFBDCy
 {
     if (code == kFBDLeaveStep)
         return false;
-    if (code != kFBDDone && fault.code == kFBDDone) {
+    if (code == kFBDDone)
+        return true;
+    fault.failures.push_back({block, code, BlockFailureText(title, block, code)});
+    if (fault.code == kFBDDone) {
         fault.code = code;
-        fault.text = BlockFailureText(title, code);
+        fault.text = fault.failures.back().text;
         fault.block = block;
     }
     return true;

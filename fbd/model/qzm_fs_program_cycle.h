@@ -10,9 +10,16 @@
 // from that step's inputs. A block whose start fails refuses the program, and the blocks after
 // it are still started and reset. A pin reset that fails (a diagram stored with other pins than
 // the block makes) refuses nothing: the block still runs and its steps report the pins.
+// No block is cut off at the start, whatever the last run left, and every register holds its
+// initial value again.
 // Step: the blocks run in diagram order; a block that answers 89 ends the step's blocks without
 // a fault; a block that fails is the step's fault (the first one is kept) and the blocks after
-// it still run, so one failing block does not freeze the others.
+// it still run, so one failing block does not freeze the others. A block is cut off in a step
+// only by a gate shut in that step, through a link from a block before it in the order: a link
+// from itself or from a later block carries the last step's state and cuts nothing off, so a
+// loop behind a gate resumes when the gate opens again. Of registers of one variable, the last
+// one written in the step gives the variable its value and the others take it; when none is
+// written the variable keeps its value.
 //
 // Thread: the caller's; the functions keep no state. Errors: codes, with the runtime's text.
 
@@ -20,21 +27,32 @@
 #include "zm_common/zm_types.h"
 
 #include <string>
+#include <vector>
 
 class CZMFBD;
 
 namespace zm_fs_cycle {
 
-// The first fault of a start or a step.
+// One failing block of a start or a step.
+struct ZMFBDBlockFailure
+{
+    long block = -1; // its position in diagram order
+    Zm::uint32_t code = 0;
+    std::string text;
+};
+
+// The first fault of a start or a step, and every block that failed in it.
 struct ZMFBDCycleFault
 {
     Zm::uint32_t code = 0;
     std::string text; // empty while there is no fault
     long block = -1;  // the failing block's position in diagram order
+    std::vector<ZMFBDBlockFailure> failures;
 };
 
-// "block \"<title>\" failed with code <code>", as the station's log and the simulation name it.
-std::string BlockFailureText(const std::string& title, Zm::uint32_t code);
+// "block <position> \"<title>\" failed with code <code>", the position counted from 1 in diagram
+// order (two blocks may share a title), as the station's log and the simulation name it.
+std::string BlockFailureText(const std::string& title, long block, Zm::uint32_t code);
 
 inline constexpr int kStartResetPasses = 2;
 

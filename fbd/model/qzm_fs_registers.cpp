@@ -164,6 +164,29 @@ bool CZMRegister::IsRegisterDataChanged() const
     return m_DataChanged;
 }
 
+void CZMRegister::SetWrittenInStep(bool written)
+{
+    std::unique_lock lock(m_Lock);
+    m_WrittenInStep = written;
+}
+
+bool CZMRegister::IsWrittenInStep() const
+{
+    std::shared_lock lock(m_Lock);
+    return m_WrittenInStep;
+}
+
+Zm::uint32_t CZMRegister::Start()
+{
+    std::unique_lock lock(m_Lock);
+    m_WrittenInStep = false;
+    if (m_DebugMode || m_Record.direction != tdOUT)
+        return 0;
+    m_Value = m_Record.RegisterConstant;
+    m_DataChanged = false;
+    return 0;
+}
+
 Zm::uint32_t CZMRegister::SetDebugDataDirectToRegister(const CZMData* source, CZMDataType type,
                                                        CZMDataDimension dimension)
 {

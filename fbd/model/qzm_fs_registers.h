@@ -93,8 +93,10 @@ public:
         m_Views.SetGraphicsItem(view, item);
     }
 
-    // The register's part of the simulation stages: nothing to do, success.
-    Zm::uint32_t Start() { return 0; }
+    // The register's part of the simulation stages, each a success. The start gives an output
+    // register its initial value again, as the station starts with it, unless it is forced from
+    // the debug panel; an input or in/out register keeps the value it was given.
+    Zm::uint32_t Start();
     Zm::uint32_t Stop() { return 0; }
     Zm::uint32_t Reset() { return 0; }
     Zm::uint32_t Execute(unsigned& flags, void* = nullptr);
@@ -222,6 +224,9 @@ public:
     // Outside debug mode sets the changed flag; returns whether the register is in debug mode.
     bool SetRegisterDataChanged(bool changed);
     bool IsRegisterDataChanged() const;
+    // Whether an output pin wrote the register in this step, its value changed or not.
+    void SetWrittenInStep(bool written);
+    bool IsWrittenInStep() const;
 
     // Forces a value from the debug panel: a constant takes it into its constant, a driver tag
     // into its value, a global variable nowhere; the register joins the debug elements holder.
@@ -243,6 +248,7 @@ private:
     CZMData m_Value;
     bool m_DebugMode = false;
     bool m_DataChanged = false;
+    bool m_WrittenInStep = false;
     CZMData m_SavedValue;
     Zm::CZMRegisterSettings m_SavedRecord;
     CZMElementViews m_Views;

@@ -75,6 +75,10 @@ Zm::uint32_t CZMRegistersList::Execute(IZMFBDDebugSettings* settings, CZMDirecti
     m_ErrorCode = 0;
     std::lock_guard guard(m_ListMutex);
     m_ErrorRegisterIndex = -1;
+    // The input pass begins a step: what the blocks write is marked from here.
+    if (direction == tdIN)
+        for (CZMRegister* reg : m_List)
+            reg->SetWrittenInStep(false);
     for (CZMRegister* reg : m_List) {
         ZM_ASSERT(reg != nullptr);
         Zm::CZMRegisterSettings record;
@@ -115,12 +119,14 @@ std::vector<CZMRegister*> CZMRegistersList::SameVariable(CZMRegister* reg) const
 
 void CZMRegistersList::shareWrittenVariables()
 {
-    // The output pass writes the variables in list order, so the last writer of each wins.
+    // The variable takes the value of the last register written in this step, as the station
+    // stores it; a register its block did not write (cut off, disabled) gives nothing, and
+    // when none was written the variable keeps its value.
     std::set<std::string> shared;
     for (auto at = m_List.crbegin(); at != m_List.crend(); ++at) {
         CZMRegister* reg = *at;
         if (reg->IsOff() || !takesPart(tdOUT, reg->GetRegisterDirection()) || !IsVariable(*reg) ||
-            !shared.insert(reg->GetTitle()).second)
+            !reg->IsWrittenInStep() || !shared.insert(reg->GetTitle()).second)
             continue;
         CZMData value;
         reg->GetSafeRegisterData(value);

@@ -227,6 +227,33 @@ TEST(LoopRun, CaseTakesTheMatchingBranch)
     }
 }
 
+// A branch holds any statements up to the next label, whatever keyword the second one starts
+// with; a label is a constant (here a negative one) followed by ":".
+TEST(LoopRun, ACaseBranchHoldsStatementsOfEveryKind)
+{
+    const char* const statements[] = {
+        "IF TRUE THEN N := N + 1; END_IF;",      "FOR I := 1 TO 1 DO N := N + 1; END_FOR;",
+        "WHILE N < 1 DO N := N + 1; END_WHILE;", "REPEAT N := N + 1; UNTIL TRUE END_REPEAT;",
+        "CASE Y OF 1..3: N := N + 1; END_CASE;",
+    };
+    for (const char* statement : statements) {
+        const QByteArray body = QByteArray("CASE X OF 1: Y := 1; ") + statement + " -2: Y := 2; " +
+                                statement + " ELSE Y := 3; " + statement + " END_CASE;";
+        for (const int x : {1, -2, 7}) {
+            const CompileResult result = Compile(Program(
+                "X : INT := " + QByteArray::number(x) + "; Y : INT; N : INT := 0; I : INT;", body));
+            ASSERT_EQ(result.exitCode, 0) << statement << "\n" << result.console.toStdString();
+            IlRunner runner(result.code);
+            runner.Run();
+            EXPECT_EQ(runner.Value("Y"), x == 1    ? 1
+                                         : x == -2 ? 2
+                                                   : 3)
+                << statement << ", X = " << x;
+            EXPECT_EQ(runner.Value("N"), 1) << statement << ", X = " << x;
+        }
+    }
+}
+
 TEST(LoopRun, AndBindsTighterThanOr)
 {
     // A AND B OR S with A false and S true is true; grouped the other way it would be false.

@@ -278,20 +278,57 @@ TEST_F(FbdInterpreterTest, RunFaultsAreReportedOnceAndTheRestOfTheRunGoesOn)
     m_Host.variables.remove("a");
     m_Host.AddBlock(Block("broken", kFail, 0, 0), {}, {});
     ASSERT_EQ(Init(), kResultOk);
-    // The missing input keeps the register's initial value 0: 0 + 2 + 10.
+    // The missing input keeps the register's initial value 0: 0 + 2 + 10. The failing block is
+    // named too, though the missing variable is the run's first fault.
     EXPECT_EQ(Run(), kResultVariableMissing);
     EXPECT_EQ(Run(), kResultVariableMissing);
     EXPECT_EQ(m_Host.Value("sum"), 12);
-    ASSERT_EQ(warnings().size(), 1);
-    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("no variable \"a\"")));
+    ASSERT_EQ(warnings().size(), 2);
+    EXPECT_TRUE(warnings()[0].contains(QStringLiteral("block 2 \"broken\" failed with code 7")));
+    EXPECT_TRUE(warnings()[1].contains(QStringLiteral("no variable \"a\"")));
 
-    // Once the variable is there the block's failure is the first fault, reported once.
+    // Once the variable is there the block's failure is the first fault; it was named already.
     m_Host.SetVariable("a", 1);
     EXPECT_EQ(Run(), kResultBlockFailed);
     EXPECT_EQ(Run(), kResultBlockFailed);
     EXPECT_EQ(m_Host.Value("sum"), 13);
-    ASSERT_EQ(warnings().size(), 2);
-    EXPECT_TRUE(warnings()[1].contains(QStringLiteral("block \"broken\" failed with code 7")));
+    EXPECT_EQ(warnings().size(), 2);
+}
+
+// Two blocks of one title: the first fails in every run (its divisor is unlinked), the second
+// whenever "d" is 0. Each is named by its position once while it fails, the second also while
+// the first goes on failing, and again when it fails anew after a run without the fault.
+TEST_F(FbdInterpreterTest, EveryFailingBlockIsNamedOnceByItsPosition)
+{
+    constexpr Zm::uint32_t kDivision = 205;
+    m_Host.registers = {Register("d", tdIN)};
+    m_Host.AddBlock(Block("A/B", kDivision, 3, 1, "Embedded"),
+                    {Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL), Pin(tdIN, LT::Constant, 0, 0, 7),
+                     Pin(tdIN, LT::NoLink)},
+                    {Pin(tdOUT, LT::NoLink)});
+    m_Host.AddBlock(Block("A/B", kDivision, 3, 1, "Embedded"),
+                    {Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL), Pin(tdIN, LT::Constant, 0, 0, 7),
+                     Pin(tdIN, LT::RegisterIn, 0)},
+                    {Pin(tdOUT, LT::NoLink)});
+    const QString first = QStringLiteral("block 1 \"A/B\" failed with code 15");
+    const QString second = QStringLiteral("block 2 \"A/B\" failed with code 15");
+    const auto told = [](const QString& text) {
+        return std::count_if(warnings().begin(), warnings().end(),
+                             [&](const QString& w) { return w.contains(text); });
+    };
+    ASSERT_EQ(Init(), kResultOk);
+    struct Step
+    {
+        double d;
+        long first, second; // how often each was named after the run
+    };
+    const Step steps[] = {{1, 1, 0}, {1, 1, 0}, {0, 1, 1}, {0, 1, 1}, {1, 1, 1}, {0, 1, 2}};
+    for (const Step& step : steps) {
+        m_Host.SetVariable("d", step.d);
+        EXPECT_EQ(Run(), kResultBlockFailed);
+        EXPECT_EQ(told(first), step.first) << warnings().join('\n').toStdString();
+        EXPECT_EQ(told(second), step.second) << warnings().join('\n').toStdString();
+    }
 }
 
 TEST_F(FbdInterpreterTest, ExecuteBeforeInitialisationRunsNothing)

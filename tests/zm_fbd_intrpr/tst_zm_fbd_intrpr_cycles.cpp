@@ -71,7 +71,7 @@ TEST_F(FbdInterpreterCycles, ABlockThatFailsToStartRefusesTheProgram)
     FailingStart::starts = 0;
     const CycleRun run = RunInInterpreter(c);
     EXPECT_EQ(run.load.code, kResultBlockFailed);
-    EXPECT_EQ(run.load.text, "block \"CNT\" failed with code 3");
+    EXPECT_EQ(run.load.text, "block 1 \"CNT\" failed with code 3");
     EXPECT_EQ(FailingStart::starts, 2);
 }
 

@@ -27,17 +27,13 @@ public:
     std::map<std::string, CZMData> values; // of the output registers, as last stored
 
     QString GetProgramName() override { return QStringLiteral("Cycles"); }
-    long GetRegistersCount() override
-    {
-        return long(m_Case.inputs.size() + Watched(m_Case).size());
-    }
+    long GetRegistersCount() override { return long(RegisterCount(m_Case)); }
     long GetFBDsCount() override { return long(m_Case.blocks.size()); }
     void GetRegisterSettings(long index, Zm::CZMRegisterSettings& out) override
     {
-        const std::size_t inputs = m_Case.inputs.size();
-        out = std::size_t(index) < inputs
-                  ? zm_fbd_test::Register(InputRegister(std::size_t(index)), tdIN)
-                  : zm_fbd_test::Register(OutputRegister(std::size_t(index) - inputs), tdOUT);
+        const auto reg = std::size_t(index);
+        out = zm_fbd_test::Register(RegisterTitle(m_Case, reg),
+                                    reg < m_Case.inputs.size() ? tdIN : tdOUT);
     }
     void GetFBDSettings(long index, Zm::CZMFBDSettings& out) override
     {

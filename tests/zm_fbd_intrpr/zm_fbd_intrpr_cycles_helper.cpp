@@ -2,7 +2,8 @@
 // (tests/fbd/model/zm_fs_program_cycle_cases.h), for the simulation's differential test: the two
 // programs' builds of the FBD model never meet in one process, so the runtime's side runs here.
 //
-// Arguments: the seed and the number of programs. Output, for each program: a line
+// Arguments: the seed and the number of programs, or "table" for the programs of the shared table
+// (Cases(), whose values are written out). Output, for each program: a line
 // "program <number> <load result>", then a line per cycle with the watched outputs in watch order,
 // each as a hexadecimal floating-point number, so that no digit is lost.
 
@@ -11,28 +12,43 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+namespace {
+
+void print(std::uint32_t n, const zm_fs_cycle_test::CycleCase& c)
+{
+    const zm_fs_cycle_test::CycleRun run = zm_fs_cycle_test::RunInInterpreter(c);
+    std::printf("program %u %u\n", n, unsigned(run.load.code));
+    for (const std::vector<double>& cycle : run.outputs) {
+        for (std::size_t w = 0; w < cycle.size(); ++w)
+            std::printf("%s%a", w ? " " : "", cycle[w]);
+        std::printf("\n");
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <seed> <programs>\n", argv[0]);
+    const bool table = argc == 2 && std::string(argv[1]) == "table";
+    if (argc != 3 && !table) {
+        std::fprintf(stderr, "usage: %s <seed> <programs> | %s table\n", argv[0], argv[0]);
         return 2;
     }
-    const auto seed = std::uint32_t(std::strtoul(argv[1], nullptr, 10));
-    const auto programs = std::uint32_t(std::strtoul(argv[2], nullptr, 10));
     if (zm_embedded_fbd::ClassIds().empty()) {
         std::fprintf(stderr, "the built-in blocks are not linked\n");
         return 1;
     }
-    for (std::uint32_t n = 0; n < programs; ++n) {
-        using namespace zm_fs_cycle_test;
-        const CycleRun run = RunInInterpreter(RandomCase(seed, n));
-        std::printf("program %u %u\n", n, unsigned(run.load.code));
-        for (const std::vector<double>& cycle : run.outputs) {
-            for (std::size_t w = 0; w < cycle.size(); ++w)
-                std::printf("%s%a", w ? " " : "", cycle[w]);
-            std::printf("\n");
-        }
+    if (table) {
+        const std::vector<zm_fs_cycle_test::CycleCase>& cases = zm_fs_cycle_test::Cases();
+        for (std::size_t n = 0; n < cases.size(); ++n)
+            print(std::uint32_t(n), cases[n]);
+        return 0;
     }
+    const auto seed = std::uint32_t(std::strtoul(argv[1], nullptr, 10));
+    const auto programs = std::uint32_t(std::strtoul(argv[2], nullptr, 10));
+    for (std::uint32_t n = 0; n < programs; ++n)
+        print(n, zm_fs_cycle_test::RandomCase(seed, n));
     return 0;
 }

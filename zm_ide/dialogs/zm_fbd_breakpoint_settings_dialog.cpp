@@ -10,6 +10,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLocale>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -308,7 +309,9 @@ bool ZMBreakpointSettingsDialog::UpdateResult()
                                                               zmdtValue, m_CurrentDimension))));
             return false;
         }
-        value = QString::number(number.to_double(), 'g', 6);
+        // Every digit the number needs to come back the same, so that the condition holds for
+        // the value typed and no other.
+        value = QString::number(number.to_double(), 'g', QLocale::FloatingPointShortest);
     }
     m_Settings.main_condition = 1;
     m_Settings.condition = QStringLiteral("%1|%2|%3|")

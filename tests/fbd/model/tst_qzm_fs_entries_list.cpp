@@ -114,17 +114,26 @@ TEST_F(FBDPinList, DataTypeAnswers)
     EXPECT_EQ(length, 4u);
 }
 
-TEST_F(FBDPinList, DisabledByTheBlockThatFeedsAPin)
+// The feeder is block 1; the pins' block asks from its place in the run. Only a feeder that has
+// run before it in this cycle counts: the state of itself or of a later block is the last
+// cycle's.
+TEST_F(FBDPinList, DisabledByTheBlockThatFeedsAPinBeforeIt)
 {
-    EXPECT_FALSE(list->IsDisabledByCondition());
+    EXPECT_FALSE(list->IsDisabledByCondition(2));
     Block& feeder = diagram.add();
     CZMEntry& out = feeder.add(tdOUT, dtINT);
     add(dtINT);
     CZMEntry* fed = add(dtINT);
     ASSERT_TRUE(fed->SetLink(&out, CZMLinkType::FBDOut, 1, 0));
-    EXPECT_FALSE(list->IsDisabledByCondition());
+    EXPECT_FALSE(list->IsDisabledByCondition(2));
     feeder.disabledByLink = true;
-    EXPECT_TRUE(list->IsDisabledByCondition());
+    EXPECT_TRUE(list->IsDisabledByCondition(2));
+    EXPECT_FALSE(list->IsDisabledByCondition(1));
+    EXPECT_FALSE(list->IsDisabledByCondition(0));
+    feeder.disabledByLink = false;
+    feeder.disabledByCondition = true;
+    EXPECT_TRUE(list->IsDisabledByCondition(2));
+    EXPECT_FALSE(list->IsDisabledByCondition(1));
 }
 
 TEST_F(FBDPinList, ResetDebugModeRestoresOnlyForcedPins)

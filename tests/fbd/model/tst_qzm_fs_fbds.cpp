@@ -316,7 +316,7 @@ TEST_F(FBDBlocks, AnExitEndsTheStepAndAFailureDoesNot)
     exit->GetEntry(tdIN, 0)->SetConstant(CZMData(dtUDINT, zmdtValue, 5), true);
     EXPECT_EQ(step(), 5u);
     EXPECT_EQ(list->GetErrorFBDIndex(), 0);
-    EXPECT_EQ(list->GetLastDebugThreadMessageText(), "block \"CODE\" failed with code 5");
+    EXPECT_EQ(list->GetLastDebugThreadMessageText(), "block 1 \"CODE\" failed with code 5");
     EXPECT_EQ(output(after), 1);
     EXPECT_TRUE(host.messages.isEmpty()); // the simulation reports it, once
 }

@@ -5,7 +5,8 @@
 // outputs after every cycle. A block's inputs are constants, links to any block's outputs (an
 // earlier one, a later one or its own) or links to the input registers "x0", "x1" ..., which take
 // the case's values of each cycle; each watched output is linked to an output register of its
-// own ("q" for the first, then "q1", "q2" ...). Registers are numbered inputs first. The blocks'
+// own ("q" for the first, then "q1", "q2" ...), and further outputs may write registers of their
+// own also named "q". Registers are numbered inputs first, then the watched ones. The blocks'
 // clock advances by kCycleUsec before every cycle and stands still at the start.
 //
 // Cases() holds programs with the values the station gives; RandomCase draws programs of gates,
@@ -73,6 +74,9 @@ struct CycleCase
     std::vector<CycleOutput> alsoWatched = {};
     std::vector<std::vector<double>> inputs = {}; // per input register, its value in each cycle
     int cycleCount = 0;                           // 0: as many as cycles
+    // Outputs linked to registers of their own that are also named "q": one variable two
+    // branches write.
+    std::vector<CycleOutput> intoFirst = {};
 };
 
 inline int CyclesOf(const CycleCase& c)
@@ -96,10 +100,26 @@ inline std::string InputRegister(std::size_t reg)
     return "x" + std::to_string(reg);
 }
 
+inline std::size_t RegisterCount(const CycleCase& c)
+{
+    return c.inputs.size() + Watched(c).size() + c.intoFirst.size();
+}
+
+// The title of register number reg: inputs, then the watched outputs, then those into "q".
+inline std::string RegisterTitle(const CycleCase& c, std::size_t reg)
+{
+    const std::size_t watched = Watched(c).size();
+    if (reg < c.inputs.size())
+        return InputRegister(reg);
+    return reg < c.inputs.size() + watched ? OutputRegister(reg - c.inputs.size())
+                                           : OutputRegister(0);
+}
+
 // The output register an output of a block is linked to, or -1.
 inline long OutputRegisterOf(const CycleCase& c, long block, long output)
 {
-    const std::vector<CycleOutput> all = Watched(c);
+    std::vector<CycleOutput> all = Watched(c);
+    all.insert(all.end(), c.intoFirst.begin(), c.intoFirst.end());
     for (std::size_t k = 0; k < all.size(); ++k)
         if (all[k].block == block && all[k].output == output)
             return long(c.inputs.size() + k);
@@ -142,7 +162,7 @@ inline const std::vector<CycleCase>& Cases()
          1,
          0,
          {1, 2, 3},
-         "block \"A/B\" failed with code 15"},
+         "block 1 \"A/B\" failed with code 15"},
         {"an exit whose input is true from the start, after a sawtooth",
          {{"PILA", 804, {Const(0), Const(255), Const(8)}, 1}, {"EXIT", 8, {Const(0), Const(1)}, 0}},
          0,
@@ -189,6 +209,58 @@ inline const std::vector<CycleCase>& Cases()
          0,
          {0, 0, 0},
          nullptr},
+        // The gate is open in every other cycle; the counter adds its own output to the gate's
+        // 1. While the gate is shut it stands still, and it goes on when the gate opens again.
+        {"a counter of its own output behind an IF TRUE on a meander",
+         {{"G01", 801, {Const(0)}, 1},
+          {"IF TRUE", 901, {Const(0), Const(1), From(0, 0)}, 1},
+          {"A+B", 201, {Const(0), From(1, 0), From(2, 0)}, 1}},
+         2,
+         0,
+         {1, 1, 2, 2, 3, 3, 4},
+         nullptr},
+        // The same with a loop of two sums: the first adds the second's output of the cycle
+        // before, the second copies the first.
+        {"a loop of two sums behind an IF TRUE on a meander",
+         {{"G01", 801, {Const(0)}, 1},
+          {"IF TRUE", 901, {Const(0), Const(1), From(0, 0)}, 1},
+          {"A+B", 201, {Const(0), From(1, 0), From(3, 0)}, 1},
+          {"A+B", 201, {Const(0), From(2, 0), Const(0)}, 1}},
+         2,
+         0,
+         {1, 1, 2, 2, 3, 3, 4},
+         nullptr,
+         {{3, 0}}},
+        // "q" takes the sawtooth while the meander is 1 and the sawtooth plus 100 while it is 0:
+        // the value of the branch that ran, never the other one's.
+        {"an IF TRUE and an IF FALSE on a meander into one variable",
+         {{"G01", 801, {Const(0)}, 1},
+          {"PILA", 804, {Const(0), Const(255), Const(8)}, 1},
+          {"IF TRUE", 901, {Const(0), From(1, 0), From(0, 0)}, 1},
+          {"A+B", 201, {Const(0), From(1, 0), Const(100)}, 1},
+          {"IF FALSE", 902, {Const(0), From(3, 0), From(0, 0)}, 1}},
+         2,
+         0,
+         {1, 102, 3, 104, 5},
+         nullptr,
+         {},
+         {},
+         0,
+         {{4, 0}}},
+        // The second branch never runs; while the first is shut too "q" keeps its value.
+        {"two IF TRUE into one variable, one always shut",
+         {{"G01", 801, {Const(0)}, 1},
+          {"PILA", 804, {Const(0), Const(255), Const(8)}, 1},
+          {"IF TRUE", 901, {Const(0), From(1, 0), From(0, 0)}, 1},
+          {"IF TRUE", 901, {Const(0), Const(7), Const(0)}, 1}},
+         2,
+         0,
+         {1, 1, 3, 3, 5},
+         nullptr,
+         {},
+         {},
+         0,
+         {{3, 0}}},
     };
     return cases;
 }

@@ -135,7 +135,8 @@ TEST_F(BreakpointDialog, RecordedConditions)
         const char* recorded;
     };
     const Case cases[] = {
-        {"six significant digits", 2, 0, "1234567", -1, "2|0|1.23457e+06|"},
+        {"seven digits", 2, 0, "1234567", -1, "2|0|1234567|"},
+        {"the largest UDINT", 2, 0, "4294967295", -1, "2|0|4294967295|"},
         {"hexadecimal", 4, 1, "7FFF", -1, "4|0|32767|"},
         {"false/true", 3, 0, nullptr, 1, "3|0|1|"},
     };

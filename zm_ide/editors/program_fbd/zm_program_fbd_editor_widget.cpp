@@ -2,6 +2,7 @@
 
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/dialogs/zm_edit_value_dialogs.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
 #include "zm_ide/fbd/main/zm_diagram_main_widget.h"
 #include "fbd/model/qzm_fs_breakpoints.h"
@@ -44,6 +45,13 @@ ZMProgramFBDEditorWidget::ZMProgramFBDEditorWidget(ZMCoreBaseElement* element, Q
     layout->addWidget(m_pToolBar);
     m_pDiagram = new ZMDiagramMainWidget(this);
     m_pDiagram->setObjectName(QStringLiteral("widgetEditorFBD"));
+    m_pDiagram->SetRecalcPositionAsker([this](long index, long count, long& chosen) {
+        ZMEnterIndexDialog dialog(index, count, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        chosen = long(dialog.m_Index);
+        return true;
+    });
     layout->addWidget(m_pDiagram, 1);
     buildToolBar();
     auto* selectAll = new QAction(this);

@@ -37,26 +37,42 @@ QString workFolderHint()
               "\"$XDG_CACHE_HOME/zm_scada/Temp\" (\"~/.cache/zm_scada/Temp\").");
 }
 
-// Puts ";" after every keyword followed by ending (ASCII letters compared without case): the
-// byte after the keyword becomes ";" + that byte. A keyword already followed by ";" does not
-// match, so one pass from the start finds what repeated searches from the start would.
-bool addSemicolons(QByteArray& bytes, const QByteArray& keyword, char ending)
+// A character of a name, as the compiler reads names.
+bool isNameCharacter(QChar c)
 {
-    const QByteArray pattern = keyword + ending;
-    QByteArray lower = bytes.toLower();
-    bool changed = false;
-    int from = 0;
-    for (;;) {
-        const int at = lower.indexOf(pattern, from);
-        if (at < 0)
-            break;
-        const int after = at + keyword.size();
-        bytes.insert(after, ';');
-        lower.insert(after, ';');
-        from = after + 2;
-        changed = true;
+    return c == QLatin1Char('_') || c.isLetterOrNumber();
+}
+
+bool isBlockEnd(QStringView word)
+{
+    for (const QLatin1String keyword :
+         {QLatin1String("end_if"), QLatin1String("end_case"), QLatin1String("end_while"),
+          QLatin1String("end_repeat"), QLatin1String("end_for")})
+        if (word.compare(keyword, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Where the comment or text constant starting at at ends (just after it), or at itself when
+// none starts there. A text constant or a line comment ends at its line's end, an open "(*" at
+// the text's.
+int skipUnread(const QString& text, int at)
+{
+    const QStringView rest = QStringView(text).mid(at);
+    if (rest.startsWith(QLatin1String("(*"))) {
+        const int end = text.indexOf(QLatin1String("*)"), at + 2);
+        return end < 0 ? text.size() : end + 2;
     }
-    return changed;
+    if (rest.startsWith(QLatin1String("//"))) {
+        const int end = text.indexOf(QLatin1Char('\n'), at + 2);
+        return end < 0 ? text.size() : end;
+    }
+    if (!rest.startsWith(QLatin1Char('\'')))
+        return at;
+    int end = at + 1;
+    while (end < text.size() && text[end] != QLatin1Char('\'') && text[end] != QLatin1Char('\n'))
+        ++end;
+    return end < text.size() && text[end] == QLatin1Char('\'') ? end + 1 : end;
 }
 
 QString readText(const QString& path, QString& message)
@@ -148,18 +164,53 @@ QString DeclarationName(const QString& declaration)
     return QString();
 }
 
+QString RenamedDeclaration(const QString& declaration, const QString& name, const QString& newName)
+{
+    if (name.isEmpty())
+        return declaration;
+    QString out;
+    int from = 0;
+    for (int at = declaration.indexOf(name); at >= 0; at = declaration.indexOf(name, from)) {
+        const int end = at + name.size();
+        const bool whole = (at == 0 || !isNameCharacter(declaration[at - 1])) &&
+                           (end == declaration.size() || !isNameCharacter(declaration[end]));
+        out += QStringView(declaration).mid(from, at - from);
+        out += whole ? newName : name;
+        from = end;
+    }
+    out += QStringView(declaration).mid(from);
+    return out;
+}
+
 QString CompilerSource(const QString& editorText)
 {
     QString source = editorText;
     source.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (const char* keyword : {"end_if", "end_case", "end_while", "end_repeat", "end_for"}) {
-        QByteArray bytes = source.toUtf8();
-        const bool lineEnds = addSemicolons(bytes, keyword, '\n');
-        const bool blanks = addSemicolons(bytes, keyword, ' ');
-        if (lineEnds || blanks)
-            source = QString::fromUtf8(bytes);
+    QString out;
+    out.reserve(source.size() + source.size() / 16);
+    int at = 0;
+    while (at < source.size()) {
+        const int unread = skipUnread(source, at);
+        if (unread != at) {
+            out += QStringView(source).mid(at, unread - at);
+            at = unread;
+            continue;
+        }
+        if (!isNameCharacter(source[at])) {
+            out += source[at++];
+            continue;
+        }
+        int end = at;
+        while (end < source.size() && isNameCharacter(source[end]))
+            ++end;
+        const QStringView word = QStringView(source).mid(at, end - at);
+        out += word;
+        if (end < source.size() && (source[end] == QLatin1Char('\n') || source[end] == ' ') &&
+            isBlockEnd(word))
+            out += QLatin1Char(';');
+        at = end;
     }
-    return source;
+    return out;
 }
 
 QString NormalisedFolder(const QString& folder)

@@ -31,10 +31,14 @@ QString JoinReadOnlyList(const QList<int>& lines);
 // text between the keyword and the first ":" after it, unchanged. Empty when the line holds
 // neither keyword or no ":" follows it.
 QString DeclarationName(const QString& declaration);
+// The declaration with every occurrence of the name as a whole name (not inside a longer one,
+// "T" never in "INT") made newName, the letter case as it stands.
+QString RenamedDeclaration(const QString& declaration, const QString& name, const QString& newName);
 
 // The source as the compiler gets it: every line ending "\r\n" made "\n", and a ";" put after
 // each block end (end_if, end_case, end_while, end_repeat, end_for, in any letter case) that a
-// line break or a blank follows. Word boundaries are not looked at.
+// line break or a blank follows. Only a whole name counts (send_for is no block end), and none
+// inside a comment ("(* *)", "//") or a text constant ('...') is touched.
 QString CompilerSource(const QString& editorText);
 
 // A folder path with "/" separators and a trailing "/".

@@ -134,10 +134,9 @@ void ZMProgramSTEditorVariablesWidget::OnCreateByTemplate()
             if (dynamic_cast<ZMCoreProgramSTElement_Variable*>(child.get()))
                 taken.append(child->GetName());
         const QString name = TemplateCopyName(source.VariableName(), i, taken);
-        QString text = source.VariableText();
-        text.replace(source.VariableName(), name);
         copy.setVariableName(name);
-        copy.setVariableText(text);
+        copy.setVariableText(
+            zm_st_compile::RenamedDeclaration(source.VariableText(), source.VariableName(), name));
         emit onAddTemlateVariable(copy);
     }
     updateVariablesPanel(true);

@@ -409,8 +409,3 @@ void ZMDiagramMainWidget::OnResetRecalcIndexes()
     m_DiagramMode = zmfdmEdit;
     DoRepaintDiagram();
 }
-
-void ZMDiagramMainWidget::OnRecalcBoxClick(ZMDiagramWidget*, QGraphicsItem*)
-{
-    // Renumbering the execution order by clicks is part of the interactive editing.
-}

@@ -19,6 +19,7 @@
 
 #include "core/settings/qzm_fs_settings.h"
 
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -66,6 +67,14 @@ public:
     ZMCoreProgramFBDElement* GetElement() const { return m_pElement; }
     void DoRecalcDiagram();
     void DoRepaintDiagram();
+    // Asks the engineer for the recalculation position (0-based, of count) of the block at
+    // index: false when cancelled. The program editor installs its dialog; without one a
+    // click that would ask does nothing.
+    using RecalcPositionAsker = std::function<bool(long index, long count, long& chosen)>;
+    void SetRecalcPositionAsker(RecalcPositionAsker asker)
+    {
+        m_AskRecalcPosition = std::move(asker);
+    }
     QList<int> GetAvailableBookmarkNumbers();
     QList<int> GetUsingBookmarkNumbers();
 
@@ -159,6 +168,9 @@ private:
     IZMProgramFBDEditorVariablesWidgetInterface* m_pOutputs = nullptr;
     ZMFBDDiagramMode m_DiagramMode = zmfdmEdit;
     long m_NextExecIndex = -1;
+    RecalcPositionAsker m_AskRecalcPosition;
+    // Moves the block from one recalculation position to another (OnRecalcBoxClick).
+    bool moveBlock(long from, long to);
     bool m_bReleased = false;
     bool m_bLoading = false;
     QVBoxLayout* m_pInnerLayout = nullptr;

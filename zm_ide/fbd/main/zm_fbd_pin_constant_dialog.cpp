@@ -1,6 +1,8 @@
 #include "zm_ide/fbd/main/zm_fbd_pin_dialogs.h"
 
+#include "core/base/zm_core_ide_services.h"
 #include "zm_ide/editor_base/zm_value_validators.h"
+#include "zm_ide/fbd/simulation/zm_fbd_value_text.h"
 #include "fbd/model/qzm_fs_entries.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
@@ -413,7 +415,19 @@ void ZMEntryConstantDialog::on_pbSet_clicked()
                 text = QStringLiteral("0");
         }
         value = CZMData(d, zmdtValue, 0);
-        value.init_from_string(text.toStdString(), zmdtValue, d, selectedCoding());
+        // A number out of the type's range would be stored wrapped (300 as a USINT 44).
+        const bool taken =
+            d == dtBOOL ? value.init_from_string(text.toStdString(), zmdtValue, d, selectedCoding())
+                        : zm_fbd_simulation::ParseValueText(text, d, selectedCoding(), value);
+        if (!taken) {
+            ZMCoreIDEServices::ShowMessage(
+                ZMCoreMessageKind::Warning,
+                tr("The value \"%1\" does not fit the data type %2.")
+                    .arg(text, QString::fromStdString(GetDimensionStr(zmdtValue, d))));
+            ui->leValue->setFocus();
+            ui->leValue->selectAll();
+            return;
+        }
     }
     const QPointer<ZMEntryConstantDialog> self(this);
     emit entryAboutToChange(m_pEntry, false);

@@ -149,7 +149,7 @@ TEST_F(FBDTabDebugging, ARefusedStartLeavesNoRunInProgress)
     EXPECT_EQ(title(), "Debugging - Stopped");
     EXPECT_EQ(tab->DebugSettings()->GetRunState(), CZMDebugRunState::Stopped);
     const QString log = control<QPlainTextEdit>("pleEdit")->toPlainText();
-    EXPECT_TRUE(log.contains("Error: block \"CNT\" failed with code 3.")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Error: block 2 \"CNT\" failed with code 3.")) << log.toStdString();
 
     // Entered again with a block that starts, the run is offered once more.
     CountingBlock::startResult = 0;
@@ -393,7 +393,7 @@ TEST_F(FBDTabDebugging, TheLogNamesEveryFailingBlockAndEveryBlockThatComputesNot
         return control<QPlainTextEdit>("pleEdit")->toPlainText().split('\n');
     };
     ASSERT_TRUE(waitUntil([&] {
-        return log().contains("Error: block \"DIV2\" failed with code 15.");
+        return log().contains("Error: block 4 \"DIV2\" failed with code 15.");
     })) << log().join('\n').toStdString();
     debugAction()->trigger();
     EXPECT_TRUE(waitUntil([this] { return !diagram()->IsDebug(); }));
@@ -402,8 +402,8 @@ TEST_F(FBDTabDebugging, TheLogNamesEveryFailingBlockAndEveryBlockThatComputesNot
         "Warning: The block \"CMPE\" (class 512) computes nothing: its outputs never change, and "
         "at run time the 0 they hold is written to what they are linked to.");
     for (const QString& expected :
-         {QStringLiteral("Error: block \"DIV1\" failed with code 15."),
-          QStringLiteral("Error: block \"DIV2\" failed with code 15."), idle})
+         {QStringLiteral("Error: block 3 \"DIV1\" failed with code 15."),
+          QStringLiteral("Error: block 4 \"DIV2\" failed with code 15."), idle})
         EXPECT_EQ(lines.count(expected), 1) << expected.toStdString() << " in\n"
                                             << lines.join('\n').toStdString();
     EXPECT_EQ(lines.indexOf(idle), 0) << "named before the run's first step";

@@ -12,9 +12,17 @@
 #include "zm_ide/fbd/diagram_items/qzm_diagramcommentitem.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "fbd/model/qzm_fs_fbds.h"
+#include "fbd/model/qzm_fs_registers_list.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cmath>
@@ -157,6 +165,161 @@ TEST_F(ProgramFBDTab, OrderModeNeedsBlocksOnlyAndEndsWithOtherSelections)
     EXPECT_FALSE(order->isEnabled());
     EXPECT_EQ(mode, QList<bool>({true, false}));
     EXPECT_TRUE(action("DEC")->isEnabled());
+}
+
+// Two sums: "FIRST" adds 1 to "SECOND"'s output into "q", "SECOND" gives 10. In the stored order
+// FIRST reads SECOND's output of the cycle before; clicked into the other order it reads this
+// cycle's.
+class RecalculationOrder : public DiagramHost
+{
+protected:
+    static constexpr Zm::uint32_t kSum = 201;
+
+    void SetUp() override
+    {
+        DiagramHost::SetUp();
+        ASSERT_FALSE(zm_embedded_fbd::ClassIds().empty());
+        zm_ide::RegisterProgramFBDEditors();
+        auto* q = add<ZMCoreProgramFBD_Element_Register>(ZMElementType::Register);
+        q->m_Settings.title = "q";
+        q->m_Settings.direction = tdOUT;
+        q->m_Settings.RegisterLinkType = CZMLinkType::RWDriver;
+        q->m_Settings.RegisterConstant = CZMData(dtLREAL, zmdtValue, 0);
+        q->m_Settings.index_x = 6;
+        q->m_Settings.index_y = 1;
+        addBlock("FIRST", 4, 1,
+                 {constant("", 0), pin("A", tdIN, CZMLinkType::FBDOut, 1, 0), constant("B", 1)},
+                 {pin("Q", tdOUT, CZMLinkType::RegisterOut, 0, 0)}, kSum);
+        addBlock("SECOND", 1, 1, {constant("", 0), constant("A", 10), constant("B", 0)},
+                 {pin("Q", tdOUT)}, kSum);
+        view = zm_fbd_tab_test::TabViewWith(core, program, 1200, 900);
+        tab = zm_fbd_tab_test::FBDTabOf(view.get(), program);
+        ASSERT_TRUE(tab);
+    }
+    void TearDown() override
+    {
+        zm_fbd_tab_test::CloseTabView(view);
+        DiagramHost::TearDown();
+    }
+
+    ZMDiagramMainWidget* diagram() const { return tab->Diagram(); }
+    CZMFBDsList* blocks() const { return diagram()->GetFBDsList(); }
+    QStringList order() const
+    {
+        QStringList titles;
+        for (long i = 0; i < blocks()->GetCount(); ++i)
+            titles << QString::fromStdString(blocks()->Get(i)->GetFBDCaption());
+        return titles;
+    }
+    QStringList treeOrder() const
+    {
+        QStringList titles;
+        for (const auto& child : program->GetChildren())
+            if (auto* block = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(child.data())) {
+                Zm::CZMFBDSettings record;
+                block->GetFBDSettings(record);
+                titles << QString::fromStdString(record.title);
+            }
+        return titles;
+    }
+    // A real click on the block's body; answer, when set, answers the dialog it opens.
+    void click(const char* title, std::function<void(QDialog&)> answer = nullptr)
+    {
+        CZMFBD* block = nullptr;
+        for (long i = 0; i < blocks()->GetCount(); ++i)
+            if (blocks()->Get(i)->GetFBDCaption() == title)
+                block = blocks()->Get(i);
+        ASSERT_TRUE(block) << title;
+        auto* drawn =
+            dynamic_cast<ZMDiagramFBDItem*>(block->GetGraphicsItem(diagram()->GetDiagramGUID()));
+        ASSERT_TRUE(drawn) << title;
+        QGraphicsView* graphics = diagram()->GetDiagramWidget()->GetView();
+        const QPoint at =
+            graphics->mapFromScene(drawn->mapRectToScene(drawn->GetBodyRect()).center());
+        asked = false;
+        if (answer)
+            QTimer::singleShot(0, [this, answer] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                ASSERT_TRUE(dialog);
+                asked = true;
+                answer(*dialog);
+            });
+        QTest::mouseClick(graphics->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    static void choose(QDialog& dialog, int position)
+    {
+        dialog.findChild<QSpinBox*>(QStringLiteral("sbEnterIndex"))->setValue(position);
+        dialog.findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+    }
+    // "q" after each of two cycles of the block list as it stands, started as a run starts.
+    std::vector<double> computed() const
+    {
+        std::vector<double> values;
+        EXPECT_EQ(blocks()->StartRun(zmwtmSimulation), 0u);
+        for (int k = 0; k < 2; ++k) {
+            Zm::uint32_t flags = 0;
+            blocks()->Execute(nullptr, flags, nullptr, nullptr);
+            CZMData q;
+            diagram()->GetRegistersList()->Get(0)->GetSafeRegisterData(q);
+            values.push_back(q.to_double());
+        }
+        return values;
+    }
+
+    std::unique_ptr<ZMMainTabViewWidget> view;
+    ZMProgramFBDEditorWidget* tab = nullptr;
+    bool asked = false;
+};
+
+TEST_F(RecalculationOrder, ClickedBlocksTakeTheirPlaceInTheOrderAsOneUndoStep)
+{
+    EXPECT_EQ(computed(), (std::vector<double>{1, 11}));
+    dynamic_cast<ZMDiagramFBDItem*>(blocks()->Get(0)->GetGraphicsItem(diagram()->GetDiagramGUID()))
+        ->setSelected(true);
+    tab->UpdateActions();
+    tab->Action(QStringLiteral("The order of recalculation"))->trigger();
+    ASSERT_EQ(diagram()->GetDiagramMode(), zmfdmRecalcIndexes);
+
+    // Cancelled, the order stays and the next click asks again.
+    click("SECOND", [](QDialog& dialog) {
+        dialog.findChild<QPushButton*>(QStringLiteral("pbCancel"))->click();
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(order(), QStringList({"FIRST", "SECOND"}));
+
+    core.SetModified(false);
+    click("SECOND", [](QDialog& dialog) { choose(dialog, 1); });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(order(), QStringList({"SECOND", "FIRST"}));
+    EXPECT_EQ(treeOrder(), order());
+    EXPECT_TRUE(core.IsModified());
+    // FIRST's input names SECOND at its new place, in the stored record too.
+    Zm::CZMEntrySettings input;
+    blocks()->Get(1)->GetEntrySettings(tdIN, 1, input);
+    EXPECT_EQ(input.index_0, 0);
+    // The program's own records, which the station runs, hold the new order and link.
+    auto* stored = dynamic_cast<ZMCoreProgramFBD_Element_FBD*>(
+        program->GetChildren().at(2).data()); // FIRST, after the register and SECOND
+    ASSERT_TRUE(stored);
+    stored->GetEntryInSettings(1, input);
+    EXPECT_EQ(input.index_0, 0);
+    EXPECT_EQ(input.EntryLinkType, CZMLinkType::FBDOut);
+    EXPECT_EQ(blocks()->Get(1)->GetEntry(tdIN, 1)->GetLinkToEntry(),
+              blocks()->Get(0)->GetEntry(tdOUT, 0));
+    EXPECT_EQ(computed(), (std::vector<double>{11, 11}));
+
+    // The next click places its block after the one placed before, without asking.
+    click("FIRST");
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(order(), QStringList({"SECOND", "FIRST"}));
+
+    diagram()->OnEditorUndo();
+    EXPECT_EQ(order(), QStringList({"FIRST", "SECOND"}));
+    EXPECT_EQ(treeOrder(), order());
+    EXPECT_EQ(computed(), (std::vector<double>{1, 11}));
+    diagram()->OnEditorRedo();
+    EXPECT_EQ(order(), QStringList({"SECOND", "FIRST"}));
+    EXPECT_EQ(computed(), (std::vector<double>{11, 11}));
 }
 
 TEST_F(ProgramFBDTab, BookmarkActionsFollowTheUsedNumbers)

@@ -60,8 +60,24 @@ private slots:
                                   << "end_while";
         QTest::newRow("tab") << "end_case\tx"
                              << "end_case\tx";
-        QTest::newRow("identifier") << "myend_if x"
-                                    << "myend_if; x";
+        QTest::newRow("inside a name") << "myend_if x"
+                                       << "myend_if x";
+        QTest::newRow("name that ends so") << "send_for := 1;\nsend_for \n"
+                                           << "send_for := 1;\nsend_for \n";
+        QTest::newRow("name that starts so") << "end_if_1 := 2;"
+                                             << "end_if_1 := 2;";
+        QTest::newRow("text constant") << "s := 'end_if reached';\nend_if\n"
+                                       << "s := 'end_if reached';\nend_if;\n";
+        QTest::newRow("block comment") << "(* end_if\nend_for *) end_for\n"
+                                       << "(* end_if\nend_for *) end_for;\n";
+        QTest::newRow("open comment") << "(* end_if \n"
+                                      << "(* end_if \n";
+        QTest::newRow("line comment") << "x := 1; // end_if here\nend_if\n"
+                                      << "x := 1; // end_if here\nend_if;\n";
+        QTest::newRow("after a text") << "'a' end_while x"
+                                      << "'a' end_while; x";
+        QTest::newRow("Cyrillic name") << "\u0416end_if x"
+                                       << "\u0416end_if x";
         QTest::newRow("all kinds") << "End_Repeat\nend_case\nend_while "
                                    << "End_Repeat;\nend_case;\nend_while; ";
         QTest::newRow("crlf") << "end_if\r\nÄ := 1;"
@@ -72,6 +88,35 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, compiled);
         QCOMPARE(CompilerSource(text), compiled);
+    }
+
+    void aRenamedDeclarationChangesOnlyTheWholeName_data()
+    {
+        QTest::addColumn<QString>("declaration");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("renamed");
+        QTest::newRow("a name inside the type") << "var_input T:INT:=0; end_var"
+                                                << "T"
+                                                << "var_input T_1:INT:=0; end_var";
+        QTest::newRow("a name inside the keywords") << "var_input a:INT:=0; end_var"
+                                                    << "a"
+                                                    << "var_input a_1:INT:=0; end_var";
+        QTest::newRow("a longer name beside it") << "var_output Out:BOOL:=0; end_var (* Out2 *)"
+                                                 << "Out"
+                                                 << "var_output Out_1:BOOL:=0; end_var (* Out2 *)";
+        QTest::newRow("at the ends") << "x"
+                                     << "x"
+                                     << "x_1";
+        QTest::newRow("another case") << "var_input t:INT:=0; end_var"
+                                      << "T"
+                                      << "var_input t:INT:=0; end_var";
+    }
+    void aRenamedDeclarationChangesOnlyTheWholeName()
+    {
+        QFETCH(QString, declaration);
+        QFETCH(QString, name);
+        QFETCH(QString, renamed);
+        QCOMPARE(RenamedDeclaration(declaration, name, name + "_1"), renamed);
     }
 
     void storedTextRules()

@@ -29,8 +29,10 @@
 #include <QAction>
 #include <QMimeData>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 using Variable = ZMCoreProgramSTElement_Variable;
@@ -130,6 +132,54 @@ private slots:
         QCOMPARE(editor->SourceEditor()->GetEditorText(), text);
         QCoreApplication::processEvents();
         QCOMPARE(settings.m_sText, text);
+    }
+
+    // A name and a comment holding a block end go to the compiler as typed: the build command
+    // makes code of them.
+    void aNameOrCommentHoldingABlockEndBuildsAsTyped()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input send_for:INT:=0; end_var");
+        emit editor->OutputPanel()->onAddVariable("var_output b:INT:=0; end_var");
+        editor->SourceEditor()->InsertString(4, "IF send_for > 1 THEN (* up to end_if *)", false);
+        editor->SourceEditor()->InsertString(5, "  b := send_for;", false);
+        editor->SourceEditor()->InsertString(6, "END_IF", false);
+        QCoreApplication::processEvents();
+        const QString text = editor->SourceEditor()->GetEditorText();
+        editor->OnCompile();
+        ZMProgramSTSettings& settings = m_pProgram->GetSettings();
+        QVERIFY2(!settings.m_sCode.isEmpty(),
+                 qPrintable(text + "|" + editor->BottomPanel()->BuildLog()->toPlainText()));
+        QVERIFY(settings.m_uFlags & ZMProgramSTSettings::FlagCompiled);
+    }
+
+    // The copies of a template named "T" (and of one named "a") declare their own names and
+    // keep the type and keywords whole.
+    void createByTemplateRenamesOnlyTheName()
+    {
+        ZMProgramSTEditorWidget* editor = open("P");
+        emit editor->InputPanel()->onAddVariable("var_input T:INT:=0; end_var");
+        emit editor->OutputPanel()->onAddVariable("var_output a:INT:=0; end_var");
+        const struct
+        {
+            ZMProgramSTEditorVariablesWidget* panel;
+            QString copy;
+        } cases[] = {{editor->InputPanel(), "var_input T_1:INT:=0; end_var"},
+                     {editor->OutputPanel(), "var_output a_1:INT:=0; end_var"}};
+        for (const auto& c : cases) {
+            QVERIFY(!c.panel->Rows().isEmpty());
+            c.panel->selectVariable(c.panel->Rows().value(0)->getHolder());
+            QTimer::singleShot(20, [] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                QVERIFY(dialog);
+                dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->click();
+            });
+            c.panel->OnCreateByTemplate();
+            QVERIFY2(lines(editor).contains(c.copy), qPrintable(lines(editor).join('\n')));
+        }
+        editor->OnCompile();
+        QVERIFY2(!m_pProgram->GetSettings().m_sCode.isEmpty(),
+                 qPrintable(editor->BottomPanel()->BuildLog()->toPlainText()));
     }
 
     void aCompileErrorMarksItsLine()

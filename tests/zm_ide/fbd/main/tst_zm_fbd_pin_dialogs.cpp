@@ -168,6 +168,54 @@ TEST_F(PinDialogs, SetStoresTheTypedValueAndReportsTheOldOne)
     }
 }
 
+// A number the pin's type cannot hold is refused with the reason, never stored wrapped; the
+// dialog stays open for the mend, and a number that fits is then taken.
+TEST_F(PinDialogs, SetRefusesANumberThePinsTypeCannotHold)
+{
+    struct Case
+    {
+        CZMDataDimension dimension;
+        QString typed;
+        QString fits;
+        const char* type;
+    };
+    const Case cases[] = {
+        {dtUSINT, "300", "255", "USINT"},
+        {dtINT, "70000", "-32768", "INT"},
+        {dtSINT, "-129", "-128", "SINT"},
+        {dtUDINT, "-1", "4294967295", "UDINT"},
+    };
+    std::vector<Zm::CZMEntrySettings> pins;
+    for (const Case& c : cases)
+        pins.push_back(constantPin(c.dimension, 5));
+    openWith(pins);
+    for (long i = 0; i < long(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.typed.toStdString());
+        warnings.clear();
+        auto dialog = constantDialog(i);
+        QSignalSpy set(dialog.get(), &ZMEntryConstantDialog::entrySet);
+        dialog->form().leValue->setText(c.typed);
+        QTest::mouseClick(dialog->form().pbSet, Qt::LeftButton);
+        CZMData value;
+        ASSERT_TRUE(input(i)->GetConstant(value));
+        EXPECT_EQ(value.to_double(), 5);
+        EXPECT_EQ(set.count(), 0);
+        EXPECT_TRUE(dialog->isVisible());
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_EQ(
+            warnings[0],
+            QStringLiteral("The value \"%1\" does not fit the data type %2.").arg(c.typed, c.type));
+
+        dialog->form().leValue->setText(c.fits);
+        QTest::mouseClick(dialog->form().pbSet, Qt::LeftButton);
+        ASSERT_TRUE(input(i)->GetConstant(value));
+        EXPECT_EQ(value.to_double(), c.fits.toDouble());
+        EXPECT_EQ(set.count(), 1);
+        EXPECT_EQ(warnings.size(), 1);
+    }
+}
+
 TEST_F(PinDialogs, DeleteRemovesTheConstant)
 {
     openWith({constantPin(dtINT, 5), arrayPin()});

@@ -211,7 +211,7 @@ TEST_F(DiagramDebug, AFailingStartEndsTheRunWithoutAStopStage)
     start();
     EXPECT_TRUE(ended());
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages.last(), "Error: block \"CNT\" failed with code 3.");
+    EXPECT_EQ(messages.last(), "Error: block 2 \"CNT\" failed with code 3.");
     EXPECT_EQ(types.last(), int(zmttmError));
     EXPECT_EQ(CountingBlock::starts, 4);
     EXPECT_EQ(CountingBlock::stops, 0);
@@ -236,6 +236,21 @@ TEST_F(SimulatedCycles, EveryPassGivesTheStationsValue)
         const QStringList told =
             c.fault ? QStringList{QStringLiteral("Error: %1.").arg(c.fault)} : QStringList{};
         EXPECT_EQ(run.messages, told);
+    }
+}
+
+// A run started again after a reset starts as the station does: the outputs its blocks have
+// not written yet hold their initial values, and no gate shut at the end of the last run cuts
+// anything off.
+TEST_F(SimulatedCycles, ARestartedRunGivesTheStationsValuesAgain)
+{
+    using namespace zm_fs_cycle_test;
+    for (const CycleCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        const Run run = runCase(c, 2);
+        ASSERT_EQ(run.outputs.size(), c.cycles.size());
+        for (std::size_t k = 0; k < c.cycles.size(); ++k)
+            EXPECT_EQ(run.outputs[k].front(), c.cycles[k]) << "cycle " << k;
     }
 }
 

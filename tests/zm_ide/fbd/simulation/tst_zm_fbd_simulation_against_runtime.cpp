@@ -1,7 +1,8 @@
 // The local simulation against the runtime: programs of transition gates, timers, filters and
 // feedback (a block's input reading its own output too), drawn from a few seeds, run in the
 // simulation of the diagram host and in the runtime's FBD interpreter for the same inputs, and
-// every watched output (all outputs of all blocks) must be equal in every cycle. The runtime's
+// every watched output (all outputs of all blocks) must be equal in every cycle; the programs of
+// the shared table must moreover give the values the table writes out on both paths. The runtime's
 // side runs in zm_fbd_intrpr_cycles_helper, a process of its own, since the two programs' builds
 // of the FBD model never meet in one process. ZM_FBD_DIFFERENTIAL_SEED and
 // ZM_FBD_DIFFERENTIAL_PROGRAMS choose another seed (one) or number of programs per seed.
@@ -37,12 +38,12 @@ struct RuntimeRun
     std::vector<std::vector<double>> outputs;
 };
 
-// The helper's runs of the seed's programs; empty with a failure when it did not answer.
-std::vector<RuntimeRun> runtimeRuns(std::uint32_t seed, std::uint32_t programs)
+// The helper's runs of the programs its arguments name; empty with a failure when it did not
+// answer.
+std::vector<RuntimeRun> runtimeRuns(const QStringList& arguments)
 {
     QProcess helper;
-    helper.start(QStringLiteral(ZM_FBD_CYCLES_HELPER),
-                 {QString::number(seed), QString::number(programs)});
+    helper.start(QStringLiteral(ZM_FBD_CYCLES_HELPER), arguments);
     const bool finished = helper.waitForFinished(240000);
     EXPECT_TRUE(finished && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0)
         << "the runtime's helper failed: " << helper.readAllStandardError().toStdString();
@@ -92,6 +93,28 @@ class SimulationAgainstRuntime : public CycleSimulation
 {
 };
 
+// The programs of the shared table, among them loops behind a gate and two branches into one
+// variable: the two paths agree on every output in every cycle, and both give the table's values.
+TEST_F(SimulationAgainstRuntime, TheTablesProgramsGiveTheirWrittenValuesOnBothPaths)
+{
+    const std::vector<CycleCase>& cases = Cases();
+    const std::vector<RuntimeRun> runtime = runtimeRuns({QStringLiteral("table")});
+    ASSERT_EQ(runtime.size(), cases.size());
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const CycleCase& c = cases[n];
+        SCOPED_TRACE(c.what);
+        const Run simulated = runCase(c);
+        ASSERT_TRUE(simulated.ended);
+        EXPECT_EQ(disagreement(c, simulated.outputs, runtime[n]), "");
+        ASSERT_EQ(runtime[n].outputs.size(), c.cycles.size());
+        ASSERT_EQ(simulated.outputs.size(), c.cycles.size());
+        for (std::size_t k = 0; k < c.cycles.size(); ++k) {
+            EXPECT_EQ(simulated.outputs[k].front(), c.cycles[k]) << "simulation, cycle " << k;
+            EXPECT_EQ(runtime[n].outputs[k].front(), c.cycles[k]) << "runtime, cycle " << k;
+        }
+    }
+}
+
 // The drawing's pin counts are those the blocks declare, so its programs link pins that exist.
 TEST_F(SimulationAgainstRuntime, TheDrawnClassesHaveThePinsTheirBlocksDeclare)
 {
@@ -110,7 +133,8 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
         chosen ? std::vector<std::uint32_t>{chosen} : std::vector<std::uint32_t>{11, 12, 13};
     int gates = 0, feedback = 0, selfLinks = 0, disagreements = 0;
     for (std::uint32_t seed : seeds) {
-        const std::vector<RuntimeRun> runtime = runtimeRuns(seed, programs);
+        const std::vector<RuntimeRun> runtime =
+            runtimeRuns({QString::number(seed), QString::number(programs)});
         ASSERT_EQ(runtime.size(), programs) << "seed " << seed;
         for (std::uint32_t n = 0; n < programs && disagreements < 3; ++n) {
             const CycleCase c = RandomCase(seed, n);
@@ -121,7 +145,8 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
                     selfLinks += p.link == CZMLinkType::FBDOut && p.block == long(b);
                 }
             }
-            const Run simulated = runCase(c);
+            // The simulation's second run, started again after a reset, starts as the station's.
+            const Run simulated = runCase(c, 2);
             ASSERT_TRUE(simulated.ended) << c.what;
             const std::string differs = disagreement(c, simulated.outputs, runtime[n]);
             if (!differs.empty()) {

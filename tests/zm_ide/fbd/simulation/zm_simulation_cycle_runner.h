@@ -43,21 +43,21 @@ protected:
     // The debug panel's Start of one pass.
     void runPass() { settings.SetRunState(CZMDebugRunState::Running); }
 
-    Run runCase(const zm_fs_cycle_test::CycleCase& c)
+    // The case in a new program, run runs times in the opened diagram, each run from the
+    // debug panel's start to its reset; the last run's outputs.
+    Run runCase(const zm_fs_cycle_test::CycleCase& c, int runs = 1)
     {
         using namespace zm_fs_cycle_test;
         host.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         program = addNew<ZMCoreProgramFBDElement>(skeleton.programs, ZMElementType::Program_FBD);
-        messages.clear();
         types.clear();
         g_SimulationNowUsec = 0;
-        const std::vector<CycleOutput> watched = Watched(c);
         for (std::size_t r = 0; r < c.inputs.size(); ++r)
             addRegister(InputRegister(r).c_str(), tdIN, 0, 40 + int(r))
                 ->m_Settings.RegisterConstant = CZMData(dtLREAL, zmdtValue, 0);
-        for (std::size_t w = 0; w < watched.size(); ++w)
-            addRegister(OutputRegister(w).c_str(), tdOUT, 0, 9 + int(w))
+        for (std::size_t r = c.inputs.size(); r < RegisterCount(c); ++r)
+            addRegister(RegisterTitle(c, r).c_str(), tdOUT, 0, 9 + int(r))
                 ->m_Settings.RegisterConstant = CZMData(dtLREAL, zmdtValue, 0);
         for (std::size_t b = 0; b < c.blocks.size(); ++b) {
             const CycleBlock& block = c.blocks[b];
@@ -75,7 +75,22 @@ protected:
         }
         program->GetSettings().setExecutionMethod(ZMProgramFBDSettings::ExecuteOnCall);
         open();
-        start();
+        Run run;
+        for (int k = 0; k < runs; ++k)
+            run = runOnce(c, k == 0);
+        return run;
+    }
+
+    // One run of the opened case, from its start to its end; the clock goes on from run to run.
+    Run runOnce(const zm_fs_cycle_test::CycleCase& c, bool first)
+    {
+        using namespace zm_fs_cycle_test;
+        const std::vector<CycleOutput> watched = Watched(c);
+        messages.clear();
+        if (first)
+            start(); // which also starts listening to the messages
+        else
+            host->DoStartDebug(&settings, 100);
         Run run;
         for (int k = 0; k < CyclesOf(c); ++k) {
             for (std::size_t r = 0; r < c.inputs.size(); ++r) {

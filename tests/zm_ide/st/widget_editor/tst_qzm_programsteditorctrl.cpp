@@ -1,4 +1,5 @@
 // The editor control over a loaded program: its picture in the schemas' colours, the columns,
+// whole lines selected from the line-number and change-mark columns,
 // folding by a click, the background sections refresh and the stop of its thread.
 
 #include "qzm_programsteditor_test_support.h"
@@ -238,6 +239,50 @@ private slots:
         QCOMPARE(sections->GetIndexesCount(), 1);
         host.ctrl->ExpandAll();
         QCOMPARE(sections->GetIndexesCount(), 8);
+    }
+
+    // A click in the line-number or change-mark column selects the row's whole line with its
+    // line break, Shift extends in whole lines from the anchor's line, and a drag down the
+    // change-mark column adds lines; one down the line-number column does not.
+    void theLineColumnsSelectWholeLines()
+    {
+        Host host;
+        QProgramSTEditorCtrl* ctrl = host.ctrl;
+        const auto at = [ctrl](ZMST_GetDrawRectType column, int row) {
+            return QPoint(ctrl->GetDrawRect(-1, column).center().x(),
+                          ctrl->GetDrawRect(row, gdrLineText).center().y());
+        };
+        const auto click = [&](ZMST_GetDrawRectType column, int row, Qt::KeyboardModifiers keys) {
+            QTest::mouseClick(ctrl, Qt::LeftButton, keys, at(column, row));
+            return ctrl->GetSelText();
+        };
+        QCOMPARE(click(gdrLineNumberArea, 2, Qt::NoModifier), QString("    count : INT;\n"));
+        QCOMPARE(click(gdrLineNumberArea, 4, Qt::ShiftModifier),
+                 QString("    count : INT;\nEND_VAR\nIF count > 0 THEN\n"));
+        QCOMPARE(click(gdrLineNumberArea, 0, Qt::ShiftModifier),
+                 QString("PROGRAM demo\nVAR\n    count : INT;\n"));
+        QCOMPARE(click(gdrChangeMarkArea, 6, Qt::NoModifier), QString("END_IF;\n"));
+
+        const auto drag = [&](ZMST_GetDrawRectType column, int from, int to) {
+            QTest::mousePress(ctrl, Qt::LeftButton, Qt::NoModifier, at(column, from));
+            for (int row = from + 1; row <= to; ++row) {
+                QMouseEvent move(QEvent::MouseMove, at(column, row),
+                                 ctrl->mapToGlobal(at(column, row)), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(ctrl, &move);
+            }
+            QTest::mouseRelease(ctrl, Qt::LeftButton, Qt::NoModifier, at(column, to));
+            return ctrl->GetSelText();
+        };
+        QCOMPARE(drag(gdrChangeMarkArea, 1, 3), QString("VAR\n    count : INT;\nEND_VAR\n"));
+        QCOMPARE(drag(gdrLineNumberArea, 1, 3), QString("VAR\n"));
+
+        // The text's last line has no line break to take.
+        Host two("a\nb");
+        QTest::mouseClick(two.ctrl, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(two.ctrl->GetDrawRect(-1, gdrLineNumberArea).center().x(),
+                                 two.ctrl->GetDrawRect(1, gdrLineText).center().y()));
+        QCOMPARE(two.ctrl->GetSelText(), QString("b"));
     }
 
     void scrollBarAppearsWhenTheTextOutgrowsTheWindow()

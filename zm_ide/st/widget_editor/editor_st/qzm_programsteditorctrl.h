@@ -201,6 +201,12 @@ public:
     int DoReplace(const QString& text, const QString& replacement, unsigned short flags, bool all,
                   bool allowReadOnly, bool findNext);
     bool SelectWord(QPoint point);
+    // Selects the whole line at the point's row, its line break included (the text's last line
+    // up to its end); extend runs the selection in whole lines from the anchor's line to it.
+    void SelectLine(QPoint point, bool extend);
+    // Whether the point lies in the change-mark column (or, with numbersToo, the line-number
+    // column), each when shown.
+    bool InLineColumns(const QPoint& point, bool numbersToo) const;
     // A left click at a control point of the text area.
     void SetCaretPos(QPoint point, bool ctrl, bool shift);
     QString GetSafeWordUnderCaretOrSelected();

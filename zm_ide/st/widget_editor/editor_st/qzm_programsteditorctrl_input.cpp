@@ -133,6 +133,9 @@ void QProgramSTEditorCtrl::mousePressEvent(QMouseEvent* event)
         m_bMouseSelecting = true;
         SetCaretPos(point, event->modifiers() & Qt::ControlModifier,
                     event->modifiers() & Qt::ShiftModifier);
+    } else if (InLineColumns(point, true)) {
+        m_bMouseSelecting = true;
+        SelectLine(point, event->modifiers() & Qt::ShiftModifier);
     } else if (p.get<bool>(kEditor, "code-folding-area:show") &&
                PointInRect(point, GetDrawRect(-1, gdrFoldingArea))) {
         FoldingClick(point);
@@ -140,6 +143,18 @@ void QProgramSTEditorCtrl::mousePressEvent(QMouseEvent* event)
                PointInRect(point, GetDrawRect(-1, gdrBookmarkArea))) {
         m_bMouseSelecting = true;
     }
+}
+
+// The change-mark column, and with numbers the line-number column, select whole lines: a click
+// in either, a drag down the change-mark column.
+bool QProgramSTEditorCtrl::InLineColumns(const QPoint& point, bool numbersToo) const
+{
+    const editorst::Parameters& p = editorst::Parameters::instance();
+    if (p.get<bool>(kEditor, "code-change-mark-area:show") &&
+        PointInRect(point, GetDrawRect(-1, gdrChangeMarkArea)))
+        return true;
+    return numbersToo && p.get<bool>(kEditor, "code-line-number-area:show") &&
+           PointInRect(point, GetDrawRect(-1, gdrLineNumberArea));
 }
 
 void QProgramSTEditorCtrl::mouseReleaseEvent(QMouseEvent* event)

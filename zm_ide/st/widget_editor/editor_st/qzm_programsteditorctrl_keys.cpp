@@ -279,6 +279,11 @@ void QProgramSTEditorCtrl::mouseMoveEvent(QMouseEvent* event)
         m_Cursor = m_DefaultCursor;
         setCursor(m_Cursor);
     }
+    if (m_bMouseSelecting && !inText && InLineColumns(point, false)) {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        SelectLine(point, true);
+        return;
+    }
     if (!m_bMouseSelecting || !inText)
         return;
     QPoint position = point;

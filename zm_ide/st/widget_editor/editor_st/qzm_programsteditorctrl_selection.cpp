@@ -315,6 +315,39 @@ bool QProgramSTEditorCtrl::SelectWord(QPoint point)
     return true;
 }
 
+void QProgramSTEditorCtrl::SelectLine(QPoint point, bool extend)
+{
+    point.setX(GetDrawRect(-1, gdrText).left() + 1);
+    if (!PointToCharPos(point))
+        return;
+    const int line = point.y();
+    const int column = point.x(); // the one shown at the left edge
+    const int last = m_pDisplayStrings->GetStringsCount() - 1;
+    const auto endOf = [this](int l) { return QPoint(m_pDisplayStrings->GetString(l).size(), l); };
+    // Up to the start of the next line, the text's last line to its end.
+    const auto after = [&](int l, int x) { return l < last ? QPoint(x, l + 1) : endOf(l); };
+    HideCaret();
+    BeginUpdate();
+    m_Selection.rememberedColumn = -1;
+    ZMST_Selection& s = m_Selection;
+    const int anchor = s.anchor.y();
+    if (!extend) {
+        s.Collapse();
+        s.start = s.anchor = QPoint(column, line);
+        s.end = s.caret = after(line, column);
+    } else if (line < anchor) {
+        s.start = s.caret = QPoint(column, line);
+        s.end = after(anchor, 0);
+    } else {
+        s.start = QPoint(0, anchor);
+        s.end = s.caret = after(line, column);
+    }
+    s.followsCaret = false;
+    MakeCaretVisible(false);
+    EndUpdate();
+    Repaint();
+}
+
 QString QProgramSTEditorCtrl::GetSafeWordUnderCaretOrSelected()
 {
     const QString selected = GetSafeSelText();
