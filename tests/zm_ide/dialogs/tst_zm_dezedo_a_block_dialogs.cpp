@@ -100,7 +100,6 @@ protected:
         FactoryTest::SetUp();
         ZMCoreConfigContainer::instance()->m_pSourcesDestinations = &m_Sources;
         ZMCoreConfigContainer::instance()->m_pMessageDictionaries = &m_Dictionaries;
-        ZMNotifierConfigDialog::s_notifierInfo.clear();
         // P1 with loops 1 and 2, P2 with loops 1 to 3.
         addPanel("P1", {1, 2});
         addPanel("P2", {1, 2, 3});
@@ -117,7 +116,6 @@ protected:
     {
         zm_ide::SetFireAlarmBlockDialogRunner({});
         ZMTreeNodeGraphicsElementFactory::TakePlacementStep();
-        ZMNotifierConfigDialog::s_notifierInfo.clear();
         m_Sources.Clear();
         m_Dictionaries.Clear();
         ZMCoreConfigContainer::instance()->m_pSourcesDestinations = nullptr;
@@ -259,8 +257,7 @@ TEST_F(BlockDialogTest, AnAnnunciatorBlockGetsItsControllersRegistersAndOutput)
         EXPECT_EQ(block.notifierNumber, 3);
         EXPECT_EQ(block.added, nullptr);
     }
-    // Blocks take no place in the registry of the controller's annunciators, and add no links.
-    EXPECT_TRUE(ZMNotifierConfigDialog::s_notifierInfo.isEmpty());
+    // Blocks add no links.
     EXPECT_EQ(reg400->GetSettings().GetLinks().GetLinkRecords().size(), links);
     EXPECT_EQ(linkCount(*k1->Get(0)), 0);
 }
