@@ -42,6 +42,9 @@ struct Caption
 // button's accessors carry a "Get" prefix, the picture buttons' do not; both name the same fields.
 struct Behaviour
 {
+    // A button whose links are all removed (it leaves its screen) goes back to layer 0.
+    static constexpr bool kRemoveLinksResetsLayer = true;
+
     bool TrackMouse() const { return m_bTrackMouse; }
     bool TwoState() const { return m_bTwoState; }
     bool DownOnStart() const { return m_bDownOnStart; }

@@ -24,6 +24,9 @@ namespace zm_switch_parts {
 // on switches the others off), the linkable state and the prohibition of operating it.
 struct State
 {
+    // A switch whose links are all removed (it leaves its screen) goes back to layer 0.
+    static constexpr bool kRemoveLinksResetsLayer = true;
+
     bool GetSwitchOnAtStart() const { return m_bSwitchOnAtStart; }
     void SetSwitchOnAtStart(bool on) { m_bSwitchOnAtStart = on; }
     int GetUpGroup() const { return m_iUpGroup; }

@@ -162,8 +162,11 @@ void ZMIPConfigDialog::preselect(const QStringList& ids)
     if (at.device) {
         if (kdrn())
             m_lPreviousKdrn = at.device->GetID();
-        m_pLoops->setCurrentText(at.group->GetName());
+        // The stored panel's own loops, so that its loop is there to be shown whatever the first
+        // panel holds.
         m_pPanels->setCurrentText(at.panel->GetName());
+        fillLoops();
+        m_pLoops->setCurrentText(at.group->GetName());
         m_pName->setText(at.device->GetName());
         m_pAddress->setValue(device::RegisterAddressOf(first) % 1000);
     }
@@ -259,13 +262,19 @@ void ZMIPConfigDialog::fillLists()
     }
 }
 
-void ZMIPConfigDialog::on_cbPPKPUNumber_activated(int)
+void ZMIPConfigDialog::fillLoops()
 {
+    // The loops of every panel of the chosen name, each name once.
     m_pLoops->clear();
     for (ZMCoreBaseElement* panel : device::Panels(m_pPanels->currentText()))
         for (ZMCoreBaseElement* loop : device::Loops(panel))
             if (m_pLoops->findText(loop->GetName(), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
                 m_pLoops->addItem(loop->GetName());
+}
+
+void ZMIPConfigDialog::on_cbPPKPUNumber_activated(int)
+{
+    fillLoops();
     if (m_pNewOld->isChecked())
         addDevices();
     else

@@ -105,6 +105,8 @@ protected:
 private:
     void buildForm();
     void fillLists();
+    // The loop list from the chosen panel's loops.
+    void fillLoops();
     void addDevices();
     bool validateNameAddress(QLineEdit* edit, QVBoxLayout* layout);
     bool kdrn() const { return m_Device.kind == 6; }

@@ -6,6 +6,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
 #include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
@@ -20,9 +21,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace device = zm_fire_alarm_device;
+#include <algorithm>
 
-QMap<QString, QList<ZMNotifierConfigDialog::NotifierInfo>> ZMNotifierConfigDialog::s_notifierInfo;
+namespace device = zm_fire_alarm_device;
 
 namespace {
 
@@ -45,6 +46,27 @@ QString defaultName(int subtype)
     default:
         return QString();
     }
+}
+
+// The annunciator numbers FBD blocks below root hold for the register id, in tree order.
+void blockNumbers(const ZMCoreBaseElement& root, const QString& registerId, QList<int>& numbers)
+{
+    if (auto* block = dynamic_cast<const ZMCoreProgramFBD_Element_FBD*>(&root)) {
+        Zm::CZMFBDSettings record;
+        block->GetFBDSettings(record);
+        if (record.notifier_number > 0 && record.special_id.contains(registerId))
+            numbers << record.notifier_number;
+    }
+    for (const Shared& child : root.GetChildren())
+        blockNumbers(*child, registerId, numbers);
+}
+
+const ZMCoreBaseElement& rootOf(const ZMCoreBaseElement& element)
+{
+    const ZMCoreBaseElement* at = &element;
+    while (at->GetParent())
+        at = at->GetParent();
+    return *at;
 }
 
 } // namespace
@@ -163,12 +185,6 @@ void ZMNotifierConfigDialog::buildForm()
             &ZMNotifierConfigDialog::on_cbKDRNNumber_activated);
 }
 
-QString ZMNotifierConfigDialog::key() const
-{
-    return m_pPanels->currentText() + QLatin1Char('_') + m_pLoops->currentText() +
-           QLatin1Char('_') + m_pKdrns->currentText();
-}
-
 void ZMNotifierConfigDialog::fillKdrns(const QString& loop)
 {
     if (device::Loops(m_pPanels->currentText(), loop).isEmpty())
@@ -255,6 +271,35 @@ QList<ZMNotifierDetectorSettings*> ZMNotifierConfigDialog::linkedNotifiers() con
     return found;
 }
 
+QList<ZMNotifierConfigDialog::NotifierInfo> ZMNotifierConfigDialog::inUse() const
+{
+    // What the project itself says, so that it holds after a restart and for this project only:
+    // the annunciator elements linked to the controller's register, and the FBD blocks bound to
+    // that register with their output number.
+    QList<NotifierInfo> used;
+    const QString kdrnName = m_pKdrns->currentText();
+    for (ZMCoreBaseElement* kdrn :
+         device::Kdrns(m_pPanels->currentText(), m_pLoops->currentText(), kdrnName))
+        for (const Shared& child : std::as_const(*kdrn).GetChildren()) {
+            auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(child.data());
+            if (!reg || reg->GetName() != kdrnName + kOffset400)
+                continue;
+            for (const LinkRecord& record : reg->GetSettings().GetLinks().GetLinkRecords())
+                if (auto* far = dynamic_cast<NotifierElement*>(
+                        ZMCoreIDContainer::instance()->Find(record.external_id)))
+                    used.append(
+                        {far->GetSettings().NameDevice(), far->GetSettings().NotifierNumber()});
+            QList<int> numbers;
+            blockNumbers(rootOf(*reg), QString::number(reg->GetID()), numbers);
+            for (int number : numbers)
+                if (std::none_of(used.begin(), used.end(), [number](const NotifierInfo& info) {
+                        return info.number == number;
+                    }))
+                    used.append({QString(), number});
+        }
+    return used;
+}
+
 void ZMNotifierConfigDialog::listExisting()
 {
     if (!m_pExisting || !m_pNewOld->isChecked())
@@ -296,8 +341,6 @@ void ZMNotifierConfigDialog::on_cbNewOld_stateChanged(int)
         }
         m_pExisting->show();
         m_pExisting->clear();
-        for (const NotifierInfo& info : s_notifierInfo.value(key()))
-            m_pExisting->addItem(info.name);
         m_sSavedName = m_pName->text();
         m_pName->clear();
         m_pNameLabel->setText(tr("Select the sounder"));
@@ -310,20 +353,20 @@ void ZMNotifierConfigDialog::on_cbNewOld_stateChanged(int)
     }
 }
 
-bool ZMNotifierConfigDialog::validateInstanceLimit(QVBoxLayout* layout)
+bool ZMNotifierConfigDialog::validateInstanceLimit(QVBoxLayout* layout,
+                                                   const QList<NotifierInfo>& records)
 {
     delete property(kErrorLabel).value<QLabel*>();
     setProperty(kErrorLabel, QVariant::fromValue<QLabel*>(nullptr));
     if (m_pNewOld->isChecked())
         return true;
-    const QList<NotifierInfo> records = s_notifierInfo.value(key());
     QString message;
     if (records.size() >= kMaxNotifiers)
         message = tr("The maximum number of alarms for this KDRN has been reached");
     for (const NotifierInfo& info : records) {
         if (!message.isEmpty())
             break;
-        if (info.name == m_pName->text())
+        if (!info.name.isEmpty() && info.name == m_pName->text())
             message = tr("An alert with that name already exists");
         else if (info.number == m_pNumbers->currentText().toInt())
             message = tr("The project number is already in use");
@@ -339,8 +382,8 @@ bool ZMNotifierConfigDialog::validateInstanceLimit(QVBoxLayout* layout)
 
 void ZMNotifierConfigDialog::OnUpdateTimer()
 {
+    const QList<NotifierInfo> records = inUse();
     if (!m_pNewOld->isChecked()) {
-        const QList<NotifierInfo> records = s_notifierInfo.value(key());
         for (int number = 1; number <= kMaxNotifiers; ++number) {
             bool used = false;
             for (const NotifierInfo& info : records)
@@ -355,7 +398,7 @@ void ZMNotifierConfigDialog::OnUpdateTimer()
         !m_pPanels->currentText().isEmpty() && !m_pLoops->currentText().isEmpty() &&
         !m_pKdrns->currentText().isEmpty() && !m_pName->text().isEmpty() &&
         (!m_pNewOld->isChecked() || (m_pExisting && !m_pExisting->currentText().isEmpty())) &&
-        validateInstanceLimit(m_pNameLayout);
+        validateInstanceLimit(m_pNameLayout, records);
     m_pOK->setEnabled(enabled);
 }
 
@@ -416,8 +459,6 @@ void ZMNotifierConfigDialog::on_pbOK_clicked()
     m_iNotifierNumber = m_Settings.NotifierNumber();
     if (m_pDeletePrevious && m_pDeletePrevious->isChecked())
         device::ReleaseElement(m_lPrevious, m_lIds);
-    if (m_pElement && !m_pNewOld->isChecked())
-        s_notifierInfo[key()].append({m_pName->text(), m_pNumbers->currentText().toInt()});
     Save();
     accept();
 }

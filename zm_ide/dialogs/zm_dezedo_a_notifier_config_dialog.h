@@ -5,15 +5,16 @@
 // writes the annunciator's settings and links its value to the controller's " Оффсет 400"
 // register and its connection state to the panel's status element.
 //
-// A registry kept for the run of the program, never saved, holds the annunciators configured per
-// controller (key: panel, loop and controller names joined by "_"): a controller takes at most 4,
-// each with its own name and its own number from 1 to 4. In new mode the number list shows the
-// lowest free number; a 200 ms timer re-checks the input and shows a red label under the name for
-// a full controller, a taken name or a taken number. In existing mode ("Select an existing one")
-// the annunciators already linked to the controller's register are offered.
+// A controller takes at most 4 annunciators, each with its own name and its own number from 1 to
+// 4. Those in use are read from the project each time: the annunciator elements linked to the
+// controller's " Оффсет 400" register (name and number) and the FBD blocks bound to that register
+// (their number), so a restart or another project changes nothing. In new mode the number list
+// shows the lowest free number; a 200 ms timer re-checks the input and shows a red label under the
+// name for a full controller, a taken name or a taken number. In existing mode ("Select an existing
+// one") the annunciators already linked to the controller's register are offered.
 //
 // Ownership: the caller owns the dialog; the element and its settings outlive it.
-// Thread: GUI thread; the registry takes no lock.
+// Thread: GUI thread.
 
 #include "kit/zm_dialog.h"
 
@@ -39,19 +40,10 @@ class ZMNotifierConfigDialog : public QDialog, public ZMDialog
 {
     Q_OBJECT
 public:
-    struct NotifierInfo
-    {
-        QString name;
-        int number = 0;
-    };
-    // The annunciators configured in this run, by controller key.
-    static QMap<QString, QList<NotifierInfo>> s_notifierInfo;
-
     ZMNotifierConfigDialog(ZMNotifierDetectorSettings& settings,
                            ZMScreenBaseGraphicsItemElement* element, QWidget* parent);
     // For an FBD annunciator block ("LightDetector", "VoiceDetector", "CombinedDetector") being
-    // placed: no element, so nothing is linked nor entered in the registry, and only an existing
-    // annunciator can be chosen.
+    // placed: no element, so nothing is linked, and only an existing annunciator can be chosen.
     ZMNotifierConfigDialog(const std::string& key, QWidget* parent);
     // For a placed block with its stored ids: the stored controller preselected, and "Delete
     // the previous one" offered when the list names elements.
@@ -90,8 +82,14 @@ private:
     void listExisting();
     // The annunciator elements linked to the controller's " Оффсет 400" register, in link order.
     QList<ZMNotifierDetectorSettings*> linkedNotifiers() const;
-    bool validateInstanceLimit(QVBoxLayout* layout);
-    QString key() const;
+    // An annunciator in use on the chosen controller; a block's has no name.
+    struct NotifierInfo
+    {
+        QString name;
+        int number = 0;
+    };
+    QList<NotifierInfo> inUse() const;
+    bool validateInstanceLimit(QVBoxLayout* layout, const QList<NotifierInfo>& records);
     void preselect(const QStringList& ids);
 
     ZMNotifierDetectorSettings& m_Settings;

@@ -292,6 +292,17 @@ void ZMExportChecks::UsersCanRun(const ZMCoreBaseElement* workstation)
                   .arg(passwords ? tr("who can log in") : tr("of the default users")));
 }
 
+ZMExportChecks::BindingFault ZMExportChecks::ServerBindingFault(const QString& binding,
+                                                                unsigned port)
+{
+    const int colon = binding.indexOf(QLatin1Char(':'));
+    if (!isServerAddress(binding.left(colon)))
+        return BindingFault::Address;
+    if (colon >= 0 && binding.mid(colon + 1) != QString::number(port))
+        return BindingFault::Port;
+    return BindingFault::None;
+}
+
 void ZMExportChecks::ServerAccess(const ZMCoreBaseElement* workstation)
 {
     if (!m_Arm.UseServer())
@@ -309,11 +320,12 @@ void ZMExportChecks::ServerAccess(const ZMCoreBaseElement* workstation)
                       "Enter the address of the interface the other stations reach it on in "
                       "\"IP-Address (Binding)\" %2.")
                        .arg(name, page));
-    else if (!isServerAddress(binding))
+    else if (ServerBindingFault(binding, m_Arm.ServerPort()) != BindingFault::None)
         say(true, tr("ERROR: The R5 server's \"IP-Address (Binding)\" \"%1\" is no IPv4 address "
-                     "such as 192.168.1.10 (without a port): the server would not start. Correct "
-                     "it %2.")
-                      .arg(binding, page));
+                     "such as 192.168.1.10, alone or followed by the server's port as in "
+                     "192.168.1.10:%3: the server would not start. Correct it %2.")
+                      .arg(binding, page)
+                      .arg(m_Arm.ServerPort()));
     const QStringList allowed = m_Arm.ServerAllowedIPs().split(
         QRegularExpression(QStringLiteral("[ \t,;]+")), Qt::SkipEmptyParts);
     if (allowed.isEmpty())

@@ -91,6 +91,16 @@ public:
     // links are checked in place of saving the element again.
     void Record(ZMCoreBaseElement& element, const boost::property_tree::ptree& saved);
 
+    // Whether the R5 server takes a binding address for the given port: a dotted IPv4 address,
+    // alone or followed by ":" and that port (the form the workstation editor offers).
+    enum class BindingFault
+    {
+        None,
+        Address,
+        Port
+    };
+    static BindingFault ServerBindingFault(const QString& binding, unsigned port);
+
     // The path of an element as a chain of quoted names: A" -> "B" -> "C (the line's own
     // quotes close it).
     static QString QuotedPath(const ZMCoreBaseElement& element);

@@ -36,6 +36,25 @@ bool readAddress(const std::string& text, boost::asio::ip::address_v4& address)
     return !error;
 }
 
+// The binding address as the workstation editor writes it: a dotted IPv4 address, optionally
+// followed by ":" and the port the server listens on. A port there that is not the server's own
+// would bind somewhere the station does not expect, so it is refused. Empty when taken, else why
+// not.
+std::string readBinding(const std::string& text, unsigned short port,
+                        boost::asio::ip::address_v4& address)
+{
+    const std::string::size_type colon = text.find(':');
+    if (!readAddress(text.substr(0, colon), address))
+        return "The binding address is not an IPv4 address in dotted form.";
+    if (colon == std::string::npos)
+        return {};
+    const std::string portText = text.substr(colon + 1);
+    if (portText != std::to_string(port))
+        return "The port after the binding address is not the server's port " +
+               std::to_string(port) + ".";
+    return {};
+}
+
 bool readAllowList(const std::string& text, std::vector<boost::asio::ip::address_v4>& list)
 {
     std::vector<std::string> items;
@@ -111,10 +130,13 @@ Zm::bool_t ZMServerCore::init(std::string parameters)
         return false;
     }
     // A binding or client address that cannot be read is refused rather than widened to "any".
-    if (!bindingIp.empty() && !readAddress(bindingIp, options.bindingAddress)) {
+    const std::string bindingError =
+        bindingIp.empty() ? std::string()
+                          : readBinding(bindingIp, options.port, options.bindingAddress);
+    if (!bindingError.empty()) {
         m_initFailed = true;
         Log(zm_file_logger::ERROR, m_logFile)
-            << "Init TCP server: Error parse parameters. Error 3.";
+            << "Init TCP server: Error parse parameters. Error 3. " << bindingError;
         return false;
     }
     if (!readAllowList(node->get<std::string>("<xmlattr>.allowed_ips", ""),

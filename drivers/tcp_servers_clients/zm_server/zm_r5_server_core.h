@@ -3,10 +3,11 @@
 // The R5 server plug-in's core: the process's one IZMServer, its servers (one per configured
 // port), the I/O context they share and the network thread that runs it.
 //
-// "Parameters" attributes: port (1 to 65535, required), binding_ip (an IPv4 address to listen on;
-// empty: every interface) and allowed_ips (the client addresses taken, separated by blanks,
-// commas or semicolons; empty: every address). Parameters that do not read fail init; a port
-// that does not open does not: its server tries it again while the network thread runs.
+// "Parameters" attributes: port (1 to 65535, required), binding_ip (an IPv4 address to listen on,
+// optionally followed by ":" and the same port; empty: every interface) and allowed_ips (the client
+// addresses taken, separated by blanks, commas or semicolons; empty: every address). Parameters
+// that do not read fail init; a port that does not open does not: its server tries it again while
+// the network thread runs.
 //
 // Thread: the interface is called from the host's thread; servers are added only before the
 // network thread exists and removed only after it has been joined.

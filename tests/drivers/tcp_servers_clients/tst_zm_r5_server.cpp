@@ -33,10 +33,11 @@ const std::string kWriteDone = "Запись успешна";
 const std::string kWriteError = "Ошибка записи";
 const std::string kBadFormat = "Ошибка: неверный формат данных";
 
-std::string parameters(unsigned short port, const std::string& extra = "")
+std::string parameters(unsigned short port, const std::string& extra = "",
+                       const std::string& binding = "")
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Parameters binding_ip=\"\" port=\"" +
-           std::to_string(port) + "\" " + extra + "/>";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Parameters binding_ip=\"" + binding +
+           "\" port=\"" + std::to_string(port) + "\" " + extra + "/>";
 }
 
 class R5ServerTest : public ::testing::Test
@@ -63,12 +64,18 @@ protected:
     // init and start on a free port; the port in use.
     unsigned short serve(const std::string& extra = "")
     {
+        return serveBound([](unsigned short) { return std::string(); }, extra);
+    }
+    // The same with the binding address made for the port picked.
+    template <class Binding>
+    unsigned short serveBound(Binding binding, const std::string& extra = "")
+    {
         // A port found free may be taken by another test process before the server binds it:
         // that server, which would try it again, goes, and another port is taken.
         for (int attempt = 0; attempt < 5; ++attempt) {
             m_port = r5test::freePort();
             const std::size_t told = m_host.snapshot(m_host.ports).size();
-            if (m_server->init(parameters(m_port, extra)) &&
+            if (m_server->init(parameters(m_port, extra, binding(m_port))) &&
                 m_host.snapshot(m_host.ports).size() == told)
                 break;
             m_server->stop();
@@ -536,6 +543,48 @@ TEST_F(R5ServerTest, ParametersAreCheckedBeforeAnythingListens)
     m_server->stop();
     EXPECT_EQ(log(), before); // a failed init leaves stop silent
     EXPECT_TRUE(m_host.snapshot(m_host.ports).empty());
+}
+
+// The workstation editor writes the binding address with or without ":" and the port; either is
+// served on that address, while a port there that is not the server's own is refused with why.
+TEST_F(R5ServerTest, ABindingAddressIsServedWithOrWithoutItsOwnPort)
+{
+    struct Case
+    {
+        const char* what;
+        std::string (*binding)(unsigned short port);
+    } cases[] = {
+        {"address alone", [](unsigned short) { return std::string("127.0.0.1"); }},
+        {"address and port",
+         [](unsigned short port) { return "127.0.0.1:" + std::to_string(port); }},
+    };
+    for (const Case& c : cases) {
+        serveBound(c.binding);
+        RawSocket socket = client();
+        ASSERT_TRUE(socket.send(r5test::readRequest(1))) << c.what;
+        EXPECT_EQ(socket.receive(26), r5test::valueReply(1, 42.5, "127.0.0.1")) << c.what;
+        m_server->release();
+        m_server = m_create(m_folder.path().toStdString());
+        m_server->setCallback(&m_host);
+    }
+    struct Refused
+    {
+        const char* binding;
+        const char* reason;
+    } refused[] = {
+        {"127.0.0.1:5021", "The port after the binding address is not the server's port 5020."},
+        {"127.0.0.1:", "The port after the binding address is not the server's port 5020."},
+        {"127.0.0.1:5020x", "The port after the binding address is not the server's port 5020."},
+        {"127.0.0:5020", "The binding address is not an IPv4 address in dotted form."},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_FALSE(m_server->init(parameters(5020, "", r.binding))) << r.binding;
+        EXPECT_NE(log().rfind(std::string("Error parse parameters. Error 3. ") + r.reason),
+                  std::string::npos)
+            << r.binding << "\n"
+            << log();
+        EXPECT_FALSE(m_server->start()) << r.binding;
+    }
 }
 
 // A port another program holds is no reason to give up: the host hears of it once, with the

@@ -61,4 +61,39 @@ TEST_F(EveryKindTest, StoresTheRowsEveryItemShares)
     }
 }
 
+// The kinds an operator presses or switches (the push buttons, the switches and the
+// fire-alarm family's customizable button) go back to layer 0 when their links are all removed,
+// as when they leave their screen; every other kind keeps its layer.
+TEST_F(EveryKindTest, OnlyButtonsAndSwitchesGoToLayerZeroWhenTheirLinksAreRemoved)
+{
+    const QString fireAlarm = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
+    const auto resets = [&](const ZMScreenElementTypeInfo& row) {
+        if (row.library)
+            return row.LibraryName() == fireAlarm && row.id == 23;
+        return (row.id >= 300 && row.id <= 304) || row.id == 2901 || row.id == 2903 ||
+               row.id == 2904;
+    };
+    ItemProject project;
+    int reset = 0;
+    for (const ZMScreenElementTypeInfo& row : ZMScreenElementTypeIds::All()) {
+        SCOPED_TRACE(testing::Message() << (row.library ? "library id " : "id ") << row.id);
+        ZMScreenBaseGraphicsItemElement* item = project.Add(row.id, row.LibraryName());
+        ASSERT_NE(item, nullptr);
+        if (apart(row))
+            continue;
+        ptree node;
+        item->Save(node, {});
+        for (auto& child : node)
+            if (child.first == "property" &&
+                child.second.get("<xmlattr>.name", std::string()) == "layer")
+                child.second.put("<xmlattr>.value", "4");
+        item->Load(node, {});
+        ASSERT_EQ(item->GetLayerIndex(), 4);
+        item->RemoveLinks();
+        EXPECT_EQ(item->GetLayerIndex(), resets(row) ? 0 : 4);
+        reset += resets(row);
+    }
+    EXPECT_EQ(reset, 9); // every kind meant is in the table
+}
+
 } // namespace

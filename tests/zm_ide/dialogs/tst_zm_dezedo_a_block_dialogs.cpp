@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <any>
 #include <functional>
@@ -99,7 +100,6 @@ protected:
         FactoryTest::SetUp();
         ZMCoreConfigContainer::instance()->m_pSourcesDestinations = &m_Sources;
         ZMCoreConfigContainer::instance()->m_pMessageDictionaries = &m_Dictionaries;
-        ZMNotifierConfigDialog::s_notifierInfo.clear();
         // P1 with loops 1 and 2, P2 with loops 1 to 3.
         addPanel("P1", {1, 2});
         addPanel("P2", {1, 2, 3});
@@ -116,7 +116,6 @@ protected:
     {
         zm_ide::SetFireAlarmBlockDialogRunner({});
         ZMTreeNodeGraphicsElementFactory::TakePlacementStep();
-        ZMNotifierConfigDialog::s_notifierInfo.clear();
         m_Sources.Clear();
         m_Dictionaries.Clear();
         ZMCoreConfigContainer::instance()->m_pSourcesDestinations = nullptr;
@@ -258,8 +257,7 @@ TEST_F(BlockDialogTest, AnAnnunciatorBlockGetsItsControllersRegistersAndOutput)
         EXPECT_EQ(block.notifierNumber, 3);
         EXPECT_EQ(block.added, nullptr);
     }
-    // Blocks take no place in the registry of the controller's annunciators, and add no links.
-    EXPECT_TRUE(ZMNotifierConfigDialog::s_notifierInfo.isEmpty());
+    // Blocks add no links.
     EXPECT_EQ(reg400->GetSettings().GetLinks().GetLinkRecords().size(), links);
     EXPECT_EQ(linkCount(*k1->Get(0)), 0);
 }
@@ -456,6 +454,51 @@ TEST_F(BlockDialogTest, TheLoopDialogListsLoopsAndHandsBackTheLoopRegister)
     EXPECT_FALSE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("Shleif"), nullptr, cancelled));
     EXPECT_EQ(cancelled.ids, QStringList{QStringLiteral("7")});
     group->GetChildren().prepend(kept);
+}
+
+// A detector stored on a loop the first panel does not have opens on its own panel and loop,
+// and a new name typed, "Delete the previous one" and OK by the mouse put the new one in its
+// place, at its register.
+TEST_F(BlockDialogTest, AReopenedDetectorStaysOnItsPanelAndLoop)
+{
+    const zm_fire_alarm_device::Place place{QStringLiteral("P2"), kLoop3, 2, 5};
+    Register* stored = registerOf(
+        zm_fire_alarm_device::CreateDetector(place, QStringLiteral("D5"), {}).ids.value(0));
+    ASSERT_NE(stored, nullptr);
+    ASSERT_EQ(stored->GetSettings().RegisterAddress(), 3005);
+    ZMCoreBaseElement* loop = stored->GetParent();
+    const long storedId = stored->GetID();
+    QString shownPanel, shownLoop;
+    m_fAnswer = [&](QDialog& d) {
+        d.show();
+        shownPanel = child<QComboBox>(d, "cbPPKPUNumber")->currentText();
+        shownLoop = child<QComboBox>(d, "cbShleifNumber")->currentText();
+        auto* name = child<QLineEdit>(d, "leName");
+        QTest::mouseDClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, "D6");
+        // The new one takes the stored one's place and register.
+        auto* replace = child<QCheckBox>(d, "cbDeletePrevious");
+        QTest::mouseClick(replace, Qt::LeftButton, {}, QPoint(8, replace->height() / 2));
+        EXPECT_TRUE(replace->isChecked());
+        QMetaObject::invokeMethod(&d, "OnUpdateTimer");
+        auto* ok = child<QPushButton>(d, "pbOK");
+        EXPECT_TRUE(ok->isEnabled());
+        QTest::mouseClick(ok, Qt::LeftButton);
+    };
+    zm_ide::FireAlarmBlockData block;
+    block.placed = true;
+    block.ids = QStringList{idOf(stored)};
+    ASSERT_TRUE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("Fumo"), nullptr, block));
+    EXPECT_EQ(shownPanel, QStringLiteral("P2"));
+    EXPECT_EQ(shownLoop, kLoop3);
+    ASSERT_EQ(block.ids.size(), 1);
+    Register* made = registerOf(block.ids[0]);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetName(), QStringLiteral("D6"));
+    EXPECT_EQ(made->GetParent(), loop);
+    EXPECT_EQ(made->GetSettings().RegisterAddress(), 3005);
+    EXPECT_LT(loop->IndexOf(ZMCoreIDContainer::instance()->Find(storedId)), 0);
 }
 
 TEST_F(BlockDialogTest, AStoredLoopIsPreselectedWhenItStillLeadsToAPanel)

@@ -1,7 +1,7 @@
 // The annunciator configuration dialog, run headless through the element factory's dialog runner
 // when an annunciator is placed on a panel and KDRN controller made by the family's own element
-// code: its proposal, the per-controller registry with its limits, what OK writes and links, and
-// nothing on Cancel.
+// code: its proposal, the limits of a controller's annunciators as the project holds them (linked
+// elements and bound FBD blocks), what OK writes and links, and nothing on Cancel.
 
 #include "zm_ide/dialogs/zm_dezedo_a_device_elements.h"
 #include "zm_ide/dialogs/zm_dezedo_a_dialogs_registration.h"
@@ -11,6 +11,7 @@
 #include "core/base/zm_core_config_container.h"
 #include "core/base/zm_core_settings_item_element.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
+#include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
@@ -21,7 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
+#include <any>
 #include <functional>
 
 namespace zm_test {
@@ -35,7 +38,6 @@ using Element = ZMScreenSettingsGraphicsItemElement<ZMNotifierDetectorSettings>;
 const QString kLibrary = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
 const QString kPanel = QStringLiteral("ППКПУ-1");
 const QString kLoop = QStringLiteral("Шлейф-1");
-const QString kKey = kPanel + QStringLiteral("_") + kLoop + QStringLiteral("_K1");
 
 class NotifierDialogTest : public FactoryTest
 {
@@ -45,7 +47,6 @@ protected:
         FactoryTest::SetUp();
         ZMCoreConfigContainer::instance()->m_pSourcesDestinations = &m_Sources;
         ZMCoreConfigContainer::instance()->m_pMessageDictionaries = &m_Dictionaries;
-        Dialog::s_notifierInfo.clear();
         zm_ide::RegisterFireAlarmDialogs();
         Factory::SetDialogRunner([this](QDialog& dialog) {
             auto* d = dynamic_cast<Dialog*>(&dialog);
@@ -77,7 +78,6 @@ protected:
     {
         Factory::SetDialogRunner({});
         Factory::TakePlacementStep();
-        Dialog::s_notifierInfo.clear();
         m_Sources.Clear();
         m_Dictionaries.Clear();
         ZMCoreConfigContainer::instance()->m_pSourcesDestinations = nullptr;
@@ -136,7 +136,6 @@ TEST_F(NotifierDialogTest, CancelChangesNothing)
         SCOPED_TRACE(id);
         EXPECT_EQ(place(id), nullptr);
     }
-    EXPECT_TRUE(Dialog::s_notifierInfo.isEmpty());
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(dynamic_cast<ZMCoreDriverModbusRegisterElement*>(m_pKdrn->Get(i))
                       ->GetSettings()
@@ -185,9 +184,6 @@ TEST_F(NotifierDialogTest, OkWritesTheSettingsLinksTheControllerAndRegisters)
               element->GetID());
     ASSERT_EQ(s.m_Ethernet.GetLinkRecords().size(), 1);
     EXPECT_EQ(s.m_Ethernet.GetLinkRecords().at(0).external_id, m_pDriver->Get(1)->GetID());
-    ASSERT_EQ(Dialog::s_notifierInfo.value(kKey).size(), 1);
-    EXPECT_EQ(Dialog::s_notifierInfo.value(kKey).at(0).name, name);
-    EXPECT_EQ(Dialog::s_notifierInfo.value(kKey).at(0).number, 1);
     // The next one on the controller gets the next number.
     m_fAnswer = [&](Dialog& d) {
         child<QLineEdit>(d, "leName")->setText(QStringLiteral("Second"));
@@ -197,25 +193,40 @@ TEST_F(NotifierDialogTest, OkWritesTheSettingsLinksTheControllerAndRegisters)
     };
     ASSERT_NE(place(19), nullptr);
     EXPECT_EQ(number, QStringLiteral("2"));
-    EXPECT_EQ(Dialog::s_notifierInfo.value(kKey).size(), 2);
 }
 
-TEST_F(NotifierDialogTest, TheRegistryLimitsEachController)
+// What a controller drives is in the project: the annunciator elements linked to its register and
+// the FBD blocks bound to it, so a restart or a second project with the same names changes
+// nothing. Typed by keys and confirmed with the mouse.
+TEST_F(NotifierDialogTest, TheAnnunciatorsInTheProjectLimitEachController)
 {
     makeProject();
-    using Info = Dialog::NotifierInfo;
+    auto* offset400 = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(m_pKdrn->Get(1));
+    ASSERT_NE(offset400, nullptr);
+    struct InUse
+    {
+        const char* name; // null: an FBD block, which has no name
+        int number;
+    };
     struct Case
     {
         const char* label;
-        QList<Info> records;
+        QList<InUse> inUse;
         const char* name;
         const char* kdrn; // the controller chosen before the check
         const char* number;
         const char* error; // null: OK enabled
     };
     const Case cases[] = {
+        {"nothing yet", {}, "x", "K1", "1", nullptr},
         {"full",
          {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}},
+         "e",
+         "K1",
+         nullptr,
+         "The maximum number of alarms for this KDRN has been reached"},
+        {"full with blocks",
+         {{"a", 1}, {nullptr, 2}, {nullptr, 3}, {"d", 4}},
          "e",
          "K1",
          nullptr,
@@ -229,15 +240,52 @@ TEST_F(NotifierDialogTest, TheRegistryLimitsEachController)
         {"taken name", {{"same", 1}}, "same", "K1", "2", "An alert with that name already exists"},
         {"taken name, other controller", {{"same", 1}}, "same", "K2", "1", nullptr},
         {"lowest free number", {{"a", 1}, {"c", 3}}, "x", "K1", "2", nullptr},
+        {"a block's number", {{nullptr, 1}}, "x", "K1", "2", nullptr},
+        // A block bound to an annunciator element drives the same output.
+        {"a block on an element's number",
+         {{"a", 1}, {nullptr, 1}, {nullptr, 2}},
+         "x",
+         "K1",
+         "3",
+         nullptr},
     };
+    long nextId = 8000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Dialog::s_notifierInfo.clear();
-        Dialog::s_notifierInfo[kKey] = c.records;
+        std::vector<std::unique_ptr<Element>> elements;
+        // A program of the project, where the blocks are.
+        auto* program =
+            new ZMCoreBaseElement(&m_Sources, T::Program_FBD, nextId++, QStringLiteral("Program"));
+        m_Sources.Add(program);
+        for (const InUse& used : c.inUse) {
+            if (!used.name) {
+                auto* block = new ZMCoreProgramFBD_Element_FBD(program, T::FBD, nextId++,
+                                                               QStringLiteral("B"));
+                Zm::CZMFBDSettings record;
+                record.special_id = QStringList{QString::number(m_pKdrn->Get(0)->GetID()),
+                                                QString::number(offset400->GetID())};
+                record.notifier_number = used.number;
+                block->UpdateFBDSettings(record);
+                program->Add(block);
+                continue;
+            }
+            elements.push_back(std::make_unique<Element>(nullptr, T::Screen_Graphics_Item, nextId++,
+                                                         QStringLiteral("n"), 18, kLibrary,
+                                                         std::any()));
+            ZMNotifierDetectorSettings& s = elements.back()->GetSettings();
+            s.setNameDevice(QString::fromUtf8(used.name));
+            s.setNotifierNumber(used.number);
+            zm_fire_alarm_device::LinkField(&s.m_InputValue, elements.back()->GetID(), *offset400,
+                                            "Value");
+        }
         m_fAnswer = [&](Dialog& d) {
+            d.show();
             auto* kdrns = child<QComboBox>(d, "cbKDRNNumber");
             kdrns->setCurrentText(QLatin1String(c.kdrn));
-            child<QLineEdit>(d, "leName")->setText(QString::fromUtf8(c.name));
+            auto* name = child<QLineEdit>(d, "leName");
+            QTest::mouseDClick(name, Qt::LeftButton);
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(name, QString::fromUtf8(c.name));
             // A number the user picks is put back to the lowest free one.
             child<QComboBox>(d, "cbProjectNumber")->setCurrentText(QStringLiteral("4"));
             d.OnUpdateTimer();
@@ -247,9 +295,10 @@ TEST_F(NotifierDialogTest, TheRegistryLimitsEachController)
             }
             EXPECT_EQ(child<QPushButton>(d, "pbOK")->isEnabled(), c.error == nullptr);
             EXPECT_EQ(error(d), c.error ? QString::fromUtf8(c.error) : QString());
-            child<QPushButton>(d, "pbCancel")->click();
+            QTest::mouseClick(child<QPushButton>(d, "pbCancel"), Qt::LeftButton);
         };
         EXPECT_EQ(place(20), nullptr);
+        m_Sources.Remove(program);
     }
 }
 
@@ -288,8 +337,6 @@ TEST_F(NotifierDialogTest, ExistingModeOffersTheAnnunciatorsLinkedToTheControlle
     EXPECT_EQ(offered, QStringList{QStringLiteral("First")});
     EXPECT_EQ(second->GetSettings().NameDevice(), QStringLiteral("First"));
     EXPECT_EQ(second->GetSettings().NotifierNumber(), 3);
-    // Existing mode adds no registry record.
-    EXPECT_EQ(Dialog::s_notifierInfo.value(kKey).size(), 1);
 }
 
 } // namespace

@@ -805,9 +805,9 @@ TEST_F(ExportChecksTest, AServerOpenToEveryAddressOrInterfaceIsToldAndAnUnreadab
         "workstation's page (double-click this line).");
     const auto badBinding = [](const char* text) {
         return QStringLiteral("ERROR: The R5 server's \"IP-Address (Binding)\" \"%1\" is no IPv4 "
-                              "address such as 192.168.1.10 (without a port): the server would "
-                              "not start. Correct it on the workstation's page (double-click "
-                              "this line).")
+                              "address such as 192.168.1.10, alone or followed by the server's "
+                              "port as in 192.168.1.10:9100: the server would not start. Correct "
+                              "it on the workstation's page (double-click this line).")
             .arg(QLatin1String(text));
     };
     const auto badEntry = [](const char* text) {
@@ -835,7 +835,17 @@ TEST_F(ExportChecksTest, AServerOpenToEveryAddressOrInterfaceIsToldAndAnUnreadab
         {"only blanks and separators", true, " ", " ,; ", {everyInterface, everyAddress}},
         {"every interface", true, "", "10.0.0.1", {everyInterface}},
         {"every address", true, "10.0.0.9", "", {everyAddress}},
-        {"binding with a port", true, "10.0.0.9:9090", "10.0.0.1", {badBinding("10.0.0.9:9090")}},
+        {"binding with the server's port", true, "10.0.0.9:9100", "10.0.0.1", {}},
+        {"binding with another port",
+         true,
+         "10.0.0.9:9090",
+         "10.0.0.1",
+         {badBinding("10.0.0.9:9090")}},
+        {"binding with no port after the colon",
+         true,
+         "10.0.0.9:",
+         "10.0.0.1",
+         {badBinding("10.0.0.9:")}},
         {"unreadable entries", true, "10.0.0.9", unreadable, unreadableLines},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "core/settings/zm_arm_settings.h"
 #include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/dialogs/zm_export_checks.h"
 #include "zm_ide/editors/elements/zm_element_form_editor.h"
 #include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
@@ -130,7 +131,8 @@ struct ZMARMEditorTabGeneralWidget::Form
               *sbMessageLogMaxRecords = nullptr;
     QLabel *lbNameOfMessageLogFile = nullptr, *lbMessageLogMaxRecords = nullptr;
     ZMLineEdit* leNameOfMessageLogFile = nullptr;
-    QLabel *lbBindingIPAddress = nullptr, *lbListenPort = nullptr, *lbAllowedIPs = nullptr;
+    QLabel *lbBindingIPAddress = nullptr, *lbListenPort = nullptr, *lbAllowedIPs = nullptr,
+           *lbBindingIPFault = nullptr;
     QLineEdit *leBindingIP = nullptr, *leListenPort = nullptr, *leAllowedIPs = nullptr;
     QLabel *lbArchiveConnectionString = nullptr, *lbMaximumArchiveDuration = nullptr,
            *lbMaximumArchiveSize = nullptr, *lbDatabaseName = nullptr, *lbUsername = nullptr,
@@ -364,6 +366,11 @@ void ZMARMEditorTabGeneralWidget::buildServer(QWidget* content)
         QStringLiteral("255.255.255.255, 255.255.255.255")));
     grid->addWidget(f.lbAllowedIPs, 2, 0);
     grid->addWidget(f.leAllowedIPs, 2, 1);
+    // Why the binding address as it stands would keep the server from starting.
+    f.lbBindingIPFault = label(f.gbServer, "lbBindingIPFault");
+    f.lbBindingIPFault->setWordWrap(true);
+    f.lbBindingIPFault->hide();
+    grid->addWidget(f.lbBindingIPFault, 3, 0, 1, 2);
 }
 
 void ZMARMEditorTabGeneralWidget::buildArchive(QWidget* content)
@@ -521,6 +528,7 @@ void ZMARMEditorTabGeneralWidget::UpdateProperties()
     f.gbServer->setChecked(s.UseServer());
     f.leBindingIP->setText(s.ServerBindingIP());
     f.leListenPort->setText(QString::number(s.ServerPort()));
+    showBindingFault();
     f.leAllowedIPs->setText(s.ServerAllowedIPs());
     f.gbArchive->setChecked(s.UseArchive());
     f.leArchiveConnectionString->setText(s.ArchiveConnectionString());
@@ -616,8 +624,11 @@ void ZMARMEditorTabGeneralWidget::hideEvent(QHideEvent* event)
 void ZMARMEditorTabGeneralWidget::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
+        if (m_pElement)
+            showBindingFault();
+    }
 }
 
 void ZMARMEditorTabGeneralWidget::stored(bool changed)
@@ -705,11 +716,41 @@ void ZMARMEditorTabGeneralWidget::on_leListenPort_textChanged(const QString& tex
     const uint port = text.toUInt(&number, 10);
     if (number && port <= 65535)
         stored(settings().setServerPort(port));
+    showBindingFault();
 }
 
 void ZMARMEditorTabGeneralWidget::on_leBindingIP_textChanged(const QString& text)
 {
-    stored(settings().setServerBindingIP(text));
+    // The server listens on its own port only: an address followed by another port (or by ":"
+    // alone) is not stored, while an address still being typed is.
+    if (ZMExportChecks::ServerBindingFault(text, settings().ServerPort()) !=
+        ZMExportChecks::BindingFault::Port)
+        stored(settings().setServerBindingIP(text));
+    showBindingFault();
+}
+
+void ZMARMEditorTabGeneralWidget::showBindingFault()
+{
+    Form& f = *m_pUi;
+    const QString text = f.leBindingIP->text();
+    const unsigned port = settings().ServerPort();
+    using Fault = ZMExportChecks::BindingFault;
+    const Fault fault =
+        text.isEmpty() ? Fault::None : ZMExportChecks::ServerBindingFault(text, port);
+    QString reason;
+    if (fault == Fault::Port && settings().ServerBindingIP() != text)
+        reason = tr_("Not stored: after \":\" only the server's port %1 may follow (or leave "
+                     "\":\" and the port out).")
+                     .arg(port);
+    else if (fault == Fault::Port)
+        reason = tr_("The port after \":\" is not the server's port %1: the server would not "
+                     "start. Write %1 there or leave \":\" and the port out.")
+                     .arg(port);
+    else if (fault == Fault::Address)
+        reason = tr_("Not a complete IPv4 address such as 192.168.1.10: the server would not "
+                     "start.");
+    f.lbBindingIPFault->setText(reason);
+    f.lbBindingIPFault->setVisible(!reason.isEmpty());
 }
 
 void ZMARMEditorTabGeneralWidget::on_leAllowedIPs_textChanged(const QString& text)

@@ -10,7 +10,10 @@
 // The server's allow-list ("Allowed clients") is stored as typed; the export reports a list the
 // server cannot read. The server port is stored only when its text is a port number; any other text
 // (an empty field among them) keeps the stored port, so that clearing the field to type another
-// port never leaves port 0 behind. The archive password field masks what it shows.
+// port never leaves port 0 behind. The binding address is stored as typed unless a port other
+// than the server's follows it, which the server refuses: that is not stored, and a line under
+// the field says why the address as it stands would keep the server from starting. The archive
+// password field masks what it shows.
 //
 // Ownership: the editor owns its page; both keep plain pointers to the element and the project.
 // Thread: GUI thread only.
@@ -104,6 +107,8 @@ private:
     void fillLists();
     void setValidators();
     void retranslateUi();
+    // Shows under the binding address why the server would refuse it, or nothing.
+    void showBindingFault();
     // The value commit: marks the project modified when changed is true.
     static void stored(bool changed);
     ZMARMSettings& settings() const;

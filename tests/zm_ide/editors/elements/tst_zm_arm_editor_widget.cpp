@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -113,9 +114,48 @@ private slots:
         auto* address = child<QLineEdit>(editor.get(), "leBindingIP");
         QTest::keyClicks(address, "192.168.1.10");
         QCOMPARE(project.arm()->GetSettings().ServerBindingIP(), QString("192.168.1.10"));
-        QTest::keyClicks(address, ":x");
-        QCOMPARE(project.arm()->GetSettings().ServerBindingIP(), QString("192.168.1.10:"));
         QCOMPARE(child<QLineEdit>(editor.get(), "lePassword")->echoMode(), QLineEdit::Password);
+    }
+
+    // The server listens on its own port only: the address followed by that port is stored, any
+    // other port after it is not, and the line under the field says why, also when the server's
+    // port changes under a stored address.
+    void theBindingAddressTakesOnlyTheServersOwnPort()
+    {
+        Project project;
+        project.arm()->GetSettings().setUseServer(true);
+        project.arm()->GetSettings().setServerPort(9100);
+        auto editor = zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        auto* address = child<QLineEdit>(editor.get(), "leBindingIP");
+        auto* fault = child<QLabel>(editor.get(), "lbBindingIPFault");
+        const auto stored = [&project] { return project.arm()->GetSettings().ServerBindingIP(); };
+        QTest::mouseClick(address, Qt::LeftButton);
+        QTest::keyClicks(address, "127.0.0.1");
+        QCOMPARE(stored(), QString("127.0.0.1"));
+        QVERIFY(!fault->isVisible());
+        QTest::keyClicks(address, ":");
+        QCOMPARE(stored(), QString("127.0.0.1"));
+        QVERIFY(fault->isVisible());
+        QVERIFY2(fault->text().contains("9100"), qPrintable(fault->text()));
+        QTest::keyClicks(address, "9090");
+        QCOMPARE(address->text(), QString("127.0.0.1:9090"));
+        QCOMPARE(stored(), QString("127.0.0.1"));
+        QVERIFY2(fault->text().startsWith("Not stored"), qPrintable(fault->text()));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(address, Qt::Key_Backspace);
+        QTest::keyClicks(address, "9100");
+        QCOMPARE(stored(), QString("127.0.0.1:9100"));
+        QVERIFY(!fault->isVisible());
+        // Another server port leaves the stored address one the server would refuse: said so.
+        auto* port = child<QLineEdit>(editor.get(), "leListenPort");
+        QTest::mouseClick(port, Qt::LeftButton);
+        port->selectAll();
+        QTest::keyClicks(port, "9200");
+        QCOMPARE(project.arm()->GetSettings().ServerPort(), 9200u);
+        QVERIFY(fault->isVisible());
+        QVERIFY2(fault->text().contains("would not start"), qPrintable(fault->text()));
     }
 
     // The server's allow-list has its field on the page: shown from the settings, stored as

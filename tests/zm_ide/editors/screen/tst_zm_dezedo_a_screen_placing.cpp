@@ -75,7 +75,6 @@ protected:
         // The project is open, as the main window sets it, so the dialogs find its folders.
         ZMCoreConfigContainer::instance()->m_pZMCore = &m_pProject->Core();
         ZMPPKPConfigDialog::MessageDictionariesFlag = false;
-        ZMNotifierConfigDialog::s_notifierInfo.clear();
         zm_ide::RegisterFireAlarmDialogs();
         Factory::SetDialogRunner([this](QDialog& d) {
             m_lDialogs << QString::fromLatin1(d.metaObject()->className());
@@ -114,7 +113,6 @@ protected:
         ZMCoreConfigContainer::instance()->InitConfig(nullptr);
         m_pProject.reset();
         runQueued();
-        ZMNotifierConfigDialog::s_notifierInfo.clear();
         CoreTest::TearDown();
     }
     // The palette's request for a library element, then the release that drops it at (x, y).
