@@ -95,6 +95,7 @@ TEST_F(ModbusTCPRealPluginTest, ValuesTravelBetweenTagsAndTheDevices)
     slave1.setHolding(3, 1234);
     slave2.setHolding(3, 4321);
     slave1.setCoil(2, true);
+    slave2.setCoil(2, true);
     auto* level = addRegister(10, QStringLiteral("HOLDING REGISTERS"), 3, 0, 0);
     auto* pump = addRegister(11, QStringLiteral("COILS"), 2, 0, 0);
     auto* setPoint = addRegister(12, QStringLiteral("HOLDING REGISTERS"), 20, 2, 2);
@@ -141,8 +142,10 @@ TEST_F(ModbusTCPRealPluginTest, LimitsOfRegistersWithoutAFilterFireInEveryFormat
                  {1, 5, {0, 95}, {0, 5}},
                  {2, 7, {0x42BE, 0x0000}, {0x40A0, 0x0000}}}; // floats, high word first
     std::vector<ZMCoreDriverModbusRegisterElement*> registers;
+    // Both connections reach the one device: a read gives the newer copy of the two.
     for (const auto& c : cases) {
         slave1.setHoldings(c.address, c.high);
+        slave2.setHoldings(c.address, c.high);
         auto* reg =
             addRegister(10 + c.format, QStringLiteral("HOLDING REGISTERS"), c.address, 0, c.format);
         ZMDriverModbusRegisterSettings& s = reg->GetSettings();
@@ -173,8 +176,10 @@ TEST_F(ModbusTCPRealPluginTest, LimitsOfRegistersWithoutAFilterFireInEveryFormat
     };
     startRun();
     ASSERT_TRUE(cycleUntil([&] { return allRead(95.0); }));
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         slave1.setHoldings(c.address, c.low);
+        slave2.setHoldings(c.address, c.low);
+    }
     ASSERT_TRUE(cycleUntil([&] { return allRead(5.0); }));
     for (auto* reg : registers)
         EXPECT_EQ(toldOf(reg), (std::vector<std::pair<double, double>>{{3.0, 95.0}, {4.0, 5.0}}))
