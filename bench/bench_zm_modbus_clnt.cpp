@@ -72,11 +72,14 @@ struct Figures
     std::string failure; // empty when the run did its work
 };
 
-// The plug-in's first connection polls the slave; its second one polls a slave of its own, so
-// only the first one's requests are counted.
+// The plug-in's first connection polls the slave; its second one polls a slave of its own that
+// holds the same values, as the one device both connections reach, so only the first one's
+// requests are counted and a read of either one's newer copy gives the device's value.
 Figures pluginRun(ZMModbusTestSlave& slave, int pollMs)
 {
     ZMModbusTestSlave other;
+    for (int address = 0; address < kRegisters; ++address)
+        other.setHolding(address, static_cast<std::uint16_t>(address));
     zm_modbus_test::ModbusClntLibrary library;
     QTemporaryDir folder;
     std::string units;
