@@ -537,6 +537,7 @@ TEST_F(ModbusClntTest, WriteRefusedByTheDeviceStaysPendingIsToldOnceAndKeepsTheL
     slave1.refuse(6, 20);
     startWith(Unit("HoldingRegisters", 0));
     slave1.setHolding(0, 5);
+    slave2.setHolding(0, 5);
     ASSERT_FALSE(client->write("", {20, 3}, 9.0, 0));
     ASSERT_TRUE(
         waitForLog(0, "127.0.0.1: Error: write of HoldingRegisters at 20 refused by the device"));
@@ -550,6 +551,7 @@ TEST_F(ModbusClntTest, WriteRefusedByTheDeviceStaysPendingIsToldOnceAndKeepsTheL
               1);
     // The link stays and goes on polling; the refusal is not sent again at once.
     slave1.setHolding(0, 6);
+    slave2.setHolding(0, 6);
     EXPECT_TRUE(waitForValue(3, 0, 0, 6.0));
     EXPECT_EQ(slave1.connectionCount(), 1);
     EXPECT_EQ(writesOf(slave1).size(), 1u);
@@ -577,6 +579,7 @@ TEST_F(ModbusClntTest, ReadRefusedForOneBlockLeavesTheOtherBlocksPolledAndTheLin
     // The refused block comes from connection 2; the others still from connection 1.
     EXPECT_TRUE(waitForValue(3, 10, 0, 22.0));
     slave1.setHolding(20, 33);
+    slave2.setHolding(20, 33);
     EXPECT_TRUE(waitForValue(3, 20, 0, 33.0));
     slave1.clearRequests();
     std::this_thread::sleep_for(milliseconds(1500));
@@ -610,6 +613,7 @@ TEST_F(ModbusClntTest, RefusedBlockIsAskedAgainAfterItsRestAndToldBackOnce)
     slave1.refuse(3, 0);
     slave2.refuse(3, 0);
     slave1.setHolding(0, 7);
+    slave2.setHolding(0, 7);
     library.setIntervals(ModbusClntLibrary::kRuntimeIntervalMs, kRefusedRestMs);
     startWith(Unit("HoldingRegisters", 0) + Unit("Coils", 5));
     ASSERT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::ProtocolError"));
