@@ -248,10 +248,19 @@ private:
             request.count = word(3);
             break;
         }
-        if (m_answerMs > 0 && !m_silent)
+        // A slow device's request is logged as it arrives, and answered (a write taken) once the
+        // answer time is over; else in one step with its answer, so a write in the log is taken.
+        const bool slow = m_answerMs > 0 && !m_silent;
+        if (slow) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_requests.push_back(request);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(m_answerMs.load()));
+        }
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_requests.push_back(request);
+        if (!slow)
+            m_requests.push_back(request);
         if (m_silent)
             return;
         if (m_countUp >= 0)

@@ -7,6 +7,7 @@
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_test_support.h"
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_tcp_cut_proxy.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_free_port.h"
 
 #include <gmock/gmock.h>
 
@@ -779,6 +780,45 @@ TEST_F(ModbusClntTest, AReadGivesTheNewerCopyOfEitherConnection)
     slowPath.release();
     client->get_error("", status);
     EXPECT_EQ(status, 0.0);
+}
+
+// A write taken by connection 2 while connection 1 was down waits there behind a read its slow
+// device takes seconds over; meanwhile connection 1 comes up and takes a newer value of the
+// register. The older value never goes out after the newer one.
+TEST_F(ModbusClntTest, AnOlderValueQueuedOnTheOtherConnectionNeverFollowsTheNewerOne)
+{
+    constexpr int kAnswerMs = 5000;
+    // Connection 1 tries every second; the supervision (that second and the poll cycle) outlasts
+    // the slow answers.
+    library.setIntervals(1000, kRefusedRestMs);
+    slave2.setAnswerTime(milliseconds(kAnswerMs));
+    // Nothing listens there until connection 1's device comes.
+    const int port1 = zm_test::FreeLoopbackPort();
+    make(Configuration(Connection(port1, slave2.port(), "6", "", "10000"),
+                       Unit("HoldingRegisters", 0)));
+    ASSERT_TRUE(configured);
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitForStatus(2.0, milliseconds(3 * kAnswerMs)));
+    // A read is in flight on connection 2: the write queues behind it.
+    const std::size_t asked = slave2.requests().size();
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave2.requests().size() > asked; },
+                                           milliseconds(10000)));
+    const std::size_t inFlight = slave2.requests().size();
+    ASSERT_FALSE(client->write("", {40, 3}, 1.0, 0));
+    ZMModbusTestSlave device1(port1);
+    // Connection 1 is up and delivers, connection 2 still waits for its answer: connection 1
+    // takes the newer value, and its device answers it.
+    ASSERT_TRUE(waitForStatus(0.0, milliseconds(kAnswerMs / 2)));
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] {
+            return client->write("", {40, 3}, 2.0, 0);
+        },
+        milliseconds(kAnswerMs / 2)));
+    EXPECT_EQ(writesOf(device1), (std::vector<Request>{{6, 40, 1, {2}}}));
+    // Connection 2's read is answered; what it sends next is no write of the older value.
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave2.requests().size() > inFlight; },
+                                           milliseconds(3 * kAnswerMs)));
+    EXPECT_EQ(writesOf(slave2), std::vector<Request>{});
 }
 
 TEST_F(ModbusClntTest, RegistersOnlyWrittenAreNeverPolledAndTheirWritesArrive)
