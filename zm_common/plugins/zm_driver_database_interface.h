@@ -23,12 +23,19 @@
 
 #include "zm_common/plugins/zm_plugin_export.h"
 
+#include <cstdint>
 #include <string>
 
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
 inline constexpr ZMPluginFamily kZMDatabaseDriverPlugin{"database driver", 1};
 
 namespace zmdatabase {
+
+// How often an object polls its read queries and how long a login or a statement may go without
+// an answer (the answer time-out), in ms: a query's answer is at most both together old while
+// the next one is on its way.
+inline constexpr int kReadPollMs = 1000;
+inline constexpr int kAnswerTimeoutMs = 5000;
 
 // The address record of every read and write: empty, a query is found by its name.
 struct ZM_IO
@@ -75,6 +82,10 @@ public:
     virtual bool get_failure(std::string name, double& value) = 0;
     // Keeps the host callback (not owned; it must outlive the object). Called before init.
     virtual void setCallback(CallbackData* callback) = 0;
+    // A number that changes with every answer of the server: the one behind the value read
+    // answers true with now. False while read gives no value, and for a name that is no read
+    // query. Appended to the slots above.
+    virtual bool answerStamp(std::string name, ZM_IO io, std::uint64_t& stamp) = 0;
 
 protected:
     ~IZMDatabase() = default;

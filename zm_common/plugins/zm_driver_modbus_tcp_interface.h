@@ -63,6 +63,10 @@ public:
     virtual bool get_failure(std::string name, double& value) = 0;
     // Deletes the object.
     virtual void destroy() = 0;
+    // A number that changes with every answer of the device: the one behind the value the last
+    // read of the register answered true with. False while no read of it answered true yet.
+    // Appended to the slots above.
+    virtual bool answerStamp(std::string name, ZM_IO io, std::uint64_t& stamp) = 0;
 
 protected:
     ~IZMModbusClnt() = default;

@@ -131,6 +131,16 @@ bool ZMDatabaseInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString& 
     return m_iDatabase->write(name.toStdString(), zmdatabase::ZM_IO{}, value, formatOf(tag));
 }
 
+bool ZMDatabaseInterpetator::deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp)
+{
+    ZM_ASSERT(m_iDatabase);
+    std::uint64_t answer = 0;
+    if (!m_iDatabase->answerStamp(tag->GetName().toStdString(), zmdatabase::ZM_IO{}, answer))
+        return false;
+    stamp = answer;
+    return true;
+}
+
 void ZMDatabaseInterpetator::afterWrite(ZMProcessingDataSettings* processing, const CZMData& slot,
                                         double value, const QString& tagName)
 {

@@ -47,6 +47,13 @@ protected:
     bool deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value) override;
     void afterWrite(ZMProcessingDataSettings* processing, const CZMData& slot, double value,
                     const QString& tagName) override;
+    // The plug-in's poll period and answer time-out: a query's answer is no older while the
+    // next one is on its way.
+    qint64 freshnessBoundMs() const override
+    {
+        return zmdatabase::kReadPollMs + zmdatabase::kAnswerTimeoutMs;
+    }
+    bool deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp) override;
 
 private:
     zmdatabase::IZMDatabase* m_iDatabase = nullptr;

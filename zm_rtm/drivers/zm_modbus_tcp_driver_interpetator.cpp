@@ -76,6 +76,10 @@ bool ZMModbusTCPDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t
 {
     ZM_ASSERT(dynamic_cast<ZMCoreDriverModbusTCPElement*>(element));
     m_sender = element->GetName();
+    const ZMDriverModbusTCPSettings& s =
+        static_cast<ZMCoreDriverModbusTCPElement*>(element)->GetSettings();
+    m_freshnessBoundMs =
+        zm_modbus_detail::AnswerAgeBoundMs(s.PollSycle(), s.TimeOut(), s.NumberOfRetries());
     const std::string folder = zm_rtm::PluginFolder();
     auto* create = reinterpret_cast<ZMModbusClntCreate*>(dlsym(m_hModuleDll, "Create"));
     if (!create)
@@ -159,6 +163,16 @@ bool ZMModbusTCPDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QS
     ZM_ASSERT(m_iModbusClnt);
     const int format = static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format();
     return m_iModbusClnt->write(name.toStdString(), addressOf(tag), value, format);
+}
+
+bool ZMModbusTCPDriverInterpetator::deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    std::uint64_t answer = 0;
+    if (!m_iModbusClnt->answerStamp(std::string(), addressOf(tag), answer))
+        return false;
+    stamp = answer;
+    return true;
 }
 
 bool ZMModbusTCPDriverInterpetator::deviceStatus(const QString& name, int kind, double& value)

@@ -42,8 +42,11 @@ protected:
     bool deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value) override;
     bool deviceStatus(const QString& name, int kind, double& value) override;
     void afterStoreInA(ZMCoreBaseElement* tag, double value) override;
+    qint64 freshnessBoundMs() const override { return m_freshnessBoundMs; }
+    bool deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp) override;
 
 private:
     zmmodbusclnt::IZMModbusClnt* m_iModbusClnt = nullptr;
     QString m_sender; // the driver's name; set in Init, before the plug-in's threads run
+    qint64 m_freshnessBoundMs = 0; // from the driver's poll cycle, time-out and retries
 };

@@ -174,6 +174,16 @@ bool ZMDatabaseCore::read(std::string name, zmdatabase::ZM_IO, double& value, un
     return true;
 }
 
+bool ZMDatabaseCore::answerStamp(std::string name, zmdatabase::ZM_IO, std::uint64_t& stamp)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_readQueries.constFind(name);
+    if (it == m_readQueries.cend() || !it.value().hasValue)
+        return false;
+    stamp = it.value().answer;
+    return true;
+}
+
 bool ZMDatabaseCore::write(std::string name, zmdatabase::ZM_IO, double value, unsigned short)
 {
     // Before start (or after stop) nothing can take a value: it stays pending in the host.

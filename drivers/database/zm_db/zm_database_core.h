@@ -37,6 +37,8 @@ public:
     bool get_error(std::string name, double& value) override;
     bool get_failure(std::string name, double& value) override;
     void setCallback(zmdatabase::CallbackData* callback) override;
+    // The moment the query's answer behind read's value came in.
+    bool answerStamp(std::string name, zmdatabase::ZM_IO io, std::uint64_t& stamp) override;
 
 public slots:
     // Runs in the reading thread after every poll.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zm_common/plugins/zm_driver_database_interface.h"
+
 #include <chrono>
 
 namespace zmdatabase {
@@ -10,12 +12,12 @@ namespace zmdatabase {
 // a second.
 struct Intervals
 {
-    std::chrono::milliseconds poll{1000};  // between two polls of the read queries
-    std::chrono::milliseconds retry{1000}; // before a failed write or open is tried again
+    std::chrono::milliseconds poll{kReadPollMs}; // between two polls of the read queries
+    std::chrono::milliseconds retry{1000};       // before a failed write or open is tried again
     // A server that does not answer must not hold a thread for the system's TCP time-out, nor
     // leave the last values standing as if they were fresh: a login or a statement without an
     // answer this long is given up (the answer time-out).
-    std::chrono::milliseconds connectTimeout{5000};
+    std::chrono::milliseconds connectTimeout{kAnswerTimeoutMs};
 };
 
 } // namespace zmdatabase

@@ -3,15 +3,17 @@
 #include <QMap>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 // One SQL query element of a database element.
 struct QueryData
 {
-    std::string sqlText;   // as configured; never changed by polls or writes
-    double value = 0.0;    // last result of a read query
-    bool hasValue = false; // the last poll gave a value; false before the first poll
+    std::string sqlText;      // as configured; never changed by polls or writes
+    double value = 0.0;       // last result of a read query
+    bool hasValue = false;    // the last poll gave a value; false before the first poll
+    std::uint64_t answer = 0; // when the answer behind value came in (steady clock)
 };
 
 // Query elements by name, ordered by name (byte order).

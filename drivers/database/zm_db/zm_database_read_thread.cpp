@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <chrono>
+
 namespace {
 
 using zmdatabase::ZMDatabaseEvents;
@@ -144,8 +146,11 @@ bool ZMDatabaseReadThread::runQuery(const PollQuery& query, std::string& reason)
     switch (outcome) {
     case Result::Done:
         data.hasValue = hasValue;
-        if (hasValue)
+        if (hasValue) {
             data.value = value;
+            data.answer = static_cast<std::uint64_t>(
+                std::chrono::steady_clock::now().time_since_epoch().count());
+        }
         if (m_pSession->isOpen())
             return true;
         // Answered as the answer time-out passed: already told as unanswered, and its session

@@ -33,7 +33,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
-#include <memory>
 #include <thread>
 
 using namespace zm_test;
@@ -362,28 +361,72 @@ TEST_F(RealPluginTest, ModbusRtuValuesTravelBetweenTagsAndTheDevice)
 
 // A device that takes its time: while the plug-in waits for the next answer it hands the last
 // one on, and the tag stays current only as long as the driver's poll cycle and time-outs
-// account for (here 0.1 s + 5 x 10 s, on the test's clock); the next answer makes it current.
-TEST_F(RealPluginTest, ModbusRtuValueOlderThanItsDriverAccountsForIsNotCurrent)
+// account for (0.1 s + 5 x 10 s in these tests, on the test's clock); the next answer makes it
+// current.
+class AnswerAgeTest : public RealPluginTest
 {
-    constexpr qint64 kBoundMs = 100 + 5 * 10000;
-    std::atomic<qint64> now{1'700'000'000'000};
-    ZMCoreDateTimeKeeper::SetClock([&now] { return now.load(); });
-    const std::shared_ptr<void> systemClockAgain(nullptr,
-                                                 [](void*) { ZMCoreDateTimeKeeper::SetClock({}); });
-    zm_rtu_test::PtyPair line(programDir.path().toStdString());
-    zm_rtu_test::RtuSlave slave(line.slave(), {4});
-    slave.setHolding(4, 3, 1234);
-    // The next answer waits while the gate is shut (shorter than the time-out, so the read in
-    // flight is never given up).
-    std::atomic<bool> shut{false};
-    std::atomic<bool> holding{false};
-    slave.setShaper([&](const zm_rtu_test::RtuSlave::Frame&, const std::vector<std::uint8_t>& a) {
+protected:
+    static constexpr qint64 kBoundMs = 100 + 5 * 10000;
+
+    void SetUp() override
+    {
+        RealPluginTest::SetUp();
+        ZMCoreDateTimeKeeper::SetClock([this] { return now.load(); });
+    }
+    void TearDown() override
+    {
+        ZMCoreDateTimeKeeper::SetClock({});
+        RealPluginTest::TearDown();
+    }
+
+    // In the device's shaper: the answer waits while the gate is shut (shorter than the
+    // time-out, so the read in flight is never given up).
+    void holdWhileShut()
+    {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(8);
         while (shut && std::chrono::steady_clock::now() < giveUp) {
             holding = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         holding = false;
+    }
+
+    // With the tag current at value, the device's next answer held: the tag stays current up to
+    // the bound and turns unreliable 1 ms past it, keeping its value, and is current again once
+    // the gate opens.
+    void expectCurrentOnlyWithinTheBound(ZMCoreDriverModbusRegisterElement* tag, long id,
+                                         double value)
+    {
+        ASSERT_TRUE(cycleUntil([&] { return valueOf(tag) == value && !unreliable(id); }));
+        shut = true;
+        ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return holding.load(); }));
+        cycle();
+        EXPECT_FALSE(unreliable(id));
+        const qint64 start = now;
+        now = start + kBoundMs;
+        cycle();
+        EXPECT_FALSE(unreliable(id)) << "not current within the bound";
+        now = start + kBoundMs + 1;
+        cycle();
+        EXPECT_TRUE(unreliable(id)) << "an answer older than the bound is current";
+        EXPECT_EQ(valueOf(tag), value) << "the tag keeps its last value";
+        shut = false;
+        EXPECT_TRUE(cycleUntil([&] { return !unreliable(id); }))
+            << "the next answer is not current";
+    }
+
+    std::atomic<qint64> now{1'700'000'000'000};
+    std::atomic<bool> shut{false};
+    std::atomic<bool> holding{false};
+};
+
+TEST_F(AnswerAgeTest, ModbusRtuValueOlderThanItsDriverAccountsForIsNotCurrent)
+{
+    zm_rtu_test::PtyPair line(programDir.path().toStdString());
+    zm_rtu_test::RtuSlave slave(line.slave(), {4});
+    slave.setHolding(4, 3, 1234);
+    slave.setShaper([&](const zm_rtu_test::RtuSlave::Frame&, const std::vector<std::uint8_t>& a) {
+        holdWhileShut();
         return std::vector<zm_rtu_test::RtuSlave::Emission>{{0, a}};
     });
     auto* driver = addRoot(new ZMCoreDriverModbusRTUElement(nullptr, ZMElementType::Modbus_RTU, 1,
@@ -401,24 +444,33 @@ TEST_F(RealPluginTest, ModbusRtuValueOlderThanItsDriverAccountsForIsNotCurrent)
     level->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
     level->GetSettings().setRegisterAddress(3);
     startRun();
-    ASSERT_TRUE(cycleUntil([&] { return valueOf(level) == 1234.0 && !unreliable(10); }));
-
-    shut = true;
-    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return holding.load(); }));
-    cycle();
-    EXPECT_FALSE(unreliable(10));
-    const qint64 start = now;
-    now = start + kBoundMs;
-    cycle();
-    EXPECT_FALSE(unreliable(10)) << "not current within the bound";
-    now = start + kBoundMs + 1;
-    cycle();
-    EXPECT_TRUE(unreliable(10)) << "an answer older than the bound is current";
-    EXPECT_EQ(valueOf(level), 1234.0) << "the tag keeps its last value";
-
-    shut = false;
-    EXPECT_TRUE(cycleUntil([&] { return !unreliable(10); })) << "the next answer is not current";
+    expectCurrentOnlyWithinTheBound(level, 10, 1234.0);
     slave.setHolding(4, 3, 1235);
+    EXPECT_TRUE(cycleUntil([&] { return valueOf(level) == 1235.0 && !unreliable(10); }));
+    runStage(ZMStageStop);
+}
+
+// Over TCP the device keeps the connection while it holds its answer; the second connection
+// reaches no one, so the first one's answers are all there is.
+TEST_F(AnswerAgeTest, ModbusTcpValueOlderThanItsDriverAccountsForIsNotCurrent)
+{
+    ZMModbusFaultServer device;
+    device.setRegister(3, 1234);
+    device.setShaper([&](const std::vector<std::uint8_t>&, const std::vector<std::uint8_t>& a) {
+        holdWhileShut();
+        return std::vector<ZMModbusFaultServer::Emission>{{0, a}};
+    });
+    auto* driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
+                                                   device.port(), FreeLoopbackPort()));
+    driver->GetSettings().setTimeOut(9); // 10000 ms
+    driver->GetSettings().setNumberOfRetries(3);
+    auto* level = addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register,
+                                                            10, QStringLiteral("R10"), 0, 0);
+    level->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+    level->GetSettings().setRegisterAddress(3);
+    startRun();
+    expectCurrentOnlyWithinTheBound(level, 10, 1234.0);
+    device.setRegister(3, 1235);
     EXPECT_TRUE(cycleUntil([&] { return valueOf(level) == 1235.0 && !unreliable(10); }));
     runStage(ZMStageStop);
 }

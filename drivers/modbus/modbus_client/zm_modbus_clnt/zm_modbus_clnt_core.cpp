@@ -214,6 +214,19 @@ bool ZMModbusClntCore::read(std::string, ZM_IO io, double& value, int format)
     return true;
 }
 
+bool ZMModbusClntCore::answerStamp(std::string, ZM_IO io, std::uint64_t& stamp)
+{
+    const WriteKey key{static_cast<int>(IntToRegisterType(io.type)),
+                       static_cast<quint16>(io.address & 0xFFFFu)};
+    std::lock_guard<std::mutex> lock(m_givenMutex);
+    const auto found = m_given.find(key);
+    if (found == m_given.end())
+        return false;
+    // Both connections' answers come in on the one steady clock, so no two copies share a stamp.
+    stamp = static_cast<std::uint64_t>(found->second.times.answered.time_since_epoch().count());
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing
 

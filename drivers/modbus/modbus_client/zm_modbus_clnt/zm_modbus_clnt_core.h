@@ -88,6 +88,8 @@ public:
     bool get_error(std::string name, double& value) override;
     bool get_failure(std::string name, double& value) override;
     void destroy() override;
+    // When the answer behind the copy the register's last read gave came in (of either connection).
+    bool answerStamp(std::string name, zmmodbusclnt::ZM_IO io, std::uint64_t& stamp) override;
 
     // From the connection threads, each on its own thread.
     void OnBlockValues(int threadIndex, const QModbusDataUnit& values, const QDateTime& time,

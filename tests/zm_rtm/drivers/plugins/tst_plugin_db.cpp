@@ -52,6 +52,8 @@ public:
     bool get_error(std::string, double&) override { return true; }
     bool get_failure(std::string, double&) override { return true; }
     void setCallback(zmdatabase::CallbackData* callback) override { lastCallback = callback; }
+    // Its values are set by the test, not answered: it tells no answers apart.
+    bool answerStamp(std::string, zmdatabase::ZM_IO, std::uint64_t&) override { return false; }
 };
 
 } // namespace

@@ -69,6 +69,8 @@ public:
         record.calls.push_back("destroy");
         delete this;
     }
+    // Its values are set by the test, not answered: it tells no answers apart.
+    bool answerStamp(std::string, zmmodbusclnt::ZM_IO, std::uint64_t&) override { return false; }
 
 private:
     zmmodbusclnt::CallbackData* m_pCallback = nullptr;
