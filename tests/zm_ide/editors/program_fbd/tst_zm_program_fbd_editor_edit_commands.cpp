@@ -21,6 +21,7 @@
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/editors/program_fbd/zm_fbd_debug_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "zm_ide/widgets/zm_program_fbd_blocks_container_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
@@ -28,6 +29,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QGraphicsView>
 #include <QMainWindow>
@@ -869,6 +871,94 @@ TEST_F(FBDTabInWindow, APlacedBlockThatComputesNothingIsNamed)
               "The block \"CMPE\" (class 512) computes nothing: its outputs never change, and at "
               "run time the 0 they hold is written to what they are linked to. Use a block that "
               "computes instead.");
+}
+
+// The FBD palette docked beside the tab, its placing requests going to the tab as in the main
+// window; the hand works through the window, so that the diagram's grab of the mouse holds.
+class FBDPaletteInWindow : public FBDTabInWindow
+{
+protected:
+    ZMProgramFBDBlocksContainerTreeWidget* dockPalette()
+    {
+        auto* dock = new QDockWidget(QStringLiteral("FBD blocks"), window.get());
+        auto* palette = new ZMProgramFBDBlocksContainerWidget(dock);
+        dock->setWidget(palette);
+        window->addDockWidget(Qt::RightDockWidgetArea, dock);
+        palette->SetCore(&core);
+        QObject::connect(palette, &ZMProgramFBDBlocksContainerWidget::onBeginBlockMove, view.get(),
+                         &ZMMainTabViewWidget::OnProgramFBD_BeginFBDDrag);
+        dock->show();
+        QApplication::processEvents();
+        return palette->Tree();
+    }
+    QPoint inWindow(QWidget* widget, QPoint p) const { return widget->mapTo(window.get(), p); }
+    QWindow* hand() const { return window->windowHandle(); }
+    Zm::uint32_t classOf(long block) const
+    {
+        Zm::CZMFBDSettings s;
+        blocks()->Get(block)->GetFBDSettings(s);
+        return s.class_id;
+    }
+};
+
+// A quick hand presses a block and is a row or two further on by the first move the palette
+// sees: the block pressed is placed where the button is let go. A hand that shakes less than the
+// start-drag distance and lets go places nothing.
+TEST_F(FBDPaletteInWindow, ADragPlacesTheBlockPressedFromTheStartDistanceOn)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow(false));
+    ZMProgramFBDBlocksContainerTreeWidget* tree = dockPalette();
+    QTreeWidgetItem* logic = tree->topLevelItem(0);
+    ASSERT_EQ(logic->text(0), "Logic Functions");
+    logic->setExpanded(true);
+    QApplication::processEvents();
+    const struct
+    {
+        const char* name;
+        int pressed;
+        double rowsDown; // the first move, in row heights below the press
+        int across;
+        bool places;
+        int cellY; // the cell (6, cellY) where the button is let go
+    } cases[] = {
+        {"the first move a row down", 1, 1.0, 0, true, 1},
+        {"the first move two rows down and across", 2, 2.0, 40, true, 4},
+        {"a shake less than the start distance", 1, 0.0, 1, false, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* entry = static_cast<ZMFBDTreeWidgetItem*>(logic->child(c.pressed));
+        const QRect row = tree->visualItemRect(entry);
+        ASSERT_TRUE(tree->viewport()->rect().contains(row));
+        const QPoint from = row.center();
+        const QPoint jump = from + QPoint(c.across, qRound(c.rowsDown * row.height()));
+        if (c.places) {
+            ASSERT_NE(tree->itemAt(jump), entry) << "the jump lands on another row";
+        }
+        const long before = blocks()->GetCount();
+        const QPoint target = at(cellCentre(6, c.cellY));
+        QTest::mousePress(hand(), Qt::LeftButton, Qt::NoModifier, inWindow(tree->viewport(), from));
+        QTest::mouseMove(hand(), inWindow(tree->viewport(), jump));
+        QTest::mouseMove(hand(), inWindow(tree->viewport(), jump + QPoint(0, c.places ? 2 : 0)));
+        const QPoint end =
+            c.places ? inWindow(viewport(), target) : inWindow(tree->viewport(), jump);
+        if (c.places) {
+            QTest::mouseMove(hand(), inWindow(viewport(), target + QPoint(3, 3)));
+            QTest::mouseMove(hand(), end);
+        }
+        QTest::mouseRelease(hand(), Qt::LeftButton, Qt::NoModifier, end);
+        QApplication::processEvents();
+        EXPECT_EQ(widget()->GetEditMode(), 0);
+        if (!c.places) {
+            EXPECT_EQ(blocks()->GetCount(), before);
+            continue;
+        }
+        ASSERT_EQ(blocks()->GetCount(), before + 1);
+        EXPECT_EQ(classOf(before), entry->Config().ClassID) << entry->text(0).toStdString();
+        Zm::CZMFBDSettings placed;
+        blocks()->Get(before)->GetFBDSettings(placed);
+        EXPECT_EQ(std::make_pair(placed.index_x, placed.index_y), std::make_pair(6, c.cellY));
+    }
 }
 
 } // namespace
