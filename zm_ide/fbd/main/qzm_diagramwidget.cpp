@@ -60,6 +60,7 @@ ZMDiagramWidget::ZMDiagramWidget(QWidget* parent, IZMDiagramHost* diagram, long&
     connect(m_pView, &V::OnElementDoubleClick, this, &W::doElementDoubleClick);
     connect(m_pView, &V::OnEntryFBDDoubleClick, this, &W::doEntryFBDDoubleClick);
     connect(m_pView, &V::OnPlainDragFromPin, this, &W::doPlainDragFromPin);
+    connect(m_pView, &V::OnPlainDragFromBody, this, &W::doPlainDragFromBody);
     connect(m_pView, &V::OnEntryFBDDragClick, this, &W::doEntryFBDDragClick);
     connect(m_pView, &V::OnEntryRegisterDoubleClick, this, &W::doEntryRegisterDoubleClick);
     connect(m_pView, &V::OnEntryValueDoubleClick, this, &W::doEntryValueDoubleClick);

@@ -186,6 +186,7 @@ public slots:
     void doEntryFBDDoubleClick(QGraphicsItem* sender, QPointF posF, QRectF rectF,
                                CZMDirection Direction, long FBDIndex, long EntryIndex);
     void doPlainDragFromPin();
+    void doPlainDragFromBody();
     void doEntryFBDDragClick(QGraphicsItem* sender, QPointF posF, QRectF rectF,
                              CZMDirection Direction, long FBDIndex, long EntryIndex, QString Name);
     void doEntryRegisterDoubleClick(QGraphicsItem* sender, QPointF posF, QRectF rectF,

@@ -84,6 +84,13 @@ void ZMDiagramWidget::doPlainDragFromPin()
                "it, then hold Ctrl and drag from its pin to the pin it is to be linked to."));
 }
 
+void ZMDiagramWidget::doPlainDragFromBody()
+{
+    if (!refuseWhileRun(tr("Moving")))
+        showStatus(tr("A drag without Ctrl moves nothing. To move a block or a register, hold "
+                      "Ctrl and drag it by its body."));
+}
+
 void ZMDiagramWidget::doEntryFBDDoubleClick(QGraphicsItem* sender, QPointF posF, QRectF,
                                             CZMDirection Direction, long FBDIndex, long EntryIndex)
 {

@@ -16,6 +16,7 @@
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
 #include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramfbditem.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagramregisteritem.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "zm_ide/project_services/zm_tree_drag_data.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
@@ -739,6 +740,25 @@ protected:
         release(to, modifiers);
     }
 
+    // A quick hand: the press, then at once at first (off what was pressed), then to the end.
+    void quickDrag(QPointF from, QPointF first, QPointF to, Qt::KeyboardModifiers modifiers)
+    {
+        QCursor::setPos(viewport()->mapToGlobal(at(from)));
+        QTest::mousePress(viewport(), Qt::LeftButton, modifiers, at(from));
+        moveTo(first, Qt::LeftButton, modifiers);
+        moveTo(to, Qt::LeftButton, modifiers);
+        moveTo(to + QPointF(1, 0), Qt::LeftButton, modifiers);
+        release(to + QPointF(1, 0), modifiers);
+    }
+    // A point between from and to that lies on no block.
+    QPointF offTheBlocks(QPointF from, QPointF to) const
+    {
+        const QPointF mid = (from + to) / 2;
+        for (long b = 0; b < blocks()->GetCount(); ++b)
+            EXPECT_FALSE(blockItem(b)->sceneBoundingRect().contains(mid)) << "on block " << b;
+        return mid;
+    }
+
     std::unique_ptr<QMainWindow> window;
 };
 
@@ -824,13 +844,37 @@ TEST_P(FBDTabRefusalsWhileSimulated, EachRefusedEditSaysWhyOnce)
     EXPECT_EQ(action("Delete selected   Del")->toolTip(), "Delete selected   Del");
 }
 
+// A quick Ctrl-drag on a block not selected, whose first move is already off it, is refused
+// with the reason as a lingering one is.
+TEST_P(FBDTabRefusalsWhileSimulated, AQuickCtrlDragIsRefusedWithTheReason)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(simulate(GetParam()));
+    const QPointF output = pinPoint(0, tdOUT, 0), input = pinPoint(1, tdIN, 1);
+    const QPointF toCell = cellCentre(5, 4);
+    Watchdog watchdog("a quick refused drag while the simulation runs or holds");
+    for (const auto& [what, from, to] : {std::make_tuple("Drawing a link", output, input),
+                                         std::make_tuple("Moving", bodyCentre(1), toCell)}) {
+        SCOPED_TRACE(what);
+        widget()->UnselectAll(false);
+        window->statusBar()->clearMessage();
+        quickDrag(from, offTheBlocks(from, to), to, Qt::ControlModifier);
+        EXPECT_EQ(statusText(), refusal(what));
+    }
+    EXPECT_FALSE(counterInput()->IsLink());
+    EXPECT_EQ(cellOfCounter(), std::make_pair(2, 4));
+    EXPECT_EQ(widget()->GetEditMode(), 0);
+    stopDebugging();
+}
+
 INSTANTIATE_TEST_SUITE_P(RunningOrHeld, FBDTabRefusalsWhileSimulated, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "HeldAtABreakpoint" : "Simulating";
                          });
 
 // A drag without Ctrl from a pin draws no link, and the status bar says how one is drawn; a drag
-// from a block's body says nothing. Done as it says, the link is drawn.
+// from a block's body moves nothing, and says how a block is moved. Done as it says, the link is
+// drawn.
 TEST_F(FBDTabInWindow, APlainDragFromAPinSaysHowToDrawALink)
 {
     ASSERT_NO_FATAL_FAILURE(openInWindow(false));
@@ -842,13 +886,49 @@ TEST_F(FBDTabInWindow, APlainDragFromAPinSaysHowToDrawALink)
               "then hold Ctrl and drag from its pin to the pin it is to be linked to.");
     window->statusBar()->clearMessage();
     drag(bodyCentre(1), cellCentre(5, 4), Qt::NoModifier);
-    EXPECT_EQ(statusText(), QString());
+    EXPECT_EQ(statusText(), "A drag without Ctrl moves nothing. To move a block or a register, "
+                            "hold Ctrl and drag it by its body.");
+    EXPECT_EQ(cellOfCounter(), std::make_pair(2, 4));
 
     QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(bodyCentre(0)));
     ASSERT_TRUE(blockItem(0)->isSelected());
     drag(output, input, Qt::ControlModifier);
     ASSERT_TRUE(counterInput()->IsLink());
     EXPECT_EQ(counterInput()->GetLinkToEntry(), blocks()->Get(0)->GetEntry(tdOUT, 0));
+}
+
+// A Ctrl-drag does what its press began, on a block not selected and with a first move already
+// off the pin or the body pressed: from a pin it draws the link, from the body it moves the
+// block, its link with it.
+TEST_F(FBDTabInWindow, AQuickCtrlDragDoesWhatItsPressBegan)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow(false));
+    const QPointF output = pinPoint(0, tdOUT, 0), input = pinPoint(1, tdIN, 1);
+    widget()->UnselectAll(false);
+    quickDrag(output, offTheBlocks(output, input), input, Qt::ControlModifier);
+    ASSERT_TRUE(counterInput()->IsLink());
+    EXPECT_EQ(counterInput()->GetLinkToEntry(), blocks()->Get(0)->GetEntry(tdOUT, 0));
+
+    widget()->UnselectAll(false);
+    const QPointF body = bodyCentre(1), toCell = cellCentre(5, 4);
+    quickDrag(body, offTheBlocks(body, toCell), toCell, Qt::ControlModifier);
+    EXPECT_EQ(cellOfCounter(), std::make_pair(5, 4));
+    EXPECT_TRUE(counterInput()->IsLink());
+
+    // The register Q, by its body, as the blocks.
+    widget()->UnselectAll(false);
+    auto* q = dynamic_cast<ZMDiagramRegisterItem*>(
+        diagram()->GetRegistersList()->Get(2)->GetGraphicsItem(diagram()->GetDiagramGUID()));
+    ASSERT_TRUE(q);
+    const QPointF qBody = q->mapRectToScene(q->GetBodyRect()).center();
+    const QPointF qCell = cellCentre(7, 1);
+    quickDrag(qBody, qBody + QPointF(0, q->sceneBoundingRect().height()), qCell,
+              Qt::ControlModifier);
+    Zm::CZMRegisterSettings moved;
+    diagram()->GetRegistersList()->Get(2)->GetRegisterSettings(moved);
+    EXPECT_EQ(std::make_pair(moved.index_x, moved.index_y), std::make_pair(7, 1));
+    EXPECT_EQ(widget()->GetEditMode(), 0);
+    EXPECT_EQ(statusText(), QString());
 }
 
 // A block of a class that computes nothing, placed from the palette, is named in the status bar
