@@ -159,7 +159,10 @@ void ZMDiagramWidget::SaveParams()
 
 void ZMDiagramWidget::SetSceneScale(int percent, double factor, bool atPoint, QPoint point)
 {
-    doPressEscape();
+    // A paste waits for its click through a zoom (the wheel, the slider, its 1:1 button); any
+    // other gesture ends.
+    if (m_Tools.Mode() != PastingElements)
+        doPressEscape();
     m_Place.SetZoomPercent(percent);
     if (atPoint)
         m_pView->zoomAt(point, factor);

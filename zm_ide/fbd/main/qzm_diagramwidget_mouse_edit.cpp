@@ -56,11 +56,10 @@ bool ZMDiagramWidget::refuseWhileRun(const QString& what)
     return true;
 }
 
-void ZMDiagramWidget::showStatus(const QString& text)
+void ZMDiagramWidget::showStatus(const QString& text, int shownMs)
 {
-    constexpr int kShownMs = 10000;
     if (auto* main = qobject_cast<QMainWindow*>(window()))
-        main->statusBar()->showMessage(text, kShownMs);
+        main->statusBar()->showMessage(text, shownMs);
 }
 
 // The window system asks with every move of the drag: only the status bar says why.

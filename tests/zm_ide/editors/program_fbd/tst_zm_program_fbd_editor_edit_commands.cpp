@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <chrono>
 #include <condition_variable>
@@ -929,6 +931,65 @@ TEST_F(FBDTabInWindow, AQuickCtrlDragDoesWhatItsPressBegan)
     EXPECT_EQ(std::make_pair(moved.index_x, moved.index_y), std::make_pair(7, 1));
     EXPECT_EQ(widget()->GetEditMode(), 0);
     EXPECT_EQ(statusText(), QString());
+}
+
+// A paste waits for its click, and the status bar says so: a wheel turn zooming or scrolling the
+// diagram and a click on "Scale 100%" keep its ghosts, the click then places the copy; Escape
+// cancels it. The hint goes with the paste.
+TEST_F(FBDTabInWindow, APasteWaitsForItsClickThroughZoomAndScroll)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow(false));
+    const QString hint = "Click where the pasted elements are to go; Escape cancels the paste.";
+    ASSERT_NO_FATAL_FAILURE(selectBlock(0));
+    diagram()->OnEditorCopy();
+    QWindow* hand = window->windowHandle();
+    const auto inWindow = [this](QPoint p) { return viewport()->mapTo(window.get(), p); };
+    const auto wheel = [this](Qt::KeyboardModifiers modifiers) {
+        const QPoint p(viewport()->width() / 2, viewport()->height() / 2);
+        QWheelEvent event(p, viewport()->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport(), &event);
+    };
+    const auto paste = [&] {
+        QTest::mouseMove(hand, inWindow(at(cellCentre(6, 2))));
+        canvas()->setFocus();
+        key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_FALSE(widget()->PasteItems().isEmpty());
+        EXPECT_EQ(statusText(), hint);
+    };
+    ASSERT_NO_FATAL_FAILURE(paste());
+    wheel(Qt::NoModifier);
+    wheel(Qt::ControlModifier);
+    QToolButton* scale100 = nullptr;
+    for (QToolButton* button : tab->findChildren<QToolButton*>())
+        if (button->defaultAction() && button->defaultAction()->text() == "Scale 100%")
+            scale100 = button;
+    ASSERT_TRUE(scale100);
+    QTest::mouseClick(hand, Qt::LeftButton, Qt::NoModifier,
+                      scale100->mapTo(window.get(), scale100->rect().center()));
+    EXPECT_FALSE(widget()->PasteItems().isEmpty()) << "the ghosts went";
+    EXPECT_EQ(statusText(), hint);
+    // The zoom and the scroll took the view elsewhere: the copy goes to the cell in its middle.
+    QPointF middle = canvas()->mapToScene(viewport()->rect().center());
+    bool inside = false;
+    const QPoint cell = widget()->GetGrid()->GetIndexXY(&middle, &inside);
+    ASSERT_TRUE(inside);
+    const QPoint target = at(cellCentre(cell.x(), cell.y()));
+    QTest::mouseMove(hand, inWindow(target + QPoint(2, 0)));
+    QTest::mouseMove(hand, inWindow(target));
+    QTest::mouseClick(hand, Qt::LeftButton, Qt::NoModifier, inWindow(target));
+    ASSERT_EQ(blocks()->GetCount(), 3);
+    Zm::CZMFBDSettings copy;
+    blocks()->Get(2)->GetFBDSettings(copy);
+    EXPECT_EQ(copy.class_id, kAndClass);
+    EXPECT_EQ(std::make_pair(copy.index_x, copy.index_y), std::make_pair(cell.x(), cell.y()));
+    EXPECT_EQ(statusText(), QString());
+
+    ASSERT_NO_FATAL_FAILURE(paste());
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(widget()->PasteItems().isEmpty());
+    EXPECT_EQ(statusText(), QString());
+    EXPECT_EQ(blocks()->GetCount(), 3);
 }
 
 // A block of a class that computes nothing, placed from the palette, is named in the status bar
