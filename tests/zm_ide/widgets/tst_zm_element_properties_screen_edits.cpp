@@ -13,6 +13,7 @@
 #include "zm_ide/widgets/zm_element_properties_events_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
 #include "zm_ide/widgets/zm_element_properties_properties_treeview.h"
+#include "core/base/zm_core_change_container.h"
 #include "core/base/zm_mime_data.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "core/elements/zm_core_screen_element_variable.h"
@@ -30,6 +31,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -298,6 +301,63 @@ TEST_F(SheetScreenEditsTest, ADroppedVariableLinksBothEndsInOneUndoStep)
     EXPECT_EQ(item->GetLink(guid)->GetLinkRecords().size(), 1);
     EXPECT_EQ(variable.GetLinks().GetLinkRecords().size(), 1);
     sheet.Reset();
+}
+
+// A link made and one broken from the sheet: after a save, undoing or redoing either leaves the
+// project to be saved again.
+TEST_F(SheetScreenEditsTest, UndoAndRedoOfALinkMadeOrBrokenMarkTheProjectModified)
+{
+    ItemProject project;
+    ZMCoreChangeContainer::instance()->m_pZMCore = &project.Core();
+    ZMScreenBaseGraphicsItemElement* item = project.Add(200); // rectangle
+    EditedItem edited(*item);
+    ZMCoreScreenElement_Variable variable(nullptr, ZMElementType::Screen_Variable, 99002,
+                                          QStringLiteral("V"));
+    ZMElementPropertiesWidget sheet;
+    sheet.SetCore(&project.Core());
+    const auto show = [&] {
+        sheet.SetProperties(item->GetProperties(QFlags<GetPropertiesFlag>()));
+        sheet.SetIHandler(item);
+    };
+    QString guid;
+    const auto linkable = [&]() -> ZMElementPropertiesModelItem* {
+        for (const auto& group : sheet.Rows())
+            for (const auto& child : group->Children())
+                if (child->IsLinkable() && (guid.isEmpty() || child->GetLinkGUID() == guid))
+                    return child.data();
+        return nullptr;
+    };
+    show();
+    ZMElementPropertiesModelItem* row = linkable();
+    ASSERT_NE(row, nullptr);
+    guid = row->GetLinkGUID();
+    const struct
+    {
+        const char* step;
+        std::function<void()> edit;
+    } steps[] = {
+        {"a link made",
+         [&] {
+             sheet.OnAddPropertiesLink(linkable(), item->GetID(), variable.GetID(), &variable);
+         }},
+        {"a link broken", [&] { ASSERT_TRUE(sheet.DeletePropertiesLink(linkable())); }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        show();
+        const int before = edited.Stack().undoCount();
+        s.edit();
+        ASSERT_EQ(edited.Stack().undoCount(), before + 1);
+        project.Core().SetModified(false);
+        ASSERT_TRUE(edited.Stack().undo());
+        EXPECT_TRUE(project.Core().IsModified()) << "undo";
+        project.Core().SetModified(false);
+        ASSERT_TRUE(edited.Stack().redo());
+        EXPECT_TRUE(project.Core().IsModified()) << "redo";
+    }
+    EXPECT_FALSE(variable.GetLinks().IsLinks());
+    sheet.Reset();
+    ZMCoreChangeContainer::instance()->m_pZMCore = nullptr;
 }
 
 // "Open Screen" chosen in an event's menu of the events tab: the action with its parameters
