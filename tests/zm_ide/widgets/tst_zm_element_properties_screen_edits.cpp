@@ -701,4 +701,50 @@ TEST_F(SheetScreenEditsTest, ANumberTypedOutsideItsRowsRangeIsToldAndNotStored)
     EXPECT_EQ(s.model()->GetRow(minimum)->GetValue(), "1");
 }
 
+// Tab in an open editor commits what was typed and opens the next row's editor, Shift+Tab the
+// previous row's, passing over group headings, with the keys of the window system: what is
+// typed next goes there.
+TEST_F(SheetScreenEditsTest, TabAndShiftTabCommitAndOpenTheNextOrPreviousRow)
+{
+    ItemProject project;
+    PlacedItem rectangle(project, 200);
+    SheetWindow s(project.Core(), *rectangle.item);
+    ZMElementPropertiesTreeView* view = s.sheet.PropertiesView();
+    const QModelIndex width = cell(s.sheet, "width").siblingAtColumn(1);
+    const QModelIndex height = cell(s.sheet, "height").siblingAtColumn(1);
+    const QPoint widthCell = valueAt(s, "width");
+    ASSERT_EQ(view->indexBelow(width.siblingAtColumn(0)).siblingAtColumn(1), height);
+    const auto editorAt = [view](const QModelIndex& index) {
+        QWidget* editor = view->indexWidget(index);
+        QWidget* focus = QApplication::focusWidget();
+        return editor && focus && (editor == focus || editor->isAncestorOf(focus));
+    };
+    const auto valueOf = [&s](const QModelIndex& index) {
+        return s.sheet.PropertiesModel()->Row(index)->GetValue();
+    };
+    ASSERT_TRUE(doubleClick(s.properties(), widthCell, Hand::Human));
+    type(&s.window, QStringLiteral("220"), {Qt::Key_Tab});
+    EXPECT_EQ(valueOf(width), "220");
+    ASSERT_TRUE(waitUntil([&] { return editorAt(height); }));
+    QTest::keySequence(s.window.windowHandle(), QKeySequence::SelectAll);
+    type(&s.window, QStringLiteral("150"));
+    QTest::keyClick(s.window.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    wait(50);
+    EXPECT_EQ(valueOf(height), "150");
+    ASSERT_TRUE(waitUntil([&] { return editorAt(width); }));
+    EXPECT_EQ(view->indexWidget(height), nullptr);
+    // Above the width lies its group's heading, which has no editor: Shift+Tab goes on to the
+    // comment, the last row of the group before.
+    ASSERT_FALSE(view->indexAbove(width.siblingAtColumn(0)).siblingAtColumn(1).flags() &
+                 Qt::ItemIsEditable);
+    const QModelIndex comment = cell(s.sheet, "comment").siblingAtColumn(1);
+    QTest::keySequence(s.window.windowHandle(), QKeySequence::SelectAll);
+    type(&s.window, QStringLiteral("300"));
+    QTest::keyClick(s.window.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    wait(50);
+    EXPECT_EQ(valueOf(width), "300");
+    EXPECT_TRUE(waitUntil([&] { return editorAt(comment); }));
+    QTest::keyClick(s.window.windowHandle(), Qt::Key_Escape);
+}
+
 } // namespace
