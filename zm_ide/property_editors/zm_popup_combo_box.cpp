@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,13 +11,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 ZMPopupPanelComboBox::ZMPopupPanelComboBox(bool appWide, QWidget* parent)
     : QComboBox(parent), m_bAppWide(appWide)
 {
-    if (appWide)
-        qApp->installEventFilter(this);
-    else
+    // Keys heard program-wide are heard only while the panel is open (UpdatePopup).
+    if (!appWide)
         installEventFilter(this);
 }
 
@@ -79,20 +78,26 @@ void ZMPopupPanelComboBox::UpdatePopup()
         anchor.setX(0);
     m_pPanel->setGeometry(r.translated(-1, -1));
     setPanelValue(m_pPanel, m_sValue);
+    // The keys reach the open drop-down's list first, whose own handling of Return would close
+    // it without the panel's value: this filter, installed after it, hears them before it.
+    list->installEventFilter(this);
+    if (m_bAppWide)
+        qApp->installEventFilter(this);
     frame->move(anchor);
     frame->show();
 }
 
 void ZMPopupPanelComboBox::hidePopup()
 {
-    bool inside = false;
-    if (m_pPanel) {
-        const QRect onScreen(m_pPanel->mapToGlobal(QPoint(0, 0)), m_pPanel->size());
-        inside = onScreen.contains(QCursor::pos());
-    }
+    // Only a take (the panel's own, or Return) keeps the panel's value, wherever the mouse is; a
+    // click elsewhere or Escape closes it with the value given.
+    // The base's closing may come back here: the take is read once the popup is down.
     QComboBox::hidePopup();
+    const bool take = std::exchange(m_bTaking, false);
     if (m_pPanel) {
-        m_sValue = inside ? panelValue(m_pPanel) : m_sOldValue;
+        if (m_bAppWide)
+            qApp->removeEventFilter(this);
+        m_sValue = take ? panelValue(m_pPanel) : m_sOldValue;
         dropPanel();
     }
     if (count() > 0)
@@ -114,6 +119,7 @@ void ZMPopupPanelComboBox::dropPanel()
 
 void ZMPopupPanelComboBox::OnSetNewValueAndClose()
 {
+    m_bTaking = true;
     hidePopup();
     emit onCommitAndClose();
 }
@@ -127,14 +133,16 @@ void ZMPopupPanelComboBox::OnSetOldValueAndClose()
 
 bool ZMPopupPanelComboBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (m_bAppWide || watched == this)) {
+    const QEvent::Type type = event->type();
+    const bool fromList = m_pPanel && watched == view() &&
+                          (type == QEvent::KeyPress || type == QEvent::ShortcutOverride);
+    if (fromList || (type == QEvent::KeyPress && (watched == this || (m_bAppWide && m_pPanel)))) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape) {
-            m_sValue = m_sOldValue;
-            emit onCommitAndClose();
+            OnSetOldValueAndClose();
             return true;
         }
-        if (key == Qt::Key_Return) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             OnSetNewValueAndClose();
             return true;
         }

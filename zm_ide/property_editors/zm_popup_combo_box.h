@@ -3,13 +3,13 @@
 // The combo box of the value editors whose drop-down is a panel of their own (the font panel, the
 // library pickers): the face shows one entry (the value), the drop-down list is replaced by the
 // panel while it is open, and the panel is made anew each time the drop-down opens and dropped
-// each time it closes. The value is taken from the panel only when the drop-down closes with the
-// mouse cursor over the panel; any other close keeps the value given. SetCurrentValue opens the
-// drop-down by itself 100 ms later.
+// each time it closes. The value is taken from the panel only by a take (the panel's own, or
+// Return), wherever the mouse cursor is; any other close (a click elsewhere, Escape) keeps the
+// value given. SetCurrentValue opens the drop-down by itself 100 ms later.
 //
-// Keys: Escape restores the value given and ends the edit; Return takes the panel's value (as
-// above) and ends the edit. The combo box listens to the whole program or to itself alone, as
-// its editor says.
+// Keys: Escape restores the value given and ends the edit; Return takes the panel's value and
+// ends the edit. The combo box listens to itself alone or, as its editor says, to the whole
+// program while its panel is open, never longer.
 //
 // Ownership: owns the open panel. Thread: GUI thread only. Errors: none.
 
@@ -20,7 +20,7 @@ class ZMPopupPanelComboBox : public QComboBox
     Q_OBJECT
 
 public:
-    // appWide: the keys are heard anywhere in the program while the combo box exists.
+    // appWide: the keys are heard anywhere in the program while the panel is open.
     ZMPopupPanelComboBox(bool appWide, QWidget* parent);
     ~ZMPopupPanelComboBox() override;
 
@@ -57,6 +57,7 @@ private:
     void dropPanel();
 
     bool m_bAppWide;
+    bool m_bTaking = false; // the close under way takes the panel's value
     QWidget* m_pPanel = nullptr;
     QString m_sValue;
     QString m_sOldValue;

@@ -2,6 +2,7 @@
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/izm_properties_handler.h"
+#include "core/base/zm_core.h"
 #include "core/base/zm_core_change_container.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_screen_element.h"
@@ -69,7 +70,11 @@ void ZMUndoScreenItemAddingLink1::apply(const QList<LinkRecord>& from, const QLi
     }
     link->SetLinkRecords(result);
     element->ShowProperties(QFlags<GetPropertiesFlag>());
-    ZMCoreChangeContainer::instance()->Repaint(QVariant());
+    ZMCoreChangeContainer* changes = ZMCoreChangeContainer::instance();
+    changes->Repaint(QVariant());
+    // A link made or broken again, as any edit, is to be saved.
+    if (changes->m_pZMCore)
+        changes->m_pZMCore->SetModified(true);
 }
 
 bool ZMUndoScreenItemAddingLink1::ownersExist() const

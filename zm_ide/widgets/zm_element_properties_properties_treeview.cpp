@@ -36,6 +36,15 @@ IZMElementPropertiesModelItem* ZMElementPropertiesTreeView::linkRow(const QModel
     return RowAt(index);
 }
 
+// A flag's editor flips the flag as it opens: Tab passes over it, as over the rows without an
+// editor or greyed.
+bool ZMElementPropertiesTreeView::tabStop(const QModelIndex& index) const
+{
+    const ZMElementPropertiesModelItem* row = RowAt(index);
+    return ZMElementRowsTreeView::tabStop(index) && row && !row->GetDisable() &&
+           !row->GetEditor().empty() && row->GetEditor() != "bool";
+}
+
 void ZMElementPropertiesTreeView::emitAddLink(IZMElementPropertiesModelItem* row, long id,
                                               long farId, ZMCoreBaseElement* farElement)
 {

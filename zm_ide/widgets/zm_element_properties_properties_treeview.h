@@ -31,6 +31,7 @@ signals:
 
 protected:
     IZMElementPropertiesModelItem* linkRow(const QModelIndex& index) const override;
+    bool tabStop(const QModelIndex& index) const override;
     void emitAddLink(IZMElementPropertiesModelItem* row, long id, long farId,
                      ZMCoreBaseElement* farElement) override;
     void emitDeleteLink(IZMElementPropertiesModelItem* row) override;

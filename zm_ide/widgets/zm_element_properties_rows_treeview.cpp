@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -129,6 +130,11 @@ void ZMElementRowsTreeView::closeOpenEditor()
 
 bool ZMElementRowsTreeView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (tabsOutOf(watched, event))
+        return true;
+    // The editors' parts come here for their Tab only.
+    if (watched != viewport())
+        return QTreeView::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
         type == QEvent::MouseButtonDblClick) {
@@ -137,6 +143,68 @@ bool ZMElementRowsTreeView::eventFilter(QObject* watched, QEvent* event)
             closeEditorLater();
     }
     return QTreeView::eventFilter(watched, event);
+}
+
+// --- Tab from editor to editor.
+
+bool ZMElementRowsTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!QTreeView::edit(index, trigger, event))
+        return false;
+    m_Edited = index;
+    // The editors are made of several widgets: Tab in any of them would otherwise move the focus
+    // out of the sheet and leave the value typed uncommitted.
+    if (QWidget* editor = indexWidget(index)) {
+        editor->installEventFilter(this);
+        for (QWidget* part : editor->findChildren<QWidget*>())
+            part->installEventFilter(this);
+    }
+    return true;
+}
+
+bool ZMElementRowsTreeView::tabsOutOf(QObject* watched, const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+        return false;
+    QWidget* editor = m_Edited.isValid() ? indexWidget(m_Edited) : nullptr;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!editor || !widget || (widget != editor && !editor->isAncestorOf(widget)))
+        return false;
+    const bool forward = key == Qt::Key_Tab &&
+                         !(static_cast<const QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier);
+    if (!keepsItsOwnValue(editor))
+        emit itemDelegate()->commitData(editor);
+    emit itemDelegate()->closeEditor(editor, forward ? QAbstractItemDelegate::EditNextItem
+                                                     : QAbstractItemDelegate::EditPreviousItem);
+    return true;
+}
+
+void ZMElementRowsTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    if (!next && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTreeView::closeEditor(editor, hint);
+        return;
+    }
+    QTreeView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    openNextEditor(next);
+}
+
+void ZMElementRowsTreeView::openNextEditor(bool forward)
+{
+    QModelIndex at = m_Edited.isValid() ? QModelIndex(m_Edited) : currentIndex();
+    while ((at = forward ? indexBelow(at) : indexAbove(at)).isValid()) {
+        const QModelIndex value = at.sibling(at.row(), 1);
+        if (!tabStop(value))
+            continue;
+        setCurrentIndex(value);
+        scrollTo(value);
+        edit(value, AllEditTriggers, nullptr);
+        return;
+    }
 }
 
 // --- Context menu.

@@ -62,6 +62,7 @@ public:
 
     ZMElementRowsTreeView(const Behaviour& behaviour, QWidget* parent);
 
+    using QTreeView::edit;
     void setModel(QAbstractItemModel* model) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -105,6 +106,17 @@ protected:
 
     // Whether row takes a screen dragged from the tree (the target of a screen action).
     virtual bool takesScreen(IZMElementPropertiesModelItem*) const { return false; }
+    // Whether Tab or Shift+Tab opens the editor of the value at index; the rows without an
+    // editor, or whose editor changes the value as it opens, are passed over.
+    virtual bool tabStop(const QModelIndex& index) const
+    {
+        return index.flags() & Qt::ItemIsEditable;
+    }
+
+    // Tab and Shift+Tab in an open editor, wherever the focus is inside it, commit the edit and
+    // open the next or the previous row's editor, as property grids do.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     IZMElementPropertiesModelItem* hovered() const { return m_pHovered; }
 
     void mousePressEvent(QMouseEvent* event) override;
@@ -118,6 +130,8 @@ protected:
 
 private:
     QString text(const char* source) const;
+    bool tabsOutOf(QObject* watched, const QEvent* event);
+    void openNextEditor(bool forward);
     bool acceptedFormat(const QDropEvent* event, bool take);
     // Why a drag of a known format entering the sheet, or one over row, is refused; empty when
     // it is taken.
@@ -149,4 +163,5 @@ private:
     ZMMimeData m_DragRecord;
     QString m_sDropRefusal;
     QTimer* m_pCloseTimer = nullptr;
+    QPersistentModelIndex m_Edited; // the value whose editor was opened last
 };

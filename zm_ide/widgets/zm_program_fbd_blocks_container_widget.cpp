@@ -69,18 +69,23 @@ ZMProgramFBDBlocksContainerTreeWidget::ZMProgramFBDBlocksContainerTreeWidget(QWi
     setMouseTracking(true);
 }
 
+void ZMProgramFBDBlocksContainerTreeWidget::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidget::mousePressEvent(event);
+    m_Drag.Press(event, indexAt(event->pos()));
+}
+
 void ZMProgramFBDBlocksContainerTreeWidget::mouseMoveEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseMoveEvent(event);
+    if (event->buttons() == Qt::LeftButton) {
+        beginDrag(event);
+        return;
+    }
     const QPoint at = event->pos();
     auto* item = dynamic_cast<ZMFBDTreeWidgetItem*>(itemAt(at));
     if (!item || item->IsGroup())
         return;
-    if (event->buttons() == Qt::LeftButton) {
-        item->setToolTip(0, QString());
-        emit onBeginBlockDrag(item);
-        return;
-    }
     const QModelIndex index = indexAt(at);
     if (!index.isValid())
         return;
@@ -92,6 +97,18 @@ void ZMProgramFBDBlocksContainerTreeWidget::mouseMoveEvent(QMouseEvent* event)
     const bool overPicture =
         at.x() >= left && at.x() <= right && at.y() >= rect.top() && at.y() <= rect.bottom();
     item->setToolTip(0, overPicture ? item->StoredToolTip() : QString());
+}
+
+void ZMProgramFBDBlocksContainerTreeWidget::beginDrag(const QMouseEvent* event)
+{
+    auto* pressed = dynamic_cast<ZMFBDTreeWidgetItem*>(itemFromIndex(m_Drag.Take(event)));
+    if (!pressed || pressed->IsGroup())
+        return;
+    pressed->setToolTip(0, QString());
+    emit onBeginBlockDrag(pressed);
+    // The diagram takes the mouse for the placing, and the release with it: the view would
+    // otherwise stay in its selecting state and swallow the next press.
+    setState(NoState);
 }
 
 // --- The panel.

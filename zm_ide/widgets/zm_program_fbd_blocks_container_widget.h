@@ -3,8 +3,9 @@
 // The FBD block palette: one tree with the built-in blocks grouped by category and the blocks of
 // every FBD block library of the program folder. A block row shows a small drawn picture of the
 // block and "<caption> - name"; over the picture the row's tool tip is the block's description.
-// Pressing the left button on a block and moving asks the open FBD editor to begin placing it
-// (onBeginBlockMove with the block's class id and library name, sent on every such move).
+// Pressing the left button on a block and moving the start-drag distance asks the open FBD editor
+// to begin placing the block pressed (onBeginBlockMove with its class id and library name, once a
+// press).
 // Without a project only the text "No diagram selected" shows.
 //
 // Block libraries are found by their export "GetZMLibDescription", read from the file without
@@ -15,6 +16,7 @@
 
 #include "core/elements/izm_program_fbd_editor.h"
 #include "core/settings/qzm_fs_settings.h"
+#include "zm_ide/widgets/zm_pressed_row_drag.h"
 
 #include <QFrame>
 #include <QList>
@@ -73,7 +75,13 @@ signals:
     void onBeginBlockDrag(ZMFBDTreeWidgetItem* item);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void beginDrag(const QMouseEvent* event);
+
+    ZMPressedRowDrag m_Drag;
 };
 
 class ZMProgramFBDBlocksContainerWidget : public QFrame

@@ -230,22 +230,16 @@ void ZMProjectsTreeWidget::OnDoubleClickOnFirstScreen(QModelIndex index)
 
 void ZMProjectsTreeWidget::OnMousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_DragStart = event->screenPos();
-    m_PressIndex = m_pTreeView->indexAt(event->pos());
+    m_Drag.Press(event, m_pTreeView->indexAt(event->pos()));
 }
 
 void ZMProjectsTreeWidget::OnMouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() != Qt::LeftButton || !m_pProjectsTreeModel)
+    if (!m_pProjectsTreeModel)
         return;
-    if ((event->screenPos() - m_DragStart).manhattanLength() < QApplication::startDragDistance())
+    const QModelIndex pressed = m_Drag.Take(event);
+    if (!pressed.isValid())
         return;
-    if (!m_PressIndex.isValid())
-        return;
-    const QModelIndex pressed = m_PressIndex;
-    m_PressIndex = QPersistentModelIndex();
     // The press became a drag: the sheet keeps the element the drag may be dropped on, and the
     // release belongs to the drag.
     m_bLeftHeld = false;
@@ -289,7 +283,7 @@ void ZMProjectsTreeWidget::followPress(const QEvent* event)
         // A click on the row already selected shows it again: the sheet may have been emptied
         // meanwhile (a tab closed), and no selection change would fill it.
         if (!pending.isValid())
-            pending = m_PressIndex;
+            pending = m_Drag.Pressed();
         if (pending.isValid() && m_pTreeView->selectionModel()->isSelected(pending))
             showProperties(pending);
     }

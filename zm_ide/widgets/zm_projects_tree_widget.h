@@ -34,6 +34,7 @@
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_mime_data.h"
 #include "zm_common/zm_types.h"
+#include "zm_ide/widgets/zm_pressed_row_drag.h"
 
 #include <QFrame>
 #include <QItemSelection>
@@ -223,8 +224,7 @@ private:
     ZMCore* m_pCore = nullptr;
     ZMProjectTreeModel* m_pProjectsTreeModel = nullptr;
     ZMProjectTreeDelegate* m_pDelegate = nullptr;
-    QPointF m_DragStart;
-    QPersistentModelIndex m_PressIndex;
+    ZMPressedRowDrag m_Drag;
     // Between a left-button press and its release (or the drag it starts), the row the press
     // selected, shown in the sheet at the release.
     bool m_bLeftHeld = false;

@@ -6,7 +6,6 @@
 #include "core/elements/zm_core_resources_elements.h"
 #include "zm_common/zm_assert.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -53,20 +52,15 @@ bool describe(ZMCoreBaseElement* child, QPixmap& icon, QString& text)
 void ZMScreenGraphicElementsContainerResourceList::mousePressEvent(QMouseEvent* event)
 {
     QListWidget::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_PressPos = event->pos();
-    m_Pressed = indexAt(m_PressPos);
+    m_Drag.Press(event, indexAt(event->pos()));
 }
 
 void ZMScreenGraphicElementsContainerResourceList::mouseMoveEvent(QMouseEvent* event)
 {
     QListWidget::mouseMoveEvent(event);
-    if (event->buttons() != Qt::LeftButton || !m_Pressed.isValid() ||
-        (event->pos() - m_PressPos).manhattanLength() < QApplication::startDragDistance())
+    const QModelIndex pressed = m_Drag.Take(event);
+    if (!pressed.isValid())
         return;
-    // The resource pressed, as in the element tree.
-    const QModelIndex pressed = std::exchange(m_Pressed, QPersistentModelIndex());
     if (ZMCoreBaseElement* element = elementOf(pressed.data(Qt::UserRole)))
         emit onBeginItemMove(element);
 }

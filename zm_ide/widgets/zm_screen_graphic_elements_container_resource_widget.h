@@ -11,10 +11,9 @@
 // Errors: none; a project without such a group leaves the panel empty.
 
 #include "core/base/zm_core_element_type.h"
+#include "zm_ide/widgets/zm_pressed_row_drag.h"
 
 #include <QListWidget>
-#include <QPersistentModelIndex>
-#include <QPoint>
 #include <QWidget>
 
 class QComboBox;
@@ -36,8 +35,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    QPersistentModelIndex m_Pressed;
-    QPoint m_PressPos;
+    ZMPressedRowDrag m_Drag;
 };
 
 class ZMScreenGraphicElementsContainerResourceWidget : public QWidget

@@ -10,7 +10,6 @@
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_resource_widget.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
@@ -81,21 +80,14 @@ ZMScreenGraphicElementsContainerTreeWidget::ZMScreenGraphicElementsContainerTree
 void ZMScreenGraphicElementsContainerTreeWidget::mousePressEvent(QMouseEvent* event)
 {
     QTreeWidget::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_PressPos = event->pos();
-    m_Pressed = indexAt(m_PressPos);
+    m_Drag.Press(event, indexAt(event->pos()));
 }
 
 void ZMScreenGraphicElementsContainerTreeWidget::mouseMoveEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseMoveEvent(event);
-    if (event->buttons() != Qt::LeftButton || !m_Pressed.isValid() ||
-        (event->pos() - m_PressPos).manhattanLength() < QApplication::startDragDistance())
-        return;
-    // The entry pressed, not the one under the mouse: a quick hand is rows further by now.
-    auto* entry = dynamic_cast<ZMTreeWidgetItem*>(itemFromIndex(m_Pressed));
-    m_Pressed = QPersistentModelIndex();
+    const QModelIndex pressed = m_Drag.Take(event);
+    auto* entry = dynamic_cast<ZMTreeWidgetItem*>(itemFromIndex(pressed));
     if (!entry || !entry->m_pSettings)
         return;
     emit onBeginItemMove(entry->m_pSettings);

@@ -23,13 +23,12 @@
 
 #include "zm_common/zm_types.h"
 #include "zm_ide/editors/screen/zm_screen_editor_palette.h"
+#include "zm_ide/widgets/zm_pressed_row_drag.h"
 #include "zm_common/plugins/izm_graphic_elements_container_interface.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QList>
-#include <QPersistentModelIndex>
-#include <QPoint>
 #include <QSize>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -78,9 +77,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The entry under the last left-button press and where it was, until a move places it.
-    QPersistentModelIndex m_Pressed;
-    QPoint m_PressPos;
+    ZMPressedRowDrag m_Drag;
 };
 
 // The "Blocked" check box of a list row; it keeps its row.

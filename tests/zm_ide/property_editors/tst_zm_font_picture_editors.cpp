@@ -1,7 +1,8 @@
 // The value editors with a panel of their own and the picture path: the font editor's panel (the
-// font text read and written, a damaged size kept, Return and Escape anywhere), the library
-// picture pickers over real resource libraries (the key "name#key#Base64" of an image and of an
-// SVG picture, the same name in two libraries, no libraries), and the image-path editor (paths
+// font text read and written, a damaged size kept, Return and Escape anywhere while it is open,
+// wherever the mouse is), the library picture pickers over real resource libraries (the key
+// "name#key#Base64" of an image and of an SVG picture, the same name in two libraries, no
+// libraries, a picture taken by keys with the mouse elsewhere), and the image-path editor (paths
 // made relative to the program directory, the file dialog's choice ending the edit).
 
 #include "zm_ide/property_editors/zm_font_editor_control.h"
@@ -15,6 +16,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -186,9 +188,9 @@ private slots:
         QVERIFY(!editor->GetComboBox()->Dialog());
     }
 
-    // Return anywhere commits, but with the mouse outside the panel the font given stays; Escape
-    // anywhere restores it.
-    void returnAndEscapeAnywhereEndTheEdit()
+    // While the panel is open, Return anywhere takes its font wherever the mouse is, and Escape
+    // anywhere restores the font given; once it is closed, the keys are the other widgets' again.
+    void returnAndEscapeAnywhereEndTheEditWhileThePanelIsOpen()
     {
         QWidget host;
         auto* editor = opened<ZMFont2EditorControl>(host, QStringLiteral("Sans,12"));
@@ -197,14 +199,26 @@ private slots:
         editor->GetComboBox()->Dialog()->ItalicBox()->setChecked(true);
         QCursor::setPos(QPoint(5000, 5000));
         QSignalSpy commits(editor, &ZMFont2EditorControl::onCommitAndClose);
-        QWidget other;
+        QLineEdit other;
         other.show();
+        QSignalSpy returned(&other, &QLineEdit::returnPressed);
         QTest::keyClick(&other, Qt::Key_Return);
         QCOMPARE(commits.count(), 1);
-        QCOMPARE(editor->GetValue(), QStringLiteral("Sans,12"));
+        QCOMPARE(editor->GetValue(), QStringLiteral("Sans,12,Italic"));
+        QVERIFY(!editor->GetComboBox()->Dialog());
+        QTest::keyClick(&other, Qt::Key_Return);
+        QCOMPARE(returned.count(), 1);
+        QCOMPARE(commits.count(), 1);
+
+        auto* again = opened<ZMFont2EditorControl>(host, QStringLiteral("Sans,12"));
+        QVERIFY(again);
+        QTRY_VERIFY(again->GetComboBox()->Dialog());
+        again->GetComboBox()->Dialog()->BoldBox()->setChecked(true);
+        QSignalSpy ends(again, &ZMFont2EditorControl::onCommitAndClose);
         QTest::keyClick(&other, Qt::Key_Escape);
-        QCOMPARE(commits.count(), 2);
-        QCOMPARE(editor->GetValue(), QStringLiteral("Sans,12"));
+        QCOMPARE(ends.count(), 1);
+        QCOMPARE(again->GetValue(), QStringLiteral("Sans,12"));
+        QVERIFY(!again->GetComboBox()->Dialog());
     }
 
     // The picker opens on the library that holds the key's file name (the later one when two
@@ -259,7 +273,38 @@ private slots:
                                        QString::fromLatin1(QByteArray(kSvg).toBase64()));
     }
 
-    // Without libraries, with Cancel or with the mouse elsewhere the key given stays.
+    // A picture chosen by keys, or taken by Apply, with the mouse outside the picker is the one
+    // stored, for both pickers.
+    void aPictureChosenWithTheMouseElsewhereIsTaken()
+    {
+        Libraries libraries;
+        QWidget host;
+        auto* svg = opened<ZMLibrarySVGImageEditorControl>(host, QString());
+        QVERIFY(svg);
+        QTRY_VERIFY(svg->GetComboBox()->Picker());
+        ZMLibraryEditorControlDialog* picker = svg->GetComboBox()->Picker();
+        QCursor::setPos(QPoint(5000, 5000));
+        entry(picker->Pictures(), QStringLiteral("valve.svg"))->setSelected(true);
+        QSignalSpy commits(svg, &ZMLibrarySVGImageEditorControl::onCommitAndClose);
+        // The keys go where the window system sends them: to the open drop-down.
+        QTest::keyClick(svg->GetComboBox()->view(), Qt::Key_Return);
+        QCOMPARE(commits.count(), 1);
+        QCOMPARE(svg->GetKey(), QStringLiteral("valve.svg#key#") +
+                                    QString::fromLatin1(QByteArray(kSvg).toBase64()));
+
+        auto* image = opened<ZMLibraryImageEditorControl>(host, QStringLiteral("old#key#AAAA"));
+        QVERIFY(image);
+        QTRY_VERIFY(image->GetComboBox()->Picker());
+        picker = image->GetComboBox()->Picker();
+        picker->Categories()->setCurrentIndex(0);
+        entry(picker->Pictures(), QStringLiteral("tank.png"))->setSelected(true);
+        QTRY_VERIFY(picker->ApplyButton()->isEnabled());
+        QCursor::setPos(QPoint(5000, 5000));
+        picker->ApplyButton()->click();
+        QVERIFY(image->GetKey().startsWith(QStringLiteral("tank.png#key#")));
+    }
+
+    // Without libraries, with Cancel or closed by a click elsewhere the key given stays.
     void theKeyGivenStaysUnlessAPictureIsTaken()
     {
         QWidget host;
@@ -278,7 +323,7 @@ private slots:
         QVERIFY(picker);
         picker->Pictures()->item(0)->setSelected(true);
         QCursor::setPos(QPoint(5000, 5000));
-        picker->ApplyButton()->click();
+        editor->GetComboBox()->hidePopup();
         QCOMPARE(editor->GetKey(), QStringLiteral("old#key#AAAA"));
         editor->GetComboBox()->showPopup();
         editor->GetComboBox()->Picker()->Pictures()->item(0)->setSelected(true);

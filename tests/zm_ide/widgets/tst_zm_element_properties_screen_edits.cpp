@@ -14,6 +14,7 @@
 #include "zm_ide/widgets/zm_element_properties_events_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
 #include "zm_ide/widgets/zm_element_properties_properties_treeview.h"
+#include "core/base/zm_core_change_container.h"
 #include "core/base/zm_mime_data.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "core/elements/zm_core_screen_element_variable.h"
@@ -303,6 +304,63 @@ TEST_F(SheetScreenEditsTest, ADroppedVariableLinksBothEndsInOneUndoStep)
     EXPECT_EQ(item->GetLink(guid)->GetLinkRecords().size(), 1);
     EXPECT_EQ(variable.GetLinks().GetLinkRecords().size(), 1);
     sheet.Reset();
+}
+
+// A link made and one broken from the sheet: after a save, undoing or redoing either leaves the
+// project to be saved again.
+TEST_F(SheetScreenEditsTest, UndoAndRedoOfALinkMadeOrBrokenMarkTheProjectModified)
+{
+    ItemProject project;
+    ZMCoreChangeContainer::instance()->m_pZMCore = &project.Core();
+    ZMScreenBaseGraphicsItemElement* item = project.Add(200); // rectangle
+    EditedItem edited(*item);
+    ZMCoreScreenElement_Variable variable(nullptr, ZMElementType::Screen_Variable, 99002,
+                                          QStringLiteral("V"));
+    ZMElementPropertiesWidget sheet;
+    sheet.SetCore(&project.Core());
+    const auto show = [&] {
+        sheet.SetProperties(item->GetProperties(QFlags<GetPropertiesFlag>()));
+        sheet.SetIHandler(item);
+    };
+    QString guid;
+    const auto linkable = [&]() -> ZMElementPropertiesModelItem* {
+        for (const auto& group : sheet.Rows())
+            for (const auto& child : group->Children())
+                if (child->IsLinkable() && (guid.isEmpty() || child->GetLinkGUID() == guid))
+                    return child.data();
+        return nullptr;
+    };
+    show();
+    ZMElementPropertiesModelItem* row = linkable();
+    ASSERT_NE(row, nullptr);
+    guid = row->GetLinkGUID();
+    const struct
+    {
+        const char* step;
+        std::function<void()> edit;
+    } steps[] = {
+        {"a link made",
+         [&] {
+             sheet.OnAddPropertiesLink(linkable(), item->GetID(), variable.GetID(), &variable);
+         }},
+        {"a link broken", [&] { ASSERT_TRUE(sheet.DeletePropertiesLink(linkable())); }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        show();
+        const int before = edited.Stack().undoCount();
+        s.edit();
+        ASSERT_EQ(edited.Stack().undoCount(), before + 1);
+        project.Core().SetModified(false);
+        ASSERT_TRUE(edited.Stack().undo());
+        EXPECT_TRUE(project.Core().IsModified()) << "undo";
+        project.Core().SetModified(false);
+        ASSERT_TRUE(edited.Stack().redo());
+        EXPECT_TRUE(project.Core().IsModified()) << "redo";
+    }
+    EXPECT_FALSE(variable.GetLinks().IsLinks());
+    sheet.Reset();
+    ZMCoreChangeContainer::instance()->m_pZMCore = nullptr;
 }
 
 // "Open Screen" chosen in an event's menu of the events tab: the action with its parameters
@@ -714,6 +772,52 @@ TEST_F(SheetScreenEditsTest, ANumberTypedOutsideItsRowsRangeIsToldAndNotStored)
     EXPECT_EQ(s.window.statusBar()->currentMessage().toStdString(),
               told("Minimum", "70000", "-65535 to 65535", 1));
     EXPECT_EQ(s.model()->GetRow(minimum)->GetValue(), "1");
+}
+
+// Tab in an open editor commits what was typed and opens the next row's editor, Shift+Tab the
+// previous row's, passing over group headings, with the keys of the window system: what is
+// typed next goes there.
+TEST_F(SheetScreenEditsTest, TabAndShiftTabCommitAndOpenTheNextOrPreviousRow)
+{
+    ItemProject project;
+    PlacedItem rectangle(project, 200);
+    SheetWindow s(project.Core(), *rectangle.item);
+    ZMElementPropertiesTreeView* view = s.sheet.PropertiesView();
+    const QModelIndex width = cell(s.sheet, "width").siblingAtColumn(1);
+    const QModelIndex height = cell(s.sheet, "height").siblingAtColumn(1);
+    const QPoint widthCell = valueAt(s, "width");
+    ASSERT_EQ(view->indexBelow(width.siblingAtColumn(0)).siblingAtColumn(1), height);
+    const auto editorAt = [view](const QModelIndex& index) {
+        QWidget* editor = view->indexWidget(index);
+        QWidget* focus = QApplication::focusWidget();
+        return editor && focus && (editor == focus || editor->isAncestorOf(focus));
+    };
+    const auto valueOf = [&s](const QModelIndex& index) {
+        return s.sheet.PropertiesModel()->Row(index)->GetValue();
+    };
+    ASSERT_TRUE(doubleClick(s.properties(), widthCell, Hand::Human));
+    type(&s.window, QStringLiteral("220"), {Qt::Key_Tab});
+    EXPECT_EQ(valueOf(width), "220");
+    ASSERT_TRUE(waitUntil([&] { return editorAt(height); }));
+    QTest::keySequence(s.window.windowHandle(), QKeySequence::SelectAll);
+    type(&s.window, QStringLiteral("150"));
+    QTest::keyClick(s.window.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    wait(50);
+    EXPECT_EQ(valueOf(height), "150");
+    ASSERT_TRUE(waitUntil([&] { return editorAt(width); }));
+    EXPECT_EQ(view->indexWidget(height), nullptr);
+    // Above the width lies its group's heading, which has no editor: Shift+Tab goes on to the
+    // comment, the last row of the group before.
+    ASSERT_FALSE(view->indexAbove(width.siblingAtColumn(0)).siblingAtColumn(1).flags() &
+                 Qt::ItemIsEditable);
+    const QModelIndex comment = cell(s.sheet, "comment").siblingAtColumn(1);
+    QTest::keySequence(s.window.windowHandle(), QKeySequence::SelectAll);
+    type(&s.window, QStringLiteral("300"));
+    QTest::keyClick(s.window.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    wait(50);
+    EXPECT_EQ(valueOf(width), "300");
+    EXPECT_TRUE(waitUntil([&] { return editorAt(comment); }));
+    QTest::keyClick(s.window.windowHandle(), Qt::Key_Escape);
 }
 
 } // namespace

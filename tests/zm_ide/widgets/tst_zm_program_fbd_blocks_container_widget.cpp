@@ -71,7 +71,16 @@ protected:
 
     void move(QPoint at, Qt::MouseButtons buttons)
     {
-        QMouseEvent event(QEvent::MouseMove, at, Qt::NoButton, buttons, Qt::NoModifier);
+        mouse(QEvent::MouseMove, at, Qt::NoButton, buttons);
+    }
+    void press(QPoint at, Qt::MouseButton button)
+    {
+        mouse(QEvent::MouseButtonPress, at, button, button);
+    }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        const QPoint global = tree()->viewport()->mapToGlobal(at);
+        QMouseEvent event(type, at, at, global, button, buttons, Qt::NoModifier);
         QApplication::sendEvent(tree()->viewport(), &event);
     }
 
@@ -126,7 +135,9 @@ TEST_F(FBDBlockPalette, ListsTheBuiltInGroupsThenTheLibraries)
     EXPECT_EQ(adder->Config().Outputs, 1u);
 }
 
-TEST_F(FBDBlockPalette, DraggingABlockAsksToPlaceIt)
+// The request names the block pressed, once a press, when the left button has gone the
+// start-drag distance; moves without a left press, or from a group row, ask nothing.
+TEST_F(FBDBlockPalette, DraggingABlockAsksOnceToPlaceThePressedOne)
 {
     QList<std::tuple<ZMBlockConfigTupleID, size_t, QString>> requests;
     QObject::connect(palette.get(), &ZMProgramFBDBlocksContainerWidget::onBeginBlockMove,
@@ -135,18 +146,25 @@ TEST_F(FBDBlockPalette, DraggingABlockAsksToPlaceIt)
                      });
     const QRect row = showAdder();
     ASSERT_TRUE(row.isValid());
+    const QPoint far(QApplication::startDragDistance(), 0);
     move(row.center(), Qt::NoButton);
-    move(row.center(), Qt::RightButton);
+    move(row.center() + far, Qt::LeftButton);
+    press(row.center(), Qt::RightButton);
+    move(row.center() + far, Qt::RightButton);
     EXPECT_TRUE(requests.isEmpty());
-    move(row.center(), Qt::LeftButton);
-    move(row.center() + QPoint(3, 0), Qt::LeftButton);
-    ASSERT_EQ(requests.size(), 2);
+    press(row.center(), Qt::LeftButton);
+    move(row.center() + QPoint(1, 0), Qt::LeftButton);
+    EXPECT_TRUE(requests.isEmpty()) << "a shake is no drag";
+    move(row.center() + far, Qt::LeftButton);
+    move(row.center() + far * 2, Qt::LeftButton);
+    ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0],
               std::make_tuple(ZMBlockConfigTupleID(0), size_t(7), QStringLiteral("ZMTestBlocks")));
     // A group row is no block.
     const QRect header = tree()->visualItemRect(group("Test blocks"));
-    move(header.center(), Qt::LeftButton);
-    EXPECT_EQ(requests.size(), 2);
+    press(header.center(), Qt::LeftButton);
+    move(header.center() + far * 2, Qt::LeftButton);
+    EXPECT_EQ(requests.size(), 1);
 }
 
 TEST_F(FBDBlockPalette, TheDescriptionShowsOverThePictureOnly)

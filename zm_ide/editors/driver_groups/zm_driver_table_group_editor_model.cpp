@@ -290,7 +290,15 @@ void ZMDriverTableGroupModel::onDoUndo()
         refuseStep();
         return;
     }
+    markModified();
     emit layoutChanged();
+}
+
+// A step undone or redone changes the project as the edit did: it is to be saved.
+void ZMDriverTableGroupModel::markModified()
+{
+    if (ZMCore* core = ZMCoreChangeContainer::instance()->m_pZMCore)
+        core->SetModified(true);
 }
 
 void ZMDriverTableGroupModel::onDoRedu()
@@ -301,6 +309,7 @@ void ZMDriverTableGroupModel::onDoRedu()
         refuseStep();
         return;
     }
+    markModified();
     emit layoutChanged();
 }
 

@@ -169,6 +169,7 @@ private:
     bool applySnapshot(ZMCoreBaseElement* element, const std::string& text) const;
     void showRefusals(const QString& caption);
     void refuseStep();
+    static void markModified();
     void moveRows(const QList<QModelIndex>& from, const QList<QModelIndex>& to,
                   QItemSelectionModel* selection);
     // The multi-row edits' common frame: step writes one row (true when it stored something).

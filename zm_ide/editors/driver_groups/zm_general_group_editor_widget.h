@@ -89,6 +89,7 @@ public:
     QToolButton* UpButton() const { return m_pUp; }
     QToolButton* DownButton() const { return m_pDown; }
     QAction* UndoAction() const { return m_pUndo; }
+    QAction* RedoAction() const { return m_pRedo; }
     QAction* RemoveAction() const { return m_pRemove; }
     QList<QAction*> CodingActions() const { return m_lCodings; }
 

@@ -108,6 +108,9 @@ public:
                                   long fbdIndex, long entryIndex) = 0;
     // A drag without Ctrl began on a block's pin: it draws no link, and the user is told how.
     virtual void plainDragFromPin() = 0;
+    // A drag without Ctrl began on the body of a block or a register: it moves nothing, and the
+    // user is told how.
+    virtual void plainDragFromBody() = 0;
     virtual void elementDoubleClick(QGraphicsItem* item, QPointF pos) = 0;
     virtual void entryFBDDoubleClick(QGraphicsItem* item, QPointF pos, CZMDirection direction,
                                      long fbdIndex, long entryIndex) = 0;

@@ -17,6 +17,7 @@
 #include <QPainterPath>
 
 #include <cstring>
+#include <utility>
 
 using namespace zm_fbd_look;
 
@@ -447,7 +448,52 @@ void ZMDiagramFBDItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     }
     QGraphicsItem::mousePressEvent(event);
     m_bPressed = true;
-    m_bPressOnPin = event->button() == Qt::LeftButton && connectorAt(event->pos()).first >= 0;
+    m_Gesture = gestureOfPress(event);
+}
+
+ZMDiagramFBDItem::Gesture ZMDiagramFBDItem::gestureOfPress(const QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !GetView())
+        return Gesture::None;
+    const auto [side, index] = connectorAt(event->pos());
+    const bool inBody = m_BodyRect.contains(event->pos());
+    m_iPressSide = side;
+    m_iPressPin = index;
+    m_PressScenePos = event->scenePos();
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return inBody ? Gesture::PlainFromBody : side >= 0 ? Gesture::PlainFromPin : Gesture::None;
+    if (!inBody && side < 0)
+        return Gesture::None;
+    // A Ctrl-press takes the block alone, so that what follows moves or links this one.
+    if (!isSelected()) {
+        GetView()->unselectAllElements();
+        setSelected(true);
+    }
+    return inBody ? Gesture::Move : Gesture::Link;
+}
+
+void ZMDiagramFBDItem::startGesture(Gesture gesture)
+{
+    switch (gesture) {
+    case Gesture::Link:
+        ZM_ASSERT(m_pFBD->GetFBDIndex() >= 0);
+        GetView()->beginFBDLinkMove(
+            this, mapToScene(GetCLinkPoint(CZMDirection(m_iPressSide), m_iPressPin)),
+            CZMDirection(m_iPressSide), m_pFBD->GetFBDIndex(), m_iPressPin);
+        break;
+    case Gesture::Move:
+        GetView()->beginElementMove(this,
+                                    m_PressScenePos - (pos() + QPointF(m_LeftConstantWidth, 0)));
+        break;
+    case Gesture::PlainFromPin:
+        GetView()->plainDragFromPin();
+        break;
+    case Gesture::PlainFromBody:
+        GetView()->plainDragFromBody();
+        break;
+    case Gesture::None:
+        break;
+    }
 }
 
 void ZMDiagramFBDItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
@@ -458,6 +504,7 @@ void ZMDiagramFBDItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     }
     QGraphicsItem::mouseReleaseEvent(event);
     m_bPressed = false;
+    m_Gesture = Gesture::None;
 }
 
 void ZMDiagramFBDItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
@@ -466,31 +513,15 @@ void ZMDiagramFBDItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         event->accept();
         return;
     }
-    const QPointF p = event->pos();
-    const bool ctrlDrag =
-        (event->buttons() & Qt::LeftButton) && (event->modifiers() & Qt::ControlModifier);
-    const bool inBody = m_BodyRect.contains(p);
-    const auto [side, index] = connectorAt(p);
-    // A plain drag from a pin is the likely try at a link, which needs Ctrl: told once a press.
-    if (m_bPressOnPin && !ctrlDrag && (event->buttons() & Qt::LeftButton) && GetView() &&
+    // The gesture the press decided starts with the first move, wherever the mouse is by then; a
+    // plain drag, told once a press what it needs, only from the start-drag distance on.
+    const bool plain = m_Gesture == Gesture::PlainFromPin || m_Gesture == Gesture::PlainFromBody;
+    const bool far =
         (event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton)).manhattanLength() >=
-            QApplication::startDragDistance()) {
-        m_bPressOnPin = false;
-        GetView()->plainDragFromPin();
-    }
-    if (ctrlDrag && GetView()) {
-        if (!isSelected() && (inBody || side >= 0)) {
-            GetView()->unselectAllElements();
-            setSelected(true);
-        } else if (isSelected() && inBody) {
-            GetView()->beginElementMove(this, event->scenePos() -
-                                                  (pos() + QPointF(m_LeftConstantWidth, 0)));
-        } else if (isSelected() && side >= 0) {
-            ZM_ASSERT(m_pFBD->GetFBDIndex() >= 0);
-            GetView()->beginFBDLinkMove(this, mapToScene(GetCLinkPoint(CZMDirection(side), index)),
-                                        CZMDirection(side), m_pFBD->GetFBDIndex(), index);
-        }
-    }
+        QApplication::startDragDistance();
+    if (m_Gesture != Gesture::None && (event->buttons() & Qt::LeftButton) && GetView() &&
+        (far || !plain))
+        startGesture(std::exchange(m_Gesture, Gesture::None));
     QGraphicsItem::mouseMoveEvent(event);
 }
 
@@ -501,6 +532,7 @@ void ZMDiagramFBDItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         return;
     }
     m_bPressed = false;
+    m_Gesture = Gesture::None;
     QGraphicsItem::mouseDoubleClickEvent(event);
     if (event->modifiers() != Qt::NoModifier || !(event->buttons() & Qt::LeftButton) || !GetView())
         return;

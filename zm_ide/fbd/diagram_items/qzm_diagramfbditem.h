@@ -97,6 +97,21 @@ private:
     mutable QHash<int, QPair<QString, CZMEntry*>> m_ConstantTexts;
     QString m_DragFormat;
     QByteArray m_DragRecord;
-    // A left press on a pin, until a drag from it without Ctrl has been told how links are drawn.
-    bool m_bPressOnPin = false;
+    // What a left press began, decided where the button went down: by the first move the item
+    // sees, a quick hand is well away from the pin or the body it pressed.
+    enum class Gesture
+    {
+        None,
+        Link,
+        Move,
+        PlainFromPin,
+        PlainFromBody
+    };
+    Gesture gestureOfPress(const QGraphicsSceneMouseEvent* event);
+    void startGesture(Gesture gesture);
+
+    Gesture m_Gesture = Gesture::None;
+    int m_iPressSide = -1;
+    long m_iPressPin = -1;
+    QPointF m_PressScenePos;
 };

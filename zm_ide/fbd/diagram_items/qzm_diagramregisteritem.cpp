@@ -7,11 +7,14 @@
 
 #include "zm_common/zm_assert.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <utility>
 
 using namespace zm_fbd_look;
 
@@ -208,6 +211,17 @@ void ZMDiagramRegisterItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     }
     QGraphicsItem::mousePressEvent(event);
     m_bPressed = true;
+    const bool left = event->button() == Qt::LeftButton && GetView();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool inBody = m_BodyRect.contains(event->pos());
+    m_PressScenePos = event->scenePos();
+    m_bMovePending = left && ctrl && inBody;
+    m_bPlainPending = left && !ctrl && inBody;
+    // A Ctrl-press anywhere on the register takes it alone; only the body moves it.
+    if (left && ctrl && !isSelected()) {
+        GetView()->unselectAllElements();
+        setSelected(true);
+    }
 }
 
 void ZMDiagramRegisterItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
@@ -218,6 +232,7 @@ void ZMDiagramRegisterItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     }
     QGraphicsItem::mouseReleaseEvent(event);
     m_bPressed = false;
+    m_bMovePending = m_bPlainPending = false;
 }
 
 void ZMDiagramRegisterItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
@@ -226,17 +241,17 @@ void ZMDiagramRegisterItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
         event->accept();
         return;
     }
-    const bool ctrlDrag =
-        (event->buttons() & Qt::LeftButton) && (event->modifiers() & Qt::ControlModifier);
-    if (ctrlDrag && GetView()) {
-        if (!isSelected()) {
-            GetView()->unselectAllElements();
-            setSelected(true);
-        } else if (m_BodyRect.contains(event->pos())) {
-            GetView()->beginElementMove(this, event->scenePos() -
-                                                  (pos() + QPointF(m_LeftConstantWidth, 0)));
-        }
-    }
+    // The move the press decided starts with the first move, wherever the mouse is by then; a
+    // plain drag is told once a press, from the start-drag distance on.
+    const bool left = (event->buttons() & Qt::LeftButton) && GetView();
+    const bool far =
+        (event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton)).manhattanLength() >=
+        QApplication::startDragDistance();
+    if (left && std::exchange(m_bMovePending, false))
+        GetView()->beginElementMove(this,
+                                    m_PressScenePos - (pos() + QPointF(m_LeftConstantWidth, 0)));
+    else if (left && far && std::exchange(m_bPlainPending, false))
+        GetView()->plainDragFromBody();
     QGraphicsItem::mouseMoveEvent(event);
 }
 
@@ -247,6 +262,7 @@ void ZMDiagramRegisterItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* even
         return;
     }
     m_bPressed = false;
+    m_bMovePending = m_bPlainPending = false;
     QGraphicsItem::mouseDoubleClickEvent(event);
     if (event->modifiers() != Qt::NoModifier || !(event->buttons() & Qt::LeftButton) || !GetView())
         return;

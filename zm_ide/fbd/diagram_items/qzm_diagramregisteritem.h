@@ -58,4 +58,9 @@ private:
     double m_LeftConstantWidth;
     ZMDiagramLinkItem* m_pLinkItem = nullptr;
     mutable QList<QRectF> m_ConnectorRects;
+    // What a left press on the body began (a move with Ctrl, a drag to be told about without),
+    // decided at the press: by the first move the item sees the hand may be off the body.
+    bool m_bMovePending = false;
+    bool m_bPlainPending = false;
+    QPointF m_PressScenePos;
 };

@@ -60,6 +60,7 @@ ZMDiagramWidget::ZMDiagramWidget(QWidget* parent, IZMDiagramHost* diagram, long&
     connect(m_pView, &V::OnElementDoubleClick, this, &W::doElementDoubleClick);
     connect(m_pView, &V::OnEntryFBDDoubleClick, this, &W::doEntryFBDDoubleClick);
     connect(m_pView, &V::OnPlainDragFromPin, this, &W::doPlainDragFromPin);
+    connect(m_pView, &V::OnPlainDragFromBody, this, &W::doPlainDragFromBody);
     connect(m_pView, &V::OnEntryFBDDragClick, this, &W::doEntryFBDDragClick);
     connect(m_pView, &V::OnEntryRegisterDoubleClick, this, &W::doEntryRegisterDoubleClick);
     connect(m_pView, &V::OnEntryValueDoubleClick, this, &W::doEntryValueDoubleClick);
@@ -158,7 +159,10 @@ void ZMDiagramWidget::SaveParams()
 
 void ZMDiagramWidget::SetSceneScale(int percent, double factor, bool atPoint, QPoint point)
 {
-    doPressEscape();
+    // A paste waits for its click through a zoom (the wheel, the slider, its 1:1 button); any
+    // other gesture ends.
+    if (m_Tools.Mode() != PastingElements)
+        doPressEscape();
     m_Place.SetZoomPercent(percent);
     if (atPoint)
         m_pView->zoomAt(point, factor);

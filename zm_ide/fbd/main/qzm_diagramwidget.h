@@ -133,6 +133,8 @@ public:
     // Why the edit what ("Cut") is refused while the simulation runs or holds, and how to edit
     // again.
     static QString RunRefusal(const QString& what);
+    // What the status bar says while a paste waits for the click that places it.
+    static QString PasteHint();
 
     // --- Selection.
     bool IsSelected(qzm::TSelectFlags flags) const;
@@ -186,6 +188,7 @@ public slots:
     void doEntryFBDDoubleClick(QGraphicsItem* sender, QPointF posF, QRectF rectF,
                                CZMDirection Direction, long FBDIndex, long EntryIndex);
     void doPlainDragFromPin();
+    void doPlainDragFromBody();
     void doEntryFBDDragClick(QGraphicsItem* sender, QPointF posF, QRectF rectF,
                              CZMDirection Direction, long FBDIndex, long EntryIndex, QString Name);
     void doEntryRegisterDoubleClick(QGraphicsItem* sender, QPointF posF, QRectF rectF,
@@ -239,8 +242,9 @@ private:
     // While the simulation runs or holds, refuses the edit what: the status bar and
     // OnEditRefused say why. False when the edit may go on.
     bool refuseWhileRun(const QString& what);
-    // Shows text in the status bar of the main window, if the widget lies in one.
-    void showStatus(const QString& text);
+    // Shows text in the status bar of the main window, if the widget lies in one, for ten seconds
+    // or, with shownMs 0, until another text replaces it.
+    void showStatus(const QString& text, int shownMs = 10000);
     // A key while the simulation runs or holds: the tab greys its undo and delete commands, so
     // their keys come here, to be refused with the reason; true when the key was taken.
     bool keyWhileRun(QKeyEvent* event, bool control);

@@ -232,7 +232,14 @@ bool ZMDiagramWidget::DoPaste()
     if (!tool)
         return false;
     startTool(std::move(tool), true);
+    // Nothing else shows that the paste waits for a click.
+    showStatus(PasteHint(), 0);
     return true;
+}
+
+QString ZMDiagramWidget::PasteHint()
+{
+    return tr("Click where the pasted elements are to go; Escape cancels the paste.");
 }
 
 void ZMDiagramWidget::doPastingElements(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect)

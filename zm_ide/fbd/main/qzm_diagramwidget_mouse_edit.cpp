@@ -56,11 +56,10 @@ bool ZMDiagramWidget::refuseWhileRun(const QString& what)
     return true;
 }
 
-void ZMDiagramWidget::showStatus(const QString& text)
+void ZMDiagramWidget::showStatus(const QString& text, int shownMs)
 {
-    constexpr int kShownMs = 10000;
     if (auto* main = qobject_cast<QMainWindow*>(window()))
-        main->statusBar()->showMessage(text, kShownMs);
+        main->statusBar()->showMessage(text, shownMs);
 }
 
 // The window system asks with every move of the drag: only the status bar says why.
@@ -82,6 +81,13 @@ void ZMDiagramWidget::doPlainDragFromPin()
         showStatus(
             tr("A drag without Ctrl draws no link. To draw one, click the block to select "
                "it, then hold Ctrl and drag from its pin to the pin it is to be linked to."));
+}
+
+void ZMDiagramWidget::doPlainDragFromBody()
+{
+    if (!refuseWhileRun(tr("Moving")))
+        showStatus(tr("A drag without Ctrl moves nothing. To move a block or a register, hold "
+                      "Ctrl and drag it by its body."));
 }
 
 void ZMDiagramWidget::doEntryFBDDoubleClick(QGraphicsItem* sender, QPointF posF, QRectF,

@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QMainWindow>
+#include <QStatusBar>
 
 namespace {
 
@@ -154,6 +156,10 @@ void ZMDiagramWidget::startTool(std::unique_ptr<IZMDiagramTool> tool, bool first
 
 void ZMDiagramWidget::cancelMouseGestures()
 {
+    // The paste's hint goes with the paste, placed or cancelled.
+    auto* main = m_Tools.Mode() == PastingElements ? qobject_cast<QMainWindow*>(window()) : nullptr;
+    if (main && main->statusBar()->currentMessage() == PasteHint())
+        main->statusBar()->clearMessage();
     m_Tools.End();
     // Escape leaves the ordering of recalculation, never a simulation: the program editor ends
     // that, and editing must stay locked while it runs.

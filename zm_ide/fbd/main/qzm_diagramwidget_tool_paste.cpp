@@ -249,7 +249,9 @@ bool ZMDiagramPasteTool::targetsFree(long x, long y, bool drop) const
 
 void ZMDiagramPasteTool::Move(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect, bool)
 {
-    if (buttons != Qt::NoButton) {
+    // The view reports a wheel turn as a move with the middle button: the ghosts stay through
+    // a zoom or a scroll.
+    if (buttons & ~Qt::MouseButtons(Qt::MiddleButton)) {
         m_Site.EndGesture();
         return;
     }

@@ -27,7 +27,7 @@ public:
     ~ZMDiagramPasteTool() override;
 
     int Mode() const override { return ztmPastingElements; }
-    // A move with a button held ends the paste.
+    // A move with the left or right button held ends the paste; a wheel turn does not.
     void Move(Qt::MouseButtons buttons, QPointF scenePos, QRectF diagramRect,
               bool control) override;
     void Release(Qt::MouseButton button, QPointF scenePos, QRectF diagramRect,

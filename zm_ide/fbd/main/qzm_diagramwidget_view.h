@@ -26,6 +26,7 @@ public:
     void beginFBDLinkMove(QGraphicsItem* item, QPointF pos, CZMDirection direction, long fbdIndex,
                           long entryIndex) override;
     void plainDragFromPin() override { emit OnPlainDragFromPin(); }
+    void plainDragFromBody() override { emit OnPlainDragFromBody(); }
     void elementDoubleClick(QGraphicsItem* item, QPointF pos) override;
     void entryFBDDoubleClick(QGraphicsItem* item, QPointF pos, CZMDirection direction,
                              long fbdIndex, long entryIndex) override;
@@ -64,6 +65,7 @@ signals:
                                  QRectF mrect, CZMDirection Direction, long FBDIndex,
                                  long EntryIndex);
     void OnPlainDragFromPin();
+    void OnPlainDragFromBody();
     void OnElementDoubleClick(QGraphicsItem* sender, QPointF mpos);
     void OnEntryFBDDoubleClick(QGraphicsItem* sender, QPointF posF, QRectF rectF,
                                CZMDirection Direction, long FBDIndex, long EntryIndex);

@@ -7,6 +7,8 @@
 #include "tests/zm_ide/editors/driver_groups/zm_driver_group_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 
+#include "core/base/zm_core.h"
+#include "core/base/zm_core_change_container.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
@@ -19,6 +21,8 @@
 #include <QSettings>
 #include <QToolButton>
 #include <QtTest>
+
+#include <functional>
 
 using namespace zm_group_test;
 
@@ -93,6 +97,51 @@ private slots:
                                                  QItemSelectionModel::ClearAndSelect);
         QVERIFY(!editor.UpButton()->isEnabled());
         QVERIFY(!editor.RemoveAction()->isEnabled());
+    }
+
+    // Each kind of the table's steps, undone and redone with the tool bar's buttons after a save,
+    // leaves the project to be saved again.
+    void everyUndoAndRedoMarksTheProjectModified()
+    {
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 3);
+        ZMCore core;
+        ZMCoreChangeContainer::instance()->m_pZMCore = &core;
+        ZMGeneralGroupEditorWidget editor(p.modbus);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        ZMDriverTableGroupModel* m = Project::model(p.modbus);
+        const auto buttonOf = [&editor](QAction* action) {
+            for (QToolButton* button : editor.findChildren<QToolButton*>())
+                if (button->defaultAction() == action && button->isVisible())
+                    return button;
+            return static_cast<QToolButton*>(nullptr);
+        };
+        const struct
+        {
+            const char* kind;
+            std::function<void()> edit;
+        } kinds[] = {
+            {"a cell", [&] { QVERIFY(m->setData(m->index(0, 6), QStringLiteral("true"))); }},
+            {"rows moved",
+             [&] {
+                 selectRows(editor, {2});
+                 QTest::mouseClick(editor.UpButton(), Qt::LeftButton);
+             }},
+        };
+        for (const auto& k : kinds) {
+            k.edit();
+            for (QAction* action : {editor.UndoAction(), editor.RedoAction()}) {
+                QTRY_VERIFY2(action->isEnabled(), k.kind);
+                core.SetModified(false);
+                QToolButton* button = buttonOf(action);
+                QVERIFY2(button, k.kind);
+                QTest::mouseClick(button, Qt::LeftButton);
+                QVERIFY2(core.IsModified(),
+                         qPrintable(QString::fromLatin1(k.kind) + " " + action->text()));
+            }
+        }
+        ZMCoreChangeContainer::instance()->m_pZMCore = nullptr;
     }
 
     void aChangeOfTheGroupElsewhereEmptiesTheHistory()

@@ -16,11 +16,13 @@
 #include "zm_ide/editors/program_fbd/zm_program_fbd_editors_registration.h"
 #include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
 #include "zm_ide/fbd/diagram_items/qzm_diagramfbditem.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagramregisteritem.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "zm_ide/project_services/zm_tree_drag_data.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/editors/program_fbd/zm_fbd_debug_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "zm_ide/widgets/zm_program_fbd_blocks_container_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
@@ -28,6 +30,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QGraphicsView>
 #include <QMainWindow>
@@ -41,6 +44,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <chrono>
 #include <condition_variable>
@@ -737,6 +742,25 @@ protected:
         release(to, modifiers);
     }
 
+    // A quick hand: the press, then at once at first (off what was pressed), then to the end.
+    void quickDrag(QPointF from, QPointF first, QPointF to, Qt::KeyboardModifiers modifiers)
+    {
+        QCursor::setPos(viewport()->mapToGlobal(at(from)));
+        QTest::mousePress(viewport(), Qt::LeftButton, modifiers, at(from));
+        moveTo(first, Qt::LeftButton, modifiers);
+        moveTo(to, Qt::LeftButton, modifiers);
+        moveTo(to + QPointF(1, 0), Qt::LeftButton, modifiers);
+        release(to + QPointF(1, 0), modifiers);
+    }
+    // A point between from and to that lies on no block.
+    QPointF offTheBlocks(QPointF from, QPointF to) const
+    {
+        const QPointF mid = (from + to) / 2;
+        for (long b = 0; b < blocks()->GetCount(); ++b)
+            EXPECT_FALSE(blockItem(b)->sceneBoundingRect().contains(mid)) << "on block " << b;
+        return mid;
+    }
+
     std::unique_ptr<QMainWindow> window;
 };
 
@@ -822,13 +846,37 @@ TEST_P(FBDTabRefusalsWhileSimulated, EachRefusedEditSaysWhyOnce)
     EXPECT_EQ(action("Delete selected   Del")->toolTip(), "Delete selected   Del");
 }
 
+// A quick Ctrl-drag on a block not selected, whose first move is already off it, is refused
+// with the reason as a lingering one is.
+TEST_P(FBDTabRefusalsWhileSimulated, AQuickCtrlDragIsRefusedWithTheReason)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(simulate(GetParam()));
+    const QPointF output = pinPoint(0, tdOUT, 0), input = pinPoint(1, tdIN, 1);
+    const QPointF toCell = cellCentre(5, 4);
+    Watchdog watchdog("a quick refused drag while the simulation runs or holds");
+    for (const auto& [what, from, to] : {std::make_tuple("Drawing a link", output, input),
+                                         std::make_tuple("Moving", bodyCentre(1), toCell)}) {
+        SCOPED_TRACE(what);
+        widget()->UnselectAll(false);
+        window->statusBar()->clearMessage();
+        quickDrag(from, offTheBlocks(from, to), to, Qt::ControlModifier);
+        EXPECT_EQ(statusText(), refusal(what));
+    }
+    EXPECT_FALSE(counterInput()->IsLink());
+    EXPECT_EQ(cellOfCounter(), std::make_pair(2, 4));
+    EXPECT_EQ(widget()->GetEditMode(), 0);
+    stopDebugging();
+}
+
 INSTANTIATE_TEST_SUITE_P(RunningOrHeld, FBDTabRefusalsWhileSimulated, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "HeldAtABreakpoint" : "Simulating";
                          });
 
 // A drag without Ctrl from a pin draws no link, and the status bar says how one is drawn; a drag
-// from a block's body says nothing. Done as it says, the link is drawn.
+// from a block's body moves nothing, and says how a block is moved. Done as it says, the link is
+// drawn.
 TEST_F(FBDTabInWindow, APlainDragFromAPinSaysHowToDrawALink)
 {
     ASSERT_NO_FATAL_FAILURE(openInWindow(false));
@@ -840,13 +888,108 @@ TEST_F(FBDTabInWindow, APlainDragFromAPinSaysHowToDrawALink)
               "then hold Ctrl and drag from its pin to the pin it is to be linked to.");
     window->statusBar()->clearMessage();
     drag(bodyCentre(1), cellCentre(5, 4), Qt::NoModifier);
-    EXPECT_EQ(statusText(), QString());
+    EXPECT_EQ(statusText(), "A drag without Ctrl moves nothing. To move a block or a register, "
+                            "hold Ctrl and drag it by its body.");
+    EXPECT_EQ(cellOfCounter(), std::make_pair(2, 4));
 
     QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(bodyCentre(0)));
     ASSERT_TRUE(blockItem(0)->isSelected());
     drag(output, input, Qt::ControlModifier);
     ASSERT_TRUE(counterInput()->IsLink());
     EXPECT_EQ(counterInput()->GetLinkToEntry(), blocks()->Get(0)->GetEntry(tdOUT, 0));
+}
+
+// A Ctrl-drag does what its press began, on a block not selected and with a first move already
+// off the pin or the body pressed: from a pin it draws the link, from the body it moves the
+// block, its link with it.
+TEST_F(FBDTabInWindow, AQuickCtrlDragDoesWhatItsPressBegan)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow(false));
+    const QPointF output = pinPoint(0, tdOUT, 0), input = pinPoint(1, tdIN, 1);
+    widget()->UnselectAll(false);
+    quickDrag(output, offTheBlocks(output, input), input, Qt::ControlModifier);
+    ASSERT_TRUE(counterInput()->IsLink());
+    EXPECT_EQ(counterInput()->GetLinkToEntry(), blocks()->Get(0)->GetEntry(tdOUT, 0));
+
+    widget()->UnselectAll(false);
+    const QPointF body = bodyCentre(1), toCell = cellCentre(5, 4);
+    quickDrag(body, offTheBlocks(body, toCell), toCell, Qt::ControlModifier);
+    EXPECT_EQ(cellOfCounter(), std::make_pair(5, 4));
+    EXPECT_TRUE(counterInput()->IsLink());
+
+    // The register Q, by its body, as the blocks.
+    widget()->UnselectAll(false);
+    auto* q = dynamic_cast<ZMDiagramRegisterItem*>(
+        diagram()->GetRegistersList()->Get(2)->GetGraphicsItem(diagram()->GetDiagramGUID()));
+    ASSERT_TRUE(q);
+    const QPointF qBody = q->mapRectToScene(q->GetBodyRect()).center();
+    const QPointF qCell = cellCentre(7, 1);
+    quickDrag(qBody, qBody + QPointF(0, q->sceneBoundingRect().height()), qCell,
+              Qt::ControlModifier);
+    Zm::CZMRegisterSettings moved;
+    diagram()->GetRegistersList()->Get(2)->GetRegisterSettings(moved);
+    EXPECT_EQ(std::make_pair(moved.index_x, moved.index_y), std::make_pair(7, 1));
+    EXPECT_EQ(widget()->GetEditMode(), 0);
+    EXPECT_EQ(statusText(), QString());
+}
+
+// A paste waits for its click, and the status bar says so: a wheel turn zooming or scrolling the
+// diagram and a click on "Scale 100%" keep its ghosts, the click then places the copy; Escape
+// cancels it. The hint goes with the paste.
+TEST_F(FBDTabInWindow, APasteWaitsForItsClickThroughZoomAndScroll)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow(false));
+    const QString hint = "Click where the pasted elements are to go; Escape cancels the paste.";
+    ASSERT_NO_FATAL_FAILURE(selectBlock(0));
+    diagram()->OnEditorCopy();
+    QWindow* hand = window->windowHandle();
+    const auto inWindow = [this](QPoint p) { return viewport()->mapTo(window.get(), p); };
+    const auto wheel = [this](Qt::KeyboardModifiers modifiers) {
+        const QPoint p(viewport()->width() / 2, viewport()->height() / 2);
+        QWheelEvent event(p, viewport()->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport(), &event);
+    };
+    const auto paste = [&] {
+        QTest::mouseMove(hand, inWindow(at(cellCentre(6, 2))));
+        canvas()->setFocus();
+        key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_FALSE(widget()->PasteItems().isEmpty());
+        EXPECT_EQ(statusText(), hint);
+    };
+    ASSERT_NO_FATAL_FAILURE(paste());
+    wheel(Qt::NoModifier);
+    wheel(Qt::ControlModifier);
+    QToolButton* scale100 = nullptr;
+    for (QToolButton* button : tab->findChildren<QToolButton*>())
+        if (button->defaultAction() && button->defaultAction()->text() == "Scale 100%")
+            scale100 = button;
+    ASSERT_TRUE(scale100);
+    QTest::mouseClick(hand, Qt::LeftButton, Qt::NoModifier,
+                      scale100->mapTo(window.get(), scale100->rect().center()));
+    EXPECT_FALSE(widget()->PasteItems().isEmpty()) << "the ghosts went";
+    EXPECT_EQ(statusText(), hint);
+    // The zoom and the scroll took the view elsewhere: the copy goes to the cell in its middle.
+    QPointF middle = canvas()->mapToScene(viewport()->rect().center());
+    bool inside = false;
+    const QPoint cell = widget()->GetGrid()->GetIndexXY(&middle, &inside);
+    ASSERT_TRUE(inside);
+    const QPoint target = at(cellCentre(cell.x(), cell.y()));
+    QTest::mouseMove(hand, inWindow(target + QPoint(2, 0)));
+    QTest::mouseMove(hand, inWindow(target));
+    QTest::mouseClick(hand, Qt::LeftButton, Qt::NoModifier, inWindow(target));
+    ASSERT_EQ(blocks()->GetCount(), 3);
+    Zm::CZMFBDSettings copy;
+    blocks()->Get(2)->GetFBDSettings(copy);
+    EXPECT_EQ(copy.class_id, kAndClass);
+    EXPECT_EQ(std::make_pair(copy.index_x, copy.index_y), std::make_pair(cell.x(), cell.y()));
+    EXPECT_EQ(statusText(), QString());
+
+    ASSERT_NO_FATAL_FAILURE(paste());
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(widget()->PasteItems().isEmpty());
+    EXPECT_EQ(statusText(), QString());
+    EXPECT_EQ(blocks()->GetCount(), 3);
 }
 
 // A block of a class that computes nothing, placed from the palette, is named in the status bar
@@ -869,6 +1012,94 @@ TEST_F(FBDTabInWindow, APlacedBlockThatComputesNothingIsNamed)
               "The block \"CMPE\" (class 512) computes nothing: its outputs never change, and at "
               "run time the 0 they hold is written to what they are linked to. Use a block that "
               "computes instead.");
+}
+
+// The FBD palette docked beside the tab, its placing requests going to the tab as in the main
+// window; the hand works through the window, so that the diagram's grab of the mouse holds.
+class FBDPaletteInWindow : public FBDTabInWindow
+{
+protected:
+    ZMProgramFBDBlocksContainerTreeWidget* dockPalette()
+    {
+        auto* dock = new QDockWidget(QStringLiteral("FBD blocks"), window.get());
+        auto* palette = new ZMProgramFBDBlocksContainerWidget(dock);
+        dock->setWidget(palette);
+        window->addDockWidget(Qt::RightDockWidgetArea, dock);
+        palette->SetCore(&core);
+        QObject::connect(palette, &ZMProgramFBDBlocksContainerWidget::onBeginBlockMove, view.get(),
+                         &ZMMainTabViewWidget::OnProgramFBD_BeginFBDDrag);
+        dock->show();
+        QApplication::processEvents();
+        return palette->Tree();
+    }
+    QPoint inWindow(QWidget* widget, QPoint p) const { return widget->mapTo(window.get(), p); }
+    QWindow* hand() const { return window->windowHandle(); }
+    Zm::uint32_t classOf(long block) const
+    {
+        Zm::CZMFBDSettings s;
+        blocks()->Get(block)->GetFBDSettings(s);
+        return s.class_id;
+    }
+};
+
+// A quick hand presses a block and is a row or two further on by the first move the palette
+// sees: the block pressed is placed where the button is let go. A hand that shakes less than the
+// start-drag distance and lets go places nothing.
+TEST_F(FBDPaletteInWindow, ADragPlacesTheBlockPressedFromTheStartDistanceOn)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow(false));
+    ZMProgramFBDBlocksContainerTreeWidget* tree = dockPalette();
+    QTreeWidgetItem* logic = tree->topLevelItem(0);
+    ASSERT_EQ(logic->text(0), "Logic Functions");
+    logic->setExpanded(true);
+    QApplication::processEvents();
+    const struct
+    {
+        const char* name;
+        int pressed;
+        double rowsDown; // the first move, in row heights below the press
+        int across;
+        bool places;
+        int cellY; // the cell (6, cellY) where the button is let go
+    } cases[] = {
+        {"the first move a row down", 1, 1.0, 0, true, 1},
+        {"the first move two rows down and across", 2, 2.0, 40, true, 4},
+        {"a shake less than the start distance", 1, 0.0, 1, false, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* entry = static_cast<ZMFBDTreeWidgetItem*>(logic->child(c.pressed));
+        const QRect row = tree->visualItemRect(entry);
+        ASSERT_TRUE(tree->viewport()->rect().contains(row));
+        const QPoint from = row.center();
+        const QPoint jump = from + QPoint(c.across, qRound(c.rowsDown * row.height()));
+        if (c.places) {
+            ASSERT_NE(tree->itemAt(jump), entry) << "the jump lands on another row";
+        }
+        const long before = blocks()->GetCount();
+        const QPoint target = at(cellCentre(6, c.cellY));
+        QTest::mousePress(hand(), Qt::LeftButton, Qt::NoModifier, inWindow(tree->viewport(), from));
+        QTest::mouseMove(hand(), inWindow(tree->viewport(), jump));
+        QTest::mouseMove(hand(), inWindow(tree->viewport(), jump + QPoint(0, c.places ? 2 : 0)));
+        const QPoint end =
+            c.places ? inWindow(viewport(), target) : inWindow(tree->viewport(), jump);
+        if (c.places) {
+            QTest::mouseMove(hand(), inWindow(viewport(), target + QPoint(3, 3)));
+            QTest::mouseMove(hand(), end);
+        }
+        QTest::mouseRelease(hand(), Qt::LeftButton, Qt::NoModifier, end);
+        QApplication::processEvents();
+        EXPECT_EQ(widget()->GetEditMode(), 0);
+        if (!c.places) {
+            EXPECT_EQ(blocks()->GetCount(), before);
+            continue;
+        }
+        ASSERT_EQ(blocks()->GetCount(), before + 1);
+        EXPECT_EQ(classOf(before), entry->Config().ClassID) << entry->text(0).toStdString();
+        Zm::CZMFBDSettings placed;
+        blocks()->Get(before)->GetFBDSettings(placed);
+        EXPECT_EQ(std::make_pair(placed.index_x, placed.index_y), std::make_pair(6, c.cellY));
+    }
 }
 
 } // namespace
