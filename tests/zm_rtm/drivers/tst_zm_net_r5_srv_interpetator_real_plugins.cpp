@@ -11,6 +11,9 @@
 //   Origin (variable, 485) --link--> Source (variable) --link--> SetOut (output, holding 20)
 //   Setpoint (variable, 11)   Out (output, holding 21)   Level (input, holding 3 = 300)
 //   Cycles (system variable)
+// The outputs of an ST program run by the real interpreter each cycle are the program's own: a
+// write to them, or to what they feed, is refused naming the program, and the device goes on
+// getting what the program computes.
 
 #include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 
@@ -22,6 +25,7 @@
 #include "core/elements/zm_core_system_variable_element.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_free_port.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
@@ -190,6 +194,14 @@ protected:
                                    "\" binding_ip=\"\" bind_port=\"0\" try_connect_interval=\"1\" "
                                    "try_connect_timeout=\"3\" wait_answer_timeout=\"3\"/>"));
         ASSERT_TRUE(client->Start());
+    }
+
+    // The drivers' read, the programs' run and the drivers' write, as the cycle orders them.
+    void cycle()
+    {
+        runStage(ZMStageDriversRead);
+        runStage(ZMStageProgramsRead);
+        runStage(ZMStageDriversWrite);
     }
 
     bool write(long id, double value)
@@ -425,6 +437,137 @@ TEST_F(R5ServerWritesTest, EveryKindTheCycleOverwritesIsRefusedAndNoOtherIs)
         EXPECT_TRUE(made[0].message.endsWith(ending))
             << c.what << ": " << made[0].message.toStdString();
     }
+}
+
+// An ST program that runs each cycle (the real compiler and interpreter) sets its outputs "c"
+// (INT, 1050) and "d" (BOOL, TRUE); "c" feeds the variable "Shown" and the holding register 22,
+// "d" a coil. Its input "a" has no link.
+class R5ProgramWritesTest : public R5ServerWritesTest
+{
+protected:
+    static constexpr long kProgram = 1100;
+    static constexpr long kC = 1101;
+    static constexpr long kD = 1102;
+    static constexpr long kA = 1103;
+    static constexpr long kShown = 1110;
+    static constexpr long kBeat = 1120;
+    static constexpr long kLamp = 1121;
+    static constexpr int kBeatRegister = 22;
+    static constexpr int kLampCoil = 5;
+
+    void build() override
+    {
+        R5ServerWritesTest::build();
+        QTemporaryDir folder;
+        const zm_st_test::CompileResult compiled = zm_st_test::CompileIn(
+            folder.path(),
+            "PROGRAM P VAR_INPUT a : INT; END_VAR VAR_OUTPUT c : INT; d : BOOL; END_VAR\n"
+            "c := 1050; d := TRUE; END_PROGRAM\n",
+            {});
+        ASSERT_EQ(compiled.exitCode, 0) << compiled.console.toStdString();
+        auto* program = addRoot(new ZMCoreProgramSTElement(nullptr, ZMElementType::Program_ST,
+                                                           kProgram, QStringLiteral("Heartbeat")));
+        program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(compiled.code));
+        program->m_hModuleDll = plugins.Open("libzm_st_intrpr.so");
+        auto* c = programVariable(program, kC, "c", "c : INT;", tdOUT);
+        auto* d = programVariable(program, kD, "d", "d : BOOL;", tdOUT);
+        programVariable(program, kA, "a", "a : INT;", tdIN);
+        link(*c, *variable(kShown, "Shown", "0"));
+        link(*c, *addRegister(kBeat, "Beat", kBeatRegister, 1));
+        auto* lamp = addTag<ZMCoreDriverModbusRegisterElement>(
+            driver, ZMElementType::Modbus_Register, kLamp, QStringLiteral("Lamp"), 1, 0);
+        lamp->GetSettings().setRegisterType(QStringLiteral("COILS"));
+        lamp->GetSettings().setRegisterAddress(kLampCoil);
+        link(*d, *lamp);
+    }
+    static ZMCoreProgramSTElement_Variable* programVariable(ZMCoreProgramSTElement* program,
+                                                            long id, const char* name,
+                                                            const char* declaration,
+                                                            CZMDirection direction)
+    {
+        auto* made = addChild(program, new ZMCoreProgramSTElement_Variable(
+                                           program, ZMElementType::Program_ST_Variable, id,
+                                           QString::fromLatin1(name)));
+        made->GetSettings().setVariableName(QString::fromLatin1(name));
+        made->GetSettings().setVariableText(QString::fromLatin1(declaration));
+        made->GetSettings().setDirection(direction);
+        return made;
+    }
+    // A write that comes, as it may in a runtime, after the programs ran and before the drivers
+    // write: the write stage hands on whatever it stored.
+    bool writeBetweenProgramsAndDrivers(long id, double value)
+    {
+        runStage(ZMStageDriversRead);
+        runStage(ZMStageProgramsRead);
+        const bool written = write(id, value);
+        runStage(ZMStageDriversWrite);
+        return written;
+    }
+    // Whether the device's coil at address was ever written false.
+    bool coilGotFalse(int address)
+    {
+        for (const ZMModbusTestSlave::Request& r : device.requests()) {
+            if (r.function != 5 && r.function != 15)
+                continue;
+            for (std::size_t i = 0; i < r.values.size(); ++i)
+                if (r.address + static_cast<int>(i) == address && r.values[i] == 0)
+                    return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(R5ProgramWritesTest, AProgramsOutputsAndWhatTheyFeedAreRefusedNamingTheProgram)
+{
+    std::map<long, double> expected{{kC, 1050}, {kD, 1}, {kShown, 1050}, {kBeat, 1050}};
+    ASSERT_TRUE(settlesAt(expected, {{kBeatRegister, 1050}}));
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] {
+            cycle();
+            return device.coil(kLampCoil);
+        },
+        kSettle));
+    device.clearRequests();
+    const QString byProgram = QStringLiteral(
+        "it is an output of the program \"Heartbeat\" (id 1100): the program sets its value "
+        "each cycle");
+    const QString throughC =
+        QStringLiteral("a link from \"c\" (id 1101), an output of the program \"Heartbeat\" (id "
+                       "1100), sets its value");
+    const struct
+    {
+        const char* what;
+        long id;
+        double value;
+        QString refusal; // empty: written
+    } cases[] = {
+        {"the program's INT output", kC, 4321, byProgram},
+        {"the program's BOOL output", kD, 0, byProgram},
+        {"a variable fed by the output", kShown, 4321, throughC},
+        {"a register fed by the output", kBeat, 4321, throughC},
+        {"the program's input without links", kA, 7, QString()},
+    };
+    for (const auto& c : cases) {
+        takeRecords();
+        EXPECT_EQ(writeBetweenProgramsAndDrivers(c.id, c.value), c.refusal.isEmpty()) << c.what;
+        const std::vector<Record> made = takeRecords();
+        ASSERT_EQ(made.size(), 1u) << c.what;
+        const QString ending =
+            c.refusal.isEmpty()
+                ? QStringLiteral(" set to %1.").arg(c.value)
+                : QStringLiteral(", value %1, refused: %2.").arg(c.value).arg(c.refusal);
+        EXPECT_TRUE(made[0].message.endsWith(ending))
+            << c.what << ": " << made[0].message.toStdString();
+    }
+    // A write that goes through after them: once the device has it, it has had whatever the
+    // driver sent before it.
+    expected[kA] = 7;
+    expected[kOut] = 77;
+    EXPECT_TRUE(write(kOut, 77));
+    EXPECT_TRUE(settlesAt(expected, {{kBeatRegister, 1050}, {kOutRegister, 77}}));
+    EXPECT_TRUE(device.coil(kLampCoil));
+    EXPECT_FALSE(deviceGot(kBeatRegister, 4321));
+    EXPECT_FALSE(coilGotFalse(kLampCoil));
 }
 
 // Station A in the same process: its R5 driver over the real client plug-in reads and writes
