@@ -37,7 +37,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -568,6 +570,109 @@ TEST_F(R5ProgramWritesTest, AProgramsOutputsAndWhatTheyFeedAreRefusedNamingThePr
     EXPECT_TRUE(device.coil(kLampCoil));
     EXPECT_FALSE(deviceGot(kBeatRegister, 4321));
     EXPECT_FALSE(coilGotFalse(kLampCoil));
+}
+
+// Station A reads whole numbers of B that 32 bits do not hold, over the real plug-ins, into tags
+// of each format (0 UINT, 1 UDINT, 2 LREAL): each arrives as the number B holds, or, where A's
+// type cannot hold it or the value field cannot carry it exactly, unreliable and told once;
+// never as another number that looks good.
+class R5WideValuesTest : public R5ServerWritesTest
+{
+protected:
+    struct Pair
+    {
+        long id;
+        CZMDataDimension atB;
+        const char* held; // B's initial value
+        int formatAtA;
+        double arrives; // NaN: unreliable at A
+        bool toldAtA;   // A's record that its type cannot hold the value
+    };
+    static const std::vector<Pair>& pairs()
+    {
+        const double unreliable = std::numeric_limits<double>::quiet_NaN();
+        static const std::vector<Pair> all = {
+            {1301, dtUDINT, "3000000000", 1, 3000000000.0, false},
+            {1302, dtUDINT, "3000000000", 2, 3000000000.0, false},
+            {1303, dtUDINT, "3000000000", 0, unreliable, true},
+            {1304, dtLINT, "5000000000", 2, 5000000000.0, false},
+            {1305, dtLINT, "-5", 1, unreliable, true},
+            {1306, dtLINT, "1152921504606846976", 2, unreliable, false},
+            {1307, dtLINT, "42", 0, 42.0, false},
+        };
+        return all;
+    }
+
+    void build() override
+    {
+        R5ServerWritesTest::build();
+        for (const Pair& pair : pairs())
+            variable(pair.id, "Wide", pair.held)->GetSettings().setDimension(pair.atB);
+        stationA = addRoot(new ZMCoreDriverRWElement(nullptr, ZMElementType::Read_Write_Driver,
+                                                     2000, QStringLiteral("Station B")));
+        stationA->m_hModuleDll = plugins.Open("libzm_r5_clnt.so");
+        ZMExternalDataSettings& external = stationA->GetSettings();
+        external.setUseExternalData(true);
+        external.setClientIP(QStringLiteral("127.0.0.1"));
+        external.setClientPort(port);
+        for (const Pair& pair : pairs())
+            aTags.push_back(addTag<ZMCoreDriverRWTagElement>(
+                stationA, ZMElementType::Read_Write_Driver_Tag, pair.id, QStringLiteral("Wide"), 0,
+                pair.formatAtA));
+        zm_rtm::GetDriverServices().showConnectionMessage =
+            [this](const QString& category, int, const QString& message, const QString& sender,
+                   const QString&) {
+                if (sender == stationA->GetName())
+                    aRecords.push_back(category + " | " + message);
+            };
+    }
+    // Whether A's tag of the pair holds what the pair says arrives.
+    static bool arrived(ZMCoreDriverRWTagElement* tag, const Pair& pair)
+    {
+        IZMCoreDatableElement* data = tag->AsDatable();
+        if (std::isnan(pair.arrives))
+            return data->valueUnreliable();
+        return !data->valueUnreliable() && valueOf(data) == pair.arrives;
+    }
+    int toldAtA(long id) const
+    {
+        const QString part = QStringLiteral("(id %1), which its type").arg(id);
+        return static_cast<int>(std::count_if(aRecords.begin(), aRecords.end(),
+                                              [&](const QString& r) { return r.contains(part); }));
+    }
+
+    ZMCoreDriverRWElement* stationA = nullptr;
+    std::vector<ZMCoreDriverRWTagElement*> aTags;
+    std::vector<QString> aRecords; // "category | text", A's driver's records
+};
+
+TEST_F(R5WideValuesTest, AWholeNumberBeyond32BitsArrivesWholeOrUnreliableNeverAsAnother)
+{
+    const auto allArrived = [&] {
+        for (std::size_t i = 0; i < pairs().size(); ++i)
+            if (!arrived(aTags[i], pairs()[i]))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] {
+            cycle();
+            return allArrived();
+        },
+        kSettle));
+    for (int i = 0; i < 5; ++i)
+        cycle();
+    for (std::size_t i = 0; i < pairs().size(); ++i) {
+        const Pair& pair = pairs()[i];
+        SCOPED_TRACE(pair.id);
+        EXPECT_TRUE(arrived(aTags[i], pair)) << valueOf(aTags[i]->AsDatable());
+        EXPECT_EQ(toldAtA(pair.id), pair.toldAtA ? 1 : 0);
+    }
+    const QString told = QStringLiteral("unreliable | R5 station 127.0.0.1:%1 sent 3000000000 for "
+                                        "\"Wide\" (id 1303), which its type UINT cannot hold: the "
+                                        "value is unreliable.")
+                             .arg(port);
+    EXPECT_NE(std::find(aRecords.begin(), aRecords.end(), told), aRecords.end());
 }
 
 // Station A in the same process: its R5 driver over the real client plug-in reads and writes
