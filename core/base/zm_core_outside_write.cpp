@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int kDirectionInput = 0;
+// A program's execution method that runs it only when a command calls it, not each cycle.
+constexpr Zm::uint32_t kRunsOnCall = 1;
 
 QString tr(const char* text)
 {
@@ -30,9 +32,34 @@ template <class... Kinds> bool isOneOf(ZMCoreBaseElement& element)
     return (... || (dynamic_cast<Kinds*>(&element) != nullptr));
 }
 
+// The program whose output element is when that program runs each cycle (its run stores each
+// output anew); null for anything else.
+ZMCoreBaseElement* cyclingProgramOf(ZMCoreBaseElement& element)
+{
+    if (element.GetDirection() != tdOUT)
+        return nullptr;
+    ZMCoreBaseElement* parent = element.GetParent();
+    if (isOneOf<ZMCoreProgramSTElement_Variable>(element)) {
+        auto* program = dynamic_cast<ZMCoreProgramSTElement*>(parent);
+        return program && program->GetSettings().ExecutionMethod() != kRunsOnCall ? program
+                                                                                  : nullptr;
+    }
+    if (isOneOf<ZMCoreProgramFBDElement_Variable>(element)) {
+        auto* program = dynamic_cast<ZMCoreProgramFBDElement*>(parent);
+        return program && program->GetSettings().ExecutionMethod() != kRunsOnCall ? program
+                                                                                  : nullptr;
+    }
+    return nullptr;
+}
+
 // What the cycle computes or reads into the element whatever was stored; empty for none.
 QString producedValue(ZMCoreBaseElement& element)
 {
+    if (const ZMCoreBaseElement* program = cyclingProgramOf(element))
+        return tr("it is an output of the program \"%1\" (id %2): the program sets its value "
+                  "each cycle")
+            .arg(program->GetName())
+            .arg(program->GetID());
     if (isOneOf<ZMCoreSystemVariableElement>(element))
         return tr("it is a system variable: the runtime sets its value each cycle");
     if (isOneOf<ZMCoreDriverModbusErrorElement>(element))
@@ -83,10 +110,18 @@ QString Refusal(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& el
     const QString produced = producedValue(element);
     if (!produced.isEmpty())
         return produced;
-    if (const ZMCoreBaseElement* source = linkSource(reading, element))
+    if (ZMCoreBaseElement* source = linkSource(reading, element)) {
+        if (const ZMCoreBaseElement* program = cyclingProgramOf(*source))
+            return tr("a link from \"%1\" (id %2), an output of the program \"%3\" (id %4), "
+                      "sets its value")
+                .arg(source->GetName())
+                .arg(source->GetID())
+                .arg(program->GetName())
+                .arg(program->GetID());
         return tr("a link from \"%1\" (id %2) sets its value")
             .arg(source->GetName())
             .arg(source->GetID());
+    }
     return QString();
 }
 

@@ -8,6 +8,8 @@
 // from elsewhere in every cycle:
 //   - a system variable (the runtime computes it), a driver's status variable (its driver sets
 //     it), a screen (its value is its open state), a generator (it makes its value);
+//   - an output of an ST or FBD program that runs each cycle (each run stores it anew); the
+//     reason names the program, also for an element fed by a link from such an output;
 //   - an input tag (its device's reading replaces it);
 //   - an element whose cycle work pulls its incoming links (the variables of every kind, a
 //     driver's output and read-and-write tags) and that has an incoming value link to another
@@ -15,8 +17,9 @@
 //     (zm_values::PullIncomingLinks, the value path's write stage). A link whose far end is gone
 //     feeds nothing.
 // Everything else (a variable without links, a link's source that has no feed of its own, an
-// output tag without links, a program's own variable) takes the value, and the cycle carries it
-// on: to the links' far ends, to the device through the write stage.
+// output tag without links, a program's input without links, an output of a program run only on
+// call, which keeps the value until the next call) takes the value, and the cycle carries it on:
+// to the links' far ends, to the device through the write stage.
 //
 // Thread: any. The far elements are looked up under the caller's reading of the registry
 // (ZMCoreIDContainer::Reading), which it holds as long as it uses the element.

@@ -131,6 +131,11 @@ void ZMProcessingDataSettings::ToDefault()
     m_bProcessingUsed = processingUsed;
     m_bBordersUsed = bordersUsed;
     m_bTracking = tracking;
+    RestartLimitState();
+}
+
+void ZMProcessingDataSettings::RestartLimitState()
+{
     m_dCurrent = 0.0;
     m_iCurrentZone = 0;
     m_bFirstValue = true;

@@ -120,6 +120,9 @@ public:
     // Runtime state: no value has been compared with the limits yet; never stored.
     bool getFirstValue() const { return m_bFirstValue; }
     void setFirstValue(bool first) { m_bFirstValue = first; }
+    // The limit checks' runtime state as before any reading (no zone known, the next value is the
+    // first): each run starts so, and its first value is recorded whatever zone it is in.
+    void RestartLimitState();
     // The stored unit of a value that has none.
     static constexpr char kNoUnit[] = "...";
     // The unit of measure, a name from the units list (kNoUnit for none).

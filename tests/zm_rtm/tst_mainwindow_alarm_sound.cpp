@@ -9,7 +9,7 @@
 // alarm's record in the event log (a right press on its row of the screen's view) ends it while
 // the value is still high, and acknowledging another record does not; the status bar's "Sound
 // Off" (also under Actions, and in full screen in the menu window) ends every sound and is offered
-// only while one sounds.
+// only while one sounds. A value still in alarm at a new run's start is told and sounded again.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -293,6 +293,24 @@ private slots:
             inMenuWindow = inMenuWindow || menu->actions().contains(soundOff());
         QVERIFY(inMenuWindow);
         m_pWindow->OnFullScreen();
+    }
+
+    // Each run starts with no band known: a value still in alarm when the operator stops and
+    // starts the project again is recorded and sounded again in the new run.
+    void aValueStillInAlarmIsToldAgainAfterStopAndStart()
+    {
+        alarmSounds();
+        soundOff()->trigger();
+        QVERIFY(!hornSounds());
+        const QString alarm = QStringLiteral("Level %1 alarm").arg(kAlarm);
+        const int before = rowsWith(alarm).size();
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(view() && view()->isVisible() && eventLog(), kBoundMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(alarm).size() > before, qPrintable(alarm), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hornSounds() && offered(), kBoundMs);
     }
 };
 

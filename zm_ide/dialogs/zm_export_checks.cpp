@@ -576,6 +576,13 @@ void ZMExportChecks::r5Values(ZMCoreBaseElement& element)
                    "is lost.")
                     .arg(QuotedPath(element),
                          dimension == dtREAL ? QStringLiteral("REAL") : QStringLiteral("LREAL")));
+    // Whole numbers beyond 32 bits cross whole in the value field, a binary64 number, which
+    // holds them exactly only below 2^53: a larger one is refused as unreliable.
+    if (dimension == dtLINT || dimension == dtULINT)
+        warning(tr("WARNING: The tag \"%1\" is %2, and R5 carries whole numbers exactly only up "
+                   "to 9007199254740991: a larger value is unreliable at the other station.")
+                    .arg(QuotedPath(element),
+                         dimension == dtLINT ? QStringLiteral("LINT") : QStringLiteral("ULINT")));
 }
 
 void ZMExportChecks::links(ZMCoreBaseElement& element)

@@ -317,7 +317,34 @@ bool ZMNetDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const QString& 
     }
     noteStation(m_iZMClientClnt->get_failure());
     noteTagRead(tag, read);
-    return read;
+    return read && holdsWhole(tag, value);
+}
+
+bool ZMNetDriverInterpetator::holdsWhole(ZMCoreBaseElement* tag, double value)
+{
+    IZMCoreDatableElement* data = tag->AsDatable();
+    if (!data)
+        return true;
+    CZMData own;
+    data->getData(own, true);
+    const long id = tag->GetID();
+    if (IntegerDimensionWidth(own.dimension) == 0 ||
+        CZMData(own.dimension, zmdtValue, value).to_double() == value) {
+        m_UnfitTags.erase(id);
+        return true;
+    }
+    // Stored, it would be cut or wrapped into another number that looks good.
+    if (m_UnfitTags.insert(id).second) {
+        const QString what = QStringLiteral("\"%1\" (id %2)").arg(tag->GetName()).arg(id);
+        logEvent(QStringLiteral("unreliable"),
+                 QStringLiteral("R5 station %1 sent %2 for %3, which its type %4 cannot hold: "
+                                "the value is unreliable.")
+                     .arg(m_sStation)
+                     .arg(QString::number(value, 'f', 0), what,
+                          QString::fromStdString(GetDimensionStr(zmdtValue, own.dimension))),
+                 QStringLiteral("value ") + what);
+    }
+    return false;
 }
 
 void ZMNetDriverInterpetator::noteStation(bool reachable)

@@ -58,6 +58,7 @@
 #include <QHash>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,9 @@ private:
     void noteStation(bool reachable);
     // A tag's read result: its own records while the station is reachable.
     void noteTagRead(ZMCoreBaseElement* tag, bool read);
+    // Whether the tag's own integer type holds value as it came (a whole number beyond 32 bits
+    // comes whole); false, with one record until it holds one again, when it would be cut.
+    bool holdsWhole(ZMCoreBaseElement* tag, double value);
     // The station refused to store value into tag: the record and the operator's message.
     void noteRefusedWrite(ZMCoreBaseElement* tag, const QString& name, double value);
     // connection: the station's own records name it, a tag's record is the driver's.
@@ -139,6 +143,8 @@ private:
     std::map<long, ZMTroubleHold> m_TagTroubles;
     // The value the station refused last, by tag id, until the tag's next write.
     std::map<long, double> m_RefusedWrites;
+    // The tags whose last value their type could not hold, told once (holdsWhole).
+    std::set<long> m_UnfitTags;
 
     // This stage's list and which of its answers are spent (taken, or void after a write).
     std::vector<zm_r5_client::ZM_Read> m_List;

@@ -114,13 +114,23 @@ QString writeRefusal(long id)
     return zm_outside_write::Refusal(reading, *element);
 }
 
+// The whole numbers a binary64 value field holds exactly, each apart from its neighbours.
+constexpr double kExactWholeBelow = 9007199254740992.0; // 2^53
+
 // What a read of the element is served: its value as a 32-bit integer and its own reliability,
-// whatever gave it its value (a driver, links, a program).
+// whatever gave it its value (a driver, links, a program). A whole part beyond 32 bits (a UDINT
+// above 2^31, a LINT, ULINT or LREAL beyond the signed 32-bit range) would arrive cut as another
+// number that looks good: it goes whole in the value field, where the reader's own type takes it
+// or marks it unreliable, and one too large for the field to hold exactly is served unreliable.
 ZMR5ServedCycles::Value servedValue(IZMCoreDatableElement& data)
 {
     CZMData current;
     data.getData(current, true);
-    return {static_cast<double>(current.to_int32()), !data.valueUnreliable()};
+    const bool reliable = !data.valueUnreliable();
+    const double whole = std::trunc(current.to_double());
+    if (!(whole < -2147483648.0 || whole > 2147483647.0))
+        return {static_cast<double>(current.to_int32()), reliable};
+    return {whole, reliable && std::fabs(whole) < kExactWholeBelow};
 }
 
 // The value of id as it stands; false when no element under id holds one.

@@ -6,7 +6,8 @@
 // stage 11. Init takes the server object from the library (one per process), registers this
 // object as its callback and hands it the binding address, port and allow-list of clients.
 // Everything after Start happens in the server's calls back:
-//   reads    any value-holding element by id; the value goes out as a 32-bit integer, as the
+//   reads    any value-holding element by id; the value goes out as a 32-bit integer (a whole
+//            part beyond the signed 32 bits whole, one of 2^53 or more as unreliable), as the
 //            last cycle left it and one cycle for a whole list (ZMR5ServedCycles: a client whose
 //            reads come at this station's change of cycle neither misses a cycle nor takes one
 //            twice); CycleEnded, after each stage 10, takes the values read so far (a write

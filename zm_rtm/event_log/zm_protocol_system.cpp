@@ -85,12 +85,24 @@ int bitCount(ZMDictionaryType type)
     }
 }
 
+// Integers up to this magnitude are held exactly by a double and printed with all their digits.
+constexpr double kWholeDigitsUpTo = 9007199254740992.0; // 2^53
+
+// The value as a message shows it: a whole number with all its digits (3000000000, not 3e+09,
+// which an operator reads as another number), any other in six significant digits.
+QString messageNumber(double value)
+{
+    if (std::trunc(value) == value && std::fabs(value) <= kWholeDigitsUpTo)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 6);
+}
+
 // A limit or value message's text: "###" becomes the value, a blank and the unit (the value
 // alone when the unit is empty or "..."), "##" the value. Read in one pass, so a unit or a
 // message that holds "%1" or "##" itself is taken as it stands.
 QString filledText(const QString& text, const QString& unit, double value)
 {
-    const QString number = QString::number(value, 'g', 6);
+    const QString number = messageNumber(value);
     const bool withUnit = !unit.isEmpty() && unit != QLatin1String("...");
     const QString withUnitText = withUnit ? number + QLatin1Char(' ') + unit : number;
     QString result;

@@ -5,6 +5,7 @@
 // code (zm_modbus_byte_order.h); any other format is one 16-bit register; coils are 0 or 1.
 
 #include <QModbusDataUnit>
+#include <QString>
 
 #include <cstdint>
 
@@ -34,8 +35,17 @@ std::int64_t Truncated(double value);
 // The number of a register pair: the unsigned 32-bit integer or the float of its bits.
 double PairValue(quint16 first, quint16 second, int format, int intOrder, int floatOrder);
 
+// Why value cannot go to the register (any type but holding registers is a coil), as a clause
+// such as "-1 is outside the 16-bit unsigned range 0 to 65535"; empty when its format holds it.
+// A holding register of format 0 holds the whole numbers 0 to 65535, of format 1 0 to
+// 4294967295 (a fraction is cut toward zero), of format 2 the finite floats; a coil any number.
+// Not a number fits nothing: sent as it would be wrapped, it would reach the device as another
+// value.
+QString OutOfFormat(QModbusDataUnit::RegisterType type, double value, int format);
+
 // The unit that writes value to one coil (any type but holding registers: 1 when value > 0) or
-// to holding registers (16 bits of the truncated value, or a pair for formats 1 and 2).
+// to holding registers (16 bits of the truncated value, or a pair for formats 1 and 2). Only for
+// a value OutOfFormat passes: another would be wrapped.
 QModbusDataUnit WriteUnit(QModbusDataUnit::RegisterType type, int address, double value, int format,
                           int intOrder, int floatOrder);
 

@@ -387,7 +387,7 @@ TEST_F(ExportChecksTest, ModbusAddressesAndPortsAreTestedByTheDriversModbusType)
     EXPECT_TRUE(m_lLines.isEmpty());
 }
 
-TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsThatRealValuesLoseTheirFraction)
+TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsOfValuesItCannotCarryWhole)
 {
     // A driver that reads another station: each child is read there by its own id.
     auto* remote =
@@ -417,6 +417,13 @@ TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsThatRealValuesLoseTheirFr
     real->GetSettings().setDimension(dtREAL);
     auto* whole = dynamic_cast<ZMCoreVariableElement*>(add(nullptr, T::Channel, "Count"));
     whole->GetSettings().setDimension(dtDINT);
+    // Beyond 2^53 a 64-bit whole number is not held exactly by the value R5 carries.
+    auto* wide = dynamic_cast<ZMCoreVariableElement*>(add(nullptr, T::Channel, "Energy"));
+    wide->GetSettings().setDimension(dtLINT);
+    auto* wideUnsigned = dynamic_cast<ZMCoreVariableElement*>(add(nullptr, T::Channel, "Pulses"));
+    wideUnsigned->GetSettings().setDimension(dtULINT);
+    auto* udint = dynamic_cast<ZMCoreVariableElement*>(add(nullptr, T::Channel, "Total"));
+    udint->GetSettings().setDimension(dtUDINT);
 
     // What is read from another station is checked whether or not this one serves.
     const QList<ZMExportFilterItem> read = {
@@ -430,7 +437,13 @@ TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsThatRealValuesLoseTheirFr
         {Category::Warning, "WARNING: The tag \"Own\" -> \"Far\" is LREAL, and R5 carries whole "
                             "numbers: its fraction is lost."},
         {Category::Warning, "WARNING: The tag \"Temperature\" is REAL, and R5 carries whole "
-                            "numbers: its fraction is lost."}};
+                            "numbers: its fraction is lost."},
+        {Category::Warning, "WARNING: The tag \"Energy\" is LINT, and R5 carries whole numbers "
+                            "exactly only up to 9007199254740991: a larger value is unreliable at "
+                            "the other station."},
+        {Category::Warning, "WARNING: The tag \"Pulses\" is ULINT, and R5 carries whole numbers "
+                            "exactly only up to 9007199254740991: a larger value is unreliable at "
+                            "the other station."}};
     struct Case
     {
         const char* what;
@@ -444,7 +457,9 @@ TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsThatRealValuesLoseTheirFr
         for (ZMCoreBaseElement* element :
              {static_cast<ZMCoreBaseElement*>(remote), largest, above, fraction, group, deep,
               static_cast<ZMCoreBaseElement*>(local), localAbove,
-              static_cast<ZMCoreBaseElement*>(real), static_cast<ZMCoreBaseElement*>(whole)})
+              static_cast<ZMCoreBaseElement*>(real), static_cast<ZMCoreBaseElement*>(whole),
+              static_cast<ZMCoreBaseElement*>(wide), static_cast<ZMCoreBaseElement*>(wideUnsigned),
+              static_cast<ZMCoreBaseElement*>(udint)})
             check.Record(*element);
         ASSERT_EQ(m_lLines.size(), c.lines.size())
             << c.what << ": " << texts().join('\n').toStdString();

@@ -1,6 +1,8 @@
 // The Modbus TCP interpreter with the real plug-in against libmodbus slaves, as the operator
 // meets its faults: a write the device refuses stays pending on the tag and reaches the event
-// log once, and a lost connection is logged once, all with the driver's name as sender.
+// log once, and a lost connection is logged once, all with the driver's name as sender. A value
+// its register's format cannot hold is refused, never wrapped: the register keeps its value and
+// the log hears of it once.
 
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
 
@@ -14,7 +16,10 @@
 
 #include <dlfcn.h>
 
+#include <cstdint>
+#include <iterator>
 #include <mutex>
+#include <vector>
 
 using namespace zm_test;
 using std::chrono::milliseconds;
@@ -54,11 +59,12 @@ protected:
             dlclose(library);
     }
 
-    ZMCoreDriverModbusRegisterElement* addRegister(long id, int address, int direction)
+    ZMCoreDriverModbusRegisterElement* addRegister(long id, int address, int direction,
+                                                   int format = 0)
     {
-        auto* reg =
-            addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register, id,
-                                                      QStringLiteral("R%1").arg(id), direction, 0);
+        auto* reg = addTag<ZMCoreDriverModbusRegisterElement>(
+            driver, ZMElementType::Modbus_Register, id, QStringLiteral("R%1").arg(id), direction,
+            format);
         reg->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
         reg->GetSettings().setRegisterAddress(address);
         return reg;
@@ -135,6 +141,68 @@ TEST_F(ModbusTCPOperatorLogTest, RefusedWriteStaysPendingAndIsLoggedOnceUntilThe
     EXPECT_EQ(eventsWith("normal", QStringLiteral("took the write to holding register 20")).size(),
               1u);
     EXPECT_EQ(eventsWith("malfunction", refused).size(), 1u);
+}
+
+TEST_F(ModbusTCPOperatorLogTest, AValueOutsideItsRegisterFormatIsRefusedNotWrapped)
+{
+    const struct
+    {
+        const char* what;
+        int format;
+        double value;
+        const char* why;
+    } cases[] = {
+        {"-1 into 16 bits", 0, -1, "-1 is outside the 16-bit unsigned range 0 to 65535"},
+        {"65536 into 16 bits", 0, 65536, "65536 is outside the 16-bit unsigned range 0 to 65535"},
+        {"-1 into 32 bits", 1, -1, "-1 is outside the 32-bit unsigned range 0 to 4294967295"},
+        {"2^32 into 32 bits", 1, 4294967296.0,
+         "4294967296 is outside the 32-bit unsigned range 0 to 4294967295"},
+        {"1e300 into a float", 2, 1e300, "1.0000000000000001e+300 is outside the float range"},
+    };
+    constexpr int kFirst = 30;
+    constexpr std::uint16_t kKept = 7;
+    std::vector<ZMCoreDriverModbusRegisterElement*> outputs;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const int address = kFirst + 2 * static_cast<int>(i);
+        slave1.setHoldings(address, {kKept, kKept});
+        slave2.setHoldings(address, {kKept, kKept});
+        outputs.push_back(addRegister(100 + static_cast<long>(i), address, 1, cases[i].format));
+    }
+    auto* fits = addRegister(200, 20, 1);
+    startRun();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        outputs[i]->setData(CZMData(dtLREAL, zmdtValue, cases[i].value), true, false, true);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const int address = kFirst + 2 * static_cast<int>(i);
+        const QString told = QStringLiteral("Modbus TCP write to holding register %1 refused as "
+                                            "out of range: %2; it is not sent")
+                                 .arg(address)
+                                 .arg(QLatin1String(cases[i].why));
+        EXPECT_TRUE(cycleUntil([&] { return !eventsWith("malfunction", told).empty(); }))
+            << cases[i].what;
+    }
+    // A value that fits still goes, after which the refused ones are still told once, pending
+    // and not sent: their registers keep what they held.
+    fits->setData(CZMData(dtLREAL, zmdtValue, 65535.0), true, false, true);
+    EXPECT_TRUE(
+        cycleUntil([&] { return slave1.holding(20) == 65535 || slave2.holding(20) == 65535; }));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const int address = kFirst + 2 * static_cast<int>(i);
+        EXPECT_EQ(
+            eventsWith("malfunction", QStringLiteral("register %1 refused").arg(address)).size(),
+            1u)
+            << cases[i].what;
+        EXPECT_TRUE(outputs[i]->dataChanged()) << cases[i].what;
+        for (ZMModbusTestSlave* slave : {&slave1, &slave2}) {
+            EXPECT_EQ(slave->holding(address), kKept) << cases[i].what;
+            EXPECT_EQ(slave->holding(address + 1), kKept) << cases[i].what;
+            for (const ZMModbusTestSlave::Request& r : slave->requests())
+                EXPECT_FALSE((r.function == 6 || r.function == 16) && r.address <= address + 1 &&
+                             r.address + static_cast<int>(r.values.size()) > address)
+                    << cases[i].what;
+        }
+    }
+    EXPECT_EQ(eventsWith("malfunction", QStringLiteral("holding register 20")).size(), 0u);
 }
 
 TEST_F(ModbusTCPOperatorLogTest, LostConnectionIsLoggedOnceWithTheDriversName)

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <thread>
 
@@ -150,24 +151,39 @@ TEST_F(NetServerTest, TheContainerRunsTheServerFromStageZeroToStageEleven)
     ZMCoreArmSettingsContainer::releaseInstance();
 }
 
-TEST_F(NetServerTest, ReadsServeTheValueAsA32BitInteger)
+// A value within 32 bits is served cut to a 32-bit integer, as ever; a whole part beyond them
+// goes whole, so that no reader takes it for another number (3000000000 cut is -1294967296), and
+// one the value field cannot hold exactly is refused as unreliable.
+TEST_F(NetServerTest, ReadsServeTheValueAsA32BitIntegerAndAWiderOneWhole)
 {
     auto server = bound();
     const struct
     {
         CZMDataDimension dimension;
         double stored;
-        double served;
+        double served; // NaN: refused
     } cases[] = {
-        {dtREAL, 12.7, 12.0},           {dtLREAL, -0.9, 0.0}, {dtUDINT, 4294967295.0, -1.0},
-        {dtLREAL, 1e300, 2147483647.0}, {dtINT, -5.0, -5.0},
+        {dtREAL, 12.7, 12.0},
+        {dtLREAL, -0.9, 0.0},
+        {dtINT, -5.0, -5.0},
+        {dtUDINT, 2147483647.0, 2147483647.0},
+        {dtUDINT, 3000000000.0, 3000000000.0},
+        {dtUDINT, 4294967295.0, 4294967295.0},
+        {dtLINT, -3000000000.0, -3000000000.0},
+        {dtLINT, 9007199254740991.0, 9007199254740991.0},
+        {dtULINT, 9007199254740994.0, std::nan("")},
+        {dtLREAL, 3.7e9, 3700000000.0},
+        {dtLREAL, 1e300, std::nan("")},
     };
     long id = 10;
     for (const auto& c : cases) {
         variable<ZMCoreVariableElement>(id, c.dimension, c.stored);
         double value = 99.0;
-        EXPECT_TRUE(server->SaveDataOnServer(id, value, "10.0.0.1", 0));
-        EXPECT_DOUBLE_EQ(value, c.served) << c.stored;
+        EXPECT_EQ(server->SaveDataOnServer(id, value, "10.0.0.1", 0), !std::isnan(c.served))
+            << c.stored;
+        if (!std::isnan(c.served)) {
+            EXPECT_DOUBLE_EQ(value, c.served) << c.stored;
+        }
         ++id;
     }
     // No such id, and an element that holds no value.

@@ -11,6 +11,9 @@
 //   Origin (variable, 485) --link--> Source (variable) --link--> SetOut (output, holding 20)
 //   Setpoint (variable, 11)   Out (output, holding 21)   Level (input, holding 3 = 300)
 //   Cycles (system variable)
+// The outputs of an ST program run by the real interpreter each cycle are the program's own: a
+// write to them, or to what they feed, is refused naming the program, and the device goes on
+// getting what the program computes.
 
 #include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 
@@ -22,6 +25,7 @@
 #include "core/elements/zm_core_system_variable_element.h"
 #include "core/elements/zm_core_variable_element.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/stcmp/zm_st_cmp_test_support.h"
 #include "tests/zm_free_port.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
@@ -33,7 +37,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -192,6 +198,14 @@ protected:
                                    "\" binding_ip=\"\" bind_port=\"0\" try_connect_interval=\"1\" "
                                    "try_connect_timeout=\"3\" wait_answer_timeout=\"3\"/>"));
         ASSERT_TRUE(client->Start());
+    }
+
+    // The drivers' read, the programs' run and the drivers' write, as the cycle orders them.
+    void cycle()
+    {
+        runStage(ZMStageDriversRead);
+        runStage(ZMStageProgramsRead);
+        runStage(ZMStageDriversWrite);
     }
 
     bool write(long id, double value)
@@ -427,6 +441,240 @@ TEST_F(R5ServerWritesTest, EveryKindTheCycleOverwritesIsRefusedAndNoOtherIs)
         EXPECT_TRUE(made[0].message.endsWith(ending))
             << c.what << ": " << made[0].message.toStdString();
     }
+}
+
+// An ST program that runs each cycle (the real compiler and interpreter) sets its outputs "c"
+// (INT, 1050) and "d" (BOOL, TRUE); "c" feeds the variable "Shown" and the holding register 22,
+// "d" a coil. Its input "a" has no link.
+class R5ProgramWritesTest : public R5ServerWritesTest
+{
+protected:
+    static constexpr long kProgram = 1100;
+    static constexpr long kC = 1101;
+    static constexpr long kD = 1102;
+    static constexpr long kA = 1103;
+    static constexpr long kShown = 1110;
+    static constexpr long kBeat = 1120;
+    static constexpr long kLamp = 1121;
+    static constexpr int kBeatRegister = 22;
+    static constexpr int kLampCoil = 5;
+
+    void build() override
+    {
+        R5ServerWritesTest::build();
+        QTemporaryDir folder;
+        const zm_st_test::CompileResult compiled = zm_st_test::CompileIn(
+            folder.path(),
+            "PROGRAM P VAR_INPUT a : INT; END_VAR VAR_OUTPUT c : INT; d : BOOL; END_VAR\n"
+            "c := 1050; d := TRUE; END_PROGRAM\n",
+            {});
+        ASSERT_EQ(compiled.exitCode, 0) << compiled.console.toStdString();
+        auto* program = addRoot(new ZMCoreProgramSTElement(nullptr, ZMElementType::Program_ST,
+                                                           kProgram, QStringLiteral("Heartbeat")));
+        program->GetSettings().SetCompiledCode(QString::fromLocal8Bit(compiled.code));
+        program->m_hModuleDll = plugins.Open("libzm_st_intrpr.so");
+        auto* c = programVariable(program, kC, "c", "c : INT;", tdOUT);
+        auto* d = programVariable(program, kD, "d", "d : BOOL;", tdOUT);
+        programVariable(program, kA, "a", "a : INT;", tdIN);
+        link(*c, *variable(kShown, "Shown", "0"));
+        link(*c, *addRegister(kBeat, "Beat", kBeatRegister, 1));
+        auto* lamp = addTag<ZMCoreDriverModbusRegisterElement>(
+            driver, ZMElementType::Modbus_Register, kLamp, QStringLiteral("Lamp"), 1, 0);
+        lamp->GetSettings().setRegisterType(QStringLiteral("COILS"));
+        lamp->GetSettings().setRegisterAddress(kLampCoil);
+        link(*d, *lamp);
+    }
+    static ZMCoreProgramSTElement_Variable* programVariable(ZMCoreProgramSTElement* program,
+                                                            long id, const char* name,
+                                                            const char* declaration,
+                                                            CZMDirection direction)
+    {
+        auto* made = addChild(program, new ZMCoreProgramSTElement_Variable(
+                                           program, ZMElementType::Program_ST_Variable, id,
+                                           QString::fromLatin1(name)));
+        made->GetSettings().setVariableName(QString::fromLatin1(name));
+        made->GetSettings().setVariableText(QString::fromLatin1(declaration));
+        made->GetSettings().setDirection(direction);
+        return made;
+    }
+    // A write that comes, as it may in a runtime, after the programs ran and before the drivers
+    // write: the write stage hands on whatever it stored.
+    bool writeBetweenProgramsAndDrivers(long id, double value)
+    {
+        runStage(ZMStageDriversRead);
+        runStage(ZMStageProgramsRead);
+        const bool written = write(id, value);
+        runStage(ZMStageDriversWrite);
+        return written;
+    }
+    // Whether the device's coil at address was ever written false.
+    bool coilGotFalse(int address)
+    {
+        for (const ZMModbusTestSlave::Request& r : device.requests()) {
+            if (r.function != 5 && r.function != 15)
+                continue;
+            for (std::size_t i = 0; i < r.values.size(); ++i)
+                if (r.address + static_cast<int>(i) == address && r.values[i] == 0)
+                    return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(R5ProgramWritesTest, AProgramsOutputsAndWhatTheyFeedAreRefusedNamingTheProgram)
+{
+    std::map<long, double> expected{{kC, 1050}, {kD, 1}, {kShown, 1050}, {kBeat, 1050}};
+    ASSERT_TRUE(settlesAt(expected, {{kBeatRegister, 1050}}));
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] {
+            cycle();
+            return device.coil(kLampCoil);
+        },
+        kSettle));
+    device.clearRequests();
+    const QString byProgram = QStringLiteral(
+        "it is an output of the program \"Heartbeat\" (id 1100): the program sets its value "
+        "each cycle");
+    const QString throughC =
+        QStringLiteral("a link from \"c\" (id 1101), an output of the program \"Heartbeat\" (id "
+                       "1100), sets its value");
+    const struct
+    {
+        const char* what;
+        long id;
+        double value;
+        QString refusal; // empty: written
+    } cases[] = {
+        {"the program's INT output", kC, 4321, byProgram},
+        {"the program's BOOL output", kD, 0, byProgram},
+        {"a variable fed by the output", kShown, 4321, throughC},
+        {"a register fed by the output", kBeat, 4321, throughC},
+        {"the program's input without links", kA, 7, QString()},
+    };
+    for (const auto& c : cases) {
+        takeRecords();
+        EXPECT_EQ(writeBetweenProgramsAndDrivers(c.id, c.value), c.refusal.isEmpty()) << c.what;
+        const std::vector<Record> made = takeRecords();
+        ASSERT_EQ(made.size(), 1u) << c.what;
+        const QString ending =
+            c.refusal.isEmpty()
+                ? QStringLiteral(" set to %1.").arg(c.value)
+                : QStringLiteral(", value %1, refused: %2.").arg(c.value).arg(c.refusal);
+        EXPECT_TRUE(made[0].message.endsWith(ending))
+            << c.what << ": " << made[0].message.toStdString();
+    }
+    // A write that goes through after them: once the device has it, it has had whatever the
+    // driver sent before it.
+    expected[kA] = 7;
+    expected[kOut] = 77;
+    EXPECT_TRUE(write(kOut, 77));
+    EXPECT_TRUE(settlesAt(expected, {{kBeatRegister, 1050}, {kOutRegister, 77}}));
+    EXPECT_TRUE(device.coil(kLampCoil));
+    EXPECT_FALSE(deviceGot(kBeatRegister, 4321));
+    EXPECT_FALSE(coilGotFalse(kLampCoil));
+}
+
+// Station A reads whole numbers of B that 32 bits do not hold, over the real plug-ins, into tags
+// of each format (0 UINT, 1 UDINT, 2 LREAL): each arrives as the number B holds, or, where A's
+// type cannot hold it or the value field cannot carry it exactly, unreliable and told once;
+// never as another number that looks good.
+class R5WideValuesTest : public R5ServerWritesTest
+{
+protected:
+    struct Pair
+    {
+        long id;
+        CZMDataDimension atB;
+        const char* held; // B's initial value
+        int formatAtA;
+        double arrives; // NaN: unreliable at A
+        bool toldAtA;   // A's record that its type cannot hold the value
+    };
+    static const std::vector<Pair>& pairs()
+    {
+        const double unreliable = std::numeric_limits<double>::quiet_NaN();
+        static const std::vector<Pair> all = {
+            {1301, dtUDINT, "3000000000", 1, 3000000000.0, false},
+            {1302, dtUDINT, "3000000000", 2, 3000000000.0, false},
+            {1303, dtUDINT, "3000000000", 0, unreliable, true},
+            {1304, dtLINT, "5000000000", 2, 5000000000.0, false},
+            {1305, dtLINT, "-5", 1, unreliable, true},
+            {1306, dtLINT, "1152921504606846976", 2, unreliable, false},
+            {1307, dtLINT, "42", 0, 42.0, false},
+        };
+        return all;
+    }
+
+    void build() override
+    {
+        R5ServerWritesTest::build();
+        for (const Pair& pair : pairs())
+            variable(pair.id, "Wide", pair.held)->GetSettings().setDimension(pair.atB);
+        stationA = addRoot(new ZMCoreDriverRWElement(nullptr, ZMElementType::Read_Write_Driver,
+                                                     2000, QStringLiteral("Station B")));
+        stationA->m_hModuleDll = plugins.Open("libzm_r5_clnt.so");
+        ZMExternalDataSettings& external = stationA->GetSettings();
+        external.setUseExternalData(true);
+        external.setClientIP(QStringLiteral("127.0.0.1"));
+        external.setClientPort(port);
+        for (const Pair& pair : pairs())
+            aTags.push_back(addTag<ZMCoreDriverRWTagElement>(
+                stationA, ZMElementType::Read_Write_Driver_Tag, pair.id, QStringLiteral("Wide"), 0,
+                pair.formatAtA));
+        zm_rtm::GetDriverServices().showConnectionMessage =
+            [this](const QString& category, int, const QString& message, const QString& sender,
+                   const QString&) {
+                if (sender == stationA->GetName())
+                    aRecords.push_back(category + " | " + message);
+            };
+    }
+    // Whether A's tag of the pair holds what the pair says arrives.
+    static bool arrived(ZMCoreDriverRWTagElement* tag, const Pair& pair)
+    {
+        IZMCoreDatableElement* data = tag->AsDatable();
+        if (std::isnan(pair.arrives))
+            return data->valueUnreliable();
+        return !data->valueUnreliable() && valueOf(data) == pair.arrives;
+    }
+    int toldAtA(long id) const
+    {
+        const QString part = QStringLiteral("(id %1), which its type").arg(id);
+        return static_cast<int>(std::count_if(aRecords.begin(), aRecords.end(),
+                                              [&](const QString& r) { return r.contains(part); }));
+    }
+
+    ZMCoreDriverRWElement* stationA = nullptr;
+    std::vector<ZMCoreDriverRWTagElement*> aTags;
+    std::vector<QString> aRecords; // "category | text", A's driver's records
+};
+
+TEST_F(R5WideValuesTest, AWholeNumberBeyond32BitsArrivesWholeOrUnreliableNeverAsAnother)
+{
+    const auto allArrived = [&] {
+        for (std::size_t i = 0; i < pairs().size(); ++i)
+            if (!arrived(aTags[i], pairs()[i]))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] {
+            cycle();
+            return allArrived();
+        },
+        kSettle));
+    for (int i = 0; i < 5; ++i)
+        cycle();
+    for (std::size_t i = 0; i < pairs().size(); ++i) {
+        const Pair& pair = pairs()[i];
+        SCOPED_TRACE(pair.id);
+        EXPECT_TRUE(arrived(aTags[i], pair)) << valueOf(aTags[i]->AsDatable());
+        EXPECT_EQ(toldAtA(pair.id), pair.toldAtA ? 1 : 0);
+    }
+    const QString told = QStringLiteral("unreliable | R5 station 127.0.0.1:%1 sent 3000000000 for "
+                                        "\"Wide\" (id 1303), which its type UINT cannot hold: the "
+                                        "value is unreliable.")
+                             .arg(port);
+    EXPECT_NE(std::find(aRecords.begin(), aRecords.end(), told), aRecords.end());
 }
 
 // Station A in the same process: its R5 driver over the real client plug-in reads and writes

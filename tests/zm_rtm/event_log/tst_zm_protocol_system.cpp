@@ -224,6 +224,32 @@ TEST_F(EventLogTest, LimitMessagesFillInTheValueAndTheUnit)
     EXPECT_EQ(records()[3].getValue(), 1);
 }
 
+// A whole number is shown with all its digits, whatever its size: an operator reading "3e+09"
+// reads another number than the device holds. Others keep six significant digits.
+TEST_F(EventLogTest, LimitMessagesShowWholeNumbersWhole)
+{
+    ZMProtocolSystem* log = open();
+    const struct
+    {
+        double value;
+        const char* shown;
+    } cases[] = {
+        {3000000000.0, "3000000000"},
+        {-2147483649.0, "-2147483649"},
+        {1234567.0, "1234567"},
+        {9007199254740992.0, "9007199254740992"},
+        {0.0, "0"},
+        {1234567.5, "1.23457e+06"},
+        {0.000125, "0.000125"},
+    };
+    QStringList expected;
+    for (const auto& c : cases) {
+        log->ShowBordersMessage(13, 0, QStringLiteral("Tank"), QStringLiteral("m"), c.value);
+        expected << QStringLiteral("Level %1 m now").arg(QLatin1String(c.shown));
+    }
+    EXPECT_EQ(messages(), expected);
+}
+
 TEST_F(EventLogTest, TheRecordLimitDropsTheOldestRecords)
 {
     ZMProtocolSystem* log = open(3);

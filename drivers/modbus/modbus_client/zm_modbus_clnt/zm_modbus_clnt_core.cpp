@@ -266,8 +266,10 @@ bool ZMModbusClntCore::write(std::string, ZM_IO io, double value, int format)
     // Read-only tables: nothing to send, and nothing the host could mend by trying again.
     if (io.type == 1 || io.type == 2)
         return true;
-    const QModbusDataUnit request = makeWriteRequest(io, value, format);
     std::lock_guard<std::mutex> lock(m_writesMutex);
+    if (refusedOutOfFormat(io, value, format))
+        return false;
+    const QModbusDataUnit request = makeWriteRequest(io, value, format);
     const auto found = m_writes.find(KeyOf(request));
     const bool same = found != m_writes.end() && SameWrite(found->second.request, request);
     bool refusalTold = false;
@@ -302,6 +304,29 @@ bool ZMModbusClntCore::write(std::string, ZM_IO io, double value, int format)
         found->second.state = WriteState::Lost;
     }
     return false;
+}
+
+bool ZMModbusClntCore::refusedOutOfFormat(ZM_IO io, double value, int format)
+{
+    const QModbusDataUnit::RegisterType type = IntToRegisterType(io.type);
+    const WriteKey key{static_cast<int>(type), static_cast<int>(io.address & 0xFFFFu)};
+    const QString why = zmmodbus::OutOfFormat(type, value, format);
+    if (why.isEmpty()) {
+        m_outOfFormat.erase(key);
+        return false;
+    }
+    // Told once for each refused value of the register, however often the host asks again.
+    QString& told = m_outOfFormat[key];
+    if (told != why)
+        tellOperator("malfunction",
+                     QStringLiteral("Modbus TCP write to %1 %2 refused as out of "
+                                    "range: %3; it is not sent")
+                         .arg(type == QModbusDataUnit::Coils ? QStringLiteral("coil")
+                                                             : QStringLiteral("holding register"))
+                         .arg(key.second)
+                         .arg(why));
+    told = why;
+    return true;
 }
 
 QString ZMModbusClntCore::WriteTarget(const QModbusDataUnit& request)

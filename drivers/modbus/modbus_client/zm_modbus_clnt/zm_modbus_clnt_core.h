@@ -59,11 +59,13 @@
 #include <QList>
 #include <QModbusDataUnit>
 #include <QObject>
+#include <QString>
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -192,6 +194,10 @@ private:
     // Locked before a thread's queue lock, never after it.
     std::mutex m_writesMutex;
     std::map<WriteKey, WriteRecord> m_writes;
+    // A value the register's format cannot hold is refused, never sent wrapped: true then, with
+    // the operator told once per register and reason. Under m_writesMutex.
+    bool refusedOutOfFormat(zmmodbusclnt::ZM_IO io, double value, int format);
+    std::map<WriteKey, QString> m_outOfFormat; // the reason told last, per refused register
 
     // Per table and address read: the copy a read gave last (connection and answer times).
     struct GivenCopy

@@ -153,12 +153,35 @@ bool ZMModbusRTUClntCore::write(std::string, ZM_IO io, double value, unsigned sh
         return false;
     const QModbusDataUnit::RegisterType type =
         io.type == 3 ? QModbusDataUnit::HoldingRegisters : QModbusDataUnit::Coils;
+    const quint64 key = RegisterKey(type, io.device, io.address);
+    if (refusedOutOfFormat(key, io, type, value, format))
+        return false;
     const QModbusDataUnit unit = zmmodbus::WriteUnit(
         type, io.address, value, format, m_params.permutation, m_params.permutationOfFloat);
-    const quint64 key = RegisterKey(type, io.device, io.address);
     const ZMWriteOutcome outcome = store->requestWrite(port1, port2, key, unit, io.device);
     noteWriteOutcome(key, io, outcome);
     return outcome == ZMWriteOutcome::Taken;
+}
+
+bool ZMModbusRTUClntCore::refusedOutOfFormat(quint64 key, const ZM_IO& io,
+                                             QModbusDataUnit::RegisterType type, double value,
+                                             unsigned short format)
+{
+    const std::string why = zmmodbus::OutOfFormat(type, value, format).toStdString();
+    if (why.empty()) {
+        m_outOfFormat.erase(key);
+        return false;
+    }
+    std::string& told = m_outOfFormat[key];
+    zmmodbusrtuclnt::CallbackData* callback = m_callback;
+    if (told != why && callback)
+        callback->onMessage("malfunction", "Device " + std::to_string(io.device) +
+                                               (io.type == 0 ? " coil " : " register ") +
+                                               std::to_string(io.address) +
+                                               ": write refused as out of range: " + why +
+                                               "; it is not sent");
+    told = why;
+    return true;
 }
 
 void ZMModbusRTUClntCore::noteWriteOutcome(quint64 key, const ZM_IO& io, ZMWriteOutcome outcome)

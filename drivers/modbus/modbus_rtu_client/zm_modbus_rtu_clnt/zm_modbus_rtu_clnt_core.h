@@ -164,6 +164,12 @@ private:
     std::atomic<zmmodbusrtuclnt::CallbackData*> m_callback{nullptr};
     // The registers whose last write the device refused, as told to the host (worker thread).
     std::set<quint64> m_refusedWrites;
+    // A value the register's format cannot hold is refused, never sent wrapped: true then, with
+    // the host told once per register and reason (worker thread).
+    bool refusedOutOfFormat(quint64 key, const zmmodbusrtuclnt::ZM_IO& io,
+                            QModbusDataUnit::RegisterType type, double value,
+                            unsigned short format);
+    std::map<quint64, std::string> m_outOfFormat; // the reason told last, per refused register
     // Per register read: the port and answer time of the copy a read gave last (worker thread).
     struct GivenCopy
     {

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -120,6 +122,43 @@ TEST(ModbusRequestPlan, GapsAndLengthSplitTheRequests)
     const Blocks many = plan(range(0, 9999));
     ASSERT_EQ(many.size(), 80u);
     EXPECT_EQ(many.back(), (std::pair<int, int>{9875, 125}));
+}
+
+// What each register format holds; anything else would be sent wrapped into another value.
+TEST(ModbusWriteUnit, AValueOutsideItsRegisterFormatIsNamedWithTheRange)
+{
+    const auto holding = QModbusDataUnit::HoldingRegisters;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        QModbusDataUnit::RegisterType type;
+        double value;
+        int format;
+        const char* why; // empty: it fits
+    } cases[] = {
+        {holding, 0.0, 0, ""},
+        {holding, 65535.0, 0, ""},
+        {holding, 65535.9, 0, ""},
+        {holding, -0.5, 0, ""},
+        {holding, -1.0, 0, "-1 is outside the 16-bit unsigned range 0 to 65535"},
+        {holding, 65536.0, 0, "65536 is outside the 16-bit unsigned range 0 to 65535"},
+        {holding, 4294967295.0, 1, ""},
+        {holding, -1.0, 1, "-1 is outside the 32-bit unsigned range 0 to 4294967295"},
+        {holding, 4294967296.0, 1,
+         "4294967296 is outside the 32-bit unsigned range 0 to 4294967295"},
+        {holding, -3.5e38, 2, "-3.5e+38 is outside the float range"},
+        {holding, 3.0e38, 2, ""},
+        {holding, inf, 2, "inf is outside the float range"},
+        {holding, nan, 0, "the value is not a number"},
+        {QModbusDataUnit::Coils, -3.0, 0, ""},
+        {QModbusDataUnit::Coils, 1e300, 0, ""},
+        {QModbusDataUnit::Coils, nan, 0, "the value is not a number"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zmmodbus::OutOfFormat(c.type, c.value, c.format).toStdString(),
+                  std::string(c.why))
+            << c.value << " format " << c.format;
 }
 
 TEST(ModbusWriteUnit, ValuesBecomeTheRegistersTheDeviceExpects)

@@ -381,38 +381,44 @@ TEST_F(ModbusClntTest, WritesSendTheValueInTheRegisterFormat)
         unsigned address;
         int format;
         double value;
-    } writes[] = {{3, 40, 0, 70000.0},      {3, 41, 0, -2.7}, {3, 42, 1, 70000.0}, {3, 44, 1, -1.0},
-                  {3, 46, 1, 4294967295.0}, {3, 48, 2, 1.5},  {0, 3, 0, 0.5},      {0, 4, 0, -3.0},
-                  {0, 5, 0, nan},           {7, 6, 0, 1.0},   {3, 50, 0, nan}};
-    // Queued, not yet answered: the host is to ask again.
+        bool fits; // the register's format holds the value: sent; otherwise refused, never sent
+    } writes[] = {
+        {3, 40, 0, 65535.0, true},      {3, 41, 0, 2.7, true},   {3, 42, 1, 70000.0, true},
+        {3, 44, 1, 4294967295.0, true}, {3, 46, 2, 1.5, true},   {0, 3, 0, 0.5, true},
+        {0, 4, 0, -3.0, true},          {7, 6, 0, 1.0, true},    {3, 50, 0, 70000.0, false},
+        {3, 51, 0, -2.7, false},        {3, 52, 1, -1.0, false}, {3, 54, 1, 4294967296.0, false},
+        {3, 56, 2, 1e300, false},       {3, 58, 0, nan, false},  {0, 5, 0, nan, false}};
+    // Queued, not yet answered, or refused: the host is to ask again.
     for (const auto& w : writes)
         EXPECT_FALSE(client->write("", {w.address, w.type}, w.value, w.format)) << w.address;
     // Read-only tables: accepted, nothing sent.
     EXPECT_TRUE(client->write("", {9, 1}, 1.0, 0));
     EXPECT_TRUE(client->write("", {9, 2}, 1.0, 0));
-    const std::vector<Request> expected = {{6, 40, 1, {4464}},
-                                           {6, 41, 1, {0xFFFE}},
+    const std::vector<Request> expected = {{6, 40, 1, {0xFFFF}},
+                                           {6, 41, 1, {2}},
                                            {16, 42, 2, {0x0001, 0x1170}},
                                            {16, 44, 2, {0xFFFF, 0xFFFF}},
-                                           {16, 46, 2, {0xFFFF, 0xFFFF}},
-                                           {16, 48, 2, {0x3FC0, 0x0000}},
+                                           {16, 46, 2, {0x3FC0, 0x0000}},
                                            {5, 3, 1, {1}},
                                            {5, 4, 1, {0}},
-                                           {5, 5, 1, {0}},
-                                           {5, 6, 1, {1}},
-                                           {6, 50, 1, {0}}};
-    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return writesOf(slave1).size() >= 11; }));
+                                           {5, 6, 1, {1}}};
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return writesOf(slave1).size() >= 8; }));
     EXPECT_EQ(writesOf(slave1), expected);
     EXPECT_TRUE(writesOf(slave2).empty());
     EXPECT_EQ(slave1.holding(42), 0x0001);
     EXPECT_TRUE(slave1.coil(3));
-    // Asked again once the device answered: done, and nothing more is sent.
-    for (const auto& w : writes)
-        EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] {
-            return client->write("", {w.address, w.type}, w.value, w.format);
-        })) << w.address;
+    // Asked again once the device answered: done, and nothing more is sent; a refused value is
+    // never done and never sent.
+    for (const auto& w : writes) {
+        if (w.fits)
+            EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] {
+                return client->write("", {w.address, w.type}, w.value, w.format);
+            })) << w.address;
+        else
+            EXPECT_FALSE(client->write("", {w.address, w.type}, w.value, w.format)) << w.address;
+    }
     std::this_thread::sleep_for(milliseconds(300));
-    EXPECT_EQ(writesOf(slave1).size(), expected.size());
+    EXPECT_EQ(writesOf(slave1), expected);
 }
 
 TEST_F(ModbusClntTest, WriteWithoutALiveConnectionIsRefusedSoTheHostTriesAgain)

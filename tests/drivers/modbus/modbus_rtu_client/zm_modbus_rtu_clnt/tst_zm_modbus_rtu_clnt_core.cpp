@@ -193,8 +193,8 @@ TEST_F(ModbusRtuTest, FramesAndValuesOnTheLine)
     slave.clearFrames();
     EXPECT_FALSE(client->write("", io(3, 30, 3, port), 1.0, 2));
     EXPECT_TRUE(writeTaken(client, io(3, 30, 3, port), 1.0, 2));
-    EXPECT_TRUE(writeTaken(client, io(3, 32, 3, port), -1.0, 1));
-    EXPECT_TRUE(writeTaken(client, io(3, 40, 3, port), 70000.0, 0));
+    EXPECT_TRUE(writeTaken(client, io(3, 32, 3, port), 4294967295.0, 1));
+    EXPECT_TRUE(writeTaken(client, io(3, 40, 3, port), 4464.0, 0));
     EXPECT_TRUE(writeTaken(client, io(0, 7, 3, port), 0.5, 0));
     EXPECT_TRUE(client->write("", io(1, 7, 3, port), 1.0, 0)); // read-only: dropped
     EXPECT_TRUE(slave.coil(3, 7));
@@ -552,6 +552,50 @@ TEST_F(ModbusRtuTest, OperatorHearsOnceWhenTheDeviceStopsAndOnceWhenItAnswersAga
         EXPECT_EQ(messages[1], ofDevice[1]);
         EXPECT_EQ(messages[2], ofPort[0]);
     }
+}
+
+// A value its register's format cannot hold is refused, never sent wrapped (-1 would reach the
+// device as 65535): the write stays pending, the register keeps its value, and the operator
+// hears of each refused register once, however often the host asks.
+TEST_F(ModbusRtuTest, AValueOutsideItsRegisterFormatIsRefusedNotWrapped)
+{
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {1});
+    slave.setHolding(1, 0, 10);
+    for (int address = 7; address <= 12; ++address)
+        slave.setHolding(1, address, 3);
+    const std::string port = line.master();
+    IZMModbusRTUClnt* client =
+        make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 0)));
+    const MessageRecorder& heard = listen(client);
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitForValue(client, io(3, 0, 1, port), 10.0));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(client->write("", io(3, 7, 1, port), -1.0, 0));
+        EXPECT_FALSE(client->write("", io(3, 9, 1, port), 4294967296.0, 1));
+        EXPECT_FALSE(client->write("", io(3, 11, 1, port), 1e300, 2));
+    }
+    // A value that fits goes; the refused ones were not sent before it, nor after.
+    EXPECT_TRUE(writeTaken(client, io(3, 20, 1, port), 65535.0, 0));
+    EXPECT_EQ(slave.holding(1, 20), 65535);
+    for (int address = 7; address <= 12; ++address)
+        EXPECT_EQ(slave.holding(1, address), 3) << address;
+    EXPECT_EQ(slave.countFrames(
+                  [](const RtuSlave::Frame& f) { return f.function() == 6 || f.function() == 16; }),
+              1u);
+    const std::string notSent = "; it is not sent";
+    EXPECT_EQ(heard.messages(),
+              (std::vector<MessageRecorder::Message>{
+                  {"malfunction", "Device 1 register 7: write refused as out of range: -1 is "
+                                  "outside the 16-bit unsigned range 0 to 65535" +
+                                      notSent},
+                  {"malfunction", "Device 1 register 9: write refused as out of range: "
+                                  "4294967296 is outside the 32-bit unsigned range 0 to "
+                                  "4294967295" +
+                                      notSent},
+                  {"malfunction", "Device 1 register 11: write refused as out of range: "
+                                  "1.0000000000000001e+300 is outside the float range" +
+                                      notSent}}));
 }
 
 TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
