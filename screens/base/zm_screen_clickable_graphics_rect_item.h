@@ -131,9 +131,7 @@ protected:
     // values stand (zm_unreliable_look.h).
     template <class Paint> void paintSettings(Paint&& paint)
     {
-#if defined(ZM_RTM)
         const zm_unreliable_look::ShownValues shown(ValueShown());
-#endif
         if (Element* element = settingsElement()) {
             const auto lock = element->SettingsReadLock();
             m_dOpacity = paint(static_cast<const S&>(element->GetSettings()));
@@ -143,10 +141,7 @@ protected:
         static const S defaults;
         m_dOpacity = paint(defaults);
     }
-    bool invisible() const
-    {
-        return m_dOpacity == 0.0;
-    }
+    bool invisible() const { return m_dOpacity == 0.0; }
 #if defined(ZM_RTM)
     bool PaintedInvisible() const override
     {
@@ -202,12 +197,10 @@ protected:
             text = element->GetSettings().Tooltip();
         }
         text = zm_clickable::TooltipText(text);
-#if defined(ZM_RTM)
         // While the values are not current, the operator learns it wherever the pointer rests.
         const QString& trust = ValueTrustToolTip();
         if (!trust.isEmpty())
             text = text.isEmpty() ? trust : text + QLatin1Char('\n') + trust;
-#endif
         if (toolTip() != text)
             setToolTip(text);
     }
@@ -277,11 +270,7 @@ protected:
     }
     void clearTooltip()
     {
-#if defined(ZM_RTM)
         const QString& rest = ValueTrustToolTip();
-#else
-        const QString rest;
-#endif
         if (toolTip() != rest)
             setToolTip(rest);
     }
