@@ -6,8 +6,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <thread>
-
 namespace {
 
 // The workstation container's start and end of the cycles run outside the stages: a failed
@@ -19,6 +17,12 @@ template <class Part> void runGuarded(const char* what, Part&& part)
     } catch (const Zm::AssertionFailure& failure) {
         Zm::ReportSkippedCall(failure, what);
     }
+}
+
+ZMMainThread::Clock& testClock()
+{
+    static ZMMainThread::Clock clock;
+    return clock;
 }
 
 } // namespace
@@ -53,8 +57,20 @@ void ZMMainThread::wakeFromPause()
     m_PauseEnd.notify_all();
 }
 
-void ZMMainThread::sleepUntil(std::chrono::steady_clock::time_point deadline)
+void ZMMainThread::SetClock(Clock clock)
 {
+    testClock() = std::move(clock);
+}
+
+ZMMainThread::TimePoint ZMMainThread::now()
+{
+    return testClock().now ? testClock().now() : std::chrono::steady_clock::now();
+}
+
+void ZMMainThread::sleepUntil(TimePoint deadline)
+{
+    if (testClock().sleepUntil)
+        return testClock().sleepUntil(deadline);
     std::unique_lock<std::mutex> lock(m_PauseMutex);
     m_PauseEnd.wait_until(lock, deadline, [this] { return m_bStop.load() || m_bAbort.load(); });
 }
@@ -96,7 +112,7 @@ void ZMMainThread::run()
     if (ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance())
         runGuarded("the start of the cycles", [container] { container->Init(); });
     m_CycleTimer.start();
-    m_NextStart = std::chrono::steady_clock::now();
+    m_NextStart = now();
     for (;;) {
         if (m_bAbort.load())
             return endWithError();
@@ -137,22 +153,21 @@ void ZMMainThread::pause()
 {
     if (m_iPeriod <= 0) {
         if (m_iSleep > 0)
-            sleepUntil(std::chrono::steady_clock::now() + std::chrono::microseconds(m_iSleep));
+            sleepUntil(now() + std::chrono::microseconds(m_iSleep));
         return;
     }
     const std::chrono::microseconds period(m_iPeriod);
-    const auto now = std::chrono::steady_clock::now();
+    const TimePoint current = now();
     m_NextStart += period;
     // Starts passed by a whole period or more are given up, keeping the grid's phase.
-    if (now - m_NextStart >= period)
-        m_NextStart += ((now - m_NextStart) / period) * period;
-    if (m_NextStart > now) {
+    if (current - m_NextStart >= period)
+        m_NextStart += ((current - m_NextStart) / period) * period;
+    if (m_NextStart > current) {
         sleepUntil(m_NextStart);
         return;
     }
     // Late: the shortest pause still lets the GUI thread take the project between two cycles.
-    std::this_thread::sleep_for(
-        std::chrono::microseconds(ZMCoreArmSettingsContainer::kMinimumSleep));
+    sleepUntil(current + std::chrono::microseconds(ZMCoreArmSettingsContainer::kMinimumSleep));
 }
 
 void ZMMainThread::endWithError()

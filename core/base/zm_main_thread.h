@@ -43,6 +43,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 class ZMMainThread : public QThread
@@ -81,6 +82,18 @@ public:
     // The error text of a run that ended by abort; empty otherwise.
     QString LastError() const;
 
+    // The clock the pause reckons the grid of starts in and sleeps by. Tests step one of their
+    // own, so that the starts the thread chooses show whatever the machine's load; an empty
+    // clock restores the steady clock. Set while no run is in progress.
+    using TimePoint = std::chrono::steady_clock::time_point;
+    struct Clock
+    {
+        std::function<TimePoint()> now;
+        // Returns at the deadline at the latest.
+        std::function<void(TimePoint deadline)> sleepUntil;
+    };
+    static void SetClock(Clock clock);
+
 signals:
     void send(ZMMainThreadStage stage, ZMMainThread* thread);
     void error(const QString& text);
@@ -92,8 +105,9 @@ protected:
 private:
     void nextStage();
     void pause();
+    static TimePoint now();
     // Sleeps until deadline, or until a stop or an abort is asked for.
-    void sleepUntil(std::chrono::steady_clock::time_point deadline);
+    void sleepUntil(TimePoint deadline);
     void wakeFromPause();
     void endWithError();
 
@@ -106,7 +120,7 @@ private:
     QElapsedTimer m_CycleTimer;
     Zm::int64_t m_iSleep = 0;
     Zm::int64_t m_iPeriod = 0;
-    std::chrono::steady_clock::time_point m_NextStart; // of the grid, with a period
+    TimePoint m_NextStart; // of the grid, with a period
     Zm::int64_t m_iCycle = 0;
     Zm::int64_t m_iRealDelta = 0;
     mutable std::mutex m_ErrorMutex;

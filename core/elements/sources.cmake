@@ -31,6 +31,7 @@ set(ZM_CORE_ELEMENT_IDE_SOURCES
     elements/zm_core_message_dictionary_elements_ide.cpp)
 # What the value-holding and data-source elements do in the stages of the run.
 set(ZM_CORE_ELEMENT_RTM_SOURCES
+    elements/zm_screen_base_graphics_item_element_rtm.cpp
     elements/zm_core_variable_elements_rtm.cpp
     elements/zm_core_screen_element_rtm.cpp
     elements/zm_core_system_variable_element_rtm.cpp

@@ -1,6 +1,5 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 
-#include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -148,46 +147,9 @@ void ZMScreenBaseGraphicsItemElement::SetGraphicsElement(IZMScreenBaseGraphicsIt
             ++m_uItemGeneration;
         m_pGraphicsElement = item;
     }
-#if defined(ZM_RTM)
-    if (!attached)
-        return;
-    ZMValueTrust kept;
-    {
-        std::lock_guard<std::mutex> lock(m_KeptTrustMutex);
-        kept = m_KeptTrust;
-    }
-    item->SetValueTrust(kept);
-#endif
+    if (attached)
+        showKeptTrust(item);
 }
-
-#if defined(ZM_RTM)
-void ZMScreenBaseGraphicsItemElement::ShowValuesStopped(const std::vector<ZMLinkBase*>& fields)
-{
-    bool linked = false;
-    {
-        const auto lock = SettingsReadLock();
-        for (const ZMLinkBase* field : fields) {
-            for (const LinkRecord& record : field->GetLinkRecords())
-                linked = linked || (record.direction == tdIN && !record.is_event);
-        }
-    }
-    if (!linked)
-        return;
-    ZMValueTrust stopped;
-    {
-        std::lock_guard<std::mutex> lock(m_KeptTrustMutex);
-        // A value lost before the stop stays lost since then, with its source named.
-        if (!m_KeptTrust.unreliable) {
-            m_KeptTrust.unreliable = true;
-            m_KeptTrust.since = ZMCoreDateTimeKeeper::ClockMs();
-            m_KeptTrust.sourceId = 0;
-        }
-        stopped = m_KeptTrust;
-    }
-    if (const AttachedItem item = LockGraphicsElement())
-        item->SetValueTrust(stopped);
-}
-#endif
 
 IZMScreenBaseGraphicsItemInterface* ZMScreenBaseGraphicsItemElement::GetGraphicsElement()
 {

@@ -169,8 +169,12 @@ private:
     // Guarded by m_ItemLock; grows with every attachment of an item.
     Zm::uint64_t m_uItemGeneration = 0;
 #if defined(ZM_RTM)
+    // An item just attached shows what the last read pass found.
+    void showKeptTrust(IZMScreenBaseGraphicsItemInterface* item);
     std::mutex m_KeptTrustMutex;
     ZMValueTrust m_KeptTrust; // guarded by m_KeptTrustMutex
+#else
+    void showKeptTrust(IZMScreenBaseGraphicsItemInterface*) {}
 #endif
 };
 

@@ -31,9 +31,7 @@ ZMScreenBaseGraphicsRectItem::ZMScreenBaseGraphicsRectItem(ZMCoreBaseElement* pa
 
 ZMScreenBaseGraphicsRectItem::~ZMScreenBaseGraphicsRectItem()
 {
-#if defined(ZM_RTM)
     ForgetSafeUpdate();
-#endif
     for (ZMScreenSelectDot*& dot : m_Dots) {
         delete dot;
         dot = nullptr;

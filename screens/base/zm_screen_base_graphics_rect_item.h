@@ -32,21 +32,20 @@
 #include "core/base/zm_core_flavour.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "screens/base/zm_screen_select_dot.h"
+#include "screens/base/zm_unreliable_look.h"
 
 #include <QGraphicsRectItem>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 
 #include <array>
 #include <mutex>
 
 #if defined(ZM_RTM)
 #include "core/elements/zm_rotation_settings.h"
-#include "screens/base/zm_unreliable_look.h"
 #include "zm_common/zm_types.h"
-
-#include <QString>
 
 #include <any>
 #include <atomic>
@@ -159,6 +158,11 @@ public:
     // The current drag's resize direction (ZMResizeDirection).
     int resizeDirection() const { return m_iResizeDirection; }
 
+    // GUI thread: the tooltip text the item adds while its values are not current, and how its
+    // value texts show their value now; in the editor, which runs nothing, none and as they are.
+    const QString& ValueTrustToolTip() const;
+    zm_unreliable_look::Shown ValueShown() const;
+
 signals:
     void onTrustChanged();
     void onRectChanged(QGraphicsItem* item);
@@ -190,6 +194,9 @@ private:
     // Geometry changes are sent; selectable is added where the holder allows it.
     static QGraphicsItem::GraphicsItemFlags unselectableFlags();
     void setDotsVisible(bool visible);
+    // GUI thread, as the item goes: a repaint request still pending is taken back (the editor
+    // hands none over).
+    void ForgetSafeUpdate();
 
     QSizeF m_DefaultSize;
     IZMScreenEditorGraphicsScene* m_pParentScene = nullptr;
@@ -229,18 +236,6 @@ public:
     const ZMValueTrust& ShownValueTrust() const
     {
         return m_ShownTrust;
-    }
-    const QString& ValueTrustToolTip() const
-    {
-        return m_sTrustToolTip;
-    }
-    // GUI thread: how the item's value texts show their value now.
-    zm_unreliable_look::Shown ValueShown() const
-    {
-        if (!m_ShownTrust.unreliable)
-            return zm_unreliable_look::Shown::Current;
-        return m_ShownTrust.neverDelivered ? zm_unreliable_look::Shown::Nothing
-                                           : zm_unreliable_look::Shown::Last;
     }
     // Stores the record under the rotation mutex. When no record was applied yet and this one asks
     // for a rotation (type 0 with start, or type 1), the item is first turned to the record's
@@ -286,8 +281,6 @@ private slots:
     void OnRotateItem(Zm::int32_t rotateCenter, double angle);
 
 private:
-    // GUI thread, as the item goes: a request still pending is taken back.
-    void ForgetSafeUpdate();
     ZMRotationSettings rotationRecord();
     // The turn of type 1, when its delay has passed.
     void turnStep();

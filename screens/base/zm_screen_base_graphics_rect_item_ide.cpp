@@ -52,6 +52,20 @@ ZMScreenBaseGraphicsRectItem::ZMScreenBaseGraphicsRectItem(ZMCoreBaseElement* pa
     OnHideGrabbers();
 }
 
+// The editor runs nothing: no repaint request to take back, every value as it is.
+void ZMScreenBaseGraphicsRectItem::ForgetSafeUpdate() {}
+
+const QString& ZMScreenBaseGraphicsRectItem::ValueTrustToolTip() const
+{
+    static const QString none;
+    return none;
+}
+
+zm_unreliable_look::Shown ZMScreenBaseGraphicsRectItem::ValueShown() const
+{
+    return zm_unreliable_look::Shown::Current;
+}
+
 void ZMScreenBaseGraphicsRectItem::setPositionGrabbers()
 {
     using zm_screen_cursors::Arrow;

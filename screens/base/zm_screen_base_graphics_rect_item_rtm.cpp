@@ -164,6 +164,19 @@ void ZMScreenBaseGraphicsRectItem::ForgetSafeUpdate()
         zm_repaint_requests::Forget(this);
 }
 
+const QString& ZMScreenBaseGraphicsRectItem::ValueTrustToolTip() const
+{
+    return m_sTrustToolTip;
+}
+
+zm_unreliable_look::Shown ZMScreenBaseGraphicsRectItem::ValueShown() const
+{
+    if (!m_ShownTrust.unreliable)
+        return zm_unreliable_look::Shown::Current;
+    return m_ShownTrust.neverDelivered ? zm_unreliable_look::Shown::Nothing
+                                       : zm_unreliable_look::Shown::Last;
+}
+
 void ZMScreenBaseGraphicsRectItem::ServeSafeUpdate()
 {
     // Ready again before the settings are looked at: a write after the look asks anew.

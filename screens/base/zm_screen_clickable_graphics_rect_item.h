@@ -133,9 +133,7 @@ protected:
     // values stand (zm_unreliable_look.h).
     template <class Paint> void paintSettings(Paint&& paint)
     {
-#if defined(ZM_RTM)
         const zm_unreliable_look::ShownValues shown(ValueShown());
-#endif
         if (Element* element = settingsElement()) {
             const auto lock = element->SettingsReadLock();
             m_dOpacity = paint(static_cast<const S&>(element->GetSettings()));
@@ -206,12 +204,10 @@ protected:
             text = element->GetSettings().Tooltip();
         }
         text = zm_clickable::TooltipText(text);
-#if defined(ZM_RTM)
         // While the values are not current, the operator learns it wherever the pointer rests.
         const QString& trust = ValueTrustToolTip();
         if (!trust.isEmpty())
             text = text.isEmpty() ? trust : text + QLatin1Char('\n') + trust;
-#endif
         if (toolTip() != text)
             setToolTip(text);
     }
@@ -282,11 +278,7 @@ protected:
     }
     void clearTooltip()
     {
-#if defined(ZM_RTM)
         const QString& rest = ValueTrustToolTip();
-#else
-        const QString rest;
-#endif
         if (toolTip() != rest)
             setToolTip(rest);
     }

@@ -13,7 +13,8 @@
 # (never builds): a link made in a .cmake file pulled in with include(), inside a function(),
 # through cmake_language(CALL), as a -l option of target_link_options, a file of an upper level
 # compiled into a lower library with target_sources, another module's objects compiled in with
-# $<TARGET_OBJECTS> or an object library; a target linking a higher level, the other program, or
+# $<TARGET_OBJECTS> or an object library, an upper level's shared library's objects compiled into
+# a lower library with $<TARGET_OBJECTS>; a target linking a higher level, the other program, or
 # one level-3 module linking another, the module built once for both programs linking a library
 # built for one, a folder of the development environment linking a level above it, a plug-in
 # linking a project library the plug-in contract leaves out. Each is refused naming the target,

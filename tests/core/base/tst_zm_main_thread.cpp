@@ -20,9 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <functional>
-#include <limits>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -195,27 +193,59 @@ TEST_F(MainThreadTest, BFollowsAWhichFollowsTheCycleCounterCycleAfterCycle)
     EXPECT_LT(seen[1].calculated, 20'000);
 }
 
-// The start of each cycle of a run of a workstation of periodMs, whose stage 2 works for
-// workMs(cycle) milliseconds (cycle counted from 0), until count cycles have started.
-std::vector<double> cycleStartsMs(ZMRuntimeCycleHarness& harness, Zm::uint32_t periodMs,
-                                  const std::function<int(int)>& workMs, int count)
+// The worker thread's clock, stepped by the test: a pause ends at once with the clock at its
+// deadline and a stage's work moves the clock on, so the starts the thread chooses come out
+// exact, however loaded the machine.
+class SteppedCycleClock
+{
+public:
+    SteppedCycleClock()
+    {
+        ZMMainThread::SetClock({[this] { return at(m_iNowUs.load()); },
+                                [this](ZMMainThread::TimePoint deadline) {
+                                    const Zm::int64_t us = usSinceZero(deadline);
+                                    if (us > m_iNowUs.load())
+                                        m_iNowUs = us;
+                                }});
+    }
+    ~SteppedCycleClock() { ZMMainThread::SetClock({}); }
+    SteppedCycleClock(const SteppedCycleClock&) = delete;
+    SteppedCycleClock& operator=(const SteppedCycleClock&) = delete;
+
+    void Work(int ms) { m_iNowUs += Zm::int64_t(ms) * 1000; }
+    Zm::int64_t NowUs() const { return m_iNowUs.load(); }
+
+private:
+    static ZMMainThread::TimePoint at(Zm::int64_t us)
+    {
+        return ZMMainThread::TimePoint(std::chrono::microseconds(us));
+    }
+    static Zm::int64_t usSinceZero(ZMMainThread::TimePoint point)
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(point - at(0)).count();
+    }
+
+    std::atomic<Zm::int64_t> m_iNowUs{0};
+};
+
+// The start of each cycle of a run of a workstation of periodMs, in microseconds of the stepped
+// clock, whose stage 2 works for workMs(cycle) milliseconds (cycle counted from 0), until count
+// cycles have started.
+std::vector<Zm::int64_t> cycleStartsUs(ZMRuntimeCycleHarness& harness, Zm::uint32_t periodMs,
+                                       const std::function<int(int)>& workMs, int count)
 {
     harness.AddWorkstation(periodMs);
     EXPECT_TRUE(harness.Open());
+    SteppedCycleClock clock;
     std::mutex startsMutex;
-    std::vector<double> starts;
-    QElapsedTimer clock;
-    clock.start();
+    std::vector<Zm::int64_t> starts;
     const auto observer = [&](ZMMainThreadStage stage, ZMMainThread*) {
         if (stage != ZMStageDriversRead)
             return;
-        int cycle;
-        {
-            std::lock_guard<std::mutex> lock(startsMutex);
-            cycle = int(starts.size());
-            starts.push_back(double(clock.nsecsElapsed()) / 1e6);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(workMs(cycle)));
+        std::lock_guard<std::mutex> lock(startsMutex);
+        const int cycle = int(starts.size());
+        starts.push_back(clock.NowUs());
+        clock.Work(workMs(cycle));
     };
     const auto outcome = harness.Run(
         [&] {
@@ -229,73 +259,39 @@ std::vector<double> cycleStartsMs(ZMRuntimeCycleHarness& harness, Zm::uint32_t p
     return starts;
 }
 
-// A loaded machine starts a cycle late, now and then by a whole period or more, but never before
-// its point of the grid; so the grid shows in the earliest starts, not in the distance between
-// two of them (a late start is followed by a shorter one). How far a start lies past the grid
-// of periodMs whose phase is phaseMs, taken modulo the period: a start a period late or more
-// counts as on the grid again, one up to slackMs early as that little before it.
-double pastGrid(double startMs, double phaseMs, double periodMs, double slackMs)
+// Milliseconds of the stepped clock in its microseconds, with the shortest pause added
+// pauses times.
+constexpr Zm::int64_t ms(Zm::int64_t milliseconds, int pauses = 0)
 {
-    return std::fmod(startMs - phaseMs + slackMs, periodMs) - slackMs;
+    return milliseconds * 1000 + pauses * ZMCoreArmSettingsContainer::kMinimumSleep;
 }
-
-// How far off the grid a start may lie: half of the half period by which the faults shift starts.
-constexpr double kOffGridMs = 25.0;
 
 TEST_F(MainThreadTest, CyclesOfUnevenWorkStartOnePeriodApart)
 {
     // Work of 0 and 50 ms in turn: a pause reckoned from the cycle before would make periods of
     // 150 and 50 ms from the third cycle on, so that every other cycle starts half a period past
     // the grid of the others.
-    const auto starts = cycleStartsMs(
+    const auto starts = cycleStartsUs(
         m_Harness, 100, [](int cycle) { return cycle % 2 ? 50 : 0; }, 12);
-    ASSERT_EQ(starts.size(), 12u);
-    // Cycle i belongs on grid point i or, after a start given up, a later one.
-    double phase = starts[0];
-    for (std::size_t i = 1; i < starts.size(); ++i)
-        phase = std::min(phase, starts[i] - 100.0 * double(i));
-    for (std::size_t first : {2, 3}) {
-        double earliest = std::numeric_limits<double>::infinity();
-        for (std::size_t i = first; i < starts.size(); i += 2)
-            earliest = std::min(earliest, pastGrid(starts[i], phase, 100.0, kOffGridMs));
-        EXPECT_LT(earliest, kOffGridMs) << "cycles " << first << ", " << first + 2 << ", ...";
-    }
+    std::vector<Zm::int64_t> grid;
+    for (int i = 0; i < 12; ++i)
+        grid.push_back(ms(100 * i));
+    EXPECT_EQ(starts, grid);
 }
 
 TEST_F(MainThreadTest, ACycleLongerThanTwoPeriodsGivesUpTheStartsItMissedAndKeepsThePhase)
 {
     // Cycles 3 and 8 work 250 ms of a 100 ms period. Cycle 3 starts at 300 ms, the starts at 400
-    // and 500 ms pass meanwhile, cycle 4 follows at once, cycle 5 starts at 600 ms, on the grid
-    // again; so do cycles 9 and 10 after cycle 8. A pause of a whole period after a long cycle
-    // would start cycle 4 at 650 ms, a pause reckoned from the work alone would shift the starts
-    // after a long cycle by half a period, and starts made up instead of given up would start
-    // cycle 5 at once after cycle 4.
-    const auto starts = cycleStartsMs(
+    // and 500 ms pass meanwhile, cycle 4 follows after the shortest pause, cycle 5 starts at 600
+    // ms, on the grid again; so do cycles 9 and 10 after cycle 8. A pause of a whole period after
+    // a long cycle would start cycle 4 at 650 ms, a pause reckoned from the work alone would
+    // shift the starts after a long cycle by half a period, and starts made up instead of given
+    // up would start cycle 5 at once after cycle 4.
+    const auto starts = cycleStartsUs(
         m_Harness, 100, [](int cycle) { return cycle == 3 || cycle == 8 ? 250 : 0; }, 14);
-    ASSERT_EQ(starts.size(), 14u);
-    // Cycles 0 to 3 belong on grid points 0 to 3, cycles 5 to 8 on points 6 to 9, cycles 10 to
-    // 13 on points 12 to 15 (or later ones, should a long cycle overrun its half period).
-    const auto gridPoint = [](std::size_t i) { return 100.0 * double(i + (i > 3) + (i > 8)); };
-    double phase = starts[0];
-    for (std::size_t i = 1; i < 4; ++i)
-        phase = std::min(phase, starts[i] - gridPoint(i));
-    // A loaded machine may start either follower late, hardly both.
-    double follower = std::numeric_limits<double>::infinity();
-    for (std::size_t i : {3, 8}) {
-        EXPECT_GE(starts[i + 1] - starts[i], 250.0) << "cycle " << i;
-        follower = std::min(follower, starts[i + 1] - starts[i]);
-    }
-    EXPECT_LT(follower, 340.0) << "the next cycle follows a long one at once";
-    for (std::size_t first : {5, 10}) {
-        double earliest = std::numeric_limits<double>::infinity();
-        for (std::size_t i = first; i < first + 4; ++i) {
-            EXPECT_GE(starts[i] - gridPoint(i), phase - kOffGridMs)
-                << "cycle " << i << " starts before its point of the grid: a start was made up";
-            earliest = std::min(earliest, pastGrid(starts[i], phase, 100.0, kOffGridMs));
-        }
-        EXPECT_LT(earliest, kOffGridMs) << "cycles " << first << " to " << first + 3
-                                        << " keep the phase of the grid before the long cycles";
-    }
+    EXPECT_EQ(starts, (std::vector<Zm::int64_t>{ms(0), ms(100), ms(200), ms(300), ms(550, 1),
+                                                ms(600), ms(700), ms(800), ms(900), ms(1150, 1),
+                                                ms(1200), ms(1300), ms(1400), ms(1500)}));
 }
 
 // A hand-edited runtime project file with a period of 0 would turn the cycle as fast as the

@@ -38,6 +38,11 @@ TEST(FBDAlgebraicBlocks, TableOfCases)
         ZMCalcRun(c);
 }
 
+TEST(FBDAlgebraicBlocks, EveryBlockThePaletteOffersHasARowOfExpectedOutputs)
+{
+    ZMCalcExpectARowForEveryOfferedId(kCases, 401, 499);
+}
+
 TEST(FBDAlgebraicBlocks, ReservedBlocksHoldTheirPinsAndComputeNothing)
 {
     for (Zm::uint32_t id : {405u, 408u, 409u, 410u, 411u, 412u, 413u, 414u, 415u, 416u, 417u}) {

@@ -49,6 +49,11 @@ TEST(FBDArithmeticBlocks, TableOfCases)
         ZMCalcRun(c);
 }
 
+TEST(FBDArithmeticBlocks, EveryBlockThePaletteOffersHasARowOfExpectedOutputs)
+{
+    ZMCalcExpectARowForEveryOfferedId(kCases, 201, 299);
+}
+
 TEST(FBDArithmeticBlocks, DisabledBlockKeepsItsOutputAndTheResetDimensionFollowsTheInputs)
 {
     ZMEmbeddedFBDTestBench bench;

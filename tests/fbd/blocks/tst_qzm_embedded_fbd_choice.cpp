@@ -65,6 +65,11 @@ TEST(FBDChoiceBlocks, TableOfCases)
         ZMCalcRun(c);
 }
 
+TEST(FBDChoiceBlocks, EveryBlockThePaletteOffersHasARowOfExpectedOutputs)
+{
+    ZMCalcExpectARowForEveryOfferedId(kCases, 601, 606);
+}
+
 TEST(FBDChoiceBlocks, SelKeepsTheLastChoiceAndResetTakesTheLargestDimension)
 {
     ZMEmbeddedFBDTestBench bench;

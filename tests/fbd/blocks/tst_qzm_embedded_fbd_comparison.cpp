@@ -70,6 +70,11 @@ TEST(FBDComparisonBlocks, TableOfCases)
         ZMCalcRun(c);
 }
 
+TEST(FBDComparisonBlocks, EveryBlockThePaletteOffersHasARowOfExpectedOutputs)
+{
+    ZMCalcExpectARowForEveryOfferedId(kCases, 501, 599);
+}
+
 TEST(FBDComparisonBlocks, OutputsReadTrueAfterAResetUntilTheFirstRun)
 {
     for (Zm::uint32_t id : {501u, 505u, 507u, 509u, 510u, 511u}) {

@@ -61,6 +61,11 @@ TEST(FBDExtremumBlocks, TableOfCases)
         ZMCalcRun(c);
 }
 
+TEST(FBDExtremumBlocks, EveryBlockThePaletteOffersHasARowOfExpectedOutputs)
+{
+    ZMCalcExpectARowForEveryOfferedId(kCases, 607, 699);
+}
+
 TEST(FBDExtremumBlocks, IntervalOutputTakesTheMiddleInputsDimensionAtReset)
 {
     ZMEmbeddedFBDTestBench bench;

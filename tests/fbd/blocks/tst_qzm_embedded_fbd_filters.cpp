@@ -52,6 +52,14 @@ TEST(FBDFilterBlocks, TableOfCases)
         ZMCalcRun(c);
 }
 
+TEST(FBDFilterBlocks, EveryBlockThePaletteOffersHasARowOfExpectedOutputs)
+{
+    ZMCalcExpectARowForEveryOfferedId(
+        kCases, 1101, 1199,
+        {{1102, "SpikeFilterLetsOnlyLastingJumpsThrough"},
+         {1107, "ZeroInsertionPassesOnlyRepeatedValuesAndRemembersWhileDisabled"}});
+}
+
 // Runs a block over a series of INP values (input `inp`), feeding "Q" back into input 1 when
 // asked, and gives the outputs.
 std::vector<double> series(ZMEmbeddedFBDTestBench& bench, int inp, std::vector<double> values,

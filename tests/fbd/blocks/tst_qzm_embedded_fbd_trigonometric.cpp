@@ -36,6 +36,11 @@ TEST(FBDTrigonometricBlocks, TableOfCases)
         ZMCalcRun(c);
 }
 
+TEST(FBDTrigonometricBlocks, EveryBlockThePaletteOffersHasARowOfExpectedOutputs)
+{
+    ZMCalcExpectARowForEveryOfferedId(kCases, 301, 399);
+}
+
 TEST(FBDTrigonometricBlocks, PinsAreLrealFromTheStartAndAConstantOutputStays)
 {
     ZMEmbeddedFBDTestBench bench;

@@ -7,10 +7,12 @@
 #include "tests/fbd/blocks/zm_embedded_fbd_test_bench.h"
 
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
+#include "fbd/model/qzm_fbd_embedded.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <ostream>
 #include <vector>
 
@@ -74,4 +76,29 @@ inline void ZMCalcRun(const ZMCalcCase& c)
     }
     EXPECT_TRUE(ZMCalcSame(bench.Out(c.output), c.out)) << c << ": " << bench.Out(c.output);
     EXPECT_EQ(bench.OutDimension(c.output), c.dimension) << c;
+}
+
+// Every class id from first to last that the palette offers has a row in cases, or stands in
+// apart with the name of the test whose cycles pin its outputs: a block that no row computes
+// passes the suite with a wrong formula.
+inline void ZMCalcExpectARowForEveryOfferedId(const std::vector<ZMCalcCase>& cases,
+                                              Zm::uint32_t first, Zm::uint32_t last,
+                                              const std::map<Zm::uint32_t, const char*>& apart = {})
+{
+    bool offered = false;
+    for (const auto& group : zm_fbd_embedded::Groups) {
+        for (const ZMFBDEmbeddedBlock& block : group.second.blocks) {
+            if (!block.enabled || block.classId < first || block.classId > last)
+                continue;
+            offered = true;
+            const bool computed = std::any_of(cases.begin(), cases.end(), [&](const ZMCalcCase& c) {
+                return c.classId == block.classId;
+            });
+            EXPECT_TRUE(computed || apart.count(block.classId))
+                << "class id " << block.classId << " (\"" << block.name
+                << "\") is offered by the palette and has no row in kCases: add a row of its "
+                   "expected outputs";
+        }
+    }
+    EXPECT_TRUE(offered) << "the palette offers no class id from " << first << " to " << last;
 }

@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -88,6 +89,20 @@ protected:
     ZMEventLogHarness harness;
 };
 
+// Runs the event loop until a timer of twice the model update period, started once the events
+// already posted were delivered, fires. A model update asked for before it then came before it:
+// the loop fires timers in the order their times fall due, however late it runs.
+bool spinPastAModelUpdatePeriod()
+{
+    QCoreApplication::sendPostedEvents();
+    QTimer fence;
+    fence.setSingleShot(true);
+    fence.setTimerType(Qt::PreciseTimer);
+    QSignalSpy fired(&fence, &QTimer::timeout);
+    fence.start(2 * ZMProtocolSystem::kModelUpdatePeriodMs);
+    return fired.wait(60000);
+}
+
 // --- Makers
 
 TEST_F(EventLogTest, SystemAndCustomMessagesAreRecordedWithTheirFields)
@@ -141,14 +156,14 @@ TEST_F(EventLogTest, AMissingSystemCodeMakesNoRecordAndNoModelUpdate)
     ZMProtocolSystem* log = open();
     QSignalSpy updates(log, &ZMProtocolSystem::onUpdateModel);
     log->ShowSystemMessage(99, QStringLiteral("Main window"));
-    QTest::qWait(250);
+    ASSERT_TRUE(spinPastAModelUpdatePeriod());
     EXPECT_TRUE(records().isEmpty());
     EXPECT_EQ(updates.count(), 0);
     log->ShowSystemMessage(2, QStringLiteral("Main window"));
     log->ShowSystemMessage(3, QStringLiteral("Main window"));
     // However many records arrive, the widgets hear of them once per period.
-    EXPECT_TRUE(updates.wait(1000));
-    QTest::qWait(150);
+    EXPECT_TRUE(updates.wait(60000));
+    ASSERT_TRUE(spinPastAModelUpdatePeriod());
     EXPECT_EQ(updates.count(), 1);
 }
 
@@ -817,18 +832,27 @@ TEST_F(EventLogTest, AFailedWriteIsShownWithItsCauseRetriedAndRecordedOnceTheFil
     QStringList warnings;
     g_pWarnings = &warnings;
     const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    // Also when an assertion below ends the test early.
+    const auto restoreHandler = qScopeGuard([previous] {
+        qInstallMessageHandler(previous);
+        g_pWarnings = nullptr;
+    });
     ZMProtocolSystem* log = open();
     log->OnStart();
+    const auto notice = [] { return ZMRuntimeHealth::instance().Notices().value("Event log"); };
     log->ShowCustomMessage(QStringLiteral("normal"), 1, QStringLiteral("kept"), QString());
-    QTest::qWait(1500); // more than one retry
+    ASSERT_TRUE(SpinUntil([&] { return notice().contains(QStringLiteral("1 record")); }, 60000))
+        << notice().toStdString();
+    EXPECT_TRUE(notice().contains(QStringLiteral("No such file or directory")))
+        << notice().toStdString();
+    // The count a later attempt reports shows that the write was tried again.
+    log->ShowCustomMessage(QStringLiteral("normal"), 2, QStringLiteral("also kept"), QString());
+    ASSERT_TRUE(SpinUntil([&] { return notice().contains(QStringLiteral("2 record")); }, 60000))
+        << notice().toStdString();
     qInstallMessageHandler(previous);
     g_pWarnings = nullptr;
     ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
     EXPECT_TRUE(warnings.first().contains(folder + QStringLiteral("/events.zmptk")));
-    const QString notice = ZMRuntimeHealth::instance().Notices().value("Event log");
-    EXPECT_TRUE(notice.contains(QStringLiteral("No such file or directory")))
-        << notice.toStdString();
-    EXPECT_TRUE(notice.contains(QStringLiteral("1 record"))) << notice.toStdString();
 
     // Nothing new happens, yet the record reaches the file once it can be written.
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -837,8 +861,9 @@ TEST_F(EventLogTest, AFailedWriteIsShownWithItsCauseRetriedAndRecordedOnceTheFil
     EXPECT_TRUE(ZMRuntimeHealth::instance().Notices().isEmpty());
     const QList<ZMProtocolMessageItem> written =
         recordsOf(folder + QStringLiteral("/events.zmptk"));
-    ASSERT_EQ(written.size(), 2);
-    EXPECT_EQ(written.first().getMessage(), QStringLiteral("kept"));
+    ASSERT_EQ(written.size(), 3);
+    EXPECT_EQ(written[0].getMessage(), QStringLiteral("kept"));
+    EXPECT_EQ(written[1].getMessage(), QStringLiteral("also kept"));
     EXPECT_EQ(written.last().getCategory(), QStringLiteral("system"));
     EXPECT_TRUE(written.last().getMessage().contains(QStringLiteral("No such file or directory")))
         << written.last().getMessage().toStdString();
