@@ -191,6 +191,12 @@ void ZMGraphicsChartWidget::setHolder(ZMScreenBaseGraphicsItemElement* holder)
     }
 }
 
+ZMEventsContainer* ZMGraphicsChartWidget::GetEventsContainer()
+{
+    auto* element = dynamic_cast<ChartElement*>(m_pHolder);
+    return element ? element->GetSettings().GetEventsContainer() : nullptr;
+}
+
 const ZMChartSettings& ZMGraphicsChartWidget::getSettings() const
 {
     if (auto* element = dynamic_cast<ChartElement*>(m_pHolder))

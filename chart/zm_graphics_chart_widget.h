@@ -94,7 +94,8 @@ public:
     QList<QtCharts::QXYSeries*> segments(int index) const;
     QtCharts::QDateTimeAxis* timeAxis() const { return m_pTimeAxis; }
     int RedrawCount() const { return m_iRedraws; }
-    double GetOpacityValue() const { return m_dOpacity; }
+    double GetOpacityValue() const override { return m_dOpacity; }
+    ZMEventsContainer* GetEventsContainer() override;
     QString GetToolTip() const;
 
     // --- Drops. Binds the last drop's element to the chart field fieldName (a registry name).

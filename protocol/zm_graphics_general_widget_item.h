@@ -7,6 +7,11 @@
 // shows where the item ends, and holding Ctrl or Shift over the item shows "Move" in an
 // 11-pixel tooltip: a drag there moves the item, not the widget. An item that was released
 // (ReleaseAll: its element is going) no longer prepares its widget when shown.
+// While the runtime runs a project, a press, a release or a double click on the widget works the
+// widget and then raises the element's own "Pressing the Mouse", "Releasing the Mouse" or "Double
+// Clicking the Mouse" with its button, except on a tool button of the widget or while nothing of
+// the widget is drawn; hovering works the widget only. The events answer only the mouse button
+// they name, so a right press that acknowledges a row runs no action meant for the left button.
 //
 // Ownership: the item's proxy owns the widget. Thread: GUI thread, except the runtime's
 // SafeUpdate (worker thread). Errors: none.
@@ -22,6 +27,7 @@ class QEvent;
 class QObject;
 class QShowEvent;
 class QString;
+class ZMEventsContainer;
 class ZMGraphicsGeneralWidgetItem;
 class ZMScreenBaseGraphicsItemElement;
 
@@ -52,6 +58,10 @@ public:
     // A repaint request of the cycle, passed on by the item from the worker thread; it must not
     // wait for the GUI thread. The widgets need nothing of it by default.
     virtual void safeUpdate(std::any) {}
+    // The events of the widget's element; null without an element.
+    virtual ZMEventsContainer* GetEventsContainer() = 0;
+    // The opacity the widget is drawn with: 0 or below, nothing of it shows.
+    virtual double GetOpacityValue() const = 0;
 
 protected:
     ~IZMGraphicsWidget() = default;
@@ -82,7 +92,11 @@ public:
 #endif
 
 protected:
-#if !defined(ZM_RTM)
+#if defined(ZM_RTM)
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+#else
     void showEvent(QShowEvent* event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;

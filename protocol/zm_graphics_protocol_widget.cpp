@@ -177,6 +177,12 @@ void ZMGraphicsProtocolWidget::setHolder(ZMScreenBaseGraphicsItemElement* holder
     m_pHolder = holder;
 }
 
+ZMEventsContainer* ZMGraphicsProtocolWidget::GetEventsContainer()
+{
+    auto* element = dynamic_cast<ProtocolElement*>(m_pHolder);
+    return element ? element->GetSettings().GetEventsContainer() : nullptr;
+}
+
 const ZMProtocolSettings& ZMGraphicsProtocolWidget::getSettings() const
 {
     if (auto* element = dynamic_cast<ProtocolElement*>(m_pHolder))

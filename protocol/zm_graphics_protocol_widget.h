@@ -78,7 +78,8 @@ public:
     GradientHeaderView* header() const { return m_pHeader; }
     QToolButton* button(const char* objectName) const;
     QString counterText() const;
-    double GetOpacityValue() const { return m_dOpacity; }
+    double GetOpacityValue() const override { return m_dOpacity; }
+    ZMEventsContainer* GetEventsContainer() override;
     // The settings' tooltip with its escapes for ",", "-" and ";" taken back.
     QString GetToolTip() const;
     // Whether the cursor is over one of the tool buttons, or over another child.

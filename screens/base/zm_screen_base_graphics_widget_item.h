@@ -7,7 +7,8 @@
 // resizes the item instead of operating the widget; keyboard, wheel and focus events still go
 // to the widget. A whole drag writes the geometry back once, at the release, with at most one
 // undo step. In the runtime the item is never selected, moved or resized: mouse and hover events
-// go to the embedded widget, whose table and buttons the operator works.
+// go to the embedded widget, whose table and buttons the operator works; the item that embeds the
+// event log or the trend also raises its element's mouse events (ZMGraphicsGeneralWidgetItem).
 //
 // A subclass embeds its widget with LoadWidget and implements UpdateWidget.
 //

@@ -38,6 +38,8 @@ public:
     void setHolder(ZMScreenBaseGraphicsItemElement*) override {}
     void init() override {}
     void safeUpdate(std::any) override { ++requests; }
+    ZMEventsContainer* GetEventsContainer() override { return nullptr; }
+    double GetOpacityValue() const override { return 1.0; }
     int requests = 0;
 };
 
