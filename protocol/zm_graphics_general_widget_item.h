@@ -104,6 +104,8 @@ protected:
 #endif
 
 private:
+    // What the program does to the widget it shows: the editor frames it; the runtime nothing.
+    void dressForTheProgram(QWidget* widget);
 #if !defined(ZM_RTM)
     // Shows the move tooltip at the event while Ctrl or Shift is held, hides it otherwise.
     void showMoveTip(QGraphicsSceneHoverEvent* event);

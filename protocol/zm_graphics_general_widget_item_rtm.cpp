@@ -70,3 +70,6 @@ void ZMGraphicsGeneralWidgetItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent
         ZMScreenRuntimeItemServices::RunEvent(
             *events, {ZMEventID::MouseDoubleClick, event->button(), {}, getHolder()});
 }
+
+// The running widget keeps the look its settings give it.
+void ZMGraphicsGeneralWidgetItem::dressForTheProgram(QWidget*) {}
