@@ -144,10 +144,7 @@ protected:
         m_dOpacity = paint(defaults);
     }
     // Nothing is drawn at an opacity of 0 or below (a transparency of 100 or more).
-    bool invisible() const
-    {
-        return !(m_dOpacity > 0.0);
-    }
+    bool invisible() const { return !(m_dOpacity > 0.0); }
 #if defined(ZM_RTM)
     bool PaintedInvisible() const override
     {
