@@ -9,14 +9,86 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
 
 namespace {
 
-// The limit rows in form order: higher limits, lower limits, then hysteresis and dead zone.
-const char* const kLimits[] = {"hl", "ha", "hw", "ll", "la", "lw", "hyst", "deadzone"};
+// The limits as they stand on the form: higher values above lower ones, and the range, the
+// alarm and the warning limit from left to right, each label above its edit.
+const char* const kLimitGrid[2][3] = {{"hl", "ha", "hw"}, {"ll", "la", "lw"}};
+// Below them the hysteresis and the dead zone, also each label above its edit.
+const char* const kBandRow[] = {"hyst", "deadzone"};
+
+// One validator for all limits: two decimals, standard notation, any range, in the C locale
+// the pages read the numbers with (a decimal comma would be accepted and then not read).
+QDoubleValidator* LimitValidator(QObject* owner)
+{
+    auto* validator = new QDoubleValidator(owner);
+    validator->setDecimals(2);
+    validator->setNotation(QDoubleValidator::StandardNotation);
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    validator->setLocale(c);
+    return validator;
+}
+
+// The label at (row, column) of grid and the edit under it, with the validator.
+void AddLimit(QGridLayout* grid, QWidget* box, const char* key, int row, int column,
+              const QValidator* validator)
+{
+    const auto limit = zm_driver_pages::RowControlOf<ZMProcessingDataSettings>(box, key);
+    static_cast<QLineEdit*>(limit.control)->setValidator(validator);
+    grid->addWidget(limit.label, row, column);
+    grid->addWidget(limit.control, row + 1, column);
+}
+
+QLayout* DictionaryRow(QWidget* box)
+{
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(box);
+    label->setObjectName(QStringLiteral("lbMessageLog"));
+    auto* dictionary = new ZMComboBox1(box);
+    dictionary->setObjectName(QStringLiteral("cbMessageLog"));
+    dictionary->setMinimumWidth(300);
+    row->addWidget(label);
+    row->addWidget(dictionary);
+    row->addStretch();
+    return row;
+}
+
+QLayout* LimitsGrid(QWidget* box, const QValidator* validator)
+{
+    auto* grid = new QGridLayout;
+    for (int level = 0; level < 2; ++level)
+        for (int column = 0; column < 3; ++column)
+            AddLimit(grid, box, kLimitGrid[level][column], level * 2, column, validator);
+    return grid;
+}
+
+QLayout* BandGrid(QWidget* box, const QValidator* validator)
+{
+    auto* grid = new QGridLayout;
+    for (int column = 0; column < 2; ++column)
+        AddLimit(grid, box, kBandRow[column], 0, column, validator);
+    return grid;
+}
+
+QLayout* SwitchRow(QWidget* box)
+{
+    auto* row = new QHBoxLayout;
+    auto* tracking = new QCheckBox(box);
+    tracking->setObjectName(QStringLiteral("cbTracking"));
+    auto* mav = new QCheckBox(box);
+    mav->setObjectName(QStringLiteral("cbMAV"));
+    row->addWidget(tracking);
+    row->addWidget(mav);
+    tracking->hide();
+    mav->hide();
+    return row;
+}
 
 } // namespace
 
@@ -30,39 +102,15 @@ ZMProcessingDataWidget::ZMProcessingDataWidget(QWidget* parent) : QWidget(parent
     borders->setChecked(false);
     outer->addWidget(borders);
 
-    auto* grid = new QGridLayout(borders);
-    auto* dictionaryLabel = new QLabel(borders);
-    dictionaryLabel->setObjectName(QStringLiteral("lbMessageLog"));
-    auto* dictionary = new ZMComboBox1(borders);
-    dictionary->setObjectName(QStringLiteral("cbMessageLog"));
-    dictionary->setMinimumWidth(300);
-    grid->addWidget(dictionaryLabel, 0, 0);
-    grid->addWidget(dictionary, 0, 1);
-
-    // One validator for all limits: two decimals, standard notation, any range, in the C locale
-    // the pages read the numbers with (a decimal comma would be accepted and then not read).
-    auto* validator = new QDoubleValidator(this);
-    validator->setDecimals(2);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    validator->setLocale(c);
-    int row = 1;
-    for (const char* key : kLimits) {
-        const auto limit = zm_driver_pages::RowControlOf<ZMProcessingDataSettings>(borders, key);
-        static_cast<QLineEdit*>(limit.control)->setValidator(validator);
-        grid->addWidget(limit.label, row, 0);
-        grid->addWidget(limit.control, row, 1);
-        ++row;
-    }
-    auto* tracking = new QCheckBox(borders);
-    tracking->setObjectName(QStringLiteral("cbTracking"));
-    auto* mav = new QCheckBox(borders);
-    mav->setObjectName(QStringLiteral("cbMAV"));
-    grid->addWidget(tracking, row, 0);
-    grid->addWidget(mav, row, 1);
-    tracking->hide();
-    mav->hide();
+    auto* column = new QVBoxLayout(borders);
+    column->setSpacing(6);
+    column->setContentsMargins(0, 6, 0, 0);
+    column->setSizeConstraint(QLayout::SetMinimumSize);
+    const QValidator* validator = LimitValidator(this);
+    column->addLayout(DictionaryRow(borders));
+    column->addLayout(LimitsGrid(borders, validator));
+    column->addLayout(BandGrid(borders, validator));
+    column->addLayout(SwitchRow(borders));
     retranslate();
 }
 

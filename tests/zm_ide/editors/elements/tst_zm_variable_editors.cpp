@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,27 @@ class VariableEditorsTest : public QObject
     Q_OBJECT
 
     zm_ide_test::SettingsStore m_Store;
+
+    static QWidget* child(QWidget& form, const char* name)
+    {
+        auto* found = form.findChild<QWidget*>(QLatin1String(name));
+        Q_ASSERT(found);
+        return found;
+    }
+
+    // The grid among layout's nested layouts that holds widget.
+    static QGridLayout* gridHolding(QLayout* layout, QWidget* widget)
+    {
+        auto* grid = qobject_cast<QGridLayout*>(layout);
+        if (grid && grid->indexOf(widget) >= 0)
+            return grid;
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayout* inner = layout->itemAt(i)->layout();
+            if (QGridLayout* found = inner ? gridHolding(inner, widget) : nullptr)
+                return found;
+        }
+        return nullptr;
+    }
 
     ZMCoreBaseElement* newElement(Project& project, T folderType, T type)
     {
@@ -173,6 +195,47 @@ private slots:
         QVERIFY(!form.findChild<QCheckBox*>("cbMAV")->isVisible());
         borders->setChecked(true);
         QVERIFY(form.findChild<QLineEdit*>("leHL")->isEnabled());
+    }
+
+    // The limits stand in a three-column grid, each label above its edit: higher values above
+    // lower ones, range, alarm and warning from left to right; the hysteresis and the dead zone
+    // in a grid of their own below, the dictionary row above all of them.
+    void theValueProcessingFormLaysItsLimitsOutInAGrid()
+    {
+        ZMProcessingDataWidget form(nullptr);
+        form.show();
+        struct Cell
+        {
+            const char* name;
+            int row;
+            int column;
+        };
+        const Cell limits[] = {{"lbHL", 0, 0}, {"lbHA", 0, 1}, {"lbHW", 0, 2}, {"leHL", 1, 0},
+                               {"leHA", 1, 1}, {"leHW", 1, 2}, {"lbLL", 2, 0}, {"lbLA", 2, 1},
+                               {"lbLW", 2, 2}, {"leLL", 3, 0}, {"leLA", 3, 1}, {"leLW", 3, 2}};
+        const Cell band[] = {
+            {"lbHyst", 0, 0}, {"lbDeadZone", 0, 1}, {"leHyst", 1, 0}, {"leDeadZone", 1, 1}};
+        auto* borders = form.findChild<QGroupBox*>("gbBorders");
+        QGridLayout* limitsGrid = gridHolding(borders->layout(), child(form, "leHL"));
+        QGridLayout* bandGrid = gridHolding(borders->layout(), child(form, "leHyst"));
+        QVERIFY(limitsGrid && bandGrid && limitsGrid != bandGrid);
+        const auto expect = [&form](QGridLayout* grid, const Cell& cell) {
+            const int at = grid->indexOf(child(form, cell.name));
+            QVERIFY2(at >= 0, cell.name);
+            int row = -1, column = -1, rows = 0, columns = 0;
+            grid->getItemPosition(at, &row, &column, &rows, &columns);
+            QVERIFY2(row == cell.row && column == cell.column, cell.name);
+        };
+        for (const Cell& cell : limits)
+            expect(limitsGrid, cell);
+        for (const Cell& cell : band)
+            expect(bandGrid, cell);
+        // On screen: the dictionary above the limits, the limits above the band.
+        const int dictionaryBottom = child(form, "cbMessageLog")->geometry().bottom();
+        QVERIFY(dictionaryBottom < child(form, "lbHL")->geometry().top());
+        QVERIFY(child(form, "leLW")->geometry().bottom() < child(form, "lbHyst")->geometry().top());
+        QCOMPARE(child(form, "leHA")->geometry().top(), child(form, "leHL")->geometry().top());
+        QVERIFY(child(form, "leHA")->geometry().left() > child(form, "leHL")->geometry().right());
     }
 
     void everyGeneralElementHasItsEditor()
