@@ -161,14 +161,20 @@ private slots:
     }
 
     // Step 1: "Sources/Destinations" > Add > Custom Drivers, then Read/Write Driver, Group and
-    // Read/Write Tag, the tag renamed.
+    // Read/Write Tag, each on the row the one before made, the tag renamed.
     void aReadWriteTagAddedThroughTheMenus()
     {
         ZMCoreBaseElement* parent = firstOfType(core().GetCoreElements(), T::Sources_Destinations);
         QVERIFY(parent);
+        // The chapter calls each new row by the name the tree gives it.
+        QFile chapter(QStringLiteral(ZM_SOURCE_DIR "/docs/manual/html/limits-alarms.html"));
+        QVERIFY(chapter.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(chapter.readAll());
         for (const char* entry : {"Custom Drivers", "Read/Write Driver", "Group"}) {
             parent = addThroughTheMenu(parent, {QLatin1String(entry)});
             QVERIFY2(parent, entry);
+            QVERIFY2(text.contains(QStringLiteral("<b>%1</b>").arg(parent->GetName())),
+                     qPrintable(parent->GetName()));
             panes().first()->TreeView()->expandAll();
         }
         m_pTag = dynamic_cast<ZMCoreDriverRWTagElement*>(

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGraphicsView>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +122,15 @@ private:
         return walk(QModelIndex());
     }
 
+    // The chapter's step on the drivers tab, from "unfold" to the row it has clicked.
+    static QString unfoldStep(const QString& chapter)
+    {
+        const int from = chapter.indexOf(QLatin1String("unfold"),
+                                         chapter.indexOf(QLatin1String("<b>Drivers</b>")));
+        const int to = chapter.indexOf(QLatin1String("click the row"), from);
+        return from < 0 || to < 0 ? QString() : chapter.mid(from, to - from);
+    }
+
     QTemporaryDir m_Dir;
 
 private slots:
@@ -164,8 +174,18 @@ private slots:
         QTreeView* tree = nullptr;
         QTRY_VERIFY((tree = debugWidget<QTreeView>(QStringLiteral("tvDrivers"))) != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(tree->isVisible(), 10000);
+        // The rows the chapter tells the reader to unfold are the rows above the tag's.
         const QModelIndex row = driversRow(tree, QLatin1String(names::kTag));
         QVERIFY(row.isValid());
+        QFile chapter(QStringLiteral(ZM_SOURCE_DIR "/docs/manual/html/limits-alarms.html"));
+        QVERIFY(chapter.open(QIODevice::ReadOnly));
+        const QString unfold = unfoldStep(QString::fromUtf8(chapter.readAll()));
+        QStringList above;
+        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+            above.prepend(QStringLiteral("<b>%1</b>").arg(up.data().toString()));
+        QCOMPARE(unfold.count(QStringLiteral("<b>")), above.size());
+        for (const QString& name : std::as_const(above))
+            QVERIFY2(unfold.contains(name), qPrintable(unfold));
         tree->scrollTo(row);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
                           tree->visualRect(row).center());

@@ -94,13 +94,22 @@ private slots:
     }
 
     // Step 2: on the group's page "Start EM" ticked and the start screen clicked in "Access to
-    // screens"; "Stop RTM" and "Debug" stay unticked.
+    // screens"; "Stop RTM", "Receipt" and "Debug" stay unticked.
     void theGroupMayStartTheRuntimeAndOperateTheStartScreen()
     {
         QVERIFY(m_pGroup);
         openPage(m_pGroup);
         ZMUsersGroupEditorWidget* page = nullptr;
         QTRY_VERIFY((page = visible<ZMUsersGroupEditorWidget>()) != nullptr);
+        // Every right the page lets the engineer change is a row of the chapter's table.
+        QFile chapter(QStringLiteral(ZM_SOURCE_DIR "/docs/manual/html/users-rights.html"));
+        QVERIFY(chapter.open(QIODevice::ReadOnly));
+        const QString table = QString::fromUtf8(chapter.readAll());
+        for (QCheckBox* box : page->findChildren<QCheckBox*>()) {
+            if (box->isEnabled())
+                QVERIFY2(table.contains(QStringLiteral("<td>%1</td>").arg(box->text())),
+                         qPrintable(box->text()));
+        }
         QCheckBox* start = page->RightBox(QStringLiteral("cbStartRTM"));
         QVERIFY(start && start->text() == QLatin1String("Start EM"));
         QCheckBox* stop = page->RightBox(QStringLiteral("cbStopRTM"));
@@ -120,7 +129,8 @@ private slots:
                           screens->visualItemRect(rows[0]).center());
         QTRY_COMPARE(m_pGroup->GetSettings()->screensID(), QList<long>{screen->GetID()});
         QCOMPARE(rows[0]->checkState(), Qt::Checked);
-        QVERIFY(!m_pGroup->GetSettings()->StopRTM() && !m_pGroup->GetSettings()->Debug());
+        QVERIFY(!m_pGroup->GetSettings()->StopRTM() && !m_pGroup->GetSettings()->Receipt() &&
+                !m_pGroup->GetSettings()->Debug());
         screenshot("users_01_group");
     }
 
