@@ -1,7 +1,8 @@
 // The Modbus TCP master plug-in polling 10,000 holding registers (80 read requests of 125) and
 // sending a burst of writes, beside a libmodbus client that sends the same requests at the same
-// pace, one after the other against the same local libmodbus slave in one run. Both keep the
-// polling cycle of the plug-in: one request per tick, a queued write before the next read.
+// pace, one after the other against the same local libmodbus slave in one run. Both read one
+// block per tick; the plug-in sends its queued writes as soon as its link is free, the libmodbus
+// client one per tick in place of a read.
 //
 // Figures per poll cycle: read requests completed per second by each client and their ratio,
 // the time until all 10,000 values reached the host's reads (plug-in) or the client's buffer
@@ -71,11 +72,14 @@ struct Figures
     std::string failure; // empty when the run did its work
 };
 
-// The plug-in's first connection polls the slave; its second one polls a slave of its own, so
-// only the first one's requests are counted.
+// The plug-in's first connection polls the slave; its second one polls a slave of its own that
+// holds the same values, as the one device both connections reach, so only the first one's
+// requests are counted and a read of either one's newer copy gives the device's value.
 Figures pluginRun(ZMModbusTestSlave& slave, int pollMs)
 {
     ZMModbusTestSlave other;
+    for (int address = 0; address < kRegisters; ++address)
+        other.setHolding(address, static_cast<std::uint16_t>(address));
     zm_modbus_test::ModbusClntLibrary library;
     QTemporaryDir folder;
     std::string units;

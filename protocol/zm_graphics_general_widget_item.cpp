@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QGraphicsSceneHoverEvent>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWidget>
@@ -75,6 +76,10 @@ ZMGraphicsGeneralWidgetItem::ZMGraphicsGeneralWidgetItem(QWidget* widget, int ty
     ZM_ASSERT(m_pWidget != nullptr);
     m_pWidget->setGeneralWidgetItem(this);
     widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+#if !defined(ZM_RTM)
+    m_TipFont = QToolTip::font();
+    widget->setStyleSheet(QStringLiteral("border: 2px solid black; border-color: black;"));
+#endif
     LoadWidget(widget, 100, 100);
 }
 
@@ -93,3 +98,55 @@ void ZMGraphicsGeneralWidgetItem::UpdateWidget()
     m_pWidget->setHolder(getHolder());
     m_pWidget->init();
 }
+
+void ZMGraphicsGeneralWidgetItem::ReleaseAll()
+{
+    ZMScreenBaseGraphicsWidgetItem::ReleaseAll();
+    m_bReleased = true;
+}
+
+QString ZMGraphicsGeneralWidgetItem::GetInfoToolTip()
+{
+    return getHolder() ? QStringLiteral("Move") : QString();
+}
+
+#if !defined(ZM_RTM)
+void ZMGraphicsGeneralWidgetItem::showEvent(QShowEvent* event)
+{
+    ZMScreenBaseGraphicsWidgetItem::showEvent(event);
+    if (!m_bReleased && getHolder())
+        UpdateWidget();
+}
+
+void ZMGraphicsGeneralWidgetItem::showMoveTip(QGraphicsSceneHoverEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) {
+        QFont small = m_TipFont;
+        small.setPixelSize(11);
+        QToolTip::setFont(small);
+        QToolTip::showText(event->screenPos(), GetInfoToolTip());
+        return;
+    }
+    QToolTip::hideText();
+    QToolTip::setFont(m_TipFont);
+}
+
+void ZMGraphicsGeneralWidgetItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    ZMScreenBaseGraphicsWidgetItem::hoverEnterEvent(event);
+    showMoveTip(event);
+}
+
+void ZMGraphicsGeneralWidgetItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    ZMScreenBaseGraphicsWidgetItem::hoverMoveEvent(event);
+    showMoveTip(event);
+}
+
+void ZMGraphicsGeneralWidgetItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
+{
+    ZMScreenBaseGraphicsWidgetItem::hoverLeaveEvent(event);
+    QToolTip::hideText();
+    QToolTip::setFont(m_TipFont);
+}
+#endif

@@ -2,7 +2,11 @@
 
 // ZMGraphicsGeneralWidgetItem: the screen item that embeds the event-log or the trend chart
 // widget (IZMGraphicsWidget). It hands the widget its holder element and lets it take the
-// holder's settings whenever the item is updated (after an edit, on a screen's refresh).
+// holder's settings whenever the item is updated (after an edit, on a screen's refresh) or shown.
+// In the screen editor the widget wears a 2-pixel black border, so the otherwise flat preview
+// shows where the item ends, and holding Ctrl or Shift over the item shows "Move" in an
+// 11-pixel tooltip: a drag there moves the item, not the widget. An item that was released
+// (ReleaseAll: its element is going) no longer prepares its widget when shown.
 //
 // Ownership: the item's proxy owns the widget. Thread: GUI thread, except the runtime's
 // SafeUpdate (worker thread). Errors: none.
@@ -10,10 +14,13 @@
 #include "core/base/zm_core_flavour.h"
 #include "screens/base/zm_screen_base_graphics_widget_item.h"
 
+#include <QFont>
+
 #include <any>
 
 class QEvent;
 class QObject;
+class QShowEvent;
 class QString;
 class ZMGraphicsGeneralWidgetItem;
 class ZMScreenBaseGraphicsItemElement;
@@ -63,6 +70,9 @@ public:
     // a chart, its curves.
     void setHolder(ZMScreenBaseGraphicsItemElement* holder) override;
     void UpdateWidget() override;
+    void ReleaseAll() override;
+    // "Move" over an item with an element, empty otherwise.
+    QString GetInfoToolTip();
     IZMGraphicsWidget* graphicsWidget() const { return m_pWidget; }
 #if defined(ZM_RTM)
     void SafeUpdate(std::any value) override
@@ -71,6 +81,23 @@ public:
     }
 #endif
 
+protected:
+#if !defined(ZM_RTM)
+    void showEvent(QShowEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+#endif
+
 private:
+#if !defined(ZM_RTM)
+    // Shows the move tooltip at the event while Ctrl or Shift is held, hides it otherwise.
+    void showMoveTip(QGraphicsSceneHoverEvent* event);
+#endif
+
     IZMGraphicsWidget* m_pWidget;
+    bool m_bReleased = false;
+#if !defined(ZM_RTM)
+    QFont m_TipFont; // the application's tooltip font before the item made it smaller
+#endif
 };

@@ -2,6 +2,7 @@
 
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_base_driver_interpetator.h"
+#include "core/base/zm_core_element_placement.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/settings/zm_processing_data_settings.h"
 
@@ -220,17 +221,23 @@ ZMCoreDriverBaseElement* ZMTagDriverParent(ZMCoreBaseElement* tag)
 {
     ZMCoreBaseElement* parent = tag->GetParent();
     ZMCoreDriverBaseElement* driver = parent ? parent->AsDriver() : nullptr;
-    if (!driver) {
-        static QMutex mutex;
-        QMutexLocker lock(&mutex);
-        if (!reportedTags().contains(tag)) {
-            reportedTags().insert(tag);
-            qWarning().noquote()
-                << QStringLiteral("Tag \"%1\" is not inside a driver; it is left out of the run.")
-                       .arg(tag->GetName());
-        }
+    // A driver of another kind would take the value for one of its own: the driver that reads
+    // another station passes every tag below it there, to be written to that station's device.
+    if (driver && MayStandBelow(tag->GetType(), parent->GetType()))
+        return driver;
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    if (!reportedTags().contains(tag)) {
+        reportedTags().insert(tag);
+        qWarning().noquote()
+            << (driver ? QStringLiteral("Tag \"%1\" is inside the driver \"%2\", which does not "
+                                        "serve its kind; it is left out of the run.")
+                             .arg(tag->GetName(), parent->GetName())
+                       : QStringLiteral("Tag \"%1\" is not inside a driver; it is left out of "
+                                        "the run.")
+                             .arg(tag->GetName()));
     }
-    return driver;
+    return nullptr;
 }
 
 CZMData ZMTagStartValue(const QString& defaultValue, int format)

@@ -199,7 +199,8 @@ public:
 };
 
 // The parent of a tag as the driver element its read and write handlers need; null (and a
-// warning naming the tag, once per element) when the tag sits elsewhere, so it is left out.
+// warning naming the tag, once per element) when the tag sits elsewhere or inside a driver of
+// another kind (zm_core_element_placement.h), so it is left out: neither read nor written.
 ZMCoreDriverBaseElement* ZMTagDriverParent(ZMCoreBaseElement* tag);
 
 // Hands a tag to its driver's Read (write false) or Write (write true) with the arguments its

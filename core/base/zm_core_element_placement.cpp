@@ -26,6 +26,7 @@ void placeFamily(Table& table, const ZMDriverFamily& family)
     }
     for (const ZMDriverFamilyKind* tag : family.tags) {
         ZMElementPlacement& placement = table[tag->type];
+        placement.inertElsewhere = family.driver != nullptr;
         addOnce(placement.parents, family.driver ? family.driver->type : family.category);
         if (family.group)
             addOnce(placement.parents, family.group->type);
@@ -33,8 +34,11 @@ void placeFamily(Table& table, const ZMDriverFamily& family)
             addOnce<std::string_view>(placement.sections, kRuntimeDriversSection);
     }
     for (const ZMDriverFamilyKind* status : family.status) {
-        if (family.driver)
-            addOnce(table[status->type].parents, family.driver->type);
+        if (!family.driver)
+            continue;
+        ZMElementPlacement& placement = table[status->type];
+        placement.inertElsewhere = true;
+        addOnce(placement.parents, family.driver->type);
     }
 }
 
@@ -64,6 +68,14 @@ bool MayStandBelow(ZMElementType type, ZMElementType parent)
     const ZMElementPlacement* placement = FindElementPlacement(type);
     return !placement || std::find(placement->parents.begin(), placement->parents.end(), parent) !=
                              placement->parents.end();
+}
+
+bool MayOpenMisplacedBelow(ZMElementType type, ZMElementType parent)
+{
+    const ZMElementPlacement* placement = FindElementPlacement(type);
+    const bool holdsScreenItems =
+        parent == T::Screen || parent == T::Group_Screens || parent == T::Graphic_Objects;
+    return placement && placement->inertElsewhere && !holdsScreenItems;
 }
 
 bool MayStandAtTopOf(ZMElementType type, std::string_view section)

@@ -14,6 +14,7 @@
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
+#include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_loading_file.h"
 #include "core/base/zm_core_project_file_reader_p.h"
 #include "core/base/zm_core_project_file_text_p.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSet>
+#include <QStringList>
 #include <QtDebug>
 
 #include <boost/property_tree/detail/rapidxml.hpp>
@@ -299,27 +301,60 @@ public:
 
 private:
     // An element whose kind cannot stand where it was found would be loaded where nothing opens
-    // or draws it (a generator inside a screen runs without its plug-in).
+    // or draws it, or run where it does not belong (a generator inside a screen runs without its
+    // plug-in): refused. A kind that is inert elsewhere (a tag or a status variable whose value
+    // only its own driver sets) opens inside any element that holds no screen items, with a
+    // warning: the run leaves it out, so it is neither read nor written anywhere.
     void checkPlace(const std::string& typeName, bool hasId, long id, const Standing& where)
     {
         const ZMElementType type = GetElementTypeByName(typeName);
-        if (where.parentType) {
-            if (MayStandBelow(type, GetElementTypeByName(*where.parentType)))
-                return;
-            fail(trCore("The file \"%1\" is damaged: %2 stands inside %3, where it cannot stand.")
-                     .arg(m_sPath, elementText(typeName, hasId, id),
-                          elementText(*where.parentType, where.parentHasId, where.parentId)) +
-                 QStringLiteral(" Error 11."));
-        }
-        if (MayStandAtTopOf(type, where.section))
+        const ZMElementPlacement* placement = FindElementPlacement(type);
+        if (!placement)
             return;
-        const QString place =
-            where.section.empty()
-                ? trCore("at the top level of the file")
-                : trCore("at the top of the section \"%1\"").arg(fromUtf8(where.section));
-        fail(trCore("The file \"%1\" is damaged: %2 stands %3, where it cannot stand.")
-                 .arg(m_sPath, elementText(typeName, hasId, id), place) +
+        QString place;
+        bool opens = false;
+        if (where.parentType) {
+            const ZMElementType parent = GetElementTypeByName(*where.parentType);
+            if (MayStandBelow(type, parent))
+                return;
+            opens = MayOpenMisplacedBelow(type, parent);
+            place = trCore("inside %1")
+                        .arg(elementText(*where.parentType, where.parentHasId, where.parentId));
+        } else {
+            if (MayStandAtTopOf(type, where.section))
+                return;
+            place = where.section.empty()
+                        ? trCore("at the top level of the file")
+                        : trCore("at the top of the section \"%1\"").arg(fromUtf8(where.section));
+        }
+        const QString element = elementText(typeName, hasId, id);
+        if (opens) {
+            ZMCoreIDEServices::ShowMessage(
+                ZMCoreMessageKind::Warning,
+                trCore("The file \"%1\": %2 stands %3, where no driver reads or writes it: its "
+                       "value is never set and nothing written to it reaches a device. It is "
+                       "opened as it stands; move it %4, or delete it.")
+                    .arg(m_sPath, element, place, rightPlaceText(*placement)));
+            return;
+        }
+        fail(trCore("The file \"%1\" is damaged: %2 stands %3, where it cannot stand: its kind "
+                    "works only %4. Move it there in the file, or remove it, and open the file "
+                    "again.")
+                 .arg(m_sPath, element, place, rightPlaceText(*placement)) +
              QStringLiteral(" Error 11."));
+    }
+
+    // The places a placed kind may stand: "below an element of the kind "a" or at the top of
+    // the section "s"".
+    static QString rightPlaceText(const ZMElementPlacement& placement)
+    {
+        QStringList places;
+        for (const ZMElementType parent : placement.parents)
+            places << trCore("below an element of the kind \"%1\"")
+                          .arg(fromUtf8(GetElementTypeName(parent)));
+        for (const std::string_view section : placement.sections)
+            places << trCore("at the top of the section \"%1\"").arg(fromUtf8(section));
+        return places.join(trCore(" or "));
     }
 
     static QString elementText(const std::string& typeName, bool hasId, long id)

@@ -47,6 +47,7 @@
 #include <cstddef>
 #include <mutex>
 #include <shared_mutex>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -128,6 +129,18 @@ struct EntryKind
     bool plain = false;
 };
 
+// A number brought within the range its row states, as a loaded one is; other values as they are.
+template <class T> T Within(const attributes::Attr& attr, T value)
+{
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        if (attr.ranged && !(double(value) >= attr.lowest))
+            return T(attr.lowest);
+        if (attr.ranged && !(double(value) <= attr.highest))
+            return T(attr.highest);
+    }
+    return value;
+}
+
 template <class S, class L> EntryKind KindIf(const attributes::Field<S>* field, Kind kind)
 {
     return {kind, dynamic_cast<const attributes::FieldHolder<S, L>*>(field) != nullptr};
@@ -188,7 +201,8 @@ bool BindLinks(ZMScreenBaseGraphicsItemElement& element, S& settings,
             }))
             continue;
         const T converted =
-            converters.At<T>(field, i).Convert(value.dimension, value, record.params, link.m_Value);
+            Within(entry.second, converters.At<T>(field, i).Convert(value.dimension, value,
+                                                                    record.params, link.m_Value));
         if (!(converted != link.m_Value))
             continue;
         link.m_Value = converted;

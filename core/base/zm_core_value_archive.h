@@ -2,8 +2,10 @@
 
 // The value archive: the history of archived tags' values in a PostgreSQL table "archive", kept
 // through Qt SQL, with cleaning by age and export of the whole table into a CSV file once it has
-// grown past a size limit. The workstation settings container owns one while a project with the
-// archive switched on is open.
+// grown past a size limit. The table is made with an index on (elem_id, time_tz), by which a
+// trend reads a tag's history; a table of an earlier version gets it at the first connection that
+// finds it missing (told once; the samples wait while it is made). The workstation settings
+// container owns one while a project with the archive switched on is open.
 //
 // The cycle never waits on the database: SaveToArchive only puts the sample into a bounded queue.
 // A writer thread of the archive's own keeps one connection ("arhive") open and writes the queued
@@ -214,6 +216,7 @@ private:
     void waitFor(std::chrono::steady_clock::time_point until, bool anySample);
     bool connectWriter(QSqlDatabase& db);
     void ensureTable(QSqlDatabase& db);
+    void ensureIndex(QSqlDatabase& db);
     void writeNext(QSqlDatabase& db);
     Outcome writeBatch(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
     Outcome writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
@@ -273,8 +276,9 @@ private:
     std::chrono::steady_clock::time_point m_NextSpillTry;
     Zm::uint64_t m_iDropsTold = 0; // dropped samples whose count a notice of the end gave
     Zm::uint64_t m_iSeenQueueDrops = 0;
-    std::set<QString> m_ToldRefusals; // kinds told since the samples were last written
-    std::set<QString> m_ToldSetAside; // kinds told since the archive was made
+    std::set<QString> m_ToldRefusals;      // kinds told since the samples were last written
+    std::set<QString> m_ToldSetAside;      // kinds told since the archive was made
+    std::set<QString> m_ToldIndexFailures; // why the index could not be made, since then
     std::chrono::steady_clock::time_point m_NextAttempt;
 
     mutable std::mutex m_StatusMutex; // guards m_Status

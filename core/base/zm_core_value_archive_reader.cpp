@@ -11,8 +11,12 @@
 
 namespace {
 
-const char kSelectTag[] = "SELECT time_tz, current_value FROM archive WHERE elem_id = :id AND "
-                          "time_tz >= :from AND time_tz <= :to ORDER BY time_tz DESC LIMIT :n";
+// Through the index on (elem_id, time_tz) the writer makes, a read takes only the rows it returns,
+// however large the table. The server hands each time over in milliseconds: parsing its text on
+// this side cost more than the read itself.
+const char kSelectTag[] =
+    "SELECT floor(extract(epoch FROM time_tz) * 1000)::bigint, current_value FROM archive WHERE "
+    "elem_id = :id AND time_tz >= :from AND time_tz <= :to ORDER BY time_tz DESC LIMIT :n";
 
 QString connectionName()
 {
@@ -31,20 +35,26 @@ bool noTableYet(const QSqlError& error)
     return error.nativeErrorCode() == QLatin1String("42P01");
 }
 
-// The newest limit rows of id in [from, to], oldest first, appended to rows; false when the read
-// ends here (rows.error says why, and is empty when there is simply no table yet).
-bool readTag(QSqlDatabase& db, long id, const QDateTime& from, const QDateTime& to, int limit,
-             ZMArchiveRows& rows)
+// Prepares the read of one tag; false when the read ends here (rows.error says why, and is empty
+// when there is simply no table yet).
+bool prepareRead(QSqlQuery& query, ZMArchiveRows& rows)
 {
-    QSqlQuery query(db);
     query.setForwardOnly(true);
     // A statement the server refused to prepare would run as a nameless EXECUTE, whose error
     // hides the real cause.
-    if (!query.prepare(QString::fromLatin1(kSelectTag))) {
-        if (!noTableYet(query.lastError()))
-            rows.error = textOf(query.lastError());
-        return false;
-    }
+    if (query.prepare(QString::fromLatin1(kSelectTag)))
+        return true;
+    if (!noTableYet(query.lastError()))
+        rows.error = textOf(query.lastError());
+    return false;
+}
+
+// The newest limit rows of id in [from, to], oldest first, appended to rows by the prepared
+// query; false when the read ends here (rows.error says why, and is empty when there is simply no
+// table yet).
+bool readTag(QSqlQuery& query, long id, const QDateTime& from, const QDateTime& to, int limit,
+             ZMArchiveRows& rows)
+{
     query.bindValue(QStringLiteral(":id"), QVariant::fromValue<qlonglong>(id));
     query.bindValue(QStringLiteral(":from"), from);
     query.bindValue(QStringLiteral(":to"), to);
@@ -56,12 +66,11 @@ bool readTag(QSqlDatabase& db, long id, const QDateTime& from, const QDateTime& 
     }
     const std::size_t first = rows.rows.size();
     while (query.next() && int(rows.rows.size() - first) < limit) {
-        const QDateTime time = query.value(0).toDateTime();
-        if (!time.isValid())
+        if (query.value(0).isNull())
             continue;
         ZMArchiveSample sample;
         sample.id = id;
-        sample.timeMs = time.toMSecsSinceEpoch();
+        sample.timeMs = query.value(0).toLongLong();
         // A NULL value holds nothing: the row counts as a time without data.
         sample.value = query.value(1).isNull() ? qQNaN() : query.value(1).toDouble();
         rows.rows.push_back(sample);
@@ -111,9 +120,13 @@ ZMArchiveRows ZMValueArchiveReader::Read(const std::vector<long>& ids, qint64 fr
         } else {
             const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs, Qt::UTC);
             const QDateTime to = QDateTime::fromMSecsSinceEpoch(toMs, Qt::UTC);
-            for (long id : ids)
-                if (!readTag(db, id, from, to, limit, rows))
-                    break;
+            // Prepared once for all the tags: each prepare is a round trip of its own.
+            QSqlQuery query(db);
+            if (prepareRead(query, rows)) {
+                for (long id : ids)
+                    if (!readTag(query, id, from, to, limit, rows))
+                        break;
+            }
         }
         db.close();
     }

@@ -11,6 +11,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QVariant>
+#include <QElapsedTimer>
 #include <QtDebug>
 
 #include <algorithm>
@@ -25,6 +26,17 @@ const QString kConfigurationKind = QStringLiteral("configuration");
 
 const char kCreateTable[] = "CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, "
                             "elem_id INT, elem_name VARCHAR(100), current_value double precision)";
+// A trend reads the newest rows of one tag in a span of time: without this index each read scans
+// the whole table, however few rows it takes.
+const char kIndexName[] = "archive_elem_id_time_tz";
+const char kCreateIndex[] = "CREATE INDEX IF NOT EXISTS archive_elem_id_time_tz ON archive "
+                            "(elem_id, time_tz)";
+// Any valid index that leads with the tag and the time serves, whatever its name.
+const char kFindIndex[] =
+    "SELECT count(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
+    "a.attnum = i.indkey[0] JOIN pg_attribute b ON b.attrelid = i.indrelid AND b.attnum = "
+    "i.indkey[1] WHERE i.indrelid = to_regclass('public.archive') AND i.indisvalid AND "
+    "a.attname = 'elem_id' AND b.attname = 'time_tz'";
 const char kInsertSample[] = "INSERT INTO archive (record_time, time_tz, elem_id, elem_name, "
                              "current_value) VALUES (:rt, :tm, :elId, :elName, :val)";
 const char kInsertRows[] = "INSERT INTO archive (record_time, time_tz, elem_id, elem_name, "
@@ -38,6 +50,13 @@ constexpr std::size_t kRowsPerStatement = 512;
 constexpr Zm::int64_t kDropReportIntervalMs = 10000;
 // How long an idle writer sleeps before it looks at the queue again without being woken.
 constexpr std::chrono::milliseconds kIdleWait(1000);
+
+// True when the table has an index a trend's read can use; false also when the look failed.
+bool hasTagTimeIndex(QSqlDatabase& db)
+{
+    QSqlQuery find(db);
+    return find.exec(QString::fromLatin1(kFindIndex)) && find.next() && find.value(0).toInt() > 0;
+}
 
 bool answers(QSqlDatabase& db)
 {
@@ -243,10 +262,46 @@ void ZMCoreValueArchive::ensureTable(QSqlDatabase& db)
         return;
     while (tables.next()) {
         if (tables.value(0).toString() == QLatin1String("archive"))
-            return;
+            return ensureIndex(db);
     }
     QSqlQuery create(db);
-    create.exec(QString::fromLatin1(kCreateTable));
+    if (create.exec(QString::fromLatin1(kCreateTable)))
+        create.exec(QString::fromLatin1(kCreateIndex));
+}
+
+void ZMCoreValueArchive::ensureIndex(QSqlDatabase& db)
+{
+    if (hasTagTimeIndex(db))
+        return;
+    // An archive of an earlier version: the index is made once, while the samples wait in the
+    // queue (and the spill file); other writers of the table wait for it too.
+    QElapsedTimer took;
+    took.start();
+    QSqlQuery create(db);
+    const bool ran = create.exec(QString::fromLatin1(kCreateIndex));
+    // Another station may have made it meanwhile; a name taken by an index of other columns
+    // makes the statement do nothing.
+    if (hasTagTimeIndex(db)) {
+        if (ran)
+            tell(tr("the archive table had no index on (elem_id, time_tz), which a trend needs to "
+                    "read its history without scanning the whole table: \"%1\" was made in "
+                    "%2 s, and the samples waited meanwhile")
+                     .arg(QString::fromLatin1(kIndexName))
+                     .arg(double(took.elapsed()) / 1000.0, 0, 'f', 1),
+                 false);
+        return;
+    }
+    const QString reason =
+        ran ? tr("an index \"%1\" of other columns exists").arg(QString::fromLatin1(kIndexName))
+            : oneLine(create.lastError());
+    if (!m_ToldIndexFailures.insert(ran ? reason : kindOf(create.lastError())).second)
+        return;
+    const QString text = tr("the archive table has no index on (elem_id, time_tz), and it "
+                            "cannot be made (%1): a trend's read of the history scans the whole "
+                            "table; the table's owner can make it with %2")
+                             .arg(reason, QString::fromLatin1(kCreateIndex));
+    qWarning().noquote() << QStringLiteral("The value archive: %1.").arg(text);
+    tell(text, true);
 }
 
 // --- Batches.

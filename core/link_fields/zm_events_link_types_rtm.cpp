@@ -2,6 +2,7 @@
 // actions in list order, each as one request on the runtime command bus.
 
 #include "core/link_fields/zm_events_link_types.h"
+#include "core/link_fields/zm_events_button_rule_rtm.h"
 
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_categories_container.h"
@@ -381,8 +382,13 @@ bool ZMEventsContainer::Dispatch(ZMEventID id, const QString& text)
 
 bool ZMEventsContainer::ButtonFits(ZMEventID id, Qt::MouseButton button) const
 {
+    return zm_events::ButtonFits(*this, id, button);
+}
+
+bool zm_events::ButtonFits(const ZMEventsContainer& events, ZMEventID id, Qt::MouseButton button)
+{
     bool right = false;
-    const ZMEvent* trigger = GetNode(ZMEventNodeType::Event_Category, id);
+    const ZMEvent* trigger = events.GetNode(ZMEventNodeType::Event_Category, id);
     if (trigger) {
         const ZMEvent* selector = findParameter(trigger->GetEvents(), A::RightButton);
         right = selector && convert<bool>(selector->GetEventValue());

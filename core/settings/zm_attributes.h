@@ -52,6 +52,11 @@ struct Attr
     // Link type name: the class name of the field's link class ("ZMLinkColor" ...); never
     // translated.
     QString type;
+    // The values a number field accepts, both ends included, when its row states them; a value
+    // written through the registry from elsewhere (a binding) is brought within them.
+    bool ranged = false;
+    double lowest = 0;
+    double highest = 0;
 
     friend bool operator==(const Attr& a, const Attr& b)
     {

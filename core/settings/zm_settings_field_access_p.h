@@ -185,8 +185,11 @@ public:
     }
     virtual void updateNode(void*, ptree&, const std::string&) const {}
     virtual ZMLinkBase* link(void*) const { return nullptr; }
-    // Adds the row's field to the attribute registry of its class; link rows only.
-    virtual void registerAttribute() const {}
+    // Adds the row's field to the attribute registry of its class, with the row's range when
+    // ranged; link rows only.
+    virtual void registerAttribute(bool, double, double) const {}
+    // Link rows: whether the field holds a number (and so may have a range).
+    virtual bool holdsNumber() const { return false; }
 };
 
 // Storage for a member pointer or a projection of a settings class, with the class erased: the
@@ -351,7 +354,8 @@ private:
 template <class L> class LinkAccess final : public Access
 {
 public:
-    using Register = void (*)(const ErasedMember<L>&, const QString&);
+    using Register = void (*)(const ErasedMember<L>&, const attributes::Attr&);
+    static constexpr bool kNumber = std::is_same_v<L, ZMLinkInt> || std::is_same_v<L, ZMLinkDouble>;
 
     LinkAccess(ErasedMember<L> member, typename L::value_type defaultValue, QString fieldName,
                Register registerField)
@@ -393,7 +397,39 @@ public:
         m_Member(s).UpdateProperties(tree, key);
     }
     ZMLinkBase* link(void* s) const override { return &m_Member(s); }
-    void registerAttribute() const override { m_Register(m_Member, m_sFieldName); }
+    void registerAttribute(bool ranged, double lowest, double highest) const override
+    {
+        attributes::Attr attr = attributes::MakeAttr<L>(m_sFieldName);
+        attr.ranged = ranged;
+        attr.lowest = lowest;
+        attr.highest = highest;
+        m_Register(m_Member, attr);
+    }
+    bool holdsNumber() const override { return kNumber; }
+    bool clamp(void* s, double lowest, double highest) const override
+    {
+        if constexpr (kNumber)
+            return ClampNumber(m_Member(s).m_Value, lowest, highest);
+        else
+            return false;
+    }
+    bool defaultWithin(double lowest, double highest) const override
+    {
+        if constexpr (kNumber) {
+            auto value = m_Default;
+            return !ClampNumber(value, lowest, highest);
+        } else {
+            return true;
+        }
+    }
+    // Numbers only: the value's text, for the warning of a value brought within its range.
+    std::string write(const void* s) const override
+    {
+        if constexpr (kNumber)
+            return std::to_string(m_Member(s).m_Value);
+        else
+            return std::string();
+    }
     std::string defaultText() const override
     {
         if constexpr (std::is_same_v<L, ZMLinkString>)
@@ -410,10 +446,10 @@ public:
     }
 
     // The registration of the field in the attribute registry of S.
-    template <class S> static void RegisterIn(const ErasedMember<L>& member, const QString& name)
+    template <class S>
+    static void RegisterIn(const ErasedMember<L>& member, const attributes::Attr& attr)
     {
-        const attributes::AttributeField<S> entry(member.template Of<S>(),
-                                                  attributes::MakeAttr<L>(name));
+        const attributes::AttributeField<S> entry(member.template Of<S>(), attr);
         static_cast<void>(entry);
     }
 
@@ -469,6 +505,7 @@ public:
     bool take(void* s, const std::string& text) const override;
     bool clamp(void* s, double lowest, double highest) const override;
     bool defaultWithin(double lowest, double highest) const override;
+    bool holdsNumber() const override { return m_pInner->holdsNumber(); }
     std::string defaultText() const override;
     std::size_t cut(void* s, std::size_t longest) const override;
     void loadNode(void* s, const ptree& node, const std::string& key,

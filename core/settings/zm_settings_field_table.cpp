@@ -412,7 +412,8 @@ void FieldRow::setRange(double lowest, double highest)
 {
     // A custom row of a number (a port) states what its reader takes, for its control.
     const bool numeric = m_eCodec == Codec::Int || m_eCodec == Codec::UInt ||
-                         m_eCodec == Codec::Double || m_eCodec == Codec::Custom;
+                         m_eCodec == Codec::Double || m_eCodec == Codec::Custom ||
+                         (m_eCodec == Codec::Link && m_pAccess->holdsNumber());
     ZM_ASSERT(numeric && lowest <= highest);
     m_bRanged = true;
     m_dLowest = lowest;
@@ -443,8 +444,9 @@ void FieldRow::setControl(ControlKind kind, const char* control, const char* lab
 void FieldRow::takeEditorRange()
 {
     // Only a shown row has the editor a user meets; a row's own codec names one too.
-    const bool numeric =
-        m_eCodec == Codec::Int || m_eCodec == Codec::UInt || m_eCodec == Codec::Double;
+    const bool numeric = m_eCodec == Codec::Int || m_eCodec == Codec::UInt ||
+                         m_eCodec == Codec::Double ||
+                         (m_eCodec == Codec::Link && m_pAccess->holdsNumber());
     double lowest = 0;
     double highest = 0;
     if (numeric && IsShown() && !m_bRanged && EditorRange(m_pEditor, lowest, highest))
@@ -485,7 +487,8 @@ FieldTable::FieldTable(std::vector<FieldRow> rows, const std::type_info& type)
     }
     sortBy(registered, &FieldRow::RegistryPosition);
     for (const std::size_t i : registered)
-        m_lRows[i].Access().registerAttribute();
+        m_lRows[i].Access().registerAttribute(m_lRows[i].HasRange(), m_lRows[i].Lowest(),
+                                              m_lRows[i].Highest());
     const std::lock_guard<std::mutex> lock(builtMutex());
     builtTables().push_back(this);
 }
@@ -548,6 +551,7 @@ void FieldTable::load(void* s, const ptree& node, const std::string& mode) const
         row.Access().loadNode(s, node, row.Key(), mode);
         if (row.HasLength())
             cutWithin(s, row, node);
+        keepWithin(s, row, node);
     }
 }
 

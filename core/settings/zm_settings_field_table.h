@@ -58,15 +58,17 @@
 // does not convert keeps the present value; a later duplicate wins. Rows written but never read,
 // and rows that are not stored at all, are skipped.
 //
-// Ranges: every numeric row (Int, UInt, Double) holds the values it accepts, so that no number
-// from a file can drive a loop or an allocation without bound. The row's sheet editor gives it
-// when the editor is a spin box of a known range (EditorRange below: "percent" is 0 to 100);
-// Range(lowest, highest) gives it otherwise, or narrows it. Load brings a stored value outside
-// the range to its nearer end and shows one warning naming the file being loaded (ZMLoadingFile,
-// core/base/zm_core_loading_file.h, when one is marked), the element (the node's "elementname"
-// title and "id", when it has them), the key, the stored value and the one used;
-// a sheet edit or TakeText outside the range is refused. The sheet's editor offers the row's
-// range within its kind's: a row described with another range than its kind's carries it
+// Ranges: every numeric row (Int, UInt, Double, and the Link rows of ZMLinkInt and ZMLinkDouble)
+// holds the values it accepts, so that no number from a file can drive a loop or an allocation
+// without bound. A Link row's range goes into the attribute registry with its field, and the
+// runtime's binding brings a linked value within it as Load does a stored one. The row's sheet
+// editor gives it when the editor is a spin box of a known range (EditorRange below: "percent" is 0
+// to 100); Range(lowest, highest) gives it otherwise, or narrows it. Load brings a stored value
+// outside the range to its nearer end and shows one warning naming the file being loaded
+// (ZMLoadingFile, core/base/zm_core_loading_file.h, when one is marked), the element (the node's
+// "elementname" title and "id", when it has them), the key, the stored value and the one used; a
+// sheet edit or TakeText outside the range is refused. The sheet's editor offers the row's range
+// within its kind's: a row described with another range than its kind's carries it
 // (zm_sheet_editor_ranges.h). A default outside its row's range is a programming error in the
 // table (assertion at its construction).
 //

@@ -7,8 +7,8 @@
 // and right buttons, hovering in and out, and, for items whose control has a state or a
 // position, SwitchEvent and ChangePositionEvent. It shows the settings' tooltip while the pointer
 // is over the item (followed by the base's note while its values are not current), and lets every
-// input pass to the items beneath while the last paint found the item invisible (opacity exactly 0:
-// visibility off or transparency 100).
+// input pass to the items beneath while the last paint drew nothing of the item (opacity 0 or
+// below: visibility off or a transparency of 100 or more).
 //
 // Events are raised, and tooltips set, only while the project runs
 // (ZMScreenItemServices::ProjectRunning); the actions are run by the event runner of
@@ -36,6 +36,8 @@
 #include <QFocusEvent>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
+
+#include <utility>
 
 namespace zm_clickable {
 
@@ -143,9 +145,10 @@ protected:
         static const S defaults;
         m_dOpacity = paint(defaults);
     }
+    // Nothing is drawn at an opacity of 0 or below (a transparency of 100 or more).
     bool invisible() const
     {
-        return m_dOpacity == 0.0;
+        return !(m_dOpacity > 0.0);
     }
 #if defined(ZM_RTM)
     bool PaintedInvisible() const override
@@ -196,6 +199,7 @@ protected:
         QGraphicsRectItem::hoverEnterEvent(event);
         if (!raise(ZMEventID::MouseEnter, Qt::NoButton, QString(), getHolder()))
             return;
+        m_bEntered = true;
         QString text;
         if (Element* element = settingsElement()) {
             const auto lock = element->SettingsReadLock();
@@ -213,7 +217,8 @@ protected:
     }
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override
     {
-        if (ignoredInvisible(event))
+        // Every "Mouse Enter" raised gets its "Mouse Leave", though the item went out of sight.
+        if (!std::exchange(m_bEntered, false) && ignoredInvisible(event))
             return;
         event->accept();
         QGraphicsRectItem::hoverLeaveEvent(event);
@@ -291,6 +296,8 @@ protected:
 private:
     // The buttons whose presses the item's events and actions answer.
     static constexpr Qt::MouseButtons kClickButtons{Qt::LeftButton | Qt::RightButton};
+    // "Mouse Enter" was raised and its "Mouse Leave" not yet.
+    bool m_bEntered = false;
 
     template <class Event> bool ignoredInvisible(Event* event)
     {

@@ -2,9 +2,13 @@
 
 #include "screens/graphics_items/zm_graphics_item_registration_p.h"
 
+#include "core/link_fields/zm_events_button_rule_rtm.h"
+
 #include <QGraphicsScene>
 #include <QPainter>
 #include <QPointer>
+
+#include <type_traits>
 
 #define ZM_BUTTON_TEMPLATE                                                                         \
     template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&,             \
@@ -40,7 +44,7 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::paint(QPainter* painter, const QStyleOptionGr
     });
 }
 
-ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour()
+ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour(Qt::MouseButton button)
 {
     Behaviour b;
     auto* element = this->settingsElement();
@@ -52,14 +56,23 @@ ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour()
     b.twoState = s.GetTwoState();
     b.disabled = s.GetDisabled();
     b.group = m_iGroup;
+    const ZMItemPaintFrame frame{this->boundingRect(), this->getFlipVertically(),
+                                 this->getFlipHorizontally()};
+    b.hitArea = zm_buttons_paint::HitArea(s, frame, m_state);
+    const ZMEventsContainer* events = element->GetSettings().GetEventsContainer();
+    b.pressFits = zm_events::ButtonFits(*events, ZMEventID::MousePress, button);
+    b.releaseFits = zm_events::ButtonFits(*events, ZMEventID::MouseRelease, button);
     return b;
 }
 
-ZM_BUTTON_TEMPLATE void ZM_BUTTON::setDown(bool down, Qt::MouseButton button)
+ZM_BUTTON_TEMPLATE bool ZM_BUTTON::takesPress(const Behaviour& b, QPointF pos) const
 {
-    m_state.down = down;
-    this->update();
-    this->SwitchEvent(button, down);
+    if (!ZMScreenItemServices::ProjectRunning() || this->invisible() || b.disabled ||
+        !b.hitArea.contains(pos))
+        return false;
+    if (!b.twoState)
+        return b.pressFits;
+    return goesDown(b) ? b.pressFits : b.releaseFits;
 }
 
 ZM_BUTTON_TEMPLATE void ZM_BUTTON::releaseGroupOthers()
@@ -67,61 +80,102 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::releaseGroupOthers()
     QGraphicsScene* scene = this->scene();
     if (!scene || m_iGroup == 0)
         return;
-    // Collected first: a released button's actions may close the screen and its items with it.
-    QList<QPointer<QObject>> others;
+    // Only buttons of this very class make a group with it.
     for (QGraphicsItem* other : scene->items()) {
-        auto* grouped = dynamic_cast<ZMRuntimeGroupedButton*>(other);
-        if (grouped && grouped != this && grouped->buttonGroup() == m_iGroup)
-            others << dynamic_cast<QObject*>(grouped);
+        auto* button = dynamic_cast<ZM_BUTTON*>(other);
+        if (button && button != this && button->buttonGroup() == m_iGroup)
+            button->releaseFromGroup();
     }
-    for (const QPointer<QObject>& other : others)
-        if (other)
-            dynamic_cast<ZMRuntimeGroupedButton*>(other.data())->releaseFromGroup();
 }
 
 ZM_BUTTON_TEMPLATE void ZM_BUTTON::releaseFromGroup()
 {
-    if (m_state.down)
-        setDown(false, Qt::NoButton);
+    if (!m_state.down)
+        return;
+    m_state.down = false;
+    this->update();
 }
 
 ZM_BUTTON_TEMPLATE void ZM_BUTTON::SetDefaultButtonsPressState()
 {
-    if (!this->settingsElement())
+    auto* element = this->settingsElement();
+    if (!element)
         return;
-    m_state.down = false;
-    m_bPressing = false;
+    // The push and SVG buttons come up; the others take their start state.
+    constexpr bool keepsStart =
+        !std::is_same_v<S, ZMPushButtonSettings> && !std::is_same_v<S, ZMSVGsButtonSettings>;
+    bool down = false;
+    if (keepsStart) {
+        const auto lock = element->SettingsReadLock();
+        const S& s = element->GetSettings();
+        down = s.GetTwoState() && s.GetDownOnStart();
+    }
+    m_state.down = down;
+    m_bPressing = m_bLatching = false;
     this->update();
 }
 
 ZM_BUTTON_TEMPLATE void ZM_BUTTON::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
-    ZMScreenClickableGraphicsRectItem<S>::mousePressEvent(event);
-    if (this->invisible() || event->button() != Qt::LeftButton)
-        return;
-    const Behaviour b = behaviour();
-    if (b.disabled)
-        return;
-    event->accept(); // the release must come back to this button
-    if (!b.twoState) {
-        m_bPressing = true;
-        setDown(true, event->button());
+    const Behaviour b = behaviour(event->button());
+    if (!takesPress(b, event->pos()) || m_bPressing || m_bLatching) {
+        // Beside the button, or not the button's: the items beneath may take it.
+        event->ignore();
         return;
     }
-    if (m_state.down && b.group != 0)
+    m_eHeld = event->button();
+    if (b.twoState) {
+        // A two-state button changes at the release; the press runs nothing.
+        m_bLatching = true;
+        event->accept();
         return;
-    if (!m_state.down)
-        releaseGroupOthers();
-    setDown(!m_state.down, event->button());
+    }
+    m_bPressing = true;
+    m_state.down = true;
+    this->update();
+    ZMScreenClickableGraphicsRectItem<S>::mousePressEvent(event);
+    event->accept(); // the release must come back to this button
 }
 
 ZM_BUTTON_TEMPLATE void ZM_BUTTON::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
-    ZMScreenClickableGraphicsRectItem<S>::mouseReleaseEvent(event);
-    if (!m_bPressing || event->button() != Qt::LeftButton)
+    if (m_bToggling || event->button() != m_eHeld)
         return;
-    m_bPressing = false;
-    setDown(false, event->button());
+    if (m_bPressing) {
+        m_bPressing = false;
+        m_state.down = false;
+        this->update();
+        ZMScreenClickableGraphicsRectItem<S>::mouseReleaseEvent(event);
+        return;
+    }
+    if (!m_bLatching)
+        return;
+    m_bLatching = false;
+    // A click is a press and a release over the button: a release beside it changes nothing.
+    const Behaviour b = behaviour(event->button());
+    if (b.twoState && takesPress(b, event->pos()))
+        toggle(event, b);
+}
+
+ZM_BUTTON_TEMPLATE void ZM_BUTTON::toggle(QGraphicsSceneMouseEvent* event, const Behaviour& b)
+{
+    if (!goesDown(b)) {
+        m_state.down = false;
+        this->update();
+        this->raiseRelease(event);
+        return;
+    }
+    const bool wasDown = m_state.down;
+    m_state.down = true;
+    this->update();
+    // Before the actions run: they may close the screen, and this button with it.
+    if (!wasDown)
+        releaseGroupOthers();
+    const QPointer<QObject> alive(this);
+    m_bToggling = true;
+    this->raisePress(event);
+    if (alive)
+        m_bToggling = false;
 }
 
 ZM_BUTTON_TEMPLATE void ZM_BUTTON::hoverEnterEvent(QGraphicsSceneHoverEvent* event)

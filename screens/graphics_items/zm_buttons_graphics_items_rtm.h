@@ -5,18 +5,24 @@
 // item over its settings class and paints through its element's routine of zm_buttons_painting.h
 // (the editor's items call the same routines).
 //
-// Behaviour under the operator's left button (nothing while the button is disabled or invisible):
-// - a plain button is drawn pressed from press to release and raises "Switch On" at the press
-//   and "Switch Off" at the release;
-// - a two-state button changes its state at each press and raises the switch event of its new
-//   state; it starts pressed when it is down on start;
-// - a two-state button of a group (group number not 0) stays pressed when pressed again, and
-//   going down it releases every other pressed button of the same group on its screen, each
-//   raising "Switch Off".
+// Behaviour under the operator's mouse, only inside the button's hit area (HitArea of
+// zm_buttons_painting.h; a press beside it goes to the items beneath) and never while the button
+// is disabled or not drawn. The button that works it is the one each event names ("Right Button"
+// of "Pressing the Mouse" for going down, of "Releasing the Mouse" for coming up; the left one
+// without it):
+// - a plain button is drawn pressed from press to release, running "Pressing the Mouse" at the
+//   press and "Releasing the Mouse" at the release;
+// - a two-state button does nothing at the press and changes at the release over it: going down
+//   it runs only "Pressing the Mouse", coming up only "Releasing the Mouse"; it starts pressed
+//   when it is down on start;
+// - a two-state button of a group (group number not 0) stays down when clicked again and runs
+//   "Pressing the Mouse" again; going down it releases the other pressed buttons of its own class
+//   and group on its screen, which run nothing.
 // Whatever the button does to the process goes through its element's events, whose actions run
 // through the runtime's rights-checking command paths; the item writes no variable itself. The
-// linked "Button pressed" value sets the pressed state whenever the binding changes it, and a stop
-// of the cycle releases every button (SetDefaultButtonsPressState).
+// linked "Button pressed" value sets the pressed state whenever the binding changes it. A stop of
+// the cycle (SetDefaultButtonsPressState) releases the push and SVG buttons; the buttons with
+// images and the customizable ones take their start state (down when two-state and down on start).
 //
 // Ownership, thread, errors: as the clickable item template.
 
@@ -29,24 +35,10 @@ class QPainter;
 class QStyleOptionGraphicsItem;
 class QWidget;
 
-// What a button of a group offers the others on its screen.
-class ZMRuntimeGroupedButton
-{
-public:
-    // The group number of the last paint or press; 0 for none.
-    virtual int buttonGroup() const = 0;
-    // Releases a pressed two-state button of the group, raising "Switch Off".
-    virtual void releaseFromGroup() = 0;
-
-protected:
-    ~ZMRuntimeGroupedButton() = default;
-};
-
 template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&,
                                      const zm_buttons_paint::ButtonState&)>
 class ZMRuntimeButtonGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>,
-                                    public IZMButtonGraphicsItem,
-                                    public ZMRuntimeGroupedButton
+                                    public IZMButtonGraphicsItem
 {
 public:
     ZMRuntimeButtonGraphicsItem(int type, QGraphicsItem* parent)
@@ -56,8 +48,10 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void SetDefaultButtonsPressState() override;
-    int buttonGroup() const override { return m_iGroup; }
-    void releaseFromGroup() override;
+    // The group number of the last paint or press; 0 for none.
+    int buttonGroup() const { return m_iGroup; }
+    // Brings a pressed button of a group up; it runs nothing.
+    void releaseFromGroup();
 
     bool isDown() const { return m_state.down; }
 
@@ -73,17 +67,30 @@ private:
         bool twoState = false;
         bool disabled = true;
         int group = 0;
+        QRectF hitArea;
+        // Whether the button fits "Pressing the Mouse" and "Releasing the Mouse".
+        bool pressFits = false;
+        bool releaseFits = false;
     };
     // Reads the settings under their lock; starts the button on its first call with a holder.
-    Behaviour behaviour();
+    Behaviour behaviour(Qt::MouseButton button);
     void adopt(const S& s);
+    // Whether the operator's press at the item's point pos with button may work the button.
+    bool takesPress(const Behaviour& b, QPointF pos) const;
+    // A two-state button's next state: a latched button of a group stays down.
+    bool goesDown(const Behaviour& b) const { return !m_state.down || b.group != 0; }
+    void toggle(QGraphicsSceneMouseEvent* event, const Behaviour& b);
     void releaseGroupOthers();
-    void setDown(bool down, Qt::MouseButton button);
 
     zm_buttons_paint::ButtonState m_state;
     bool m_bStarted = false;
     bool m_bLinkedDown = false;
+    // A plain button held down, a two-state button's press waiting for its release, a two-state
+    // button running its way down (a release asked for by those actions changes nothing).
     bool m_bPressing = false;
+    bool m_bLatching = false;
+    bool m_bToggling = false;
+    Qt::MouseButton m_eHeld = Qt::NoButton;
     int m_iGroup = 0;
 };
 

@@ -113,6 +113,19 @@ double PaintImagesButton(QPainter* painter, const ZMImagesButtonSettings& s,
     return scope.opacity;
 }
 
+QRectF HitArea(const ZMImagesButtonSettings& s, const ZMItemPaintFrame& f, const ButtonState& state)
+{
+    const QRectF frame = f.rect.normalized();
+    if (!s.KeepSize())
+        return frame;
+    const auto chosen = PictureOf<ZMImagesButtonSettings, QImage>(
+        s, ChooseLook(s.Disabled(), s.TrackMouse(), state));
+    if (chosen.key.isEmpty())
+        return frame;
+    // The picture is drawn from the frame's corner and clipped to it.
+    return QRectF(frame.topLeft(), QSizeF(chosen.image.size())).intersected(frame);
+}
+
 double PaintSvgsButton(QPainter* painter, const ZMSVGsButtonSettings& s, const ZMItemPaintFrame& f,
                        const ButtonState& state)
 {

@@ -13,6 +13,8 @@
 
 #include "screens/graphics_items/zm_item_paint_frame.h"
 
+#include <QRectF>
+
 class QBrush;
 class QColor;
 class QPainter;
@@ -67,6 +69,15 @@ double PaintCustomizableButton(QPainter* painter, const ZMPushButtonSettings_Cus
 double PaintCustomizableSvgButton(QPainter* painter,
                                   const ZMPushButtonSettings_CustomizableButton_SVG& s,
                                   const ZMItemPaintFrame& f, const ButtonState& state);
+// Where a button takes the operator's presses: its whole frame, but for a button with images that
+// draws the look's picture at its own size, where only the picture is the button.
+template <class S> QRectF HitArea(const S&, const ZMItemPaintFrame& f, const ButtonState&)
+{
+    return f.rect.normalized();
+}
+QRectF HitArea(const ZMImagesButtonSettings& s, const ZMItemPaintFrame& f,
+               const ButtonState& state);
+
 // The fire-alarm family's customizable button, drawn as the customizable button.
 double PaintCustomizableButtonDezedo(QPainter* painter,
                                      const ZMPushButtonSettings_CustomizableButtonDezedo& s,

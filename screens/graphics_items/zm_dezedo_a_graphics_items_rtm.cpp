@@ -328,13 +328,14 @@ void ZMZoneGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
 
 void ZMZoneGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
-    event->setAccepted(m_Outline.contains(event->scenePos()));
+    // The outline is the item's own: a turned zone's press is tested where the item sees it.
+    event->setAccepted(m_Outline.contains(event->pos()));
     ZMScreenClickableGraphicsRectItem<ZMZoneSettings>::mousePressEvent(event);
 }
 
 void ZMZoneGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
-    event->setAccepted(m_Outline.contains(event->scenePos()));
+    event->setAccepted(m_Outline.contains(event->pos()));
     ZMScreenClickableGraphicsRectItem<ZMZoneSettings>::mouseReleaseEvent(event);
 }
 

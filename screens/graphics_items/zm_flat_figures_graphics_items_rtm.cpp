@@ -127,9 +127,14 @@ QPainterPath ZMArrowGraphicsItem::rotatePath()
         .map(m_arrowPath);
 }
 
+template <class Event> bool ZMArrowGraphicsItem::onOutline(Event* event)
+{
+    return !invisible() && rotatePath().contains(event->scenePos());
+}
+
 template <class Event> bool ZMArrowGraphicsItem::hit(Event* event)
 {
-    if (!invisible() && rotatePath().contains(event->scenePos()))
+    if (onOutline(event))
         return true;
     event->ignore();
     return false;
@@ -153,15 +158,36 @@ void ZMArrowGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         ZMScreenClickableGraphicsRectItem::mouseDoubleClickEvent(event);
 }
 
+// The pointer is over the arrow while it is inside the outline: it comes over and goes away as it
+// crosses the outline, and going out of the rectangle takes it away too.
+void ZMArrowGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    hoverOver(event, onOutline(event));
+}
+
 void ZMArrowGraphicsItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
 {
-    if (hit(event))
+    hoverOver(event, onOutline(event));
+    if (m_bPointerOver)
         QGraphicsRectItem::hoverMoveEvent(event);
 }
 
 void ZMArrowGraphicsItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
 {
-    if (hit(event))
+    hoverOver(event, false);
+}
+
+void ZMArrowGraphicsItem::hoverOver(QGraphicsSceneHoverEvent* event, bool over)
+{
+    if (over == m_bPointerOver) {
+        if (!over)
+            event->ignore();
+        return;
+    }
+    m_bPointerOver = over;
+    if (over)
+        ZMScreenClickableGraphicsRectItem::hoverEnterEvent(event);
+    else
         ZMScreenClickableGraphicsRectItem::hoverLeaveEvent(event);
 }
 

@@ -86,8 +86,8 @@ private:
     QPolygonF m_drawPolyline;
 };
 
-// The arrow also hit-tests double clicks, hover moves and hover leaves; hover enter is the
-// template's over the whole rectangle.
+// The arrow hit-tests presses, releases and double clicks against its outline, and the pointer
+// is over it ("Mouse Enter", then "Mouse Leave") only while inside the outline.
 class ZMArrowGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMFlatFiguresSettings_Arrow>
 {
 public:
@@ -102,12 +102,18 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
 
 private:
+    // Whether the event lies inside the outline of a drawn arrow.
+    template <class Event> bool onOutline(Event* event);
     // False (the event ignored) outside the outline or while invisible.
     template <class Event> bool hit(Event* event);
+    // Raises "Mouse Enter" or "Mouse Leave" when the pointer crosses the outline.
+    void hoverOver(QGraphicsSceneHoverEvent* event, bool over);
 
     QPainterPath m_arrowPath;
+    bool m_bPointerOver = false;
 };

@@ -3,6 +3,7 @@
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_driver_base_element.h"
+#include "core/base/zm_core_element_placement.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "zm_common/zm_assert.h"
@@ -106,8 +107,10 @@ std::string ZMNetDriverInterpetator::Configuration(ZMCoreBaseElement* element)
     parameters.put("<xmlattr>.try_connect_timeout", "5");
     parameters.put("<xmlattr>.wait_answer_timeout", "1");
     ptree& units = parameters.add("DataUnits", "");
-    for (const auto& child : driver->GetChildren())
-        addElementForSurvey(units, child.data());
+    for (const auto& child : driver->GetChildren()) {
+        if (MayStandBelow(child->GetType(), driver->GetType()))
+            addElementForSurvey(units, child.data());
+    }
     return zm_rtm::WriteConfiguration(tree, 1);
 }
 
@@ -198,7 +201,10 @@ void ZMNetDriverInterpetator::PrepareReads(ZMCoreBaseElement* driver)
     m_ListCursor = 0;
     if (!m_iZMClientClnt)
         return;
-    forEachBelow(driver, [this](ZMCoreBaseElement* element) {
+    forEachBelow(driver, [this, driver](ZMCoreBaseElement* element) {
+        // A tag of another kind of driver is left out of the run (ZMTagDriverParent).
+        if (!MayStandBelow(element->GetType(), driver->GetType()))
+            return;
         ZMProcessingDataSettings* processing = zm_rtm::TagProcessingSettings(element);
         if (!readsInList(element, processing))
             return;

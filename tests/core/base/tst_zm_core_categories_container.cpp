@@ -1,15 +1,20 @@
 // The message categories: reading "categories.zmdic" (attributes, depth, damaged files), the
 // lookups by id and their "not found" values, translation of the display texts, the failure report,
-// and the file shipped with the program.
+// the file shipped with the program, and that it holds every category the programs' own records
+// are filed under (the sources are read when the test runs).
 
 #include "core/base/zm_core_categories_container.h"
 
 #include "tests/core/base/zm_core_template_files_test_support.h"
 
 #include <QColor>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QDir>
 
 #include <vector>
 
@@ -215,6 +220,62 @@ TEST_F(CategoriesContainerTest, ShippedFileLoadsWithDistinctIdsAndValidColours)
         EXPECT_TRUE(categories->IsValidId(id)) << id;
     EXPECT_GT(categories->GetPriority("alarm"), categories->GetPriority("warning"));
     EXPECT_GT(categories->GetPriority("warning"), categories->GetPriority("information"));
+}
+
+// The category ids the sources file their own records under, each with a file that does: the
+// text literals of the first argument of the calls that make a record, of the constants named as
+// categories, and of a record built in place. Comments are skipped; keys of stored files
+// ("event_category") are no ids.
+QMap<QString, QString> writtenCategoryIds()
+{
+    const QRegularExpression calls(
+        QStringLiteral(R"re(\b(?:show|logEvent|ShowCustomMessage|showCustomMessage|)re"
+                       R"re(ShowCustomMessageWhithOperator|LogForOperator)\s*\(\s*)re"
+                       R"re(((?:[^,();]|\([^()]*\))*))re"));
+    const QRegularExpression constants(
+        QStringLiteral(R"re(\bk\w*Categor(?:y|ies)\b(?:\[\])?\s*=\s*(\{[^}]*\}|[^;{]*);)re"));
+    const QRegularExpression records(
+        QStringLiteral(R"re(ZMProtocolMessageItem\s+\w+\s*\(\s*[^,]*,\s*)re"
+                       R"re(((?:QStringLiteral|QLatin1String)\("[^"]*"\)))re"));
+    const QRegularExpression literal(QStringLiteral(R"re("([a-z][a-z0-9_]*)")re"));
+    const QRegularExpression comment(QStringLiteral("//[^\n]*"));
+    QMap<QString, QString> ids;
+    for (const char* folder :
+         {"zm_rtm", "core", "screens", "protocol", "chart", "drivers", "fbd", "zm_common"}) {
+        QDirIterator files(QStringLiteral(ZM_SOURCE_DIR "/") + QLatin1String(folder),
+                           {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll()).remove(comment);
+            for (const QRegularExpression* pattern : {&calls, &constants, &records}) {
+                auto found = pattern->globalMatch(text);
+                while (found.hasNext()) {
+                    auto inCall = literal.globalMatch(found.next().captured(1));
+                    while (inCall.hasNext()) {
+                        const QString id = inCall.next().captured(1);
+                        if (!id.contains(QLatin1String("categor")))
+                            ids.insert(id, file.fileName());
+                    }
+                }
+            }
+        }
+    }
+    return ids;
+}
+
+TEST_F(CategoriesContainerTest, EveryCategoryTheProgramsFileRecordsUnderIsShipped)
+{
+    ZMCoreProgramFiles::SetTemplatesDirPath(zm_test::shippedTemplatesDir());
+    const ZMCoreCategoriesContainer* categories = ZMCoreCategoriesContainer::instance();
+    const QMap<QString, QString> written = writtenCategoryIds();
+    // The walk finds what it is there for: the refused operator commands' records.
+    ASSERT_TRUE(written.contains(QStringLiteral("command")));
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        EXPECT_TRUE(categories->IsValidId(it.key()))
+            << it.key().toStdString() << ", written in " << it.value().toStdString();
 }
 
 } // namespace

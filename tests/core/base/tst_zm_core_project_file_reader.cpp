@@ -5,6 +5,7 @@
 #include "core/base/zm_core_project_file_reader.h"
 
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_project_file_text_p.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -405,43 +406,95 @@ TEST_P(ReaderFaultTest, IsRefusedBeforeAnyElementExists)
 }
 
 // A kind that works only in its own place is refused anywhere else, read as a stream or held in
-// memory, before an element exists; the same kinds in their places are taken.
-TEST_F(ReaderTest, AKindWhereItCannotStandIsRefusedWithItsPlace)
+// memory, before an element exists, with the place it belongs; a tag or status variable that
+// no driver would read where it stands opens with a warning, except in a screen and at the top
+// of a section; the same kinds in their places are taken silently.
+TEST_F(ReaderTest, AKindWhereItCannotStandIsRefusedOrWarnedWithItsPlace)
 {
+    enum Outcome
+    {
+        Refused,
+        Warned,
+        Taken
+    };
     struct Case
     {
         const char* name;
         QByteArray elements;
-        const char* expected; // "%1" stands for the path; empty: accepted
+        Outcome outcome;
+        const char* text;   // after "The file "%1"": the element and where it stands
+        const char* places; // where its kind belongs
     };
     const auto in = [](const char* section, const QByteArray& elements) {
         return "<" + QByteArray(section) + ">" + elements + "</" + section + ">";
     };
+    const char* const registerPlaces = "below an element of the kind \"modbus\" or below an "
+                                       "element of the kind \"group_modbus\" or below an element "
+                                       "of the kind \"modbus_rtu\"";
+    const char* const statusPlaces = "below an element of the kind \"modbus\" or below an "
+                                     "element of the kind \"modbus_rtu\"";
+    const char* const generatorPlaces = "below an element of the kind \"generator_source\" or "
+                                        "below an element of the kind \"group_generators\" or at "
+                                        "the top of the section \"drivers\"";
+    const char* const screenPlaces = "below an element of the kind \"screen\"";
+    const char* const driverPlaces = "below an element of the kind \"net_rs_protocols\" or at "
+                                     "the top of the section \"drivers\"";
+    const std::string damaged = " is damaged: ";
+    const std::string cannot = ", where it cannot stand: its kind works only ";
+    const std::string opened = ", where no driver reads or writes it: its value is never set and "
+                               "nothing written to it reaches a device. It is opened as it "
+                               "stands; move it ";
     const Case cases[] = {
         {"GeneratorInsideAScreen",
-         in("screens", element("screen", "1", element("generator2", "2"))),
+         in("screens", element("screen", "1", element("generator2", "2"))), Refused,
          "the element 2 of the kind \"generator2\" stands inside the element 1 of the kind "
-         "\"screen\""},
+         "\"screen\"",
+         generatorPlaces},
         {"ScreenVariableInsideAVariablesGroup",
-         in("variables", element("group_channels", "1", element("screen_variable", "2"))),
+         in("variables", element("group_channels", "1", element("screen_variable", "2"))), Refused,
          "the element 2 of the kind \"screen_variable\" stands inside the element 1 of the kind "
-         "\"group_channels\""},
-        {"ModbusStatusBelowAReadWriteDriver",
-         element("custom_drivers", "1",
-                 element("read_write_driver", "2", element("modbus_error", "3"))),
-         "the element 3 of the kind \"modbus_error\" stands inside the element 2 of the kind "
-         "\"read_write_driver\""},
-        {"RegisterAtTheTopOfTheScreens", in("screens", element("modbus_register", "4")),
+         "\"group_channels\"",
+         screenPlaces},
+        {"RegisterAtTheTopOfTheScreens", in("screens", element("modbus_register", "4")), Refused,
          "the element 4 of the kind \"modbus_register\" stands at the top of the section "
-         "\"screens\""},
-        {"DriverAtTheTopOfTheFile", element("modbus", "5"),
-         "the element 5 of the kind \"modbus\" stands at the top level of the file"},
+         "\"screens\"",
+         registerPlaces},
+        {"RegisterInsideAScreen",
+         in("screens", element("screen", "1", element("modbus_register", "2"))), Refused,
+         "the element 2 of the kind \"modbus_register\" stands inside the element 1 of the kind "
+         "\"screen\"",
+         registerPlaces},
+        {"StatusAtTheTopOfTheDrivers", in("drivers", element("modbus_failure", "3")), Refused,
+         "the element 3 of the kind \"modbus_failure\" stands at the top of the section "
+         "\"drivers\"",
+         statusPlaces},
+        {"DriverAtTheTopOfTheFile", element("modbus", "5"), Refused,
+         "the element 5 of the kind \"modbus\" stands at the top level of the file", driverPlaces},
         {"GeneratorWithoutIdInsideAScreen",
          in("screens", element("screen", "1",
                                "<element type=\"generator\"><property name=\"subtype\" "
                                "value=\"0\"/></element>")),
+         Refused,
          "an element of the kind \"generator\" without an id stands inside the element 1 of the "
-         "kind \"screen\""},
+         "kind \"screen\"",
+         generatorPlaces},
+        {"ModbusStatusBelowAReadWriteDriver",
+         element("custom_drivers", "1",
+                 element("read_write_driver", "2", element("modbus_error", "3"))),
+         Warned,
+         "the element 3 of the kind \"modbus_error\" stands inside the element 2 of the kind "
+         "\"read_write_driver\"",
+         statusPlaces},
+        {"RegisterDirectlyInItsCategory",
+         element("net_rs_protocols", "1", element("modbus_register", "2")), Warned,
+         "the element 2 of the kind \"modbus_register\" stands inside the element 1 of the kind "
+         "\"net_rs_protocols\"",
+         registerPlaces},
+        {"RegisterInAVariablesGroup",
+         in("variables", element("group_channels", "1", element("modbus_register", "2"))), Warned,
+         "the element 2 of the kind \"modbus_register\" stands inside the element 1 of the kind "
+         "\"group_channels\"",
+         registerPlaces},
         {"EveryKindInItsPlace",
          element("sources_destinations", "1",
                  element("generator_source", "2",
@@ -453,7 +506,7 @@ TEST_F(ReaderTest, AKindWhereItCannotStandIsRefusedWithItsPlace)
              in("screens", element("screen", "10", element("screen_variable", "11"))) +
              in("drivers", element("generator3", "12") +
                                element("modbus", "13", element("modbus_register", "14"))),
-         ""},
+         Taken, "", ""},
     };
     for (const Case& c : cases) {
         for (const bool streamed : {true, false}) {
@@ -463,18 +516,35 @@ TEST_F(ReaderTest, AKindWhereItCannotStandIsRefusedWithItsPlace)
                 file(streamed ? xml
                               : QByteArray(xml).replace("</ZM_SCADA>", "<!-- -->"
                                                                        "</ZM_SCADA>"));
+            QStringList warnings;
+            ZMCoreIDEServices::instance()->SetMessageHandler(
+                [&warnings](ZMCoreMessageKind kind, const QString& text) {
+                    EXPECT_EQ(kind, ZMCoreMessageKind::Warning);
+                    warnings << text;
+                });
             Reader reader(path);
             ASSERT_EQ(reader.ReadsAsStream(), streamed);
             std::vector<Reader::Section> where = root(path);
             for (const char* section : {"screens", "variables", "drivers"})
                 where.push_back({section, QStringLiteral("untyped")});
+            const std::string file = "The file \"" + path.toStdString() + "\"";
+            const std::string places = c.places;
             try {
                 reader.CheckElements(where, 20, {});
-                EXPECT_STREQ(c.expected, "") << "accepted";
+                EXPECT_NE(c.outcome, Refused) << "accepted";
             } catch (const std::exception& error) {
-                EXPECT_EQ(QString::fromStdString(error.what()),
-                          (kDamaged + ": " + c.expected + ", where it cannot stand. Error 11.")
-                              .arg(path));
+                EXPECT_EQ(c.outcome, Refused);
+                EXPECT_EQ(error.what(), file + damaged + c.text + cannot + places +
+                                            ". Move it there in the file, or remove it, and "
+                                            "open the file again. Error 11.");
+            }
+            ZMCoreIDEServices::instance()->SetMessageHandler({});
+            if (c.outcome == Warned) {
+                ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+                EXPECT_EQ(warnings[0].toStdString(),
+                          file + ": " + c.text + opened + places + ", or delete it.");
+            } else {
+                EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
             }
             EXPECT_FALSE(ZMCoreIDContainer::isInstance()); // no element was made
         }
@@ -495,7 +565,11 @@ TEST_F(ReaderTest, APastedKindThatCannotStandInItsNewParentIsRefused)
         EXPECT_EQ(QString::fromStdString(error.what()),
                   QStringLiteral("The file \"clipboard\" is damaged: the element 6 of the kind "
                                  "\"generator\" stands inside the element 1 of the kind "
-                                 "\"screen\", where it cannot stand. Error 11."));
+                                 "\"screen\", where it cannot stand: its kind works only "
+                                 "below an element of the kind \"generator_source\" or below "
+                                 "an element of the kind \"group_generators\" or at the top of "
+                                 "the section \"drivers\". Move it there in the file, or "
+                                 "remove it, and open the file again. Error 11."));
     }
     EXPECT_EQ(screen->ChildrenCount(), 0); // nothing was added
 }

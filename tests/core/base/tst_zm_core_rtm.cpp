@@ -4,6 +4,7 @@
 #include "core/base/zm_core.h"
 
 #include "core/base/zm_core_arm_settings_container.h"
+#include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_core_group_element.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
@@ -141,7 +142,10 @@ TEST_F(RuntimeCoreTest, EachDamageGivesItsOwnText)
          "The file \"%1\" is damaged: the screen item 2 has the invalid type id -1. Error 7."},
         {"generator_in_screen.xml",
          "The file \"%1\" is damaged: the element 2 of the kind \"generator1\" stands inside the "
-         "element 1 of the kind \"screen\", where it cannot stand. Error 11."},
+         "element 1 of the kind \"screen\", where it cannot stand: its kind works only below "
+         "an element of the kind \"generator_source\" or below an element of the kind "
+         "\"group_generators\" or at the top of the section \"drivers\". Move it there in the "
+         "file, or remove it, and open the file again. Error 11."},
         {"dictionaries_without_system.xml",
          "The file \"%1\" is damaged: the dictionaries section does not begin with the system "
          "message dictionary. Error 10."},
@@ -277,6 +281,46 @@ TEST_F(RuntimeCoreTest, AStoredNumberPastItsRangeWarnsOnceNamingTheFile)
         QStringLiteral("The element \"Line\" (id 40) in the file \"%1\": \"timeout\" holds 12")
             .arg(path)))
         << warnings[1].toStdString();
+}
+
+// A status variable or a tag stored where no driver of its kind reads it opens with a warning
+// naming it, where it stands and where it belongs, and the run leaves it out: the read/write
+// driver it stands in serves only its own tag.
+TEST_F(RuntimeCoreTest, AValueWhereNoDriverOfItsKindStandsOpensWithAWarningAndIsLeftOut)
+{
+    QStringList warnings;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&warnings](ZMCoreMessageKind, const QString& text) { warnings << text; });
+    const QString path = write(fixture("misplaced_values.xml"));
+    const bool opened = m_Core.ZMOpen(path, false, nullptr);
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
+    ASSERT_TRUE(opened) << m_Core.GetLastSError().toStdString();
+    const QString told = QStringLiteral(
+        "The file \"%1\": the element %2 stands inside the element %3, where no driver reads or "
+        "writes it: its value is never set and nothing written to it reaches a device. It is "
+        "opened as it stands; move it %4, or delete it.");
+    const QString registerPlaces =
+        QStringLiteral("below an element of the kind \"modbus\" or below an element of the kind "
+                       "\"group_modbus\" or below an element of the kind \"modbus_rtu\"");
+    EXPECT_EQ(
+        warnings,
+        QStringList(
+            {told.arg(path, QStringLiteral("21 of the kind \"modbus_register\""),
+                      QStringLiteral("20 of the kind \"group_channels\""), registerPlaces),
+             told.arg(path, QStringLiteral("11 of the kind \"modbus_error\""),
+                      QStringLiteral("10 of the kind \"read_write_driver\""),
+                      QStringLiteral("below an element of the kind \"modbus\" or "
+                                     "below an element of the kind "
+                                     "\"modbus_rtu\"")),
+             told.arg(path, QStringLiteral("12 of the kind \"modbus_register\""),
+                      QStringLiteral("10 of the kind \"read_write_driver\""), registerPlaces)}));
+    ASSERT_EQ(m_Core.GetDrivers()->size(), 1);
+    ZMCoreBaseElement* driver = m_Core.GetDrivers()->first().data();
+    const ChildElements_sp_t& children = std::as_const(*driver).GetChildren();
+    ASSERT_EQ(children.size(), 3);
+    EXPECT_EQ(ZMTagDriverParent(children[0].data()), nullptr);            // the status variable
+    EXPECT_EQ(ZMTagDriverParent(children[1].data()), nullptr);            // the register
+    EXPECT_EQ(ZMTagDriverParent(children[2].data()), driver->AsDriver()); // its own tag
 }
 
 TEST_F(RuntimeCoreTest, AProjectWithoutDictionariesStillHasTheSystemMessages)

@@ -685,6 +685,127 @@ TEST_F(ValueArchivePostgres, ARoleThatMayCreateDatabasesGetsTheDatabaseAndTheTab
     EXPECT_EQ(rowCount(), 1);
 }
 
+// --- The index a trend reads by.
+
+// How the server runs a trend's read of one tag, with a scan of the whole table ruled out where
+// anything else serves.
+QString trendReadPlan(Peer& peer)
+{
+    peer.Run(QStringLiteral("SET enable_seqscan = off"));
+    QStringList plan;
+    for (const auto& row : peer.Rows(QStringLiteral(
+             "EXPLAIN SELECT time_tz, current_value FROM archive WHERE elem_id = 17 AND time_tz "
+             ">= now() - interval '1 hour' AND time_tz <= now() ORDER BY time_tz DESC LIMIT 500")))
+        plan << row[0].toString();
+    return plan.join('\n');
+}
+
+const char kIndexMadeNotice[] = "had no index on (elem_id, time_tz)";
+
+// Whatever the table was before the archive's first start, afterwards a trend's read goes by an
+// index and every row is kept; a table without one gets it once, told once, and a second start
+// finds it and says nothing.
+TEST_F(ValueArchivePostgres, TheTableHasAnIndexForTheTrendAndAnOlderTableGetsItOnce)
+{
+    struct Case
+    {
+        const char* before; // statements run before the archive's first start
+        int toldMade;       // notices that the index was made
+        int indexes;        // the table's indexes afterwards
+    };
+    const Case cases[] = {
+        {"", 0, 1},
+        {"CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, elem_id INT, "
+         "elem_name VARCHAR(100), current_value double precision);"
+         "INSERT INTO archive SELECT now(), now() - i * interval '1 minute', 17, 'Tank', i "
+         "FROM generate_series(1, 3) i",
+         1, 1},
+        // An index of the operator's own that leads with the tag and the time serves as it is.
+        {"CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, elem_id INT, "
+         "elem_name VARCHAR(100), current_value double precision);"
+         "INSERT INTO archive SELECT now(), now() - i * interval '1 minute', 17, 'Tank', i "
+         "FROM generate_series(1, 3) i;"
+         "CREATE INDEX by_tag ON archive (elem_id, time_tz, current_value)",
+         0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        m_pPeer.reset();
+        m_sDatabase = FreshDatabaseName();
+        const QStringList before = QString::fromLatin1(c.before).split(';', Qt::SkipEmptyParts);
+        if (!before.isEmpty()) {
+            Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+            ASSERT_TRUE(server.Run(QStringLiteral("CREATE DATABASE ") + m_sDatabase));
+            for (const QString& statement : before)
+                ASSERT_TRUE(peer().Run(statement));
+        }
+        const qlonglong rowsBefore = before.isEmpty() ? 0 : rowCount();
+        NoticeRecorder notices;
+        for (int start = 0; start < 2; ++start) {
+            open();
+            save(17, QStringLiteral("Tank"), 0.0, 100.0 + start);
+            ASSERT_TRUE(waitWritten(1));
+            m_pArchive.reset();
+        }
+        EXPECT_EQ(notices.Count(QString::fromLatin1(kIndexMadeNotice)), c.toldMade)
+            << notices.Dump();
+        EXPECT_EQ(rowCount(), rowsBefore + 2);
+        EXPECT_EQ(peer().Number(QStringLiteral(
+                      "SELECT count(*) FROM pg_indexes WHERE tablename = 'archive'")),
+                  c.indexes);
+        const QString plan = trendReadPlan(peer());
+        const bool byIndex =
+            plan.contains(QStringLiteral("Index")) && !plan.contains(QStringLiteral("Seq Scan"));
+        EXPECT_TRUE(byIndex) << plan.toStdString();
+    }
+}
+
+// A role that may write the table but does not own it cannot make the index: the samples are
+// written all the same, and the operator is told why and how to mend it, in the notice and the
+// log.
+TEST_F(ValueArchivePostgres, AnIndexThatCannotBeMadeIsToldWithTheServersReason)
+{
+    const QString role = QStringLiteral("writer_") + m_sDatabase;
+    {
+        Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+        ASSERT_TRUE(server.Run(QStringLiteral("CREATE DATABASE ") + m_sDatabase));
+        ASSERT_TRUE(server.Run(QStringLiteral("CREATE ROLE ") + role +
+                               QStringLiteral(" LOGIN PASSWORD '") +
+                               QString::fromLatin1(kPassword) + QLatin1Char('\'')));
+    }
+    ASSERT_TRUE(peer().Run(
+        QStringLiteral("CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz TIMESTAMPTZ, "
+                       "elem_id INT, elem_name VARCHAR(100), current_value double precision)")));
+    ASSERT_TRUE(peer().Run(QStringLiteral("GRANT SELECT, INSERT ON archive TO ") + role));
+    NoticeRecorder notices;
+    MessageRecorder log;
+    ZMARMSettings settings = ArchiveSettings(m_sPort, m_sDatabase);
+    settings.setArchiveUserName(role);
+    m_pArchive = std::make_unique<ZMCoreValueArchive>(settings, testOptions(m_Exports.path()));
+    save(5, QStringLiteral("Pump"), 0.0, 4.0);
+    save(5, QStringLiteral("Pump"), 4.0, 5.0);
+    ASSERT_TRUE(waitWritten(2));
+    EXPECT_EQ(rowCount(), 2);
+
+    int told = 0;
+    for (const ZMValueArchiveNotice& notice : notices.All()) {
+        if (!notice.text.contains(QStringLiteral("cannot be made")))
+            continue;
+        ++told;
+        EXPECT_TRUE(notice.malfunction);
+        EXPECT_TRUE(notice.text.contains(QStringLiteral("must be owner")))
+            << notice.text.toStdString();
+        EXPECT_TRUE(notice.text.contains(QStringLiteral("CREATE INDEX")))
+            << notice.text.toStdString();
+    }
+    EXPECT_EQ(told, 1) << notices.Dump();
+    EXPECT_TRUE(log.Contains(QStringLiteral("must be owner")))
+        << log.Lines().join('\n').toStdString();
+    EXPECT_EQ(peer().Number(
+                  QStringLiteral("SELECT count(*) FROM pg_indexes WHERE tablename = 'archive'")),
+              0);
+}
+
 // A trend reads the archive before the writer made its table: nothing to draw, and no error; a
 // read the server refuses says the server's own reason.
 TEST_F(ValueArchivePostgres, AReadBeforeTheFirstSampleIsEmptyAndARefusedReadSaysWhy)

@@ -58,64 +58,6 @@ ZMCoreValueArchive::Options faultOptions(const QString& spillFile)
     return options;
 }
 
-// What the operator is told: every notice the archives hand to the program's observer.
-class NoticeRecorder
-{
-public:
-    NoticeRecorder()
-    {
-        ZMCoreValueArchive::SetObserver([this](const ZMValueArchiveNotice& notice) {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Notices.push_back(notice);
-        });
-    }
-    ~NoticeRecorder() { ZMCoreValueArchive::SetObserver({}); }
-    std::vector<ZMValueArchiveNotice> All() const
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_Notices;
-    }
-    // The states in the order they were told, each change once.
-    std::vector<State> States() const
-    {
-        std::vector<State> states;
-        for (const ZMValueArchiveNotice& notice : All()) {
-            if (notice.stateChange)
-                states.push_back(notice.status.state);
-        }
-        return states;
-    }
-    // The notices that told a change to state, in order.
-    std::vector<ZMValueArchiveNotice> Changes() const
-    {
-        std::vector<ZMValueArchiveNotice> changes;
-        for (const ZMValueArchiveNotice& notice : All()) {
-            if (notice.stateChange)
-                changes.push_back(notice);
-        }
-        return changes;
-    }
-    int Count(const QString& part) const
-    {
-        int count = 0;
-        for (const ZMValueArchiveNotice& notice : All())
-            count += notice.text.contains(part) ? 1 : 0;
-        return count;
-    }
-    std::string Dump() const
-    {
-        QStringList lines;
-        for (const ZMValueArchiveNotice& notice : All())
-            lines << (notice.malfunction ? QStringLiteral("! ") : QStringLiteral("  ")) +
-                         notice.text;
-        return lines.join('\n').toStdString();
-    }
-
-private:
-    mutable std::mutex m_Mutex;
-    std::vector<ZMValueArchiveNotice> m_Notices;
-};
-
 OwnServer* s_pServer = nullptr;
 
 class ValueArchiveFaults : public ::testing::Test
@@ -183,6 +125,9 @@ public:
         peer().Run(QStringLiteral("CREATE TABLE archive (record_time TIMESTAMPTZ, time_tz "
                                   "TIMESTAMPTZ, elem_id INT, elem_name VARCHAR(100), "
                                   "current_value double precision)"));
+        // The table as the archive makes it: a role that does not own it could not add the index.
+        peer().Run(QStringLiteral("CREATE INDEX archive_elem_id_time_tz ON archive (elem_id, "
+                                  "time_tz)"));
         peer().Run(QStringLiteral("GRANT SELECT, INSERT ON archive TO ") + m_sRole);
     }
 

@@ -4,8 +4,9 @@
 // private PostgreSQL server of the zm_db_pg fixture (its state file named by ZM_TEST_PG_STATE),
 // a server of a test's own that it can stop and start again, a connection of the test's own to
 // look into the archive database, waiting for a condition, and a recorder of the program's
-// warnings.
+// warnings, and of the notices the archives hand to the program.
 
+#include "core/base/zm_core_value_archive.h"
 #include "core/settings/zm_arm_settings.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,64 @@ private:
         lines() << text;
     }
     static inline QtMessageHandler s_previous = nullptr;
+};
+
+// What the operator is told: every notice the archives hand to the program's observer.
+class NoticeRecorder
+{
+public:
+    NoticeRecorder()
+    {
+        ZMCoreValueArchive::SetObserver([this](const ZMValueArchiveNotice& notice) {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Notices.push_back(notice);
+        });
+    }
+    ~NoticeRecorder() { ZMCoreValueArchive::SetObserver({}); }
+    std::vector<ZMValueArchiveNotice> All() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Notices;
+    }
+    // The states in the order they were told, each change once.
+    std::vector<ZMValueArchiveStatus::State> States() const
+    {
+        std::vector<ZMValueArchiveStatus::State> states;
+        for (const ZMValueArchiveNotice& notice : All()) {
+            if (notice.stateChange)
+                states.push_back(notice.status.state);
+        }
+        return states;
+    }
+    // The notices that told a change to state, in order.
+    std::vector<ZMValueArchiveNotice> Changes() const
+    {
+        std::vector<ZMValueArchiveNotice> changes;
+        for (const ZMValueArchiveNotice& notice : All()) {
+            if (notice.stateChange)
+                changes.push_back(notice);
+        }
+        return changes;
+    }
+    int Count(const QString& part) const
+    {
+        int count = 0;
+        for (const ZMValueArchiveNotice& notice : All())
+            count += notice.text.contains(part) ? 1 : 0;
+        return count;
+    }
+    std::string Dump() const
+    {
+        QStringList lines;
+        for (const ZMValueArchiveNotice& notice : All())
+            lines << (notice.malfunction ? QStringLiteral("! ") : QStringLiteral("  ")) +
+                         notice.text;
+        return lines.join('\n').toStdString();
+    }
+
+private:
+    mutable std::mutex m_Mutex;
+    std::vector<ZMValueArchiveNotice> m_Notices;
 };
 
 } // namespace zm_archive_test

@@ -3,8 +3,8 @@
 // A real Modbus TCP slave for tests and benchmarks, on libmodbus: it listens on a free port of
 // 127.0.0.1 (or a given one), serves any number of masters from one thread, keeps a log of the
 // requests it received (function, address, count, written values) and can refuse addresses,
-// stay silent, count a register up with every request, or go away as a stopped device does
-// (listener and connections closed).
+// stay silent, take its time over each answer, count a register up with every request, or go
+// away as a stopped device does (listener and connections closed).
 
 #include <modbus/modbus.h>
 
@@ -135,6 +135,12 @@ public:
     }
     // Requests are received and logged but never answered.
     void setSilent(bool silent) { m_silent = silent; }
+    // Each answer takes this long, as a device's own cycle does; the requests of every master
+    // wait their turn meanwhile.
+    void setAnswerTime(std::chrono::milliseconds time)
+    {
+        m_answerMs = static_cast<int>(time.count());
+    }
     // The holding register at address goes up by one before each answer: a device counter that
     // only counts up, so every answer holds a newer value than any answer sent before it.
     void countUp(int address) { m_countUp = address; }
@@ -242,8 +248,19 @@ private:
             request.count = word(3);
             break;
         }
+        // A slow device's request is logged as it arrives, and answered (a write taken) once the
+        // answer time is over; else in one step with its answer, so a write in the log is taken.
+        const bool slow = m_answerMs > 0 && !m_silent;
+        if (slow) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_requests.push_back(request);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_answerMs.load()));
+        }
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_requests.push_back(request);
+        if (!slow)
+            m_requests.push_back(request);
         if (m_silent)
             return;
         if (m_countUp >= 0)
@@ -270,6 +287,7 @@ private:
     std::atomic<int> m_connectionCount{0};
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_silent{false};
+    std::atomic<int> m_answerMs{0};
     std::atomic<int> m_countUp{-1};
     std::mutex m_mutex; // the mapping, the log and the refusals
     std::vector<Request> m_requests;

@@ -1,9 +1,10 @@
 // The runtime's button and ring scale items, made by the runtime's item factory for elements of
 // the real element factory and driven through a real scene under synthesised presses: a plain
-// button is down while pressed, a two-state button changes at each press, the buttons of a group
-// release one another, a disabled button ignores the operator, and the switch events go to the
-// element's events (never to a variable directly). The linked "Button pressed" value and the
-// ring's linked current value show at the next paint.
+// button is down while pressed, a two-state button changes at each click and runs only the mouse
+// event of the way it goes, the buttons of a group release the others of their own class, a
+// disabled button ignores the operator, and the mouse events go to the element's events (never
+// to a variable directly). The linked "Button pressed" value and the ring's linked current value
+// show at the next paint.
 
 #include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_gauges_graphics_items_rtm.h"
@@ -34,7 +35,11 @@ using namespace zm_test;
 class ButtonsRtmTest : public RuntimeSceneTest
 {
 protected:
-    ButtonsRtmTest() : RuntimeSceneTest({ZMEventID::SwitchOn, ZMEventID::SwitchOff}) {}
+    ButtonsRtmTest()
+        : RuntimeSceneTest({ZMEventID::MousePress, ZMEventID::MouseRelease, ZMEventID::SwitchOn,
+                            ZMEventID::SwitchOff})
+    {
+    }
 
     std::vector<ZMEventID> raisedBy(IZMScreenBaseGraphicsItemInterface* item) const
     {
@@ -46,8 +51,8 @@ protected:
 };
 
 using Ids = std::vector<ZMEventID>;
-const ZMEventID kOn = ZMEventID::SwitchOn;
-const ZMEventID kOff = ZMEventID::SwitchOff;
+const ZMEventID kDown = ZMEventID::MousePress;
+const ZMEventID kUp = ZMEventID::MouseRelease;
 
 TEST_F(ButtonsRtmTest, FactoryMakesEachRuntimeItem)
 {
@@ -77,10 +82,10 @@ TEST_F(ButtonsRtmTest, PlainButtonIsDownFromPressToRelease)
     EXPECT_TRUE(button->isDown());
     release({20, 20});
     EXPECT_FALSE(button->isDown());
-    EXPECT_EQ(raisedBy(button), (Ids{kOn, kOff}));
+    EXPECT_EQ(raisedBy(button), (Ids{kDown, kUp}));
 }
 
-TEST_F(ButtonsRtmTest, TwoStateButtonChangesAtEachPressAndStartsAsSet)
+TEST_F(ButtonsRtmTest, TwoStateButtonChangesAtEachClickAndStartsAsSet)
 {
     auto* button = add<ZMImagesButtonGraphicsItem>(301, QRectF(0, 0, 100, 100));
     auto& s = settingsOf<ZMImagesButtonSettings>(button);
@@ -92,17 +97,28 @@ TEST_F(ButtonsRtmTest, TwoStateButtonChangesAtEachPressAndStartsAsSet)
     s.m_PressPicture.m_Image.fill(Qt::blue);
 
     EXPECT_EQ(painted(button).pixelColor(50, 50), QColor(Qt::blue));
-    click({50, 50});
+    // The press alone changes nothing and runs nothing; the release over it does.
+    press({50, 50});
+    EXPECT_TRUE(button->isDown());
+    EXPECT_TRUE(raisedBy(button).empty());
+    release({50, 50});
     EXPECT_FALSE(button->isDown());
     EXPECT_EQ(painted(button).pixelColor(50, 50), QColor(Qt::red));
     click({50, 50});
     EXPECT_TRUE(button->isDown());
-    EXPECT_EQ(raisedBy(button), (Ids{kOff, kOn}));
+    // Up with "Releasing the Mouse" only, down with "Pressing the Mouse" only.
+    EXPECT_EQ(raisedBy(button), (Ids{kUp, kDown}));
+    // A release beside the button after a press on it changes nothing.
+    press({50, 50});
+    release({150, 150});
+    EXPECT_TRUE(button->isDown());
 
-    // A stop of the cycle releases it without an event.
-    button->SetDefaultButtonsPressState();
+    // A stop of the cycle puts it back into its start state without an event: down.
+    click({50, 50});
     EXPECT_FALSE(button->isDown());
-    EXPECT_EQ(raisedBy(button).size(), 2u);
+    button->SetDefaultButtonsPressState();
+    EXPECT_TRUE(button->isDown());
+    EXPECT_EQ(raisedBy(button).size(), 3u);
 }
 
 TEST_F(ButtonsRtmTest, ButtonsOfAGroupReleaseOneAnother)
@@ -123,28 +139,34 @@ TEST_F(ButtonsRtmTest, ButtonsOfAGroupReleaseOneAnother)
     EXPECT_TRUE(b->isDown());
     EXPECT_FALSE(a->isDown());
     EXPECT_TRUE(other->isDown()); // another group
-    EXPECT_EQ(raisedBy(a), (Ids{kOn, kOff}));
-    // Pressed again, a button of a group stays down.
+    // Released by the group, a button runs nothing.
+    EXPECT_EQ(raisedBy(a), (Ids{kDown}));
+    // Clicked again, a button of a group stays down and runs its press again.
     click({10, 60});
     EXPECT_TRUE(b->isDown());
-    EXPECT_EQ(raisedBy(b), (Ids{kOn}));
+    EXPECT_EQ(raisedBy(b), (Ids{kDown, kDown}));
+    // A stop brings the push buttons up.
+    b->SetDefaultButtonsPressState();
+    EXPECT_FALSE(b->isDown());
 }
 
-TEST_F(ButtonsRtmTest, CustomizableButtonsPressAndGroupLikeTheOthers)
+TEST_F(ButtonsRtmTest, CustomizableButtonsPressAndGroupWithinTheirOwnClass)
 {
     auto* plain = add<ZMCustomizableButtonGraphicsItem>(303, QRectF(0, 0, 100, 40));
     auto* a = add<ZMCustomizableButtonGraphicsItem>(303, QRectF(0, 50, 100, 40));
     auto* b = add<ZMCustomizableButtonSVGGraphicsItem>(304, QRectF(0, 100, 100, 40));
+    auto* c = add<ZMCustomizableButtonGraphicsItem>(303, QRectF(0, 150, 100, 40));
     auto& sa = settingsOf<ZMPushButtonSettings_CustomizableButton>(a);
     auto& sb = settingsOf<ZMPushButtonSettings_CustomizableButton_SVG>(b);
-    sa.m_bTwoState = sb.m_bTwoState = true;
-    sa.m_iUpGroup = sb.m_iUpGroup = 3;
+    auto& sc = settingsOf<ZMPushButtonSettings_CustomizableButton>(c);
+    sa.m_bTwoState = sb.m_bTwoState = sc.m_bTwoState = true;
+    sa.m_iUpGroup = sb.m_iUpGroup = sc.m_iUpGroup = 3;
     sa.m_FillColorRelease = QColor(128, 128, 128);
     sa.m_FillColorPress = QColor(0, 200, 0);
     sa.m_bIs3D = false;
     sa.m_bIsText = false;
     for (QGraphicsItem* item : {static_cast<QGraphicsItem*>(plain), static_cast<QGraphicsItem*>(a),
-                                static_cast<QGraphicsItem*>(b)})
+                                static_cast<QGraphicsItem*>(b), static_cast<QGraphicsItem*>(c)})
         painted(item);
     press({10, 10});
     EXPECT_TRUE(plain->isDown());
@@ -154,10 +176,15 @@ TEST_F(ButtonsRtmTest, CustomizableButtonsPressAndGroupLikeTheOthers)
     EXPECT_TRUE(a->isDown());
     // The pressed look shows the pressed fill.
     EXPECT_EQ(painted(a).pixelColor(50, 70), QColor(0, 200, 0));
+    // The SVG button of the same group number is of another class: a stays down.
     click({10, 110});
     EXPECT_TRUE(b->isDown());
+    EXPECT_TRUE(a->isDown());
+    click({10, 160});
+    EXPECT_TRUE(c->isDown());
     EXPECT_FALSE(a->isDown());
-    EXPECT_EQ(raisedBy(a), (Ids{kOn, kOff}));
+    EXPECT_TRUE(b->isDown());
+    EXPECT_EQ(raisedBy(a), (Ids{kDown}));
 }
 
 TEST_F(ButtonsRtmTest, DisabledOrInvisibleButtonIgnoresTheOperator)

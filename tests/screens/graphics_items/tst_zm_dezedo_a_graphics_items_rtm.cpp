@@ -363,4 +363,34 @@ TEST_F(FireAlarmRtmTest, ZoneFillsItsOutlineInTheColourOfItsStateWord)
     EXPECT_FALSE(zone->outline().contains(QPointF(kRect.x() + 20, kRect.y() + 70)));
 }
 
+// A zone turned by 90 degrees about its corner takes a press inside the zone it draws, and one
+// inside its rectangle but beside the zone goes to the items beneath.
+TEST_F(FireAlarmRtmTest, TurnedZoneTakesPressesWhereItIsDrawn)
+{
+    placeLibrary(21);
+    auto& s = settings<ZMZoneSettings>();
+    ASSERT_TRUE(s.setPolygon(QPolygonF({{0, 0}, {100, 0}, {0, 100}})));
+    m_pItem->setAngle(90);
+    paint();
+    Scene scene;
+    QGraphicsItem* zone = m_pItem->GetGraphicsItem();
+    scene.addItem(zone);
+    const auto pressAt = [&](QPointF local) {
+        QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+        press.setScenePos(zone->mapToScene(kRect.topLeft() + local));
+        press.setButton(Qt::LeftButton);
+        press.setButtons(Qt::LeftButton);
+        QApplication::sendEvent(&scene, &press);
+        const bool taken = scene.mouseGrabberItem() == zone;
+        QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+        release.setScenePos(press.scenePos());
+        release.setButton(Qt::LeftButton);
+        QApplication::sendEvent(&scene, &release);
+        return taken;
+    };
+    EXPECT_TRUE(pressAt({20, 20}));
+    EXPECT_FALSE(pressAt({80, 80}));
+    scene.removeItem(zone);
+}
+
 } // namespace

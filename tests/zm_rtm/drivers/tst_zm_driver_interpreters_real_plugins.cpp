@@ -1,10 +1,11 @@
 // The interpreters with the real plug-ins of the program directory: the Modbus TCP master
 // against two libmodbus slaves on 127.0.0.1 (values reach the tags, a tag's new value reaches
 // the device, the status follows the connections, polling moves to the second device, the
-// log files appear under the program directory, and the limits of registers of every format fire
-// without a filter), the Modbus RTU master over a pseudo-terminal
-// pair against a libmodbus RTU slave, the template read/write library, and the signal generator
-// computing its value for the stage's time stamp.
+// log files appear under the program directory, the limits of registers of every format fire
+// without a filter, and a heartbeat written every cycle leaves the reads their pace), the Modbus
+// RTU master over a pseudo-terminal pair against a libmodbus RTU slave, the template read/write
+// library, and the signal generator computing its value for the stage's time stamp; and the
+// Modbus TCP master against a device of the tests' own whose answers are cut short.
 
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
@@ -13,11 +14,13 @@
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
+#include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_fault_server.h"
 #include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "tests/zm_rtm/drivers/zm_modbus_tcp_plugin_test_support.h"
 #include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
+#include "tests/zm_free_port.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +32,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -100,6 +104,7 @@ TEST_F(ModbusTCPRealPluginTest, ValuesTravelBetweenTagsAndTheDevices)
     slave1.setHolding(3, 1234);
     slave2.setHolding(3, 4321);
     slave1.setCoil(2, true);
+    slave2.setCoil(2, true);
     auto* level = addRegister(10, QStringLiteral("HOLDING REGISTERS"), 3, 0, 0);
     auto* pump = addRegister(11, QStringLiteral("COILS"), 2, 0, 0);
     auto* setPoint = addRegister(12, QStringLiteral("HOLDING REGISTERS"), 20, 2, 2);
@@ -146,8 +151,10 @@ TEST_F(ModbusTCPRealPluginTest, LimitsOfRegistersWithoutAFilterFireInEveryFormat
                  {1, 5, {0, 95}, {0, 5}},
                  {2, 7, {0x42BE, 0x0000}, {0x40A0, 0x0000}}}; // floats, high word first
     std::vector<ZMCoreDriverModbusRegisterElement*> registers;
+    // Both connections reach the one device: a read gives the newer copy of the two.
     for (const auto& c : cases) {
         slave1.setHoldings(c.address, c.high);
+        slave2.setHoldings(c.address, c.high);
         auto* reg =
             addRegister(10 + c.format, QStringLiteral("HOLDING REGISTERS"), c.address, 0, c.format);
         ZMDriverModbusRegisterSettings& s = reg->GetSettings();
@@ -178,12 +185,117 @@ TEST_F(ModbusTCPRealPluginTest, LimitsOfRegistersWithoutAFilterFireInEveryFormat
     };
     startRun();
     ASSERT_TRUE(cycleUntil([&] { return allRead(95.0); }));
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         slave1.setHoldings(c.address, c.low);
+        slave2.setHoldings(c.address, c.low);
+    }
     ASSERT_TRUE(cycleUntil([&] { return allRead(5.0); }));
     for (auto* reg : registers)
         EXPECT_EQ(toldOf(reg), (std::vector<std::pair<double, double>>{{3.0, 95.0}, {4.0, 5.0}}))
             << reg->GetName().toStdString() << ": high alarm, then low alarm";
+}
+
+// A heartbeat a program writes every cycle (the cycle counter and two cycle times, three outputs)
+// to a device that takes 20 ms over each answer, so the writes come faster than it takes them,
+// while the level is polled: the level follows the device, and once the program stops the device
+// holds its newest values within a few requests, not ever later.
+TEST_F(ModbusTCPRealPluginTest, AHeartbeatWrittenEveryCycleLeavesTheLevelPolledAndArrivesPromptly)
+{
+    for (ZMModbusTestSlave* slave : {&slave1, &slave2}) {
+        slave->setAnswerTime(std::chrono::milliseconds(20));
+        slave->setHolding(3, 1);
+    }
+    auto* level = addRegister(10, QStringLiteral("HOLDING REGISTERS"), 3, 0, 0);
+    std::vector<ZMCoreDriverModbusRegisterElement*> beat;
+    for (int i = 0; i < 3; ++i)
+        beat.push_back(addRegister(20 + i, QStringLiteral("HOLDING REGISTERS"), 100 + i, 1, 0));
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return valueOf(level) == 1.0; }));
+    int counter = 0;
+    const auto beatingCycle = [&] {
+        ++counter;
+        for (int i = 0; i < 3; ++i)
+            beat[static_cast<std::size_t>(i)]->setData(
+                CZMData(dtLREAL, zmdtValue, static_cast<double>(counter * (i + 1))), true, false,
+                true);
+        cycle();
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] {
+        beatingCycle();
+        return std::chrono::steady_clock::now() > end;
+    }));
+    for (ZMModbusTestSlave* slave : {&slave1, &slave2})
+        slave->setHolding(3, 2);
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] {
+        beatingCycle();
+        return valueOf(level) == 2.0 && !unreliable(10);
+    })) << "the level was not read again";
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] {
+            cycle();
+            return slave1.holding(100) == counter && slave1.holding(102) == 3 * counter;
+        },
+        std::chrono::milliseconds(3000)))
+        << "the device holds " << slave1.holding(100) << " of " << counter;
+}
+
+// A gateway whose serial side cuts answers: the first try of each read of the device's 100
+// registers gets the header of the whole answer and only its first half, the retry the whole
+// answer. As a station meets it, every register's tag is unreliable or holds the device's value,
+// never one made of two answers, and the values keep coming.
+TEST_F(RealPluginTest, ModbusTcpAnswersCutShortNeverGiveATagAValueTheDeviceNeverHeld)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    constexpr int kRegisters = 100;
+    constexpr std::size_t kHalf = 7 + 2 + kRegisters; // header, function, byte count, 50 values
+    std::atomic<int> tries{0};
+    ZMModbusFaultServer device;
+    for (int address = 0; address < kRegisters; ++address)
+        device.setRegister(address, static_cast<std::uint16_t>(1000 + address));
+    device.setShaper([&](const Bytes&, const Bytes& answer) {
+        if (tries++ % 2 == 0)
+            return std::vector<ZMModbusFaultServer::Emission>{
+                {0, Bytes(answer.begin(), answer.begin() + kHalf)}};
+        return std::vector<ZMModbusFaultServer::Emission>{{0, answer}};
+    });
+    auto* driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
+                                                   device.port(), FreeLoopbackPort()));
+    driver->GetSettings().setTimeOut(2); // 200 ms
+    driver->GetSettings().setNumberOfRetries(1);
+    driver->GetSettings().setPollSycle(1); // 0.25 s
+    std::vector<ZMCoreDriverModbusRegisterElement*> tags;
+    for (int address = 0; address < kRegisters; ++address) {
+        auto* tag = addTag<ZMCoreDriverModbusRegisterElement>(
+            driver, ZMElementType::Modbus_Register, 100 + address,
+            QStringLiteral("R%1").arg(address), 0, 0);
+        tag->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+        tag->GetSettings().setRegisterAddress(address);
+        tags.push_back(tag);
+    }
+    startRun();
+    std::map<int, double> madeUp; // register, a value its tag held marked good
+    // Until a few cut reads were answered on their retries and every tag holds a good value.
+    const bool flowing = ZMModbusTestSlave::waitFor(
+        [&] {
+            cycle();
+            int good = 0;
+            for (int address = 0; address < kRegisters; ++address) {
+                if (unreliable(100 + address))
+                    continue;
+                const double value = valueOf(tags[static_cast<std::size_t>(address)]);
+                // 0 is the start value, before the first read.
+                if (value != 0.0 && value != 1000.0 + address)
+                    madeUp.emplace(address, value);
+                good += value == 1000.0 + address;
+            }
+            return tries >= 10 && good == kRegisters;
+        },
+        std::chrono::milliseconds(30000));
+    EXPECT_TRUE(madeUp.empty()) << "register " << madeUp.begin()->first << " held "
+                                << madeUp.begin()->second;
+    EXPECT_TRUE(flowing) << "the values stopped coming";
+    runStage(ZMStageStop);
 }
 
 TEST_F(RealPluginTest, ModbusRtuValuesTravelBetweenTagsAndTheDevice)

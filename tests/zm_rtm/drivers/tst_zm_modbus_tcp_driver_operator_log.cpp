@@ -101,6 +101,7 @@ TEST_F(ModbusTCPOperatorLogTest, RefusedWriteStaysPendingAndIsLoggedOnceUntilThe
     slave1.refuse(6, 20);
     slave2.refuse(6, 20);
     slave1.setHolding(0, 3);
+    slave2.setHolding(0, 3);
     auto* level = addRegister(10, 0, 0);
     auto* setPoint = addRegister(11, 20, 1);
     startRun();
@@ -111,6 +112,7 @@ TEST_F(ModbusTCPOperatorLogTest, RefusedWriteStaysPendingAndIsLoggedOnceUntilThe
     ASSERT_TRUE(cycleUntil([&] { return !eventsWith("malfunction", refused).empty(); }));
     // Cycles go on: the change stays pending, the log hears of it once, and reading goes on.
     slave1.setHolding(0, 4);
+    slave2.setHolding(0, 4);
     EXPECT_TRUE(cycleUntil([&] { return valueOf(level) == 4.0; }));
     for (int i = 0; i < 10; ++i) {
         cycle();
@@ -139,6 +141,7 @@ TEST_F(ModbusTCPOperatorLogTest, LostConnectionIsLoggedOnceWithTheDriversName)
 {
     auto* level = addRegister(10, 0, 0);
     slave1.setHolding(0, 5);
+    slave2.setHolding(0, 5);
     startRun();
     ASSERT_TRUE(cycleUntil([&] { return valueOf(level) == 5.0; }));
     EXPECT_TRUE(events.empty());

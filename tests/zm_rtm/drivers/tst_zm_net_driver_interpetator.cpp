@@ -105,6 +105,50 @@ TEST_F(NetDriverTest, ParametersAreExactXmlWithOneUnitPerChild)
     EXPECT_EQ(record->liveObjects, 0);
 }
 
+// A tag of another kind of driver is the run's to leave out, not this station's to pass to
+// another one: registers inside a read/write driver that reads another station are not
+// surveyed, read or written, listed or alone, so nothing set on them reaches a device there;
+// the Modbus driver's own register beside them goes as before.
+TEST_F(NetDriverTest, ATagOfAnotherKindOfDriverIsNeitherSurveyedReadNorWritten)
+{
+    auto* own = addRegister(10, QStringLiteral("Level"), 2, 2);
+    auto* other = addRoot(new ZMCoreDriverRWElement(nullptr, ZMElementType::Read_Write_Driver, 2,
+                                                    QStringLiteral("Other")));
+    other->m_hModuleDll = handle;
+    ZMExternalDataSettings* external = other->GetExternalSettings();
+    external->setUseExternalData(true);
+    external->setClientIP(QStringLiteral("10.1.2.3"));
+    external->setClientPort(40000);
+    using Register = ZMCoreDriverModbusRegisterElement;
+    auto* input =
+        addTag<Register>(other, ZMElementType::Modbus_Register, 20, QStringLiteral("In"), 0, 2);
+    auto* output =
+        addTag<Register>(other, ZMElementType::Modbus_Register, 21, QStringLiteral("Out"), 1, 2);
+    startRun();
+    ASSERT_EQ(record->configurations.size(), 2u);
+    EXPECT_NE(record->configurations[0].find("<dataUnit ID=\"10\" Format=\"2\"/>"),
+              std::string::npos);
+    EXPECT_NE(record->configurations[1].find("<DataUnits/>"), std::string::npos)
+        << record->configurations[1];
+    for (const bool lists : {true, false}) {
+        SCOPED_TRACE(lists ? "read as a list" : "read one by one");
+        record->takesLists = lists;
+        record->reads.clear();
+        record->writes.clear();
+        record->values["id:10"] = record->values["Level"] = 4.0;
+        record->values["id:20"] = record->values["In"] = 41.0;
+        const double value = lists ? 3.0 : 5.0;
+        own->setData(CZMData(dtLREAL, zmdtValue, value), true, false, false);
+        output->setData(CZMData(dtLREAL, zmdtValue, value), true, false, true);
+        cycle();
+        EXPECT_THAT(record->reads,
+                    ::testing::Not(::testing::Contains(::testing::HasSubstr("|20,0|"))));
+        EXPECT_THAT(record->writes, ElementsAre(lists ? "Level|10,0|3|2|1||||logged"
+                                                      : "Level|10,0|5|2|1||||logged"));
+        EXPECT_DOUBLE_EQ(valueOf(input), 0.0);
+    }
+}
+
 TEST_F(NetDriverTest, ADriverWithoutChildrenSendsEmptyUnits)
 {
     startRun();

@@ -105,7 +105,9 @@ protected:
                 std::lock_guard<std::mutex> lock(recordsLock);
                 records.push_back({category, message, user, sender});
             };
+        // The spare path reaches the same device: a read gives the newer copy of the two.
         device.setHolding(3, 300);
+        spare.setHolding(3, 300);
         port = FreeLoopbackPort();
         ASSERT_NE(port, 0);
         build();

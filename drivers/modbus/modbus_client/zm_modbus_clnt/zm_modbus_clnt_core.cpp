@@ -167,20 +167,31 @@ bool ZMModbusClntCore::getFresh(QModbusDataUnit::RegisterType type, quint16 addr
     const WriteKey key{static_cast<int>(type), address};
     const auto found = m_given.find(key);
     const GivenCopy given = found != m_given.end() ? found->second : GivenCopy();
+    int newest = -1;
+    ZMDataRegister newestFirst;
+    quint16 newestSecond = 0;
     for (int connection = 0; connection < 2; ++connection) {
         ZMDataRegister reg;
-        if (!getReliable(connection, type, address, pair, reg, second))
+        quint16 low = 0;
+        if (!getReliable(connection, type, address, pair, reg, low))
             continue;
         const bool sameCopy =
             connection == given.connection && reg.times.answered == given.times.answered;
         if (given.connection >= 0 && !sameCopy && reg.times.asked < given.times.answered)
             continue; // possibly older than the value already given
-        m_given[key] = {connection, reg.times};
-        first = reg.value;
-        return true;
+        // Of two copies, the one asked for later holds what the device had later.
+        if (newest >= 0 && reg.times.asked <= newestFirst.times.asked)
+            continue;
+        newest = connection;
+        newestFirst = reg;
+        newestSecond = low;
     }
-    // Nothing fresh: the host keeps the value it has.
-    return false;
+    if (newest < 0)
+        return false; // nothing fresh: the host keeps the value it has
+    m_given[key] = {newest, newestFirst.times};
+    first = newestFirst.value;
+    second = newestSecond;
+    return true;
 }
 
 bool ZMModbusClntCore::read(std::string, ZM_IO io, double& value, int format)
@@ -216,8 +227,12 @@ bool ZMModbusClntCore::queueWrite(const QModbusDataUnit& request, int skipThread
 {
     for (int index = 0; index < 2; ++index) {
         ZMModbusClntThread* thread = m_threads[static_cast<std::size_t>(index)];
-        if (index != skipThread && thread && thread->isConnected() && thread->write(request))
-            return true;
+        if (index == skipThread || !thread || !thread->isConnected() || !thread->write(request))
+            continue;
+        // An older value still queued on the other connection must not follow this one.
+        if (ZMModbusClntThread* other = m_threads[static_cast<std::size_t>(1 - index)])
+            other->withdrawWrite(request);
+        return true;
     }
     return false;
 }

@@ -2,10 +2,10 @@
 
 // The Modbus TCP master object behind one Modbus TCP driver: configured once with the driver's
 // configuration text, it polls one device over two redundant connections (one thread each) into
-// a register store that keeps one copy of every register per connection. Reads take connection
-// 1's value while it is reliable, else connection 2's; writes go through connection 1 while it
-// is up, else through connection 2. Only registers something reads are polled: one configured
-// as written only (direction 1) is never asked for, nor read along inside another block.
+// a register store that keeps one copy of every register per connection. Reads take the newest
+// reliable copy of the two (the one whose request went out later); writes go through connection
+// 1 while it is up, else through connection 2. Only registers something reads are polled: one
+// configured as written only (direction 1) is never asked for, nor read along inside another block.
 //
 // Reads: read() answers false, leaving the host's value as it is, while neither connection has a
 // fresh value of the register (none delivered yet, its connection without data, or its block
@@ -25,7 +25,9 @@
 // it is up, else connection 2); later calls with the same value only ask whether it got through.
 // A write a connection loses before it is answered is sent through the other connection when that
 // one is up; otherwise it waits until the host asks again with a connection up, so a value the
-// host has given up is never sent later. A newer value of the register replaces the older one. A
+// host has given up is never sent later. A newer value of the register replaces the older one,
+// in its place in the queue and on the other connection's queue too, so a register written every
+// cycle has one write pending and the device gets its newest value within a request or two. A
 // write the device refuses stays false; it is told to the host once and sent again when the host
 // still asks for it after its rest (intervals.refusedRetry, ten seconds).
 //
@@ -134,8 +136,8 @@ private:
     // false when one is not configured or not reliable, or the two come from two answers.
     bool getReliable(int connection, QModbusDataUnit::RegisterType type, quint16 address, bool pair,
                      ZMDataRegister& first, quint16& second);
-    // The values of the first connection whose copy is reliable and not older than the one
-    // given last for this address (see Reads above); false when neither has one.
+    // The values of the newest reliable copy of the two connections that is not older than the
+    // one given last for this address (see Reads above); false when neither has one.
     bool getFresh(QModbusDataUnit::RegisterType type, quint16 address, bool pair, quint16& first,
                   quint16& second);
     QModbusDataUnit makeWriteRequest(zmmodbusclnt::ZM_IO io, double value, int format) const;

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -55,8 +56,39 @@ bool ZMModbusClntThread::write(const QModbusDataUnit& writeRequest)
     std::lock_guard<std::mutex> lock(m_writeMutex);
     if (!m_writeQueueOpen)
         return false;
-    m_writeQueue.append(writeRequest);
+    // One pending write per register: a newer value takes the older one's place in the queue,
+    // so a register written every cycle neither grows the queue nor goes out ever later.
+    const auto queued =
+        std::find_if(m_writeQueue.begin(), m_writeQueue.end(),
+                     [&](const QModbusDataUnit& w) { return SameTarget(w, writeRequest); });
+    if (queued != m_writeQueue.end())
+        *queued = writeRequest;
+    else
+        m_writeQueue.append(writeRequest);
+    // The queue is open only while the timer lives (run() closes it before deleting the timer).
+    sendSoon();
     return true;
+}
+
+void ZMModbusClntThread::sendSoon()
+{
+    if (m_pTimer && !m_sendPosted.exchange(true))
+        QMetaObject::invokeMethod(
+            m_pTimer, [this] { sendNext(); }, Qt::QueuedConnection);
+}
+
+void ZMModbusClntThread::withdrawWrite(const QModbusDataUnit& writeRequest)
+{
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    m_writeQueue.erase(
+        std::remove_if(m_writeQueue.begin(), m_writeQueue.end(),
+                       [&](const QModbusDataUnit& w) { return SameTarget(w, writeRequest); }),
+        m_writeQueue.end());
+}
+
+bool ZMModbusClntThread::SameTarget(const QModbusDataUnit& a, const QModbusDataUnit& b)
+{
+    return a.registerType() == b.registerType() && a.startAddress() == b.startAddress();
 }
 
 QString ZMModbusClntThread::ErrorText(QModbusDevice::Error error)
@@ -122,20 +154,23 @@ void ZMModbusClntThread::run()
 
     exec();
 
-    delete m_pTimer;
-    m_pTimer = nullptr;
-    // Stopping: nothing is handed back, there is no connection left to take it.
-    m_pLink->disconnect(this);
-    delete m_pLink;
-    m_pLink = nullptr;
-    m_connected = false;
-    m_delivering = false;
+    // Stopping: nothing is handed back, there is no connection left to take it. The queue closes
+    // first: a write taken posts to the timer.
     {
         std::lock_guard<std::mutex> lock(m_writeMutex);
         m_writeQueueOpen = false;
         m_writeQueue.clear();
     }
+    delete m_pTimer;
+    m_pTimer = nullptr;
+    m_pLink->disconnect(this);
+    delete m_pLink;
+    m_pLink = nullptr;
+    m_connected = false;
+    m_delivering = false;
     m_reconnectRequired = false;
+    m_readDue = false;
+    m_sendPosted = false;
 }
 
 int ZMModbusClntThread::pollInterval() const
@@ -233,11 +268,36 @@ void ZMModbusClntThread::OnRunTimer()
         dropConnection(QStringLiteral("no valid answer for %1 s").arg(supervision / 1000.0));
         return;
     }
+    // Each tick makes one read due; it goes out as soon as the link is free.
+    m_readDue = true;
+    sendNext();
+}
+
+void ZMModbusClntThread::sendNext()
+{
+    m_sendPosted = false;
     // One request at a time: the next waits for this one's answer or its time-out.
-    if (m_pLink->busy())
+    if (!m_pLink || m_pLink->state() != QModbusDevice::ConnectedState || m_reconnectRequired ||
+        m_pLink->busy())
         return;
-    if (!sendQueuedWrite())
+    // A due read and a queued write take turns, so writes never keep the reads from their pace
+    // nor reads the writes from the device.
+    if (m_readDue && (m_lastSentWrite || !hasQueuedWrite())) {
+        m_readDue = false;
+        m_lastSentWrite = false;
         sendNextRead();
+        if (m_pLink->busy())
+            return;
+        // Nothing to read just now: the link is the writes'.
+    }
+    if (sendQueuedWrite())
+        m_lastSentWrite = true;
+}
+
+bool ZMModbusClntThread::hasQueuedWrite()
+{
+    std::lock_guard<std::mutex> lock(m_writeMutex);
+    return !m_writeQueue.isEmpty();
 }
 
 bool ZMModbusClntThread::sendQueuedWrite()
@@ -305,6 +365,9 @@ void ZMModbusClntThread::OnFinished(const QModbusDataUnit& request, bool write,
     // A poll cycle of 0 leaves the pace to the answers.
     if (m_pParams->pollCycle == 0)
         tickSoon();
+    // A queued write, or a read that came due meanwhile, goes out next, once the link has looked
+    // at the rest of what it received.
+    sendSoon();
 }
 
 void ZMModbusClntThread::requestFailed(const QModbusDataUnit& request, bool write,

@@ -1,10 +1,13 @@
 #pragma once
 
 // One connection of the Modbus TCP master: a thread with its own Modbus TCP link and poll timer.
-// Each tick sends one queued write, or else reads the next planned request block, but never
-// while the previous request waits for its answer or its time-out: the device sets the pace when
-// it is slower than the poll cycle (also with a poll cycle of 0). Every answered block goes to
-// the master object whole, in one step, so no reader sees part of one answer and part of another.
+// Each tick makes the read of the next planned request block due; a queued write goes out as
+// soon as the link is free. Never is a request sent while the previous one waits for its answer
+// or its time-out: the device sets the pace when it is slower than the poll cycle (also with a
+// poll cycle of 0). While a read is due and a write waits, the two take turns, so outputs
+// written every cycle leave the reads their poll rate and the reads leave the writes theirs.
+// Every answered block goes to the master object whole, in one step, so no reader sees part of
+// one answer and part of another.
 //
 // What the device says:
 // - A block it refuses with an exception answer proves the link is fine: only that block's
@@ -32,10 +35,13 @@
 // dropped, attempts are the reconnect interval apart.
 //
 // Writes: the host thread queues a write only while this connection is up (write() answers
-// whether it did). A queued or sent write whose outcome is lost with the connection (not sent,
-// lost or timed out) is handed back through onWritesLost, so the master can send it on the other
-// connection or keep it until the host asks for it again. A write the device took is reported
-// through onWriteAnswered, one it refused through onWriteRefused.
+// whether it did). The queue holds one write per register (table and start address): a newer
+// value takes the place of the one still queued, so the queue is never longer than the outputs
+// and the writes go out in the order their registers were first queued. A queued or sent write
+// whose outcome is lost with the connection (not sent, lost or timed out) is handed back through
+// onWritesLost, so the master can send it on the other connection or keep it until the host asks
+// for it again. A write the device took is reported through onWriteAnswered, one it refused through
+// onWriteRefused.
 //
 // Thread: run() and every slot run on this thread; the signals reach the master object with
 // direct connections, on this thread. isConnected(), isDelivering() and write() are called from
@@ -74,6 +80,8 @@ public:
     bool isDelivering() const;
     // Queues a write; false when the connection is not up, so the write was not taken.
     bool write(const QModbusDataUnit& writeRequest);
+    // Drops a queued write of that register (a newer value went to the other connection).
+    void withdrawWrite(const QModbusDataUnit& writeRequest);
 
     // The text of a connection message for a client error or state.
     static QString ErrorText(QModbusDevice::Error error);
@@ -126,8 +134,15 @@ private:
 
     void tryConnect();
     void dropConnection(const QString& why);
+    // Sends the due read or the next queued write when the link is free.
+    void sendNext();
+    // sendNext() after the current event; called on this thread or (writes) the host's.
+    void sendSoon();
+    bool hasQueuedWrite();
     bool sendQueuedWrite();
     void sendNextRead();
+    // The same table and start address.
+    static bool SameTarget(const QModbusDataUnit& a, const QModbusDataUnit& b);
     // The next tick at once, after the current event.
     void tickSoon();
     int pollInterval() const;
@@ -160,6 +175,9 @@ private:
     std::vector<ZMTroubleHold> m_blockTroubles;
     ZMTroubleHold m_deliveryTrouble;
     bool m_requestCounted = false; // the request in flight came late: its bad answer is counted
+    bool m_readDue = false;        // a tick passed since the last read went out
+    bool m_lastSentWrite = false;  // the last request sent was a write
+    std::atomic<bool> m_sendPosted{false}; // a write taken asked this thread to send
 
     std::atomic<bool> m_connected{false};
     std::atomic<bool> m_delivering{false};

@@ -86,21 +86,28 @@ bool ZMModbusTcpLink::send(const QModbusDataUnit& unit, bool write)
     const quint8 function = FunctionCode(unit, write);
     if (m_pending || m_state != QModbusDevice::ConnectedState || function == 0)
         return false;
-    const QByteArray pdu = zmmodbus::RequestPdu(unit, function);
-    ++m_transactionId;
-    m_frame.clear();
-    zmmodbus::AppendWord(m_frame, m_transactionId);
-    zmmodbus::AppendWord(m_frame, 0);
-    zmmodbus::AppendWord(m_frame, pdu.size() + 1);
-    m_frame.append(static_cast<char>(m_unitId));
-    m_frame.append(pdu);
+    m_pdu = zmmodbus::RequestPdu(unit, function);
     m_request = unit;
     m_write = write;
     m_pending = true;
     m_retriesLeft = m_retries;
-    m_socket->write(m_frame);
-    m_answerTimer->start();
+    sendTry();
     return true;
+}
+
+void ZMModbusTcpLink::sendTry()
+{
+    // Each try has a transaction id of its own: an answer cut short on an earlier try, completed
+    // by the bytes of a later one, never carries the id of the try it is waited for.
+    ++m_transactionId;
+    QByteArray frame;
+    zmmodbus::AppendWord(frame, m_transactionId);
+    zmmodbus::AppendWord(frame, 0);
+    zmmodbus::AppendWord(frame, m_pdu.size() + 1);
+    frame.append(static_cast<char>(m_unitId));
+    frame.append(m_pdu);
+    m_socket->write(frame);
+    m_answerTimer->start();
 }
 
 void ZMModbusTcpLink::onAnswerTimeout()
@@ -110,10 +117,11 @@ void ZMModbusTcpLink::onAnswerTimeout()
     emit answerLate();
     if (!m_pending) // the late answer closed the connection
         return;
+    // What came of the answer so far is no answer: it is not joined to the bytes that follow.
+    m_received.clear();
     if (m_retriesLeft > 0) {
         --m_retriesLeft;
-        m_socket->write(m_frame);
-        m_answerTimer->start();
+        sendTry();
         return;
     }
     finish({Outcome::TimedOut, {}, 0, {}});

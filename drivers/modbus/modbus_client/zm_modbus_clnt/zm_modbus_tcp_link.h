@@ -5,7 +5,9 @@
 // against its request before it is believed: transaction id, protocol id, unit id, function code
 // and length must all fit, and a write must be echoed as sent. An answer to an earlier request
 // (another transaction id) is ignored; any other misfit is a wrong answer. A request unanswered
-// within the time-out is sent again, as often as the retries allow, then it has timed out.
+// within the time-out is sent again with a new transaction id, as often as the retries allow,
+// then it has timed out. The bytes of an answer not complete at its time-out are dropped: a
+// partial answer is no answer, and is never completed by the bytes of the next one.
 //
 // States are those of QModbusDevice, so the connection messages keep their texts: connecting,
 // connected, closing (only when this side disconnects) and unconnected.
@@ -70,6 +72,8 @@ private:
     void onSocketState(int socketState);
     void onReadyRead();
     void onAnswerTimeout();
+    // Sends the request in flight once more, under a transaction id of its own.
+    void sendTry();
     // Checks one whole frame against the request in flight.
     void takeFrame(const QByteArray& frame);
     Answer checkPdu(const QByteArray& pdu) const;
@@ -89,5 +93,5 @@ private:
     bool m_write = false;
     int m_retriesLeft = 0;
     QModbusDataUnit m_request;
-    QByteArray m_frame; // the request's frame, for retries
+    QByteArray m_pdu; // the request's PDU, for retries
 };

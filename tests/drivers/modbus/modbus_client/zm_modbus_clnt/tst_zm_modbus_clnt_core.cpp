@@ -7,6 +7,7 @@
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_test_support.h"
 #include "tests/drivers/modbus/modbus_client/zm_modbus_clnt/zm_tcp_cut_proxy.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_free_port.h"
 
 #include <gmock/gmock.h>
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 
 using namespace zm_modbus_test;
@@ -104,6 +106,15 @@ protected:
                 return std::find(texts.begin(), texts.end(), text) != texts.end();
             },
             timeout);
+    }
+
+    // Makes the slave silent and waits for the read it leaves unanswered: writes queued now wait
+    // behind it (for the answer time-out of a second) as long as the connection stays.
+    static void holdBehindAnUnansweredRead(ZMModbusTestSlave& slave)
+    {
+        slave.setSilent(true);
+        slave.clearRequests();
+        ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return !slave.requests().empty(); }));
     }
 
     static std::vector<Request> writesOf(ZMModbusTestSlave& slave)
@@ -316,6 +327,7 @@ TEST_F(ModbusClntTest, ValuesReachTheHostInEachFormatAndOrder)
     EXPECT_EQ(read(9, 0, 0, 8.0), (std::pair<bool, double>{false, 8.0}));
     // Only changes cross: a new value arrives by itself.
     slave1.setHolding(0, 7);
+    slave2.setHolding(0, 7);
     EXPECT_TRUE(waitForValue(3, 0, 0, 7.0));
 }
 
@@ -326,10 +338,9 @@ TEST_F(ModbusClntTest, PollingMovesToTheSecondConnectionAndStatusFollowsTheConne
     slave1.setHolding(1, 0x3FC0); // 1.5
     slave2.setHolding(1, 0x4000); // 2.0
     startWith(Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 1, 2));
+    // Connection 2 holds other values; while both deliver, the newer copy of the two is given.
     ASSERT_TRUE(waitForValue(3, 0, 0, 111.0));
-    // Connection 2 holds other values; connection 1 wins while it is reliable.
-    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave2.requests().size() >= 2; }));
-    EXPECT_EQ(read(3, 0, 0).second, 111.0);
+    ASSERT_TRUE(waitForValue(3, 0, 0, 222.0));
     double failure = -1;
     client->get_failure("", failure);
     EXPECT_EQ(failure, 0.0);
@@ -420,8 +431,9 @@ TEST_F(ModbusClntTest, WriteWithoutALiveConnectionIsRefusedSoTheHostTriesAgain)
 
 TEST_F(ModbusClntTest, QueuedWritesOfALostConnectionGoThroughTheOtherOne)
 {
-    // A long poll cycle keeps the writes queued while the first device goes away.
     startWith(Unit("HoldingRegisters", 0), "2");
+    // The writes queue behind a read the first device leaves unanswered, until it goes away.
+    holdBehindAnUnansweredRead(slave1);
     for (unsigned address = 10; address < 13; ++address)
         ASSERT_FALSE(client->write("", {address, 3}, address * 100.0, 0));
     slave1.stop();
@@ -440,6 +452,7 @@ TEST_F(ModbusClntTest, WritesLostWithBothConnectionsGoOutOnlyWhenTheHostAsksAgai
     const int port = slave1.port();
     slave2.stop();
     ASSERT_TRUE(waitForStatus(4.0));
+    holdBehindAnUnansweredRead(slave1);
     ASSERT_FALSE(client->write("", {30, 3}, 5.0, 0));
     ASSERT_FALSE(client->write("", {31, 3}, 6.0, 0));
     slave1.stop();
@@ -525,6 +538,7 @@ TEST_F(ModbusClntTest, WriteRefusedByTheDeviceStaysPendingIsToldOnceAndKeepsTheL
     slave1.refuse(6, 20);
     startWith(Unit("HoldingRegisters", 0));
     slave1.setHolding(0, 5);
+    slave2.setHolding(0, 5);
     ASSERT_FALSE(client->write("", {20, 3}, 9.0, 0));
     ASSERT_TRUE(
         waitForLog(0, "127.0.0.1: Error: write of HoldingRegisters at 20 refused by the device"));
@@ -538,6 +552,7 @@ TEST_F(ModbusClntTest, WriteRefusedByTheDeviceStaysPendingIsToldOnceAndKeepsTheL
               1);
     // The link stays and goes on polling; the refusal is not sent again at once.
     slave1.setHolding(0, 6);
+    slave2.setHolding(0, 6);
     EXPECT_TRUE(waitForValue(3, 0, 0, 6.0));
     EXPECT_EQ(slave1.connectionCount(), 1);
     EXPECT_EQ(writesOf(slave1).size(), 1u);
@@ -565,6 +580,7 @@ TEST_F(ModbusClntTest, ReadRefusedForOneBlockLeavesTheOtherBlocksPolledAndTheLin
     // The refused block comes from connection 2; the others still from connection 1.
     EXPECT_TRUE(waitForValue(3, 10, 0, 22.0));
     slave1.setHolding(20, 33);
+    slave2.setHolding(20, 33);
     EXPECT_TRUE(waitForValue(3, 20, 0, 33.0));
     slave1.clearRequests();
     std::this_thread::sleep_for(milliseconds(1500));
@@ -598,6 +614,7 @@ TEST_F(ModbusClntTest, RefusedBlockIsAskedAgainAfterItsRestAndToldBackOnce)
     slave1.refuse(3, 0);
     slave2.refuse(3, 0);
     slave1.setHolding(0, 7);
+    slave2.setHolding(0, 7);
     library.setIntervals(ModbusClntLibrary::kRuntimeIntervalMs, kRefusedRestMs);
     startWith(Unit("HoldingRegisters", 0) + Unit("Coils", 5));
     ASSERT_TRUE(waitForLog(0, "127.0.0.1: Error: QModbusDevice::ProtocolError"));
@@ -659,6 +676,149 @@ TEST_F(ModbusClntTest, ACounterNeverGoesBackWhileOneConnectionIsCutAgainAndAgain
     ASSERT_TRUE(readUntilDelivering(kCuts + 1)) << "after the last cut";
     EXPECT_EQ(wentBack, (std::vector<std::pair<double, double>>{}))
         << "a read gave a copy older than the value it gave before (getFresh)";
+}
+
+// A heartbeat as a plant writes it: the cycle counter and two cycle times, three outputs with a
+// new value every host cycle (here every 10 ms, ten times the poll cycle), while two input blocks
+// are polled from a device that takes 20 ms over each answer, so the writes come faster than it
+// takes them. The inputs keep their poll rate and a change of the device reaches the host; the
+// device gets each output's values in the order written and the newest one promptly, not ever
+// later behind a queue of old ones.
+TEST_F(ModbusClntTest, OutputsWrittenEveryCycleLeaveTheInputsTheirPollRateAndArrivePromptly)
+{
+    constexpr int kPollMs = 100;
+    for (ZMModbusTestSlave* slave : {&slave1, &slave2}) {
+        slave->setInput(0, 1);
+        slave->setInput(20, 2);
+        slave->setAnswerTime(milliseconds(20));
+    }
+    startWith(Unit("InputRegisters", 0) + Unit("InputRegisters", 20) +
+                  Unit("HoldingRegisters", 100, 0, 1) + Unit("HoldingRegisters", 101, 0, 1) +
+                  Unit("HoldingRegisters", 102, 0, 1),
+              "0.1");
+    ASSERT_TRUE(waitForValue(2, 20, 0, 2.0));
+    std::uint16_t counter = 0;
+    const auto heartbeat = [&] {
+        ++counter;
+        for (unsigned i = 0; i < 3; ++i)
+            client->write("", {100 + i, 3}, static_cast<std::uint16_t>(counter * (i + 1)), 0);
+    };
+    const auto beatFor = [&](milliseconds span) {
+        const auto end = std::chrono::steady_clock::now() + span;
+        return ZMModbusTestSlave::waitFor([&] {
+            heartbeat();
+            return std::chrono::steady_clock::now() > end;
+        });
+    };
+    const auto readsOf = [](ZMModbusTestSlave& slave) {
+        const std::vector<Request> seen = slave.requests();
+        return std::count_if(seen.begin(), seen.end(),
+                             [](const Request& r) { return r.function == 4; });
+    };
+    ASSERT_TRUE(beatFor(milliseconds(1000)));
+
+    // A change of an input reaches the host while the writes go on.
+    for (ZMModbusTestSlave* slave : {&slave1, &slave2})
+        slave->setInput(0, 4321);
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor([&] {
+        heartbeat();
+        return read(2, 0, 0).second == 4321.0;
+    })) << "the inputs were not read again";
+    const auto before = readsOf(slave1);
+    const auto from = std::chrono::steady_clock::now();
+    ASSERT_TRUE(beatFor(milliseconds(2000)));
+    const auto ticks = (std::chrono::steady_clock::now() - from) / milliseconds(kPollMs);
+    // One read per tick on the writing connection; a third of them on a loaded machine.
+    EXPECT_GE((readsOf(slave1) - before) * 3, ticks) << "reads starved by the writes";
+
+    // The newest values reach the device within a few requests, and the host learns it.
+    const std::uint16_t last = counter;
+    for (unsigned i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto value = static_cast<std::uint16_t>(last * (i + 1));
+        EXPECT_TRUE(ZMModbusTestSlave::waitFor(
+            [&] { return slave1.holding(static_cast<int>(100 + i)) == value; }, milliseconds(2000)))
+            << "the device holds " << slave1.holding(static_cast<int>(100 + i));
+        EXPECT_TRUE(ZMModbusTestSlave::waitFor(
+            [&] {
+                return client->write("", {100 + i, 3}, value, 0);
+            },
+            milliseconds(2000)));
+    }
+    // Each output's values went out in the order written: the counter never went back.
+    std::map<int, std::uint16_t> lastWritten;
+    for (const Request& w : writesOf(slave1)) {
+        ASSERT_EQ(w.values.size(), 1u);
+        const std::uint16_t previous = lastWritten[w.address];
+        EXPECT_GE(w.values[0] / (w.address - 99), previous / (w.address - 99)) << w.address;
+        lastWritten[w.address] = w.values[0];
+    }
+}
+
+// Both connections reach one device; connection 1 goes through a path that holds its bytes for
+// a while, its answer time-out longer than that. Its copy stays reliable but old: a read gives
+// connection 2's newer copy.
+TEST_F(ModbusClntTest, AReadGivesTheNewerCopyOfEitherConnection)
+{
+    slave1.setHolding(0, 1);
+    ZMTcpCutProxy slowPath(slave1.port());
+    make(Configuration(Connection(slowPath.port(), slave1.port(), "0.1", "", "30000"),
+                       Unit("HoldingRegisters", 0)));
+    ASSERT_TRUE(configured);
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitForStatus(0.0));
+    ASSERT_TRUE(waitForValue(3, 0, 0, 1.0));
+    slowPath.hold();
+    slave1.setHolding(0, 2);
+    // Well within the supervision's ten seconds, so connection 1 still delivers meanwhile.
+    EXPECT_TRUE(waitForValue(3, 0, 0, 2.0)) << "connection 1's old copy was given";
+    double status = -1;
+    client->get_error("", status);
+    EXPECT_EQ(status, 0.0);
+    slave1.setHolding(0, 3);
+    ASSERT_TRUE(waitForValue(3, 0, 0, 3.0));
+    slowPath.release();
+    client->get_error("", status);
+    EXPECT_EQ(status, 0.0);
+}
+
+// A write taken by connection 2 while connection 1 was down waits there behind a read its slow
+// device takes seconds over; meanwhile connection 1 comes up and takes a newer value of the
+// register. The older value never goes out after the newer one.
+TEST_F(ModbusClntTest, AnOlderValueQueuedOnTheOtherConnectionNeverFollowsTheNewerOne)
+{
+    constexpr int kAnswerMs = 5000;
+    // Connection 1 tries every second; the supervision (that second and the poll cycle) outlasts
+    // the slow answers.
+    library.setIntervals(1000, kRefusedRestMs);
+    slave2.setAnswerTime(milliseconds(kAnswerMs));
+    // Nothing listens there until connection 1's device comes.
+    const int port1 = zm_test::FreeLoopbackPort();
+    make(Configuration(Connection(port1, slave2.port(), "6", "", "10000"),
+                       Unit("HoldingRegisters", 0)));
+    ASSERT_TRUE(configured);
+    ASSERT_TRUE(client->start());
+    ASSERT_TRUE(waitForStatus(2.0, milliseconds(3 * kAnswerMs)));
+    // A read is in flight on connection 2: the write queues behind it.
+    const std::size_t asked = slave2.requests().size();
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave2.requests().size() > asked; },
+                                           milliseconds(10000)));
+    const std::size_t inFlight = slave2.requests().size();
+    ASSERT_FALSE(client->write("", {40, 3}, 1.0, 0));
+    ZMModbusTestSlave device1(port1);
+    // Connection 1 is up and delivers, connection 2 still waits for its answer: connection 1
+    // takes the newer value, and its device answers it.
+    ASSERT_TRUE(waitForStatus(0.0, milliseconds(kAnswerMs / 2)));
+    EXPECT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] {
+            return client->write("", {40, 3}, 2.0, 0);
+        },
+        milliseconds(kAnswerMs / 2)));
+    EXPECT_EQ(writesOf(device1), (std::vector<Request>{{6, 40, 1, {2}}}));
+    // Connection 2's read is answered; what it sends next is no write of the older value.
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return slave2.requests().size() > inFlight; },
+                                           milliseconds(3 * kAnswerMs)));
+    EXPECT_EQ(writesOf(slave2), std::vector<Request>{});
 }
 
 TEST_F(ModbusClntTest, RegistersOnlyWrittenAreNeverPolledAndTheirWritesArrive)

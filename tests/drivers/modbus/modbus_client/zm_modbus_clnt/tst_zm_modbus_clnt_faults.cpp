@@ -288,10 +288,11 @@ TEST_F(ModbusClntFaultTest, AnswersLateTwiceOrForAnotherRequestAreNeverTakenForT
         SCOPED_TRACE(c.name);
         // The shaper's state outlives the server that calls it.
         std::atomic<bool> misshapen{false};
-        std::atomic<int> shaped{0};           // requests of register 0, retries not counted
+        // Tries of register 0's requests: each try has a transaction id of its own, and while the
+        // answers are so every request is tried 1 + retries times.
+        std::atomic<int> shaped{0};
         Bytes beforeNext;                     // on the server's thread
         std::uint16_t counts[2] = {0, 20000}; // likewise
-        int lastShaped = -1;                  // likewise: its transaction id
         ZMModbusFaultServer server;
         server.setShaper([&](const Bytes& request, const Bytes&) {
             Emissions out;
@@ -303,8 +304,7 @@ TEST_F(ModbusClntFaultTest, AnswersLateTwiceOrForAnotherRequestAreNeverTakenForT
                 out.push_back({0, answer});
                 return out;
             }
-            const int transaction = (request[0] << 8) | request[1];
-            shaped += std::exchange(lastShaped, transaction) != transaction;
+            ++shaped;
             const Emissions shapedOut = c.shape(answer, beforeNext);
             out.insert(out.end(), shapedOut.begin(), shapedOut.end());
             return out;
@@ -331,12 +331,13 @@ TEST_F(ModbusClntFaultTest, AnswersLateTwiceOrForAnotherRequestAreNeverTakenForT
 
         misshapen = true;
         // Ten requests of register 0: for the late answers, twice the hold and more.
+        const int tries = 1 + c.retries;
         int freshFirst = 0;
         ASSERT_TRUE(ZMModbusTestSlave::waitFor(
             [&] {
                 readBoth();
                 freshFirst += read(3, 0, 0).has_value();
-                return shaped >= 10;
+                return shaped >= 10 * tries;
             },
             milliseconds(30000)));
         const std::string lost =
@@ -355,9 +356,11 @@ TEST_F(ModbusClntFaultTest, AnswersLateTwiceOrForAnotherRequestAreNeverTakenForT
             milliseconds(kHoldMs + 30000)));
         EXPECT_EQ(callback->countStarting(lost), c.trouble ? 1 : 0);
         EXPECT_EQ(callback->countStarting(back), c.trouble ? 1 : 0);
-        // One bad answer for each misshapen request, whatever its retries and the reconnection.
+        // One bad answer for each misshapen request, whatever its retries and the reconnection;
+        // the last one may have had its retry answered well.
         if (c.trouble) {
-            EXPECT_EQ(callback->count(back + " delivers data again: " + std::to_string(shaped) +
+            const int requests = (shaped + tries - 1) / tries;
+            EXPECT_EQ(callback->count(back + " delivers data again: " + std::to_string(requests) +
                                       " bad answers meanwhile"),
                       1);
         }
@@ -366,6 +369,80 @@ TEST_F(ModbusClntFaultTest, AnswersLateTwiceOrForAnotherRequestAreNeverTakenForT
             << foreign.begin()->second;
         EXPECT_TRUE(wentBack.empty()) << "a value that went back: " << wentBack.begin()->first
                                       << " read " << wentBack.begin()->second;
+        release();
+    }
+}
+
+// A device, or a gateway whose serial side cut an answer, sends the header announcing the whole
+// length of a 100-register read and only the first half of it; it answers the retry whole. The
+// bytes of the cut answer are never joined to the next answer: no value read is one the device
+// never held, and the values flow again.
+TEST_F(ModbusClntFaultTest, AnAnswerCutShortIsNeverJoinedToTheNextOne)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using Emissions = std::vector<ZMModbusFaultServer::Emission>;
+    constexpr int kRegisters = 100;
+    constexpr std::size_t kHalf = 7 + 2 + kRegisters; // header, function, byte count, 50 values
+    const struct
+    {
+        const char* name;
+        // What goes out for the first try and for its retry; cut is the first try's half.
+        std::function<Emissions(int attempt, const Bytes& answer, Bytes& cut)> shape;
+        bool connectionStays; // the retry's answer is taken on the same connection
+    } cases[] = {
+        {"cut short, then the retry answered whole",
+         [](int attempt, const Bytes& answer, Bytes&) {
+             return attempt == 0 ? Emissions{{0, Bytes(answer.begin(), answer.begin() + kHalf)}}
+                                 : Emissions{{0, answer}};
+         },
+         true},
+        {"the cut answer comes only after the retry went out, the retry's answer right behind it",
+         [](int attempt, const Bytes& answer, Bytes& cut) {
+             if (attempt == 0) {
+                 cut.assign(answer.begin(), answer.begin() + kHalf);
+                 return Emissions{};
+             }
+             return Emissions{{0, cut}, {0, answer}};
+         },
+         false},
+    };
+    library.setIntervals(200, ModbusClntLibrary::kRuntimeIntervalMs);
+    std::string units;
+    for (int address = 0; address < kRegisters; ++address)
+        units += Unit("HoldingRegisters", address);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int attempts = 0; // on the server's thread, as is cut
+        Bytes cut;
+        ZMModbusFaultServer server;
+        for (int address = 0; address < kRegisters; ++address)
+            server.setRegister(address, static_cast<std::uint16_t>(1000 + address));
+        server.setShaper([&](const Bytes&, const Bytes& answer) {
+            const int attempt = attempts++;
+            return attempt < 2 ? c.shape(attempt, answer, cut) : Emissions{{0, answer}};
+        });
+        start(server.port(), "0.3", units, "200", 1);
+        std::map<int, double> madeUp; // register, a value read that the device never held
+        // Until every register is read fresh; no whole answer comes before the retry's.
+        ASSERT_TRUE(ZMModbusTestSlave::waitFor(
+            [&] {
+                int fresh = 0;
+                for (int address = 0; address < kRegisters; ++address) {
+                    const std::optional<double> value = read(3, static_cast<unsigned>(address), 0);
+                    if (value && *value != 1000.0 + address)
+                        madeUp.emplace(address, *value);
+                    fresh += value.has_value();
+                }
+                return fresh == kRegisters;
+            },
+            milliseconds(20000)));
+        EXPECT_TRUE(madeUp.empty())
+            << "register " << madeUp.begin()->first << " read as " << madeUp.begin()->second;
+        EXPECT_GE(server.requests().size(), 2u);
+        if (c.connectionStays)
+            EXPECT_EQ(server.acceptedCount(), 1);
+        else
+            EXPECT_GE(server.acceptedCount(), 2);
         release();
     }
 }

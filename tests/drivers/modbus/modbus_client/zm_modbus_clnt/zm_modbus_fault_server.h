@@ -130,6 +130,8 @@ public:
     // Requests that were already waiting when an earlier one got its answer.
     int overlapping() const { return m_overlapping; }
     int connectionCount() const { return m_connections; }
+    // Connections accepted since the server began, closed ones included.
+    int acceptedCount() const { return m_accepted; }
 
 private:
     void serve()
@@ -146,6 +148,7 @@ private:
                     m_clients.push_back(client);
                     m_buffers.emplace_back();
                     ++m_connections;
+                    ++m_accepted;
                 }
             }
             for (std::size_t i = 1; i < fds.size(); ++i)
@@ -274,6 +277,7 @@ private:
     std::atomic<int> m_delayMs{0};
     std::atomic<int> m_overlapping{0};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_accepted{0};
     std::mutex m_mutex; // the tables, the log and the refusals
     std::vector<std::uint16_t> m_registers = std::vector<std::uint16_t>(0x10000, 0);
     std::vector<bool> m_bits = std::vector<bool>(0x10000, false);

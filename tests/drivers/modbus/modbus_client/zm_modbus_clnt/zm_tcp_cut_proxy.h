@@ -2,7 +2,8 @@
 
 // A TCP proxy of the tests' own in front of one server on 127.0.0.1: it relays the bytes of every
 // connection it accepts both ways, and cut() closes all of them at once, as a network that drops
-// a connection; connections made afterwards are relayed again.
+// a connection; connections made afterwards are relayed again. hold() stops relaying in both
+// directions with every socket kept open, as a slow network path, until release().
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -48,6 +49,8 @@ public:
     // Asks the relay to close every connection it holds; cuts() counts the ones done.
     void cut() { ++m_cutsAsked; }
     int cuts() const { return m_cutsDone; }
+    void hold() { m_held = true; }
+    void release() { m_held = false; }
     // The connections accepted and relayed so far.
     int connections() const { return m_connections; }
 
@@ -70,6 +73,8 @@ private:
             }
             std::vector<pollfd> fds{{m_listener, POLLIN, 0}};
             for (const auto& [client, server] : m_pairs) {
+                if (m_held)
+                    break;
                 fds.push_back({client, POLLIN, 0});
                 fds.push_back({server, POLLIN, 0});
             }
@@ -136,6 +141,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<int> m_cutsAsked{0};
     std::atomic<int> m_cutsDone{0};
+    std::atomic<bool> m_held{false};
     std::atomic<int> m_connections{0};
     std::thread m_thread;
 };

@@ -1,0 +1,491 @@
+// A trend's read of a large value archive, and the archive's writing rate, against a PostgreSQL
+// server the benchmark starts itself with the tests' script (ZM_PG_SCRIPT) and stops at its end.
+//
+// BM_TrendRead/rows: the runtime's reader (ZMValueArchiveReader::Read) as a trend scrolled an hour
+// back asks it: 20 curves, of each the newest 500 rows (a trend's default buffer) of the hour that
+// ended an hour before the newest row. The table is made by the archive's writer (with what it
+// makes with the table) and filled with rows rows of 200 tags, a row every 5 s per tag, in time
+// order as the writer writes them, so that a bigger table holds a longer history and the read
+// takes the same 10,000 rows from any size.
+// BM_IndexedSelect/rows, the yardstick: the same rows read through the same driver, one
+// connection per read as the reader opens, by plain SELECTs over a copy of the table with an
+// index on (elem_id, time_tz) of the benchmark's own.
+// Each read is checked against one reference query over the copy: the count and the sum of the
+// values read, else the benchmark fails.
+//
+// BM_WriterRate/rows/samples/index: the value archive writing samples samples of 1,000 tags into
+// the same table, with the index it makes (index 1) and with that index dropped (0, the table of
+// an earlier version); items per second are rows written. Fails when a sample is dropped or not
+// written within a minute.
+
+#include "core/base/zm_core_value_archive.h"
+#include "core/base/zm_core_value_archive_reader.h"
+
+#include "bench/zm_bench_main.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <iterator>
+#include <utility>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kPassword[] = "zm-test-Secret-7"; // set by the server script
+constexpr int kTags = 200;
+constexpr int kStepSeconds = 5;
+constexpr int kCurves = 20;
+constexpr int kBuffer = 500;
+// The newest row of every table; the read's hour ends an hour before it.
+const qint64 kNewestMs = QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+constexpr qint64 kHourMs = 3600 * 1000;
+constexpr qint64 kFromMs = -2 * kHourMs;
+constexpr qint64 kToMs = -kHourMs;
+
+// The tests' server, started at the first benchmark that needs it and stopped at the end.
+class Server
+{
+public:
+    ~Server()
+    {
+        if (!m_sPort.isEmpty())
+            script(QStringLiteral("stop"));
+    }
+    // The port, or empty with why.
+    QString Port(std::string& why)
+    {
+        if (m_sPort.isEmpty() && m_sWhy.empty())
+            start();
+        why = m_sWhy;
+        return m_sPort;
+    }
+
+private:
+    bool script(const QString& action)
+    {
+        QProcess process;
+        process.setWorkingDirectory(QStringLiteral("/"));
+        process.start(QStringLiteral("bash"), {QStringLiteral(ZM_PG_SCRIPT), action, state()});
+        const bool done = process.waitForFinished(120000) && process.exitCode() == 0;
+        if (!done)
+            m_sWhy = "the server script failed: " + process.readAllStandardError().toStdString();
+        return done;
+    }
+    QString state() const { return m_Dir.filePath(QStringLiteral("server.state")); }
+    void start()
+    {
+        if (!script(QStringLiteral("start")))
+            return;
+        QFile file(state());
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (line.startsWith("port="))
+                    m_sPort = QString::fromLatin1(line.mid(5));
+        }
+        if (m_sPort.isEmpty())
+            m_sWhy = "the server script named no port";
+    }
+
+    QTemporaryDir m_Dir;
+    QString m_sPort;
+    std::string m_sWhy;
+};
+
+Server& server()
+{
+    static Server running;
+    return running;
+}
+
+ZMARMSettings settings(const QString& port, const QString& database)
+{
+    ZMARMSettings made;
+    made.setUseArchive(true);
+    made.setArchiveConnectionString(QStringLiteral("QPSQL"));
+    made.setArchiveDatabaseName(database);
+    made.setArchiveUserName(QStringLiteral("postgres"));
+    made.setArchivePassword(QString::fromLatin1(kPassword));
+    made.setArchiveServer(QStringLiteral("127.0.0.1"));
+    made.setArchivePort(port);
+    made.setMaximumArchiveDuration(1); // no cleaning
+    return made;
+}
+
+// A connection of the benchmark's own, opened (lastError says why not) and closed with it.
+class Connection
+{
+public:
+    Connection(const QString& port, const QString& database, const QString& name) : m_sName(name)
+    {
+        m_Db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        ZMValueArchiveReader::Configure(m_Db, settings(port, database), 10, true);
+        m_Db.open();
+    }
+    ~Connection()
+    {
+        m_Db.close();
+        m_Db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_sName);
+    }
+    QSqlDatabase& Db() { return m_Db; }
+    // Runs sql; empty, or why it failed.
+    std::string Run(const QString& sql)
+    {
+        QSqlQuery query(m_Db);
+        if (query.exec(sql))
+            return std::string();
+        return sql.left(60).toStdString() + "...: " + query.lastError().text().toStdString();
+    }
+    qlonglong Number(const QString& sql)
+    {
+        QSqlQuery query(m_Db);
+        return query.exec(sql) && query.next() ? query.value(0).toLongLong() : -1;
+    }
+
+private:
+    QString m_sName;
+    QSqlDatabase m_Db;
+};
+
+std::vector<long> curves()
+{
+    std::vector<long> ids;
+    for (int i = 0; i < kCurves; ++i)
+        ids.push_back(long(i * (kTags / kCurves)));
+    return ids;
+}
+
+QString timeLiteral(qint64 offsetMs)
+{
+    return QLatin1Char('\'') +
+           QDateTime::fromMSecsSinceEpoch(kNewestMs + offsetMs, Qt::UTC)
+               .toString(Qt::ISODateWithMs) +
+           QLatin1Char('\'');
+}
+
+// What a read took: the rows and the sum of their values.
+struct Taken
+{
+    qlonglong rows = 0;
+    double sum = 0.0;
+    qint64 times = 0; // the sum of the times in milliseconds
+    bool operator==(const Taken& other) const
+    {
+        return rows == other.rows && sum == other.sum && times == other.times;
+    }
+};
+
+std::string described(const Taken& taken)
+{
+    return std::to_string(taken.rows) + " rows of sum " + std::to_string(taken.sum) +
+           " at times of sum " + std::to_string(taken.times);
+}
+
+// A database per table size, filled once for the process; what the read of it must take.
+struct Table
+{
+    QString database;
+    Taken expected;
+    std::string why; // why the table could not be made
+};
+
+// The runtime's writer makes the table (and what it makes with it) with its first sample.
+std::string writerMakesTable(const QString& port, const QString& database)
+{
+    ZMCoreValueArchive archive(settings(port, database), ZMCoreValueArchive::DefaultOptions());
+    archive.SaveToArchive(0, QStringLiteral("first"), 0.0, 1.0, QDateTime::currentDateTimeUtc());
+    QElapsedTimer since;
+    since.start();
+    while (archive.WrittenSamples() < 1) {
+        if (since.elapsed() > 60000)
+            return "the archive wrote nothing: " +
+                   ZMCoreValueArchive::Describe(archive.Status()).toStdString();
+        QThread::msleep(5);
+    }
+    return std::string();
+}
+
+std::string fill(Connection& db, qlonglong rows)
+{
+    const qlonglong perTag = rows / kTags;
+    const QString insert =
+        QStringLiteral("INSERT INTO archive (record_time, time_tz, elem_id, elem_name, "
+                       "current_value) SELECT t, t, i % %1, 'tag_' || (i % %1), i FROM (SELECT "
+                       "i, timestamptz %2 - (%3 - 1 - i / %1) * interval '%4 seconds' AS t FROM "
+                       "generate_series(0, %5 - 1) i) s")
+            .arg(kTags)
+            .arg(timeLiteral(0))
+            .arg(perTag)
+            .arg(kStepSeconds)
+            .arg(perTag * kTags);
+    for (const QString& sql :
+         {QStringLiteral("TRUNCATE archive"), insert,
+          QStringLiteral("CREATE TABLE yardstick AS SELECT * FROM archive"),
+          QStringLiteral("CREATE INDEX yardstick_by_tag ON yardstick (elem_id, time_tz)"),
+          QStringLiteral("VACUUM ANALYZE archive"), QStringLiteral("VACUUM ANALYZE yardstick")}) {
+        const std::string why = db.Run(sql);
+        if (!why.empty())
+            return why;
+    }
+    return std::string();
+}
+
+Taken reference(Connection& db)
+{
+    QStringList ids;
+    for (long id : curves())
+        ids << QString::number(id);
+    QSqlQuery query(db.Db());
+    query.exec(QStringLiteral("SELECT count(*), sum(v), sum(ms) FROM unnest(ARRAY[%1]) tag CROSS "
+                              "JOIN LATERAL (SELECT current_value AS v, (extract(epoch FROM "
+                              "time_tz) * 1000)::bigint AS ms FROM yardstick WHERE elem_id = "
+                              "tag AND time_tz BETWEEN %2 AND %3 ORDER BY time_tz DESC LIMIT %4) r")
+                   .arg(ids.join(','), timeLiteral(kFromMs), timeLiteral(kToMs))
+                   .arg(kBuffer));
+    Taken taken;
+    if (query.next()) {
+        taken.rows = query.value(0).toLongLong();
+        taken.sum = query.value(1).toDouble();
+        taken.times = query.value(2).toLongLong();
+    }
+    return taken;
+}
+
+const Table& table(const QString& port, qlonglong rows)
+{
+    static std::map<qlonglong, Table> made;
+    auto found = made.find(rows);
+    if (found != made.end())
+        return found->second;
+    Table& t = made[rows];
+    t.database = QStringLiteral("trend_%1").arg(rows);
+    {
+        Connection postgres(port, QStringLiteral("postgres"), QStringLiteral("bench_server"));
+        t.why = postgres.Run(QStringLiteral("CREATE DATABASE ") + t.database);
+    }
+    if (t.why.empty())
+        t.why = writerMakesTable(port, t.database);
+    if (t.why.empty()) {
+        Connection db(port, t.database, QStringLiteral("bench_fill"));
+        t.why = fill(db, rows);
+        t.expected = reference(db);
+    }
+    if (t.why.empty() && t.expected.rows != kCurves * kBuffer)
+        t.why = "the table holds " + described(t.expected) + " in the window, not " +
+                std::to_string(kCurves * kBuffer);
+    return t;
+}
+
+// The table of this run's size, or nullptr after failing the benchmark.
+const Table* tableFor(benchmark::State& state, QString& port)
+{
+    std::string why;
+    port = server().Port(why);
+    if (port.isEmpty()) {
+        zm_bench::Fail(state, why);
+        return nullptr;
+    }
+    const Table& t = table(port, state.range(0));
+    if (!t.why.empty()) {
+        zm_bench::Fail(state, t.why);
+        return nullptr;
+    }
+    return &t;
+}
+
+void BM_TrendRead(benchmark::State& state)
+{
+    QString port;
+    const Table* t = tableFor(state, port);
+    if (t == nullptr)
+        return;
+    const ZMValueArchiveReader reader(settings(port, t->database), 10);
+    const std::vector<long> ids = curves();
+    Taken taken;
+    QString error;
+    for (auto _ : state) {
+        const ZMArchiveRows read =
+            reader.Read(ids, kNewestMs + kFromMs, kNewestMs + kToMs, kBuffer);
+        error = read.error;
+        taken = Taken();
+        for (const ZMArchiveSample& sample : read.rows) {
+            ++taken.rows;
+            taken.sum += sample.value;
+            taken.times += sample.timeMs;
+        }
+    }
+    zm_bench::Check(state, error.isEmpty() && taken == t->expected,
+                    "the read took " + described(taken) + ", not " + described(t->expected) + " (" +
+                        error.toStdString() + ")");
+    state.SetItemsProcessed(state.iterations() * taken.rows);
+}
+
+Taken plainSelect(const QString& port, const QString& database, std::string& why)
+{
+    Taken taken;
+    Connection db(port, database, QStringLiteral("bench_yardstick"));
+    if (!db.Db().isOpen()) {
+        why = db.Db().lastError().text().toStdString();
+        return taken;
+    }
+    for (long id : curves()) {
+        QSqlQuery query(db.Db());
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT time_tz, current_value FROM yardstick WHERE "
+                                       "elem_id = %1 AND time_tz >= %2 AND time_tz <= %3 ORDER BY "
+                                       "time_tz DESC LIMIT %4")
+                            .arg(id)
+                            .arg(timeLiteral(kFromMs), timeLiteral(kToMs))
+                            .arg(kBuffer))) {
+            why = query.lastError().text().toStdString();
+            return taken;
+        }
+        // What the reader hands on of each row: its time in milliseconds and its value.
+        while (query.next()) {
+            const QDateTime time = query.value(0).toDateTime();
+            if (!time.isValid())
+                continue;
+            ++taken.rows;
+            taken.sum += query.value(1).toDouble();
+            taken.times += time.toMSecsSinceEpoch();
+        }
+    }
+    return taken;
+}
+
+void BM_IndexedSelect(benchmark::State& state)
+{
+    QString port;
+    const Table* t = tableFor(state, port);
+    if (t == nullptr)
+        return;
+    Taken taken;
+    std::string why;
+    for (auto _ : state)
+        taken = plainSelect(port, t->database, why);
+    zm_bench::Check(state, why.empty() && taken == t->expected,
+                    "the SELECTs took " + described(taken) + ", not " + described(t->expected) +
+                        " (" + why + ")");
+    state.SetItemsProcessed(state.iterations() * taken.rows);
+}
+
+// --- The writer.
+
+// Well under the queue's high water mark, so that the queue never spills nor drops.
+constexpr Zm::uint64_t kBacklog = 40000;
+constexpr int kWriterTags = 1000;
+
+bool waitWritten(ZMCoreValueArchive& archive, Zm::uint64_t count, QElapsedTimer& since)
+{
+    while (archive.WrittenSamples() < count) {
+        if (since.elapsed() > 60000)
+            return false;
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+// Hands samples to archive as fast as it takes them; false when they were not all written.
+bool writeSamples(ZMCoreValueArchive& archive, Zm::uint64_t samples, const QStringList& names)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const Zm::uint64_t before = archive.WrittenSamples();
+    const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
+    for (Zm::uint64_t i = 0; i < samples; ++i) {
+        if (i % 1000 == 0 && i > kBacklog && !waitWritten(archive, before + i - kBacklog, clock))
+            return false;
+        const int tag = int(i % kWriterTags);
+        archive.SaveToArchive(tag, names[tag], -1.0, double(i),
+                              QDateTime::fromMSecsSinceEpoch(startMs + qint64(i / kWriterTags)));
+    }
+    return waitWritten(archive, before + samples, clock);
+}
+
+void BM_WriterRate(benchmark::State& state)
+{
+    QString port;
+    const Table* t = tableFor(state, port);
+    if (t == nullptr)
+        return;
+    const Zm::uint64_t samples = Zm::uint64_t(state.range(1));
+    const bool withIndex = state.range(2) != 0;
+    QStringList names;
+    for (int i = 0; i < kWriterTags; ++i)
+        names << QStringLiteral("s0_from_1_%1").arg(i);
+    Connection db(port, t->database, QStringLiteral("bench_writer"));
+    const QString index = QStringLiteral("archive_elem_id_time_tz");
+    std::string why;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The writer looks at the table with its first sample, and makes the index if it lacks
+        // it; the index goes after that, as an earlier version's table never had it.
+        auto archive = std::make_unique<ZMCoreValueArchive>(settings(port, t->database),
+                                                            ZMCoreValueArchive::DefaultOptions());
+        if (!writeSamples(*archive, 1, names))
+            why = "the first sample was not written";
+        if (!withIndex && why.empty())
+            why = db.Run(QStringLiteral("DROP INDEX IF EXISTS ") + index);
+        state.ResumeTiming();
+        if (why.empty() && !writeSamples(*archive, samples, names))
+            why = "not written within a minute: " +
+                  ZMCoreValueArchive::Describe(archive->Status()).toStdString();
+        state.PauseTiming();
+        if (why.empty() && archive->DroppedSamples() != 0)
+            why = std::to_string(archive->DroppedSamples()) + " samples dropped";
+        archive.reset();
+        state.ResumeTiming();
+        if (!why.empty())
+            break;
+    }
+    zm_bench::Check(state, why.empty(), why);
+    state.SetItemsProcessed(state.iterations() * qint64(samples));
+}
+
+// The smoke run's size (bench_smoke), then the sizes the figures are taken at; each read beside
+// its yardstick, size by size.
+constexpr qlonglong kTableRows[] = {300000, 1000000, 10000000};
+constexpr qlonglong kWriterSamples[] = {5000, 200000, 200000};
+
+void registerBenchmarks()
+{
+    for (std::size_t i = 0; i < std::size(kTableRows); ++i) {
+        for (auto [name, function] : {std::pair{"BM_TrendRead", &BM_TrendRead},
+                                      std::pair{"BM_IndexedSelect", &BM_IndexedSelect}})
+            benchmark::RegisterBenchmark(name, function)
+                ->Arg(kTableRows[i])
+                ->ArgName("rows")
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    }
+    for (std::size_t i = 0; i < std::size(kTableRows); ++i)
+        benchmark::RegisterBenchmark("BM_WriterRate", &BM_WriterRate)
+            ->Args({kTableRows[i], qlonglong(kWriterSamples[i]), 1})
+            ->Args({kTableRows[i], qlonglong(kWriterSamples[i]), 0})
+            ->ArgNames({"rows", "samples", "index"})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Qt SQL finds its drivers through the application.
+    QCoreApplication application(argc, argv);
+    registerBenchmarks();
+    return zm_bench::RunBenchmarks(argc, argv);
+}

@@ -1,0 +1,475 @@
+// Buttons and figures on a screen of the runtime's real main window, worked with mouse events on
+// the screen's view as an operator works them, against a libmodbus device of the test's own. The
+// project: the password system on with the user "chief", who may operate the screen, a Modbus TCP
+// driver "PLC" with the output registers "Pump", "Fan", "Mode", "Hits" and "Hover" and the input
+// register "Shade", and the start screen with
+// - "Pump", a two-state button passing 1 to "Pump" as it goes down and 0 as it comes up;
+// - "Fan", the same for "Fan", its events answering the right mouse button;
+// - "Mode A" and "Mode B", two-state push buttons of group 1, and "Mode C", a two-state
+//   customizable button of group 1, passing 1, 2 and 3 to "Mode" as they go down;
+// - "Latched image" and "Latched push", a button with images and a push button, two-state and
+//   down on start;
+// - "Under", a plain button passing 1 to "Hits" at its press, and "Cover", a rectangle over it
+//   whose transparency "Shade" sets, passing 2 to "Hits";
+// - "Picture", a button with images that keeps its 32 x 32 picture's size, passing 5 to "Hits";
+// - "Pointer", an arrow passing 1 to "Hover" as the pointer comes over it and 0 as it leaves.
+//
+// A latching button latches its variable: the first click leaves it at 1, the second at 0, and
+// only the mouse button its events name works it; a group releases only the buttons of its own
+// class; a stop leaves the button with images down as it started and the push button up. What is
+// not drawn takes no press: the cover made invisible by a shade above 100 lets the press through
+// to the button beneath, and its bound transparency is kept within 0 to 100. A button with images
+// answers only on its picture, and every "Mouse Enter" of the arrow is followed by its "Mouse
+// Leave".
+
+#include "zm_rtm/mainwindow.h"
+
+#include "core/elements/zm_core_screen_element.h"
+#include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
+#include "screens/graphics_items_settings/zm_buttons_settings.h"
+#include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/e2e/zm_e2e_runtime_window.h"
+#include "tests/zm_free_port.h"
+#include "tests/zm_rtm/zm_runtime_screen_hands.h"
+#include "tests/zm_rtm/zm_runtime_screen_project.h"
+
+#include <QGraphicsView>
+#include <QImage>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using T = ZMElementType;
+using ID = ZMEventID;
+
+// A wait for the runtime, far beyond what it takes on a machine loaded three times over.
+constexpr int kBoundMs = 20000;
+constexpr int kPump = 0;
+constexpr int kFan = 1;
+constexpr int kMode = 2;
+constexpr int kHits = 3;
+constexpr int kHover = 4;
+constexpr int kShade = 5;
+// Nothing of the cover is drawn at this shade, and the press must go to the button beneath.
+constexpr std::uint16_t kBeyondFullShade = 150;
+// Each register's first value, which none of the actions passes.
+constexpr std::uint16_t kUntouched = 77;
+constexpr int kWriteRegister = 6;
+constexpr int kWriteRegisters = 16;
+
+constexpr char kPumpButton[] = "Pump";
+constexpr char kFanButton[] = "Fan";
+constexpr char kModeA[] = "Mode A";
+constexpr char kModeB[] = "Mode B";
+constexpr char kModeC[] = "Mode C";
+constexpr char kLatchedImage[] = "Latched image";
+constexpr char kLatchedPush[] = "Latched push";
+constexpr char kUnder[] = "Under";
+constexpr char kCover[] = "Cover";
+constexpr char kPicture[] = "Picture";
+constexpr char kPointer[] = "Pointer";
+constexpr char kChief[] = "chief";
+constexpr char kChiefPassword[] = "chief-1";
+
+using Register = ZMCoreDriverModbusRegisterElement;
+
+// --- The project.
+
+class ButtonsProject
+{
+public:
+    QString Write(const QTemporaryDir& dir, int port)
+    {
+        zm_test::RuntimeProjectBuilder keepsHashingCheap;
+        ZMCoreARMElement* arm = zm_test::AddStation(m_Tree, true);
+        m_pDriver = zm_test::AddModbusTcp(m_Tree, port, port);
+        ZMCoreBaseElement* graphics = m_Tree.Add(arm, T::Graphic_Objects);
+        auto* main = dynamic_cast<ZMCoreScreenElement*>(m_Tree.Add(graphics, T::Screen, "Main"));
+        main->GetSettings().setSetAsStart(true);
+        main->GetSettings().setSize(QSize(900, 500));
+        m_pScreen = main;
+
+        Register* pump = output("Pump register", kPump);
+        Register* fan = output("Fan register", kFan);
+        Register* mode = output("Mode register", kMode);
+        Register* hits = output("Hits register", kHits);
+        Register* hover = output("Hover register", kHover);
+        Register* shade =
+            zm_test::AddHoldingRegister(m_Tree, m_pDriver, "Shade register", kShade, 0);
+
+        bool made = latching(kPumpButton, {20, 20, 200, 50}, pump, false);
+        made = latching(kFanButton, {240, 20, 200, 50}, fan, true) && made;
+        made = group(mode) && made;
+        made = latchedAtStart() && made;
+        made = covered(hits, shade) && made;
+        made = picture(hits) && made;
+        made = arrow(hover) && made;
+        addChief(arm, main->GetID());
+        const QString path = dir.filePath(QStringLiteral("buttons.rtm"));
+        return made && m_Tree.Write(path) ? path : QString();
+    }
+
+private:
+    Register* output(const char* name, int address)
+    {
+        return zm_test::AddHoldingRegister(m_Tree, m_pDriver, name, address, 1);
+    }
+    template <class S>
+    ZMScreenSettingsGraphicsItemElement<S>* item(int type, const char* name, QRectF r)
+    {
+        return zm_test::AddScreenItemOf<S>(m_pScreen, type, name, r);
+    }
+    // The action passing value to target under the element's trigger.
+    template <class Element>
+    static bool passes(Element* element, ID trigger, Register* target, const char* value)
+    {
+        return zm_test::AddAction(*element->GetSettings().GetEventsContainer(), element, trigger,
+                                  ZMEventAction::PassValue, target,
+                                  {{ZMEventAction::Value, value}});
+    }
+    // The trigger answers the right mouse button.
+    static void answersRight(ZMEventsContainer& events, ID trigger)
+    {
+        ZMEvent_sp selector = CreateEventTriggerParameter(trigger);
+        selector->SetEventValue(QStringLiteral("true"));
+        events.GetNode(ZMEventNodeType::Event_Category, trigger)->GetEvents().append(selector);
+    }
+
+    bool latching(const char* name, QRectF r, Register* target, bool right)
+    {
+        auto* button = item<ZMPushButtonSettings>(300, name, r);
+        button->GetSettings().m_bTwoState = true;
+        if (right) {
+            answersRight(*button->GetSettings().GetEventsContainer(), ID::MousePress);
+            answersRight(*button->GetSettings().GetEventsContainer(), ID::MouseRelease);
+        }
+        return passes(button, ID::MousePress, target, "1") &&
+               passes(button, ID::MouseRelease, target, "0");
+    }
+    bool group(Register* mode)
+    {
+        auto* a = item<ZMPushButtonSettings>(300, kModeA, {20, 100, 120, 40});
+        auto* b = item<ZMPushButtonSettings>(300, kModeB, {160, 100, 120, 40});
+        auto* c = item<ZMPushButtonSettings_CustomizableButton>(303, kModeC, {300, 100, 120, 40});
+        for (ZMPushButtonSettings* s : {&a->GetSettings(), &b->GetSettings()}) {
+            s->m_bTwoState = true;
+            s->m_iUpGroup = 1;
+        }
+        c->GetSettings().m_bTwoState = true;
+        c->GetSettings().m_iUpGroup = 1;
+        return passes(a, ID::MousePress, mode, "1") && passes(b, ID::MousePress, mode, "2") &&
+               passes(c, ID::MousePress, mode, "3");
+    }
+    bool latchedAtStart()
+    {
+        auto* image = item<ZMImagesButtonSettings>(301, kLatchedImage, {460, 100, 100, 40});
+        image->GetSettings().m_bTwoState = image->GetSettings().m_bDownOnStart = true;
+        auto* push = item<ZMPushButtonSettings>(300, kLatchedPush, {580, 100, 120, 40});
+        push->GetSettings().m_bTwoState = push->GetSettings().m_bDownOnStart = true;
+        return true;
+    }
+    bool covered(Register* hits, Register* shade)
+    {
+        auto* under = item<ZMPushButtonSettings>(300, kUnder, {20, 180, 200, 60});
+        auto* cover = item<ZMFlatFiguresSettings>(200, kCover, {20, 180, 200, 60});
+        zm_test::BindField(cover->GetSettings().m_Transparency, cover, "Transparency", dtINT, shade,
+                           zm_test::AsIsParams(dtINT));
+        return passes(under, ID::MousePress, hits, "1") && passes(cover, ID::MousePress, hits, "2");
+    }
+    bool picture(Register* hits)
+    {
+        auto* button = item<ZMImagesButtonSettings>(301, kPicture, {260, 180, 200, 50});
+        ZMImagesButtonSettings& s = button->GetSettings();
+        s.m_bKeepSize = true;
+        QImage square(32, 32, QImage::Format_ARGB32);
+        square.fill(Qt::blue);
+        s.m_ReleasePicture = {QStringLiteral("square"), square, {}};
+        s.m_PressPicture = s.m_ReleasePicture;
+        s.m_HoverPicture = s.m_ReleasePicture;
+        return passes(button, ID::MousePress, hits, "5");
+    }
+    bool arrow(Register* hover)
+    {
+        auto* pointer = item<ZMFlatFiguresSettings_Arrow>(210, kPointer, {500, 180, 160, 160});
+        return passes(pointer, ID::MouseEnter, hover, "1") &&
+               passes(pointer, ID::MouseLeave, hover, "0");
+    }
+
+    void addChief(ZMCoreBaseElement* arm, long screen)
+    {
+        ZMCoreBaseElement* users = m_Tree.Add(arm, T::Users);
+        zm_test::AddNobody(m_Tree, users);
+        const QString login = QLatin1String(kChief);
+        const zm_test::ScreenOperator user =
+            zm_test::AddOperator(m_Tree, users, login, QLatin1String(kChiefPassword), login);
+        user.rights.setStartRTM(true);
+        user.rights.setStopRTM(true);
+        user.rights.setScreensID({screen});
+    }
+
+    zm_test::RuntimeProjectTree m_Tree;
+    ZMCoreDriverModbusTCPElement* m_pDriver = nullptr;
+    ZMCoreBaseElement* m_pScreen = nullptr;
+};
+
+using Request = ZMModbusTestSlave::Request;
+
+} // namespace
+
+class MainWindowButtonsTest : public zm_e2e::RuntimeWindowTest
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<ZMModbusTestSlave> m_pDevice;
+    QString m_sProject;
+
+    // --- Looking.
+
+    static zm_rtm::LoadState state() { return zm_rtm::Settings::instance()->GetLoadState(); }
+    zm_test::ScreenHands hands() const { return zm_test::ScreenHands(m_pWindow.get()); }
+    QGraphicsView* view() const { return hands().view(); }
+    QGraphicsItem* shown(const char* name) const
+    {
+        ZMScreenBaseGraphicsItemElement* holder = hands().element(QLatin1String(name));
+        return holder ? holder->GetGraphicsItem() : nullptr;
+    }
+    template <class Button> bool isDown(const char* name) const
+    {
+        auto* button = hands().graphicsItem<Button>(QLatin1String(name));
+        return button && button->isDown();
+    }
+    // The values the device was given at address from the request numbered from on, in order.
+    std::vector<std::uint16_t> writesTo(int address, std::size_t from = 0) const
+    {
+        std::vector<std::uint16_t> values;
+        const std::vector<Request> requests = m_pDevice->requests();
+        for (std::size_t i = from; i < requests.size(); ++i) {
+            const Request& r = requests[i];
+            if ((r.function == kWriteRegister || r.function == kWriteRegisters) &&
+                r.address <= address && address < r.address + r.count &&
+                std::size_t(address - r.address) < r.values.size())
+                values.push_back(r.values[std::size_t(address - r.address)]);
+        }
+        return values;
+    }
+    // Lets the driver poll the device count more times, so that a write still pending would
+    // have gone out.
+    void letDevicePoll(std::size_t count)
+    {
+        const std::size_t seen = m_pDevice->requests().size();
+        QTRY_VERIFY_WITH_TIMEOUT(m_pDevice->requests().size() >= seen + count, kBoundMs);
+    }
+
+    // --- The operator's hands on the screen's view.
+
+    // Where the point local of the named item lies on the viewport.
+    QPoint onView(const char* name, QPointF local) const
+    {
+        QGraphicsItem* item = shown(name);
+        return view()->mapFromScene(item->mapToScene(item->boundingRect().topLeft() + local));
+    }
+    QPoint middleOf(const char* name) const
+    {
+        return onView(name,
+                      shown(name)->boundingRect().center() - shown(name)->boundingRect().topLeft());
+    }
+    void click(QPoint at, Qt::MouseButton button = Qt::LeftButton) const
+    {
+        hands().click(at, button);
+        QCoreApplication::processEvents();
+    }
+    // The screen painted as a visible window paints it (the offscreen one paints only when
+    // asked).
+    void paintView() const { view()->viewport()->grab(); }
+
+    void start()
+    {
+        zm_e2e::LoginAnswers login({{QLatin1String(kChief), QLatin1String(kChiefPassword)}});
+        m_pWindow->DoProjectOpen(m_sProject);
+        QCOMPARE(login.left(), 0);
+        QCOMPARE(state(), zm_rtm::ProjectLoaded);
+        m_pWindow->DoStartStop();
+        QCOMPARE(state(), zm_rtm::ProjectRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(view() && view()->isVisible() && shown(kPointer), kBoundMs);
+        // The device answers: the shade it holds has reached the cover.
+        QTRY_VERIFY_WITH_TIMEOUT(coverTransparency() != 0, kBoundMs);
+        paintView();
+        letDevicePoll(5);
+    }
+    int coverTransparency() const
+    {
+        auto* holder = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMFlatFiguresSettings>*>(
+            hands().element(QLatin1String(kCover)));
+        if (!holder)
+            return -1;
+        const auto lock = holder->SettingsReadLock();
+        return holder->GetSettings().Transparency();
+    }
+
+private slots:
+    void init()
+    {
+        m_pDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_pDir->isValid());
+        qputenv("XDG_STATE_HOME", m_pDir->filePath(QStringLiteral("state")).toUtf8());
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(zm_test::FreeLoopbackPort());
+        for (int address : {kPump, kFan, kMode, kHits, kHover})
+            m_pDevice->setHolding(address, kUntouched);
+        m_pDevice->setHolding(kShade, kBeyondFullShade);
+        m_sProject = ButtonsProject().Write(*m_pDir, m_pDevice->port());
+        QVERIFY(!m_sProject.isEmpty());
+        openWindow(1000, 640);
+    }
+
+    void cleanup()
+    {
+        closeWindow();
+        m_pDevice.reset();
+        m_pDir.reset();
+    }
+
+    // The first click latches the pump and leaves its register at 1, the second releases it and
+    // leaves 0; each click passes one value, the one of the way the button went.
+    void aLatchingButtonLatchesItsVariable()
+    {
+        start();
+        const std::size_t before = m_pDevice->requests().size();
+        click(middleOf(kPumpButton));
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kPump)), 1, kBoundMs);
+        QVERIFY(isDown<ZMPushButtonGraphicsItem>(kPumpButton));
+        letDevicePoll(5);
+        QCOMPARE(int(m_pDevice->holding(kPump)), 1);
+
+        click(middleOf(kPumpButton));
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kPump)), 0, kBoundMs);
+        QVERIFY(!isDown<ZMPushButtonGraphicsItem>(kPumpButton));
+        letDevicePoll(5);
+        QCOMPARE(writesTo(kPump, before), (std::vector<std::uint16_t>{1, 0}));
+    }
+
+    // The fan's events answer the right button: a left click changes nothing and writes
+    // nothing, a right click latches it.
+    void onlyTheMouseButtonTheEventsNameWorksTheButton()
+    {
+        start();
+        const std::size_t before = m_pDevice->requests().size();
+        click(middleOf(kFanButton), Qt::LeftButton);
+        letDevicePoll(5);
+        QVERIFY(!isDown<ZMPushButtonGraphicsItem>(kFanButton));
+        QVERIFY(writesTo(kFan, before).empty());
+
+        click(middleOf(kFanButton), Qt::RightButton);
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kFan)), 1, kBoundMs);
+        QVERIFY(isDown<ZMPushButtonGraphicsItem>(kFanButton));
+        click(middleOf(kFanButton), Qt::RightButton);
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kFan)), 0, kBoundMs);
+        QVERIFY(!isDown<ZMPushButtonGraphicsItem>(kFanButton));
+    }
+
+    // A button of group 1 going down releases the other push button of group 1, not the
+    // customizable button of the same group number; a latched button of a group clicked again
+    // stays down.
+    void aGroupReleasesOnlyButtonsOfItsOwnClass()
+    {
+        start();
+        click(middleOf(kModeA));
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kMode)), 1, kBoundMs);
+        click(middleOf(kModeC));
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kMode)), 3, kBoundMs);
+        QVERIFY(isDown<ZMPushButtonGraphicsItem>(kModeA));
+        click(middleOf(kModeB));
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kMode)), 2, kBoundMs);
+        QVERIFY(!isDown<ZMPushButtonGraphicsItem>(kModeA));
+        QVERIFY(isDown<ZMPushButtonGraphicsItem>(kModeB));
+        QVERIFY(isDown<ZMCustomizableButtonGraphicsItem>(kModeC));
+        click(middleOf(kModeB));
+        paintView();
+        QVERIFY(isDown<ZMPushButtonGraphicsItem>(kModeB));
+    }
+
+    // Both latched buttons show down from the start; the stop leaves the button with images
+    // down and brings the push button up.
+    void aStopLeavesTheButtonWithImagesDownAsItStarted()
+    {
+        start();
+        QVERIFY(isDown<ZMImagesButtonGraphicsItem>(kLatchedImage));
+        QVERIFY(isDown<ZMPushButtonGraphicsItem>(kLatchedPush));
+        m_pWindow->DoStartStop();
+        QCOMPARE(state(), zm_rtm::ProjectLoaded);
+        QTRY_VERIFY_WITH_TIMEOUT(!isDown<ZMPushButtonGraphicsItem>(kLatchedPush), kBoundMs);
+        QVERIFY(isDown<ZMImagesButtonGraphicsItem>(kLatchedImage));
+    }
+
+    // The shade of 150 draws nothing of the cover: its transparency is kept at 100, and the
+    // click goes to the button beneath, whose press passes 1; the cover's 2 is never passed.
+    void whatIsNotDrawnTakesNoPress()
+    {
+        start();
+        QTRY_COMPARE_WITH_TIMEOUT(coverTransparency(), 100, kBoundMs);
+        paintView();
+        const std::size_t before = m_pDevice->requests().size();
+        click(middleOf(kCover));
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kHits)), 1, kBoundMs);
+        letDevicePoll(5);
+        QCOMPARE(writesTo(kHits, before), std::vector<std::uint16_t>{1});
+    }
+
+    // The button with images that keeps its picture's size answers on its 32 x 32 picture and
+    // not on the empty rest of its item.
+    void aButtonWithImagesAnswersOnlyOnItsPicture()
+    {
+        start();
+        const std::size_t before = m_pDevice->requests().size();
+        click(onView(kPicture, {120, 25}));
+        click(onView(kPicture, {40, 10}));
+        letDevicePoll(5);
+        QVERIFY(writesTo(kHits, before).empty());
+        click(onView(kPicture, {16, 16}));
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kHits)), 5, kBoundMs);
+    }
+
+    // The pointer comes in at a corner of the arrow's rectangle outside the arrow, moves onto
+    // the arrow, back to the corner and out: "Mouse Enter" as it reaches the arrow, "Mouse
+    // Leave" as it leaves it, so the register ends at 0.
+    void everyMouseEnterOfTheArrowIsFollowedByItsLeave()
+    {
+        start();
+        auto* arrow = hands().graphicsItem<ZMArrowGraphicsItem>(QLatin1String(kPointer));
+        QVERIFY(arrow);
+        const QPainterPath outline = arrow->rotatePath();
+        QVERIFY(!outline.isEmpty());
+        const QRectF r = arrow->boundingRect();
+        // A corner outside the outline, and the outline's own inside.
+        QPointF corner;
+        for (QPointF p : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+            const QPointF in = p + (r.center() - p) * 0.04;
+            if (!outline.contains(arrow->mapToScene(in)))
+                corner = in;
+        }
+        QVERIFY(!corner.isNull());
+        QPointF inside = r.center();
+        QVERIFY(outline.contains(arrow->mapToScene(inside)));
+        const auto at = [&](QPointF p) { return view()->mapFromScene(arrow->mapToScene(p)); };
+        const QPoint outsideItem = at(r.bottomRight() + QPointF(30, 30));
+
+        const std::size_t before = m_pDevice->requests().size();
+        hands().move(outsideItem, Qt::NoButton);
+        hands().move(at(corner), Qt::NoButton);
+        hands().move(at(inside), Qt::NoButton);
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kHover)), 1, kBoundMs);
+        hands().move(at(corner), Qt::NoButton);
+        hands().move(outsideItem, Qt::NoButton);
+        QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kHover)), 0, kBoundMs);
+        letDevicePoll(5);
+        QCOMPARE(writesTo(kHover, before), (std::vector<std::uint16_t>{1, 0}));
+    }
+};
+
+QTEST_MAIN(MainWindowButtonsTest)
+#include "tst_mainwindow_buttons.moc"
