@@ -551,7 +551,6 @@ void FieldTable::load(void* s, const ptree& node, const std::string& mode) const
         row.Access().loadNode(s, node, row.Key(), mode);
         if (row.HasLength())
             cutWithin(s, row, node);
-        keepWithin(s, row, node);
     }
 }
 

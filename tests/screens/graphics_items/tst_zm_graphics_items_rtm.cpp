@@ -500,7 +500,13 @@ TEST_F(GraphicsItemsRtmTest, TheArrowAndThePolygonTakePressesInsideTheirOutlines
         recorder.events.clear();
         mouse(scene, QEvent::GraphicsSceneMousePress, row.at);
         mouse(scene, QEvent::GraphicsSceneMouseRelease, row.at);
-        EXPECT_EQ(!recorder.events.empty(), row.hits) << row.at.x() << "," << row.at.y();
+        // The scene moves the pointer with the press: leaving the outline raises "Mouse Leave",
+        // which is no press.
+        const std::vector<ZMEventID> ids = recorder.triggers();
+        const bool pressed =
+            std::find(ids.begin(), ids.end(), ZMEventID::MousePress) != ids.end() ||
+            std::find(ids.begin(), ids.end(), ZMEventID::MouseRelease) != ids.end();
+        EXPECT_EQ(pressed, row.hits) << row.at.x() << "," << row.at.y();
     }
     // Turned by 90 degrees about the top-left corner, the tip points down at (-50, 95).
     arrow.item->setAngle(90);
