@@ -5,13 +5,13 @@
 //
 //   bench_scale_archive_rate ROWS PG_PORT DATABASE
 
+#include "bench/zm_bench_archive.h"
 #include "core/base/zm_core_value_archive.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QStringList>
-#include <QThread>
 
 #include <cstdio>
 
@@ -20,29 +20,6 @@ namespace {
 // Well under the queue's high water mark (half its default capacity of 100,000).
 constexpr Zm::uint64_t kBacklog = 40000;
 constexpr int kTagsPerStation = 1000;
-
-ZMARMSettings archiveSettings(const QString& port, const QString& database)
-{
-    ZMARMSettings settings;
-    settings.setUseArchive(true);
-    settings.setArchiveConnectionString(QStringLiteral("QPSQL"));
-    settings.setArchiveDatabaseName(database);
-    settings.setArchiveUserName(QStringLiteral("postgres"));
-    settings.setArchiveServer(QStringLiteral("127.0.0.1"));
-    settings.setArchivePort(port);
-    settings.setMaximumArchiveDuration(1); // no cleaning
-    return settings;
-}
-
-bool waitWritten(ZMCoreValueArchive& archive, Zm::uint64_t count, QElapsedTimer& since)
-{
-    while (archive.WrittenSamples() < count) {
-        if (since.elapsed() > 60000)
-            return false;
-        QThread::usleep(200);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -55,14 +32,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const Zm::uint64_t rows = args[1].toULongLong();
-    ZMCoreValueArchive archive(archiveSettings(args[2], args[3]),
+    ZMCoreValueArchive archive(zm_bench::ArchiveSettings(args[2], args[3]),
                                ZMCoreValueArchive::DefaultOptions());
     // The first sample waits for the connection and the table; the clock starts after it.
     QElapsedTimer clock;
     clock.start();
     archive.SaveToArchive(1, QStringLiteral("s0_from_1_0"), 0.0, 1.0,
                           QDateTime::currentDateTimeUtc());
-    if (!waitWritten(archive, 1, clock)) {
+    if (!zm_bench::WaitWritten(archive, 1, clock)) {
         std::fprintf(stderr, "the archive wrote nothing: %s\n",
                      qPrintable(ZMCoreValueArchive::Describe(archive.Status())));
         return 1;
@@ -76,13 +53,14 @@ int main(int argc, char** argv)
     const Zm::int64_t startMs = QDateTime::currentMSecsSinceEpoch();
     clock.restart();
     for (Zm::uint64_t i = 0; i < rows; ++i) {
-        if (i % 1000 == 0 && !waitWritten(archive, i + 1 > kBacklog ? i + 1 - kBacklog : 0, clock))
+        if (i % 1000 == 0 &&
+            !zm_bench::WaitWritten(archive, i + 1 > kBacklog ? i + 1 - kBacklog : 0, clock))
             break;
         const int tag = int(i % kTagsPerStation);
         archive.SaveToArchive(tag, names[tag], -1.0, double(i),
                               QDateTime::fromMSecsSinceEpoch(startMs + Zm::int64_t(i / 1000)));
     }
-    const bool written = waitWritten(archive, rows + 1, clock);
+    const bool written = zm_bench::WaitWritten(archive, rows + 1, clock);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     std::printf("the value archive writing %llu rows: %.2f s, %.0f rows/s, %llu dropped\n",
                 static_cast<unsigned long long>(rows), seconds, double(rows) / seconds,

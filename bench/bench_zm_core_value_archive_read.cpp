@@ -18,6 +18,7 @@
 // an earlier version); items per second are rows written. Fails when a sample is dropped or not
 // written within a minute.
 
+#include "bench/zm_bench_archive.h"
 #include "core/base/zm_core_value_archive.h"
 #include "core/base/zm_core_value_archive_reader.h"
 
@@ -112,16 +113,7 @@ Server& server()
 
 ZMARMSettings settings(const QString& port, const QString& database)
 {
-    ZMARMSettings made;
-    made.setUseArchive(true);
-    made.setArchiveConnectionString(QStringLiteral("QPSQL"));
-    made.setArchiveDatabaseName(database);
-    made.setArchiveUserName(QStringLiteral("postgres"));
-    made.setArchivePassword(QString::fromLatin1(kPassword));
-    made.setArchiveServer(QStringLiteral("127.0.0.1"));
-    made.setArchivePort(port);
-    made.setMaximumArchiveDuration(1); // no cleaning
-    return made;
+    return zm_bench::ArchiveSettings(port, database, QString::fromLatin1(kPassword));
 }
 
 // A connection of the benchmark's own, opened (lastError says why not) and closed with it.
@@ -388,16 +380,6 @@ void BM_IndexedSelect(benchmark::State& state)
 constexpr Zm::uint64_t kBacklog = 40000;
 constexpr int kWriterTags = 1000;
 
-bool waitWritten(ZMCoreValueArchive& archive, Zm::uint64_t count, QElapsedTimer& since)
-{
-    while (archive.WrittenSamples() < count) {
-        if (since.elapsed() > 60000)
-            return false;
-        QThread::usleep(200);
-    }
-    return true;
-}
-
 // Hands samples to archive as fast as it takes them; false when they were not all written.
 bool writeSamples(ZMCoreValueArchive& archive, Zm::uint64_t samples, const QStringList& names)
 {
@@ -406,13 +388,14 @@ bool writeSamples(ZMCoreValueArchive& archive, Zm::uint64_t samples, const QStri
     const Zm::uint64_t before = archive.WrittenSamples();
     const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
     for (Zm::uint64_t i = 0; i < samples; ++i) {
-        if (i % 1000 == 0 && i > kBacklog && !waitWritten(archive, before + i - kBacklog, clock))
+        if (i % 1000 == 0 && i > kBacklog &&
+            !zm_bench::WaitWritten(archive, before + i - kBacklog, clock))
             return false;
         const int tag = int(i % kWriterTags);
         archive.SaveToArchive(tag, names[tag], -1.0, double(i),
                               QDateTime::fromMSecsSinceEpoch(startMs + qint64(i / kWriterTags)));
     }
-    return waitWritten(archive, before + samples, clock);
+    return zm_bench::WaitWritten(archive, before + samples, clock);
 }
 
 void BM_WriterRate(benchmark::State& state)

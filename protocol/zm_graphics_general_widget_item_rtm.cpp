@@ -43,14 +43,8 @@ void ZMGraphicsGeneralWidgetItem::mousePressEvent(QGraphicsSceneMouseEvent* even
         return;
     // An action that takes the pointer away (a dialog) asks for the release at once: the widget
     // would wait for it otherwise.
-    QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
-    release.setWidget(event->widget());
-    release.setPos(event->pos());
-    release.setScenePos(event->scenePos());
-    release.setScreenPos(event->screenPos());
-    release.setButton(event->button());
-    release.setModifiers(event->modifiers());
-    mouseReleaseEvent(&release);
+    ZMScreenRuntimeItemServices::DeliverReleaseAtOnce(
+        *event, [this](QGraphicsSceneMouseEvent* release) { mouseReleaseEvent(release); });
 }
 
 void ZMGraphicsGeneralWidgetItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)

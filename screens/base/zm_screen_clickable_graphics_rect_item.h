@@ -248,17 +248,9 @@ protected:
             return;
         const bool links = events->IsLinks();
         if (ZMScreenRuntimeItemServices::RunEvent(
-                *events, {ZMEventID::MousePress, event->button(), {}, getHolder()})) {
-            QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
-            release.setWidget(event->widget());
-            release.setPos(event->pos());
-            release.setScenePos(event->scenePos());
-            release.setScreenPos(event->screenPos());
-            release.setButton(event->button());
-            release.setButtons(event->buttons());
-            release.setModifiers(event->modifiers());
-            mouseReleaseEvent(&release);
-        }
+                *events, {ZMEventID::MousePress, event->button(), {}, getHolder()}))
+            ZMScreenRuntimeItemServices::DeliverReleaseAtOnce(
+                *event, [this](QGraphicsSceneMouseEvent* release) { mouseReleaseEvent(release); });
         if (links)
             event->accept();
     }

@@ -1,5 +1,7 @@
 #include "screens/base/zm_screen_runtime_item_services.h"
 
+#include <QGraphicsSceneMouseEvent>
+
 namespace {
 
 struct Handlers
@@ -58,3 +60,18 @@ QString PositionText(double value)
 }
 
 } // namespace zm_clickable
+
+void ZMScreenRuntimeItemServices::DeliverReleaseAtOnce(
+    const QGraphicsSceneMouseEvent& press,
+    const std::function<void(QGraphicsSceneMouseEvent*)>& deliver)
+{
+    QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+    release.setWidget(press.widget());
+    release.setPos(press.pos());
+    release.setScenePos(press.scenePos());
+    release.setScreenPos(press.screenPos());
+    release.setButton(press.button());
+    release.setButtons(press.buttons() & ~press.button()); // as Qt gives a release
+    release.setModifiers(press.modifiers());
+    deliver(&release);
+}

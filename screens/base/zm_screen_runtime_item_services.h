@@ -21,6 +21,7 @@
 
 class ZMCoreBaseElement;
 class ZMEventsContainer;
+class QGraphicsSceneMouseEvent;
 
 // One trigger of an element's events, as an item raises it.
 struct ZMScreenItemEvent
@@ -56,4 +57,8 @@ public:
     static QString CurrentUserText();
     // False and nothing run without a runner.
     static bool RunEvent(ZMEventsContainer& container, const ZMScreenItemEvent& event);
+    // Hands `deliver` the release of `press` at the press's place, for an action that takes the
+    // pointer away (a dialog): the item would wait for a release that never comes otherwise.
+    static void DeliverReleaseAtOnce(const QGraphicsSceneMouseEvent& press,
+                                     const std::function<void(QGraphicsSceneMouseEvent*)>& deliver);
 };

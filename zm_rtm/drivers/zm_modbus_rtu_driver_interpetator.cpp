@@ -4,6 +4,7 @@
 #include "zm_common/zm_trouble_hold.h"
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/drivers/zm_modbus_device_calls.h"
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 
 #include <QDebug>
@@ -138,35 +139,26 @@ bool ZMModbusRTUDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const QSt
                                                double& value)
 {
     ZM_ASSERT(m_iModbusClnt);
-    const auto format = static_cast<unsigned short>(
-        static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format());
-    return m_iModbusClnt->read(name.toStdString(), addressOf(tag), value, format);
+    return zm_modbus_calls::Read<unsigned short>(*m_iModbusClnt, tag, name, addressOf(tag), value);
 }
 
 bool ZMModbusRTUDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString& name,
                                                 double value)
 {
     ZM_ASSERT(m_iModbusClnt);
-    const auto format = static_cast<unsigned short>(
-        static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format());
-    return m_iModbusClnt->write(name.toStdString(), addressOf(tag), value, format);
+    return zm_modbus_calls::Write<unsigned short>(*m_iModbusClnt, tag, name, addressOf(tag), value);
 }
 
 bool ZMModbusRTUDriverInterpetator::deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp)
 {
     ZM_ASSERT(m_iModbusClnt);
-    std::uint64_t answer = 0;
-    if (!m_iModbusClnt->answerStamp(std::string(), addressOf(tag), answer))
-        return false;
-    stamp = answer;
-    return true;
+    return zm_modbus_calls::AnswerStamp(*m_iModbusClnt, addressOf(tag), stamp);
 }
 
 bool ZMModbusRTUDriverInterpetator::deviceStatus(const QString& name, int kind, double& value)
 {
     ZM_ASSERT(m_iModbusClnt);
-    return kind == 0 ? m_iModbusClnt->get_failure(name.toStdString(), value)
-                     : m_iModbusClnt->get_error(name.toStdString(), value);
+    return zm_modbus_calls::Status(*m_iModbusClnt, name, kind, value);
 }
 
 void ZMModbusRTUDriverInterpetator::GetError(ZMCoreBaseElement*, ZMCoreBaseElement* tag, QString&,

@@ -6,6 +6,7 @@
 #include "zm_rtm/drivers/zm_driver_configuration.h"
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
+#include "zm_rtm/drivers/zm_modbus_device_calls.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -153,33 +154,26 @@ bool ZMModbusTCPDriverInterpetator::deviceRead(ZMCoreBaseElement* tag, const QSt
                                                double& value)
 {
     ZM_ASSERT(m_iModbusClnt);
-    const int format = static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format();
-    return m_iModbusClnt->read(name.toStdString(), addressOf(tag), value, format);
+    return zm_modbus_calls::Read<int>(*m_iModbusClnt, tag, name, addressOf(tag), value);
 }
 
 bool ZMModbusTCPDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString& name,
                                                 double value)
 {
     ZM_ASSERT(m_iModbusClnt);
-    const int format = static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format();
-    return m_iModbusClnt->write(name.toStdString(), addressOf(tag), value, format);
+    return zm_modbus_calls::Write<int>(*m_iModbusClnt, tag, name, addressOf(tag), value);
 }
 
 bool ZMModbusTCPDriverInterpetator::deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp)
 {
     ZM_ASSERT(m_iModbusClnt);
-    std::uint64_t answer = 0;
-    if (!m_iModbusClnt->answerStamp(std::string(), addressOf(tag), answer))
-        return false;
-    stamp = answer;
-    return true;
+    return zm_modbus_calls::AnswerStamp(*m_iModbusClnt, addressOf(tag), stamp);
 }
 
 bool ZMModbusTCPDriverInterpetator::deviceStatus(const QString& name, int kind, double& value)
 {
     ZM_ASSERT(m_iModbusClnt);
-    return kind == 0 ? m_iModbusClnt->get_failure(name.toStdString(), value)
-                     : m_iModbusClnt->get_error(name.toStdString(), value);
+    return zm_modbus_calls::Status(*m_iModbusClnt, name, kind, value);
 }
 
 void ZMModbusTCPDriverInterpetator::GetError(ZMCoreBaseElement*, ZMCoreBaseElement* tag, QString&,

@@ -1,0 +1,55 @@
+#pragma once
+
+// The calls the Modbus RTU and TCP interpreters make to their plug-in objects for a register tag:
+// one form for both, as the two plug-in interfaces take the same arguments (a tag's register
+// address and its format) and differ only in their types.
+//
+// Thread: the caller's (the worker thread).
+
+#include "core/elements/zm_core_driver_modbus_elements.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace zm_modbus_calls {
+
+template <class Format> Format RegisterFormat(ZMCoreBaseElement* tag)
+{
+    return static_cast<Format>(
+        static_cast<ZMCoreDriverModbusRegisterElement*>(tag)->GetSettings().Format());
+}
+
+template <class Format, class Client, class Address>
+bool Read(Client& client, ZMCoreBaseElement* tag, const QString& name, const Address& at,
+          double& value)
+{
+    return client.read(name.toStdString(), at, value, RegisterFormat<Format>(tag));
+}
+
+template <class Format, class Client, class Address>
+bool Write(Client& client, ZMCoreBaseElement* tag, const QString& name, const Address& at,
+           double value)
+{
+    return client.write(name.toStdString(), at, value, RegisterFormat<Format>(tag));
+}
+
+template <class Client, class Address>
+bool AnswerStamp(Client& client, const Address& at, quint64& stamp)
+{
+    std::uint64_t answer = 0;
+    if (!client.answerStamp(std::string(), at, answer))
+        return false;
+    stamp = answer;
+    return true;
+}
+
+// kind 0 the failure status, else the error status.
+template <class Client> bool Status(Client& client, const QString& name, int kind, double& value)
+{
+    return kind == 0 ? client.get_failure(name.toStdString(), value)
+                     : client.get_error(name.toStdString(), value);
+}
+
+} // namespace zm_modbus_calls
