@@ -29,9 +29,7 @@
 #include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
-#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
-#include "tests/e2e/zm_e2e_runtime_window.h"
-#include "tests/zm_free_port.h"
+#include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 
@@ -59,8 +57,6 @@ constexpr int kShade = 5;
 constexpr std::uint16_t kBeyondFullShade = 150;
 // Each register's first value, which none of the actions passes.
 constexpr std::uint16_t kUntouched = 77;
-constexpr int kWriteRegister = 6;
-constexpr int kWriteRegisters = 16;
 
 constexpr char kPumpButton[] = "Pump";
 constexpr char kFanButton[] = "Fan";
@@ -221,19 +217,12 @@ using Request = ZMModbusTestSlave::Request;
 
 } // namespace
 
-class MainWindowButtonsTest : public zm_e2e::RuntimeWindowTest
+class MainWindowButtonsTest : public zm_test::DeviceWindowTest
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    std::unique_ptr<ZMModbusTestSlave> m_pDevice;
-    QString m_sProject;
-
     // --- Looking.
 
-    static zm_rtm::LoadState state() { return zm_rtm::Settings::instance()->GetLoadState(); }
-    zm_test::ScreenHands hands() const { return zm_test::ScreenHands(m_pWindow.get()); }
-    QGraphicsView* view() const { return hands().view(); }
     QGraphicsItem* shown(const char* name) const
     {
         ZMScreenBaseGraphicsItemElement* holder = hands().element(QLatin1String(name));
@@ -243,27 +232,6 @@ class MainWindowButtonsTest : public zm_e2e::RuntimeWindowTest
     {
         auto* button = hands().graphicsItem<Button>(QLatin1String(name));
         return button && button->isDown();
-    }
-    // The values the device was given at address from the request numbered from on, in order.
-    std::vector<std::uint16_t> writesTo(int address, std::size_t from = 0) const
-    {
-        std::vector<std::uint16_t> values;
-        const std::vector<Request> requests = m_pDevice->requests();
-        for (std::size_t i = from; i < requests.size(); ++i) {
-            const Request& r = requests[i];
-            if ((r.function == kWriteRegister || r.function == kWriteRegisters) &&
-                r.address <= address && address < r.address + r.count &&
-                std::size_t(address - r.address) < r.values.size())
-                values.push_back(r.values[std::size_t(address - r.address)]);
-        }
-        return values;
-    }
-    // Lets the driver poll the device count more times, so that a write still pending would
-    // have gone out.
-    void letDevicePoll(std::size_t count)
-    {
-        const std::size_t seen = m_pDevice->requests().size();
-        QTRY_VERIFY_WITH_TIMEOUT(m_pDevice->requests().size() >= seen + count, kBoundMs);
     }
 
     // --- The operator's hands on the screen's view.
@@ -290,12 +258,9 @@ class MainWindowButtonsTest : public zm_e2e::RuntimeWindowTest
 
     void start()
     {
-        zm_e2e::LoginAnswers login({{QLatin1String(kChief), QLatin1String(kChiefPassword)}});
-        m_pWindow->DoProjectOpen(m_sProject);
-        QCOMPARE(login.left(), 0);
-        QCOMPARE(state(), zm_rtm::ProjectLoaded);
-        m_pWindow->DoStartStop();
-        QCOMPARE(state(), zm_rtm::ProjectRunning);
+        openAndStart(kChief, kChiefPassword);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(view() && view()->isVisible() && shown(kPointer), kBoundMs);
         // The device answers: the shade it holds has reached the cover.
         QTRY_VERIFY_WITH_TIMEOUT(coverTransparency() != 0, kBoundMs);
@@ -315,24 +280,16 @@ class MainWindowButtonsTest : public zm_e2e::RuntimeWindowTest
 private slots:
     void init()
     {
-        m_pDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_pDir->isValid());
-        qputenv("XDG_STATE_HOME", m_pDir->filePath(QStringLiteral("state")).toUtf8());
-        m_pDevice = std::make_unique<ZMModbusTestSlave>(zm_test::FreeLoopbackPort());
-        for (int address : {kPump, kFan, kMode, kHits, kHover})
-            m_pDevice->setHolding(address, kUntouched);
-        m_pDevice->setHolding(kShade, kBeyondFullShade);
-        m_sProject = ButtonsProject().Write(*m_pDir, m_pDevice->port());
-        QVERIFY(!m_sProject.isEmpty());
-        openWindow(1000, 640);
+        setUpDeviceWindow(
+            [](ZMModbusTestSlave& device) {
+                for (int address : {kPump, kFan, kMode, kHits, kHover})
+                    device.setHolding(address, kUntouched);
+                device.setHolding(kShade, kBeyondFullShade);
+            },
+            [](const QTemporaryDir& dir, int port) { return ButtonsProject().Write(dir, port); },
+            1000, 640);
     }
-
-    void cleanup()
-    {
-        closeWindow();
-        m_pDevice.reset();
-        m_pDir.reset();
-    }
+    void cleanup() { tearDownDeviceWindow(); }
 
     // The first click latches the pump and leaves its register at 1, the second releases it and
     // leaves 0; each click passes one value, the one of the way the button went.

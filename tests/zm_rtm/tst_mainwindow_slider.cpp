@@ -22,9 +22,7 @@
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
-#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
-#include "tests/e2e/zm_e2e_runtime_window.h"
-#include "tests/zm_free_port.h"
+#include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
@@ -56,8 +54,6 @@ constexpr std::uint16_t kShownValue = 42;
 constexpr char kSetpoint[] = "Setpoint";
 constexpr char kShown[] = "Shown";
 constexpr char kPump[] = "Pump";
-constexpr int kWriteRegister = 6;
-constexpr int kWriteRegisters = 16;
 
 struct Account
 {
@@ -144,19 +140,12 @@ using Request = ZMModbusTestSlave::Request;
 
 } // namespace
 
-class MainWindowSliderTest : public zm_e2e::RuntimeWindowTest
+class MainWindowSliderTest : public zm_test::DeviceWindowTest
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    std::unique_ptr<ZMModbusTestSlave> m_pDevice;
-    QString m_sProject;
-
     // --- Looking.
 
-    static zm_rtm::LoadState state() { return zm_rtm::Settings::instance()->GetLoadState(); }
-    zm_test::ScreenHands hands() const { return zm_test::ScreenHands(m_pWindow.get()); }
-    QGraphicsView* view() const { return hands().view(); }
     ZMSliderGraphicsItem* slider(const char* name) const
     {
         return hands().graphicsItem<ZMSliderGraphicsItem>(name);
@@ -184,27 +173,6 @@ class MainWindowSliderTest : public zm_e2e::RuntimeWindowTest
              ZMProtocolSystem::instance()->GetListSnapshot().records)
             found += record.getMessage() == text ? 1 : 0;
         return found;
-    }
-    // The writes the device took at address from the request numbered from on, in order.
-    std::vector<std::uint16_t> writesTo(int address, std::size_t from = 0) const
-    {
-        std::vector<std::uint16_t> values;
-        const std::vector<Request> requests = m_pDevice->requests();
-        for (std::size_t i = from; i < requests.size(); ++i) {
-            const Request& r = requests[i];
-            if ((r.function == kWriteRegister || r.function == kWriteRegisters) &&
-                r.address <= address && address < r.address + r.count &&
-                std::size_t(address - r.address) < r.values.size())
-                values.push_back(r.values[std::size_t(address - r.address)]);
-        }
-        return values;
-    }
-    // Lets the driver poll the device count more times, so that a write still pending would
-    // have gone out.
-    void letDevicePoll(std::size_t count)
-    {
-        const std::size_t seen = m_pDevice->requests().size();
-        QTRY_VERIFY_WITH_TIMEOUT(m_pDevice->requests().size() >= seen + count, kBoundMs);
     }
     // What the item looks like, painted as the view paints it.
     static QImage picture(QGraphicsItem* shown)
@@ -245,13 +213,9 @@ class MainWindowSliderTest : public zm_e2e::RuntimeWindowTest
     // The project opened with the login of account and started, the device answering.
     void startAs(const Account& account)
     {
-        zm_e2e::LoginAnswers login(
-            {{QLatin1String(account.login), QLatin1String(account.password)}});
-        m_pWindow->DoProjectOpen(m_sProject);
-        QCOMPARE(login.left(), 0);
-        QCOMPARE(state(), zm_rtm::ProjectLoaded);
-        m_pWindow->DoStartStop();
-        QCOMPARE(state(), zm_rtm::ProjectRunning);
+        openAndStart(account.login, account.password);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(
             view() && view()->isVisible() && slider(kSetpoint) && slider(kShown), kBoundMs);
         // The device answers, and the start's announcement of the shown value (made by the
@@ -267,22 +231,12 @@ class MainWindowSliderTest : public zm_e2e::RuntimeWindowTest
 private slots:
     void init()
     {
-        m_pDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_pDir->isValid());
-        qputenv("XDG_STATE_HOME", m_pDir->filePath(QStringLiteral("state")).toUtf8());
-        m_pDevice = std::make_unique<ZMModbusTestSlave>(zm_test::FreeLoopbackPort());
-        m_pDevice->setHolding(kShownAddress, kShownValue);
-        m_sProject = SliderProject().Write(*m_pDir, m_pDevice->port());
-        QVERIFY(!m_sProject.isEmpty());
-        openWindow(900, 600);
+        setUpDeviceWindow(
+            [](ZMModbusTestSlave& device) { device.setHolding(kShownAddress, kShownValue); },
+            [](const QTemporaryDir& dir, int port) { return SliderProject().Write(dir, port); },
+            900, 600);
     }
-
-    void cleanup()
-    {
-        closeWindow();
-        m_pDevice.reset();
-        m_pDir.reset();
-    }
+    void cleanup() { tearDownDeviceWindow(); }
 
     // A drag from a third of the travel to three quarters: the device is given the value the
     // slider was released at once, never the same value twice in a row, and holds it; the slider

@@ -18,9 +18,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "protocol/zm_graphics_protocol_widget.h"
 #include "protocol/zm_graphics_protocol_widget_settings.h"
-#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
-#include "tests/e2e/zm_e2e_runtime_window.h"
-#include "tests/zm_free_port.h"
+#include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
@@ -48,8 +46,6 @@ constexpr int kLogFirst = 0;
 constexpr int kTrendFirst = 3;
 constexpr int kLevelAddress = 6;
 constexpr std::uint16_t kUntouched = 77;
-constexpr int kWriteRegister = 6;
-constexpr int kWriteRegisters = 16;
 constexpr ID kTriggers[] = {ID::MousePress, ID::MouseRelease, ID::MouseDoubleClick};
 constexpr char kChief[] = "chief";
 constexpr char kChiefPassword[] = "chief-1";
@@ -133,17 +129,10 @@ using Request = ZMModbusTestSlave::Request;
 
 } // namespace
 
-class MainWindowWidgetEventsTest : public zm_e2e::RuntimeWindowTest
+class MainWindowWidgetEventsTest : public zm_test::DeviceWindowTest
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    std::unique_ptr<ZMModbusTestSlave> m_pDevice;
-    QString m_sProject;
-
-    static zm_rtm::LoadState state() { return zm_rtm::Settings::instance()->GetLoadState(); }
-    zm_test::ScreenHands hands() const { return zm_test::ScreenHands(m_pWindow.get()); }
-    QGraphicsView* view() const { return hands().view(); }
     ZMGraphicsProtocolWidget* eventLog() const { return hands().eventLog(kEventLog); }
     ZMGraphicsChartWidget* trend() const { return hands().trend(kTrend); }
 
@@ -154,8 +143,7 @@ class MainWindowWidgetEventsTest : public zm_e2e::RuntimeWindowTest
         const std::vector<Request> requests = m_pDevice->requests();
         for (std::size_t i = from; i < requests.size(); ++i) {
             const Request& r = requests[i];
-            if ((r.function == kWriteRegister || r.function == kWriteRegisters) &&
-                r.address < first + 3 && first < r.address + r.count)
+            if (isWrite(r) && r.address < first + 3 && first < r.address + r.count)
                 return true;
         }
         return false;
@@ -165,13 +153,6 @@ class MainWindowWidgetEventsTest : public zm_e2e::RuntimeWindowTest
     {
         return {m_pDevice->holding(first), m_pDevice->holding(first + 1),
                 m_pDevice->holding(first + 2)};
-    }
-    // Lets the driver poll the device count more times, so that a write still pending would
-    // have gone out.
-    void letDevicePoll(std::size_t count)
-    {
-        const std::size_t seen = m_pDevice->requests().size();
-        QTRY_VERIFY_WITH_TIMEOUT(m_pDevice->requests().size() >= seen + count, kBoundMs);
     }
     QPoint middleOf(const char* name, QWidget* inside) const
     {
@@ -186,12 +167,9 @@ class MainWindowWidgetEventsTest : public zm_e2e::RuntimeWindowTest
 
     void start()
     {
-        zm_e2e::LoginAnswers login({{QLatin1String(kChief), QLatin1String(kChiefPassword)}});
-        m_pWindow->DoProjectOpen(m_sProject);
-        QCOMPARE(login.left(), 0);
-        QCOMPARE(state(), zm_rtm::ProjectLoaded);
-        m_pWindow->DoStartStop();
-        QCOMPARE(state(), zm_rtm::ProjectRunning);
+        openAndStart(kChief, kChiefPassword);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(view() && view()->isVisible() && eventLog() && trend(), kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(eventLog()->currentModel()->rowCount() > 0, kBoundMs);
         letDevicePoll(3);
@@ -200,23 +178,17 @@ class MainWindowWidgetEventsTest : public zm_e2e::RuntimeWindowTest
 private slots:
     void init()
     {
-        m_pDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_pDir->isValid());
-        qputenv("XDG_STATE_HOME", m_pDir->filePath(QStringLiteral("state")).toUtf8());
-        m_pDevice = std::make_unique<ZMModbusTestSlave>(zm_test::FreeLoopbackPort());
-        for (int address = kLogFirst; address < kLevelAddress; ++address)
-            m_pDevice->setHolding(address, kUntouched);
-        m_sProject = WidgetEventsProject().Write(*m_pDir, m_pDevice->port());
-        QVERIFY(!m_sProject.isEmpty());
-        openWindow(1000, 760);
+        setUpDeviceWindow(
+            [](ZMModbusTestSlave& device) {
+                for (int address = kLogFirst; address < kLevelAddress; ++address)
+                    device.setHolding(address, kUntouched);
+            },
+            [](const QTemporaryDir& dir, int port) {
+                return WidgetEventsProject().Write(dir, port);
+            },
+            1000, 760);
     }
-
-    void cleanup()
-    {
-        closeWindow();
-        m_pDevice.reset();
-        m_pDir.reset();
-    }
+    void cleanup() { tearDownDeviceWindow(); }
 
     // A click on the log's table or on the trend's chart raises "Pressing the Mouse" and
     // "Releasing the Mouse", a double click "Double Clicking the Mouse"; the log's click still

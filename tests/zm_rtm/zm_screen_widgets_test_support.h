@@ -19,9 +19,7 @@
 #include "core/elements/zm_core_message_dictionary_elements.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "protocol/zm_graphics_protocol_widget.h"
-#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
-#include "tests/e2e/zm_e2e_runtime_window.h"
-#include "tests/zm_free_port.h"
+#include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
@@ -145,18 +143,11 @@ using zm_test::ModalAnswer;
 using zm_test::ScreenHands;
 
 // The base of a test class on the project above; init() and cleanup() call setUp() and tearDown().
-class ScreenWidgetsWindowTest : public zm_e2e::RuntimeWindowTest
+class ScreenWidgetsWindowTest : public zm_test::DeviceWindowTest
 {
 protected:
-    std::unique_ptr<QTemporaryDir> m_pDir;
-    std::unique_ptr<ZMModbusTestSlave> m_pDevice;
-    QString m_sProject;
-
     // --- Looking.
 
-    static zm_rtm::LoadState state() { return zm_rtm::Settings::instance()->GetLoadState(); }
-    ScreenHands hands() const { return ScreenHands(m_pWindow.get()); }
-    QGraphicsView* view() const { return hands().view(); }
     ZMGraphicsProtocolWidget* eventLog() const { return hands().eventLog(kEventLog); }
     ZMGraphicsChartWidget* trend() const { return hands().trend(kTrend); }
     QString operatorMessage() const
@@ -198,35 +189,21 @@ protected:
     // The project opened with the login of account and started.
     void startAs(const Account& account)
     {
-        zm_e2e::LoginAnswers login(
-            {{QLatin1String(account.login), QLatin1String(account.password)}});
-        m_pWindow->DoProjectOpen(m_sProject);
-        QCOMPARE(login.left(), 0);
-        QCOMPARE(state(), zm_rtm::ProjectLoaded);
-        m_pWindow->DoStartStop();
-        QCOMPARE(state(), zm_rtm::ProjectRunning);
+        openAndStart(account.login, account.password);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(view() && view()->isVisible() && eventLog() && trend(), kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(eventLog()->currentModel()->rowCount() > 0, kBoundMs);
     }
 
     void setUp()
     {
-        m_pDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_pDir->isValid());
-        qputenv("XDG_STATE_HOME", m_pDir->filePath(QStringLiteral("state")).toUtf8());
-        m_pDevice = std::make_unique<ZMModbusTestSlave>(zm_test::FreeLoopbackPort());
-        m_pDevice->countUp(kLevelAddress);
-        m_sProject = WidgetsProject().Write(*m_pDir, m_pDevice->port());
-        QVERIFY(!m_sProject.isEmpty());
-        openWindow(1000, 760);
+        setUpDeviceWindow(
+            [](ZMModbusTestSlave& device) { device.countUp(kLevelAddress); },
+            [](const QTemporaryDir& dir, int port) { return WidgetsProject().Write(dir, port); },
+            1000, 760);
     }
-
-    void tearDown()
-    {
-        closeWindow();
-        m_pDevice.reset();
-        m_pDir.reset();
-    }
+    void tearDown() { tearDownDeviceWindow(); }
 };
 
 } // namespace zm_screen_widgets_test
