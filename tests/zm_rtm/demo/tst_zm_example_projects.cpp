@@ -9,7 +9,8 @@
 // ships (through the sound system's recording seam), the warning stays quiet; a right press on
 // the warning's row acknowledges that record alone, with the time, and the log shows its category
 // and confirmation time whole on the screen's view; the trend above the log draws the level the
-// device serves, never beyond its 0 to 100 %.
+// device serves, never beyond its 0 to 100 %. The horn itself plays to its end through the
+// runtime's own media player.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -191,6 +192,22 @@ private slots:
         ZMSoundSystem::SetPlayerFactory({});
         m_Simulator.kill();
         m_Simulator.waitForFinished();
+    }
+
+    // The horn the example's alarms name is one the runtime's own player plays to its end.
+    void theShippedHornPlaysThroughTheRuntimesPlayer()
+    {
+        const QByteArray horn = shippedSound(ex::kAlarmSound);
+        QVERIFY2(!horn.isEmpty(), "the program folder ships no horn");
+        ZMMediaSoundPlayer player;
+        QList<QMediaPlayer::MediaStatus> seen;
+        connect(&player, &ZMSoundPlayer::mediaStatusChanged, this,
+                [&seen](QMediaPlayer::MediaStatus status) { seen << status; });
+        player.Play(horn, ZMSoundSystem::kVolume);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.contains(QMediaPlayer::EndOfMedia) ||
+                                     seen.contains(QMediaPlayer::InvalidMedia),
+                                 kBoundMs);
+        QVERIFY(!seen.contains(QMediaPlayer::InvalidMedia));
     }
 
     void thePumpStationsOperatorMeetsTheAlarmListTheTrendAndTheLevelsMessages()
