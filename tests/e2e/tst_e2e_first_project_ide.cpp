@@ -35,6 +35,7 @@
 #include "core/link_fields/zm_link_fields.h"
 #include "zm_ide/dialogs/zm_export_to_rtm_dialog.h"
 #include "zm_ide/dialogs/zm_new_project_dialog.h"
+#include "zm_ide/editors/drivers/zm_driver_modbus_register_editor_widget.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_view.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "kit/zm_wait_cursor.h"
@@ -48,6 +49,7 @@
 #include <QAction>
 #include <QDirIterator>
 #include <QDockWidget>
+#include <QGroupBox>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QListView>
@@ -371,6 +373,35 @@ private slots:
         QVERIFY2(QFile::exists(exported), qPrintable(exported));
         QFile::remove(outputDir() + QStringLiteral("/pump_station.rtm"));
         QVERIFY(QFile::copy(exported, outputDir() + QStringLiteral("/pump_station.rtm")));
+    }
+
+    // The engineer who opens the example's level register, by a double-click on its row, finds
+    // on its page the limits that raise the level's warnings and alarms, in "Processing Data".
+    void thePumpStationsLevelRegisterShowsTheLimitsOfItsAlarms()
+    {
+        // The example's first register is the level's.
+        ZMCoreBaseElement* level =
+            firstOfType(m_pWindow->Core()->GetCoreElements(), T::Modbus_Register);
+        QVERIFY(level && level->GetName() == QLatin1String("Level register"));
+        openPage(level);
+        ZMDriverModbusRegisterEditorWidget* page = nullptr;
+        QTRY_VERIFY((page = visible<ZMDriverModbusRegisterEditorWidget>()) != nullptr);
+        auto* processing = page->findChild<QGroupBox*>(QStringLiteral("gbProcessing"));
+        QVERIFY(processing && processing->title() == QLatin1String("Processing Data"));
+        QVERIFY(processing->isChecked());
+        auto* form = page->findChild<QWidget*>(QStringLiteral("processingWidget"));
+        QTRY_VERIFY2(form && form->isVisible(), "the page shows no limits");
+        const struct
+        {
+            const char* edit;
+            const char* text;
+        } limits[] = {{"leLA", "5"}, {"leLW", "10"}, {"leHW", "70"}, {"leHA", "90"}};
+        for (const auto& limit : limits) {
+            auto* edit = form->findChild<QLineEdit*>(QLatin1String(limit.edit));
+            QVERIFY2(edit && edit->isVisible(), limit.edit);
+            QCOMPARE(edit->text(), QLatin1String(limit.text));
+        }
+        screenshot("ide_pump_station_level_limits");
     }
 };
 

@@ -15,10 +15,13 @@
 #include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_value_links.h"
 #include "core/base/zm_main_thread.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "tests/e2e/zm_e2e_first_project.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
+#include "tests/zm_free_port.h"
+#include "tests/zm_rtm/zm_runtime_screen_values.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widgets/zm_main_widget.h"
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
@@ -36,6 +39,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -237,19 +241,30 @@ private slots:
         }
     }
 
-    // The pump station example polls its simulator over Modbus TCP: the tank level arrives and
-    // moves (the simulator fills the tank by 1 % every half second).
+    // The pump station example polls its simulator over Modbus TCP: the tank level arrives in
+    // whole percent, as the simulator serves it, and moves (the simulator fills the tank by 1 %
+    // every half second). The simulator serves on a port of this test's own, to which the
+    // driver's connections are led: another run of the example may serve on the example's port.
     void thePumpStationPollsItsSimulatedDevice()
     {
+        const int port = zm_test::FreeLoopbackPort();
+        QVERIFY(port != 0);
         QProcess simulator;
-        QVERIFY(zm_e2e::startPumpStationSimulator(simulator, 30));
+        QVERIFY(zm_e2e::startPumpStationSimulator(simulator, 30, port));
         m_pWindow->DoProjectOpen(QStringLiteral(ZM_E2E_DIR "/pump_station.rtm"));
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+        auto* driver = dynamic_cast<ZMCoreDriverModbusTCPElement*>(zm_test::ElementNamed(
+            *m_pWindow->Core()->GetDrivers(), QStringLiteral("Pump controller")));
+        QVERIFY(driver);
+        driver->GetSettings().setPort1(port);
+        driver->GetSettings().setPort2(port);
         m_pWindow->DoStartStop();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
         const auto level = [this]() { return value(QStringLiteral("Level")); };
         QTRY_VERIFY_WITH_TIMEOUT(level() > 0, 10000);
         const double first = level();
+        QVERIFY2(first >= 1 && first <= 100 && std::trunc(first) == first,
+                 qPrintable(QString::number(first, 'g', 17)));
         QTRY_VERIFY_WITH_TIMEOUT(level() != first, 10000);
         QVERIFY(m_pWindow->grab().save(ZM_E2E_DIR "/rtm_pump_station_running.png"));
         m_pWindow->DoStartStop();

@@ -156,17 +156,24 @@ ZMScreenSettingsGraphicsItemElement<S>* item(ZMCoreBaseElement* screen, int type
     return dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(element);
 }
 
-// A holding register of group at address, whose value the variable takes.
+// A register's formats, as its page lists them: a whole number in one register, or a 32-bit
+// float in two (the first holding the high word), the one format whose page offers limits.
+constexpr int kDiscrete16Format = 0;
+constexpr int kAnalogFormat = 2;
+
+// A holding register of group at address in format, whose value the variable takes.
 ZMDriverModbusRegisterSettings& pollRegister(ZMCoreBaseElement* group, const QString& name,
-                                             int address, ZMCoreVariableElement* variable)
+                                             int address, int format,
+                                             ZMCoreVariableElement* variable)
 {
     auto* reg =
         dynamic_cast<ZMCoreDriverModbusRegisterElement*>(add(group, T::Modbus_Register, name));
     ZMDriverModbusRegisterSettings& s = reg->GetSettings();
     s.setRegisterType(QStringLiteral("HOLDING REGISTERS"));
     s.setRegisterAddress(address);
-    s.setFormat(0);
-    linkValue(variable->GetSettings().GetLinks(), variable, s.GetLinks(), reg, dtUINT);
+    s.setFormat(format);
+    linkValue(variable->GetSettings().GetLinks(), variable, s.GetLinks(), reg,
+              variable->GetSettings().Dimension());
     return s;
 }
 
@@ -175,13 +182,18 @@ ZMCoreBaseElement* dictionaries(ZMCoreARMElement* arm)
     return childOfKind(arm, T::Message_Dictionaries);
 }
 
+// The rows of "Level alarms" that tell of the level's alarm limits.
+constexpr int kNearlyFullZone = 3;
+constexpr int kNearlyEmptyZone = 4;
+
 // The level's limits, as the register's page sets them with "Processing Data" and "Borders"
 // ticked: warning above 70 %, alarm above 90 %, warning below 10 % and alarm below 5 %; each
 // crossing writes a row of the border-crossings dictionary "Level alarms", whose rows name the
-// tank. The simulator's tank rises to 80 % before the pump starts, so the operator meets the
-// high-level warning and its end in every cycle. The hysteresis of 1 % is the least that holds a
-// warning back from flickering on a level at its limit: a larger one would also hold back every
-// reading nearer than it to the last, and the level moves by 1 % at a time.
+// tank. The simulator's tank rises to 92 % before the pump starts, so the operator meets the
+// high-level warning, the alarm with its horn and their end in every cycle. The hysteresis of
+// 1 % is the least that holds a warning back from flickering on a level at its limit: a larger
+// one would also hold back every reading nearer than it to the last, and the level moves by 1 %
+// at a time.
 void levelLimits(ZMCoreARMElement* arm, ZMDriverModbusRegisterSettings& level)
 {
     auto* alarms = dynamic_cast<ZMCoreMessageDictionaryBorderCrossingElement*>(add(
@@ -196,6 +208,12 @@ void levelLimits(ZMCoreARMElement* arm, ZMDriverModbusRegisterSettings& level)
                                  "Tank level below its range: ###"};
     for (int zone = 0; zone < rows.size() && zone < int(std::size(texts)); ++zone)
         rows[zone].message = QLatin1String(texts[zone]);
+    // The alarms sound the horn the runtime ships until the operator acknowledges them or the
+    // level is back in its normal band; the warnings stay quiet.
+    for (const int zone : {kNearlyFullZone, kNearlyEmptyZone}) {
+        rows[zone].sound = QLatin1String(kAlarmSound);
+        rows[zone].playback = 1;
+    }
     alarms->GetSettings()->SetMessagesList(rows);
     level.setProcessingUsed(true);
     level.setBordersUsed(true);
@@ -252,12 +270,12 @@ void levelTrend(ZMCoreBaseElement* screen, ZMCoreVariableElement* level, QRectF 
     chart.setValuesMin(0);
     chart.setValuesMax(100);
     ZMCurveSettings& curve = *chart.GetCurvesContainer()->GetCurvesSettings().first();
-    curve.getLink()->AddLink(
-        element->GetID(), level->GetID(), ZMLinkType::property, tdIN, dtLREAL, false,
-        curve.LinkSubname(),
-        ZMConvertersHelper::GetDefaultParams(dtUINT, dtLREAL, ZMProcessing::No, QStringLiteral("0"),
-                                             QStringLiteral("0"), QStringLiteral("0=0")),
-        QString(), true);
+    curve.getLink()->AddLink(element->GetID(), level->GetID(), ZMLinkType::property, tdIN, dtLREAL,
+                             false, curve.LinkSubname(),
+                             ZMConvertersHelper::GetDefaultParams(
+                                 dtLREAL, dtLREAL, ZMProcessing::No, QStringLiteral("0"),
+                                 QStringLiteral("0"), QStringLiteral("0=0")),
+                             QString(), true);
     level->GetSettings().GetLinks().AddLink(level->GetID(), element->GetID(), ZMLinkType::property,
                                             tdOUT, dtLREAL, false, curve.LinkSubname(), QString(),
                                             QString(), true);
@@ -266,8 +284,9 @@ void levelTrend(ZMCoreBaseElement* screen, ZMCoreVariableElement* level, QRectF 
 void pumpScreen(ZMCoreScreenElement* screen, ZMCoreVariableElement* level,
                 ZMCoreVariableElement* pump)
 {
+    // The level in whole percent, as the simulator serves it.
     const QString asIs =
-        ZMConvertersHelper::GetDefaultParams(dtUINT, dtINT, ZMProcessing::No, QStringLiteral("0"),
+        ZMConvertersHelper::GetDefaultParams(dtLREAL, dtINT, ZMProcessing::No, QStringLiteral("0"),
                                              QStringLiteral("0"), QStringLiteral("0=0"));
     auto* heading = item<ZMTextSettings_Heading1>(screen, 10, QStringLiteral("Heading"),
                                                   QRectF(20, 20, 600, 50));
@@ -289,10 +308,13 @@ void pumpScreen(ZMCoreScreenElement* screen, ZMCoreVariableElement* level,
              ZMConvertersHelper::GetDefaultParams(dtUINT, dtCOLOR, ZMProcessing::ValueMoreConst,
                                                   QStringLiteral("0"), QStringLiteral("#FF808080"),
                                                   QStringLiteral("1=#FF00C000,0=#FFE00000")));
-    // Below the level and the pump: the device's faults and their end, the level's limits and
-    // the pump's starts and stops, as the runtime records them; right of them, the level's trend.
-    zm_demo::AddEventLogItem(screen, QRectF(20, 230, 600, 250));
-    levelTrend(screen, level, QRectF(640, 90, 300, 390));
+    // Right of the level and the pump, the level's trend; below them all, across the screen,
+    // the device's faults and their end, the level's limits and the pump's starts and stops, as
+    // the runtime records them. The log's six columns need all of the width: its category and
+    // confirmation time (the sign of an acknowledgement) are its last.
+    levelTrend(screen, level, QRectF(520, 90, kPumpScreenWidth - 540, 230));
+    zm_demo::AddEventLogItem(screen,
+                             QRectF(20, 340, kPumpScreenWidth - 40, kPumpScreenHeight - 360));
 }
 
 } // namespace
@@ -317,15 +339,15 @@ ChildElements_sp_t BuildPumpStation()
     user->GetSettings()->setSurname(QStringLiteral("Operator"));
 
     ZMCoreBaseElement* variables = childOfKind(arm, T::Channels);
-    const auto variable = [variables](const char* name) {
+    const auto variable = [variables](const char* name, CZMDataDimension dimension) {
         auto* v =
             dynamic_cast<ZMCoreVariableElement*>(add(variables, T::Channel, QLatin1String(name)));
-        v->GetSettings().setDimension(dtUINT);
+        v->GetSettings().setDimension(dimension);
         v->GetSettings().setInitialValue(QStringLiteral("0"));
         return v;
     };
-    ZMCoreVariableElement* level = variable(kLevelVariable);
-    ZMCoreVariableElement* pump = variable(kPumpVariable);
+    ZMCoreVariableElement* level = variable(kLevelVariable, dtLREAL);
+    ZMCoreVariableElement* pump = variable(kPumpVariable, dtUINT);
 
     ZMCoreBaseElement* protocols = add(top.last().data(), T::Net_RS_Protocols);
     auto* driver =
@@ -341,10 +363,12 @@ ChildElements_sp_t BuildPumpStation()
     tcp.setIPAddress2(QStringLiteral("127.0.0.1"));
     tcp.setPort2(kSimulatorPort);
     ZMCoreBaseElement* registers = add(driver, T::Group_Modbus, QStringLiteral("Registers"));
-    levelLimits(arm, pollRegister(registers, QLatin1String(kLevelRegister), 0, level));
-    pumpMessages(arm, pollRegister(registers, QStringLiteral("Pump register"), 1, pump));
+    levelLimits(arm,
+                pollRegister(registers, QLatin1String(kLevelRegister), 0, kAnalogFormat, level));
+    pumpMessages(
+        arm, pollRegister(registers, QStringLiteral("Pump register"), 2, kDiscrete16Format, pump));
 
-    pumpScreen(startScreen(arm, QSize(960, 500)), level, pump);
+    pumpScreen(startScreen(arm, QSize(kPumpScreenWidth, kPumpScreenHeight)), level, pump);
     return top;
 }
 

@@ -11,15 +11,18 @@
 //   users group, holding every right. The administrator has no password: the export refuses the
 //   project until the engineer sets one, so no project starts with a known password.
 // - BuildPumpStation: a pump station polling a Modbus TCP device at 127.0.0.1:5020 (the
-//   simulator "modbus_simulator.py" beside the example): the tank level in holding register 0
-//   (0 to 100) and the pump in holding register 1 (0 off, 1 on). The level register has limits
-//   (warning above 70 % and below 10 %, alarm above 90 % and below 5 %, hysteresis 1 %) whose
-//   crossings the border-crossings dictionary "Level alarms" words; the pump register's changes
-//   are worded by the dictionary "Pump" ("Pump started", "Pump stopped"). The start screen shows
-//   the level, its bar and the pump; below them the event log, where the operator reads of the
-//   device's faults, the level's limits and the pump and acknowledges a record with a right
-//   press (the operator holds the right "Receipt"); right of them the level's trend over two
-//   minutes. The password system is off: the example runs at once.
+//   simulator "modbus_simulator.py" beside the example): the tank level, 0 to 100 %, as a 32-bit
+//   float in holding registers 0 and 1 (format "Analog", the high word first), and the pump in
+//   holding register 2 (0 off, 1 on). The level register has limits (warning above 70 % and
+//   below 10 %, alarm above 90 % and below 5 %, hysteresis 1 %) whose crossings the
+//   border-crossings dictionary "Level alarms" words, its alarm rows sounding "alarm.wav"
+//   until acknowledged or the level is back in its normal band; the pump register's changes are
+//   worded by the dictionary "Pump" ("Pump started", "Pump stopped"). The start screen shows the
+//   level, its bar and the pump, right of them the level's trend over two minutes, and below them
+//   all, across the screen, the event log with every column in view, where the operator reads of
+//   the device's faults, the level's limits and the pump and acknowledges a record with a right
+//   press (the operator holds the right "Receipt"). The password system is off: the example runs
+//   at once.
 //
 // Ownership: the caller gets the top-level elements ("Objects" with the workstation, and the
 // drivers folder), with ids from the element id counter, and lets them go and releases the
@@ -47,6 +50,12 @@ inline constexpr char kLevelAlarms[] = "Level alarms";
 inline constexpr char kPumpMessages[] = "Pump";
 inline constexpr char kTrendItem[] = "LevelTrend";
 inline constexpr int kSimulatorPort = 5020;
+// The sound of the level's alarm rows, a file of the runtime's sounds folder.
+inline constexpr char kAlarmSound[] = "alarm.wav";
+// The pump station's screen, made to show whole in the runtime's window on a display of 1280 x
+// 800 or more: its event log shows every column.
+inline constexpr int kPumpScreenWidth = 1260;
+inline constexpr int kPumpScreenHeight = 700;
 
 ChildElements_sp_t BuildEmptyProject();
 ChildElements_sp_t BuildPumpStation();

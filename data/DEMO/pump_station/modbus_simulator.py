@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The pump station example's field device: a Modbus TCP server on 127.0.0.1:5020 (unit 1).
 
-Holding register 0 is the tank level in percent, holding register 1 the pump (0 off, 1 on). The
-tank fills by 2 % a second while the pump is off; the pump starts at 80 % and empties the tank
-by 4 % a second until it stops at 20 %. Start it before you start the example in the runtime:
+Holding registers 0 and 1 are the tank level in percent as a 32-bit float (IEEE 754, the high
+word in register 0), holding register 2 the pump (0 off, 1 on). The tank fills by 2 % a second
+while the pump is off; the pump starts late, at 92 %, past the level's alarm limit of 90 %, and
+empties the tank by 4 % a second until it stops at 20 %. Start it before you start the example
+in the runtime:
 
     ./modbus_simulator.py [--port 5020] [--seconds N]
 
@@ -14,12 +16,19 @@ python3-pymodbus for /usr/bin/python3 (scripts/setup installs it).
 import argparse
 import asyncio
 import logging
+import struct
 import sys
 
 from pymodbus.datastore import ModbusSequentialDataBlock, ModbusServerContext, ModbusSlaveContext
 from pymodbus.server import StartAsyncTcpServer
 
 HOLDING = 3  # pymodbus's function code for the holding registers' table
+
+
+def registers(level, pump):
+    """The holding registers from 0: the level's float, high word first, then the pump."""
+    high, low = struct.unpack(">HH", struct.pack(">f", level))
+    return [high, low, pump]
 
 
 async def simulate(context, seconds):
@@ -30,8 +39,8 @@ async def simulate(context, seconds):
             pump = 0 if level <= 20 else 1
         else:
             level = min(100, level + 1)
-            pump = 1 if level >= 80 else 0
-        context[1].setValues(HOLDING, 0, [level, pump])
+            pump = 1 if level >= 92 else 0
+        context[1].setValues(HOLDING, 0, registers(level, pump))
         await asyncio.sleep(0.5)
         elapsed += 0.5
 

@@ -1,12 +1,16 @@
 // The pump station example as an operator meets it on the first day, in the runtime's real main
 // window: the example written by the runtime's flavour of its builder as a runtime project file
 // (the tree the development environment exports), its driver led to the example's own simulator
-// (modbus_simulator.py over pymodbus) on a port of this test's own, and started. The simulator's
-// tank fills from 50 %: the event log on the start screen shows the level's crossing of its
-// warning limit as the dictionary "Level alarms" words it ("Tank level high: 71 %", category
-// "warning1") and the pump's start as the dictionary "Pump" words it; a right press on the
-// warning's row acknowledges that record alone, with the time; the trend beside the log draws the
-// level the device serves, never beyond its 0 to 100 %.
+// (modbus_simulator.py over pymodbus) on a port of this test's own, and started, in a window of
+// the display the example is made for. The simulator's tank fills from 50 %: the event log on the
+// start screen shows the level's crossing of its warning limit as the dictionary "Level alarms"
+// words it ("Tank level high: 71 %", category "warning1"), then of its alarm limit, and the
+// pump's start as the dictionary "Pump" words it; the alarm sounds the horn the program folder
+// ships (through the sound system's recording seam), the warning stays quiet; a right press on
+// the warning's row acknowledges that record alone, with the time, and the log shows its category
+// and confirmation time whole on the screen's view; the trend above the log draws the level the
+// device serves, never beyond its 0 to 100 %. The horn itself plays to its end through the
+// runtime's own media player.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -22,7 +26,12 @@
 #include "zm_rtm/demo/zm_demo_project.h"
 #include "zm_rtm/demo/zm_example_projects.h"
 #include "zm_rtm/event_log/zm_protocol_system.h"
+#include "zm_rtm/settings_program/zm_rtm_settings.h"
+#include "zm_rtm/sound_system/zm_sound_player.h"
+#include "zm_rtm/sound_system/zm_sound_system.h"
 
+#include <QFile>
+#include <QHeaderView>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -33,10 +42,12 @@ namespace {
 
 namespace ex = zm_examples;
 
-// The level rises by 1 % every half second: from 50 % the warning comes after ten seconds and
-// the pump's start after fifteen. The bound is far beyond that on a machine loaded three times.
-constexpr int kBoundMs = 30000;
+// The level rises by 1 % every half second: from 50 % the warning comes after ten seconds, the
+// alarm after twenty and the pump's start half a second later. The bound is far beyond that on a
+// machine loaded three times.
+constexpr int kBoundMs = 40000;
 const QString kWarning = QStringLiteral("Tank level high: ");
+const QString kAlarm = QStringLiteral("Tank nearly full: ");
 const QString kPumpStarted = QStringLiteral("Pump started");
 
 QList<ZMProtocolMessageItem> recordsStartingWith(const QString& text)
@@ -49,6 +60,30 @@ QList<ZMProtocolMessageItem> recordsStartingWith(const QString& text)
     return found;
 }
 
+// Plays nothing: keeps each sound it is given and whether an alarm of the level was in the event
+// log when it came.
+class RecordingPlayer : public ZMSoundPlayer
+{
+public:
+    void Play(const QByteArray& bytes, int) override
+    {
+        played << bytes;
+        withAlarm << !recordsStartingWith(kAlarm).isEmpty();
+    }
+    void Replay() override {}
+    void Stop() override {}
+
+    QList<QByteArray> played;
+    QList<bool> withAlarm;
+};
+
+// The sound file as the program folder ships it.
+QByteArray shippedSound(const char* name)
+{
+    QFile file(QStringLiteral(ZM_PROGRAM_DIR "/Sounds/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class ExampleProjectsTest : public zm_e2e::RuntimeWindowTest
@@ -59,6 +94,7 @@ class ExampleProjectsTest : public zm_e2e::RuntimeWindowTest
     QProcess m_Simulator;
     // Held machine-wide for this process, so no other run's simulator answers on it.
     const int m_iPort = zm_test::FreeLoopbackPort();
+    RecordingPlayer* m_pPlayer = nullptr;
 
     // The row of the log's table whose message starts with text; -1 when there is none.
     static int rowStartingWith(const QAbstractItemModel& model, const QString& text)
@@ -81,6 +117,58 @@ class ExampleProjectsTest : public zm_e2e::RuntimeWindowTest
         return data.to_double();
     }
 
+    // The category and the confirmation time of the log's row, their titles and their texts, lie
+    // whole inside the table's viewport and on the screen's view, where the operator reads them.
+    static void categoryAndConfirmationShowWhole(const zm_test::ScreenHands& hands,
+                                                 const QString& logName, int row)
+    {
+        QTableView* table = hands.eventLog(logName)->tableView();
+        const QHeaderView* header = table->horizontalHeader();
+        const QRect viewRect = hands.view()->viewport()->rect();
+        for (const int column : {ZMGraphicsProtocolWidgetModel::kCategoryColumn,
+                                 ZMGraphicsProtocolWidgetModel::kConfirmationColumn}) {
+            const QModelIndex cell = table->model()->index(row, column);
+            const QString data = cell.data().toString();
+            const QString shown = column == ZMGraphicsProtocolWidgetModel::kCategoryColumn
+                                      ? ZMCoreCategoriesContainer::instance()->GetTranslate(data)
+                                      : data;
+            const QString title = table->model()->headerData(column, Qt::Horizontal).toString();
+            const QRect rect = table->visualRect(cell);
+            const QString seen = QStringLiteral("%1 \"%2\" at %3 to %4 of a viewport %5 wide")
+                                     .arg(title, shown)
+                                     .arg(rect.left())
+                                     .arg(rect.right())
+                                     .arg(table->viewport()->width());
+            QVERIFY2(!shown.isEmpty(), qPrintable(seen));
+            QVERIFY2(rect.left() >= 0 && rect.right() < table->viewport()->width(),
+                     qPrintable(seen));
+            // Room for the text and the cell's margins, and for the title.
+            QVERIFY2(table->fontMetrics().horizontalAdvance(shown) + 6 <= rect.width(),
+                     qPrintable(seen));
+            QVERIFY2(header->fontMetrics().horizontalAdvance(title) + 6 <=
+                         header->sectionSize(column),
+                     qPrintable(seen));
+            for (const QPoint corner : {rect.topLeft(), rect.bottomRight()}) {
+                const QPoint onView = hands.onView(logName, table->viewport(), corner);
+                QVERIFY2(viewRect.contains(onView),
+                         qPrintable(seen + QStringLiteral(": off the screen's view")));
+            }
+        }
+    }
+
+    // The horn the program folder ships sounds for the level's alarm, and only then.
+    void theAlarmSoundsTheShippedHorn() const
+    {
+        const QByteArray horn = shippedSound(ex::kAlarmSound);
+        QVERIFY2(horn.startsWith("RIFF") && horn.mid(8, 4) == "WAVE",
+                 "the program folder ships no horn");
+        QTRY_VERIFY_WITH_TIMEOUT(m_pPlayer && !m_pPlayer->played.isEmpty(), kBoundMs);
+        QCOMPARE(m_pPlayer->played.first(), horn);
+        QVERIFY2(!m_pPlayer->withAlarm.contains(false), "a sound before the level's alarm");
+        const ZMProtocolMessageItem alarm = recordsStartingWith(kAlarm).first();
+        QCOMPARE(alarm.getCategory(), QStringLiteral("alarm1"));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -88,14 +176,38 @@ private slots:
         QVERIFY(m_iPort != 0);
         QVERIFY2(zm_e2e::startPumpStationSimulator(m_Simulator, 150, m_iPort),
                  "the simulator does not serve (python3-pymodbus missing?)");
-        openWindow(1100, 800);
+        ZMSoundSystem::SetPlayerFactory([this](QObject* parent) {
+            m_pPlayer = new RecordingPlayer;
+            m_pPlayer->setParent(parent);
+            return m_pPlayer;
+        });
+        // The least display the example is made for.
+        openWindow(1280, 800);
+        zm_rtm::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR "/"));
     }
 
     void cleanupTestCase()
     {
         closeWindow();
+        ZMSoundSystem::SetPlayerFactory({});
         m_Simulator.kill();
         m_Simulator.waitForFinished();
+    }
+
+    // The horn the example's alarms name is one the runtime's own player plays to its end.
+    void theShippedHornPlaysThroughTheRuntimesPlayer()
+    {
+        const QByteArray horn = shippedSound(ex::kAlarmSound);
+        QVERIFY2(!horn.isEmpty(), "the program folder ships no horn");
+        ZMMediaSoundPlayer player;
+        QList<QMediaPlayer::MediaStatus> seen;
+        connect(&player, &ZMSoundPlayer::mediaStatusChanged, this,
+                [&seen](QMediaPlayer::MediaStatus status) { seen << status; });
+        player.Play(horn, ZMSoundSystem::kVolume);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.contains(QMediaPlayer::EndOfMedia) ||
+                                     seen.contains(QMediaPlayer::InvalidMedia),
+                                 kBoundMs);
+        QVERIFY(!seen.contains(QMediaPlayer::InvalidMedia));
     }
 
     void thePumpStationsOperatorMeetsTheAlarmListTheTrendAndTheLevelsMessages()
@@ -122,9 +234,13 @@ private slots:
         ZMGraphicsProtocolWidget* log = hands.eventLog(logName);
         QTableView* table = log->tableView();
         QTRY_VERIFY2_WITH_TIMEOUT(rowStartingWith(*table->model(), kWarning) >= 0 &&
+                                      rowStartingWith(*table->model(), kAlarm) >= 0 &&
                                       rowStartingWith(*table->model(), kPumpStarted) >= 0,
-                                  "no warning of the level or no start of the pump in the log",
+                                  "no warning or alarm of the level or no start of the pump",
                                   kBoundMs);
+        theAlarmSoundsTheShippedHorn();
+        if (QTest::currentTestFailed())
+            return;
         const ZMProtocolMessageItem warning = recordsStartingWith(kWarning).first();
         QCOMPARE(warning.getCategory(), QStringLiteral("warning1"));
         const QRegularExpressionMatch level =
@@ -152,8 +268,12 @@ private slots:
                                       .toString(),
                                   confirmation, kBoundMs);
         QVERIFY(recordsStartingWith(kPumpStarted).first().getConfirmationTime().isEmpty());
+        categoryAndConfirmationShowWhole(hands, logName,
+                                         rowStartingWith(*table->model(), kWarning));
+        if (QTest::currentTestFailed())
+            return;
 
-        // The trend draws the level the device serves: its rise past the warning, and now.
+        // The trend draws the level the device serves: its rise past the alarm, and now.
         ZMGraphicsChartWidget* chart = hands.trend(QLatin1String(ex::kTrendItem));
         QVERIFY(!chart->series().isEmpty());
         const auto points = [chart] { return chart->series().first()->pointsVector(); };
@@ -163,7 +283,7 @@ private slots:
                 top = std::max(top, p.y());
             return top;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(highest() > 70, qPrintable(QString::number(highest())), kBoundMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(highest() > 90, qPrintable(QString::number(highest())), kBoundMs);
         for (const QPointF& p : points())
             QVERIFY2(p.y() >= 0 && p.y() <= 100, qPrintable(QString::number(p.y())));
         QTRY_VERIFY_WITH_TIMEOUT(!points().isEmpty() && points().last().y() == levelNow(),
