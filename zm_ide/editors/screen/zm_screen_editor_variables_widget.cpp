@@ -219,7 +219,10 @@ void ZMScreenEditorVariablesWidget::SelectByHolder(ZMCoreScreenElement_Variable*
     m_pScene->clearSelection();
     if (ZMScreenEditorVariablesWidgetItem* row = rowOf(variable)) {
         row->setSelected(true);
-        m_pView->ensureVisible(row);
+        // The row spans the scene, which may be wider than the view: scrolling to all of it
+        // would move the direction picture and the name's start out of sight.
+        const QRectF box = row->sceneBoundingRect();
+        m_pView->ensureVisible(QRectF(box.topLeft(), QSizeF(1, box.height())), 0, 0);
     }
 }
 
