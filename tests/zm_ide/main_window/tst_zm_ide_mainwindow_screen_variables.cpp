@@ -178,6 +178,18 @@ private:
         return viewport->grab().toImage().pixelColor(right - 10, place.center().y());
     }
 
+    // The colour the panel's view shows at a point of the variable's row (in the row's own
+    // coordinates, which reach past the row below and right of it).
+    QColor shownAt(const char* name, QPointF onRow) const
+    {
+        ZMScreenEditorVariablesWidgetItem* row = panel()->rowOf(variable(name));
+        if (!row)
+            return QColor();
+        QGraphicsView* view = panel()->view();
+        const QPoint at = view->mapFromScene(row->mapToScene(onRow));
+        return view->viewport()->grab().toImage().pixelColor(at);
+    }
+
     // The direction picture of a row as it should stand on the fill at (2, 2).
     static QImage expectedPicture(CZMDirection direction, QColor fill)
     {
@@ -282,14 +294,18 @@ private slots:
                 editor()->OnAddVariable(variableRecord(made));
         panel()->SelectAll(false);
 
-        // A fill no palette has, so that a row taking the palette's cannot pass.
+        // A fill and a background no palette has, so that a row taking the palette's cannot pass.
         const QColor fill(18, 154, 86);
         const QColor selectedFill(160, 40, 150);
+        const QColor background(210, 120, 30);
         options().setColor(kRowFill, fill);
         options().setColor(kSelectedRowFill, selectedFill);
+        options().SetVariablesPanelBackground(background);
         QVERIFY(QMetaObject::invokeMethod(m_pWindow.get(), "OnProgramPreferencesApply"));
         for (const ScreenVariable& shown : kVariables) {
             QTRY_VERIFY_WITH_TIMEOUT(near(rightEnd(shown.name), fill), kBoundMs);
+            // The rows are 32 high and 34 apart: the panel's background shows below each.
+            QVERIFY2(near(shownAt(shown.name, QPointF(20, 33)), background), shown.name);
             const QImage row = shownRow(shown.name);
             // Of the three direction pictures the row shows its own, at (2, 2).
             const QImage drawn = row.copy(QRect(QPoint(2, 2), QSize(28, 28)));
@@ -313,6 +329,8 @@ private slots:
                                     .arg(QLatin1String(shown.name))
                                     .arg(best)));
         }
+        // Below the last row the panel shows its background too.
+        QVERIFY(near(shownAt("Outflow", QPointF(20, 34 + 10)), background));
         // The three directions are three pictures.
         const QImage in = shownRow("Inflow").copy(2, 2, 28, 28);
         QVERIFY(in != shownRow("Outflow").copy(2, 2, 28, 28));

@@ -181,7 +181,7 @@ void ZMScreenEditorVariablesWidget::Resize()
     int width = std::min(this->width(), m_pView->viewport()->width());
     const int height =
         std::max(m_pView->viewport()->height(),
-                 ZMScreenEditorVariablesWidgetItem::kRowHeight * int(list.size()) + 32);
+                 ZMScreenEditorVariablesWidgetItem::kRowPitch * int(list.size()) + 32);
     const QFontMetrics metrics(font());
     for (ZMCoreScreenElement_Variable* variable : list)
         width = std::max(width, metrics.horizontalAdvance(variable->GetName()) + 200);
@@ -208,7 +208,7 @@ void ZMScreenEditorVariablesWidget::updateElements()
         connect(row, &ZMScreenEditorVariablesWidgetItem::onCtrlDropElement, this,
                 &ZMScreenEditorVariablesWidget::OnCtrlDropElement);
         m_pScene->addItem(row);
-        row->setPos(0, ZMScreenEditorVariablesWidgetItem::kRowHeight * k++);
+        row->setPos(0, ZMScreenEditorVariablesWidgetItem::kRowPitch * k++);
     }
 }
 
@@ -242,6 +242,12 @@ void ZMScreenEditorVariablesWidget::updateVariablesPanel(bool modified)
         ZMCoreChangeContainer::instance()->Changed(QVariant());
     if (modified && m_pZMCore)
         m_pZMCore->SetModified(true);
+}
+
+void ZMScreenEditorVariablesWidget_Scene::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    painter->fillRect(
+        rect, zm_ide::Settings::instance()->m_ProgramSettings.GetVariablesPanelBackground());
 }
 
 void ZMScreenEditorVariablesWidget::OnRepaint()
