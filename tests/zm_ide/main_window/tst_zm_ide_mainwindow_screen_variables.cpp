@@ -1,9 +1,10 @@
 // The screen variables panel of a screen open in the real main window, headless, as the engineer
 // reaches it: the strip beside the panel folds and unfolds it with a click, as Shift+V on the
-// canvas does; editing a variable's row in the project tree (a double-click) shows the panel with
-// that variable selected, whether the screen's tab was open or not; and the rows draw their
-// direction picture in the development environment's colour settings, following a change of them at
-// once.
+// canvas does; selecting all on the canvas (Ctrl+A) or in the panel (Shift+A) leaves the other
+// side unselected; editing a variable's row in the project tree (a double-click) shows the panel
+// with that variable selected, whether the screen's tab was open or not; and the rows draw their
+// direction picture in the development environment's colour settings, 32 high and 34 apart on
+// the panel's background, following a change of them at once.
 
 #include "zm_ide/main_window/mainwindow.h"
 
@@ -247,6 +248,56 @@ private slots:
         QTest::keyClick(canvas, Qt::Key_V, Qt::ShiftModifier);
         QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), kBoundMs);
         QVERIFY(divider->isCollapsed());
+    }
+
+    void selectingAllOnOneSideLeavesTheOtherUnselected_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifier");
+        QTest::addColumn<bool>("inPanel"); // all ends selected in the panel, not on the canvas
+        QTest::newRow("Ctrl+A: the screen's items")
+            << int(Qt::Key_A) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Shift+A: the screen's variables, the folded panel shown")
+            << int(Qt::Key_A) << int(Qt::ShiftModifier) << true;
+    }
+
+    void selectingAllOnOneSideLeavesTheOtherUnselected()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifier);
+        QFETCH(bool, inPanel);
+        QGraphicsView* canvas = openScreen();
+        QVERIFY(canvas);
+        m_pWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_pWindow.get()));
+        // Something selected first on the side that is to end with nothing selected.
+        if (inPanel) {
+            canvas->setFocus();
+            QTest::keyClick(canvas, Qt::Key_A, Qt::ControlModifier);
+            QTRY_VERIFY_WITH_TIMEOUT(!canvas->scene()->selectedItems().isEmpty(), kBoundMs);
+            QVERIFY(!panelShown());
+        } else {
+            QTest::mouseClick(strip(), Qt::LeftButton, Qt::NoModifier, strip()->rect().center());
+            QTRY_VERIFY_WITH_TIMEOUT(panelShown(), kBoundMs);
+            QGraphicsView* view = panel()->view();
+            const QPoint onRow =
+                view->mapFromScene(panel()->rowOf(variable("Alarm"))->mapToScene(QPointF(60, 16)));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, onRow);
+            QTRY_COMPARE_WITH_TIMEOUT(panel()->selectedVariables().size(), 1, kBoundMs);
+        }
+
+        canvas->setFocus();
+        QTest::keyClick(canvas, Qt::Key(key), Qt::KeyboardModifiers(modifier));
+        if (inPanel) {
+            QTRY_VERIFY_WITH_TIMEOUT(panelShown(), kBoundMs);
+            QVERIFY(!strip()->isCollapsed());
+            QTRY_COMPARE_WITH_TIMEOUT(panel()->selectedVariables().size(),
+                                      panel()->variables().size(), kBoundMs);
+            QVERIFY(canvas->scene()->selectedItems().isEmpty());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!canvas->scene()->selectedItems().isEmpty(), kBoundMs);
+            QVERIFY(panel()->selectedVariables().isEmpty());
+        }
     }
 
     void editingAVariableInTheTreeShowsItSelected_data()

@@ -140,6 +140,8 @@ ZMScreenEditorWidget::ZMScreenEditorWidget(ZMCoreBaseElement* element, QWidget* 
     connect(m_pCanvas, &Canvas::onScreenScrollContents, this,
             &ZMAbstractEditor::onScreenScrollContents);
     connect(m_pCanvas, &Canvas::onSelectAll, this, &ZMScreenEditorWidget::OnSelectAll);
+    connect(m_pCanvas, &Canvas::onSelectAllInVariablesPanel, this,
+            &ZMScreenEditorWidget::OnSelectAllInVariablesPanel);
     connect(m_pCanvas, &Canvas::onUnselectAll, this, &ZMScreenEditorWidget::OnUnselectAll);
     connect(m_pCanvas, &Canvas::onWantContextMenu, this, &ZMScreenEditorWidget::OnWantContextMenu);
 
@@ -522,7 +524,15 @@ void ZMScreenEditorWidget::OnPaste()
 
 void ZMScreenEditorWidget::OnSelectAll()
 {
+    m_pVariablesPanel->SelectAll(false);
     m_pCanvas->SelectAll(true);
+}
+
+void ZMScreenEditorWidget::OnSelectAllInVariablesPanel()
+{
+    m_pCanvas->SelectAll(false);
+    DoSetVisibleVariablesPanel(true);
+    m_pVariablesPanel->SelectAll(true);
 }
 
 void ZMScreenEditorWidget::OnUnselectAll()
