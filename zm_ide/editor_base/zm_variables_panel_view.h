@@ -6,9 +6,15 @@
 //
 // Thread: the GUI thread.
 
+#include "zm_common/zm_direction.h"
+
+#include <QColor>
 #include <QGraphicsView>
 
 class QContextMenuEvent;
+class QPainter;
+class QPixmap;
+class QRectF;
 class QMouseEvent;
 class QToolButton;
 class QWidget;
@@ -35,5 +41,33 @@ namespace zm_variables_panel {
 
 // One of a panel's flat tool buttons (Add, Delete, Edit ...), with its icon and object name.
 QToolButton* ToolButton(QWidget* parent, const char* icon, const char* name);
+
+// The pictures of a variable row: its direction, and whether it has incoming or outgoing links.
+enum class RowPicture
+{
+    Input,
+    Output,
+    InputOutput,
+    LinkIn,
+    LinkOut
+};
+// Loaded once per process; drawn in their stead when the program's resources lack them.
+const QPixmap& Picture(RowPicture picture);
+// The direction picture of a variable of that direction.
+const QPixmap& DirectionPicture(CZMDirection direction);
+
+// A row's colours, from the development environment's colour settings: the outline is the
+// panel's background, fill and text those of a row or of a selected row.
+struct RowColours
+{
+    QColor outline;
+    QColor fill;
+    QColor text;
+};
+RowColours Colours(bool selected);
+
+// Draws icon at the left edge of rest, centred in it from top to bottom, and moves rest past it
+// (with a gap of 5); the icon's rectangle, or an empty one when rest has no room left.
+QRectF PlaceIcon(QPainter* painter, const QPixmap& icon, QRectF& rest);
 
 } // namespace zm_variables_panel

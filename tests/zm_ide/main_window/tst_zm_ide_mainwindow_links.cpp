@@ -1,8 +1,8 @@
 // A project-tree element dragged with Ctrl onto the screen open in the real main window, headless:
 // the tree's drag becomes the placing of a "Value" element, let go over the screen where the
 // engineer lets the mouse button go, its value bound to the element; the saved project holds
-// the element at that place and the link at both ends. Other keys, and kinds a drag does not
-// carry, place nothing.
+// the element at that place and the link at both ends, with the screen's variables panel folded
+// or open beside the canvas. Other keys, and kinds a drag does not carry, place nothing.
 
 #include "zm_ide/main_window/mainwindow.h"
 
@@ -12,6 +12,9 @@
 #include "tests/zm_ide/main_window/zm_screen_tab_test_support.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
+#include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
+#include "zm_ide/editors/screen/zm_screen_editor_variables_widget.h"
+#include "zm_ide/editors/screen/zm_screen_editor_widget.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
@@ -100,6 +103,38 @@ private:
         QTest::mouseRelease(target, Qt::LeftButton, keys, local);
     }
 
+    // A point of the canvas over the screen, a quarter into the part of it in sight: letting go
+    // there is letting go on the screen, wherever the canvas stands in the tab and however the
+    // screen is scrolled in it.
+    static QPoint onScreen(QGraphicsView* canvas)
+    {
+        const QRectF shown =
+            canvas->mapToScene(canvas->viewport()->rect()).boundingRect() & canvas->sceneRect();
+        return canvas->mapFromScene(shown.topLeft() +
+                                    QPointF(shown.width() / 4, shown.height() / 4));
+    }
+
+    // Opens the screen's variables panel with a click on the strip beside it, as the engineer
+    // does; whether the canvas then stands right of the strip and the panel.
+    bool openVariablesPanel(QGraphicsView* canvas)
+    {
+        ZMEditorHolderWidget* holder = m_pWindow->TabView()->HolderOf(m_pScreen);
+        auto* editor = holder ? holder->findChild<ZMScreenEditorWidget*>() : nullptr;
+        auto* strip = editor ? editor->findChild<ZMScreenDelimeterControlWidget*>(
+                                   QStringLiteral("widgetDelimeterControl"))
+                             : nullptr;
+        if (!strip)
+            return false;
+        QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->rect().center());
+        QWidget* panel = editor->VariablesPanel();
+        return QTest::qWaitFor(
+            [&] {
+                return panel->isVisible() &&
+                       canvas->mapTo(editor, QPoint()).x() >= strip->width() + panel->width();
+            },
+            20000);
+    }
+
     // The saved element of id, in the project file read back.
     QDomElement saved(long id)
     {
@@ -120,10 +155,20 @@ private slots:
     void init() { makeProject(); }
     void cleanup() { dropProject(); }
 
+    void ctrlDragPlacesAValueBoundToTheElementWhereLetGo_data()
+    {
+        QTest::addColumn<bool>("panelOpen");
+        QTest::newRow("the variables panel folded") << false;
+        QTest::newRow("the variables panel open beside the canvas") << true;
+    }
+
     void ctrlDragPlacesAValueBoundToTheElementWhereLetGo()
     {
+        QFETCH(bool, panelOpen);
         QGraphicsView* canvas = openScreen();
         QVERIFY(canvas);
+        if (panelOpen)
+            QVERIFY(openVariablesPanel(canvas));
         const QStringList path{"Objects", "Pump station", "Variables", "Valve"};
         ZMCoreBaseElement* valve =
             m_pTree->Model()->Get(zm_ide_test::rowAt(m_pTree->Model(), path));
@@ -132,7 +177,8 @@ private slots:
         QVERIFY(dragFromTree(path, Qt::ControlModifier));
         // The canvas holds the mouse while the value follows it.
         QCOMPARE(QWidget::mouseGrabber(), canvas->viewport());
-        const QPoint drop = canvas->mapFromScene(QPointF(180, 120));
+        const QPoint drop = onScreen(canvas);
+        QVERIFY(canvas->viewport()->rect().contains(drop));
         const QPointF at = canvas->mapToScene(drop);
         letGoOver(canvas, drop, Qt::ControlModifier);
         QVERIFY(!QWidget::mouseGrabber());
@@ -185,7 +231,10 @@ private slots:
         const auto held = Qt::KeyboardModifiers(keys);
         QVERIFY(dragFromTree(path, held));
         QVERIFY(QWidget::mouseGrabber() != canvas->viewport());
-        letGoOver(canvas, canvas->mapFromScene(QPointF(180, 120)), held);
+        // Over the screen, so that nothing is placed for what the keys and the kind say alone.
+        const QPoint drop = onScreen(canvas);
+        QVERIFY(canvas->viewport()->rect().contains(drop));
+        letGoOver(canvas, drop, held);
         QCOMPARE(m_pScreen->ChildrenCount(), before);
         QVERIFY(!m_pWindow->Core()->IsModified());
     }

@@ -14,6 +14,7 @@
 #include "zm_common/zm_converters_helper.h"
 #include "zm_ide/editor_base/zm_program_variable_links.h"
 #include "zm_ide/editor_base/izm_property_sheet_rows.h"
+#include "zm_ide/editor_base/zm_variables_panel_view.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
@@ -36,65 +37,6 @@
 #include <iterator>
 
 namespace {
-
-// A drawn stand-in for a picture the program's resources lack: an arrow pointing right (into
-// the program) or left, on a rounded square for the direction icons.
-QPixmap drawnPicture(int index)
-{
-    const int size = index < 3 ? 28 : 24;
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const QColor colour = index == 0 || index == 3 ? QColor(4, 185, 127) : QColor(230, 160, 40);
-    if (index < 3) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour.darker(160));
-        painter.drawRoundedRect(QRectF(1, 1, size - 2, size - 2), 5, 5);
-    }
-    painter.setPen(QPen(index < 3 ? Qt::white : colour, 3, Qt::SolidLine, Qt::RoundCap));
-    const double mid = size / 2.0;
-    const bool right = index == 0 || index == 3;
-    const double tip = right ? size - 6 : 6;
-    painter.drawLine(QPointF(6, mid), QPointF(size - 6, mid));
-    if (index == 2) {
-        painter.drawLine(QPointF(6, mid), QPointF(11, mid - 5));
-        painter.drawLine(QPointF(size - 6, mid), QPointF(size - 11, mid + 5));
-    } else {
-        const double back = right ? tip - 6 : tip + 6;
-        painter.drawLine(QPointF(tip, mid), QPointF(back, mid - 6));
-        painter.drawLine(QPointF(tip, mid), QPointF(back, mid + 6));
-    }
-    return pixmap;
-}
-
-// The row pictures, loaded (or drawn) once per process.
-const QPixmap& picture(int index)
-{
-    static const char* const kNames[] = {":/Tree/st_input.png", ":/Tree/st_output.png",
-                                         ":/Tree/st_input_output.png", ":/Tree/link_in_24.png",
-                                         ":/Tree/link_out_24.png"};
-    static QPixmap pictures[5];
-    if (pictures[index].isNull()) {
-        pictures[index] = QPixmap(QLatin1String(kNames[index]));
-        if (pictures[index].isNull())
-            pictures[index] = drawnPicture(index);
-    }
-    return pictures[index];
-}
-
-// Draws an icon at the left edge of rest, centred in the row, and moves rest past it; the
-// icon's rectangle, or an empty one when there is no room.
-QRectF placeIcon(QPainter* painter, const QPixmap& icon, QRectF& rest)
-{
-    if (rest.width() <= 0)
-        return QRectF();
-    const QRectF place(rest.left(), rest.top() + (rest.height() - icon.height()) / 2.0,
-                       icon.width(), icon.height());
-    painter->drawPixmap(place.topLeft(), icon);
-    rest.translate(icon.width() + 5, 0);
-    return place;
-}
 
 // Names as the row's texts quote them: "A", "B".
 QString quoted(const QStringList& names)
@@ -256,19 +198,16 @@ void ZMProgramVariablesWidgetItem<Settings>::paint(QPainter* painter,
                                                    const QStyleOptionGraphicsItem*, QWidget*)
 {
     ZM_ASSERT(m_pHolder);
-    const zm_ide::ProgramSettings& o = zm_ide::Settings::instance()->m_ProgramSettings;
-    const bool selected = isSelected();
-    const QColor fill = o.color(selected ? 119 : 103);
-    const QColor text = o.color(selected ? 151 : 135);
+    const zm_variables_panel::RowColours colours = zm_variables_panel::Colours(isSelected());
+    const QColor& text = colours.text;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     const QRectF box = boundingRect();
-    painter->setPen(
-        QPen(o.GetVariablesPanelBackground(), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter->setBrush(fill);
+    painter->setPen(QPen(colours.outline, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setBrush(colours.fill);
     painter->drawRect(box);
-    const int icon = m_eDirection == tdIN ? 0 : m_eDirection == tdOUT ? 1 : 2;
-    painter->drawPixmap(QPointF(box.left() + 2, box.top() + 2), picture(icon));
+    painter->drawPixmap(QPointF(box.left() + 2, box.top() + 2),
+                        zm_variables_panel::DirectionPicture(m_eDirection));
     QRectF rest = box.adjusted(40, 0, 0, 0);
     painter->setPen(text);
     painter->drawText(rest, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_sName);
@@ -279,9 +218,12 @@ void ZMProgramVariablesWidgetItem<Settings>::paint(QPainter* painter,
         rest.setLeft(rest.left() + QFontMetrics(QApplication::font()).horizontalAdvance(m_sName) +
                      5);
         if (settings.IsLinks_IN())
-            m_LinkIn = placeIcon(painter, picture(3), rest);
+            m_LinkIn = zm_variables_panel::PlaceIcon(
+                painter, zm_variables_panel::Picture(zm_variables_panel::RowPicture::LinkIn), rest);
         if (settings.IsLinks_OUT())
-            m_LinkOut = placeIcon(painter, picture(4), rest);
+            m_LinkOut = zm_variables_panel::PlaceIcon(
+                painter, zm_variables_panel::Picture(zm_variables_panel::RowPicture::LinkOut),
+                rest);
         const QStringList sources = zm_program_links::SourceNames(settings.GetLinks());
         // More than one source is a fault of the project, shown where it is mended.
         painter->setPen(sources.size() > 1 ? kManySourcesColour : text);

@@ -227,7 +227,7 @@ void ZMScreenEditorGraphicsView::contextMenuEvent(QContextMenuEvent* event)
         unselectAll();
         item->setSelected(true);
     }
-    wantContextMenu(item, mapToGlobal(event->pos()), scenePos);
+    wantContextMenu(item, event->globalPos(), scenePos);
 }
 
 void ZMScreenEditorGraphicsView::resizeEvent(QResizeEvent* event)

@@ -181,7 +181,7 @@ void ZMScreenEditorVariablesWidget::Resize()
     int width = std::min(this->width(), m_pView->viewport()->width());
     const int height =
         std::max(m_pView->viewport()->height(),
-                 ZMScreenEditorVariablesWidgetItem::kRowHeight * int(list.size()) + 32);
+                 ZMScreenEditorVariablesWidgetItem::kRowPitch * int(list.size()) + 32);
     const QFontMetrics metrics(font());
     for (ZMCoreScreenElement_Variable* variable : list)
         width = std::max(width, metrics.horizontalAdvance(variable->GetName()) + 200);
@@ -208,7 +208,7 @@ void ZMScreenEditorVariablesWidget::updateElements()
         connect(row, &ZMScreenEditorVariablesWidgetItem::onCtrlDropElement, this,
                 &ZMScreenEditorVariablesWidget::OnCtrlDropElement);
         m_pScene->addItem(row);
-        row->setPos(0, ZMScreenEditorVariablesWidgetItem::kRowHeight * k++);
+        row->setPos(0, ZMScreenEditorVariablesWidgetItem::kRowPitch * k++);
     }
 }
 
@@ -219,7 +219,10 @@ void ZMScreenEditorVariablesWidget::SelectByHolder(ZMCoreScreenElement_Variable*
     m_pScene->clearSelection();
     if (ZMScreenEditorVariablesWidgetItem* row = rowOf(variable)) {
         row->setSelected(true);
-        m_pView->ensureVisible(row);
+        // The row spans the scene, which may be wider than the view: scrolling to all of it
+        // would move the direction picture and the name's start out of sight.
+        const QRectF box = row->sceneBoundingRect();
+        m_pView->ensureVisible(QRectF(box.topLeft(), QSizeF(1, box.height())), 0, 0);
     }
 }
 
@@ -239,6 +242,12 @@ void ZMScreenEditorVariablesWidget::updateVariablesPanel(bool modified)
         ZMCoreChangeContainer::instance()->Changed(QVariant());
     if (modified && m_pZMCore)
         m_pZMCore->SetModified(true);
+}
+
+void ZMScreenEditorVariablesWidget_Scene::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    painter->fillRect(
+        rect, zm_ide::Settings::instance()->m_ProgramSettings.GetVariablesPanelBackground());
 }
 
 void ZMScreenEditorVariablesWidget::OnRepaint()

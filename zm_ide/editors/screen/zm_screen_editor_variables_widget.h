@@ -58,11 +58,16 @@ struct DeleteLinkHolder
 };
 Q_DECLARE_METATYPE(DeleteLinkHolder)
 
+// The rows' scene, on the panel's background colour of the colour settings as they are when it
+// paints (between, beside and below the rows).
 class ZMScreenEditorVariablesWidget_Scene : public QGraphicsScene
 {
     Q_OBJECT
 public:
     using QGraphicsScene::QGraphicsScene;
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
 };
 
 using ZMScreenEditorVariablesWidget_View = ZMVariablesPanelView;

@@ -9,6 +9,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/editor_base/zm_variables_panel_view.h"
 #include "zm_ide/editors/screen/zm_screen_editor_variables_widget.h"
 #include "zm_ide/editors/screen/zm_screen_editor_variables_widget_undo.h"
 #include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
@@ -22,7 +23,7 @@
 #include <QGraphicsView>
 #include <QMimeData>
 #include <QPainter>
-#include <QPixmap>
+#include <QFontMetrics>
 #include <QVariant>
 
 #include <cmath>
@@ -76,39 +77,35 @@ QRectF ZMScreenEditorVariablesWidgetItem::boundingRect() const
     return QRectF(0, 0, width, kRowHeight);
 }
 
+// The row as the programs' panels paint theirs: direction picture, name, link pictures, in the
+// development environment's own colours.
 void ZMScreenEditorVariablesWidgetItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
                                               QWidget*)
 {
+    namespace panel = zm_variables_panel;
     ZM_ASSERT(m_pHolder);
+    const panel::RowColours colours = panel::Colours(isSelected());
     painter->save();
-    const QRectF row = boundingRect().adjusted(1, 1, -1, -1);
-    const QPalette palette = QApplication::palette();
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(isSelected() ? palette.highlight() : palette.base());
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    const QRectF row = boundingRect();
+    painter->setPen(QPen(colours.outline, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setBrush(colours.fill);
     painter->drawRect(row);
-    painter->setPen(isSelected() ? palette.highlightedText().color() : palette.text().color());
-    const QRectF text = row.adjusted(kNameLeft, 0, 0, 0);
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_sName);
+    painter->drawPixmap(QPointF(row.left() + 2, row.top() + 2),
+                        panel::DirectionPicture(m_eDirection));
+    painter->setPen(colours.text);
+    QRectF rest = row.adjusted(kNameLeft, 0, 0, 0);
+    painter->drawText(rest, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_sName);
     m_InRect = QRectF();
     m_OutRect = QRectF();
     ZMLinkBase& links = m_pHolder->GetSettings().GetLinks();
     if (links.IsLinks()) {
-        QRectF area = row;
-        area.setLeft(kNameLeft + QFontMetrics(QApplication::font()).horizontalAdvance(m_sName) +
+        rest.setLeft(rest.left() + QFontMetrics(QApplication::font()).horizontalAdvance(m_sName) +
                      kIconGap);
-        auto icon = [&](bool present, const char* path, QRectF& rect) {
-            if (!present)
-                return;
-            const QPixmap pixmap(QString::fromLatin1(path));
-            if (area.width() <= 0)
-                return;
-            rect = QRectF(area.left(), row.center().y() - pixmap.height() / 2.0, pixmap.width(),
-                          pixmap.height());
-            painter->drawPixmap(rect.topLeft(), pixmap);
-            area.setLeft(area.left() + pixmap.width() + kIconGap);
-        };
-        icon(links.IsLinks_IN(), ":/Tree/link_in_24.png", m_InRect);
-        icon(links.IsLinks_OUT(), ":/Tree/link_out_24.png", m_OutRect);
+        if (links.IsLinks_IN())
+            m_InRect = panel::PlaceIcon(painter, panel::Picture(panel::RowPicture::LinkIn), rest);
+        if (links.IsLinks_OUT())
+            m_OutRect = panel::PlaceIcon(painter, panel::Picture(panel::RowPicture::LinkOut), rest);
     }
     painter->restore();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// One row of the screen variables panel: the variable's name with the icons of its incoming and
-// outgoing links, tool tips listing those links, and the drags. A drag from the row carries the
+// One row of the screen variables panel: the variable's direction picture, its name and the
+// icons of its incoming and outgoing links, in the development environment's colour settings;
+// tool tips listing those links, and the drags. A drag from the row carries the
 // variable's 608-byte record under "zmmimedata/screenvariable" (screen items bind it); with Ctrl
 // alone held the row asks for a bound "Value" element instead (onCtrlDropElement). A project
 // element dragged from the tree (a driver tag, a screen, a program variable) or from another
@@ -35,7 +36,10 @@ class ZMScreenEditorVariablesWidgetItem : public QGraphicsObject
     Q_OBJECT
 
 public:
-    static constexpr int kRowHeight = 34;
+    // A row is 32 high and stands 34 below the one before, so that the panel's background shows
+    // between rows.
+    static constexpr int kRowHeight = 32;
+    static constexpr int kRowPitch = 34;
 
     ZMScreenEditorVariablesWidgetItem(const QString& name, CZMDirection direction,
                                       ZMScreenEditorVariablesWidget* panel);

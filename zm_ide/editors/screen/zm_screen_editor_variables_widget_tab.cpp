@@ -12,6 +12,7 @@
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
 #include "zm_ide/editors/screen/zm_screen_editor_screen_widget.h"
 #include "zm_ide/editors/screen/zm_screen_editor_variables_widget.h"
@@ -101,6 +102,7 @@ void ZMScreenEditorWidget::DoSetVisibleVariablesPanel(bool visible,
             m_pElement->GetSettings().setVariablesPanelWidth(Zm::uint32_t(sizes[0]));
         m_pVariablesPanel->hide();
     }
+    m_pPanelStrip->setCollapsed(!visible);
 }
 
 bool ZMScreenEditorWidget::variableNameTaken(const QString& name,

@@ -1,10 +1,13 @@
 #include "zm_ide/editors/screen/zm_screen_editor_widget.h"
 
 #include "core/base/zm_core.h"
+#include "core/base/zm_core_change_container.h"
 #include "core/elements/izm_screen_base_graphics_item_interface.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "core/elements/zm_core_screen_element_variable.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/editor_base/zm_screen_delimeter_control_widget.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_scene.h"
 #include "zm_ide/editors/screen/zm_screen_editor_palette.h"
 #include "zm_ide/editors/screen/zm_screen_editor_screen_widget.h"
@@ -105,6 +108,14 @@ ZMScreenEditorWidget::ZMScreenEditorWidget(ZMCoreBaseElement* element, QWidget* 
     layout->addLayout(toolRow);
     layout->addLayout(body, 1);
 
+    // The strip left of the panel folds and unfolds it with a click.
+    m_pPanelStrip = new ZMScreenDelimeterControlWidget(this);
+    m_pPanelStrip->setObjectName(QStringLiteral("widgetDelimeterControl"));
+    m_pPanelStrip->setFixedWidth(20);
+    m_pPanelStrip->setCollapsed(true);
+    body->addWidget(m_pPanelStrip);
+    connect(m_pPanelStrip, &ZMScreenDelimeterControlWidget::toggled, this,
+            [this](Zm::bool_t show) { DoSetVisibleVariablesPanel(show); });
     m_pSplitter = new QSplitter(Qt::Horizontal, this);
     m_pSplitter->setObjectName(QStringLiteral("splitter"));
     m_pSplitter->setChildrenCollapsible(false);
@@ -129,6 +140,8 @@ ZMScreenEditorWidget::ZMScreenEditorWidget(ZMCoreBaseElement* element, QWidget* 
     connect(m_pCanvas, &Canvas::onScreenScrollContents, this,
             &ZMAbstractEditor::onScreenScrollContents);
     connect(m_pCanvas, &Canvas::onSelectAll, this, &ZMScreenEditorWidget::OnSelectAll);
+    connect(m_pCanvas, &Canvas::onSelectAllInVariablesPanel, this,
+            &ZMScreenEditorWidget::OnSelectAllInVariablesPanel);
     connect(m_pCanvas, &Canvas::onUnselectAll, this, &ZMScreenEditorWidget::OnUnselectAll);
     connect(m_pCanvas, &Canvas::onWantContextMenu, this, &ZMScreenEditorWidget::OnWantContextMenu);
 
@@ -281,13 +294,22 @@ void ZMScreenEditorWidget::Repaint()
         SetCore(m_pZMCore);
 }
 
-void ZMScreenEditorWidget::Init(const QVariant&)
+void ZMScreenEditorWidget::Init(const QVariant& value)
 {
+    Update(value);
     if (!IsTimerRunning() && isVisible())
         SetTimer();
 }
 
-void ZMScreenEditorWidget::Update(const QVariant&) {}
+// A variable of the screen given (its "Edit" in the project tree) is shown selected in the panel.
+void ZMScreenEditorWidget::Update(const QVariant& value)
+{
+    if (!value.isValid() || !value.canConvert<ZMCoreBaseElement*>())
+        return;
+    if (auto* variable =
+            dynamic_cast<ZMCoreScreenElement_Variable*>(value.value<ZMCoreBaseElement*>()))
+        DoSetVisibleVariablesPanel(true, variable);
+}
 
 void ZMScreenEditorWidget::ClearUndoRedo()
 {
@@ -502,7 +524,15 @@ void ZMScreenEditorWidget::OnPaste()
 
 void ZMScreenEditorWidget::OnSelectAll()
 {
+    m_pVariablesPanel->SelectAll(false);
     m_pCanvas->SelectAll(true);
+}
+
+void ZMScreenEditorWidget::OnSelectAllInVariablesPanel()
+{
+    m_pCanvas->SelectAll(false);
+    DoSetVisibleVariablesPanel(true);
+    m_pVariablesPanel->SelectAll(true);
 }
 
 void ZMScreenEditorWidget::OnUnselectAll()

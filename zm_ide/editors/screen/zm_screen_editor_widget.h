@@ -2,10 +2,11 @@
 
 // The editor tab of one screen: a tool bar (clipboard, undo and redo, deletion, the eight
 // alignments, the stacking order, the zoom slider and "Scale 100%") over the screen canvas,
-// with a side panel beside it behind a splitter (the screen's variables; hidden until asked
-// for). The tab owns the screen's undo history and hands it to the canvas; it keeps the actions'
-// enabled state with the editors' 200 ms update timer, and routes the screen element's requests
-// (placing, selecting, blocking) to the canvas.
+// with a side panel beside it behind a splitter (the screen's variables; hidden until the strip
+// left of it is clicked, Shift+V or Shift+A, which selects all variables, is pressed on the
+// canvas, or a variable is to be shown). The tab owns the screen's undo history and hands it to
+// the canvas; it keeps the actions' enabled state with the editors' 200 ms update timer, and
+// routes the screen element's requests (placing, selecting, blocking) to the canvas.
 //
 // Actions are enabled while the project tree is idle (g_progectTreeUpdateCount 0): paste with
 // screen data on the clipboard, copy, cut and delete with a selection, undo and redo with
@@ -36,6 +37,7 @@ class QSplitter;
 class QToolBar;
 class ZMCoreScreenElement;
 class ZMScaleSlider;
+class ZMScreenDelimeterControlWidget;
 class ZMScreenEditorScreenWidget;
 class ZMScreenEditorVariablesWidget;
 class ZMScreenEditorWidgetUndoRedo;
@@ -110,7 +112,10 @@ public slots:
     void OnCopy();
     void OnCut();
     void OnPaste();
+    // Selecting all on the canvas (Ctrl+A) or in the variables panel (Shift+A on the canvas,
+    // which shows the panel) leaves nothing selected on the other side.
     void OnSelectAll();
+    void OnSelectAllInVariablesPanel();
     void OnUnselectAll();
     void OnSplitterMoved(int pos, int index);
     // The variables panel's requests, checked here and carried out by the panel.
@@ -147,6 +152,7 @@ private:
     ZMScreenEditorScreenWidget* m_pCanvas = nullptr;
     ZMScreenEditorVariablesWidget* m_pVariablesPanel = nullptr;
     QSplitter* m_pSplitter = nullptr;
+    ZMScreenDelimeterControlWidget* m_pPanelStrip = nullptr;
     QToolBar* m_pToolBar = nullptr;
     ZMScaleSlider* m_pScaleSlider = nullptr;
     QAction* m_pScale100 = nullptr;
