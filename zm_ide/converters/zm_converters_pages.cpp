@@ -187,6 +187,8 @@ ZMConvertersListPage::ZMConvertersListPage(const char* className, bool rangePage
     tables->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     auto* defaultRow = new QHBoxLayout;
     defaultRow->setObjectName(QStringLiteral("horizontalLayout_4"));
+    const QMargins margins = defaultRow->contentsMargins();
+    defaultRow->setContentsMargins(margins.left(), 1, margins.right(), 1);
     m_pLabel = new QLabel(this);
     m_pLabel->setObjectName(QStringLiteral("lbDefaultValue"));
     defaultRow->addWidget(m_pLabel, 1);
