@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # scripts/check-behaviour-tests, on a tree made here: the rules' notes name GoogleTest cases (TEST,
-# TEST_F with its name on the next line, TEST_P) and QtTest private slots, which pass, and are
-# refused for a case the named file does not hold, a case another file holds, a public slot, a
-# helper function, a file outside tests/, a missing file, and a note not of the form; a note broken
-# over two lines is read whole. The how-to tables' second column is looked up in all of tests/ (a
-# case, a slot, a test target of the CMake files), a name shortened with "…" and a file name pass,
-# and a column other than the second is not read. Then the source tree itself names only tests
-# there are.
+# TEST_F with its name on the next line, TEST_P) and QtTest private slots (also one after a slot
+# whose body holds a lambda), which pass, and are refused for a case the named file does not hold, a
+# case another file holds, a public slot, a helper function, a file outside tests/, a missing file,
+# and a note not of the form; a note broken over two lines is read whole, and so are the tests of
+# one file listed before it. The how-to tables' second column is looked up in all of tests/ (a case,
+# a slot, a test target of the CMake files), a name shortened with "…" and a file name pass, and a
+# column other than the second is not read. Then the source tree itself names only tests there are.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 tree=$(mktemp -d)
@@ -38,7 +38,13 @@ class SheetTest : public QObject
     Q_OBJECT
 
 private slots:
-    void editIsStored();
+    void editIsStored()
+    {
+        const auto edit = [] {
+            return 1;
+        };
+        edit();
+    }
     void rangeIsOffered_data();
     void rangeIsOffered();
 
@@ -66,6 +72,9 @@ cat >"$tree/docs/behaviour.md" <<'DOC'
   tests/widgets/tst_sheet.cpp), (test: `ValuesTest::helperFunction` in tests/core/tst_values.cpp).
 - Elsewhere (test: `ValuesTest.ReadIsFresh` in core/values.cpp), (test: `ValuesTest.ReadIsFresh`
   in tests/core/tst_gone.cpp), (test: ValuesTest.ReadIsFresh), (test: `ValuesTest.ReadIsFresh`).
+- Grouped by file (test: `SheetTest::editIsStored`, `SheetTest::rangeIsOffered` in
+  tests/widgets/tst_sheet.cpp; `ValuesTest.ReadIsFresh`, `ValuesTest.ReadIsLate` in tests/core/tst_values.cpp),
+  (test: `ValuesTest.ReadIsFresh` in tests/core/tst_values.cpp, `OtherTest.ElsewhereOnly` in tests/core/tst_other.cpp).
 - A rule no test pins yet (no test yet).
 DOC
 cat >"$tree/docs/howto-thing.md" <<'DOC'
@@ -83,6 +92,7 @@ cat >"$tree/docs/howto-thing.md" <<'DOC'
 | `.Range` | `Nowhere.Else` |
 DOC
 
+form="(test: \`Suite.Name\`, \`Class::function\` in tests/…/file.cpp; …)"
 expected="docs/behaviour.md:4: \`EachRowLoads\` is neither a Suite.Name nor a Class::function
 docs/behaviour.md:8: tests/core/tst_values.cpp holds no test \`ValuesTest.ReadIsStale\`
 docs/behaviour.md:8: tests/core/tst_values.cpp holds no test \`OtherTest.ElsewhereOnly\`
@@ -90,8 +100,10 @@ docs/behaviour.md:9: tests/widgets/tst_sheet.cpp holds no test \`SheetTest::notA
 docs/behaviour.md:10: tests/core/tst_values.cpp holds no test \`ValuesTest::helperFunction\`
 docs/behaviour.md:11: core/values.cpp is no test source in tests/
 docs/behaviour.md:11: tests/core/tst_gone.cpp is no test source in tests/
-docs/behaviour.md:12: \"(test: ValuesTest.ReadIsFresh)\" is not of the form \"(test: \`Suite.Name\` in tests/…/file.cpp; …)\"
-docs/behaviour.md:12: \"(test: \`ValuesTest.ReadIsFresh\`)\" is not of the form \"(test: \`Suite.Name\` in tests/…/file.cpp; …)\"
+docs/behaviour.md:12: \"(test: ValuesTest.ReadIsFresh)\" is not of the form \"$form\"
+docs/behaviour.md:12: \"(test: \`ValuesTest.ReadIsFresh\`)\" is not of the form \"$form\"
+docs/behaviour.md:13: tests/core/tst_values.cpp holds no test \`ValuesTest.ReadIsLate\`
+docs/behaviour.md:15: \"(test: \`ValuesTest.ReadIsFresh\` in tests/core/tst_values.cpp, \`OtherTest.ElsewhereOnly\` in tests/core/tst_other.cpp)\" is not of the form \"$form\"
 docs/howto-thing.md:7: no test in tests/ is \`SheetTest::notATest\`
 docs/howto-thing.md:7: no test in tests/ is \`ValuesTest.Gone\`
 docs/howto-thing.md:7: no test target of tests/ is \`tst_gone\`"
