@@ -247,8 +247,13 @@ private slots:
             while (it.hasNext())
                 files << it.next();
         }
-        // The two templates of File > New and the two examples of the start page.
-        QCOMPARE(files.size(), 4);
+        // Among them the two templates of File > New and the two examples of the start page.
+        for (const char* known :
+             {"Templates/Empty project.zmtemplate", "Templates/Generator demo.zmtemplate",
+              "DEMO/generator_demo/generator_demo.zm_scada_prj",
+              "DEMO/pump_station/pump_station.zm_scada_prj"})
+            QVERIFY2(files.contains(QStringLiteral(ZM_PROGRAM_DIR "/") + QLatin1String(known)),
+                     known);
         const QFileDevice::Permissions everyone =
             QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
         for (const QString& file : files)
