@@ -3,7 +3,7 @@
 // the chosen one; the empty project's export is refused until its administrator has a password
 // (no project starts with a known one) and then passes without a warning; every example the start
 // page lists is there, opens without a warning about the values it holds and exports without an
-// error or a warning of its own making.
+// error or a warning of its own making; every template and example is readable by every user.
 
 #include "zm_ide/main_window/mainwindow.h"
 
@@ -19,6 +19,7 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAction>
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QLineEdit>
 #include <QListWidget>
@@ -232,6 +233,31 @@ private slots:
         QVERIFY(QFile::exists(runtimeFile));
         core.SetModified(false);
         QVERIFY(window->DoExit(false));
+    }
+
+    // Every user of the installation makes projects from the templates and opens the examples:
+    // they hold no user's password, so unlike a project saved from them, anyone may read them.
+    void everyTemplateAndExampleIsReadableByEveryUser()
+    {
+        QStringList files;
+        for (const char* folder : {"Templates", "DEMO"}) {
+            QDirIterator it(QStringLiteral(ZM_PROGRAM_DIR "/") + QLatin1String(folder),
+                            {QStringLiteral("*.zmtemplate"), QStringLiteral("*.zm_scada_prj")},
+                            QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files << it.next();
+        }
+        // Among them the two templates of File > New and the two examples of the start page.
+        for (const char* known :
+             {"Templates/Empty project.zmtemplate", "Templates/Generator demo.zmtemplate",
+              "DEMO/generator_demo/generator_demo.zm_scada_prj",
+              "DEMO/pump_station/pump_station.zm_scada_prj"})
+            QVERIFY2(files.contains(QStringLiteral(ZM_PROGRAM_DIR "/") + QLatin1String(known)),
+                     known);
+        const QFileDevice::Permissions everyone =
+            QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        for (const QString& file : files)
+            QVERIFY2((QFileInfo(file).permissions() & everyone) == everyone, qPrintable(file));
     }
 
     void everyListedExampleOpensAndExportsWithoutAnError()

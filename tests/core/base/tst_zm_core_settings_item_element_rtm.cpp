@@ -1,8 +1,8 @@
 // The screen element template in the runtime: the read stage binds linked settings fields to the
-// values of the elements their links name, on real elements of a runtime project opened by the
-// runtime core and run by the worker thread; the other stages reach the attached item, which
-// stays alive while a call is made on it and, attached during a run, gets the init and start it
-// missed.
+// values of the elements their links name (a number within its row's range), on real elements of a
+// runtime project opened by the runtime core and run by the worker thread; the other stages reach
+// the attached item, which stays alive while a call is made on it and, attached during a run, gets
+// the init and start it missed.
 
 #include "core/base/zm_core_settings_item_element.h"
 
@@ -227,6 +227,44 @@ TEST_F(RuntimeBindingTest, LinkedFieldsFollowTheirVariableInEveryCycle)
         EXPECT_EQ(s.text, text);
         EXPECT_EQ(s.headingColour, headingColour);
     }
+}
+
+// A number the binding writes is brought within its row's range, whatever the variable holds: a
+// transparency of 150 draws as 100 (nothing), one of -20 as 0; one within the range is taken as
+// it is.
+TEST_F(RuntimeBindingTest, ABoundNumberIsBroughtWithinItsRowsRange)
+{
+    build();
+    auto* rect = addItem<ZMFlatFiguresSettings>(200);
+    ASSERT_TRUE(rect);
+    const long rectId = rect->GetID();
+    addLink<ZMFlatFiguresSettings, ZMLinkInt>(rect->GetSettings(), QStringLiteral("Transparency"),
+                                              inRecord(rectId, m_lLevel, QString()));
+    ASSERT_TRUE(m_pHarness->Open());
+    const struct
+    {
+        double level;
+        int transparency;
+    } rows[] = {{150, 100}, {40, 40}, {-20, 0}, {100, 100}, {0, 0}};
+    std::vector<int> seen;
+    // The GUI thread polls how many were seen while the worker appends.
+    std::atomic<std::size_t> seenCount{0};
+    const auto observe = [&](ZMMainThreadStage stage, ZMMainThread*) {
+        const std::size_t row = seen.size();
+        if (row >= std::size(rows))
+            return;
+        if (stage == ZMStageProgramsRead) // after the variables' own read
+            setValue(level(), rows[row].level);
+        if (stage != ZMStageScreensRead)
+            return;
+        seen.push_back(itemElement<ZMFlatFiguresSettings>(rectId)->GetSettings().Transparency());
+        seenCount = seen.size();
+    };
+    const auto outcome = m_pHarness->Run([&] { return seenCount >= std::size(rows); }, observe);
+    EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.join("; ").toStdString();
+    ASSERT_EQ(seen.size(), std::size(rows));
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], rows[i].transparency) << "level " << rows[i].level;
 }
 
 // --- The registries of texts, lines and flat figures, bound field by field.

@@ -1,7 +1,8 @@
 // The real main window, headless: start and close, opening the fixture project into the tree (a
 // large one with the window answering), the property sheet following the selection, saving and
 // reopening, the failures of opening and saving, the save question on closing, the editor tabs of
-// every kind closed with the project, and the layout kept across a restart.
+// every kind closed with the project, a screen's history emptied by a deletion in the tree, and
+// the layout kept across a restart.
 
 #include "zm_ide/main_window/mainwindow.h"
 
@@ -14,7 +15,12 @@
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "tests/zm_ide/main_window/zm_x_keyboard_test_support.h"
 #include "zm_ide/editor_base/zm_abstract_editor.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
+#include "zm_ide/editors/screen/zm_screen_editor_graphics_view.h"
+#include "zm_ide/editors/screen/zm_screen_editor_screen_widget.h"
+#include "zm_ide/editors/screen/zm_screen_editor_widget.h"
+#include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -614,6 +620,67 @@ private slots:
         QCOMPARE(screen->GetChildren().size(), 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(screen->GetChildren().size(), 0);
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // A deletion in the project tree, its undo and its redo change the screens' children and
+    // links under the open screen editor's steps, which name items by their place: each empties
+    // that history, so no Ctrl+Z on the canvas replays a step onto another item.
+    void aDeletionInTheTreeItsUndoAndItsRedoEmptyTheScreensHistory()
+    {
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+        QVERIFY(tree);
+        const QModelIndex overview =
+            rowAt(tree->TreeView()->model(), {"Objects", "Pump station", "Screens", "Overview"});
+        ZMCoreBaseElement* screen = tree->Model()->Get(overview);
+        QVERIFY(screen && !screen->GetChildren().isEmpty());
+        window->TabView()->OnWantEditElement(screen, nullptr);
+        ZMEditorHolderWidget* holder = window->TabView()->HolderOf(screen);
+        QVERIFY(holder);
+        auto* editor = qobject_cast<ZMScreenEditorWidget*>(holder->GetEditor());
+        QVERIFY(editor);
+        ZMScreenEditorWidgetUndoRedo* history = editor->UndoRedo();
+        const auto stepOnTheScreen = [&] {
+            QGraphicsItem* item =
+                dynamic_cast<ZMScreenBaseGraphicsItemElement*>(screen->Get(0))->GetGraphicsItem();
+            item->scene()->clearSelection();
+            item->setSelected(true);
+            QTest::keyClick(editor->Canvas()->getView(), Qt::Key_Right);
+            QCoreApplication::processEvents();
+            return history->undoCount() > 0;
+        };
+        const struct
+        {
+            const char* what;
+            std::function<void()> act;
+        } steps[] = {
+            {"the deletion",
+             [&] {
+                 const QModelIndex valve = zm_ide_test::findRow(tree->Model(), "Valve");
+                 QVERIFY(valve.isValid());
+                 tree->TreeView()->scrollTo(valve);
+                 std::unique_ptr<QMenu> menu(
+                     tree->BuildContextMenu(tree->TreeView()->visualRect(valve).center()));
+                 QAction* entry = nullptr;
+                 for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+                     if (a->text() == QLatin1String("Delete"))
+                         entry = a;
+                 QVERIFY(entry);
+                 auto question = zm_ide_test::answerNextBox(QMessageBox::Yes);
+                 entry->trigger();
+                 QVERIFY(question->shown);
+             }},
+            {"its undo", [&] { tree->OnUndoDeletion(); }},
+            {"its redo", [&] { tree->OnRedoDeletion(); }},
+        };
+        for (const auto& step : steps) {
+            QVERIFY2(stepOnTheScreen(), step.what);
+            step.act();
+            QCoreApplication::processEvents();
+            QVERIFY2(history->undoCount() == 0, step.what);
+        }
         window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }

@@ -351,6 +351,34 @@ TEST_F(ModbusTCPTest, StatusVariablesShowTheDriverStatusAndStartAtZero)
     EXPECT_DOUBLE_EQ(value.to_double(), 0.0);
 }
 
+// The driver's status variables are this station's own account of its device, so they are
+// reliable from the start of every run and while the device gives nothing, as its register is
+// not; the other station's R5 server serves them.
+TEST_F(ModbusTCPTest, StatusVariablesAreReliableWhileTheRegistersAreNot)
+{
+    auto* reg = addRegister(31, QStringLiteral("Flow"), 0);
+    addChild(driver, new ZMCoreDriverModbusErrorErrorElement(driver, ZMElementType::Modbus_Error,
+                                                             60, QStringLiteral("Error")));
+    addChild(driver, new ZMCoreDriverModbusErrorFailureElement(
+                         driver, ZMElementType::Modbus_Failure, 61, QStringLiteral("Failure")));
+    for (int run = 1; run <= 2; ++run) {
+        startRun();
+        EXPECT_TRUE(unreliable(31)) << "run " << run;
+        EXPECT_FALSE(unreliable(60)) << "run " << run;
+        EXPECT_FALSE(unreliable(61)) << "run " << run;
+        record->values["Flow"] = 42.0;
+        record->readResults["Flow"] = false;
+        record->error = 4.0;
+        record->failure = 1.0;
+        cycle();
+        EXPECT_DOUBLE_EQ(valueOf(reg), 0.0);
+        EXPECT_TRUE(unreliable(31)) << "run " << run;
+        EXPECT_FALSE(unreliable(60)) << "run " << run;
+        EXPECT_FALSE(unreliable(61)) << "run " << run;
+        runStage(ZMStageStop);
+    }
+}
+
 TEST_F(ModbusTCPTest, EachFilteredRegisterComparesWithItsOwnLastValue)
 {
     // Two registers in "Message log only": each keeps its device value and reports a change of

@@ -1,7 +1,8 @@
 // The read/write library interpreter against a test library of libzm_rw's file name: binding of
 // the four entry points, Open and Close per run, the address words, start values, the limit
-// check around the previous reading, manual control, the template library's behaviour and the
-// reliability that keeps a value the library did not give from being served on.
+// check around the previous reading and anew in every run, manual control, the template
+// library's behaviour and the reliability that keeps a value the library did not give from being
+// served on.
 
 #include "zm_rtm/drivers/zm_rw_driver_interpetator.h"
 
@@ -135,6 +136,41 @@ TEST_F(ReadWriteTest, LimitCheckComparesWithThePreviousReadingNotAZoneNumber)
     EXPECT_DOUBLE_EQ(borders[2].zone, 0.0);
     EXPECT_EQ(borders[2].sender, QStringLiteral("Temp"));
     EXPECT_DOUBLE_EQ(borders[2].value, 1.5);
+}
+
+// Each run begins with no band known: the first reading of a run is taken and its band told,
+// also when it equals the last reading of the run before in one runtime (which the hysteresis
+// would otherwise leave out), in the normal band and in a border band alike.
+TEST_F(ReadWriteTest, EachRunTellsTheBandOfItsFirstReadingAgain)
+{
+    const struct
+    {
+        double read;
+        double zone;
+    } cases[] = {{50.0, 0.0}, {80.0, 1.0}, {95.0, 3.0}, {-1.0, 2.0}};
+    auto* tag = addTag(10, QStringLiteral("Temp"), 0);
+    ZMDriverRWTagSettings& s = tag->GetSettings();
+    s.setBordersUsed(true);
+    s.setBordersMessageLog(3);
+    s.setHyst(1.0);
+    s.setLL(-10);
+    s.setLA(-5);
+    s.setLW(0);
+    s.setHW(70);
+    s.setHA(90);
+    s.setHL(100);
+    for (const auto& c : cases) {
+        for (int run = 0; run < 2; ++run) {
+            borders.clear();
+            startRun();
+            record->values["Temp"] = c.read;
+            cycle();
+            runStage(ZMStageStop);
+            ASSERT_EQ(borders.size(), 1u) << c.read << " in run " << run + 1;
+            EXPECT_DOUBLE_EQ(borders[0].zone, c.zone) << c.read << " in run " << run + 1;
+            EXPECT_DOUBLE_EQ(borders[0].value, c.read) << c.read << " in run " << run + 1;
+        }
+    }
 }
 
 TEST_F(ReadWriteTest, LimitZones)
