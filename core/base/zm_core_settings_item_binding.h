@@ -129,7 +129,8 @@ struct EntryKind
     bool plain = false;
 };
 
-// A number brought within the range its row states, as a loaded one is; other values as they are.
+// A number brought within the range its row states (a stored one loads as stored: only what the
+// running binding writes is brought within it); other values as they are.
 template <class T> T Within(const attributes::Attr& attr, T value)
 {
     if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
