@@ -26,7 +26,6 @@
 #include <QDockWidget>
 #include <QGraphicsItem>
 #include <QGraphicsView>
-#include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
