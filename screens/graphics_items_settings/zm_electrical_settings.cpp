@@ -273,6 +273,9 @@ const ZMSettingsFieldTable<ZMElectroSettings_Condition>& ZMElectroSettings_Condi
                 .Sheet(text, QT_TRANSLATE_NOOP("QObject", "Alignment"), "horz_alignment"),
         };
         appendTail(rows);
+        // The text is stored and registered after the frame's colour, visited after the rotation.
+        OrderWalk<S>(rows, {"filling_color", "rotation_start", "rotation_angle", "text",
+                            "text_color", "transparency", "visibility", "tooltip"});
         return rows;
     }()};
     return table;
@@ -295,6 +298,9 @@ const ZMSettingsFieldTable<ZMElectroSettings_Bus>& ZMElectroSettings_Bus::Fields
             ThicknessRow<S>(12.0),
         };
         appendTail(rows);
+        // The marks' colour is registered after the bar's, visited before it.
+        OrderWalk<S>(rows, {"mark_color", "filling_color", "rotation_start", "rotation_angle",
+                            "transparency", "visibility", "tooltip"});
         return rows;
     }()};
     return table;

@@ -136,17 +136,33 @@ void reorder(Rows<S>& rows, std::initializer_list<Move> moves,
         (rows[order[place]].*position)(static_cast<int>(place));
 }
 
-// Gives every link row its place in the registry and in the link walk by its key's place in
-// keys (a key not listed goes after all listed ones).
-template <class S> void OrderLinks(Rows<S>& rows, std::initializer_list<std::string_view> keys)
+// Gives every link row the place of its key in keys by position (a key not listed goes after
+// all listed ones).
+template <class S>
+void placeLinks(Rows<S>& rows, std::initializer_list<std::string_view> keys,
+                ZMSettingsField<S>& (ZMSettingsField<S>::*position)(int))
 {
     for (ZMSettingsField<S>& row : rows) {
         if (!row.IsLink())
             continue;
         const auto at = std::find(keys.begin(), keys.end(), std::string_view(row.Key()));
-        const int position = static_cast<int>(at - keys.begin());
-        row.RegistryPosition(position).WalkPosition(position);
+        (row.*position)(static_cast<int>(at - keys.begin()));
     }
+}
+
+// Gives every link row its place in the registry and in the link walk by its key's place in
+// keys (a key not listed goes after all listed ones).
+template <class S> void OrderLinks(Rows<S>& rows, std::initializer_list<std::string_view> keys)
+{
+    placeLinks<S>(rows, keys, &ZMSettingsField<S>::RegistryPosition);
+    placeLinks<S>(rows, keys, &ZMSettingsField<S>::WalkPosition);
+}
+
+// Gives every link row its place in the link walk alone, where a class's link operations visit
+// its fields in another order than its registry lists them.
+template <class S> void OrderWalk(Rows<S>& rows, std::initializer_list<std::string_view> keys)
+{
+    placeLinks<S>(rows, keys, &ZMSettingsField<S>::WalkPosition);
 }
 
 template <class S> Rows<S> CommonRows()

@@ -117,7 +117,8 @@ template <class S> ZMSettingsField<S> FontRow(const char* group)
 }
 
 // The Rotation group and the common rows after the class's own; the sheet shows the state rows
-// among the root rows, the registry and the link walk list the state's links after the rotation's.
+// among the root rows, the registry lists the state's links after the rotation's and the link
+// operations visit them before it.
 template <class S> Rows<S> closed(Rows<S> rows, std::initializer_list<Move> sheetMoves)
 {
     append(rows, RotationRows<S>());
@@ -125,6 +126,8 @@ template <class S> Rows<S> closed(Rows<S> rows, std::initializer_list<Move> shee
     reorder<S>(rows, sheetMoves, &ZMSettingsField<S>::SheetPosition);
     OrderLinks<S>(rows, {"text", "rotation_start", "rotation_angle", "down", "disable",
                          "transparency", "visibility", "tooltip"});
+    OrderWalk<S>(rows, {"text", "down", "disable", "rotation_start", "rotation_angle",
+                        "transparency", "visibility", "tooltip"});
     return rows;
 }
 

@@ -299,6 +299,33 @@ std::unique_ptr<ZMFireAlarmAddedElements> CreatePanel(ZMDezedoSettings& settings
     return step;
 }
 
+std::unique_ptr<ZMFireAlarmAddedElements> AddDictionaries(const QString& firstAddress)
+{
+    ZMCoreBaseElement* folder = ZMCoreConfigContainer::instance()->m_pMessageDictionaries;
+    if (!folder)
+        return nullptr;
+    auto made = zm_fire_alarm_dictionaries::Make(folder, firstAddress);
+    if (made.empty())
+        return nullptr;
+    auto step = std::make_unique<ZMFireAlarmAddedElements>();
+    for (auto& dictionary : made)
+        step->Add(folder, Shared(dictionary.release()));
+    return step;
+}
+
+QString PanelAddress(const QString& name)
+{
+    ZMCoreBaseElement* root = ZMCoreConfigContainer::instance()->m_pSourcesDestinations;
+    if (!root)
+        return QString();
+    for (const Shared& group : std::as_const(*root).GetChildren())
+        for (const Shared& child : std::as_const(*group).GetChildren())
+            if (auto* tcp = dynamic_cast<ZMCoreDriverModbusTCPElement*>(child.data());
+                tcp && tcp->GetName() == name)
+                return tcp->GetSettings().IPAddress1();
+    return QString();
+}
+
 void LinkExistingPanel(ZMDezedoSettings& settings, long elementId, const QString& name)
 {
     ZMCoreBaseElement* root = ZMCoreConfigContainer::instance()->m_pSourcesDestinations;

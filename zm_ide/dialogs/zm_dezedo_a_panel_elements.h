@@ -3,9 +3,9 @@
 // The project elements through which the runtime reaches a fire-alarm control panel: a Modbus TCP
 // driver in the data sources' "Сontrollers" folder with its failure and error elements, eleven
 // panel registers (value, sound and the nine status words), one group with its register per loop
-// in use and the empty zone folder; the first panel of a project also brings the status words'
-// message dictionaries. The panel element's status fields are linked to the registers and its
-// connection state to the error element.
+// in use and the empty zone folder; the first panel of a project, new or picked among the
+// project's drivers, also brings the status words' message dictionaries. The panel element's status
+// fields are linked to the registers and its connection state to the error element.
 //
 // Placing a new panel is one undoable step of the screen editor: everything is made and checked
 // first and added at once only when all of it could be made; the step then takes the additions
@@ -73,6 +73,13 @@ private:
 // adds them to the project; null (and nothing added, nothing linked) when anything fails.
 std::unique_ptr<ZMFireAlarmAddedElements> CreatePanel(ZMDezedoSettings& settings, long elementId,
                                                       const NewPanel& panel);
+// Adds the status words' message dictionaries to the project's dictionaries folder, the
+// connection's messages naming firstAddress; null (and nothing added) when the project has no
+// dictionaries folder or a dictionary could not be made.
+std::unique_ptr<ZMFireAlarmAddedElements> AddDictionaries(const QString& firstAddress);
+// The first IP address of the first Modbus TCP driver named name two levels below the data
+// sources; empty when there is none.
+QString PanelAddress(const QString& name);
 // Links the panel element to the registers of every Modbus TCP driver named name two levels
 // below the data sources whose names carry the panel's suffixes; makes nothing.
 void LinkExistingPanel(ZMDezedoSettings& settings, long elementId, const QString& name);

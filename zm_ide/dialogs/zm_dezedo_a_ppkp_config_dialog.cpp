@@ -249,6 +249,63 @@ void ZMPPKPConfigDialog::on_cbNewOld_stateChanged(int)
     }
 }
 
+bool ZMPPKPConfigDialog::dictionariesWanted(const ZMCoreBaseElement& root)
+{
+    if (MessageDictionariesFlag)
+        return false;
+    for (const auto& child : root.GetChildren())
+        if (child->GetName() == panel::ControllersFolderName())
+            return false;
+    return true;
+}
+
+bool ZMPPKPConfigDialog::linkExistingPanel(bool withDictionaries, long elementId)
+{
+    const QString name = m_pExisting->currentText();
+    // The panel's devices find their event-log texts by the dictionaries' names, whether the
+    // panel was made here or came with the project.
+    if (withDictionaries && ZMCoreConfigContainer::instance()->m_pMessageDictionaries) {
+        auto step = panel::AddDictionaries(panel::PanelAddress(name));
+        if (!step) {
+            showError(m_pName, m_pNameLayout, tr("The message dictionaries could not be made."));
+            return false;
+        }
+        MessageDictionariesFlag = true;
+        // A panel placed on a screen takes its dictionaries back with it on undo.
+        if (m_pElement)
+            ZMTreeNodeGraphicsElementFactory::SetPlacementStep(std::move(step));
+    }
+    m_Settings.setPPKPUame(name);
+    panel::LinkExistingPanel(m_Settings, elementId, name);
+    return true;
+}
+
+bool ZMPPKPConfigDialog::createNewPanel(bool withDictionaries, long elementId)
+{
+    panel::NewPanel newPanel;
+    newPanel.name = m_pName->text();
+    newPanel.address1 = m_pIP1->text();
+    newPanel.address2 = m_pIP2->text();
+    for (int loop = 1; loop <= 10; ++loop)
+        if (m_lLoops[loop - 1]->isChecked())
+            newPanel.loops << loop;
+    newPanel.withDictionaries = withDictionaries;
+    auto step = panel::CreatePanel(m_Settings, elementId, newPanel);
+    // Nothing could be made: the dialog stays open and the project as it was.
+    if (!step) {
+        showError(m_pName, m_pNameLayout, tr("The panel's project elements could not be made."));
+        return false;
+    }
+    // A project without a dictionaries folder gets none, and the next panel tries again.
+    if (newPanel.withDictionaries && ZMCoreConfigContainer::instance()->m_pMessageDictionaries)
+        MessageDictionariesFlag = true;
+    m_Settings.setPPKPUame(newPanel.name);
+    m_Settings.setIPAdrees1(newPanel.address1);
+    m_Settings.setIPAdrees2(newPanel.address2);
+    ZMTreeNodeGraphicsElementFactory::SetPlacementStep(std::move(step));
+    return true;
+}
+
 void ZMPPKPConfigDialog::on_pbOK_clicked()
 {
     OnUpdateTimer();
@@ -258,37 +315,12 @@ void ZMPPKPConfigDialog::on_pbOK_clicked()
     if (!root)
         return;
     const long elementId = m_pElement ? m_pElement->GetID() : -1;
+    const bool withDictionaries = dictionariesWanted(*root);
     if (m_pNewOld->isChecked()) {
-        if (m_pExisting) {
-            m_Settings.setPPKPUame(m_pExisting->currentText());
-            panel::LinkExistingPanel(m_Settings, elementId, m_pExisting->currentText());
-        }
-    } else {
-        panel::NewPanel newPanel;
-        newPanel.name = m_pName->text();
-        newPanel.address1 = m_pIP1->text();
-        newPanel.address2 = m_pIP2->text();
-        for (int loop = 1; loop <= 10; ++loop)
-            if (m_lLoops[loop - 1]->isChecked())
-                newPanel.loops << loop;
-        bool folderExists = false;
-        for (const auto& child : std::as_const(*root).GetChildren())
-            folderExists = folderExists || child->GetName() == panel::ControllersFolderName();
-        newPanel.withDictionaries = !MessageDictionariesFlag && !folderExists;
-        auto step = panel::CreatePanel(m_Settings, elementId, newPanel);
-        // Nothing could be made: the dialog stays open and the project as it was.
-        if (!step) {
-            showError(m_pName, m_pNameLayout,
-                      tr("The panel's project elements could not be made."));
+        if (m_pExisting && !linkExistingPanel(withDictionaries, elementId))
             return;
-        }
-        // A project without a dictionaries folder gets none, and the next panel tries again.
-        if (newPanel.withDictionaries && ZMCoreConfigContainer::instance()->m_pMessageDictionaries)
-            MessageDictionariesFlag = true;
-        m_Settings.setPPKPUame(newPanel.name);
-        m_Settings.setIPAdrees1(newPanel.address1);
-        m_Settings.setIPAdrees2(newPanel.address2);
-        ZMTreeNodeGraphicsElementFactory::SetPlacementStep(std::move(step));
+    } else if (!createNewPanel(withDictionaries, elementId)) {
+        return;
     }
     m_lIds = panel::PanelRegisterIds(m_Settings.PPKPUame());
     Save();

@@ -2,10 +2,11 @@
 
 // ZMPPKPConfigDialog binds a fire-alarm control panel element, just placed on a screen, to the
 // project: either a new panel (its name, two IP addresses and the loops in use), whose driver,
-// registers, loop groups, zone folder and, with the project's first panel, message dictionaries
-// OK creates (zm_dezedo_a_panel_elements.h), or an existing panel chosen by name, whose registers
-// the element is linked to. Nothing reaches the project before OK; what OK adds is one undoable
-// step, handed to the element factory for the screen editor (SetPlacementStep).
+// registers, loop groups and zone folder OK creates (zm_dezedo_a_panel_elements.h), or an
+// existing panel chosen by name, whose registers the element is linked to. The project's first
+// panel, new or existing, also brings the message dictionaries. Nothing reaches the project
+// before OK; what OK adds is one undoable step, handed to the element factory for the screen
+// editor (SetPlacementStep).
 //
 // A 200 ms timer re-checks the input: both addresses must be dotted quads, the name must not be a
 // panel's already, and at least one loop must be checked; OK stays disabled until they hold, and
@@ -30,6 +31,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
+class ZMCoreBaseElement;
 class ZMDezedoSettings;
 class ZMScreenBaseGraphicsItemElement;
 
@@ -71,6 +73,13 @@ private:
     void showError(QLineEdit* field, QVBoxLayout* layout, const QString& text);
     static void clearError(QLineEdit* field);
     bool loopChosen() const;
+    // Whether OK makes the message dictionaries: not yet made in this run, and the project has
+    // no panels' folder (whose first panel brought them).
+    static bool dictionariesWanted(const ZMCoreBaseElement& root);
+    // OK's work for an existing panel and for a new one; false (the dialog stays open, the
+    // project unchanged) when what it needed could not be made.
+    bool linkExistingPanel(bool withDictionaries, long elementId);
+    bool createNewPanel(bool withDictionaries, long elementId);
 
     ZMDezedoSettings& m_Settings;
     std::unique_ptr<ZMDezedoSettings> m_pOwnSettings; // a block's dialog writes into its own

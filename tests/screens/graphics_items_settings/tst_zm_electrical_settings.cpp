@@ -302,6 +302,36 @@ TEST_F(ElectricalSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
           keys({"filling_color", "mark_color"}));
 }
 
+// The condition visits its text after the rotation and the bus its marks' colour before the
+// bar's, though both store and register them the other way; a reactor visits its fields as it
+// registers them. A file stored in that order loads every link back to its field.
+TEST_F(ElectricalSettingsTest, LinkOperationsVisitEachKindsFieldsInItsOwnOrder)
+{
+    LinkEnd end(nullptr, 4501, QStringLiteral("V"));
+    ItemProject project;
+    const QStringList rotation{"Rotation | Rotation Start", "Rotation | Rotation Angle"};
+    const QStringList common{"Transparency", "Visibility", "Tooltip"};
+    const QString colour = QStringLiteral("General properties | Color");
+    const struct
+    {
+        const char* name;
+        QStringList walk;
+        QStringList found;
+    } cases[] = {
+        {"condition",
+         QStringList{colour} + rotation + QStringList{"Text | Text", "Text | Color"} + common,
+         linkWalkOf<ZMElectroSettings_Condition>(project, 1617, end)},
+        {"bus", QStringList{"General properties | Points color", colour} + rotation + common,
+         linkWalkOf<ZMElectroSettings_Bus>(project, 1618, end)},
+        {"reactor", QStringList{colour} + rotation + common,
+         linkWalkOf<ZMElectroSettings_Reactor>(project, 1612, end)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.found, c.walk);
+    }
+}
+
 // Each class reads its own size key only, and its own flags and colours by their rules.
 TEST_F(ElectricalSettingsTest, EachKindReadsItsOwnKeysAndPassesOverAnothersRows)
 {

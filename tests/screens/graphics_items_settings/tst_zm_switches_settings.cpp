@@ -317,6 +317,34 @@ TEST_F(SwitchesSettingsTest, LinksByDisplayNameThroughEachClasssOwnRegistry)
           progressKeys);
 }
 
+// The link operations visit the state before the rotation, though the registry and the stored
+// file list the rotation first; a file stored in that order loads every link back to its field.
+TEST_F(SwitchesSettingsTest, LinkOperationsVisitTheStateBeforeTheRotation)
+{
+    LinkEnd end(nullptr, 4601, QStringLiteral("V"));
+    ItemProject project;
+    const QStringList tail{"Rotation | Rotation Start", "Rotation | Rotation Angle", "Transparency",
+                           "Visibility", "Tooltip"};
+    const struct
+    {
+        const char* name;
+        QStringList walk;
+        QStringList found;
+    } cases[] = {
+        {"switch", QStringList{"Switch on", "Switch prohibited"} + tail,
+         linkWalkOf<ZMSwitchesSettings_Switch1>(project, 2901, end)},
+        {"check box", QStringList{"CheckBox | Text", "CheckBox on", "CheckBox prohibited"} + tail,
+         linkWalkOf<ZMSwitchesSettings_CheckBox>(project, 2903, end)},
+        {"radio button",
+         QStringList{"RadioButton | Text", "RadioButton on", "RadioButton prohibited"} + tail,
+         linkWalkOf<ZMSwitchesSettings_RadioButton>(project, 2904, end)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.found, c.walk);
+    }
+}
+
 TEST_F(SwitchesSettingsTest, EachKindReadsItsOwnKeysByTheirRules)
 {
     // Every field non-default comes back; the progress family's layout is never stored.

@@ -354,6 +354,70 @@ void linkEveryRegisteredField(ZMScreenSettingsGraphicsItemElement<S>& element,
     }
 }
 
+// The display names of an item's linkable fields in the order its link operations visit them,
+// as a stored file gives them back: every registered field linked to end under one subname, the
+// item saved and a new item of typeId loaded from that node, then the links taken from it one by
+// one by RemoveLink(end, every subname), which takes them from the first field holding one.
+template <class S> QStringList linkWalkOf(ItemProject& project, int typeId, LinkEnd& end)
+{
+    auto* linked = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
+    auto* loaded = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(project.Add(typeId));
+    if (!linked || !loaded) {
+        ADD_FAILURE() << "no element of the settings class " << typeId;
+        return {};
+    }
+    const std::vector<attributes::Attr> attrs = attributes::GetAttributesArr<S>();
+    const auto each = [&](auto&& visit) {
+        for (const attributes::Attr& attr : attrs) {
+            if (attr.type == QLatin1String("ZMLinkColor"))
+                visit(attr.name, ZMLinkColor());
+            else if (attr.type == QLatin1String("ZMLinkInt"))
+                visit(attr.name, ZMLinkInt());
+            else if (attr.type == QLatin1String("ZMLinkBool"))
+                visit(attr.name, ZMLinkBool());
+            else if (attr.type == QLatin1String("ZMLinkDouble"))
+                visit(attr.name, ZMLinkDouble());
+            else
+                visit(attr.name, ZMLinkString());
+        }
+    };
+    each([&](const QString& name, auto tag) {
+        using L = decltype(tag);
+        bool ok = false;
+        L field = attributes::GetValue<S, L>(&linked->GetSettings(), name, &ok);
+        field.LoadLink(loaded->GetID(), end.GetID(), ZMLinkType::property, tdIN, dtDINT, false,
+                       QStringLiteral("sub"), QString(), QString());
+        attributes::SetValue<S, L>(&linked->GetSettings(), name, std::move(field), &ok);
+    });
+    ptree node;
+    linked->Save(node, std::string());
+    linked->ClearLinks();
+    loaded->Load(node, std::string());
+    QStringList order;
+    for (std::size_t step = 0; step <= attrs.size(); ++step) {
+        QStringList before;
+        each([&](const QString& name, auto tag) {
+            using L = decltype(tag);
+            bool ok = false;
+            if (attributes::GetValue<S, L>(&loaded->GetSettings(), name, &ok).IsLinks())
+                before << name;
+        });
+        if (!loaded->RemoveLink(end.GetID(), QString(), ZMLinkRemoveCmd::property))
+            break;
+        QStringList after;
+        each([&](const QString& name, auto tag) {
+            using L = decltype(tag);
+            bool ok = false;
+            if (attributes::GetValue<S, L>(&loaded->GetSettings(), name, &ok).IsLinks())
+                after << name;
+        });
+        for (const QString& name : before)
+            if (!after.contains(name))
+                order << name;
+    }
+    return order;
+}
+
 // The element class of a settings class's items.
 template <class S> const std::type_info* elementOf()
 {

@@ -452,6 +452,64 @@ TEST_F(PanelDialogTest, AnExistingPanelIsLinkedByItsRegistersNames)
     EXPECT_EQ(s.m_LineControlValue1.GetLinkRecords().value(0).external_id, driver->Get(5)->GetID());
 }
 
+// An existing panel picked in a project whose panels do not stand in a "Сontrollers" folder (a
+// project made elsewhere, a folder renamed) brings the dictionaries as a first panel does, its
+// connection messages naming the picked panel's address, and undo takes them back with the
+// element; with the folder present, or the dictionaries made earlier in the run, none come.
+TEST_F(PanelDialogTest, AnExistingPanelPickedFirstBringsTheDictionaries)
+{
+    const struct
+    {
+        const char* name;
+        bool folderRenamed;
+        bool madeThisRun;
+        bool brings;
+    } cases[] = {
+        {"the panels in a folder named otherwise", true, false, true},
+        {"the panels' folder present", false, false, false},
+        {"the dictionaries made earlier in the run", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_fAnswer = [](ZMPPKPConfigDialog& d) {
+            newPanel(d, QStringLiteral("A"), {1}, QStringLiteral("10.1.2.3"));
+        };
+        ASSERT_NE(place(1), nullptr);
+        Factory::TakePlacementStep();
+        m_Dictionaries.Clear();
+        if (c.folderRenamed)
+            m_Sources.Get(0)->SetName(QStringLiteral("Net/RS Protocols 1"));
+        ZMPPKPConfigDialog::MessageDictionariesFlag = c.madeThisRun;
+        m_fAnswer = [](ZMPPKPConfigDialog& d) {
+            child<QCheckBox>(d, "cbNewOld")->setChecked(true);
+            d.OnUpdateTimer();
+            child<QPushButton>(d, "pbOK")->click();
+        };
+        std::unique_ptr<PanelElement> element = place(1);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->GetSettings().PPKPUame(), QStringLiteral("A"));
+        EXPECT_EQ(childNames(m_Dictionaries), c.brings ? kDictionaryNames : QStringList());
+        std::unique_ptr<IZMScreenUndoStep> step = Factory::TakePlacementStep();
+        if (c.brings) {
+            auto* connection =
+                dynamic_cast<ZMCoreMessageDictionaryBitElement*>(m_Dictionaries.Get(17));
+            ASSERT_NE(connection, nullptr);
+            EXPECT_TRUE(connection->GetSettings()->GetMessagesList().at(0).message.startsWith(
+                QStringLiteral("Связь по ip 10.1.2.3 ")));
+            EXPECT_TRUE(ZMPPKPConfigDialog::MessageDictionariesFlag);
+            ASSERT_NE(step, nullptr);
+            step->undo();
+            EXPECT_EQ(m_Dictionaries.ChildrenCount(), 0);
+            step->redo();
+            EXPECT_EQ(m_Dictionaries.ChildrenCount(), 18);
+        } else {
+            EXPECT_EQ(step, nullptr);
+        }
+        m_Sources.Clear();
+        m_Dictionaries.Clear();
+    }
+}
+
 } // namespace
 } // namespace zm_test
 

@@ -486,16 +486,20 @@ void ZMScreenEditorWidget::DoScale100()
     m_pScaleSlider->setValue(100);
 }
 
+// Not every step marks the project itself (a property-sheet edit of the screen does not): a step
+// taken back or made again leaves the project changed since the last save.
 void ZMScreenEditorWidget::OnUndo()
 {
     ProcessActions();
-    m_pUndoRedo->undo();
+    if (m_pUndoRedo->undo() && m_pZMCore)
+        m_pZMCore->SetModified(true);
 }
 
 void ZMScreenEditorWidget::OnRedo()
 {
     ProcessActions();
-    m_pUndoRedo->redo();
+    if (m_pUndoRedo->redo() && m_pZMCore)
+        m_pZMCore->SetModified(true);
 }
 
 void ZMScreenEditorWidget::OnDeleteSelected(const QString& message)

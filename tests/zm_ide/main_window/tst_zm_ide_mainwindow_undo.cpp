@@ -1,0 +1,500 @@
+// Mouse events go through the window system's path (QWindow), as a hand's do, so that a drag
+// started by them is the platform's own.
+#define QTEST_QPA_MOUSE_HANDLING
+
+// Undo and redo in every editor that has them, in the real main window on an X server of its own,
+// over a copy of the pump station example: one edit made by the mouse or the keys, the project
+// saved, Ctrl+Z pressed where the edit was made; the window shows the project modified and
+// closing it asks to save. Saved again, Ctrl+Y likewise.
+
+#include "tests/e2e/zm_e2e_ide_window.h"
+#include "zm_ide/editor_base/zm_editor_holder_widget.h"
+#include "zm_ide/editors/driver_groups/zm_general_group_editor_widget.h"
+#include "zm_ide/editors/messages/zm_message_dictionary_base_editor_widget.h"
+#include "zm_ide/editors/messages/zm_message_dictionary_table_view.h"
+#include "zm_ide/editors/program_st/zm_program_st_editor_widget.h"
+#include "zm_ide/main_window/mainwindow_ui.h"
+#include "zm_ide/st/widget_editor/editor_st/qzm_programsteditorctrl.h"
+#include "zm_ide/st/widget_editor/zm_st_editor_widget.h"
+#include "zm_ide/widgets/zm_element_properties_model.h"
+#include "zm_ide/widgets/zm_element_properties_model_item.h"
+#include "zm_ide/widgets/zm_element_properties_properties_treeview.h"
+#include "zm_ide/widgets/zm_element_properties_widget.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
+#include "zm_ide/widgets/zm_program_fbd_blocks_container_widget.h"
+
+#include <QDockWidget>
+#include <QGraphicsItem>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+using zm_e2e::Hand;
+using T = ZMElementType;
+
+// A window step is bounded far beyond what it takes on a machine loaded three times over.
+constexpr int kBoundMs = 20000;
+
+ZMCoreBaseElement* firstNamed(const ChildElements_sp_t& list, const QString& name)
+{
+    for (const auto& element : list) {
+        if (element->GetName() == name)
+            return element.data();
+        if (ZMCoreBaseElement* found = firstNamed(element->GetChildren(), name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The column of table whose header says title; -1 when there is none.
+int columnTitled(QTableView* table, const QString& title)
+{
+    QAbstractItemModel* model = table->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (model->headerData(column, Qt::Horizontal).toString() == title)
+            return column;
+    }
+    return -1;
+}
+
+// The value cell of the sheet's row called name, wherever it is; invalid when there is none.
+QModelIndex sheetCell(ZMElementPropertiesWidget* sheet, const std::string& name)
+{
+    ZMElementPropertiesModel* model = sheet->PropertiesModel();
+    QModelIndex found;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        if (model->canFetchMore(parent))
+            model->fetchMore(parent);
+        for (int row = 0; row < model->rowCount(parent) && !found.isValid(); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (model->Row(index)->GetName() == name)
+                found = model->index(row, 1, parent);
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    return found;
+}
+
+} // namespace
+
+class MainWindowUndoTest : public zm_e2e::IdeWindowTest
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_Dir;
+    zm_ide_test::SettingsStore m_Store;
+    QString m_sFile;
+
+    using Edit = QWidget* (MainWindowUndoTest::*)();
+
+    ZMCore* core() const { return m_pWindow->Core(); }
+    ZMCoreBaseElement* named(const QString& name) const
+    {
+        return firstNamed(core()->GetCoreElements(), name);
+    }
+
+    // The window in front, so that keys reach its focus.
+    void activate()
+    {
+        if (QApplication::activeWindow() == m_pWindow.get())
+            return;
+        m_pWindow->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_pWindow.get()))
+            qWarning("the main window is not the active one: keys may not reach it");
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        activate();
+        QTest::keyClick(window(), key, modifiers);
+        QApplication::processEvents();
+    }
+
+    void click(QWidget* widget, const QPoint& at, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(window(), Qt::LeftButton, modifiers, inWindow(widget, at));
+    }
+
+    // The editor of element's tab, opened by a double-click on its row; null when none opens.
+    template <class W> W* openTab(ZMCoreBaseElement* element)
+    {
+        if (!element)
+            return nullptr;
+        openPage(element);
+        W* editor = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                ZMEditorHolderWidget* holder = m_pWindow->TabView()->HolderOf(element);
+                editor = nullptr;
+                for (W* found : holder ? holder->findChildren<W*>() : QList<W*>()) {
+                    if (!editor && found->isVisible())
+                        editor = found;
+                }
+                return editor != nullptr;
+            },
+            kBoundMs);
+        return shown ? editor : nullptr;
+    }
+
+    // The shown view of the tab's canvas: the one whose scene holds items.
+    QGraphicsView* canvasOf(ZMCoreBaseElement* element)
+    {
+        QGraphicsView* view = nullptr;
+        ZMEditorHolderWidget* holder = m_pWindow->TabView()->HolderOf(element);
+        for (QGraphicsView* shown :
+             holder ? holder->findChildren<QGraphicsView*>() : QList<QGraphicsView*>()) {
+            if (shown->isVisible() && shown->scene())
+                view = view ? view : shown;
+        }
+        return view;
+    }
+
+    // A click on the first item of the open screen that can be selected: it is selected.
+    QGraphicsView* screenItemClicked()
+    {
+        ZMCoreBaseElement* screen = named(QStringLiteral("Start screen"));
+        if (!openTab<QGraphicsView>(screen))
+            return nullptr;
+        QGraphicsView* view = canvasOf(screen);
+        QGraphicsItem* chosen = nullptr;
+        for (QGraphicsItem* item : view->scene()->items()) {
+            const QPoint at = view->mapFromScene(item->sceneBoundingRect().center());
+            if ((item->flags() & QGraphicsItem::ItemIsSelectable) &&
+                view->viewport()->rect().contains(at) && view->itemAt(at) == item)
+                chosen = item;
+        }
+        if (!chosen)
+            return nullptr;
+        click(view->viewport(), view->mapFromScene(chosen->sceneBoundingRect().center()));
+        if (!QTest::qWaitFor([&] { return !view->scene()->selectedItems().isEmpty(); }, kBoundMs))
+            return nullptr;
+        return view;
+    }
+
+    // A table cell typed into as a hand does: a click, F2, the text, Enter.
+    bool typeIntoCell(QTableView* table, int row, int column, const QString& text)
+    {
+        const QModelIndex cell = table->model()->index(row, column);
+        if (!cell.isValid())
+            return false;
+        table->scrollTo(cell);
+        const QPoint at = table->visualRect(cell).center();
+        activate();
+        click(table->viewport(), at);
+        press(Qt::Key_F2);
+        QWidget* editor = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    editor = QApplication::focusWidget();
+                    return editor && editor != table && table->isAncestorOf(editor);
+                },
+                kBoundMs))
+            return false;
+        press(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        press(Qt::Key_Return);
+        return table->model()->index(row, column).data().toString() == text;
+    }
+
+    // --- The edits, one per kind of undo step; each returns the widget that takes the keys.
+
+    QWidget* screenItemMovedByAKey()
+    {
+        QGraphicsView* view = screenItemClicked();
+        if (!view)
+            return nullptr;
+        press(Qt::Key_Right);
+        return view;
+    }
+
+    QWidget* screenItemDeleted()
+    {
+        QGraphicsView* view = screenItemClicked();
+        if (!view)
+            return nullptr;
+        const int before = named(QStringLiteral("Start screen"))->ChildrenCount();
+        auto asked = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        press(Qt::Key_Delete);
+        if (!QTest::qWaitFor(
+                [&] { return named(QStringLiteral("Start screen"))->ChildrenCount() < before; },
+                kBoundMs))
+            return nullptr;
+        return view;
+    }
+
+    // A screen flag flipped by a click in the property sheet, the screen's tab open.
+    QWidget* screenFlagClickedInTheSheet()
+    {
+        ZMCoreBaseElement* screen = named(QStringLiteral("Start screen"));
+        if (!openTab<QGraphicsView>(screen))
+            return nullptr;
+        QGraphicsView* view = canvasOf(screen);
+        ZMElementPropertiesWidget* sheet = m_pWindow->Properties();
+        if (!QTest::qWaitFor([&] { return sheet->Handler() == screen; }, kBoundMs))
+            return nullptr;
+        const QModelIndex popup = sheetCell(sheet, "popup_window");
+        if (!popup.isValid())
+            return nullptr;
+        ZMElementPropertiesTreeView* rows = sheet->PropertiesView();
+        rows->scrollTo(popup);
+        click(rows->viewport(), rows->visualRect(popup).center());
+        if (!QTest::qWaitFor(
+                [&] {
+                    return sheet->PropertiesModel()
+                               ->Row(sheetCell(sheet, "popup_window"))
+                               ->GetValue() == "true";
+                },
+                kBoundMs))
+            return nullptr;
+        return view;
+    }
+
+    // An FBD block dragged from the palette onto a new program's diagram.
+    QWidget* fbdBlockPlaced()
+    {
+        ZMCoreBaseElement* program =
+            addThroughTheMenu(zm_e2e::firstOfType(core()->GetCoreElements(), T::Programs),
+                              {QStringLiteral("Program FBD")});
+        if (!program || !openTab<QGraphicsView>(program))
+            return nullptr;
+        QGraphicsView* view = canvasOf(program);
+        QTreeWidget* palette = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    QDockWidget* dock = m_pWindow->FBDContainerDock();
+                    palette = dock->isVisible()
+                                  ? dock->findChild<ZMProgramFBDBlocksContainerTreeWidget*>()
+                                  : nullptr;
+                    return palette != nullptr;
+                },
+                kBoundMs))
+            return nullptr;
+        QTreeWidgetItem* group = palette->topLevelItem(0);
+        if (!group || !group->childCount())
+            return nullptr;
+        const QPoint from = paletteRow(palette, group->text(0), group->child(0)->text(0));
+        if (from.isNull())
+            return nullptr;
+        save();
+        const QPoint target = view->viewport()->rect().center();
+        Hand hand;
+        hand.add([&] {
+            QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier,
+                              inWindow(palette->viewport(), from));
+        });
+        for (int i = 1; i <= 4; ++i)
+            hand.add([&, i] {
+                QTest::mouseMove(window(),
+                                 inWindow(palette->viewport(), from + QPoint(4 * i, 3 * i)));
+            });
+        hand.add([&] { QTest::mouseMove(window(), inWindow(view->viewport(), target)); });
+        hand.add(
+            [&] { QTest::mouseMove(window(), inWindow(view->viewport(), target + QPoint(2, 1))); });
+        hand.add([&] {
+            QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier,
+                                inWindow(view->viewport(), target + QPoint(2, 1)));
+        });
+        hand.start();
+        if (!QTest::qWaitFor([&] { return hand.done(); }, kBoundMs))
+            return nullptr;
+        if (!core()->IsModified())
+            return nullptr;
+        view->setFocus(Qt::MouseFocusReason);
+        return view;
+    }
+
+    // Text typed into a new ST program's body.
+    QWidget* stTextTyped()
+    {
+        ZMCoreBaseElement* program =
+            addThroughTheMenu(zm_e2e::firstOfType(core()->GetCoreElements(), T::Programs),
+                              {QStringLiteral("Program ST")});
+        auto* editor = openTab<ZMProgramSTEditorWidget>(program);
+        if (!editor)
+            return nullptr;
+        QProgramSTEditorCtrl* text = editor->SourceEditor()->GetEditor();
+        activate();
+        click(text, text->rect().center());
+        if (!QTest::qWaitFor([&] { return text->hasFocus(); }, kBoundMs))
+            return nullptr;
+        press(Qt::Key_End, Qt::ControlModifier);
+        press(Qt::Key_Up);
+        press(Qt::Key_Home);
+        const QString before = text->GetText();
+        QTest::keyClicks(text, QStringLiteral("x"));
+        // The tab takes the text from the control's change signal, which comes queued.
+        QApplication::processEvents();
+        return text->GetText() != before ? text : nullptr;
+    }
+
+    // A register's address typed into the driver's register table.
+    QWidget* registerCellTyped()
+    {
+        auto* editor = openTab<ZMGeneralGroupEditorWidget>(named(QStringLiteral("Registers")));
+        if (!editor)
+            return nullptr;
+        QTableView* table = editor->Table();
+        const int column = columnTitled(table, QStringLiteral("Register Address"));
+        if (column < 0 || !typeIntoCell(table, 0, column, QStringLiteral("17")))
+            return nullptr;
+        return table;
+    }
+
+    // A message typed into the "Pump" dictionary's table.
+    QWidget* dictionaryMessageTyped()
+    {
+        auto* editor = openTab<ZMMessageDictionaryBaseEditorWidget>(
+            zm_e2e::firstOfType(core()->GetCoreElements(), T::Message_Dictionary));
+        if (!editor)
+            return nullptr;
+        QTableView* table = editor->Table();
+        const int column = columnTitled(table, QStringLiteral("Message"));
+        if (column < 0 || !typeIntoCell(table, 0, column, QStringLiteral("Pump halted")))
+            return nullptr;
+        return table;
+    }
+
+    // A variable deleted with the Delete key in the project tree.
+    QWidget* treeVariableDeleted()
+    {
+        ZMProjectsTreeWidget* pane = panes().first();
+        click(pane->TreeView()->viewport(), rowOf(pane, named(QStringLiteral("PumpRunning"))));
+        auto asked = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        press(Qt::Key_Delete);
+        if (!QTest::qWaitFor([&] { return !named(QStringLiteral("PumpRunning")); }, kBoundMs))
+            return nullptr;
+        return pane->TreeView();
+    }
+
+    // The window says the project is modified, and closing it asks to save (cancelled).
+    void expectModifiedAndAsked(const QString& what)
+    {
+        QVERIFY2(core()->IsModified(), qPrintable(what));
+        QVERIFY(QMetaObject::invokeMethod(m_pWindow.get(), "OnUpdateTimer"));
+        QVERIFY2(m_pWindow->Ui()->actionSave->isEnabled(), qPrintable(what));
+        QVERIFY2(m_pWindow->ModifiedIndicator()->isVisible(), qPrintable(what));
+        auto asked = zm_ide_test::answerNextBox(QMessageBox::Cancel);
+        WaitCursor guard;
+        QVERIFY2(!m_pWindow->DoProjectClose(guard, true), qPrintable(what));
+        QVERIFY2(asked->shown, qPrintable(what));
+        QCOMPARE(asked->text, QStringLiteral("Project data has been changed. Save changes?"));
+    }
+
+    void save()
+    {
+        activate();
+        m_pWindow->Ui()->actionSave->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!core()->IsModified(), kBoundMs);
+    }
+
+private slots:
+    void init()
+    {
+        m_Store.clear();
+        MainWindow::SetRealUserIdForTests(int(::getuid()));
+        m_pWindow = std::make_unique<MainWindow>(nullptr);
+        zm_ide::Settings::instance()->SetProgramDirPath(QStringLiteral(ZM_PROGRAM_DIR));
+        m_pWindow->resize(1500, 950);
+        m_pWindow->move(0, 0);
+        m_pWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        m_sFile = m_Dir.filePath(QStringLiteral("pump_station.zm_scada_prj"));
+        QFile::remove(m_sFile);
+        QVERIFY(QFile::copy(
+            QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/pump_station.zm_scada_prj"),
+            m_sFile));
+        QFile::setPermissions(m_sFile, QFile::ReadOwner | QFile::WriteOwner);
+        WaitCursor guard;
+        QVERIFY(m_pWindow->DoProjectOpen(m_sFile, guard, false));
+    }
+
+    void cleanup()
+    {
+        if (m_pWindow && core())
+            core()->SetModified(false);
+        if (m_pWindow) {
+            m_pWindow->SetAskOnExit(false);
+            m_pWindow->DoExit(false);
+        }
+        m_pWindow.reset();
+        MainWindow::SetRealUserIdForTests(-1);
+        zm_ide::Settings::releaseInstance();
+    }
+
+    void everyUndoAndRedoLeavesTheProjectToBeSaved_data()
+    {
+        QTest::addColumn<int>("edit");
+        for (int i = 0; i < int(edits().size()); ++i)
+            QTest::newRow(edits()[i].name) << i;
+    }
+
+    void everyUndoAndRedoLeavesTheProjectToBeSaved()
+    {
+        QFETCH(int, edit);
+        QWidget* keys = (this->*edits()[edit].make)();
+        QVERIFY2(keys, "the edit was not made");
+        QVERIFY(core()->IsModified());
+        for (const auto& [step, key] :
+             {std::pair{"undo", Qt::Key_Z}, std::pair{"redo", Qt::Key_Y}}) {
+            save();
+            const QByteArray saved = zm_ide_test::projectXml(m_sFile);
+            activate();
+            keys->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY_WITH_TIMEOUT(keys->hasFocus(), kBoundMs);
+            press(key, Qt::ControlModifier);
+            expectModifiedAndAsked(QString::fromLatin1(step));
+            // What was taken back (or done again) is what the next save writes.
+            save();
+            QVERIFY2(zm_ide_test::projectXml(m_sFile) != saved, step);
+        }
+    }
+
+private:
+    struct EditKind
+    {
+        const char* name;
+        Edit make;
+    };
+    static const std::vector<EditKind>& edits();
+};
+
+const std::vector<MainWindowUndoTest::EditKind>& MainWindowUndoTest::edits()
+{
+    static const std::vector<EditKind> kinds = {
+        {"screen: an item moved by a key", &MainWindowUndoTest::screenItemMovedByAKey},
+        {"screen: an item deleted", &MainWindowUndoTest::screenItemDeleted},
+        {"property sheet: a screen's flag clicked",
+         &MainWindowUndoTest::screenFlagClickedInTheSheet},
+        {"FBD: a block placed from the palette", &MainWindowUndoTest::fbdBlockPlaced},
+        {"ST: text typed", &MainWindowUndoTest::stTextTyped},
+        {"driver table: a register's cell typed", &MainWindowUndoTest::registerCellTyped},
+        {"message dictionary: a message typed", &MainWindowUndoTest::dictionaryMessageTyped},
+        {"project tree: a variable deleted", &MainWindowUndoTest::treeVariableDeleted},
+    };
+    return kinds;
+}
+
+namespace {
+
+int runTest(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    MainWindowUndoTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return zm_e2e::RunWhereTheUserMeetsIt(argc, argv, runTest, ZM_E2E_DIR);
+}
+
+#include "tst_zm_ide_mainwindow_undo.moc"
