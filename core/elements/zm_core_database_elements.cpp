@@ -2,6 +2,7 @@
 
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_settings_element_p.h"
 #include "core/elements/zm_core_link_end_element_p.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -10,6 +11,7 @@
 
 using boost::property_tree::ptree;
 
+template class ZMCoreSettingsElement<ZMCoreDatabaseBase, ZMDatabaseSettings>;
 template class ZMCoreLinkEndElement<ZMCoreSQLDatabaseBase, ZMSQLDatabaseSettings,
                                     zm_link_end::kTakesMaintenanceVerbs>;
 
@@ -26,38 +28,11 @@ const ZMTreeNodeElementRegistration<ZMCoreSQLDatabaseElement> queryRegistration{
 
 ZMCoreDatabaseElement::ZMCoreDatabaseElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
                                              QString name, int subtype, const QString& position)
-    : ZMCoreDatabaseBase(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreSettingsElement(parent, type, id, std::move(name), subtype, position)
 {
 }
 
 ZMCoreDatabaseElement::~ZMCoreDatabaseElement() = default;
-
-void ZMCoreDatabaseElement::UpdateProperties(ptree& tree, QVariant value)
-{
-    ZMCoreBaseElement::UpdateProperties(tree, value);
-    m_Settings.UpdateProperties(tree, value);
-    UpdateFormProperties(false);
-}
-
-bool ZMCoreDatabaseElement::Load(const ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Load(node, path);
-    m_Settings.Load(node);
-    return true;
-}
-
-void ZMCoreDatabaseElement::Save(ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Save(node, path);
-    m_Settings.Save(node);
-}
-
-ptree ZMCoreDatabaseElement::GetProperties(QFlags<GetPropertiesFlag> flags)
-{
-    ptree tree = ZMCoreBaseElement::GetProperties(flags);
-    m_Settings.GetProperties(tree);
-    return tree;
-}
 
 // --- ZMCoreSQLDatabaseElement
 

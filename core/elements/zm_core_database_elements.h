@@ -25,6 +25,7 @@
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/base/zm_core_flavour.h"
+#include "core/elements/zm_core_settings_element.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_database_settings.h"
@@ -50,7 +51,10 @@ using ZMCoreSQLDatabaseLinkEnd = ZMCoreLinkEndElement<ZMCoreSQLDatabaseBase, ZMS
 extern template class ZMCoreLinkEndElement<ZMCoreSQLDatabaseBase, ZMSQLDatabaseSettings,
                                            zm_link_end::kTakesMaintenanceVerbs>;
 
-class ZMCoreDatabaseElement : public ZMCoreDatabaseBase
+// Instantiated once, in the databases' own file.
+extern template class ZMCoreSettingsElement<ZMCoreDatabaseBase, ZMDatabaseSettings>;
+
+class ZMCoreDatabaseElement : public ZMCoreSettingsElement<ZMCoreDatabaseBase, ZMDatabaseSettings>
 {
 public:
     // A database with its id and name: read from the project file, or new, named and numbered by
@@ -61,17 +65,7 @@ public:
 
     // For reading and writing by the editor page, field by field; it marks the project modified
     // itself.
-    ZMDatabaseSettings& GetSettings() { return m_Settings; }
-
-    // --- The base element's operations.
-    using ZMCoreBaseElement::UpdateProperties;
-    // The base element's edit, then (the settings take nothing) a refresh of an open editor page.
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    // The base element's properties, then the settings, from the same node. True.
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    // Exactly the base element's rows: the settings add none.
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+    ZMDatabaseSettings& GetSettings() { return *ZMCoreSettingsElement::GetSettings(); }
 
 #if defined(ZM_RTM)
     // --- Run time: the driver base's stage 0 and 11 make, start, stop and drop the interpreter.
@@ -81,7 +75,7 @@ public:
     }
     QString GetLibraryName() const override
     {
-        return m_Settings.Library();
+        return ZMCoreSettingsElement::GetSettings()->Library();
     }
     const ZMPluginFamily& GetPluginFamily() const override
     {
@@ -94,9 +88,6 @@ protected:
         return ZMDriverInterpreterKind::Database;
     }
 #endif
-
-private:
-    ZMDatabaseSettings m_Settings;
 };
 
 class ZMCoreSQLDatabaseElement final : public ZMCoreSQLDatabaseLinkEnd,

@@ -2,6 +2,7 @@
 
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_settings_element_p.h"
 #include "core/elements/zm_core_link_end_element_p.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -10,6 +11,8 @@
 
 using boost::property_tree::ptree;
 
+template class ZMCoreSettingsElement<ZMCoreDriverModbusTCPBase, ZMDriverModbusTCPSettings>;
+template class ZMCoreSettingsElement<ZMCoreDriverModbusRTUBase, ZMDriverModbusRTUSettings>;
 template class ZMCoreLinkEndElement<ZMCoreDriverModbusErrorBase, ZMDriverModbusErrorSettings>;
 template class ZMCoreLinkEndElement<ZMCoreDriverModbusRegisterBase, ZMDriverModbusRegisterSettings>;
 
@@ -64,38 +67,11 @@ ZMCoreDriverModbusTCPElement::ZMCoreDriverModbusTCPElement(ZMCoreBaseElement* pa
                                                            ZMElementType type, long id,
                                                            QString name, int subtype,
                                                            const QString& position)
-    : ZMCoreDriverModbusTCPBase(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreDriverModbusTCPElementBase(parent, type, id, std::move(name), subtype, position)
 {
 }
 
 ZMCoreDriverModbusTCPElement::~ZMCoreDriverModbusTCPElement() = default;
-
-void ZMCoreDriverModbusTCPElement::UpdateProperties(ptree& tree, QVariant value)
-{
-    ZMCoreBaseElement::UpdateProperties(tree, value);
-    m_Settings.UpdateProperties(tree, value);
-    UpdateFormProperties(false);
-}
-
-bool ZMCoreDriverModbusTCPElement::Load(const ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Load(node, path);
-    m_Settings.Load(node);
-    return true;
-}
-
-void ZMCoreDriverModbusTCPElement::Save(ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Save(node, path);
-    m_Settings.Save(node);
-}
-
-ptree ZMCoreDriverModbusTCPElement::GetProperties(QFlags<GetPropertiesFlag> flags)
-{
-    ptree tree = ZMCoreBaseElement::GetProperties(flags);
-    m_Settings.GetProperties(tree);
-    return tree;
-}
 
 ZMCoreDriver_DezedoA_ModbusTCPElement::~ZMCoreDriver_DezedoA_ModbusTCPElement() = default;
 
@@ -105,38 +81,11 @@ ZMCoreDriverModbusRTUElement::ZMCoreDriverModbusRTUElement(ZMCoreBaseElement* pa
                                                            ZMElementType type, long id,
                                                            QString name, int subtype,
                                                            const QString& position)
-    : ZMCoreDriverModbusRTUBase(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreDriverModbusRTUElementBase(parent, type, id, std::move(name), subtype, position)
 {
 }
 
 ZMCoreDriverModbusRTUElement::~ZMCoreDriverModbusRTUElement() = default;
-
-void ZMCoreDriverModbusRTUElement::UpdateProperties(ptree& tree, QVariant value)
-{
-    ZMCoreBaseElement::UpdateProperties(tree, value);
-    m_Settings.UpdateProperties(tree, value);
-    UpdateFormProperties(false);
-}
-
-bool ZMCoreDriverModbusRTUElement::Load(const ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Load(node, path);
-    m_Settings.Load(node);
-    return true;
-}
-
-void ZMCoreDriverModbusRTUElement::Save(ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Save(node, path);
-    m_Settings.Save(node);
-}
-
-ptree ZMCoreDriverModbusRTUElement::GetProperties(QFlags<GetPropertiesFlag> flags)
-{
-    ptree tree = ZMCoreBaseElement::GetProperties(flags);
-    m_Settings.GetProperties(tree);
-    return tree;
-}
 
 // --- ZMCoreDriverModbusErrorElement
 

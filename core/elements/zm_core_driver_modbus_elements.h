@@ -26,6 +26,7 @@
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/base/zm_core_flavour.h"
+#include "core/elements/zm_core_driver_settings_elements.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_driver_modbus_register_settings.h"
@@ -64,7 +65,15 @@ inline constexpr char kDezedoPosition[] = "dezedo";
 ZMCoreBaseElement* AddModbusDriver(ZMCoreBaseElement* folder, ZMElementType type,
                                    const QString& position = QString());
 
-class ZMCoreDriverModbusTCPElement : public ZMCoreDriverModbusTCPBase
+// Instantiated once, in the Modbus elements' own file.
+extern template class ZMCoreSettingsElement<ZMCoreDriverModbusTCPBase, ZMDriverModbusTCPSettings>;
+extern template class ZMCoreSettingsElement<ZMCoreDriverModbusRTUBase, ZMDriverModbusRTUSettings>;
+
+// The settings and their element operations, and at run time the driver base's answers from them.
+using ZMCoreDriverModbusTCPElementBase =
+    ZMCoreExternalDataDriverElement<ZMCoreDriverModbusTCPBase, ZMDriverModbusTCPSettings>;
+
+class ZMCoreDriverModbusTCPElement : public ZMCoreDriverModbusTCPElementBase
 {
 public:
     // A driver with its id and name: read from the project file, or new, named and numbered by
@@ -75,43 +84,17 @@ public:
     ~ZMCoreDriverModbusTCPElement() override;
 
     // The whole settings, changed in place by the editor page.
-    ZMDriverModbusTCPSettings& GetSettings() { return m_Settings; }
-    const ZMDriverModbusTCPSettings& GetSettings() const { return m_Settings; }
-
-    using ZMCoreBaseElement::UpdateProperties;
-    // The base element's edit, then the settings' (which take nothing), then a refresh of an
-    // open editor page.
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    // The base element's properties, then the settings, from the same node. True.
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    // Exactly the base element's rows: the settings add none.
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+    ZMDriverModbusTCPSettings& GetSettings() { return DriverSettings(); }
+    const ZMDriverModbusTCPSettings& GetSettings() const { return DriverSettings(); }
 
 #if defined(ZM_RTM)
-    // --- Run time (zm_core_driver_modbus_elements_rtm.cpp).
-    ZMExternalDataSettings* GetExternalSettings() override
-    {
-        return &m_Settings.m_ExternalData;
-    }
-    QString GetLibraryName() const override
-    {
-        return m_Settings.Library();
-    }
-    const ZMPluginFamily& GetPluginFamily() const override
-    {
-        return m_Settings.PluginFamily();
-    }
-
 protected:
+    // --- Run time.
     ZMDriverInterpreterKind OwnInterpreterKind() const override
     {
         return ZMDriverInterpreterKind::ModbusTCP;
     }
 #endif
-
-private:
-    ZMDriverModbusTCPSettings m_Settings;
 };
 
 // The Modbus TCP driver of a fire-alarm control panel: the same element under a class of its own.
@@ -122,7 +105,11 @@ public:
     ~ZMCoreDriver_DezedoA_ModbusTCPElement() override;
 };
 
-class ZMCoreDriverModbusRTUElement : public ZMCoreDriverModbusRTUBase
+// The settings and their element operations, and at run time the driver base's answers from them.
+using ZMCoreDriverModbusRTUElementBase =
+    ZMCoreExternalDataDriverElement<ZMCoreDriverModbusRTUBase, ZMDriverModbusRTUSettings>;
+
+class ZMCoreDriverModbusRTUElement : public ZMCoreDriverModbusRTUElementBase
 {
 public:
     ZMCoreDriverModbusRTUElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
@@ -130,39 +117,17 @@ public:
                                  const QString& position = QString());
     ~ZMCoreDriverModbusRTUElement() override;
 
-    ZMDriverModbusRTUSettings& GetSettings() { return m_Settings; }
-    const ZMDriverModbusRTUSettings& GetSettings() const { return m_Settings; }
-
-    using ZMCoreBaseElement::UpdateProperties;
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+    ZMDriverModbusRTUSettings& GetSettings() { return DriverSettings(); }
+    const ZMDriverModbusRTUSettings& GetSettings() const { return DriverSettings(); }
 
 #if defined(ZM_RTM)
-    // --- Run time (zm_core_driver_modbus_elements_rtm.cpp).
-    ZMExternalDataSettings* GetExternalSettings() override
-    {
-        return &m_Settings.m_ExternalData;
-    }
-    QString GetLibraryName() const override
-    {
-        return m_Settings.Library();
-    }
-    const ZMPluginFamily& GetPluginFamily() const override
-    {
-        return m_Settings.PluginFamily();
-    }
-
 protected:
+    // --- Run time.
     ZMDriverInterpreterKind OwnInterpreterKind() const override
     {
         return ZMDriverInterpreterKind::ModbusRTU;
     }
 #endif
-
-private:
-    ZMDriverModbusRTUSettings m_Settings;
 };
 
 // Instantiated once, in the Modbus elements' own file.

@@ -1,6 +1,7 @@
 #include "core/elements/zm_core_driver_rw_elements.h"
 
 #include "core/base/zm_tree_node_elements_factory.h"
+#include "core/elements/zm_core_settings_element_p.h"
 #include "core/elements/zm_core_link_end_element_p.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -9,6 +10,7 @@
 
 using boost::property_tree::ptree;
 
+template class ZMCoreSettingsElement<ZMCoreDriverRWBase, ZMDriverRWSettings>;
 template class ZMCoreLinkEndElement<ZMCoreDriverRWTagBase, ZMDriverRWTagSettings,
                                     zm_link_end::kTakesMaintenanceVerbs>;
 
@@ -29,38 +31,11 @@ constexpr int kFormatDiscrete32 = 1;
 
 ZMCoreDriverRWElement::ZMCoreDriverRWElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
                                              QString name, int subtype, const QString& position)
-    : ZMCoreDriverRWBase(parent, type, id, std::move(name), subtype, position)
+    : ZMCoreDriverRWElementBase(parent, type, id, std::move(name), subtype, position)
 {
 }
 
 ZMCoreDriverRWElement::~ZMCoreDriverRWElement() = default;
-
-void ZMCoreDriverRWElement::UpdateProperties(ptree& tree, QVariant value)
-{
-    ZMCoreBaseElement::UpdateProperties(tree, value);
-    m_Settings.UpdateProperties(tree, value);
-    UpdateFormProperties(false);
-}
-
-bool ZMCoreDriverRWElement::Load(const ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Load(node, path);
-    m_Settings.Load(node);
-    return true;
-}
-
-void ZMCoreDriverRWElement::Save(ptree& node, const std::string& path)
-{
-    ZMCoreBaseElement::Save(node, path);
-    m_Settings.Save(node);
-}
-
-ptree ZMCoreDriverRWElement::GetProperties(QFlags<GetPropertiesFlag> flags)
-{
-    ptree tree = ZMCoreBaseElement::GetProperties(flags);
-    m_Settings.GetProperties(tree);
-    return tree;
-}
 
 // --- ZMCoreDriverRWTagElement
 

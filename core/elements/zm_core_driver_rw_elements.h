@@ -24,6 +24,7 @@
 
 #include "core/base/zm_core_editable_element.h"
 #include "core/base/zm_core_flavour.h"
+#include "core/elements/zm_core_driver_settings_elements.h"
 #include "core/elements/zm_core_link_end_element.h"
 #include "core/elements/zm_core_value_element_base.h"
 #include "core/settings/zm_driver_rw_settings.h"
@@ -42,7 +43,14 @@ inline constexpr char kDriverRWTagEditor[] = "ZMDriverRWTagEditorWidget";
 using ZMCoreDriverRWBase = ZMDriverElementBase<ZMCoreEditableElement<kDriverRWEditor>>;
 using ZMCoreDriverRWTagBase = ZMDriverTagElementBase<ZMCoreEditableElement<kDriverRWTagEditor>>;
 
-class ZMCoreDriverRWElement : public ZMCoreDriverRWBase
+// Instantiated once, in the read/write elements' own file.
+extern template class ZMCoreSettingsElement<ZMCoreDriverRWBase, ZMDriverRWSettings>;
+
+// The settings and their element operations, and at run time the driver base's answers from them.
+using ZMCoreDriverRWElementBase =
+    ZMCoreExternalDataDriverElement<ZMCoreDriverRWBase, ZMDriverRWSettings>;
+
+class ZMCoreDriverRWElement : public ZMCoreDriverRWElementBase
 {
 public:
     // A driver with its id and name: read from the project file, or new, named and numbered by
@@ -53,44 +61,18 @@ public:
     ~ZMCoreDriverRWElement() override;
 
     // The external-data part, the only part its editor changes; changed in place.
-    ZMExternalDataSettings& GetSettings() { return m_Settings.m_ExternalData; }
+    ZMExternalDataSettings& GetSettings() { return DriverSettings().m_ExternalData; }
     // The whole settings, for the plug-in library name (Library()).
-    const ZMDriverRWSettings& GetDriverSettings() const { return m_Settings; }
-
-    // --- The base element's operations.
-    using ZMCoreBaseElement::UpdateProperties;
-    // The base element's edit, then (the settings take nothing) a refresh of an open editor page.
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-    // The base element's properties, then the settings, from the same node. True.
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    // Exactly the base element's rows: the settings add none.
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
+    const ZMDriverRWSettings& GetDriverSettings() const { return DriverSettings(); }
 
 #if defined(ZM_RTM)
-    // --- Run time (zm_core_driver_rw_elements_rtm.cpp).
-    ZMExternalDataSettings* GetExternalSettings() override
-    {
-        return &m_Settings.m_ExternalData;
-    }
-    QString GetLibraryName() const override
-    {
-        return m_Settings.Library();
-    }
-    const ZMPluginFamily& GetPluginFamily() const override
-    {
-        return m_Settings.PluginFamily();
-    }
-
 protected:
+    // --- Run time (zm_core_driver_rw_elements_rtm.cpp).
     ZMDriverInterpreterKind OwnInterpreterKind() const override
     {
         return ZMDriverInterpreterKind::ReadWrite;
     }
 #endif
-
-private:
-    ZMDriverRWSettings m_Settings;
 };
 
 // Tags take the screen editor's maintenance verbs on their link field.

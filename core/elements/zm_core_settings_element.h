@@ -30,6 +30,7 @@ public:
     ~ZMCoreSettingsElement() override;
 
     Settings* GetSettings() { return &settings; }
+    const Settings* GetSettings() const { return &settings; }
 
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
     using ZMCoreBaseElement::UpdateProperties;

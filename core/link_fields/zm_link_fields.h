@@ -245,110 +245,61 @@ private:
     QString m_sFieldName;
 };
 
-class ZMLinkInt final : public ZMLinkBase
+// The typed link fields of a number, a flag or a text have one shape and differ in the value's
+// type and link dimension; the named classes below are the ones owners and stored files know.
+template <class T, CZMDataDimension Dimension> class ZMLinkValue : public ZMLinkBase
 {
 public:
-    using value_type = int;
-    static constexpr CZMDataDimension LinkDimension = dtDINT;
+    using value_type = T;
+    static constexpr CZMDataDimension LinkDimension = Dimension;
 
-    ZMLinkInt();
-    ZMLinkInt(const int& value, const QString& fieldName);
+    ZMLinkValue(); // the value type's zero
+    ZMLinkValue(const T& value, const QString& fieldName);
 
-    virtual bool Load(const boost::property_tree::ptree& node, const std::string& name,
-                      const std::string& mode);
-    virtual void Save(boost::property_tree::ptree& node, const std::string& name,
-                      const std::string& mode) const;
-    virtual boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& parent,
-                                                       const std::string& name,
-                                                       const std::string& title,
-                                                       const std::string& editor) const;
-    virtual bool UpdateProperties(boost::property_tree::ptree& tree, const std::string& name);
+    bool Load(const boost::property_tree::ptree& node, const std::string& name,
+              const std::string& mode);
+    void Save(boost::property_tree::ptree& node, const std::string& name,
+              const std::string& mode) const;
+    boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& parent,
+                                               const std::string& name, const std::string& title,
+                                               const std::string& editor) const;
+    bool UpdateProperties(boost::property_tree::ptree& tree, const std::string& name);
 
     const QString& getFieldName() const { return m_sFieldName; }
 
-    int m_Value = 0;
+    T m_Value{};
 
 private:
     QString m_sFieldName;
 };
 
-class ZMLinkBool final : public ZMLinkBase
+// Instantiated once, in the typed fields' own file.
+extern template class ZMLinkValue<int, dtDINT>;
+extern template class ZMLinkValue<bool, dtBOOL>;
+extern template class ZMLinkValue<double, dtLREAL>;
+extern template class ZMLinkValue<QString, dtSTRING>;
+
+class ZMLinkInt final : public ZMLinkValue<int, dtDINT>
 {
 public:
-    using value_type = bool;
-    static constexpr CZMDataDimension LinkDimension = dtBOOL;
-
-    ZMLinkBool();
-    ZMLinkBool(const bool& value, const QString& fieldName);
-
-    virtual bool Load(const boost::property_tree::ptree& node, const std::string& name,
-                      const std::string& mode);
-    virtual void Save(boost::property_tree::ptree& node, const std::string& name,
-                      const std::string& mode) const;
-    virtual boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& parent,
-                                                       const std::string& name,
-                                                       const std::string& title,
-                                                       const std::string& editor) const;
-    virtual bool UpdateProperties(boost::property_tree::ptree& tree, const std::string& name);
-
-    const QString& getFieldName() const { return m_sFieldName; }
-
-    bool m_Value = false;
-
-private:
-    QString m_sFieldName;
+    using ZMLinkValue::ZMLinkValue;
 };
 
-class ZMLinkDouble final : public ZMLinkBase
+class ZMLinkBool final : public ZMLinkValue<bool, dtBOOL>
 {
 public:
-    using value_type = double;
-    static constexpr CZMDataDimension LinkDimension = dtLREAL;
-
-    ZMLinkDouble();
-    ZMLinkDouble(const double& value, const QString& fieldName);
-
-    virtual bool Load(const boost::property_tree::ptree& node, const std::string& name,
-                      const std::string& mode);
-    virtual void Save(boost::property_tree::ptree& node, const std::string& name,
-                      const std::string& mode) const;
-    virtual boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& parent,
-                                                       const std::string& name,
-                                                       const std::string& title,
-                                                       const std::string& editor) const;
-    virtual bool UpdateProperties(boost::property_tree::ptree& tree, const std::string& name);
-
-    const QString& getFieldName() const { return m_sFieldName; }
-
-    double m_Value = 0.0;
-
-private:
-    QString m_sFieldName;
+    using ZMLinkValue::ZMLinkValue;
 };
 
-class ZMLinkString final : public ZMLinkBase
+class ZMLinkDouble final : public ZMLinkValue<double, dtLREAL>
 {
 public:
-    using value_type = QString;
-    static constexpr CZMDataDimension LinkDimension = dtSTRING;
+    using ZMLinkValue::ZMLinkValue;
+};
 
+class ZMLinkString final : public ZMLinkValue<QString, dtSTRING>
+{
+public:
+    using ZMLinkValue::ZMLinkValue;
     ZMLinkString(); // the empty, not null, text
-    ZMLinkString(const QString& value, const QString& fieldName);
-
-    virtual bool Load(const boost::property_tree::ptree& node, const std::string& name,
-                      const std::string& mode);
-    virtual void Save(boost::property_tree::ptree& node, const std::string& name,
-                      const std::string& mode) const;
-    virtual boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& parent,
-                                                       const std::string& name,
-                                                       const std::string& title,
-                                                       const std::string& editor) const;
-    virtual bool UpdateProperties(boost::property_tree::ptree& tree, const std::string& name);
-
-    const QString& getFieldName() const { return m_sFieldName; }
-
-    QString m_Value;
-
-private:
-    QString m_sFieldName;
 };

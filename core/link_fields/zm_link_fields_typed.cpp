@@ -1,5 +1,5 @@
-// The five typed link fields: construction, the text forms of their values, and their storage as
-// one "property" node with "link" children.
+// The five typed link fields: construction, the text forms of their values, their storage as one
+// "property" node with "link" children, and (for the value fields) their property-sheet rows.
 
 #include "core/link_fields/zm_link_fields.h"
 
@@ -135,78 +135,44 @@ void ZMLinkColor::Save(ptree& node, const std::string& name, const std::string& 
     saveField(*this, node, name, mode);
 }
 
-// --- ZMLinkInt
+// --- ZMLinkValue
 
-ZMLinkInt::ZMLinkInt() : ZMLinkBase(single) {}
+template <class T, CZMDataDimension D> ZMLinkValue<T, D>::ZMLinkValue() : ZMLinkBase(single) {}
 
-ZMLinkInt::ZMLinkInt(const int& value, const QString& fieldName)
+template <class T, CZMDataDimension D>
+ZMLinkValue<T, D>::ZMLinkValue(const T& value, const QString& fieldName)
     : ZMLinkBase(single), m_Value(value), m_sFieldName(fieldName)
 {
 }
 
-bool ZMLinkInt::Load(const ptree& node, const std::string& name, const std::string& mode)
+template <class T, CZMDataDimension D>
+bool ZMLinkValue<T, D>::Load(const ptree& node, const std::string& name, const std::string& mode)
 {
     return loadField(*this, node, name, mode);
 }
 
-void ZMLinkInt::Save(ptree& node, const std::string& name, const std::string& mode) const
+template <class T, CZMDataDimension D>
+void ZMLinkValue<T, D>::Save(ptree& node, const std::string& name, const std::string& mode) const
 {
     saveField(*this, node, name, mode);
 }
 
-// --- ZMLinkBool
-
-ZMLinkBool::ZMLinkBool() : ZMLinkBase(single) {}
-
-ZMLinkBool::ZMLinkBool(const bool& value, const QString& fieldName)
-    : ZMLinkBase(single), m_Value(value), m_sFieldName(fieldName)
+template <class T, CZMDataDimension D>
+ptree& ZMLinkValue<T, D>::GetProperties(ptree& parent, const std::string& name,
+                                        const std::string& title, const std::string& editor) const
 {
+    return describeField(*this, parent, name, title, editor);
 }
 
-bool ZMLinkBool::Load(const ptree& node, const std::string& name, const std::string& mode)
+template <class T, CZMDataDimension D>
+bool ZMLinkValue<T, D>::UpdateProperties(ptree& tree, const std::string& name)
 {
-    return loadField(*this, node, name, mode);
+    return updateField(*this, tree, name);
 }
 
-void ZMLinkBool::Save(ptree& node, const std::string& name, const std::string& mode) const
-{
-    saveField(*this, node, name, mode);
-}
+template class ZMLinkValue<int, dtDINT>;
+template class ZMLinkValue<bool, dtBOOL>;
+template class ZMLinkValue<double, dtLREAL>;
+template class ZMLinkValue<QString, dtSTRING>;
 
-// --- ZMLinkDouble
-
-ZMLinkDouble::ZMLinkDouble() : ZMLinkBase(single) {}
-
-ZMLinkDouble::ZMLinkDouble(const double& value, const QString& fieldName)
-    : ZMLinkBase(single), m_Value(value), m_sFieldName(fieldName)
-{
-}
-
-bool ZMLinkDouble::Load(const ptree& node, const std::string& name, const std::string& mode)
-{
-    return loadField(*this, node, name, mode);
-}
-
-void ZMLinkDouble::Save(ptree& node, const std::string& name, const std::string& mode) const
-{
-    saveField(*this, node, name, mode);
-}
-
-// --- ZMLinkString
-
-ZMLinkString::ZMLinkString() : ZMLinkBase(single), m_Value(QLatin1String("")) {}
-
-ZMLinkString::ZMLinkString(const QString& value, const QString& fieldName)
-    : ZMLinkBase(single), m_Value(value), m_sFieldName(fieldName)
-{
-}
-
-bool ZMLinkString::Load(const ptree& node, const std::string& name, const std::string& mode)
-{
-    return loadField(*this, node, name, mode);
-}
-
-void ZMLinkString::Save(ptree& node, const std::string& name, const std::string& mode) const
-{
-    saveField(*this, node, name, mode);
-}
+ZMLinkString::ZMLinkString() : ZMLinkValue(QLatin1String(""), QString()) {}

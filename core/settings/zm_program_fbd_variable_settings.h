@@ -12,6 +12,7 @@
 // value, Load returns true.
 
 #include "core/link_fields/zm_link_fields.h"
+#include "core/settings/zm_settings_link_field.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
 
 #include <QString>
@@ -19,7 +20,8 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
-class ZMProgramFBDVariableSettings
+// The link operations come from the link field base (ZMSettingsLinkField).
+class ZMProgramFBDVariableSettings : public ZMSettingsLinkField
 {
 public:
     // Empty name, direction input/output, USINT, initial value "0", no links.
@@ -33,28 +35,6 @@ public:
     void setDimension(CZMDataDimension dimension) { m_eDimension = dimension; }
     QString InitialValue() const { return m_sInitialValue; }
     void setInitialValue(const QString& value) { m_sInitialValue = value; }
-
-    // --- Links, forwarded to the link field.
-    ZMLinkBase& GetLinks() { return m_Links; }
-    const ZMLinkBase& GetLinks() const { return m_Links; }
-    bool IsLinks() const { return m_Links.IsLinks(); }
-    bool IsLinks_IN() const { return m_Links.IsLinks_IN(); }
-    bool IsLinks_OUT() const { return m_Links.IsLinks_OUT(); }
-    bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
-                 CZMDataDimension dimension, bool event, const QString& subName,
-                 const QString& params, bool force);
-    // The command is not used: the variable has no events.
-    bool RemoveLink(long externalId, QString subName, ZMLinkRemoveCmd cmd);
-    bool RemoveLink(long selfId, long externalId, const QString& subName);
-    // Removes every record, the mirrored records at the far ends first.
-    bool RemoveLinks();
-    // Remove records without touching the far ends.
-    void ClearLinks();
-    void ClearLinks(const QString& subName);
-    ZMLinkBase* GetLink(const QString& guid);
-    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subName);
-    QString GetLinksToolTip(bool subnameAtFarEnd, int index) const;
-    QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const;
 
     // --- Storage and property sheet.
     // Reads "direction", "variable_name", "dimension", "init_v"; the link field is rebuilt only
@@ -77,5 +57,4 @@ private:
     CZMDirection m_eDirection;
     CZMDataDimension m_eDimension;
     QString m_sInitialValue;
-    ZMLinkBase m_Links;
 };

@@ -36,12 +36,12 @@ const ZMSettingsFieldTable<ZMProgramSTVariableSettings>& ZMProgramSTVariableSett
         Field::Text("text", &S::m_sText),
         Field::Text("name", &S::m_sName),
         Field::Int("direction", &S::m_eDirection, tdIN).Range(zm_tag_bounds::kVariableDirection),
-        Field::LinkEnd(&S::m_Links),
+        Field::LinkEnd(),
     };
     return table;
 }
 
-ZMProgramSTVariableSettings::ZMProgramSTVariableSettings() : m_Links(ZMLinkBase::multiple)
+ZMProgramSTVariableSettings::ZMProgramSTVariableSettings()
 {
     Fields().SetDefaults(*this);
 }
@@ -69,62 +69,6 @@ QString ZMProgramSTVariableSettings::InitialValue() const
     if (end < 0)
         return QString();
     return m_sText.mid(valueStart, end - valueStart).trimmed();
-}
-
-bool ZMProgramSTVariableSettings::AddLink(long selfId, long externalId, ZMLinkType type,
-                                          CZMDirection direction, CZMDataDimension dimension,
-                                          bool event, const QString& subName,
-                                          const QString& converterParams, bool always)
-{
-    return m_Links.AddLink(selfId, externalId, type, direction, dimension, event, subName,
-                           converterParams, QString(), always);
-}
-
-bool ZMProgramSTVariableSettings::RemoveLink(long externalId, QString subName, ZMLinkRemoveCmd)
-{
-    return m_Links.RemoveLink(externalId, subName);
-}
-
-bool ZMProgramSTVariableSettings::RemoveLink(long selfId, long externalId, const QString& subName)
-{
-    return m_Links.RemoveLink(selfId, externalId, subName);
-}
-
-bool ZMProgramSTVariableSettings::RemoveLinks()
-{
-    return m_Links.RemoveLinks();
-}
-
-void ZMProgramSTVariableSettings::ClearLinks()
-{
-    m_Links.Clear();
-}
-
-void ZMProgramSTVariableSettings::ClearLinks(const QString& subName)
-{
-    m_Links.Clear(subName);
-}
-
-ZMLinkBase* ZMProgramSTVariableSettings::GetLink(const QString& guid)
-{
-    return m_Links.IsGUID(guid);
-}
-
-ZMLinkBase* ZMProgramSTVariableSettings::GetLink(long selfId, long externalId,
-                                                 const QString& subName)
-{
-    return m_Links.IsLink(selfId, externalId, subName);
-}
-
-QString ZMProgramSTVariableSettings::GetLinksToolTip(bool subnameAtFarEnd, int index) const
-{
-    return m_Links.GetLinksToolTip(subnameAtFarEnd, index);
-}
-
-QString ZMProgramSTVariableSettings::GetLinksToolTip(bool subnameAtFarEnd,
-                                                     CZMDirection direction) const
-{
-    return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
 }
 
 bool ZMProgramSTVariableSettings::Load(const ptree& node)

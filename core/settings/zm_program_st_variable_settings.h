@@ -14,6 +14,7 @@
 // empty initial value; unreadable stored values keep the present value.
 
 #include "core/link_fields/zm_link_fields.h"
+#include "core/settings/zm_settings_link_field.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
 
 #include <QString>
@@ -21,7 +22,8 @@
 
 #include <boost/property_tree/ptree_fwd.hpp>
 
-class ZMProgramSTVariableSettings
+// The link operations come from the link field base (ZMSettingsLinkField).
+class ZMProgramSTVariableSettings : public ZMSettingsLinkField
 {
 public:
     // Empty declaration and name, direction IN, no links.
@@ -42,28 +44,6 @@ public:
     // declaration has no such form or no initial value.
     QString InitialValue() const;
 
-    // --- Links, forwarded to the link field.
-    ZMLinkBase& GetLinks() { return m_Links; }
-    const ZMLinkBase& GetLinks() const { return m_Links; }
-    bool IsLinks() const { return m_Links.IsLinks(); }
-    bool IsLinks_IN() const { return m_Links.IsLinks_IN(); }
-    bool IsLinks_OUT() const { return m_Links.IsLinks_OUT(); }
-    bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
-                 CZMDataDimension dimension, bool event, const QString& subName,
-                 const QString& converterParams, bool always);
-    // The command is not used: the variable has no events.
-    bool RemoveLink(long externalId, QString subName, ZMLinkRemoveCmd cmd);
-    bool RemoveLink(long selfId, long externalId, const QString& subName);
-    // Removes every record, the mirrored records at the far ends first.
-    bool RemoveLinks();
-    // Remove records without touching the far ends.
-    void ClearLinks();
-    void ClearLinks(const QString& subName);
-    ZMLinkBase* GetLink(const QString& guid);
-    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subName);
-    QString GetLinksToolTip(bool subnameAtFarEnd, int index) const;
-    QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const;
-
     // --- Storage and property sheet.
     // Reads "text", "name" and "direction"; the link field is rebuilt only when the node has
     // "link" children. Always true.
@@ -83,5 +63,4 @@ private:
     QString m_sText;
     QString m_sName;
     CZMDirection m_eDirection;
-    ZMLinkBase m_Links;
 };

@@ -21,7 +21,7 @@ const ZMSettingsFieldTable<ZMSystemVariableSettings>& ZMSystemVariableSettings::
         Field::Int("parameter", &S::m_iParameter, -1)
             .Range(std::numeric_limits<std::int32_t>::min(),
                    std::numeric_limits<std::int32_t>::max()),
-        Field::LinkEnd(&S::m_Links),
+        Field::LinkEnd(),
     };
     return table;
 }
@@ -69,7 +69,7 @@ ZMSystemMessageVariableSettings::Fields()
             .Range(zm_tag_bounds::kElementId),
         Field::Text("filter_params", &S::m_sFilterParams),
         Field::Int("filter_usage", &S::m_iFilterUsage, 0).Range(zm_tag_bounds::kFilterUsage),
-        Field::LinkEnd(&S::m_Links),
+        Field::LinkEnd(),
     };
     return table;
 }

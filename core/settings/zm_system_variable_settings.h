@@ -15,7 +15,8 @@
 // filter's user (a filter can be deleted under it), so a copy taken from the filter id would empty
 // values that were loaded, which the stored form keeps as they came.
 //
-// Neither checks an index or an id against the project: what is loaded is saved back.
+// Neither checks an index or an id against the project: what is loaded is saved back. Both take
+// their link operations from the link field base (ZMSettingsLinkField).
 //
 // Ownership: plain values held by their elements for the elements' whole lives; GetLinks hands
 // out a reference valid while the settings live. The tree arguments belong to the caller.
@@ -24,6 +25,7 @@
 // Errors: none. Load always succeeds: a missing or unreadable value keeps what was there.
 
 #include "core/link_fields/zm_link_fields.h"
+#include "core/settings/zm_settings_link_field.h"
 #include "core/settings/zm_settings_field_table_fwd.h"
 
 #include <QList>
@@ -33,7 +35,7 @@
 
 #include <vector>
 
-class ZMSystemVariableSettings
+class ZMSystemVariableSettings : public ZMSettingsLinkField
 {
 public:
     // The most parameters a kind of system variable offers (the date-and-time variable's).
@@ -57,49 +59,6 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree);
 
-    // --- The link field, forwarded unchanged (see ZMLinkBase).
-    ZMLinkBase& GetLinks() { return m_Links; }
-    const ZMLinkBase& GetLinks() const { return m_Links; }
-    bool IsLinks() const { return m_Links.IsLinks(); }
-    bool IsLinks_IN() const { return m_Links.IsLinks_IN(); }
-    bool IsLinks_OUT() const { return m_Links.IsLinks_OUT(); }
-    // With an empty far-end GUID; true when a record was appended.
-    bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
-                 CZMDataDimension dimension, bool isEvent, const QString& subname,
-                 const QString& params, bool force)
-    {
-        return m_Links.AddLink(selfId, externalId, type, direction, dimension, isEvent, subname,
-                               params, QString(), force);
-    }
-    // The records to externalId with subname (all records to it when subname is empty); the
-    // command is not used: a system variable has no events.
-    bool RemoveLink(long externalId, const QString& subname, ZMLinkRemoveCmd)
-    {
-        return m_Links.RemoveLink(externalId, subname);
-    }
-    bool RemoveLink(long selfId, long externalId, const QString& subname)
-    {
-        return m_Links.RemoveLink(selfId, externalId, subname);
-    }
-    // Tells the far ends, then empties the list.
-    bool RemoveLinks() { return m_Links.RemoveLinks(); }
-    // Without telling the far ends; subname must not be empty.
-    void ClearLinks() { m_Links.Clear(); }
-    void ClearLinks(const QString& subname) { m_Links.Clear(subname); }
-    ZMLinkBase* GetLink(const QString& guid) { return m_Links.IsGUID(guid); }
-    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname)
-    {
-        return m_Links.IsLink(selfId, externalId, subname);
-    }
-    // The link field's tooltips; the element id registry must exist.
-    QString GetLinksToolTip(bool subnameAtFarEnd, int index) const
-    {
-        return m_Links.GetLinksToolTip(subnameAtFarEnd, index);
-    }
-    QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const
-    {
-        return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
-    }
     // The link field.
     std::vector<ZMLinkBase*> LinkFields();
 
@@ -109,10 +68,9 @@ public:
 private:
     int m_iParameter;
     QList<QString> m_lParameters;
-    ZMLinkBase m_Links{ZMLinkBase::multiple};
 };
 
-class ZMSystemMessageVariableSettings
+class ZMSystemMessageVariableSettings : public ZMSettingsLinkField
 {
 public:
     // Filter index -1, message dictionary -1, empty filter parameters, usage 0, no links, a fresh
@@ -138,43 +96,6 @@ public:
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree);
 
-    // --- The link field, forwarded unchanged (see ZMLinkBase).
-    ZMLinkBase& GetLinks() { return m_Links; }
-    const ZMLinkBase& GetLinks() const { return m_Links; }
-    bool IsLinks() const { return m_Links.IsLinks(); }
-    bool IsLinks_IN() const { return m_Links.IsLinks_IN(); }
-    bool IsLinks_OUT() const { return m_Links.IsLinks_OUT(); }
-    bool AddLink(long selfId, long externalId, ZMLinkType type, CZMDirection direction,
-                 CZMDataDimension dimension, bool isEvent, const QString& subname,
-                 const QString& params, bool force)
-    {
-        return m_Links.AddLink(selfId, externalId, type, direction, dimension, isEvent, subname,
-                               params, QString(), force);
-    }
-    bool RemoveLink(long externalId, const QString& subname, ZMLinkRemoveCmd)
-    {
-        return m_Links.RemoveLink(externalId, subname);
-    }
-    bool RemoveLink(long selfId, long externalId, const QString& subname)
-    {
-        return m_Links.RemoveLink(selfId, externalId, subname);
-    }
-    bool RemoveLinks() { return m_Links.RemoveLinks(); }
-    void ClearLinks() { m_Links.Clear(); }
-    void ClearLinks(const QString& subname) { m_Links.Clear(subname); }
-    ZMLinkBase* GetLink(const QString& guid) { return m_Links.IsGUID(guid); }
-    ZMLinkBase* GetLink(long selfId, long externalId, const QString& subname)
-    {
-        return m_Links.IsLink(selfId, externalId, subname);
-    }
-    QString GetLinksToolTip(bool subnameAtFarEnd, int index) const
-    {
-        return m_Links.GetLinksToolTip(subnameAtFarEnd, index);
-    }
-    QString GetLinksToolTip(bool subnameAtFarEnd, CZMDirection direction) const
-    {
-        return m_Links.GetLinksToolTip(subnameAtFarEnd, direction);
-    }
     // The link field.
     std::vector<ZMLinkBase*> LinkFields();
 
@@ -186,5 +107,4 @@ private:
     int m_iMessageLogIndex;
     QString m_sFilterParams;
     int m_iFilterUsage;
-    ZMLinkBase m_Links{ZMLinkBase::multiple};
 };

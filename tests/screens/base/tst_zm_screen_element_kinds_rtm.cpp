@@ -1,7 +1,9 @@
 // Every screen element kind is complete in the runtime's build: its element, its runtime item and
 // its palette entry, and its item built at its row's default size (see
-// zm_screen_element_kinds_completeness.h).
+// zm_screen_element_kinds_completeness.h); and every kind draws its approved picture (see
+// zm_screen_element_kind_pictures.h).
 
+#include "tests/screens/base/zm_screen_element_kind_pictures.h"
 #include "tests/screens/base/zm_screen_element_kinds_completeness.h"
 
 TEST(ScreenElementKinds, EveryKindHasItsElementRuntimeItemAndPaletteEntry)
@@ -12,4 +14,11 @@ TEST(ScreenElementKinds, EveryKindHasItsElementRuntimeItemAndPaletteEntry)
 TEST(ScreenElementKinds, TheRuntimeFactoryBuildsEveryKindAtItsRowsDefaultSize)
 {
     zm_test::expectEveryKindBuiltAtItsRowsSize();
+}
+
+using ScreenElementKindPictures = zm_test::FactoryTest;
+
+TEST_F(ScreenElementKindPictures, EveryKindPaintsItsApprovedPicture)
+{
+    zm_test::expectEveryKindPaintsItsApprovedPicture();
 }
