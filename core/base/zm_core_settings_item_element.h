@@ -410,6 +410,12 @@ public:
         ShowValuesStopped(m_Settings.LinkFields());
     }
 
+protected:
+    std::vector<ZMLinkBase*> ValueLinkFields() override
+    {
+        return m_Settings.LinkFields();
+    }
+
 private:
     zm_item_binding::LinkConverters m_Converters;
     zm_item_binding::ItemStages m_Stages;

@@ -74,7 +74,9 @@ public:
 
     // Attaches (null detaches) the graphics item. At run time a newly attached item is told at
     // once what the last read pass found of its values (KeepValueTrust), so an item made while
-    // the run goes on (a screen opened) never paints a lost value as current.
+    // the run goes on (a screen opened) never paints a lost value as current; before any pass,
+    // an item that draws a linked value is told that value was never delivered (a start screen
+    // shown before Start, or before its device first answers, shows "---", not a design value).
     void SetGraphicsElement(IZMScreenBaseGraphicsItemInterface* item);
     // The attached item's Qt item, or null.
     QGraphicsItem* GetGraphicsItem();
@@ -146,12 +148,20 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_KeptTrustMutex);
         m_KeptTrust = trust;
+        m_bTrustKept = true;
     }
     // Worker thread, at the stop of a run: a stopped project's values are not current. When one
     // of fields (the settings' link fields) takes a linked value, the item shows its values as a
     // lost source's from now on (the last one marked, "---" where none came), and so does every
     // item attached until the next run's first read pass.
     void ShowValuesStopped(const std::vector<ZMLinkBase*>& fields);
+
+protected:
+    // The link fields of the values the item draws (its settings' link fields); none here.
+    virtual std::vector<ZMLinkBase*> ValueLinkFields()
+    {
+        return {};
+    }
 #endif
 
 private:
@@ -171,8 +181,13 @@ private:
 #if defined(ZM_RTM)
     // An item just attached shows what the last read pass found.
     void showKeptTrust(IZMScreenBaseGraphicsItemInterface* item);
+    // Whether one of fields takes a linked value in (an event link passes none); takes the
+    // settings' read lock.
+    bool takesLinkedValue(const std::vector<ZMLinkBase*>& fields) const;
     std::mutex m_KeptTrustMutex;
-    ZMValueTrust m_KeptTrust; // guarded by m_KeptTrustMutex
+    // Guarded by m_KeptTrustMutex; m_bTrustKept: a read pass (or a stop) has set m_KeptTrust.
+    ZMValueTrust m_KeptTrust;
+    bool m_bTrustKept = false;
 #else
     void showKeptTrust(IZMScreenBaseGraphicsItemInterface*) {}
 #endif

@@ -11,29 +11,46 @@
 
 void ZMScreenBaseGraphicsItemElement::showKeptTrust(IZMScreenBaseGraphicsItemInterface* item)
 {
+    // Looked at before the trust's lock: the settings' lock is never taken under it.
+    const bool linked = takesLinkedValue(ValueLinkFields());
     ZMValueTrust kept;
     {
         std::lock_guard<std::mutex> lock(m_KeptTrustMutex);
+        // Before the first read pass a linked value holds only what the project stored (a
+        // design value, a 0), which no device gave: not current from the first paint on. A
+        // plain picture or heading draws nothing linked and keeps its look.
+        if (!m_bTrustKept && linked) {
+            m_KeptTrust.unreliable = true;
+            m_KeptTrust.neverDelivered = true;
+            m_KeptTrust.since = ZMCoreDateTimeKeeper::ClockMs();
+            m_KeptTrust.sourceId = 0;
+            m_bTrustKept = true;
+        }
         kept = m_KeptTrust;
     }
     item->SetValueTrust(kept);
 }
 
-void ZMScreenBaseGraphicsItemElement::ShowValuesStopped(const std::vector<ZMLinkBase*>& fields)
+bool ZMScreenBaseGraphicsItemElement::takesLinkedValue(const std::vector<ZMLinkBase*>& fields) const
 {
-    bool linked = false;
-    {
-        const auto lock = SettingsReadLock();
-        for (const ZMLinkBase* field : fields) {
-            for (const LinkRecord& record : field->GetLinkRecords())
-                linked = linked || (record.direction == tdIN && !record.is_event);
+    const auto lock = SettingsReadLock();
+    for (const ZMLinkBase* field : fields) {
+        for (const LinkRecord& record : field->GetLinkRecords()) {
+            if (record.direction == tdIN && !record.is_event)
+                return true;
         }
     }
-    if (!linked)
+    return false;
+}
+
+void ZMScreenBaseGraphicsItemElement::ShowValuesStopped(const std::vector<ZMLinkBase*>& fields)
+{
+    if (!takesLinkedValue(fields))
         return;
     ZMValueTrust stopped;
     {
         std::lock_guard<std::mutex> lock(m_KeptTrustMutex);
+        m_bTrustKept = true;
         // A value lost before the stop stays lost since then, with its source named.
         if (!m_KeptTrust.unreliable) {
             m_KeptTrust.unreliable = true;

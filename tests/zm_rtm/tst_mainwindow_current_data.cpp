@@ -11,6 +11,10 @@
 // the notice is cut short. A Modbus RTU driver "RTU1" on a pseudo-terminal line, a libmodbus RTU
 // slave at its far end, is told the same way when the device goes silent and answers again.
 //
+// The first paint: before Start, and after it until the device first answers, a value text and a
+// progress bar fed by a register draw "---" in the not-current look, never a 0 or a design value,
+// while a heading that takes no value keeps its look; the first good read brings the level.
+//
 // The stop: the demo project's generators feed its value texts; after Stop the saw's value text
 // shows its last value marked ("[57]"), dimmed and hatched, not as current, while the heading
 // that takes no value keeps its look, and the next start brings the normal look back.
@@ -22,7 +26,9 @@
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/graphics_items/zm_text_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_text_painting.h"
+#include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
+#include "tests/screens/base/zm_text_recording_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_rtu_slave_test_support.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
@@ -36,6 +42,8 @@
 #include "zm_rtm/widgets/zm_screen_editor_screen_widget.h"
 
 #include <QElapsedTimer>
+#include <QGraphicsEffect>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
@@ -45,6 +53,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -59,6 +68,9 @@ constexpr int kReconnectMs = 300;
 constexpr int kHoldMs = 4000;
 constexpr int kLevelAddress = 0;
 constexpr char kLevelText[] = "LevelText";
+// A progress bar of the level and a heading that takes no value.
+constexpr char kLevelBar[] = "LevelBar";
+constexpr char kTitle[] = "Title";
 // The archive's password, set by the fixture's server script.
 constexpr char kArchivePassword[] = "zm-test-Secret-7";
 
@@ -75,9 +87,9 @@ QString archivePort()
     return QString();
 }
 
-// The project of the notices: the level text on the start screen, fed by the holding register at
-// kLevelAddress of the driver that addDriver adds; the value archive on the fixture's server at
-// archivePort, or none when that is empty.
+// The project of the notices: the level text and bar and a heading on the start screen, the two
+// fed by the holding register at kLevelAddress of the driver that addDriver adds; the value archive
+// on the fixture's server at archivePort, or none when that is empty.
 struct NoticeProject
 {
     QString archivePort;
@@ -111,6 +123,13 @@ struct NoticeProject
                                                                        {20, 20, 200, 60});
         zm_test::BindField(text->GetSettings().m_Value, text, "Value | Value", dtLREAL, level,
                            zm_test::AsIsParams(dtLREAL));
+        auto* bar = zm_test::AddScreenItemOf<ZMProgressBarSettings>(main, 2905, kLevelBar,
+                                                                    {20, 100, 240, 50});
+        zm_test::BindField(bar->GetSettings().m_CurrentValue, bar, "Progress bar | Current value",
+                           dtINT, level, zm_test::AsIsParams(dtINT));
+        zm_test::AddScreenItemOf<ZMTextSettings_Heading1>(main, 10, kTitle, {20, 180, 200, 50})
+            ->GetSettings()
+            .SetText(QStringLiteral("Tank 1"));
 
         ZMCoreBaseElement* driver = addDriver(tree);
         zm_test::LinkIn(
@@ -159,6 +178,46 @@ class CurrentDataTest : public zm_e2e::RuntimeWindowTest
     {
         ZMScreenBaseGraphicsRectItem* text = item(name);
         return text && !text->ShownValueTrust().unreliable;
+    }
+    // The texts the window's scene paints over the named item, its effects included.
+    QStringList painted(const char* name) const
+    {
+        ZMScreenBaseGraphicsRectItem* shown = item(name);
+        if (!shown || !shown->scene())
+            return {QStringLiteral("<no item>")};
+        const QRectF area = shown->sceneBoundingRect();
+        zm_test::TextRecording recording(area.size().toSize() + QSize(1, 1));
+        {
+            QPainter painter(&recording);
+            shown->scene()->render(&painter, QRectF(), area);
+        }
+        return zm_test::textsOf(recording.texts());
+    }
+    // Whether the named item draws its value as never read: the not-current look and "---", and
+    // no number at all.
+    bool showsNoValue(const char* name) const
+    {
+        ZMScreenBaseGraphicsRectItem* shown = item(name);
+        const QStringList texts = painted(name);
+        return shown && shown->ShownValueTrust().unreliable &&
+               shown->ShownValueTrust().neverDelivered && shown->graphicsEffect() &&
+               texts.contains(QStringLiteral("---")) &&
+               !texts.join(QLatin1Char('|')).contains(QRegularExpression(QStringLiteral("\\d")));
+    }
+    // Whether it draws number as a current value, with nothing of the look.
+    bool showsCurrent(const char* name, int number) const
+    {
+        ZMScreenBaseGraphicsRectItem* shown = item(name);
+        const QStringList texts = painted(name);
+        const QRegularExpression value(QStringLiteral("^%1(\\.0+)?$").arg(number));
+        return current(name) && !shown->graphicsEffect() &&
+               std::any_of(texts.begin(), texts.end(),
+                           [&](const QString& text) { return value.match(text).hasMatch(); });
+    }
+    QString seen(const char* name) const
+    {
+        return QLatin1String(name) + QStringLiteral(": ") + painted(name).join(QLatin1Char('|')) +
+               (current(name) ? QStringLiteral(", current") : QStringLiteral(", not current"));
     }
     Placement placement() const
     {
@@ -344,6 +403,48 @@ private slots:
         QVERIFY2(noticeOf(connection).isEmpty(), qPrintable(noticeOf(connection)));
         QVERIFY2(!told.isEmpty(), "the notice never said that the device answers again");
         QVERIFY(current(kLevelText));
+
+        m_pWindow->DoStartStop();
+        m_pWindow->OnProjectClose();
+    }
+
+    // Before Start, and after it until the device first answers, the level's text and bar show
+    // that nothing was read ("---" with the not-current look, no 0 and no design value) from the
+    // first paint on; the heading that takes no value keeps its look. The first good read brings
+    // the device's level in the normal look.
+    void aValueNeverReadLooksNotCurrentFromTheFirstPaintUntilItsFirstGoodRead()
+    {
+        const int devicePort = zm_test::FreeLoopbackPort(); // the device is not switched on yet
+        const NoticeProject shape{QString(), [=](zm_test::RuntimeProjectTree& tree) {
+                                      return zm_test::AddModbusTcp(tree, devicePort, devicePort);
+                                  }};
+        m_pWindow->DoProjectOpen(shape.Write(m_Dir));
+        QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+        // Looked at before the event loop has run: as the first paint finds them, and after it.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const char* name : {kLevelText, kLevelBar})
+                QVERIFY2(showsNoValue(name), qPrintable(seen(name)));
+            QVERIFY2(current(kTitle) && !item(kTitle)->graphicsEffect() &&
+                         painted(kTitle).contains(QStringLiteral("Tank 1")),
+                     qPrintable(seen(kTitle)));
+            QCoreApplication::processEvents();
+        }
+
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        const QString noData =
+            QStringLiteral("Modbus TCP connection 1 (127.0.0.1:%1) has no data").arg(devicePort);
+        QTRY_VERIFY_WITH_TIMEOUT(noticeOf(1).startsWith(noData), kBoundMs);
+        for (const char* name : {kLevelText, kLevelBar})
+            QVERIFY2(showsNoValue(name), qPrintable(seen(name)));
+        QVERIFY(current(kTitle));
+
+        ZMModbusTestSlave device(devicePort);
+        device.setHolding(kLevelAddress, 41);
+        for (const char* name : {kLevelText, kLevelBar})
+            QTRY_VERIFY2_WITH_TIMEOUT(showsCurrent(name, 41), qPrintable(seen(name)), kBoundMs);
+        QVERIFY(current(kTitle));
 
         m_pWindow->DoStartStop();
         m_pWindow->OnProjectClose();

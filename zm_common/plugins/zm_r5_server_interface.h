@@ -9,7 +9,8 @@
 // from the plug-in's one network thread, one at a time (onServerPort from init's thread too), so
 // the host guards its own data.
 // Errors: init and start report by their results, a port that does not open through
-// onServerPort; everything else goes to the log file.
+// onServerPort, an address turned away or pushing another out through onServerRefused and
+// onServerRoomMade; everything else goes to the log file.
 
 #include "zm_common/plugins/zm_plugin_export.h"
 #include "zm_common/zm_types.h"
@@ -20,7 +21,7 @@
 #include <vector>
 
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
-inline constexpr ZMPluginFamily kZMR5ServerPlugin{"R5 server", 3};
+inline constexpr ZMPluginFamily kZMR5ServerPlugin{"R5 server", 4};
 
 namespace zm_r5_server {
 
@@ -56,6 +57,10 @@ public:
     // A client turned away because its address is not on the allow-list: once when that
     // address's refusals begin, as the plug-in's log tells it.
     virtual void onServerRefused(std::string remoteIp) = 0;
+    // While every place is taken, a connection of the address holding the most (heldBy, which
+    // held held places) was given up so that madeFor, an address holding far fewer, gets one:
+    // once for each address room is made for.
+    virtual void onServerRoomMade(std::string heldBy, unsigned held, std::string madeFor) = 0;
 
 protected:
     ~CallbackData() = default;

@@ -109,6 +109,12 @@ public:
         guarded("a connection record of the R5 server",
                 [&] { ZMNetR5SrvInterpetator::onServerRefused(std::move(remoteIp)); });
     }
+    void onServerRoomMade(std::string heldBy, unsigned held, std::string madeFor) override
+    {
+        guarded("a connection record of the R5 server", [&] {
+            ZMNetR5SrvInterpetator::onServerRoomMade(std::move(heldBy), held, std::move(madeFor));
+        });
+    }
 
 private:
     // A call that failed answers as one refused: no value, not writable, not stored.

@@ -399,16 +399,36 @@ void ZMNetR5SrvInterpetator::onServerPort(unsigned short port, bool open, std::s
 
 void ZMNetR5SrvInterpetator::onServerRefused(std::string remoteIp)
 {
+    clientsRecord(remoteIp,
+                  QStringLiteral("R5 connection from %1 refused: the address is not on the "
+                                 "allow-list.")
+                      .arg(QString::fromStdString(remoteIp)));
+}
+
+void ZMNetR5SrvInterpetator::onServerRoomMade(std::string heldBy, unsigned held,
+                                              std::string madeFor)
+{
+    const QString holder = QString::fromStdString(heldBy);
+    const QString newcomer = QString::fromStdString(madeFor);
+    // Counted against the address that came: a client hopping addresses is bounded as any.
+    clientsRecord(madeFor,
+                  QStringLiteral("R5 server full: a connection of %1, which held %2 places, was "
+                                 "closed so that %3 gets one (told once for %3). Let %1 open "
+                                 "fewer connections, or take it off the allow-list, so that other "
+                                 "stations are not kept waiting.")
+                      .arg(holder)
+                      .arg(held)
+                      .arg(newcomer));
+}
+
+void ZMNetR5SrvInterpetator::clientsRecord(const std::string& remoteIp, const QString& text)
+{
     std::lock_guard<std::mutex> lock(m_RecordsLock);
     endMinutes(false);
     std::optional<ZMR5ConnectionRecords::LeftOut> ended;
     const bool admitted = m_ConnectionRecords.Admit(remoteIp, m_Clock(), ended);
     leftOutRecord(m_ConnectionRecords, ended);
-    if (admitted &&
-        !clientRecord(QStringLiteral("R5 connection from %1 refused: the address is not on the "
-                                     "allow-list.")
-                          .arg(QString::fromStdString(remoteIp)),
-                      zm_rtm::ClientsSender()))
+    if (admitted && !clientRecord(text, zm_rtm::ClientsSender()))
         m_ConnectionRecords.NoteRefused(remoteIp);
 }
 

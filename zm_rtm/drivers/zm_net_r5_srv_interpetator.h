@@ -30,14 +30,16 @@
 //            since a station whose output tag points at a value this one does not take retries it
 //            every cycle. R5 proves neither the sender nor the user: the address is the one fact.
 //            A claimed name and a command's text go into records cleaned (zm_r5_client_text.h).
-//            Connections, disconnections and clients the allow-list turns away (sender
-//            zm_rtm::ClientsSender) are recorded within ZMR5ConnectionRecords' bounds per
-//            address and minute, first writes and refused ones within bounds of their own, the
-//            rest counted into one record per minute (written, with the minute's sums, when the
-//            minute has passed and a client comes, goes, reads or writes, or at Stop); the event
-//            log may leave them out too (it is full of the station's own), which counts alike.
-//            All these records are outside clients' (zm_rtm::IsOutsideClientRecord): the event
-//            log gives them a bounded share and never drops one of the station's own for them.
+//            Connections, disconnections, clients the allow-list turns away and a connection
+//            given up to make room for another address (sender zm_rtm::ClientsSender; the
+//            server tells that once per address it makes room for) are recorded within
+//            ZMR5ConnectionRecords' bounds per address and minute, first writes and refused ones
+//            within bounds of their own, the rest counted into one record per minute (written, with
+//            the minute's sums, when the minute has passed and a client comes, goes, reads or
+//            writes, or at Stop); the event log may leave them out too (it is full of the station's
+//            own), which counts alike. All these records are outside clients'
+//            (zm_rtm::IsOutsideClientRecord): the event log gives them a bounded share and never
+//            drops one of the station's own for them.
 //   port     a port that does not open (another program holds it) is told once: a
 //            "malfunction" record (sender "R5 server"), a status-bar notice ("R5 server, port
 //            N") and standard error; the server tries it again every second, and once it opens
@@ -108,6 +110,7 @@ public:
                        bool stored) override;
     void onServerPort(unsigned short port, bool open, std::string reason) override;
     void onServerRefused(std::string remoteIp) override;
+    void onServerRoomMade(std::string heldBy, unsigned held, std::string madeFor) override;
 
     using Clock = std::chrono::steady_clock;
     // The clock of the interpreter's times (none: the steady clock).
@@ -119,6 +122,9 @@ private:
     // The record of a client connecting or going, unless the minute has had enough of them.
     void connectionEvent(const std::string& remoteIp, const std::string& clientName,
                          const QString& sender);
+    // A "system" record about the clients as a whole (ClientsSender) on remoteIp's account,
+    // unless the minute has had enough of them.
+    void clientsRecord(const std::string& remoteIp, const QString& text);
     // Whether a disconnection or connection is the server's drop after a refused read or the
     // client's return right after it (network thread only).
     bool isDropAfterRefusal(const std::string& remoteIp, const std::string& clientName);

@@ -226,17 +226,21 @@ void Server::makeRoom(const boost::shared_ptr<IConnection>& giveWay, const std::
 {
     const std::string heldBy = giveWay->getRemoteIP();
     const int id = giveWay->getID();
+    const auto held = static_cast<unsigned>(std::count_if(
+        m_connections.begin(), m_connections.end(),
+        [&](const boost::shared_ptr<IConnection>& item) { return item->getRemoteIP() == heldBy; }));
     giveWay->giveUp();
     m_connections.erase(std::find(m_connections.begin(), m_connections.end(), giveWay));
     if (m_roomMadeFor.size() >= kMaxRefusedAddresses &&
         m_roomMadeFor.find(remoteIP) == m_roomMadeFor.end())
         m_roomMadeFor.clear();
-    if (m_roomMadeFor[remoteIP]++ == 0)
-        Log(zm_file_logger::INFO, m_logFile)
-            << "Server connection given up: from " << heldBy << ":(" << id << ") to " << m_localPort
-            << ", idle the longest of the address holding the most of the " << kMaxConnections
-            << " places, so that " << remoteIP << " gets its turn (told once for " << remoteIP
-            << ").";
+    if (m_roomMadeFor[remoteIP]++ != 0)
+        return;
+    Log(zm_file_logger::INFO, m_logFile)
+        << "Server connection given up: from " << heldBy << ":(" << id << ") to " << m_localPort
+        << ", idle the longest of the address holding the most of the " << kMaxConnections
+        << " places, so that " << remoteIP << " gets its turn (told once for " << remoteIP << ").";
+    m_callbackData->onServerRoomMade(heldBy, held, remoteIP);
 }
 
 void Server::refuse(TcpSocket& socket, const std::string& remoteIP, const std::string& reason,

@@ -10,13 +10,13 @@
 // whose address holds at least two fewer than the address holding the most still gets its turn:
 // that largest holder gives up its connection idle the longest, so a few addresses holding every
 // place never lock a station out that has not connected yet. A connection given up this way is
-// logged once for each address it made room for. Connections that send nothing give their place
-// back after a time-out (zm_r5_server_connection.h). Each address's refusals are logged once, when
-// they start, and once when that address is taken again; an address off the allow-list is told
-// to the host then too.
-// A failed accept is logged and accepting resumes after a short pause instead of ending for good.
-// A port that cannot be opened (another program holds it) is logged and told to the host once,
-// and tried again every portRetryMs on the network thread until it opens, which is told as well.
+// logged, and told to the host, once for each address it made room for. Connections that send
+// nothing give their place back after a time-out (zm_r5_server_connection.h). Each address's
+// refusals are logged once, when they start, and once when that address is taken again; an address
+// off the allow-list is told to the host then too. A failed accept is logged and accepting resumes
+// after a short pause instead of ending for good. A port that cannot be opened (another program
+// holds it) is logged and told to the host once, and tried again every portRetryMs on the network
+// thread until it opens, which is told as well.
 
 #include "zm_common/plugins/zm_r5_server_interface.h"
 #include "zm_common/zm_file_logger.h"
@@ -167,7 +167,8 @@ private:
     // The connection the address holding the most gives up for a client from an address holding
     // fromAddress; null when every address holds less than two more than that.
     boost::shared_ptr<IConnection> connectionToGiveUp(std::size_t fromAddress) const;
-    // Closes giveWay for a client from remoteIP and logs it once for that address.
+    // Closes giveWay for a client from remoteIP; logs it and tells the host once for that
+    // address.
     void makeRoom(const boost::shared_ptr<IConnection>& giveWay, const std::string& remoteIP);
     // Closes a socket that is not taken and logs it when it is the first refusal of its address.
     // notAllowed: the address is off the allow-list, which the host hears of with the log line.

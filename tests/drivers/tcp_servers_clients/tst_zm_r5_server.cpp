@@ -842,8 +842,8 @@ TEST_F(R5ServerLimitsTest, SilentConnectionsFillingTheCapAreClosedAfterTheTimeOu
 
 // Two stations with 16 connections each hold every place, each connection reading now and then:
 // a real station on another address is served at once, as the address holding the most gives up
-// its connection idle the longest, which is logged once; the one given up, coming back, finds no
-// place, and nobody is pushed out in its turn.
+// its connection idle the longest, which is logged and told to the host once; the one given up,
+// coming back, finds no place, and nobody is pushed out in its turn.
 TEST_F(R5ServerLimitsTest, TwoAddressesHoldingEveryPlaceLeaveAStationNotYetConnectedItsTurn)
 {
     serve(kRequestTimeoutMs, 60000);
@@ -870,9 +870,16 @@ TEST_F(R5ServerLimitsTest, TwoAddressesHoldingEveryPlaceLeaveAStationNotYetConne
         EXPECT_TRUE(served(held[i], address(i))) << i;
     EXPECT_EQ(r5test::countOf(log(), "Server connection given up: from "), 1u) << log();
     EXPECT_TRUE(logShows("so that 127.0.0.1 gets its turn"));
-    // The host was told of the connections given up, as of any other that goes.
+    // The host was told of the connections given up, as of any other that goes, and once, for
+    // its own records, of the room made for 127.0.0.1.
     EXPECT_TRUE(
         r5test::waitUntil([&] { return m_host.snapshot(m_host.disconnected).size() == 2; }));
+    const auto roomMade = m_host.snapshot(m_host.roomMade);
+    ASSERT_EQ(roomMade.size(), 1u);
+    EXPECT_TRUE(roomMade[0].heldBy == "127.0.0.2" || roomMade[0].heldBy == "127.0.0.3")
+        << roomMade[0].heldBy;
+    EXPECT_EQ(roomMade[0].held, places / 2);
+    EXPECT_EQ(roomMade[0].madeFor, "127.0.0.1");
 
     // 15, 15 and 2: the one given up finds the station full, and the station on 127.0.0.1 keeps
     // its places.

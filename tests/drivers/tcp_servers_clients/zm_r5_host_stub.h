@@ -41,6 +41,12 @@ public:
         bool open;
         std::string reason;
     };
+    struct RoomMade
+    {
+        std::string heldBy;
+        unsigned held;
+        std::string madeFor;
+    };
     struct Message
     {
         QString text1;
@@ -114,6 +120,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         refused.push_back(remoteIp);
     }
+    void onServerRoomMade(std::string heldBy, unsigned held, std::string madeFor) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        roomMade.push_back({heldBy, held, madeFor});
+    }
 
     // Copies under the lock, for checks while the network thread runs.
     template <typename T> T snapshot(const T& field)
@@ -131,6 +142,7 @@ public:
     std::vector<Attempt> attempts;
     std::vector<PortNotice> ports;
     std::vector<std::string> refused;
+    std::vector<RoomMade> roomMade;
 
 private:
     std::mutex m_mutex;

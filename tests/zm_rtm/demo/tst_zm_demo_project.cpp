@@ -335,8 +335,16 @@ void DemoProjectTest::theDemoOpensWithItsScreenBuiltFromTheRuntimeItems()
         dynamic_cast<ZMCustomizableButtonGraphicsItem*>(item(zm_demo::kCustomizableButtonItem)));
     QVERIFY(dynamic_cast<ZMCustomizableButtonSVGGraphicsItem*>(
         item(zm_demo::kCustomizableSvgButtonItem)));
-    // Before the start the rectangle shows its stored grey.
-    QTRY_COMPARE(rectangleColour(), QColor(192, 192, 192));
+    // Before the start the rectangle's colour, which the sine sets, was never read: its stored
+    // grey is drawn in the not-current look, never as a current colour.
+    auto* rectangle = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
+        find(QLatin1String(zm_demo::kRectangleItem)));
+    QVERIFY(zm_test::LookOf(rectangle).unreliable && zm_test::LookOf(rectangle).neverDelivered);
+    QVERIFY(rectangleColour() != QColor(192, 192, 192));
+    // The heading, which takes no value, keeps its look.
+    QVERIFY(!zm_test::LookOf(
+                 dynamic_cast<ZMScreenBaseGraphicsItemElement*>(find(QStringLiteral("Heading"))))
+                 .unreliable);
 }
 
 void DemoProjectTest::runningTheValueTextsAndTheRectangleFollowTheGenerators()
@@ -761,9 +769,23 @@ void DemoProjectTest::itsPictureValuesAndLabelsShowWhole()
     openDemo();
     const QString picture = m_pDir->filePath(QLatin1String(zm_demo::kPictureFile));
     QVERIFY(!QImage(picture).isNull());
-    screenWidget()->getView()->ensureVisible(QRectF(500, 1500, 120, 50));
-    const QColor shown = grabbedAt(QPointF(500 + 10, 1500 + 5));
-    QCOMPARE(shown, QImage(picture).pixelColor(10, 5));
+    // The item's own paint: before the start its transparency, which the saw sets, was never
+    // read, so the screen draws it in the not-current look above that paint.
+    auto* fileElement = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(
+        find(QLatin1String(zm_demo::kResourcesImageFileItem)));
+    QVERIFY(fileElement);
+    QGraphicsItem* file = fileElement->GetGraphicsItem();
+    QVERIFY(file);
+    QImage painted(file->boundingRect().size().toSize() + QSize(2, 2), QImage::Format_ARGB32);
+    painted.fill(Qt::white);
+    {
+        QPainter painter(&painted);
+        painter.translate(-file->boundingRect().topLeft());
+        file->paint(&painter, nullptr, nullptr);
+    }
+    const QPointF inItem = file->mapFromScene(QPointF(500 + 10, 1500 + 5));
+    const QPoint at = (inItem - file->boundingRect().topLeft()).toPoint();
+    QCOMPARE(painted.pixelColor(at), QImage(picture).pixelColor(10, 5));
 
     startAndWaitForCycles();
     for (const char* name : {zm_demo::kSineValueItem, zm_demo::kSawValueItem}) {

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -854,22 +855,42 @@ TEST_F(ConnectionFloodTest, FirstWritesAndRefusalsAreBoundedPerAddressAndMinuteT
                              "at most 30 of one address and 60 in all."));
 }
 
-// An address the allow-list turns away is told by the plug-in once; its record shares the bounds
-// of the connection records.
-TEST_F(ConnectionFloodTest, AnAddressTheAllowListTurnsAwayIsRecordedWithinTheConnectionBounds)
+// What the plug-in tells once of an address (turned away by the allow-list, or given a place
+// another address held) is recorded with what to do, within the bounds of the connection records.
+TEST_F(ConnectionFloodTest, WhatThePlugInTellsOfAnAddressIsRecordedWithinTheConnectionBounds)
 {
-    server->onServerRefused("10.0.0.9");
-    ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].category, QStringLiteral("system"));
-    EXPECT_EQ(seen()[0], QStringLiteral("R5 clients: R5 connection from 10.0.0.9 refused: the "
-                                        "address is not on the allow-list."));
-    comeAndGo("10.0.0.9", 3);
-    EXPECT_EQ(records.size(), 6u);
-    now += std::chrono::minutes(1);
-    server->Stop(0, 0);
-    ASSERT_EQ(records.size(), 7u);
-    EXPECT_TRUE(records[6].message.startsWith(
-        QStringLiteral("1 records of R5 clients connecting or going left out")));
+    const struct
+    {
+        const char* what;
+        std::function<void(ZMNetR5SrvInterpetator&)> tell;
+        QString record;
+    } cases[] = {
+        {"turned away", [](ZMNetR5SrvInterpetator& s) { s.onServerRefused("10.0.0.9"); },
+         QStringLiteral("R5 clients: R5 connection from 10.0.0.9 refused: the address is not on "
+                        "the allow-list.")},
+        {"room made",
+         [](ZMNetR5SrvInterpetator& s) { s.onServerRoomMade("10.0.0.2", 16, "10.0.0.9"); },
+         QStringLiteral("R5 clients: R5 server full: a connection of 10.0.0.2, which held 16 "
+                        "places, was closed so that 10.0.0.9 gets one (told once for 10.0.0.9). "
+                        "Let 10.0.0.2 open fewer connections, or take it off the allow-list, so "
+                        "that other stations are not kept waiting.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        records.clear();
+        now += std::chrono::minutes(5);
+        c.tell(*server);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].category, QStringLiteral("system"));
+        EXPECT_EQ(seen()[0], c.record);
+        comeAndGo("10.0.0.9", 3);
+        EXPECT_EQ(records.size(), 6u);
+        now += std::chrono::minutes(1);
+        server->onServerConected("10.0.0.1", 9090, "Петров");
+        ASSERT_EQ(records.size(), 8u);
+        EXPECT_TRUE(records[6].message.startsWith(
+            QStringLiteral("1 records of R5 clients connecting or going left out")));
+    }
 }
 
 QStringList* g_pPrinted = nullptr;

@@ -8,7 +8,8 @@
 // names leaves a few records and a count of the rest, never a control character, and pushes none
 // of the station's own records out; nor does the real client plug-in writing one value 10,000
 // times over one connection. A port another program holds is told, tried again and served once
-// that program lets it go.
+// that program lets it go. Two addresses holding every place leave a station not yet connected
+// its turn, which the event log tells once.
 
 #include "core/base/zm_core_program_files.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
@@ -24,8 +25,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -251,6 +254,7 @@ private slots:
     void aFloodOfClientsLeavesTheStationsHistoryAndNoControlCharacter();
     void aFloodOfWritesLeavesTheStationsHistoryAndOneSum();
     void aPortAnotherProgramHoldsIsToldAndServedOnceItIsFree();
+    void twoAddressesHoldingEveryPlaceMakeRoomToldOnceInTheEventLog();
 
 private:
     QTemporaryDir m_Dir;
@@ -591,6 +595,79 @@ void R5ServerAccessTest::aPortAnotherProgramHoldsIsToldAndServedOnceItIsFree()
     QVERIFY2(observer.waitFor(kSetpointId, 11.0, &value), qPrintable(output()));
     QVERIFY2(output().contains(open), qPrintable(output()));
     QCOMPARE(countInEventLog(project, asStored(closed)), 1);
+}
+
+// Two addresses hold every place of the station, 16 connections each that have read once and
+// stay open, as a plant's two busy stations did: a real R5 client on 127.0.0.1 that has not
+// connected yet is still served, and the station's event log tells once what happened and what to
+// do, naming the address that gave a place up, how many it held and the one that got it; a second
+// connection from 127.0.0.1 pushes another out but tells nothing again.
+void R5ServerAccessTest::twoAddressesHoldingEveryPlaceMakeRoomToldOnceInTheEventLog()
+{
+    constexpr int kPlaces = 32;
+    zm_test::R5ClientLibrary library;
+    QVERIFY2(library.Open(), library.Error());
+    const quint16 port = zm_test::freePort();
+    QVERIFY(port);
+    const QString project = m_Dir.filePath(QStringLiteral("full.rtm"));
+    QVERIFY(writeStation(project, port, QStringLiteral("127.0.0.1, 127.0.0.2, 127.0.0.3")));
+    m_Stations.Start(m_Dir.filePath(QStringLiteral("full-home")), project);
+    auto output = [this] { return m_Stations.Output(); };
+    double value = 0.0;
+    QElapsedTimer clock;
+    clock.start();
+    while (!served(port, kSetpointId, value) && clock.elapsed() < zm_test::kR5StartWaitMs)
+        QTest::qWait(100);
+    QVERIFY2(value == 11.0, qPrintable(output()));
+
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < kPlaces; ++i) {
+        const QString from = QLatin1String(i % 2 ? "127.0.0.2" : "127.0.0.3");
+        held.push_back(std::make_unique<QTcpSocket>());
+        QTcpSocket& socket = *held.back();
+        QVERIFY(socket.bind(QHostAddress(from)));
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY2(socket.waitForConnected(5000), qPrintable(from));
+        socket.write(readFrame(kSetpointId));
+        QByteArray reply;
+        QElapsedTimer wait;
+        wait.start();
+        while (reply.size() < 17 + from.size() && wait.elapsed() < zm_test::kR5WaitMs &&
+               socket.state() == QAbstractSocket::ConnectedState) {
+            socket.waitForReadyRead(100);
+            reply += socket.readAll();
+        }
+        QVERIFY2(reply.size() == 17 + from.size(),
+                 qPrintable(QString::number(i) + ": " + QString::fromLatin1(reply.toHex())));
+    }
+
+    zm_test::Observer observer(library, port, {kSetpointId});
+    QVERIFY(observer.valid());
+    QVERIFY2(observer.waitFor(kSetpointId, 11.0, &value), qPrintable(output()));
+    const auto isRoomRecord = [](const StoredRecord& r) {
+        return r.message.startsWith(QLatin1String("R5 server full: "));
+    };
+    QVERIFY2(waitForRecord(project, isRoomRecord), qPrintable(output()));
+    QVERIFY(served(port, kSetpointId, value));
+    // Written at the log's next tick, had it been told again.
+    QTest::qWait(500);
+
+    QString error;
+    const QList<StoredRecord> records = storedRecords(project, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QList<StoredRecord> told;
+    std::copy_if(records.begin(), records.end(), std::back_inserter(told), isRoomRecord);
+    QCOMPARE(told.size(), 1);
+    const QString text =
+        QStringLiteral("R5 server full: a connection of %1, which held 16 places, was closed so "
+                       "that 127.0.0.1 gets one (told once for 127.0.0.1). Let %1 open fewer "
+                       "connections, or take it off the allow-list, so that other stations are "
+                       "not kept waiting.");
+    QVERIFY2(told[0].message == text.arg(QLatin1String("127.0.0.2")) ||
+                 told[0].message == text.arg(QLatin1String("127.0.0.3")),
+             qPrintable(told[0].message));
+    QCOMPARE(told[0].category, QStringLiteral("system"));
+    QCOMPARE(told[0].sender, QStringLiteral("R5 clients"));
 }
 
 QTEST_GUILESS_MAIN(R5ServerAccessTest)

@@ -1,7 +1,8 @@
 // The screen editor tab over a real project: its canvas shows the screen's items, the palette
 // places new ones, and the keys, alignments, clipboard, deletion, blocking and layers each change
 // the screen and are undone and redone on the tab's own stack; the editing keys work from the
-// canvas with the focus.
+// canvas with the focus; a check box's edge dragged with the mouse past the opposite one mirrors
+// the box before the release.
 
 #include "zm_ide/editors/screen/zm_screen_editor_widget.h"
 
@@ -11,7 +12,9 @@
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "screens/base/zm_screen_drops_graphics_rect_item.h"
 #include "screens/base/zm_screen_element_type_ids.h"
+#include "screens/base/zm_screen_base_graphics_rect_item.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "screens/base/zm_screen_select_dot.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
@@ -35,16 +38,22 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QStandardItemModel>
+#include <QStyleOptionGraphicsItem>
 #include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace zm_test;
 using zm_ide_test::answerNextBox;
@@ -568,6 +577,106 @@ TEST_F(ScreenEditorTest, EveryKindIsDrawnWhereverItStandsInTheView)
             EXPECT_EQ(missingHalves(with, without, inShot), "") << "halves drawn blank";
         }
     }
+}
+
+// The parts of a check box's picture: its red box and its dark caption, by their pixels.
+std::vector<std::pair<const char*, bool (*)(QColor)>> partsOfACheckBox()
+{
+    return {
+        {"the box", [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }},
+        {"the caption", [](QColor c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; }}};
+}
+
+// The first and last column of image holding a pixel of the part; -1, -1 for none.
+QPair<int, int> columnsOf(const QImage& image, bool (*inPart)(QColor))
+{
+    QPair<int, int> span(-1, -1);
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (!inPart(image.pixelColor(x, y)))
+                continue;
+            if (span.first < 0)
+                span.first = x;
+            span.second = x;
+            break;
+        }
+    }
+    return span;
+}
+
+// The right edge of a check box dragged with the mouse past its left edge: while the button is
+// still down the box and its caption already stand on the mirrored side, drawn as the mirrored
+// item is drawn once the button is let go, so nothing jumps at the release.
+TEST_F(ScreenEditorTest, ACheckBoxDraggedPastItsOppositeEdgeIsMirroredBeforeTheRelease)
+{
+    constexpr int kCheckBox = 2903;
+    ZMTreeWidgetItem* entry = paletteEntry(kCheckBox);
+    ASSERT_NE(entry, nullptr);
+    ZMScreenEditorGraphicsView* view = canvas()->getView();
+    emit m_pPalette->onBeginItemMove(entry->m_pSettings);
+    emit view->onMouseReleaseEvent(Qt::LeftButton, QPointF(300, 300), view->sceneRect(), false);
+    ASSERT_EQ(m_pScreen->ChildrenCount(), 4);
+    auto* box = dynamic_cast<ZMScreenBaseGraphicsRectItem*>(itemOf(3));
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(child(3)->GetFlipHorizontally() || child(3)->GetFlipVertically());
+    select({3});
+    runQueued();
+    // The item's own paint, its rectangle as it stands put at the picture's top left.
+    const auto picture = [box] {
+        const QRectF r = box->getRect().normalized();
+        QImage image(r.size().toSize() + QSize(2, 2), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(-r.topLeft());
+        QStyleOptionGraphicsItem option;
+        box->paint(&painter, &option, nullptr);
+        return image;
+    };
+    const auto mouse = [view](QEvent::Type type, QPointF scenePoint, Qt::MouseButton button,
+                              Qt::MouseButtons buttons) {
+        const QPoint at = view->mapFromScene(scenePoint);
+        QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    ZMScreenSelectDot* right = nullptr;
+    const QRectF bounds = box->boundingRect();
+    for (QGraphicsItem* item : box->childItems()) {
+        auto* dot = dynamic_cast<ZMScreenSelectDot*>(item);
+        if (dot && std::abs(dot->pos().x() - bounds.right()) < 1e-6 &&
+            std::abs(dot->pos().y() - bounds.center().y()) < 1e-6)
+            right = dot;
+    }
+    ASSERT_NE(right, nullptr);
+    const QPointF from = right->scenePos();
+    const double width = geometry(3).width();
+    mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    // In steps, as a hand drags, to a bit more than the box's width to the left.
+    const QPointF to = from - QPointF(width + 80, 0);
+    for (int step = 1; step <= 10; ++step)
+        mouse(QEvent::MouseMove, from + (to - from) * step / 10, Qt::NoButton, Qt::LeftButton);
+    ASSERT_LT(box->getRect().width(), 0) << "the drag did not take the edge past the other";
+    const QImage dragged = picture();
+    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    runQueued();
+    ASSERT_TRUE(child(3)->GetFlipHorizontally() || child(3)->GetFlipVertically())
+        << "the release did not mirror the box";
+    const QImage released = picture();
+    ASSERT_EQ(dragged.size(), released.size());
+    // Where the red box and the dark caption stand across the picture; the drag's fractional
+    // rectangle may shade an edge pixel differently from the rounded one after the release.
+    for (const auto& [what, inPart] : partsOfACheckBox()) {
+        const QPair<int, int> during = columnsOf(dragged, inPart);
+        const QPair<int, int> after = columnsOf(released, inPart);
+        ASSERT_GE(after.first, 0) << what;
+        EXPECT_LE(std::abs(during.first - after.first), 1) << what << " jumps at the release";
+        EXPECT_LE(std::abs(during.second - after.second), 1) << what << " jumps at the release";
+    }
+    // The box stands right of the caption: the mirrored side.
+    const auto parts = partsOfACheckBox();
+    EXPECT_GT(columnsOf(released, parts[0].second).first,
+              columnsOf(released, parts[1].second).second);
 }
 
 TEST_F(ScreenEditorTest, BlockingMarksTheProjectModified)
