@@ -236,9 +236,9 @@ void ZMConvertersTableDelegate::paintFlag(QPainter* painter, const QStyleOptionV
     painter->save();
     paintHighlight(painter, option);
     const bool on = text == QLatin1String("true");
-    // The value-list and range text pages keep their historical black box for "No".
-    const bool blackNo = m_Shape.result == Result::Text &&
-                         (m_Shape.layout == Layout::Values || m_Shape.layout == Layout::Ranges);
+    // The value-list text page keeps its historical black box for "No"; every other page fills
+    // it with the theme's colour.
+    const bool blackNo = m_Shape.result == Result::Text && m_Shape.layout == Layout::Values;
     const QColor fill =
         on ? kGreen
            : (blackNo ? QColor(Qt::black) : ZMResourcesCurrentTheme::GetCheckBoxFillColor());

@@ -5,13 +5,17 @@
 #include "zm_ide/converters/color/zm_converters_color_classes.h"
 #include "zm_ide/converters/text/zm_converters_text_classes.h"
 #include "zm_ide/converters/value/zm_converters_value_classes.h"
+#include "zm_ide/converters/zm_converters_classes.h"
+#include "zm_ide/editor_base/zm_resources_current_theme.h"
 #include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 #include "zm_ide/property_editors/zm_color_editor_control.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QTableView>
 #include <QtTest>
 
@@ -156,6 +160,70 @@ private slots:
         table.view.closePersistentEditor(table.model.index(1, 1));
         editor = table.open(2, 1);
         QCOMPARE(editor->height(), 5 * line);
+    }
+
+    // The check box of a BOOL source cell, painted by the page the dialog makes for the kind: its
+    // fill is the theme's for "No" on every text page but the value list, green for "Yes".
+    void flagCellsPaintTheBoxOfTheirPage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("constant");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("fill"); // "black", "theme" or "green"
+        const auto add = [](const char* name, ZMProcessing kind, const char* constant,
+                            const char* table, int row, int column, const char* fill) {
+            QTest::newRow(name) << static_cast<int>(kind) << constant << table << row << column
+                                << fill;
+        };
+        add("value list", ZMProcessing::Values, "", "0=a", 0, 0, "black");
+        add("range minimum", ZMProcessing::ValueInRange, "", "false-false=a", 0, 0, "theme");
+        add("range maximum", ZMProcessing::ValueInRange, "", "false-false=a", 0, 1, "theme");
+        add("range set", ZMProcessing::ValueInRange, "", "true-true=a", 0, 1, "green");
+        add("masks", ZMProcessing::ValuesAndMasks, "", "0-false=a", 0, 0, "theme");
+        add("mask equals mask", ZMProcessing::ValuesAndMaskEqualsMask, "", "0-false=a", 0, 0,
+            "theme");
+        add("single constant", ZMProcessing::ValueEqualsConst, "false", "1=a,0=b", 0, 1, "theme");
+    }
+    void flagCellsPaintTheBoxOfTheirPage()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, constant);
+        QFETCH(QString, table);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, fill);
+        // The light theme, whose fill (the palette's base) differs from black.
+        struct LightTheme
+        {
+            zm_ide::ProgramSettings& program = zm_ide::Settings::instance()->m_ProgramSettings;
+            const int before = program.GetTmpThemeInTheProgram();
+            LightTheme() { program.SetTmpThemeInTheProgram(1); }
+            ~LightTheme() { program.SetTmpThemeInTheProgram(before); }
+        } light;
+        QCOMPARE(ZMResourcesCurrentTheme::GetCheckBoxFillColor(),
+                 QGuiApplication::palette().color(QPalette::Active, QPalette::Base));
+        QVERIFY(ZMResourcesCurrentTheme::GetCheckBoxFillColor() != QColor(Qt::black));
+        paramsTuple_t params(dtSTRING, dtBOOL, static_cast<ZMProcessing>(kind), constant, QString(),
+                             table);
+        QTableView view;
+        const zm_converters::PageModels page = zm_converters::CreatePageModels(
+            dtSTRING, static_cast<ZMProcessing>(kind), params, false, &view);
+        view.setModel(page.model);
+        view.setItemDelegate(page.delegate);
+        view.verticalHeader()->setDefaultSectionSize(30);
+        view.resize(400, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QRect cellRect = view.visualRect(page.model->index(row, column));
+        const QImage picture = view.viewport()->grab().toImage();
+        const QColor painted = picture.pixelColor(cellRect.left() + cellRect.height() / 2,
+                                                  cellRect.top() + cellRect.height() / 2);
+        const QColor expected = fill == "black"   ? QColor(Qt::black)
+                                : fill == "green" ? QColor(4, 185, 127)
+                                                  : ZMResourcesCurrentTheme::GetCheckBoxFillColor();
+        QCOMPARE(painted.rgb(), expected.rgb());
     }
 
     void cellsGetTheEditorOfTheirDimension()
