@@ -5,6 +5,7 @@
 #include "zm_ide/converters/color/zm_converters_color_classes.h"
 #include "zm_ide/converters/text/zm_converters_text_classes.h"
 #include "zm_ide/converters/value/zm_converters_value_classes.h"
+#include "zm_ide/converters/zm_converters_base_dialog.h"
 #include "zm_ide/converters/zm_converters_classes.h"
 #include "zm_ide/editor_base/zm_resources_current_theme.h"
 #include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
@@ -68,6 +69,13 @@ class ConvertersDelegatesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init()
+    {
+        m_Told.clear();
+        ZMConvertersBaseDialog::SetMessageRunner(
+            [this](const QString&, const QString& text) { m_Told << text; });
+    }
+
     void sourceNumbersAreTypedInTheCodingAndStoredInDecimal()
     {
         auto params = tuple(dtCOLOR, dtSINT, ZMProcessing::Values, "0=#FF000000");
@@ -95,6 +103,13 @@ private slots:
         QCOMPARE(std::get<4>(params), QString("6"));
         row.type(0, 0, zmdcBin, "11");
         QCOMPARE(std::get<4>(params), QString("3"));
+        const QString why = "An empty text is no number; the cell keeps its value.";
+        QTRY_COMPARE(m_Told, (QStringList{why, why, why}));
+        // A cell that showed nothing and is left empty is no edit: nothing to tell.
+        std::get<5>(params) = "=4";
+        table.type(0, 0, zmdcBin, "");
+        QCoreApplication::processEvents();
+        QCOMPARE(m_Told.size(), 3);
     }
 
     void textPagesRefuseNumbersTheirSourceCannotHold()
@@ -107,6 +122,7 @@ private slots:
         QCOMPARE(std::get<5>(params), QString("1=On"));
         table.type(0, 0, zmdcHex, "FF");
         QCOMPARE(std::get<5>(params), QString("255=On"));
+
         auto masks = tuple(dtSTRING, dtSINT, ZMProcessing::ValuesAndMasks, "0-1=x");
         Table<ZMConvertersValuesAndMasksTextModel, ZMConvertersValuesAndMasksTextDelegate> mask(
             masks);
@@ -114,6 +130,11 @@ private slots:
         QCOMPARE(std::get<5>(masks), QString("0-1=x"));
         mask.type(0, 0, zmdcHex, "FF");
         QCOMPARE(std::get<5>(masks), QString("0--1=x"));
+        QTRY_COMPARE(m_Told,
+                     (QStringList{"The value \"300\" does not fit the data type USINT.",
+                                  "The value \"1FF\" does not fit the data type USINT.",
+                                  "The value \"111111111\" does not fit the data type USINT.",
+                                  "The value \"128\" does not fit the data type SINT."}));
     }
 
     void outputTextsAreStoredEscapedAndATextWithEqualsIsRefused()
@@ -133,6 +154,8 @@ private slots:
         editor->SetValue("x=y");
         emit editor->onCommitAndClose();
         QCOMPARE(std::get<5>(params), QString("0=a#comma#b#dash#c#semicolon#d"));
+        QTRY_COMPARE(m_Told, QStringList{"The text \"x=y\" holds \"=\", which a converter "
+                                         "table cannot keep; the cell keeps its text."});
     }
 
     void openingAFlagCellFlipsItAtOnce()
@@ -247,6 +270,9 @@ private slots:
         QVERIFY(!strings.open(0, 0));
         QVERIFY(qobject_cast<ZMLineEdit*>(strings.open(0, 1)));
     }
+
+private:
+    QStringList m_Told;
 };
 
 int main(int argc, char** argv)
