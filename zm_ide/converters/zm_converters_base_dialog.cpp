@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -202,6 +203,19 @@ QString ZMConvertersBaseDialog::ClipboardFormat(CZMDataDimension output)
 void ZMConvertersBaseDialog::SetMessageRunner(MessageRunner runner)
 {
     messageRunner() = std::move(runner);
+}
+
+void ZMConvertersBaseDialog::TellRefusal(const QString& why)
+{
+    // The refusal comes while the view commits its editor: a modal box there would run inside
+    // the commit, so it waits for the next turn of the event loop.
+    QTimer::singleShot(0, qApp, [why] {
+        const QString title = zm_ide::Settings::instance()->GetProgramTitle();
+        if (messageRunner())
+            messageRunner()(title, why);
+        else
+            QMessageBox::warning(QApplication::activeWindow(), title, why, QMessageBox::Ok);
+    });
 }
 
 void ZMConvertersBaseDialog::Load()

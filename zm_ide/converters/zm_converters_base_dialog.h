@@ -11,9 +11,9 @@
 // "..._another" value results), the parameter text in UTF-8.
 //
 // Ownership: owns its tuple, form and editor. Thread: GUI thread only.
-// Errors: an incompatible paste is reported in a message box (through the replaceable runner)
-// and changes nothing. The only change the dialog makes to the project is the modified mark
-// after a paste.
+// Errors: an incompatible paste, and a cell edit the tables refuse, are reported in a message box
+// (through the replaceable runner) and change nothing. The only change the dialog makes to the
+// project is the modified mark after a paste.
 
 #include "zm_common/zm_converters_helper.h"
 #include "kit/zm_dialog.h"
@@ -56,6 +56,9 @@ public:
     // Tests install a recorder; an empty function restores the default.
     using MessageRunner = std::function<void(const QString& title, const QString& text)>;
     static void SetMessageRunner(MessageRunner runner);
+    // Says why a cell edit was not taken, in a warning box shown once the edit has ended (through
+    // the runner when one is installed).
+    static void TellRefusal(const QString& why);
 
     // For tests and callers' checks.
     ZMConvertersBaseWidget* BaseWidget() const { return m_baseWidget; }

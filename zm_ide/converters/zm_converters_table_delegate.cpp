@@ -1,5 +1,6 @@
 #include "zm_ide/converters/zm_converters_table_delegate.h"
 
+#include "zm_ide/converters/zm_converters_base_dialog.h"
 #include "zm_ide/converters/zm_converters_text_forms.h"
 #include "zm_ide/editor_base/zm_value_validators.h"
 #include "zm_ide/editor_base/zm_resources_current_theme.h"
@@ -188,21 +189,46 @@ void ZMConvertersTableDelegate::setModelData(QWidget* editor, QAbstractItemModel
         text = colour->GetValue();
     } else if (auto* longText = qobject_cast<ZMLongTextEditorControl*>(editor)) {
         // The table text has no escape for "=": such an output could not be read back.
-        if (longText->GetValue().contains(QLatin1Char('=')))
+        if (longText->GetValue().contains(QLatin1Char('='))) {
+            ZMConvertersBaseDialog::TellRefusal(
+                QObject::tr("The text \"%1\" holds \"=\", which a converter table cannot keep; "
+                            "the cell keeps its text.")
+                    .arg(longText->GetValue()));
             return;
+        }
         text = Escape(longText->GetValue());
     } else if (auto* flag = qobject_cast<ZMBoolEditorControl*>(editor)) {
         text = flag->GetNativeValue();
     } else if (auto* floating = qobject_cast<ZMFloatingEditorBase*>(editor)) {
         text = floating->GetValue();
     } else if (auto* line = qobject_cast<ZMLineEdit*>(editor)) {
-        const bool refuseOverflow = cell == Cell::Source && m_Shape.result == Result::Text;
-        if (!TypedToStored(line->text(), dimensionOf(cell), m_Coding, refuseOverflow, &text))
+        if (!storedNumber(line->text(), cell, index, &text))
             return;
     } else {
         return;
     }
     model->setData(index, QVariant(text), Qt::EditRole);
+}
+
+bool ZMConvertersTableDelegate::storedNumber(const QString& typed, Cell cell,
+                                             const QModelIndex& index, QString* stored) const
+{
+    const CZMDataDimension dimension = dimensionOf(cell);
+    const bool refuseOverflow = cell == Cell::Source && m_Shape.result == Result::Text;
+    if (TypedToStored(typed, dimension, m_Coding, refuseOverflow, stored))
+        return true;
+    // A cell left as it was shown is no edit, even when it showed nothing.
+    if (typed == index.data(Qt::DisplayRole).toString())
+        return false;
+    if (typed.isEmpty()) {
+        ZMConvertersBaseDialog::TellRefusal(
+            QObject::tr("An empty text is no number; the cell keeps its value."));
+    } else {
+        ZMConvertersBaseDialog::TellRefusal(
+            QObject::tr("The value \"%1\" does not fit the data type %2.")
+                .arg(typed, ZMConvertersBaseDialog::DimensionName(dimension)));
+    }
+    return false;
 }
 
 void ZMConvertersTableDelegate::updateEditorGeometry(QWidget* editor,
@@ -236,9 +262,9 @@ void ZMConvertersTableDelegate::paintFlag(QPainter* painter, const QStyleOptionV
     painter->save();
     paintHighlight(painter, option);
     const bool on = text == QLatin1String("true");
-    // The value-list and range text pages keep their historical black box for "No".
-    const bool blackNo = m_Shape.result == Result::Text &&
-                         (m_Shape.layout == Layout::Values || m_Shape.layout == Layout::Ranges);
+    // The value-list text page keeps its historical black box for "No"; every other page fills
+    // it with the theme's colour.
+    const bool blackNo = m_Shape.result == Result::Text && m_Shape.layout == Layout::Values;
     const QColor fill =
         on ? kGreen
            : (blackNo ? QColor(Qt::black) : ZMResourcesCurrentTheme::GetCheckBoxFillColor());

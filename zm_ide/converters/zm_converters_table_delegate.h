@@ -11,9 +11,9 @@
 // - colour cells: the colour editor, its palette opened at once; painted as a swatch;
 // - text cells: the long-text editor; stored escaped, shown unescaped.
 //
-// Commits that would store a wrong value are refused: an empty typed number (only the binary
-// validator lets it through; it stands for no value at all), a number a text page's source
-// dimension cannot hold, and an output text with "=", which the table text cannot carry.
+// Commits that would store a wrong value are refused, and the refusal is told: an empty typed
+// number (it stands for no value at all), a number a text page's source dimension cannot hold,
+// and an output text with "=", which the table text cannot carry.
 //
 // Ownership: a child of its page; editors belong to the view. Thread: GUI thread only.
 
@@ -54,6 +54,10 @@ public:
 private:
     QWidget* createNumberEditor(QWidget* parent, CZMDataDimension dimension, bool fromZero) const;
     CZMDataDimension dimensionOf(Cell cell) const;
+    // The decimal text of a number typed into a source or value cell; false, with the refusal
+    // told, when it is refused.
+    bool storedNumber(const QString& typed, Cell cell, const QModelIndex& index,
+                      QString* stored) const;
     void paintFlag(QPainter* painter, const QStyleOptionViewItem& option,
                    const QString& text) const;
     void paintText(QPainter* painter, const QStyleOptionViewItem& option,

@@ -137,11 +137,11 @@ QVariant ZMConvertersTableModel::singleData(const QModelIndex& index) const
     const QStringList pair = std::get<5>(m_Tuple).split(QLatin1Char(','), Qt::KeepEmptyParts);
     if (pair.size() != 2)
         return QString();
-    const QString& entry = pair.at(index.row() - 1);
-    const int equals = entry.indexOf(QLatin1Char('='));
-    if (equals < 0)
+    const QStringList parts = pair.at(index.row() - 1).split(QLatin1Char('='));
+    if (parts.size() < 2)
         return QString();
-    return showResult(entry.mid(equals + 1));
+    // A further "=" ends the result, as it does for the converter.
+    return showResult(parts.at(1));
 }
 
 QVariant ZMConvertersTableModel::listData(const QModelIndex& index) const

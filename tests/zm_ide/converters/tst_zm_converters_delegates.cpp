@@ -5,13 +5,18 @@
 #include "zm_ide/converters/color/zm_converters_color_classes.h"
 #include "zm_ide/converters/text/zm_converters_text_classes.h"
 #include "zm_ide/converters/value/zm_converters_value_classes.h"
+#include "zm_ide/converters/zm_converters_base_dialog.h"
+#include "zm_ide/converters/zm_converters_classes.h"
+#include "zm_ide/editor_base/zm_resources_current_theme.h"
 #include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 #include "zm_ide/property_editors/zm_color_editor_control.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QTableView>
 #include <QtTest>
 
@@ -64,6 +69,13 @@ class ConvertersDelegatesTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init()
+    {
+        m_Told.clear();
+        ZMConvertersBaseDialog::SetMessageRunner(
+            [this](const QString&, const QString& text) { m_Told << text; });
+    }
+
     void sourceNumbersAreTypedInTheCodingAndStoredInDecimal()
     {
         auto params = tuple(dtCOLOR, dtSINT, ZMProcessing::Values, "0=#FF000000");
@@ -91,6 +103,13 @@ private slots:
         QCOMPARE(std::get<4>(params), QString("6"));
         row.type(0, 0, zmdcBin, "11");
         QCOMPARE(std::get<4>(params), QString("3"));
+        const QString why = "An empty text is no number; the cell keeps its value.";
+        QTRY_COMPARE(m_Told, (QStringList{why, why, why}));
+        // A cell that showed nothing and is left empty is no edit: nothing to tell.
+        std::get<5>(params) = "=4";
+        table.type(0, 0, zmdcBin, "");
+        QCoreApplication::processEvents();
+        QCOMPARE(m_Told.size(), 3);
     }
 
     void textPagesRefuseNumbersTheirSourceCannotHold()
@@ -103,6 +122,7 @@ private slots:
         QCOMPARE(std::get<5>(params), QString("1=On"));
         table.type(0, 0, zmdcHex, "FF");
         QCOMPARE(std::get<5>(params), QString("255=On"));
+
         auto masks = tuple(dtSTRING, dtSINT, ZMProcessing::ValuesAndMasks, "0-1=x");
         Table<ZMConvertersValuesAndMasksTextModel, ZMConvertersValuesAndMasksTextDelegate> mask(
             masks);
@@ -110,6 +130,11 @@ private slots:
         QCOMPARE(std::get<5>(masks), QString("0-1=x"));
         mask.type(0, 0, zmdcHex, "FF");
         QCOMPARE(std::get<5>(masks), QString("0--1=x"));
+        QTRY_COMPARE(m_Told,
+                     (QStringList{"The value \"300\" does not fit the data type USINT.",
+                                  "The value \"1FF\" does not fit the data type USINT.",
+                                  "The value \"111111111\" does not fit the data type USINT.",
+                                  "The value \"128\" does not fit the data type SINT."}));
     }
 
     void outputTextsAreStoredEscapedAndATextWithEqualsIsRefused()
@@ -129,6 +154,8 @@ private slots:
         editor->SetValue("x=y");
         emit editor->onCommitAndClose();
         QCOMPARE(std::get<5>(params), QString("0=a#comma#b#dash#c#semicolon#d"));
+        QTRY_COMPARE(m_Told, QStringList{"The text \"x=y\" holds \"=\", which a converter "
+                                         "table cannot keep; the cell keeps its text."});
     }
 
     void openingAFlagCellFlipsItAtOnce()
@@ -158,6 +185,70 @@ private slots:
         QCOMPARE(editor->height(), 5 * line);
     }
 
+    // The check box of a BOOL source cell, painted by the page the dialog makes for the kind: its
+    // fill is the theme's for "No" on every text page but the value list, green for "Yes".
+    void flagCellsPaintTheBoxOfTheirPage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("constant");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("fill"); // "black", "theme" or "green"
+        const auto add = [](const char* name, ZMProcessing kind, const char* constant,
+                            const char* table, int row, int column, const char* fill) {
+            QTest::newRow(name) << static_cast<int>(kind) << constant << table << row << column
+                                << fill;
+        };
+        add("value list", ZMProcessing::Values, "", "0=a", 0, 0, "black");
+        add("range minimum", ZMProcessing::ValueInRange, "", "false-false=a", 0, 0, "theme");
+        add("range maximum", ZMProcessing::ValueInRange, "", "false-false=a", 0, 1, "theme");
+        add("range set", ZMProcessing::ValueInRange, "", "true-true=a", 0, 1, "green");
+        add("masks", ZMProcessing::ValuesAndMasks, "", "0-false=a", 0, 0, "theme");
+        add("mask equals mask", ZMProcessing::ValuesAndMaskEqualsMask, "", "0-false=a", 0, 0,
+            "theme");
+        add("single constant", ZMProcessing::ValueEqualsConst, "false", "1=a,0=b", 0, 1, "theme");
+    }
+    void flagCellsPaintTheBoxOfTheirPage()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, constant);
+        QFETCH(QString, table);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, fill);
+        // The light theme, whose fill (the palette's base) differs from black.
+        struct LightTheme
+        {
+            zm_ide::ProgramSettings& program = zm_ide::Settings::instance()->m_ProgramSettings;
+            const int before = program.GetTmpThemeInTheProgram();
+            LightTheme() { program.SetTmpThemeInTheProgram(1); }
+            ~LightTheme() { program.SetTmpThemeInTheProgram(before); }
+        } light;
+        QCOMPARE(ZMResourcesCurrentTheme::GetCheckBoxFillColor(),
+                 QGuiApplication::palette().color(QPalette::Active, QPalette::Base));
+        QVERIFY(ZMResourcesCurrentTheme::GetCheckBoxFillColor() != QColor(Qt::black));
+        paramsTuple_t params(dtSTRING, dtBOOL, static_cast<ZMProcessing>(kind), constant, QString(),
+                             table);
+        QTableView view;
+        const zm_converters::PageModels page = zm_converters::CreatePageModels(
+            dtSTRING, static_cast<ZMProcessing>(kind), params, false, &view);
+        view.setModel(page.model);
+        view.setItemDelegate(page.delegate);
+        view.verticalHeader()->setDefaultSectionSize(30);
+        view.resize(400, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QRect cellRect = view.visualRect(page.model->index(row, column));
+        const QImage picture = view.viewport()->grab().toImage();
+        const QColor painted = picture.pixelColor(cellRect.left() + cellRect.height() / 2,
+                                                  cellRect.top() + cellRect.height() / 2);
+        const QColor expected = fill == "black"   ? QColor(Qt::black)
+                                : fill == "green" ? QColor(4, 185, 127)
+                                                  : ZMResourcesCurrentTheme::GetCheckBoxFillColor();
+        QCOMPARE(painted.rgb(), expected.rgb());
+    }
+
     void cellsGetTheEditorOfTheirDimension()
     {
         auto params = tuple(dtCOLOR, dtREAL, ZMProcessing::ValuesAndMasks, "0-1=#FF000000");
@@ -179,6 +270,9 @@ private slots:
         QVERIFY(!strings.open(0, 0));
         QVERIFY(qobject_cast<ZMLineEdit*>(strings.open(0, 1)));
     }
+
+private:
+    QStringList m_Told;
 };
 
 int main(int argc, char** argv)

@@ -272,6 +272,22 @@ private slots:
             QVERIFY(!unknownWidget.RadioButton(kind)->isChecked());
     }
 
+    void aTextPageSaysWhyItRefusesANumberItsSourceCannotHold()
+    {
+        ZMConvertersBaseDialog dialog("Name", "12;3;1;;Off;1=On", nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTableView* table = listPage(dialog)->TableView();
+        QVERIFY(typeInto(table, 0, 0, "300"));
+        QTRY_COMPARE(m_Messages,
+                     QStringList{"The value \"300\" does not fit the data type USINT."});
+        QCOMPARE(shown(table, 0, 0), QString("1"));
+        QVERIFY(typeInto(table, 0, 0, "255"));
+        dialog.findChild<QPushButton*>("pbOK")->click();
+        QCOMPARE(dialog.GetParams(), QString("12;3;1;;Off;255=On"));
+        QCOMPARE(m_Messages.size(), 1);
+    }
+
     void theSplitterSizesAreKeptUnderTheDialogKey()
     {
         paramsTuple_t params(dtCOLOR, dtINT, ZMProcessing::No, "", "", "");

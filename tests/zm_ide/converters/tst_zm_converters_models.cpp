@@ -219,6 +219,12 @@ private slots:
         QVERIFY(!edit(singleModel, 1, 1, "6"));
         QVERIFY(edit(singleModel, 0, 1, "4"));
         QCOMPARE(std::get<3>(single), QString("4"));
+
+        // The converter ends a result at a further "=", so the cell shows what it gives.
+        auto text = tuple(dtSTRING, dtINT, ZMProcessing::ValueEqualsConst, "0", "", "1=x=y,0=a");
+        ZMConvertersValueTextModel textModel(text, false, nullptr);
+        QCOMPARE(cell(textModel, 1, 1), QString("x"));
+        QCOMPARE(cell(textModel, 2, 1), QString("a"));
     }
 
     void theDefaultRowsEditTheDefaultResult()
