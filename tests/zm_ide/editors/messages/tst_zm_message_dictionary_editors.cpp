@@ -55,6 +55,8 @@ private slots:
     void rightClickGroupEditsTheSelection();
     void rightClickOpensTheDialogsOfTheDriverTables();
     void numberDisplayFollowsTheEncodingActions();
+    void aTypedValueThatIsNoNumberIsRefusedWithTheReason_data();
+    void aTypedValueThatIsNoNumberIsRefusedWithTheReason();
     void everyDictionaryKindOpensItsEditor();
     void systemDictionaryShowsEveryMessage();
     void damagedSystemDictionaryIsReported();
@@ -580,6 +582,65 @@ void MessageDictionaryEditorsTest::numberDisplayFollowsTheEncodingActions()
     QVERIFY(!editor.Action(QStringLiteral("actionDEC"))->isChecked());
     editor.Action(QStringLiteral("actionDEC"))->trigger();
     QCOMPARE(cell.data().toString(), QString("30"));
+}
+
+void MessageDictionaryEditorsTest::aTypedValueThatIsNoNumberIsRefusedWithTheReason_data()
+{
+    QTest::addColumn<QString>("coding");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("hexadecimal digits") << "actionHEX"
+                                        << "FF" << false << 255;
+    QTest::newRow("no hexadecimal digit") << "actionHEX"
+                                          << "G1" << true << 30;
+    QTest::newRow("binary digits") << "actionBIN"
+                                   << "110" << false << 6;
+    QTest::newRow("no binary digit") << "actionBIN"
+                                     << "12" << true << 30;
+    QTest::newRow("decimal") << "actionDEC"
+                             << "-7" << false << -7;
+    QTest::newRow("letters after digits") << "actionDEC"
+                                          << "12x" << true << 30;
+    QTest::newRow("beyond 32 bits") << "actionDEC"
+                                    << "4294967296" << true << 30;
+}
+
+// The engineer types into a "Value" cell and presses Return: a text the table's coding cannot
+// read keeps the old value, and a message names the text and says why.
+void MessageDictionaryEditorsTest::aTypedValueThatIsNoNumberIsRefusedWithTheReason()
+{
+    QFETCH(QString, coding);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QFETCH(int, stored);
+    ZMMessageDictionaryEditorWidget editor(m_pPlain, nullptr);
+    editor.resize(900, 500);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    editor.Action(coding)->trigger();
+    QTableView* table = editor.Table();
+    const QModelIndex cell = editor.Model()->index(3, 0);
+    const QPoint at = table->visualRect(cell).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QLineEdit* line = nullptr;
+    QTRY_VERIFY((line = table->viewport()->findChild<QLineEdit*>()) != nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, typed);
+    std::shared_ptr<zm_ide_test::BoxSeen> box;
+    if (refused)
+        box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+    QTest::keyClick(line, Qt::Key_Return);
+    if (refused) {
+        QTRY_VERIFY(box->shown);
+        QVERIFY(box->text.contains(QStringLiteral("\"%1\"").arg(typed)));
+        QCOMPARE(box->icon, QMessageBox::Critical);
+    }
+    QTRY_VERIFY(!table->viewport()->findChild<QLineEdit*>());
+    QCOMPARE(m_pPlain->GetSettings()->GetMessagesList()[3].value, stored);
 }
 
 void MessageDictionaryEditorsTest::everyDictionaryKindOpensItsEditor()
