@@ -68,7 +68,7 @@ std::vector<Column> columns()
     Column borderDictionary{Editor::Dictionary, Paint::Dictionary};
     borderDictionary.dictionaryTypes = {28};
     borderDictionary.editable = borderDictionaryEditable;
-    Column value{Editor::Whole, Paint::Value, {}, 0, 65535};
+    Column value{Editor::Coded, Paint::Value, {}, 0, 65535};
     value.editable = notInput;
     Column execute{Editor::Choice, Paint::List, ExecuteNames()};
     execute.editable = notInput;

@@ -8,6 +8,7 @@
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -39,6 +40,27 @@ QString TipText(const QVariant& value)
     default:
         return QString();
     }
+}
+
+// A typed value that is no number in the table's coding keeps the old value: say so, and why.
+void RefuseUnreadableValue(const QAbstractItemModel* model, const QModelIndex& index,
+                           const QString& text)
+{
+    const auto* table = qobject_cast<const ZMMessageDictionaryBaseModel*>(model);
+    int unused = 0;
+    if (!table || ZMMessageDictionaryBaseModel::ParseValue(text, table->DataCoding(), &unused))
+        return;
+    const char* coding = table->DataCoding() == zmdcHex   ? "hexadecimal"
+                         : table->DataCoding() == zmdcBin ? "binary"
+                                                          : "decimal";
+    QMessageBox::critical(
+        nullptr, zm_ide::Settings::instance()->GetProgramTitle(),
+        QCoreApplication::translate("ZMMessageDictionaryBaseDelegate",
+                                    "\"%1\" is not a %2 whole number of 32 bits, so the value "
+                                    "stays %3.")
+            .arg(text, QCoreApplication::translate("ZMMessageDictionaryBaseDelegate", coding),
+                 index.data(Qt::DisplayRole).toString()),
+        QMessageBox::Ok);
 }
 
 } // namespace
@@ -195,7 +217,8 @@ void ZMMessageDictionaryBaseDelegate::setModelData(QWidget* editor, QAbstractIte
             // An emptied value keeps the value it had.
             const QString text =
                 line->text().isEmpty() ? index.data(Qt::DisplayRole).toString() : line->text();
-            model->setData(index, text, Qt::EditRole);
+            if (!model->setData(index, text, Qt::EditRole))
+                RefuseUnreadableValue(model, index, text);
         }
         return;
     case kMessageColumn:

@@ -370,7 +370,8 @@ Zm::bool_t ZMMessageDictionaryBaseModel::EditInitialValue(const QList<QModelInde
 int ZMMessageDictionaryBaseModel::choiceStart(const QModelIndex& cell) const
 {
     const QVariant shown = data(cell, Qt::DisplayRole);
-    if (!m_Kind.startFromCategoryOrder)
+    // The disabled flag starts at its own entry ("No" for a disabled row) in every table.
+    if (!m_Kind.startFromCategoryOrder || cell.column() == kDisabledColumn)
         return shown.toInt();
     int position = 0;
     for (const auto& line : kCategoryOrder) {

@@ -217,22 +217,50 @@ private slots:
         QVERIFY(!m->isUndo());
     }
 
-    void codedAddressesOpenOnTheStoredNumber()
+    // A number cell opens on the stored number, shown in the table's coding, and writes back what
+    // was dialled in the form the register keeps (the start value as decimal digits).
+    void codedCellsOpenOnTheStoredNumberInTheTablesBase_data()
     {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("coding");
+        QTest::addColumn<int>("base");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("address, hexadecimal") << 2 << int(zmdcHex) << 16 << "31";
+        QTest::newRow("address, binary") << 2 << int(zmdcBin) << 2 << "31";
+        QTest::newRow("start value, decimal") << 11 << int(zmdcDec) << 10 << "31";
+        QTest::newRow("start value, hexadecimal") << 11 << int(zmdcHex) << 16 << "31";
+        QTest::newRow("start value, binary") << 11 << int(zmdcBin) << 2 << "31";
+    }
+
+    void codedCellsOpenOnTheStoredNumberInTheTablesBase()
+    {
+        QFETCH(int, column);
+        QFETCH(int, coding);
+        QFETCH(int, base);
+        QFETCH(QString, stored);
         Project p;
         p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 1);
         reg(p.modbus, 0).setRegisterAddress(255);
+        reg(p.modbus, 0).setDirection(1);
+        reg(p.modbus, 0).setDefaultValue(QStringLiteral("255"));
         ZMDriverTableGroupModel* m = Project::model(p.modbus);
         auto* delegate = static_cast<ZMDriverTableGroupDelegate*>(p.modbus->GetDelegate());
-        m->setDataCoding(zmdcHex);
-        delegate->setDataCoding(zmdcHex);
+        m->setDataCoding(static_cast<CZMDataCoding>(coding));
+        delegate->setDataCoding(static_cast<CZMDataCoding>(coding));
         QWidget parent;
         std::unique_ptr<QWidget> editor(
-            delegate->createEditor(&parent, QStyleOptionViewItem(), m->index(0, 2)));
-        delegate->setEditorData(editor.get(), m->index(0, 2));
-        auto* spin = static_cast<ZMSpinBox*>(editor.get());
+            delegate->createEditor(&parent, QStyleOptionViewItem(), m->index(0, column)));
+        delegate->setEditorData(editor.get(), m->index(0, column));
+        auto* spin = qobject_cast<ZMSpinBox*>(editor.get());
+        QVERIFY(spin);
         QCOMPARE(spin->value(), 255);
-        QCOMPARE(spin->displayIntegerBase(), 16);
+        QCOMPARE(spin->displayIntegerBase(), base);
+        QCOMPARE(spin->text(), QString::number(255, base));
+        spin->setValue(31);
+        delegate->setModelData(editor.get(), m, m->index(0, column));
+        const QString written = column == 2 ? QString::number(reg(p.modbus, 0).RegisterAddress())
+                                            : reg(p.modbus, 0).DefaultValue();
+        QCOMPARE(written, stored);
     }
 
     void dictionariesAreChosenByPathAndNamedInTooltips()

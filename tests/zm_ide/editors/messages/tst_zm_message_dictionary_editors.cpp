@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QListWidget>
@@ -23,6 +25,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
+
+#include <functional>
 
 using namespace zm_dictionary_test;
 using T = ZMElementType;
@@ -49,7 +53,10 @@ private slots:
     void visibleColumnsOpenTheTablesOwnDialog();
     void renamingToASiblingsNameIsRefused();
     void rightClickGroupEditsTheSelection();
+    void rightClickOpensTheDialogsOfTheDriverTables();
     void numberDisplayFollowsTheEncodingActions();
+    void aTypedValueThatIsNoNumberIsRefusedWithTheReason_data();
+    void aTypedValueThatIsNoNumberIsRefusedWithTheReason();
     void everyDictionaryKindOpensItsEditor();
     void systemDictionaryShowsEveryMessage();
     void damagedSystemDictionaryIsReported();
@@ -465,6 +472,106 @@ void MessageDictionaryEditorsTest::rightClickGroupEditsTheSelection()
     dialogs = saved;
 }
 
+// The engineer's right-click on cells of one column, with the dialogs the editors' library
+// installs: each column opens the dialog the driver group tables open for that kind of edit,
+// worked here by keys and clicks as the engineer would.
+void MessageDictionaryEditorsTest::rightClickOpensTheDialogsOfTheDriverTables()
+{
+    zm_ide::RegisterMessageDictionaryEditors();
+    ZMMessageDictionaryEditorWidget editor(m_pPlain, nullptr);
+    editor.resize(900, 500);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QTableView* table = editor.Table();
+    const auto type = [](QWidget* dialog, const char* field, const QString& text) {
+        auto* line = dialog->findChild<QLineEdit*>(QString::fromLatin1(field));
+        if (!line)
+            return false;
+        line->selectAll();
+        QTest::keyClicks(line, text);
+        return true;
+    };
+    const auto press = [](QWidget* dialog, const char* button) {
+        if (auto* b = dialog->findChild<QPushButton*>(QString::fromLatin1(button)))
+            QTest::mouseClick(b, Qt::LeftButton);
+        else
+            dialog->close();
+    };
+    const auto rightClick = [&](int column, const QList<int>& rows,
+                                std::function<void(QWidget*)> work) {
+        table->selectionModel()->clearSelection();
+        for (int row : rows)
+            table->selectionModel()->select(table->model()->index(row, column),
+                                            QItemSelectionModel::Select);
+        QString dialogClass;
+        QTimer::singleShot(0, &editor, [&]() {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            dialogClass = QString::fromLatin1(dialog->metaObject()->className());
+            work(dialog);
+            if (dialog->isVisible())
+                dialog->close();
+        });
+        const QPoint at = table->visualRect(table->model()->index(rows.first(), column)).center();
+        QTest::mousePress(table->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(table->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        return dialogClass;
+    };
+    const auto rows = [this]() { return m_pPlain->GetSettings()->GetMessagesList(); };
+
+    // "Value": a first value beyond the dialog's 16-bit range is refused with a reason and the
+    // dialog stays open; the numbers then typed fill the cells with their increment.
+    std::shared_ptr<zm_ide_test::BoxSeen> refusal;
+    bool openAfterRefusal = false;
+    QCOMPARE(rightClick(0, {1, 3},
+                        [&](QWidget* dialog) {
+                            if (!type(dialog, "leFirstValue", "70000"))
+                                return;
+                            refusal = zm_ide_test::answerNextBox(QMessageBox::Ok);
+                            press(dialog, "pbOK");
+                            openAfterRefusal = dialog->isVisible();
+                            type(dialog, "leFirstValue", "7");
+                            type(dialog, "leIncrement", "2");
+                            press(dialog, "pbOK");
+                        }),
+             QString("ZMEditIntegerValueDialog"));
+    QVERIFY(refusal && refusal->shown);
+    QVERIFY(refusal->text.contains("70000"));
+    QVERIFY(openAfterRefusal);
+    QCOMPARE(rows()[1].value, 7);
+    QCOMPARE(rows()[3].value, 9);
+
+    // "Message": the name template dialog proposes the first cell's text with the default
+    // numbering; the typed template numbers the cells in the order selected.
+    QString proposal;
+    QCOMPARE(rightClick(2, {0, 2},
+                        [&](QWidget* dialog) {
+                            if (auto* line = dialog->findChild<QLineEdit*>("leText"))
+                                proposal = line->text();
+                            if (type(dialog, "leText", "Alarm %d(1,1)"))
+                                press(dialog, "pbOK");
+                        }),
+             QString("ZMEditTextValueDialog"));
+    QCOMPARE(proposal, QString("M0%.3d(0,1)"));
+    QCOMPARE(rows()[0].message, QString("Alarm 1"));
+    QCOMPARE(rows()[2].message, QString("Alarm 2"));
+
+    // "Playback": the value choice dialog offers the cell editor's entries.
+    QCOMPARE(rightClick(4, {0, 5},
+                        [&](QWidget* dialog) {
+                            auto* box = dialog->findChild<QComboBox*>("cbValues");
+                            if (!box)
+                                return;
+                            box->setFocus();
+                            QTest::keyClick(box, Qt::Key_Down);
+                            press(dialog, "pbOK");
+                        }),
+             QString("ZMEditValueDialog"));
+    QCOMPARE(rows()[0].playback, 1);
+    QCOMPARE(rows()[5].playback, 1);
+}
+
 void MessageDictionaryEditorsTest::numberDisplayFollowsTheEncodingActions()
 {
     ZMMessageDictionaryEditorWidget editor(m_pPlain, nullptr);
@@ -475,6 +582,65 @@ void MessageDictionaryEditorsTest::numberDisplayFollowsTheEncodingActions()
     QVERIFY(!editor.Action(QStringLiteral("actionDEC"))->isChecked());
     editor.Action(QStringLiteral("actionDEC"))->trigger();
     QCOMPARE(cell.data().toString(), QString("30"));
+}
+
+void MessageDictionaryEditorsTest::aTypedValueThatIsNoNumberIsRefusedWithTheReason_data()
+{
+    QTest::addColumn<QString>("coding");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("hexadecimal digits") << "actionHEX"
+                                        << "FF" << false << 255;
+    QTest::newRow("no hexadecimal digit") << "actionHEX"
+                                          << "G1" << true << 30;
+    QTest::newRow("binary digits") << "actionBIN"
+                                   << "110" << false << 6;
+    QTest::newRow("no binary digit") << "actionBIN"
+                                     << "12" << true << 30;
+    QTest::newRow("decimal") << "actionDEC"
+                             << "-7" << false << -7;
+    QTest::newRow("letters after digits") << "actionDEC"
+                                          << "12x" << true << 30;
+    QTest::newRow("beyond 32 bits") << "actionDEC"
+                                    << "4294967296" << true << 30;
+}
+
+// The engineer types into a "Value" cell and presses Return: a text the table's coding cannot
+// read keeps the old value, and a message names the text and says why.
+void MessageDictionaryEditorsTest::aTypedValueThatIsNoNumberIsRefusedWithTheReason()
+{
+    QFETCH(QString, coding);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QFETCH(int, stored);
+    ZMMessageDictionaryEditorWidget editor(m_pPlain, nullptr);
+    editor.resize(900, 500);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    editor.Action(coding)->trigger();
+    QTableView* table = editor.Table();
+    const QModelIndex cell = editor.Model()->index(3, 0);
+    const QPoint at = table->visualRect(cell).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QLineEdit* line = nullptr;
+    QTRY_VERIFY((line = table->viewport()->findChild<QLineEdit*>()) != nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, typed);
+    std::shared_ptr<zm_ide_test::BoxSeen> box;
+    if (refused)
+        box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+    QTest::keyClick(line, Qt::Key_Return);
+    if (refused) {
+        QTRY_VERIFY(box->shown);
+        QVERIFY(box->text.contains(QStringLiteral("\"%1\"").arg(typed)));
+        QCOMPARE(box->icon, QMessageBox::Critical);
+    }
+    QTRY_VERIFY(!table->viewport()->findChild<QLineEdit*>());
+    QCOMPARE(m_pPlain->GetSettings()->GetMessagesList()[3].value, stored);
 }
 
 void MessageDictionaryEditorsTest::everyDictionaryKindOpensItsEditor()

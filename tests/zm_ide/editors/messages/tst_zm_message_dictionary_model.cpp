@@ -368,6 +368,10 @@ void MessageDictionaryModelTest::rightClickOpensTheColumnsDialog()
     QCOMPARE(s_iStart, 3);
     bit.onTableRightClick(nullptr, {bit.index(0, 4)}, {});
     QCOMPARE(s_iStart, 0);
+    // Its "Disabled" column starts as the message table's does, at the flag of the first row.
+    bits[0].tempDisable = true;
+    bit.onTableRightClick(nullptr, {bit.index(0, 5)}, {});
+    QCOMPARE(s_iStart, 1);
     dialogs = saved;
 }
 
