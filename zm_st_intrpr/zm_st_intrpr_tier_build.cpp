@@ -258,6 +258,30 @@ std::vector<Zm::int32_t> TierLeadingInto(const Tier& tier, const std::vector<boo
     return leadingInto;
 }
 
+// The operations a run can reach, found by the indices they name before they are linked: from
+// the main body's and the functions' starts along every way on. An operation the execution form
+// passes over (a push that a load before it now makes itself) leads into nothing then.
+std::vector<bool> TierIndicesThatRun(const Tier& tier)
+{
+    const auto size = static_cast<Zm::int32_t>(tier.ops.size());
+    std::vector<bool> runs(tier.ops.size(), false);
+    std::vector<Zm::int32_t> open{tier.entry};
+    for (const TierFunction& f : tier.functions)
+        open.insert(open.end(), {f.entry, f.body});
+    while (!open.empty()) {
+        const Zm::int32_t k = open.back();
+        open.pop_back();
+        if (k <= 0 || k >= size || runs[k])
+            continue;
+        runs[k] = true;
+        const TierOp& t = tier.ops[k];
+        // A call's target is its function, whose start is open already: following it as an
+        // index as well only counts more operations as run.
+        open.insert(open.end(), {t.next, t.target, t.startNext, t.startTarget});
+    }
+    return runs;
+}
+
 // A load pushing a real that its call's argument of the given type takes as it is: of a
 // variable of that type, or a real literal that the type holds exactly; as the handler that writes
 // it into the argument's slot (of a literal, x.integer its bits), kTierHandOver for any other.
@@ -285,12 +309,31 @@ Zm::uint16_t TierRealArgument(TierOp& t, Zm::uint8_t argumentType)
 bool LeavesLRealInA0(const TierOp& t)
 {
     const int shape = TierOperationShape(t);
-    if (shape >= kTierRealA0First && shape <= TierRealA0Handler(kTierRealMul, false))
+    if ((shape >= kTierRealA0First && shape <= TierRealA0Handler(kTierRealMul, false)) ||
+        (shape >= kTierSlotRealFirst && shape <= TierSlotRealHandler(kTierRealMul, false)))
         return true;
     const int real = t.entry - kTierRealFirst;
     return t.entry >= kTierRealFirst && t.entry <= kTierRealLast &&
            real / kTierRealEnds <= kTierRealMul && real % kTierRealEnds == kTierRealEndAny &&
            !t.push && t.resultType == kTypLReal;
+}
+
+// A step of real arithmetic that cannot fail pushing its LREAL value: handed to a call, it writes
+// the value into the argument's slot instead (realEnd).
+bool PushesLRealStep(const TierOp& t)
+{
+    const int real = t.entry - kTierRealFirst;
+    return t.entry >= kTierRealFirst && t.entry <= kTierRealLast &&
+           real / kTierRealEnds <= kTierRealMul && real % kTierRealEnds == kTierRealEndAny &&
+           t.push && !t.test && t.to < 0 && t.branch == kNoBranch && t.resultType == kTypLReal;
+}
+
+// A push of A0 where the only operation leading into it leaves an LREAL there.
+bool PushesLRealOfA0(const Tier& tier, const std::vector<Zm::int32_t>& leadingInto, Zm::int32_t at)
+{
+    const TierOp& t = tier.ops[static_cast<std::size_t>(at)];
+    return t.entry == kTierPushRegister && t.x.reg == 0 && leadingInto[at] > 0 &&
+           LeavesLRealInA0(tier.ops[static_cast<std::size_t>(leadingInto[at])]);
 }
 
 // The pushes of whole numbers that lead straight to a call taking them as its arguments (with
@@ -302,7 +345,8 @@ bool LeavesLRealInA0(const TierOp& t)
 void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& frameSizeOf)
 {
     const auto size = static_cast<Zm::int32_t>(tier.ops.size());
-    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);
+    const std::vector<bool> runs = TierIndicesThatRun(tier);
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier, &runs);
     const auto endOf = [](const TierOp& t) {
         const int integer = t.entry - kTierIntegerFirst;
         return t.entry >= kTierIntegerFirst && t.entry <= kTierIntegerLast
@@ -339,10 +383,10 @@ void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& fr
                 t.valueType = t.x.type;
                 --left;
                 walked.emplace_back(&t, true);
-            } else if (t.entry == kTierPushRegister && t.x.reg == 0 &&
-                       f.argumentTypes[most - left] == kTypLReal && leadingInto[at] > 0 &&
-                       LeavesLRealInA0(tier.ops[leadingInto[at]])) {
-                t.entry = kTierPushRealCall;
+            } else if (f.argumentTypes[most - left] == kTypLReal &&
+                       (PushesLRealOfA0(tier, leadingInto, at) || PushesLRealStep(t))) {
+                if (t.entry == kTierPushRegister)
+                    t.entry = kTierPushRealCall;
                 t.valueType = kTypLReal;
                 --left;
                 walked.emplace_back(&t, true);
@@ -857,15 +901,24 @@ void FoldTierLiterals(Tier& tier, std::size_t k, const std::vector<Zm::int32_t>&
     t.x.number = value;
     t.x.type = static_cast<Zm::uint8_t>(value.type);
     t.y = TierSource();
-    const TierOp& push = *t.nextOp;
+    if (t.next <= 0 || static_cast<std::size_t>(t.next) >= tier.ops.size())
+        return;
+    const TierOp& push = tier.ops[static_cast<std::size_t>(t.next)];
     if (push.entry != kTierPushRegister || push.x.reg != 0 ||
-        leadingInto[static_cast<std::size_t>(t.nextOp - tier.ops.data())] !=
-            static_cast<Zm::int32_t>(k))
+        leadingInto[static_cast<std::size_t>(t.next)] != static_cast<Zm::int32_t>(k))
         return;
     t.push = true;
     t.count = static_cast<Zm::uint8_t>(t.count + push.count);
     t.next = push.next;
-    t.nextOp = push.nextOp;
+}
+
+// Before the calls take their arguments, so that a literal folded (a negative one, which the
+// compiler writes as 0 minus the literal) is handed to its call as any literal is.
+void FoldTierLiteralLoads(Tier& tier)
+{
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);
+    for (std::size_t k = 1; k < tier.ops.size(); ++k)
+        FoldTierLiterals(tier, k, leadingInto);
 }
 
 // A literal of a signed type that is a whole number within DINT; a divisor neither 0 nor -1.
@@ -920,17 +973,22 @@ Zm::uint16_t TierOperationShape(const TierOp& t)
         if (t.x.kind == kSrcSlot && t.x.type == kTypDInt && yLiteral && IsWholeSlotLiteral(t) &&
             t.code >= kOpAdd && t.code <= kOpMod && !t.push && t.to < 0 && t.branch == kNoBranch)
             return static_cast<Zm::uint16_t>(kTierWholeSlotFirst + (t.code - kOpAdd));
-        if (t.x.kind != kSrcRegister || t.x.reg > 2 || t.push || (!ySlot && !yLiteral))
+        const bool xRegister = t.x.kind == kSrcRegister && t.x.reg <= 2;
+        if ((!xRegister && !xReal) || t.push || (!ySlot && !yLiteral))
             break;
+        // An LREAL variable's operators take the real's forms: with a whole literal the
+        // general operator decides the value's type.
+        const auto handler = [&](int code) {
+            return static_cast<Zm::uint16_t>(xRegister ? TierRealA0Handler(code, ySlot)
+                                                       : TierSlotRealHandler(code, ySlot));
+        };
         const bool conditional = t.branch == kBranchIfFalse || t.branch == kBranchIfTrue;
         if (t.code >= kOpNe && t.code <= kOpLe && conditional && t.to < 0)
-            return static_cast<Zm::uint16_t>(
-                TierRealA0Handler(kTierRealNe + (t.code - kOpNe), ySlot));
+            return handler(kTierRealNe + (t.code - kOpNe));
         if (t.code >= kOpAdd && t.code <= kOpDiv && (ySlot || yRealLiteral) &&
             t.branch == kNoBranch && (t.to < 0 || toReal) &&
             !(t.code == kOpDiv && yLiteral && t.y.number.value == 0.0))
-            return static_cast<Zm::uint16_t>(
-                TierRealA0Handler(kTierRealAdd + (t.code - kOpAdd), ySlot));
+            return handler(kTierRealAdd + (t.code - kOpAdd));
         break;
     }
     default:
@@ -941,9 +999,6 @@ Zm::uint16_t TierOperationShape(const TierOp& t)
 
 void ShapeTierOperations(Tier& tier, const std::vector<Zm::int32_t>& unitOf)
 {
-    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);
-    for (std::size_t k = 1; k < tier.ops.size(); ++k)
-        FoldTierLiterals(tier, k, leadingInto);
     for (TierOp& t : tier.ops) {
         t.entry = TierOperationShape(t);
         if (t.entry >= kTierWholeSlotFirst && t.entry <= kTierWholeSlotLast)
@@ -1114,14 +1169,23 @@ bool IsTierRealValuePush(const TierOp& t)
            IsTierReal(static_cast<Zm::uint8_t>(t.x.number.type));
 }
 
-// Such a push as it hands its value to the call ahead (of a literal, x.integer its bits).
-Zm::uint16_t TierHandRealValue(TierOp& t)
+// Such a push, a push of an LREAL in A0 or of a real step's LREAL, as it hands its value to the
+// call ahead (of a literal, x.integer its bits); the type it is handed as.
+Zm::uint8_t TierHandRealValue(TierOp& t)
 {
-    if (t.entry == kTierLoadReal)
-        return kTierLoadRealCall;
+    if (t.entry == kTierLoadReal) {
+        t.entry = kTierLoadRealCall;
+        return t.x.type;
+    }
+    if (t.entry == kTierPushRegister || PushesLRealStep(t)) {
+        if (t.entry == kTierPushRegister)
+            t.entry = kTierPushRealCall;
+        return kTypLReal;
+    }
+    t.entry = kTierLoadLiteralCall;
     t.x.integer = SlotOfDouble(t.x.number.value);
     t.x.type = static_cast<Zm::uint8_t>(t.x.number.type);
-    return kTierLoadLiteralCall;
+    return t.x.type;
 }
 
 // A call into a function whose body starts by binding references, each pushed just before the
@@ -1179,7 +1243,8 @@ void FuseTierReferenceCalls(Tier& tier)
              pushes.size() + values.size() < kTierPendingMost;
              at = leadingInto[at]) {
             TierOp& push = tier.ops[at];
-            if (!IsTierRealValuePush(push))
+            if (!IsTierRealValuePush(push) && !PushesLRealOfA0(tier, leadingInto, at) &&
+                !PushesLRealStep(push))
                 break;
             values.push_back(&push);
         }
@@ -1204,8 +1269,8 @@ void FuseTierReferenceCalls(Tier& tier)
         }
         for (std::size_t w = 0; w < values.size(); ++w) {
             TierOp& push = *values[w];
-            push.entry = TierHandRealValue(push);
-            hand(push, values.size() - 1 - w, stores[w]->to, push.x.type);
+            const Zm::uint8_t type = TierHandRealValue(push);
+            hand(push, values.size() - 1 - w, stores[w]->to, type);
         }
         call.pendingBefore = static_cast<Zm::uint8_t>(count);
         call.argumentCount = static_cast<Zm::int32_t>(count);
@@ -1288,7 +1353,7 @@ bool KeepsR0AndStack(const TierOp& t)
     }
     if (t.entry >= kTierRealFirst && t.entry <= kTierRealLast)
         return (t.entry - kTierRealFirst) % kTierRealEnds != kTierRealEndAny;
-    if (t.entry >= kTierRealA0First && t.entry <= kTierRefRealLast)
+    if (t.entry >= kTierRealA0First && t.entry <= kTierSlotRealLast)
         return true;
     return IsTierFused(t.entry) || IsTierCarried(t.entry) || IsTierUnsigned(t.entry) ||
            (t.entry >= kTierRealPairFirst && t.entry <= kTierRealPairLast);
@@ -1620,6 +1685,7 @@ void CZM_STInterpretator_Code::BuildTier()
         tier->globalSlots[tier->globals[i]->index] = kTierVarBase + static_cast<Zm::int32_t>(i);
         tier->globalTypes[tier->globals[i]->index] = tier->globals[i]->type;
     }
+    FoldTierLiteralLoads(*tier);
     FuseTierCalls(*tier, [&](Zm::int32_t k) {
         return unitOf[k] == kMainUnit ? tier->mainSize : tier->functions[unitOf[k]].size;
     });

@@ -282,6 +282,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #define ZM_ST_TIER_REAL_A0_LABEL(name, op, kind) &&realA0_##name##_slot, &&realA0_##name##_literal,
 #define ZM_ST_TIER_REF_REAL_LABEL(name, op, kind)                                                  \
     &&refReal_##name##_slot, &&refReal_##name##_literal,
+#define ZM_ST_TIER_SLOT_REAL_LABEL(name, op, kind)                                                 \
+    &&slotReal_##name##_slot, &&slotReal_##name##_literal,
 #define ZM_ST_TIER_COMPARE_POP_LABEL(name, op) &&comparePop_##name,
 #define ZM_ST_TIER_WHOLE_LABEL(code) &&wholeRef_##code, &&wholeA0_##code,
 #define ZM_ST_TIER_WHOLE_STORE_LABEL(code) &&wholeStore_##code,
@@ -309,6 +311,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&wholeSlot_div, &&wholeSlot_mod, ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_POP_LABEL)
         ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REAL_A0_LABEL)
         ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REF_REAL_LABEL)
+        ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_SLOT_REAL_LABEL)
         ZM_ST_TIER_WHOLE_ALL(ZM_ST_TIER_WHOLE_LABEL)
         ZM_ST_TIER_WHOLE_ALL(ZM_ST_TIER_WHOLE_STORE_LABEL)
         ZM_ST_TIER_INTEGER_ALL(ZM_ST_TIER_LABEL)
@@ -332,6 +335,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #undef ZM_ST_TIER_WHOLE_LABEL
 #undef ZM_ST_TIER_REAL_A0_LABEL
 #undef ZM_ST_TIER_REF_REAL_LABEL
+#undef ZM_ST_TIER_SLOT_REAL_LABEL
 #undef ZM_ST_TIER_COMPARE_POP_LABEL
 #undef ZM_ST_TIER_WHOLE_STORE_LABEL
 #undef ZM_ST_TIER_REAL_PAIR_LABEL
@@ -961,6 +965,15 @@ operationReal:
         ZM_ST_REF_REAL_READ(name, literal)                                                         \
             ZM_ST_REAL_A0_##kind(op, ZM_ST_REF_REAL_X, ZM_ST_REAL_A0_LITERAL)
     ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REF_REAL_RUN)
+// The same of an LREAL variable, whose slot holds its double.
+#define ZM_ST_SLOT_REAL_X DoubleOfSlot(base[t->x.slot])
+#define ZM_ST_TIER_SLOT_REAL_RUN(name, op, kind)                                                   \
+    slotReal_##name##_slot : ZM_ST_REAL_A0_##kind(op, ZM_ST_SLOT_REAL_X, ZM_ST_REAL_A0_SLOT)       \
+                                 slotReal_##name##_literal                                         \
+        : ZM_ST_REAL_A0_##kind(op, ZM_ST_SLOT_REAL_X, ZM_ST_REAL_A0_LITERAL)
+    ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_SLOT_REAL_RUN)
+#undef ZM_ST_TIER_SLOT_REAL_RUN
+#undef ZM_ST_SLOT_REAL_X
 #undef ZM_ST_TIER_REF_REAL_RUN
 #undef ZM_ST_REF_REAL_X
 #undef ZM_ST_REF_REAL_READ
@@ -1611,7 +1624,10 @@ realEnd : {
     const char realType = static_cast<char>(t->resultType);
     registers_[0] = realValue;
     registerTypes_[0] = realType;
-    if (t->push)
+    // An LREAL handed to the call ahead goes into its argument's slot.
+    if (t->argumentTo >= 0)
+        base[t->argumentTo] = SlotOfDouble(realValue);
+    else if (t->push)
         PushValue(realValue, realType);
     if (t->test)
         flag_ = realValue != 0.0;
