@@ -189,6 +189,9 @@ enum TierHandler : Zm::uint16_t
     // kTierMove of a variable of an integer type into a register, and of a register into one.
     kTierMoveSlot,
     kTierStoreSlot,
+    // kTierLoad of a literal stored into a variable, no push, no test: the slot's value worked
+    // out at layout (x.integer), as the variable's type takes the literal.
+    kTierStoreLiteral,
     // kTierBinary of a DINT variable and a literal of a signed type within DINT, of ADD to MOD,
     // into A0 alone (the literal divisor neither 0 nor -1).
     kTierWholeSlotFirst,

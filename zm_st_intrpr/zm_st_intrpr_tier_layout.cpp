@@ -39,6 +39,7 @@ bool KeepsR0AndStack(const TierOp& t)
     case kTierCopySlot:
     case kTierCopyReal:
     case kTierStoreReal:
+    case kTierStoreLiteral:
     case kTierForCheck: // writes the stack's top into R0 again
         return true;
     case kTierLoadSlot:

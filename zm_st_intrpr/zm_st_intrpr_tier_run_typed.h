@@ -168,6 +168,13 @@ storeSlot:
     dirty[t->to] = 1;
     ZM_ST_COUNT_INSTRUCTION();
     ZM_ST_ON();
+storeLiteral:
+    base[t->to] = t->x.integer;
+    dirty[t->to] = 1;
+    registers_[0] = t->x.number.value;
+    registerTypes_[0] = static_cast<char>(t->x.number.type);
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_BRANCH(t->branch == kBranchAlways);
 // A DINT variable and a signed literal as the operators compute two whole numbers: on 32 bits,
 // wrapping, into A0 as a DINT (the divisor neither 0 nor -1, fixed at layout).
 #define ZM_ST_TIER_WHOLE_SLOT(name, compute)                                                       \

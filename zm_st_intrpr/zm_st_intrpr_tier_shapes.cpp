@@ -142,6 +142,9 @@ Zm::uint16_t TierOperationShape(const TierOp& t)
     case kTierLoad:
         if (t.x.kind == kSrcPop && toReal && !t.push && t.branch == kNoBranch)
             return kTierPopReal;
+        if (t.x.kind == kSrcNumber && t.to >= 0 && !t.push && !t.test &&
+            (t.branch == kNoBranch || t.branch == kBranchAlways))
+            return kTierStoreLiteral;
         if (!xReal)
             break;
         if (toReal && !t.push && (t.branch == kNoBranch || t.branch == kBranchAlways))
@@ -199,12 +202,26 @@ Zm::uint16_t TierOperationShape(const TierOp& t)
     return t.entry;
 }
 
+namespace {
+
+// A literal as the slot of the variable it is stored into holds it (the bits of a real's double,
+// a whole number of its integer type), as the execution form converts it into the variable.
+Zm::int64_t StoredLiteral(const TierOp& t)
+{
+    const double value = ConvertedValue(t.x.number.value, static_cast<char>(t.toType));
+    return IsTierReal(t.toType) ? SlotOfDouble(value) : static_cast<Zm::int64_t>(value);
+}
+
+} // namespace
+
 void ShapeTierOperations(Tier& tier, const std::vector<Zm::int32_t>& unitOf)
 {
     for (TierOp& t : tier.ops) {
         t.entry = TierOperationShape(t);
         if (t.entry >= kTierWholeSlotFirst && t.entry <= kTierWholeSlotLast)
             t.y.integer = static_cast<Zm::int64_t>(t.y.number.value);
+        if (t.entry == kTierStoreLiteral)
+            t.x.integer = StoredLiteral(t);
     }
     for (std::size_t k = 1; k < unitOf.size(); ++k) {
         TierOp& t = tier.ops[k];

@@ -1289,6 +1289,30 @@ TEST(StInterpreterDecoded, RealOperandsAndHandedValuesRunAlike)
     }
 }
 
+// Literals stored into variables of each type the tier holds, as the variable's type takes
+// them: within and beyond its range, whole and real, negative, with a jump behind the store
+// (a CASE's branch and an IF's), inside loops whose step keeps its bound.
+TEST(StInterpreterDecoded, LiteralsStoredRunAlike)
+{
+    ExpectAlike(
+        CompiledOrFail(
+            "PROGRAM P VAR_INPUT u : DINT; END_VAR VAR_OUTPUT r : DINT; s : DINT; f : LREAL;\n"
+            "g : REAL; b : BOOL; w : UDINT; END_VAR VAR i : DINT; END_VAR FOR i := 1 TO 12 DO\n"
+            "CASE s OF 0: s := 1; f := -2.5; 1: s := 2; g := 1.1; b := TRUE; 2: s := 0; w := 7;\n"
+            "ELSE s := -3; END_CASE; IF i MOD 3 = u THEN r := r + 5; s := 4; ELSE b := FALSE;\n"
+            "END_IF; r := r + s; END_FOR; END_PROGRAM\n"),
+        {{"U", 1}});
+    const QByteArray declarations = "a VO USINT 0 b VO SINT 0 c VO INT 0 d VO DINT 0 e VO UDINT 0 "
+                                    "f VO BOOL 0 g VO REAL 0 h VO LREAL 0";
+    const char* const literals[] = {"300", "-1", "2.75", "-2.5", "1e10", "-1e10", "0.1", "1"};
+    for (const char* literal : literals) {
+        QByteArray body;
+        for (const char* variable : {"a", "b", "c", "d", "e", "f", "g", "h"})
+            body += QByteArray("MOV ") + literal + " #A0 MOV #A0 @" + variable + " ";
+        ExpectAlike(Program(declarations, body + "MOV @a #A0"));
+    }
+}
+
 TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
 {
     using zm_st_interpretator::kResultRunBudgetSpent;
