@@ -249,6 +249,49 @@ const Algorithm kAlgorithms[] = {
      "function run() local r, x = 0.0, 0.0 for i = 1, 20000 do x = fold(x + 0.375) r = r + x end "
      "return r end",
      zm_st_bench_c::Folds, 20000},
+    // Code as a plant's engineers write it: a state machine of five states with IFs inside its
+    // branches, a FUNCTION_BLOCK of LREAL values and LREAL and DINT references called 1,000
+    // times a run, and a value function of three LREALs called inside an expression.
+    {"states",
+     "PROGRAM States VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; state : DINT; n : DINT; END_VAR\n"
+     "r := 0; state := 0; n := 0; FOR i := 1 TO 20000 DO\n"
+     "CASE state OF\n"
+     "0: n := n + 1; IF n >= 3 THEN state := 1; n := 0; END_IF;\n"
+     "1: r := r + i MOD 7; IF r MOD 2 = 0 THEN state := 2; ELSE state := 3; END_IF;\n"
+     "2: r := r - 1; IF i MOD 5 = 0 THEN state := 4; ELSIF r < 0 THEN state := 0; END_IF;\n"
+     "3: r := r + 2; state := 4;\n"
+     "4: IF r > 1000 THEN r := r - 1000; END_IF; state := 0;\n"
+     "END_CASE; END_FOR; END_PROGRAM\n",
+     "function run() local r, state, n = 0, 0, 0 for i = 1, 20000 do "
+     "if state == 0 then n = n + 1 if n >= 3 then state = 1 n = 0 end "
+     "elseif state == 1 then r = r + i % 7 if r % 2 == 0 then state = 2 else state = 3 end "
+     "elseif state == 2 then r = r - 1 if i % 5 == 0 then state = 4 elseif r < 0 then state = 0 "
+     "end "
+     "elseif state == 3 then r = r + 2 state = 4 "
+     "elseif state == 4 then if r > 1000 then r = r - 1000 end state = 0 end end return r end",
+     zm_st_bench_c::States, 20000},
+    {"fblock",
+     "FUNCTION_BLOCK Lag VAR_ARG u : LREAL; k : LREAL; END_VAR VAR_REF y : LREAL; n : DINT;\n"
+     "END_VAR y := y + (u - y) * k; n := n + 1; END_FUNCTION_BLOCK\n"
+     "PROGRAM Lags VAR_OUTPUT r : LREAL; END_VAR VAR i : DINT; y : LREAL; n : DINT; END_VAR\n"
+     "r := 0.0; y := 0.0; n := 0; FOR i := 1 TO 1000 DO Lag((i MOD 10) * 0.5, 0.125, y, n);\n"
+     "r := r + y; END_FOR; r := r + n; END_PROGRAM\n",
+     "local function lag(u, k, y, n) return y + (u - y) * k, n + 1 end "
+     "function run() local r, y, n = 0.0, 0.0, 0 for i = 1, 1000 do "
+     "y, n = lag((i % 10) * 0.5, 0.125, y, n) r = r + y end return r + n end",
+     zm_st_bench_c::Lags, 1000},
+    {"clampexpr",
+     "FUNCTION Clamp : LREAL VAR_ARG v : LREAL; lo : LREAL; hi : LREAL; END_VAR\n"
+     "IF v < lo THEN RESULT := lo; ELSIF v > hi THEN RESULT := hi; ELSE RESULT := v; END_IF;\n"
+     "END_FUNCTION\n"
+     "PROGRAM ClampExprs VAR_OUTPUT r : LREAL; END_VAR VAR i : DINT; x : LREAL; s : LREAL;\n"
+     "END_VAR s := 0.0; FOR i := 1 TO 20000 DO x := (i MOD 40) * 0.05 - 1.0;\n"
+     "s := s + Clamp(x * 3.0, -2.0, 2.0) * 0.5; END_FOR; r := s; END_PROGRAM\n",
+     "local function clamp(v, lo, hi) if v < lo then return lo elseif v > hi then return hi end "
+     "return v end "
+     "function run() local s = 0.0 for i = 1, 20000 do local x = (i % 40) * 0.05 - 1.0 "
+     "s = s + clamp(x * 3.0, -2.0, 2.0) * 0.5 end return s end",
+     zm_st_bench_c::ClampExprs, 20000},
 };
 
 // The results of the three forms agree: exactly for whole numbers, to rounding for reals.

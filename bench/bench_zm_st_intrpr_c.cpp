@@ -299,4 +299,66 @@ double Folds(int n)
     return r;
 }
 
+double States(int n)
+{
+    std::int32_t r = 0, state = 0, count = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        switch (state) {
+        case 0:
+            if (++count >= 3) {
+                state = 1;
+                count = 0;
+            }
+            break;
+        case 1:
+            r += i % 7;
+            state = r % 2 == 0 ? 2 : 3;
+            break;
+        case 2:
+            r -= 1;
+            if (i % 5 == 0)
+                state = 4;
+            else if (r < 0)
+                state = 0;
+            break;
+        case 3:
+            r += 2;
+            state = 4;
+            break;
+        default:
+            if (r > 1000)
+                r -= 1000;
+            state = 0;
+        }
+    }
+    return r;
+}
+
+static void Lag(double u, double k, double& y, std::int32_t& count)
+{
+    y = y + (u - y) * k;
+    count = count + 1;
+}
+
+double Lags(int n)
+{
+    double r = 0.0, y = 0.0;
+    std::int32_t count = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        Lag((i % 10) * 0.5, 0.125, y, count);
+        r = r + y;
+    }
+    return r + count;
+}
+
+double ClampExprs(int n)
+{
+    double s = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double x = (i % 40) * 0.05 - 1.0;
+        s = s + Clamp(x * 3.0, -2.0, 2.0) * 0.5;
+    }
+    return s;
+}
+
 } // namespace zm_st_bench_c

@@ -25,5 +25,8 @@ double ClampRefs(int n);
 double ClampVals(int n);
 double DClamps(int n);
 double Folds(int n);
+double States(int n);
+double Lags(int n);
+double ClampExprs(int n);
 
 } // namespace zm_st_bench_c

@@ -189,6 +189,9 @@ enum TierHandler : Zm::uint16_t
     // kTierMove of a variable of an integer type into a register, and of a register into one.
     kTierMoveSlot,
     kTierStoreSlot,
+    // kTierLoad of a literal stored into a variable, no push, no test: the slot's value worked
+    // out at layout (x.integer), as the variable's type takes the literal.
+    kTierStoreLiteral,
     // kTierBinary of a DINT variable and a literal of a signed type within DINT, of ADD to MOD,
     // into A0 alone (the literal divisor neither 0 nor -1).
     kTierWholeSlotFirst,
@@ -204,6 +207,10 @@ enum TierHandler : Zm::uint16_t
     // (FuseTierRealReferences), in the same order.
     kTierRefRealFirst,
     kTierRefRealLast = kTierRefRealFirst + 10 * 2 - 1,
+    // The same of an LREAL variable, its slot read as the double it holds: `x * 3.0` of a
+    // variable x needs neither the value stack nor a read of its operands' kinds.
+    kTierSlotRealFirst,
+    kTierSlotRealLast = kTierSlotRealFirst + 10 * 2 - 1,
     // An operator of kTierWholeCodes of a whole number and a literal into A0, as the integer
     // steps compute it (FuseTierWholeA0): of a variable read through a reference, the read and
     // the operator as one operation; and of A0 where the operation before it left a whole
@@ -263,6 +270,13 @@ inline constexpr int TierRealA0Handler(int code, bool ySlot)
 }
 static_assert(TierRealA0Handler(kTierRealLe, false) == kTierRealA0Last,
               "a handler for each operator of a register and a real");
+
+inline constexpr int TierSlotRealHandler(int code, bool ySlot)
+{
+    return TierRealA0Handler(code, ySlot) - kTierRealA0First + kTierSlotRealFirst;
+}
+static_assert(TierSlotRealHandler(kTierRealLe, false) == kTierSlotRealLast,
+              "a handler for each operator of an LREAL variable and a real");
 
 // The operators a fused pair's steps may have, in the handlers' order (ZM_ST_TIER_FUSED_ALL):
 // the common arithmetic and bit steps of a variable with a literal first, the common

@@ -1251,6 +1251,68 @@ TEST(StInterpreterDecoded, RealHelpersRunAlike)
     ExpectAlike(Program(declarations, "MOV 2.5 #A0 ADD $POP #A0 MOV #A0 @b"));
 }
 
+// Operators of an LREAL variable and a real, and calls handed values computed into A0 and
+// negative literals: inside expressions, stored into other types, dividing by a variable that
+// may be 0, with inputs of 0, NaN and infinity.
+TEST(StInterpreterDecoded, RealOperandsAndHandedValuesRunAlike)
+{
+    const char* const programs[] = {
+        "FUNCTION Clamp : LREAL VAR_ARG v : LREAL; lo : LREAL; hi : LREAL; END_VAR\n"
+        "IF v < lo THEN RESULT := lo; ELSIF v > hi THEN RESULT := hi; ELSE RESULT := v; END_IF;\n"
+        "END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT u : LREAL; END_VAR VAR_OUTPUT s : LREAL; n : DINT; q : REAL;\n"
+        "END_VAR VAR i : DINT; x : LREAL; END_VAR s := 0.0; FOR i := 1 TO 30 DO\n"
+        "x := (i MOD 9) * 0.5 - 2.0 + u; s := s + Clamp(x * 3.0, -2.0, 2.0) * 0.5;\n"
+        "n := Clamp(x - 1.5, -3.5, x / 2.0) * 4.0; q := Clamp(-1.25, x + 0.5, 8.0);\n"
+        "s := s + Clamp(x, x * -1.0, -0.5) - Clamp(x / u, -1.0, x * x); END_FOR; END_PROGRAM\n",
+        // Comparisons and arithmetic of variables with literals and variables, a whole literal
+        // among them, and a division by a variable.
+        "PROGRAM P VAR_INPUT u : LREAL; END_VAR VAR_OUTPUT r : LREAL; k : DINT; b : BOOL;\n"
+        "END_VAR VAR i : DINT; x : LREAL; y : LREAL; END_VAR y := u; FOR i := -5 TO 5 DO\n"
+        "x := i * 0.75; IF x < 1.5 THEN r := r + x * 2.0; ELSIF x >= y THEN r := r - x / y;\n"
+        "END_IF; IF x <> y THEN k := k + 1; END_IF; r := r + (x + 2) + (x - y) * (y + 0.5);\n"
+        "b := x > 0.0; END_FOR; END_PROGRAM\n",
+        // A FUNCTION_BLOCK of LREAL values and LREAL and DINT references, its values computed
+        // into A0, literals, negative ones and variables.
+        "FUNCTION_BLOCK Lag VAR_ARG w : LREAL; k : LREAL; END_VAR VAR_REF y : LREAL; n : DINT;\n"
+        "END_VAR y := y + (w - y) * k; n := n + 1; END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_INPUT u : LREAL; END_VAR VAR_OUTPUT r : LREAL; y : LREAL; n : DINT;\n"
+        "END_VAR VAR i : DINT; z : LREAL; END_VAR FOR i := 1 TO 20 DO\n"
+        "Lag((i MOD 10) * 0.5, 0.125, y, n); Lag(y * u, -0.5, z, n); Lag(u, z - 1.0, y, n);\n"
+        "r := r + y + z; END_FOR; END_PROGRAM\n",
+    };
+    for (const char* source : programs) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double u : {0.0, 1.5, -4.25, 1e300, std::numeric_limits<double>::quiet_NaN(),
+                         std::numeric_limits<double>::infinity()})
+            ExpectAlike(code, {{"U", u}});
+    }
+}
+
+// Literals stored into variables of each type the tier holds, as the variable's type takes
+// them: within and beyond its range, whole and real, negative, with a jump behind the store
+// (a CASE's branch and an IF's), inside loops whose step keeps its bound.
+TEST(StInterpreterDecoded, LiteralsStoredRunAlike)
+{
+    ExpectAlike(
+        CompiledOrFail(
+            "PROGRAM P VAR_INPUT u : DINT; END_VAR VAR_OUTPUT r : DINT; s : DINT; f : LREAL;\n"
+            "g : REAL; b : BOOL; w : UDINT; END_VAR VAR i : DINT; END_VAR FOR i := 1 TO 12 DO\n"
+            "CASE s OF 0: s := 1; f := -2.5; 1: s := 2; g := 1.1; b := TRUE; 2: s := 0; w := 7;\n"
+            "ELSE s := -3; END_CASE; IF i MOD 3 = u THEN r := r + 5; s := 4; ELSE b := FALSE;\n"
+            "END_IF; r := r + s; END_FOR; END_PROGRAM\n"),
+        {{"U", 1}});
+    const QByteArray declarations = "a VO USINT 0 b VO SINT 0 c VO INT 0 d VO DINT 0 e VO UDINT 0 "
+                                    "f VO BOOL 0 g VO REAL 0 h VO LREAL 0";
+    const char* const literals[] = {"300", "-1", "2.75", "-2.5", "1e10", "-1e10", "0.1", "1"};
+    for (const char* literal : literals) {
+        QByteArray body;
+        for (const char* variable : {"a", "b", "c", "d", "e", "f", "g", "h"})
+            body += QByteArray("MOV ") + literal + " #A0 MOV #A0 @" + variable + " ";
+        ExpectAlike(Program(declarations, body + "MOV @a #A0"));
+    }
+}
+
 TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
 {
     using zm_st_interpretator::kResultRunBudgetSpent;
@@ -1321,6 +1383,16 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "PROGRAM P VAR_OUTPUT x : LREAL; y : LREAL; END_VAR y := 1.0;\n"
         "WHILE TRUE DO x := x + 1.5; Clamp(y, 4.0, x); y := Mid(x * 0.25 + 1.0); END_WHILE;\n"
         "END_PROGRAM\n",
+        // Calls of values computed into A0 and of negative literals, inside an expression, and
+        // a FUNCTION_BLOCK of such values and references, on every pass.
+        "FUNCTION Clamp : LREAL VAR_ARG v : LREAL; lo : LREAL; hi : LREAL; END_VAR\n"
+        "IF v < lo THEN RESULT := lo; ELSIF v > hi THEN RESULT := hi; ELSE RESULT := v; END_IF;\n"
+        "END_FUNCTION\n"
+        "FUNCTION_BLOCK Lag VAR_ARG w : LREAL; k : LREAL; END_VAR VAR_REF y : LREAL; n : DINT;\n"
+        "END_VAR y := y + (w - y) * k; n := n + 1; END_FUNCTION_BLOCK\n"
+        "PROGRAM P VAR_OUTPUT s : LREAL; y : LREAL; n : DINT; END_VAR VAR x : LREAL; END_VAR\n"
+        "WHILE TRUE DO x := x + 0.75; s := s + Clamp(x * 3.0, -2.0, 2.0) * 0.5;\n"
+        "Lag(x * 0.5, -0.25, y, n); END_WHILE; END_PROGRAM\n",
         // A call of reals handed over on every pass.
         "FUNCTION Half : LREAL VAR_ARG x : LREAL; y : REAL; END_VAR RESULT := x * 0.5 + y;\n"
         "END_FUNCTION\n"

@@ -1,0 +1,360 @@
+// The register tier's integer steps fused: two steps as one, values carried between them,
+// rotations, operators of A0 and references, and A0 left to the steps behind.
+
+#include "zm_st_intrpr/zm_st_intrpr_tier_passes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace zm_st_interpretator {
+
+namespace code {
+
+void FuseTierRotations(Tier& tier)
+{
+    const auto size = static_cast<Zm::int32_t>(tier.ops.size());
+    auto copyAt = [&](Zm::int32_t k) -> const TierOp* {
+        if (k <= 0 || k >= size || tier.ops[k].entry != kTierCopySlot)
+            return nullptr;
+        return &tier.ops[k];
+    };
+    for (TierOp& t : tier.ops) {
+        const int integer = t.entry - kTierIntegerFirst;
+        if (t.entry < kTierIntegerFirst || t.entry > kTierIntegerLast ||
+            integer % kTierIntegerEnds != kTierEndStore || t.branch != kNoBranch)
+            continue;
+        const TierOp* first = copyAt(t.next);
+        const TierOp* second = first && first->branch == kNoBranch ? copyAt(first->next) : nullptr;
+        if (!second)
+            continue;
+        const Zm::int32_t a = first->to;
+        const Zm::int32_t b = first->x.slot;
+        if (second->to != b || second->x.slot != t.to || a == b || a == t.to || b == t.to)
+            continue;
+        t.entry = static_cast<Zm::uint16_t>(t.entry - kTierEndStore + kTierEndRotate);
+        t.rotateTo = a;
+        t.rotateFrom = b;
+        t.rotateCount = first->count + second->count;
+        t.rotateNext = second->branch == kBranchAlways ? second->target : second->next;
+    }
+}
+
+namespace {
+
+// The index in codes of an integer step's operator, -1 when it is not there, the step's x is
+// no slot, its y is no literal where yLiteral asks for one, or it ends other than into its
+// temporary (or stored, where storeToo allows it). ySlot tells which y is.
+int FusedCodeIndex(const TierOp& t, const Zm::uint8_t* codes, int count, bool yLiteral,
+                   bool storeToo, bool& ySlot)
+{
+    if (t.entry < kTierIntegerFirst || t.entry > kTierIntegerLast)
+        return -1;
+    const int integer = t.entry - kTierIntegerFirst;
+    const int end = integer % kTierIntegerEnds;
+    const int kinds = (integer / kTierIntegerEnds) % 4; // 0 both slots, 1 y a literal
+    const int codeIndex = integer / kTierIntegerEnds / 4;
+    if (end != kTierEndTemp && !(storeToo && end == kTierEndStore))
+        return -1;
+    if (kinds > 1 || (yLiteral && kinds != 1))
+        return -1;
+    ySlot = kinds == 0;
+    for (int i = 0; i < count; ++i)
+        if (WholeCodeIndex(codes[i]) == codeIndex)
+            return i;
+    return -1;
+}
+
+// The form in kTierUnsignedCodes of an integer step whose operands and value are all UDINT:
+// x a slot, y a slot or a literal of 0 to 2^32 - 1 (of a shift, a literal of 0 to 31), into its
+// temporary or, where storeToo allows it, stored into a UDINT; -1 for any other. yLiteral tells
+// which y is.
+int UnsignedCodeIndex(const TierOp& t, bool storeToo, bool& yLiteral)
+{
+    if (t.entry < kTierIntegerFirst || t.entry > kTierIntegerLast)
+        return -1;
+    const int integer = t.entry - kTierIntegerFirst;
+    const int end = integer % kTierIntegerEnds;
+    const int kinds = (integer / kTierIntegerEnds) % 4; // 0 both slots, 1 y a literal
+    const int codeIndex = integer / kTierIntegerEnds / 4;
+    if (end != kTierEndTemp && !(storeToo && end == kTierEndStore && t.toType == kTypUDInt))
+        return -1;
+    if (kinds > 1 || t.x.type != kTypUDInt || t.resultType != kTypUDInt)
+        return -1;
+    yLiteral = kinds == 1;
+    int index = -1;
+    for (int i = 0; i < kTierUnsignedCount; ++i)
+        if (WholeCodeIndex(kTierUnsignedCodes[i]) == codeIndex &&
+            kTierUnsignedLiterals[i] == yLiteral)
+            index = i;
+    if (index < 0)
+        return -1;
+    const Zm::uint8_t code = kTierUnsignedCodes[index];
+    const bool shift = code == kOpShl || code == kOpShr;
+    if (yLiteral)
+        return t.y.integer >= 0 && t.y.integer <= (shift ? 31 : 0xFFFFFFFFLL) ? index : -1;
+    return t.y.type == kTypUDInt ? index : -1;
+}
+
+} // namespace
+
+void FuseTierPairs(Tier& tier)
+{
+    const std::vector<TierOp> laid = tier.ops;
+    const TierOp* const ops = tier.ops.data();
+    for (std::size_t k = 1; k < laid.size(); ++k) {
+        const TierOp& first = laid[k];
+        if (first.nextOp == ops)
+            continue;
+        const TierOp& second = laid[static_cast<std::size_t>(first.nextOp - ops)];
+        const bool store = (second.entry - kTierIntegerFirst) % kTierIntegerEnds == kTierEndStore;
+        TierOp& t = tier.ops[k];
+        // Both steps on UDINT alone: the lean handlers, whose steps cannot fail.
+        bool firstLiteral = false;
+        bool secondLiteral = false;
+        const int ua = UnsignedCodeIndex(first, false, firstLiteral);
+        const int ub = ua < 0 ? -1 : UnsignedCodeIndex(second, true, secondLiteral);
+        bool ySlot = false;
+        const int a =
+            FusedCodeIndex(first, kTierFusedFirstCodes, kTierFusedFirstCount, true, false, ySlot);
+        const int b = ub >= 0 || a < 0 ? -1
+                                       : FusedCodeIndex(second, kTierFusedSecondCodes,
+                                                        kTierFusedSecondCount, false, true, ySlot);
+        if (ub < 0 && b < 0)
+            continue;
+        if (ub >= 0)
+            ySlot = !secondLiteral;
+        t.secondStep.x = second.x.slot;
+        t.secondStep.y = ySlot ? second.y.slot : 0;
+        t.secondStep.literal = second.y.integer;
+        t.secondStep.xType = second.x.type;
+        t.secondStep.resultType = second.resultType;
+        t.secondStep.dst = second.dst;
+        t.secondOp = first.nextOp;
+        t.to = second.to;
+        t.toType = second.toType;
+        t.count = second.count;
+        t.branch = second.branch;
+        t.nextOp = second.nextOp;
+        t.targetOp = second.targetOp;
+        t.edgeOp = second.edgeOp;
+        t.back = second.back;
+        // The second's x taken from the first's value where it is the first's temporary; its y
+        // where that is it, the two exchanged (a shift's y is its count, the others commute).
+        bool chained = false;
+        if (ub >= 0) {
+            const Zm::uint8_t code = kTierUnsignedCodes[ub];
+            chained = second.x.slot == first.dst;
+            if (!chained && !secondLiteral && code != kOpShl && code != kOpShr &&
+                second.y.slot == first.dst) {
+                chained = true;
+                t.secondStep.y = second.x.slot;
+            }
+        }
+        int entry = ub >= 0 ? TierUnsignedHandler(ua, ub, chained,
+                                                  store ? kTierUnsignedStore : kTierUnsignedTemp)
+                            : TierFusedHandler(a, b, ySlot, store);
+        // The second's x or y the first's temporary: the first's value as it is computed.
+        if (ub < 0 && second.x.slot == first.dst)
+            entry = TierChainedXHandler(entry);
+        else if (ub < 0 && ySlot && second.y.slot == first.dst)
+            entry = TierChainedYHandler(entry);
+        t.entry = static_cast<Zm::uint16_t>(entry);
+    }
+}
+
+void FuseTierCarried(Tier& tier)
+{
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);
+    const TierOp* const ops = tier.ops.data();
+    const std::vector<bool> runs = TierOpsThatRun(tier);
+    std::vector<bool> passedOver(tier.ops.size(), false);
+    for (std::size_t k = 1; k < tier.ops.size(); ++k)
+        if (runs[k] && tier.ops[k].secondOp)
+            passedOver[static_cast<std::size_t>(tier.ops[k].secondOp - ops)] = true;
+    for (std::size_t k = 1; k < tier.ops.size(); ++k) {
+        TierOp& t = tier.ops[k];
+        const Zm::int32_t second = leadingInto[k];
+        const Zm::int32_t first = second > 0 ? leadingInto[second] : -1;
+        if (!IsTierFusedStore(t.entry) || TierCarriedHandler(t.entry) < 0 || first <= 0 ||
+            passedOver[first])
+            continue;
+        const TierOp& before = tier.ops[first];
+        if (!IsTierFused(before.entry) || IsTierFusedStore(before.entry) ||
+            before.secondOp != ops + second || before.nextOp != &t ||
+            before.secondStep.dst != t.secondStep.x || t.dst == t.secondStep.x)
+            continue;
+        t.entry = static_cast<Zm::uint16_t>(TierCarriedHandler(t.entry));
+    }
+}
+
+namespace {
+
+// The index in kTierWholeCodes of an operator of A0 and a literal into A0 alone (MOV #A0 $PUSH
+// MOV y #A0 op $POP #A0) that the integer steps compute for an x of the type given, with its
+// literal as the steps read it; -1 for any other.
+int TierWholeCodeOf(TierOp& t, Zm::uint8_t xType)
+{
+    const double literal = t.y.number.value;
+    const auto literalType = static_cast<Zm::uint8_t>(t.y.number.type);
+    if (t.entry != kTierBinary || t.x.kind != kSrcRegister || t.x.reg != 0 ||
+        t.y.kind != kSrcNumber || t.reg != 0 || t.to >= 0 || t.push || t.test ||
+        t.branch != kNoBranch || !Var::IsIntegral(literalType) ||
+        !(literal >= -2147483648.0 && literal <= 4294967295.0) ||
+        literal != static_cast<double>(static_cast<Zm::int64_t>(literal)))
+        return -1;
+    const Zm::uint8_t resultType = WholeOperationType(t.code, xType, literalType);
+    const Zm::uint8_t step = WholeStepCode(t.code, resultType);
+    const auto* const end = std::end(kTierWholeCodes);
+    const auto* const found = std::find(std::begin(kTierWholeCodes), end, step);
+    if (resultType == 0 || found == end)
+        return -1;
+    t.y.integer = static_cast<Zm::int64_t>(literal);
+    t.resultType = resultType;
+    t.valueType = WholeStepTypeOf(step, resultType);
+    return static_cast<int>(found - std::begin(kTierWholeCodes));
+}
+
+} // namespace
+
+void FuseTierWholeA0(Tier& tier)
+{
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);
+    // The type of the whole number each operation leaves in A0, 0 where it is not known.
+    std::vector<Zm::uint8_t> wholeAfter(tier.ops.size(), 0);
+    for (std::size_t k = 1; k < tier.ops.size(); ++k) {
+        TierOp& t = tier.ops[k];
+        const Zm::int32_t before = leadingInto[k];
+        if (before <= 0 || t.entry != kTierBinary)
+            continue;
+        TierOp& read = tier.ops[static_cast<std::size_t>(before)];
+        const bool readsReference =
+            read.entry == kTierRefLoad && read.reg == 0 && Var::IsIntegral(read.x.type);
+        const Zm::uint8_t xType = readsReference ? read.x.type : wholeAfter[before];
+        const int code = xType != 0 ? TierWholeCodeOf(t, xType) : -1;
+        if (code < 0)
+            continue;
+        wholeAfter[k] = t.valueType;
+        t.x = TierSource();
+        t.x.kind = kSrcRegister;
+        t.x.type = xType;
+        if (!readsReference) {
+            t.entry = static_cast<Zm::uint16_t>(TierWholeHandler(code, false));
+            continue;
+        }
+        read.entry = static_cast<Zm::uint16_t>(TierWholeHandler(code, true));
+        read.code = t.code;
+        read.y = t.y;
+        read.resultType = t.resultType;
+        read.valueType = t.valueType;
+        read.count = static_cast<Zm::uint8_t>(read.count + t.count);
+        read.next = t.next;
+        read.nextOp = t.nextOp;
+    }
+}
+
+void FuseTierWholeStores(Tier& tier)
+{
+    const std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier);
+    const auto size = static_cast<Zm::int32_t>(tier.ops.size());
+    for (Zm::int32_t k = 1; k < size; ++k) {
+        TierOp& t = tier.ops[static_cast<std::size_t>(k)];
+        const int whole = t.entry - kTierWholeFirst;
+        if (!IsTierWhole(t.entry) || whole % 2 == 0 || t.next <= 0 || t.next >= size ||
+            leadingInto[t.next] != k)
+            continue;
+        const TierOp& store = tier.ops[static_cast<std::size_t>(t.next)];
+        if (store.entry != kTierRefStore || store.reg != 0 || !Var::IsIntegral(store.x.type))
+            continue;
+        t.entry = static_cast<Zm::uint16_t>(kTierWholeStoreFirst + whole / 2);
+        t.x.slot = store.x.slot;
+        t.toType = store.x.type;
+        t.count = static_cast<Zm::uint8_t>(t.count + store.count);
+        t.next = store.next;
+        t.nextOp = store.nextOp;
+    }
+}
+
+void LeaveTierA0(Tier& tier)
+{
+    constexpr int kLookAhead = 4;
+    for (TierOp& t : tier.ops) {
+        if (!IsTierUnsigned(t.entry) || TierUnsignedEndOf(t.entry) != kTierUnsignedStore ||
+            t.branch != kNoBranch)
+            continue;
+        const TierOp* next = t.nextOp;
+        for (int i = 0; i < kLookAhead && IsTierUnsigned(next->entry); ++i) {
+            if (TierUnsignedEndOf(next->entry) != kTierUnsignedTemp) {
+                t.entry =
+                    static_cast<Zm::uint16_t>(t.entry - kTierUnsignedStore + kTierUnsignedQuiet);
+                break;
+            }
+            next = next->nextOp;
+        }
+    }
+}
+
+namespace {
+
+// Of an integer step: whether its operator can fail, which only a division by a slot does (a
+// literal divisor of 0 is left to the execution form at layout).
+bool IntegerStepCanFail(const TierOp& t)
+{
+    const int integer = t.entry - kTierIntegerFirst;
+    const bool ySlot = (integer / kTierIntegerEnds) % 2 == 0;
+    const int codeIndex = integer / kTierIntegerEnds / 4;
+    return ySlot && (codeIndex == WholeCodeIndex(kOpDiv) || codeIndex == WholeCodeIndex(kOpMod) ||
+                     codeIndex == WholeCodeIndex(kOpDivU) || codeIndex == WholeCodeIndex(kOpModU));
+}
+
+} // namespace
+
+bool IsIntegerStep(const TierOp& t)
+{
+    return t.entry >= kTierIntegerFirst && t.entry <= kTierIntegerLast;
+}
+
+bool IsTierCarried(int entry)
+{
+    return (entry >= kTierCarriedFirst && entry <= kTierCarriedLast) ||
+           (entry >= kTierCarriedYFirst && entry <= kTierCarriedYLast);
+}
+
+bool WritesA0Ahead(const TierOp* t)
+{
+    constexpr int kLookAhead = 4;
+    for (int i = 0; i < kLookAhead; ++i) {
+        if (t->entry == kTierCopySlot || t->entry == kTierCopyReturn || t->entry == kTierLoadSlot ||
+            t->entry == kTierLoadReal || t->entry == kTierCopyReal ||
+            t->entry == kTierCopyReturnReal || t->entry == kTierStoreLiteral)
+            return true;
+        if (IsIntegerStep(*t)) {
+            const int end = (t->entry - kTierIntegerFirst) % kTierIntegerEnds;
+            if (IntegerStepCanFail(*t) || end == kTierEndCall)
+                return false;
+            if (end != kTierEndTemp)
+                return true;
+        } else if (IsTierUnsigned(t->entry)) {
+            // Cannot fail; the quiet end leaves A0 to the pairs behind it.
+            if (TierUnsignedEndOf(t->entry) == kTierUnsignedStore)
+                return true;
+        } else if (IsTierFused(t->entry) || IsTierCarried(t->entry)) {
+            // The first step's literal divisor is no zero; the second may divide by a slot.
+            if (IntegerStepCanFail(*t->secondOp))
+                return false;
+            if (IsTierCarried(t->entry) || IsTierFusedStore(t->entry))
+                return true;
+        } else {
+            return false;
+        }
+        t = t->nextOp;
+    }
+    return false;
+}
+
+} // namespace code
+
+} // namespace zm_st_interpretator

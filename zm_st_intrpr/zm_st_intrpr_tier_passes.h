@@ -1,0 +1,167 @@
+#pragma once
+
+// The passes that lay the register tier out (zm_st_intrpr_tier_build.cpp runs them in turn), and
+// the helpers they share, one file per family: calls, integer steps, typed shapes and the layout.
+
+#include "zm_st_intrpr/zm_st_intrpr_tier.h"
+
+#include <functional>
+#include <vector>
+
+namespace zm_st_interpretator {
+
+namespace code {
+
+// Where each operation is run from: the main body, a function, or both.
+inline constexpr Zm::int32_t kUnvisited = -3;
+inline constexpr Zm::int32_t kMainUnit = kTierMainUnit;
+inline constexpr Zm::int32_t kSharedUnit = -4;
+
+// For each operation, the one whose way on leads into it as the only way in: 0 for none, -1 for
+// more than one or one that may jump. Jumps go to labels, which are operations of their own, so
+// that an operation behind a label has the label as its way in. Where runs is given, only the
+// operations it names are taken (a pair fused into one leaves its second behind, which no longer
+// runs but still names its way on).
+std::vector<Zm::int32_t> TierLeadingInto(const Tier& tier, const std::vector<bool>* runs = nullptr);
+
+// The operations a run can reach, found by the indices they name before they are linked: from
+// the main body's and the functions' starts along every way on. An operation the execution form
+// passes over (a push that a load before it now makes itself) leads into nothing then.
+std::vector<bool> TierIndicesThatRun(const Tier& tier);
+
+// The pushes of whole numbers that lead straight to a call taking them as its arguments (with
+// integer steps into temporaries between them, which leave the stack alone) hand the numbers
+// to the call as they are, instead of through the value stack as doubles: each writes its number
+// into its argument's slot of the callee's frame, which starts where the caller's frame ends.
+// Walking back from the call, each operation must be the only one that goes on into the next.
+// A call's frame starts at the caller's size (frameSizeOf, of the unit the call is in).
+void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& frameSizeOf);
+
+// How far each frame reaches (TierFunction::reach): the unit's own size and the largest frame
+// of the functions its calls go into.
+void LayTierReach(Tier& tier, const std::vector<Zm::int32_t>& unitOf);
+
+// An integer step stored into a variable t with `a := b; b := t` of its type behind it (the
+// loop of Euclid's algorithm) does the two copies itself, the value it stored kept at hand
+// rather than read back from t's slot. The copies keep their operations for jumps into them.
+void FuseTierRotations(Tier& tier);
+
+// An integer step of a slot and a literal into its temporary, with an integer step of a slot
+// and a slot or literal behind it, into its temporary or stored: the two run as one operation,
+// which keeps the first's operands and takes the second's operands, end and ways on. The second
+// keeps its operation for jumps into it and for a hand-over at its failure. Two steps of
+// UDINT alone (UnsignedCodeIndex), the first's y a slot too, take the handlers of their own.
+// Read from the operations as linked, before any of them took a second step.
+void FuseTierPairs(Tier& tier);
+
+// The operations the run can reach, from the main body's and the functions' entries through
+// every way on an operation names (a hand-over's places excepted, which the execution form
+// runs).
+std::vector<bool> TierOpsThatRun(const Tier& tier);
+
+// A fused pair stored whose second step's x is the temporary that the fused pair before it
+// wrote, where that pair is the only way into it and its second step is reached from its first
+// alone: the value is taken as that pair computed it, rather than loaded back from the slot it
+// was just stored into, which is on the path of every statement that sums into a variable
+// (`r := r + a / 5 - b MOD 11`). The temporary is still written. A pair whose first step is
+// itself the second of a pair that runs before it is passed over by that one, which goes on into
+// its second step alone: none behind it takes its value then.
+void FuseTierCarried(Tier& tier);
+
+// A real step of ADD to DIV into its temporary with the step of ADD to DIV behind it that takes
+// that temporary as one of its operands, into its own temporary or stored: the two run as one
+// operation, the first's value going on to the second in a register rather than through the
+// frame, where each step's load would wait for the step before to store. Both are steps of one
+// expression, whose failure (a division by zero) hands the run over at the expression's start;
+// the second keeps its operation, which nothing else reaches. The first's temporary is written
+// as before.
+void FuseTierRealPairs(Tier& tier);
+
+// A function's value stored into a variable (copied from another of its type, or A0) with the
+// function's return of that variable behind it, through a forward jump or not: the store makes
+// the return's effects and returns itself. Only in a function's own code, where a return always
+// ends a call. The steps of real expressions laid behind the code are neither.
+void FuseTierReturns(Tier& tier, const std::vector<Zm::int32_t>& unitOf);
+
+// The pairs of a reference operation and the one behind it whose only way in it is, as the
+// compiler writes them around a call (FuseTierReferences): each runs as one operation, which
+// hands over at the first before it changes anything.
+void FuseTierReferences(Tier& tier);
+
+// Operators of a whole number in A0 and a literal, each the only way on from an operation that
+// leaves a whole number of a known type in A0, as the compiler writes `(x * 3 + 1) AND 65535`
+// of a reference x: the first, behind the read through the reference, runs with it as one
+// operation, the others each on A0 as it stands, without the value stack or the operators'
+// general code. A read through a reference that names nothing still hands over before it.
+void FuseTierWholeA0(Tier& tier);
+
+// An operator of A0 and a literal (FuseTierWholeA0) whose value is stored through a reference
+// into an integer variable just behind it, which nothing else leads into: the two as one
+// operation, as `x := (x * 3 + 1) AND 65535` of a reference x ends.
+void FuseTierWholeStores(Tier& tier);
+
+// Before the calls take their arguments, so that a literal folded (a negative one, which the
+// compiler writes as 0 minus the literal) is handed to its call as any literal is.
+void FoldTierLiteralLoads(Tier& tier);
+
+Zm::uint16_t TierOperationShape(const TierOp& t);
+
+void ShapeTierOperations(Tier& tier, const std::vector<Zm::int32_t>& unitOf);
+
+// A read through an LREAL reference into A0 with an operation of A0 and a real behind it
+// (kTierRealA0First on), which nothing else leads into, as `IF x > 1.0` and `x - 1.0` of a
+// reference x read it: the two as one operation, which hands over at the read before anything
+// changed where the reference names nothing.
+void FuseTierRealReferences(Tier& tier);
+
+// An all-UDINT pair stored, with no jump behind it, whose A0 the all-UDINT pairs behind it
+// write again before anything reads it: into their temporaries, then one stored. None of them
+// can fail or take a pass of the budget, so that no hand-over comes between.
+void LeaveTierA0(Tier& tier);
+
+bool IsIntegerStep(const TierOp& t);
+
+bool IsTierCarried(int entry);
+
+// Whether the operations from t on write A0 and its type before anything reads A0 or the run can
+// be handed over, whichever way they go: steps into temporaries that cannot fail go on to the
+// next, then a step, pair, copy or load that writes A0 first and cannot fail itself.
+bool WritesA0Ahead(const TierOp* t);
+
+// A call into a function whose body starts by binding references, each pushed just before the
+// call as a MOVA of a variable of the frame in use or of a reference passed on, of the bound
+// reference's type (the only ways into the pushes and the call their own): each push writes the
+// place of its variable into the reference's slot of the callee's frame, which starts where the
+// caller's ends, and the call goes in behind the bindings, so that no reference is made and none
+// looked up among the calls. What a binding would have checked holds by then: a variable the
+// tier holds of the frame in use names itself, and a reference passed on names a variable of its
+// type that it was bound to. Only into a frame without marks, as the other handed calls.
+void FuseTierReferenceCalls(Tier& tier);
+
+// Calls into a function of DINT arguments and a frame without marks take the handlers of their
+// common shapes: all arguments handed over as whole numbers, or all on the value stack. Where
+// the function's first operations write A0 themselves, the call leaves A0 alone.
+void LayTierCalls(Tier& tier);
+
+// A FOR loop of a DINT counter by 1 whose body leaves R0 and the value stack alone, and into whose
+// body and step nothing leads but the body itself and checks that write the stack's top into R0
+// (the loop's check at its start): whenever its step runs, R0 holds the bound, the stack's top,
+// which the step then reads from R0 and need not write. Where the body also writes A0 before
+// anything can read it, the step leaves A0 to the body on the way into it.
+void LayTierLoops(Tier& tier);
+
+// The operations laid out again in the order they mostly run in, so that the way on of every
+// operation is the next place, which the run takes without loading a pointer to it (ZM_ST_ON):
+// behind each the one its way on leads into, unless that one has its place already; then a label
+// of the tier's own is put behind it, which leads there. The hand-over sink keeps the first
+// place; each operation keeps the index of the execution form's operation it stands for (a
+// label its target's), and every pointer to an operation is carried over to its new place.
+void LayTierInOrder(Tier& tier);
+
+// Gives the head of each CASE's tests over a dense range of labels a jump table: one dispatch
+// to where the tests would have led, with their effects.
+void LayTierCases(Tier& tier);
+
+} // namespace code
+
+} // namespace zm_st_interpretator
