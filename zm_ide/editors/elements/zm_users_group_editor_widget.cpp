@@ -237,6 +237,8 @@ ZMUsersDefaultGroupEditorWidget::ZMUsersDefaultGroupEditorWidget(ZMCoreBaseEleme
                                 "ZMUsersDefaultGroupEditorWidget", "_2", "gbSystem", "gbUsers",
                                 parent)
 {
+    // The default group's form keeps its full height; a shorter tab scrolls it.
+    findChild<QWidget*>(QStringLiteral("centralWidget"))->setMinimumHeight(800);
     SetControls(BaseControls());
 }
 

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <algorithm>
@@ -286,6 +288,20 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), editor->RightBox(next));
         }
+    }
+
+    // The default group's form is 800 high however few its controls, so a shorter tab scrolls.
+    void theDefaultGroupsFormScrollsInAShortTab()
+    {
+        Project project;
+        auto editor = zm_editors_test::open<ZMUsersDefaultGroupEditorWidget>(
+            project.first(T::Default_Users), project.core());
+        editor->resize(900, 500);
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        auto* scroll = editor->findChild<QScrollArea*>("scrollArea");
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() >= 800 - scroll->viewport()->height());
     }
 
     void aGroupChoosesItsScreensInTreeOrder()
