@@ -21,6 +21,12 @@ set(ZM_SCREENS_BASE_IDE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphic
     ${CMAKE_CURRENT_LIST_DIR}/zm_screen_sized_graphics_item_ide.cpp)
 set(ZM_SCREENS_BASE_RTM_SOURCES ${CMAKE_CURRENT_LIST_DIR}/zm_screen_base_graphics_rect_item_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_repaint_requests_rtm.cpp)
+# Placing a fire-alarm library element: its configuration dialog in the development
+# environment, none in the runtime.
+list(APPEND ZM_SCREENS_BASE_IDE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_library_element_factories_ide.cpp)
+list(APPEND ZM_SCREENS_BASE_RTM_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/zm_screen_library_element_factories_rtm.cpp)
 # The screen element type ids and the two factories that turn an id into a graphics item and a
 # project-tree element, with the placeholder item for kinds this build does not offer.
 list(APPEND ZM_SCREENS_BASE_SOURCES

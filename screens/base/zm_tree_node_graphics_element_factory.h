@@ -15,7 +15,8 @@
 //
 // Ownership: the caller owns the returned element. The creator table is process-wide and built
 // on first use; whoever registers a creator removes it before its code goes away.
-// Thread: GUI thread only; placing a library element runs a modal dialog inside the call.
+// Thread: GUI thread only; placing a library element runs a modal dialog inside the call (in the
+// development environment; the runtime runs none).
 // Errors: null only when the user cancelled a configuration dialog (the element made for it is
 // destroyed). An initial value of the wrong type for a resource id throws std::bad_any_cast
 // before any element is made; a constructor's exception passes to the caller. Registering a
@@ -68,8 +69,9 @@ public:
     static constexpr Zm::int32_t kConfiguredSaveFlags = 32;
 
     // The element of typeId (a library id when libraryName is not empty) with the given id and
-    // name. configure says whether a library element's dialog runs; view is the screen's
-    // graphics view, whose viewport gives up its grabs before the dialog.
+    // name. configure says whether a library element's dialog runs (the runtime runs none and
+    // ignores it); view is the screen's graphics view, whose viewport gives up its grabs before
+    // the dialog.
     static ZMScreenBaseGraphicsItemElement*
     GetScreenGraphicsItemHolder(ZMCoreBaseElement* parent, ZMElementType type, long id,
                                 QString name, int typeId, const QString& libraryName,
@@ -123,6 +125,12 @@ private:
     static const Registration* find(int typeId, bool library);
     static ZMScreenBaseGraphicsItemElement* plainElement(const ZMScreenGraphicsElementArgs& args);
     static int runDialog(QDialog& dialog);
+    // A library element made for placing, as the program places it: in the development
+    // environment after its configuration dialog is accepted (null when it is not, the element
+    // destroyed), in the runtime, which configures nothing, as it is.
+    static ZMScreenBaseGraphicsItemElement* configured(ZMScreenBaseGraphicsItemElement* element,
+                                                       const Registration& registration,
+                                                       int libraryId, QWidget* view);
 };
 
 // Makes the factory create elements of a family for its ids while this object lives; the family

@@ -178,6 +178,7 @@ ZMColorEditorControlPalette::Tab ZMColorEditorControlPalette::buildTab(QWidget* 
     tab.swatch = new QWidget(page);
     tab.swatch->setObjectName(rgb ? QStringLiteral("widget") : QStringLiteral("widget_2"));
     tab.swatch->setFixedSize(64, 64);
+    tab.swatch->setContentsMargins(4, 4, 0, 0);
     row->addWidget(tab.swatch);
     auto* fieldColumn = new QVBoxLayout;
     tab.field = new QLineEdit(page);
@@ -198,6 +199,10 @@ ZMColorEditorControlPalette::Tab ZMColorEditorControlPalette::buildTab(QWidget* 
     const char* const letters[] = {"R", "G", "B"};
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(QObject::tr(labels[i]), page);
+        label->setObjectName(rgb      ? QStringLiteral("label_%1").arg(QLatin1String(letters[i]))
+                             : i == 0 ? QStringLiteral("label")
+                                      : QStringLiteral("label_%1").arg(i + 1));
+        tab.label[i] = label;
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QSpinBox* spin = rgb ? new ZMSpinBox(page) : new QSpinBox(page);
         spin->setObjectName(
@@ -212,6 +217,7 @@ ZMColorEditorControlPalette::Tab ZMColorEditorControlPalette::buildTab(QWidget* 
     tab.check = new QCheckBox(page);
     tab.check->setObjectName(rgb ? QStringLiteral("checkBox_2") : QStringLiteral("checkBox"));
     tab.check->setText(rgb ? tr("Track the mouse") : tr("Sort by name"));
+    tab.check->setContentsMargins(8, 0, 0, 0);
     page->layout()->addWidget(tab.check);
     return tab;
 }
@@ -252,6 +258,8 @@ void ZMColorEditorControlPalette::buildForm()
     small.setPointSize(10);
     m_Rgb.field->setFont(small);
     m_Rgb.apply->setFont(small);
+    for (QLabel* label : m_Rgb.label)
+        label->setFont(small);
     setTabOrder(m_Rgb.field, m_Rgb.apply);
     setTabOrder(m_Rgb.apply, m_Rgb.spin[0]);
     setTabOrder(m_Rgb.spin[0], m_Rgb.spin[1]);

@@ -21,6 +21,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QModelIndex;
@@ -104,6 +105,7 @@ private:
         QWidget* swatch;
         QLineEdit* field;
         QPushButton* apply;
+        QLabel* label[3];
         QSpinBox* spin[3];
         QCheckBox* check;
     };

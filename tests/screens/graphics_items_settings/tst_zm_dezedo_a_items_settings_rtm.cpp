@@ -1,5 +1,6 @@
 // The fire-alarm settings and their holders as the runtime builds them: the holder factory's class
-// for each library id (a plain element for ids outside the family), the linkable fields each
+// for each library id (a plain element for ids outside the family), asked to configure it or
+// not, the linkable fields each
 // class registers, in the development environment's order and names, a reset that drops the
 // fields' links, and the read stage carrying a linked state word into an element whose screen is
 // not shown.
@@ -57,12 +58,17 @@ protected:
         ensureApplication();
         CoreTest::SetUp();
     }
-    std::unique_ptr<ZMCoreBaseElement> make(int libraryId, long id)
+    void TearDown() override
+    {
+        ZMTreeNodeGraphicsElementFactory::SetDialogRunner({});
+        CoreTest::TearDown();
+    }
+    std::unique_ptr<ZMCoreBaseElement> make(int libraryId, long id, bool configure = false)
     {
         return std::unique_ptr<ZMCoreBaseElement>(
             ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
                 nullptr, ZMElementType::Screen_Graphics_Item, id, QStringLiteral("E"), libraryId,
-                kLibrary, {}, false, nullptr));
+                kLibrary, {}, configure, nullptr));
     }
 };
 
@@ -82,24 +88,34 @@ TEST_F(FireAlarmSettingsRtmTest, EachLibraryIdGetsTheHolderOfItsSettingsClass)
         kinds.emplace(id, holderOf<ZMNotifierDetectorSettings>());
     kinds.emplace(21, holderOf<ZMZoneSettings>());
     kinds.emplace(23, holderOf<ZMPushButtonSettings_CustomizableButtonDezedo>());
+    // The runtime configures nothing: asked to, it runs no dialog and gives the same element.
+    int dialogs = 0;
+    ZMTreeNodeGraphicsElementFactory::SetDialogRunner([&dialogs](QDialog&) {
+        ++dialogs;
+        return 0;
+    });
     long id = 100;
-    for (const auto& [libraryId, kind] : kinds) {
-        std::unique_ptr<ZMCoreBaseElement> element = make(libraryId, ++id);
-        ASSERT_NE(element, nullptr) << libraryId;
-        EXPECT_EQ(std::type_index(typeid(*element)), kind) << libraryId;
-        EXPECT_EQ(element->GetSubtype(), libraryId);
-        EXPECT_EQ(element->GetElementPosition(), kLibrary);
+    for (bool configure : {false, true}) {
+        for (const auto& [libraryId, kind] : kinds) {
+            std::unique_ptr<ZMCoreBaseElement> element = make(libraryId, ++id, configure);
+            ASSERT_NE(element, nullptr) << libraryId << " configure " << configure;
+            EXPECT_EQ(std::type_index(typeid(*element)), kind) << libraryId;
+            EXPECT_EQ(element->GetSubtype(), libraryId);
+            EXPECT_EQ(element->GetElementPosition(), kLibrary);
+            EXPECT_EQ(element->GetID(), id);
+        }
+        // Outside the family: an element of no settings class of the family, its subtype kept.
+        for (int libraryId : {0, 24, -1}) {
+            std::unique_ptr<ZMCoreBaseElement> element = make(libraryId, ++id, configure);
+            ASSERT_NE(element, nullptr) << libraryId;
+            EXPECT_NE(dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get()), nullptr);
+            for (const auto& entry : kinds)
+                EXPECT_NE(std::type_index(typeid(*element)), entry.second) << libraryId;
+            EXPECT_EQ(element->GetSubtype(), libraryId);
+            EXPECT_EQ(element->GetElementPosition(), kLibrary);
+        }
     }
-    // Outside the family: an element of no settings class of the family, its subtype kept.
-    for (int libraryId : {0, 24, -1}) {
-        std::unique_ptr<ZMCoreBaseElement> element = make(libraryId, ++id);
-        ASSERT_NE(element, nullptr) << libraryId;
-        EXPECT_NE(dynamic_cast<ZMScreenBaseGraphicsItemElement*>(element.get()), nullptr);
-        for (const auto& entry : kinds)
-            EXPECT_NE(std::type_index(typeid(*element)), entry.second) << libraryId;
-        EXPECT_EQ(element->GetSubtype(), libraryId);
-        EXPECT_EQ(element->GetElementPosition(), kLibrary);
-    }
+    EXPECT_EQ(dialogs, 0);
 }
 
 // The runtime finds a field by the name the development environment exported with its link.

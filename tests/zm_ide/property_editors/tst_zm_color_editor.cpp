@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
@@ -92,6 +93,31 @@ private slots:
         }
         QCOMPARE(palette.findChild<QWidget*>("widget")->styleSheet(),
                  QString("background-color: #80FF0000;"));
+    }
+
+    // The "RGB" tab's labels are drawn in the small font of its field and button, whatever the
+    // font the palette is given; the "Palette" tab keeps that font.
+    void theRgbTabsLabelsAreSmall()
+    {
+        QWidget window;
+        QFont large = window.font();
+        large.setPointSize(14);
+        window.setFont(large);
+        auto* palette = new ZMColorEditorControlPalette(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const char* name : {"label_R", "label_G", "label_B"}) {
+            auto* label = palette->findChild<QLabel*>(name);
+            QVERIFY2(label, name);
+            QCOMPARE(label->fontInfo().pointSize(), 10);
+            QCOMPARE(label->fontInfo().pointSize(),
+                     palette->findChild<QLineEdit*>("lineEdit")->fontInfo().pointSize());
+        }
+        for (const char* name : {"label", "label_2", "label_3"}) {
+            auto* label = palette->findChild<QLabel*>(name);
+            QVERIFY2(label, name);
+            QCOMPARE(label->fontInfo().pointSize(), 14);
+        }
     }
 
     // A colour taken from a hexadecimal field keeps the alpha of the colour given.

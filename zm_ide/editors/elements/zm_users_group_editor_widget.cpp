@@ -31,18 +31,18 @@ struct Right
     bool usersRight; // shown, not changeable
 };
 
-// In the order of the controls list.
+// In the order the form shows them, top to bottom, which is also the order Tab walks them.
 const Right kRights[] = {
+    {"cbStartRTM", "Start EM", &ZMUsersGroupRights::StartRTM, &ZMUsersGroupRights::setStartRTM,
+     false},
+    {"cbStopRTM", "Stop RTM", &ZMUsersGroupRights::StopRTM, &ZMUsersGroupRights::setStopRTM, false},
+    {"cbReceipt", "Receipt", &ZMUsersGroupRights::Receipt, &ZMUsersGroupRights::setReceipt, false},
+    {"cbDebug", "Debug", &ZMUsersGroupRights::Debug, &ZMUsersGroupRights::setDebug, false},
+    {"cbEditingUsers", "Editing", &ZMUsersGroupRights::EditingUsers,
+     &ZMUsersGroupRights::setEditingUsers, true},
     {"cbDeleteUsers", "Delete", &ZMUsersGroupRights::DeleteUsers,
      &ZMUsersGroupRights::setDeleteUsers, true},
     {"cbAddUsers", "Add", &ZMUsersGroupRights::AddUsers, &ZMUsersGroupRights::setAddUsers, true},
-    {"cbEditingUsers", "Editing", &ZMUsersGroupRights::EditingUsers,
-     &ZMUsersGroupRights::setEditingUsers, true},
-    {"cbStopRTM", "Stop RTM", &ZMUsersGroupRights::StopRTM, &ZMUsersGroupRights::setStopRTM, false},
-    {"cbStartRTM", "Start EM", &ZMUsersGroupRights::StartRTM, &ZMUsersGroupRights::setStartRTM,
-     false},
-    {"cbReceipt", "Receipt", &ZMUsersGroupRights::Receipt, &ZMUsersGroupRights::setReceipt, false},
-    {"cbDebug", "Debug", &ZMUsersGroupRights::Debug, &ZMUsersGroupRights::setDebug, false},
 };
 
 const Right* rightOf(const QObject* box)
@@ -237,6 +237,8 @@ ZMUsersDefaultGroupEditorWidget::ZMUsersDefaultGroupEditorWidget(ZMCoreBaseEleme
                                 "ZMUsersDefaultGroupEditorWidget", "_2", "gbSystem", "gbUsers",
                                 parent)
 {
+    // The default group's form keeps its full height; a shorter tab scrolls it.
+    findChild<QWidget*>(QStringLiteral("centralWidget"))->setMinimumHeight(800);
     SetControls(BaseControls());
 }
 

@@ -10,11 +10,18 @@
 #include "tests/zm_ide/editors/elements/zm_element_editors_test_support.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
 
 using zm_editors_test::Project;
 using T = ZMElementType;
@@ -38,6 +45,20 @@ ZMCoreBaseElement* standardUser(Project& project)
     if (ZMCoreBaseElement* user = project.first(T::Standard_User))
         return user;
     return zm_editors_test::addChild(project.first(T::Group_Users), T::Standard_User, "Operator 1");
+}
+
+// The captions of the check boxes of a box, from top to bottom as they are drawn.
+QStringList captionsTopDown(QGroupBox* box)
+{
+    if (!box)
+        return {QStringLiteral("no such box")};
+    QList<QCheckBox*> boxes = box->findChildren<QCheckBox*>();
+    std::sort(boxes.begin(), boxes.end(),
+              [](QCheckBox* a, QCheckBox* b) { return a->y() < b->y(); });
+    QStringList captions;
+    for (QCheckBox* check : boxes)
+        captions << check->text();
+    return captions;
 }
 
 } // namespace
@@ -226,6 +247,61 @@ private slots:
         QVERIFY(group->GetSettings()->AddUsers());
         finish(editor->NameField(), "Operators");
         QCOMPARE(group->GetName(), QString("Operators"));
+    }
+
+    // Both group editors show the rights top to bottom in the form's order, and Tab walks the
+    // rights that can be changed in that order.
+    void theRightsAreShownAndWalkedInTheFormsOrder_data()
+    {
+        QTest::addColumn<bool>("defaultGroup");
+        QTest::addColumn<QString>("systemBox");
+        QTest::addColumn<QString>("usersBox");
+        QTest::newRow("a users group") << false << "verticalGroupBox_2"
+                                       << "verticalGroupBox";
+        QTest::newRow("the default group") << true << "gbSystem"
+                                           << "gbUsers";
+    }
+
+    void theRightsAreShownAndWalkedInTheFormsOrder()
+    {
+        QFETCH(bool, defaultGroup);
+        QFETCH(QString, systemBox);
+        QFETCH(QString, usersBox);
+        Project project;
+        std::unique_ptr<ZMUsersRightsEditorWidget> editor;
+        if (defaultGroup)
+            editor = zm_editors_test::open<ZMUsersDefaultGroupEditorWidget>(
+                project.first(T::Default_Users), project.core());
+        else
+            editor = zm_editors_test::open<ZMUsersGroupEditorWidget>(project.first(T::Group_Users),
+                                                                     project.core());
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        QCOMPARE(captionsTopDown(editor->findChild<QGroupBox*>(systemBox)),
+                 (QStringList{"Start EM", "Stop RTM", "Receipt", "Debug"}));
+        QCOMPARE(captionsTopDown(editor->findChild<QGroupBox*>(usersBox)),
+                 (QStringList{"Editing", "Delete", "Add"}));
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+        editor->RightBox("cbStartRTM")->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), editor->RightBox("cbStartRTM"));
+        for (const char* next : {"cbStopRTM", "cbReceipt", "cbDebug"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), editor->RightBox(next));
+        }
+    }
+
+    // The default group's form is 800 high however few its controls, so a shorter tab scrolls.
+    void theDefaultGroupsFormScrollsInAShortTab()
+    {
+        Project project;
+        auto editor = zm_editors_test::open<ZMUsersDefaultGroupEditorWidget>(
+            project.first(T::Default_Users), project.core());
+        editor->resize(900, 500);
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        auto* scroll = editor->findChild<QScrollArea*>("scrollArea");
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() >= 800 - scroll->viewport()->height());
     }
 
     void aGroupChoosesItsScreensInTreeOrder()

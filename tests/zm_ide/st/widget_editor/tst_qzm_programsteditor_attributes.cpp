@@ -104,18 +104,22 @@ private slots:
         QCOMPARE(Dump(parser), (QStringList{"(*:11", " :13", "c:11", " :13"}));
     }
 
-    void longWordKeepsItsTextButAtMost1023Sizes()
+    // Every character of a long line is measured, so that its last column lies at the line's
+    // full width.
+    void aLongWordIsMeasuredToItsLastCharacter()
     {
         ZMST_Parser parser(4);
         bool eop = false;
         Parse(parser, QString(1500, QLatin1Char('a')), 1, eop);
         QCOMPARE(parser.GetWordToken(0)->text.size(), 1500);
-        QCOMPARE(parser.GetWordToken(0)->metrics.Count(), 1023);
-        QCOMPARE(parser.LineMetrics().Count(), 1023);
-        int sum = 0;
-        for (int i = 0; i < 1023; ++i)
-            sum += parser.LineMetrics().At(i).width;
-        QCOMPARE(parser.GetLineLengthInPixels(), sum);
+        QCOMPARE(parser.GetWordToken(0)->metrics.Count(), 1500);
+        QCOMPARE(parser.LineMetrics().Count(), 1501);
+        const int width = parser.LineMetrics().At(0).width;
+        QVERIFY(width > 0);
+        QCOMPARE(ZMST_DisplayStrings::CharPositionToPixels(&parser, 1500, false), 1500 * width);
+        QCOMPARE(ZMST_DisplayStrings::PixelsToCharPosition(&parser, 1400 * width + 1), 1400);
+        QCOMPARE(parser.GetLineLengthInPixels(),
+                 1500 * width + parser.LineMetrics().At(1500).width);
         QCOMPARE(parser.LineMetrics().At(5000).width, 0);
     }
 

@@ -631,6 +631,43 @@ private slots:
         QCOMPARE(h.ctrl->GetCaretPos(), QPoint(1, 0));
     }
 
+    // On a line far longer than the window a click lands on the column whose glyphs are drawn
+    // under the mouse, and what is typed goes there, at every column of the line.
+    void aClickOnALongLinePlacesTheCaretUnderTheMouse_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("near the start") << 7;
+        QTest::newRow("one before the thousandth and twenty-third") << 1021;
+        QTest::newRow("the thousandth and twenty-third") << 1022;
+        QTest::newRow("past it") << 1023;
+        QTest::newRow("far past it") << 1317;
+        QTest::newRow("the last character") << 1499;
+        QTest::newRow("the end of the line") << 1500;
+    }
+
+    void aClickOnALongLinePlacesTheCaretUnderTheMouse()
+    {
+        QFETCH(int, column);
+        QString line;
+        while (line.size() < 1500)
+            line += QStringLiteral("abc de ");
+        line.truncate(1500);
+        Host h(line);
+        h.At(column, 0);
+        const QFontMetrics font(editorst::Parameters::instance().getFont());
+        int left = 0;
+        for (int i = 0; i < column; ++i)
+            left += font.horizontalAdvance(line.at(i));
+        const int x = h.ctrl->GetDrawRect(-1, gdrText).left() + left -
+                      h.ctrl->m_pHScrollBar->value() + font.horizontalAdvance(QLatin1Char('a')) / 4;
+        QVERIFY2(x < h.ctrl->width(), "the column is scrolled into the window");
+        QTest::mouseClick(h.ctrl, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(x, h.ctrl->GetDrawRect(0, gdrLineText).center().y()));
+        QCOMPARE(h.ctrl->GetCaretPos(), QPoint(column, 0));
+        h.Type(QStringLiteral("Z"));
+        QCOMPARE(h.Text(), QString(line).insert(column, QLatin1Char('Z')));
+    }
+
     void editingAnEmptyTextOpensItsFirstLine()
     {
         Host h{QString()};

@@ -320,7 +320,7 @@ private:
         token.text = w.mid(start, length);
         const QFontMetrics& metrics = a.Metrics(font, a.m_Styles[tokenKind]);
         const int height = metrics.height();
-        for (int i = 0; i < token.text.size() && i < ZMSIZEBUFFER_MAX - 1; ++i)
+        for (int i = 0; i < token.text.size(); ++i)
             token.metrics.Add(ZMSize{metrics.horizontalAdvance(token.text.at(i)), height});
         parser->AddWordToken(token);
     }

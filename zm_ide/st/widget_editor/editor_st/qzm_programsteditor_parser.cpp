@@ -5,10 +5,31 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
+void ZMSizeBuffer::Clear()
+{
+    m_Entries.clear();
+    m_Sums.clear();
+}
+
 void ZMSizeBuffer::Add(const ZMSize& size)
 {
-    if (Count() <= ZMSIZEBUFFER_MAX - 2)
-        m_Entries.push_back(size);
+    m_Entries.push_back(size);
+    m_Sums.push_back(WidthOf(Count() - 1) + size.width);
+}
+
+int ZMSizeBuffer::WidthOf(int count) const
+{
+    if (count <= 0 || m_Sums.empty())
+        return 0;
+    return m_Sums[static_cast<size_t>(qMin(count, Count()) - 1)];
+}
+
+int ZMSizeBuffer::FirstCountWiderThan(int x) const
+{
+    const auto found = std::upper_bound(m_Sums.begin(), m_Sums.end(), x);
+    return found == m_Sums.end() ? 0 : static_cast<int>(found - m_Sums.begin()) + 1;
 }
 
 const ZMSize& ZMSizeBuffer::At(int index) const
@@ -56,12 +77,8 @@ void ZMST_Parser::Assign(ZMST_Parser* clone)
 {
     Clear();
     m_nTabSize = clone->m_nTabSize;
-    for (const ZMST_WordToken& token : clone->m_Tokens) {
-        ZM_ASSERT(token.metrics.Count() >= 0 && token.metrics.Count() < ZMSIZEBUFFER_MAX);
-        m_Tokens.append(token);
-    }
-    for (int i = 0; i < clone->m_LineMetrics.Count(); ++i)
-        m_LineMetrics.Add(clone->m_LineMetrics.At(i));
+    m_Tokens = clone->m_Tokens;
+    m_LineMetrics = clone->m_LineMetrics;
     m_bDirty = clone->m_bDirty;
 }
 
@@ -91,10 +108,7 @@ ZMST_Token ZMST_Parser::Parse(QPainter* painter, QFont* font, QString& line, int
 
 int ZMST_Parser::GetLineLengthInPixels() const
 {
-    int width = 0;
-    for (int i = 0; i < m_LineMetrics.Count(); ++i)
-        width += m_LineMetrics.At(i).width;
-    return width;
+    return m_LineMetrics.WidthOf(m_LineMetrics.Count());
 }
 
 int ZMST_Parser::IndexOf(ZMST_WordToken& token) const

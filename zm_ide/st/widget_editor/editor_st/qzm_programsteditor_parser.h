@@ -9,8 +9,6 @@
 
 class ZMST_SyntaxAttributes;
 
-inline constexpr int ZMSIZEBUFFER_MAX = 1024;
-
 // Width and height of one character in pixels; also the size of a caret cell.
 struct ZMSize
 {
@@ -18,21 +16,26 @@ struct ZMSize
     int height = 0;
 };
 
-// Per-character metrics of bounded capacity: at most ZMSIZEBUFFER_MAX - 1 entries are kept,
-// further adds are dropped, and any index without an entry reads {0, 0}. The entries are held
-// only as far as they are used: every token of every line carries one buffer, and a full array
-// each (8 KiB) made a program of a few thousand lines, with the copy the sections refresh
-// parses, cost gigabytes.
+// Per-character metrics of a token or a line: one entry for every character, however long the
+// line, so that the caret, a click and the painting place every column where its text is; any
+// index without an entry reads {0, 0}. The entries are held only as far as they are used: every
+// token of every line carries one buffer. The running sum of the widths makes the pixel offset
+// of a column and the column under a pixel cheap on long lines.
 class ZMSizeBuffer
 {
 public:
-    void Clear() { m_Entries.clear(); }
+    void Clear();
     void Add(const ZMSize& size);
     const ZMSize& At(int index) const;
     int Count() const { return static_cast<int>(m_Entries.size()); }
+    // The summed width of the first count entries (all of them when count is larger).
+    int WidthOf(int count) const;
+    // The first count in [1, Count()] whose summed width is above x, or 0 when there is none.
+    int FirstCountWiderThan(int x) const;
 
 private:
     std::vector<ZMSize> m_Entries;
+    std::vector<int> m_Sums;
     ZMSize m_Spare;
 };
 

@@ -172,17 +172,10 @@ int ZMST_DisplayStrings::GetLineCharsCount(ZMST_Parser* parser)
 
 int ZMST_DisplayStrings::CharPositionToPixels(ZMST_Parser* parser, int pos, bool excludeLast)
 {
-    if (pos == 0)
-        return 0;
     int n = parser->LineMetrics().Count();
     if (excludeLast && n > 0)
         --n;
-    if (n <= 0)
-        return 0;
-    int x = 0;
-    for (int i = 0; i < qMin(pos, n); ++i)
-        x += parser->LineMetrics().At(i).width;
-    return x;
+    return parser->LineMetrics().WidthOf(qMin(pos, n));
 }
 
 int ZMST_DisplayStrings::CharPositionToPixels(int line, int pos, bool excludeLast) const
@@ -190,19 +183,18 @@ int ZMST_DisplayStrings::CharPositionToPixels(int line, int pos, bool excludeLas
     return IsValidIndex(line) ? CharPositionToPixels(at(line)->m_pParser, pos, excludeLast) : 0;
 }
 
+// The column whose left edge is nearest to x; the line's final blank is never passed.
 int ZMST_DisplayStrings::PixelsToCharPosition(ZMST_Parser* parser, int x)
 {
     const ZMSizeBuffer& metrics = parser->LineMetrics();
-    if (metrics.Count() == 0)
+    const int last = metrics.Count() - 1;
+    if (last < 0)
         return 0;
-    double sum = 0;
-    for (int i = 0; i < metrics.Count() - 1; ++i) {
-        const double width = metrics.At(i).width;
-        sum += width;
-        if (sum > x)
-            return x > sum - width / 2 ? i + 1 : i;
-    }
-    return metrics.Count() - 1;
+    const int count = metrics.FirstCountWiderThan(x);
+    if (count == 0 || count > last)
+        return last;
+    const double sum = metrics.WidthOf(count);
+    return x > sum - metrics.At(count - 1).width / 2.0 ? count : count - 1;
 }
 
 int ZMST_DisplayStrings::PixelsToCharPosition(int line, int x) const
