@@ -29,7 +29,7 @@ private slots:
     void cleanup();
 
     void theBusReachesTheHandlersOnceTheWindowIsBuilt();
-    void aStopWhileTheCycleWaitsForAPopUpEndsWithinASecond();
+    void aStopWhileTheCycleWaitsForAPopUpEndsWithoutTerminatingTheWorker();
 
 private:
     static zm_rtm::LoadState state() { return zm_rtm::Settings::instance()->GetLoadState(); }
@@ -104,7 +104,7 @@ void MainWindowCommandsTest::theBusReachesTheHandlersOnceTheWindowIsBuilt()
     QCOMPARE(box.icon, QMessageBox::Warning);
 }
 
-void MainWindowCommandsTest::aStopWhileTheCycleWaitsForAPopUpEndsWithinASecond()
+void MainWindowCommandsTest::aStopWhileTheCycleWaitsForAPopUpEndsWithoutTerminatingTheWorker()
 {
     zm_test::TestProject shape;
     shape.popupOpenedByLink = true;
@@ -128,7 +128,13 @@ void MainWindowCommandsTest::aStopWhileTheCycleWaitsForAPopUpEndsWithinASecond()
         QElapsedTimer clock;
         clock.start();
         m_pWindow->DoStartStop();
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        // The window ends a worker that has not stopped after 5 s by termination: a stop that
+        // served the request is done long before, however loaded the machine.
+        QVERIFY2(clock.elapsed() < 5000,
+                 qPrintable(QStringLiteral("attempt %1: the stop waited %2 ms, so the worker was "
+                                           "terminated")
+                                .arg(attempt)
+                                .arg(clock.elapsed())));
         QCOMPARE(state(), zm_rtm::ProjectLoaded);
         QVERIFY(!m_pWindow->MainThread());
         // The stop's own closing of the pop-ups came after the request was served.

@@ -363,11 +363,12 @@ TEST_F(MainThreadTest, AStopDuringStageFourSkipsTheRestOfTheCycleAndRunsStageEle
                            QStringLiteral("program stop")}));
 }
 
-// A period longer than the main window's five seconds of waiting for a stop: a stop that waited
-// out the pause would end in the thread's termination, without stage 11.
+// The longest period, a minute: longer than the harness waits for the run to end after the stop
+// (20 s, then 5 s), so the run finishes only if the stop ended the pause; a stop that waited the
+// pause out would also be terminated by the main window, without stage 11.
 TEST_F(MainThreadTest, AStopDuringThePauseEndsItAtOnceAndRunsStageEleven)
 {
-    m_Harness.AddWorkstation(10000);
+    m_Harness.AddWorkstation(60000);
     ASSERT_TRUE(m_Harness.Open());
     QElapsedTimer clock;
     clock.start();
@@ -384,29 +385,26 @@ TEST_F(MainThreadTest, AStopDuringThePauseEndsItAtOnceAndRunsStageEleven)
                 firstCycleEndMs = clock.elapsed();
         });
     ASSERT_TRUE(outcome.finished);
-    EXPECT_LT(clock.elapsed() - firstCycleEndMs, 2000);
     EXPECT_EQ(stages.join(QLatin1Char(' ')), QStringLiteral("0 1 2 3 4 5 6 7 8 9 10 11"));
     EXPECT_EQ(outcome.stopped, 1);
     EXPECT_TRUE(outcome.errors.isEmpty());
 }
 
 // The stop comes right after start(), as a quick start and stop does, most often before the
-// thread runs: the run goes through stage 11 at once instead of running on until terminated.
+// thread runs: the run goes through stage 11 at once instead of running on until terminated (a
+// lost stop leaves the thread running past the harness's wait, and the run unfinished).
 TEST_F(MainThreadTest, AStopAskedForRightAfterTheStartIsNotLost)
 {
     m_Harness.AddWorkstation(200);
     ASSERT_TRUE(m_Harness.Open());
     QStringList stages;
     std::mutex stagesMutex;
-    QElapsedTimer clock;
-    clock.start();
     const auto outcome = m_Harness.Run([] { return true; },
                                        [&](ZMMainThreadStage stage, ZMMainThread*) {
                                            std::lock_guard<std::mutex> lock(stagesMutex);
                                            stages << QString::number(int(stage));
                                        });
     ASSERT_TRUE(outcome.finished);
-    EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_EQ(outcome.stopped, 1);
     EXPECT_TRUE(stages.endsWith(QStringLiteral("11"))) << stages.join(' ').toStdString();
 }
