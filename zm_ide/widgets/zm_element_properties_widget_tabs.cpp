@@ -412,6 +412,18 @@ void ZMElementPropertiesWidget::OnTabCopyMenuAction()
     clipboard->setMimeData(data, QClipboard::Clipboard);
 }
 
+namespace {
+
+// The clipboard's data when it holds copied events, else null.
+const QMimeData* clipboardEvents()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    return data && data->hasFormat(ZM_TAB_EVENTS_CLIPBOARD_DATA) ? data : nullptr;
+}
+
+} // namespace
+
 bool ZMElementPropertiesWidget::confirmPaste()
 {
     QMessageBox box(QMessageBox::Question, zm_ide::Settings::instance()->GetProgramTitle(),
@@ -435,13 +447,16 @@ bool ZMElementPropertiesWidget::confirmPaste()
 
 void ZMElementPropertiesWidget::OnTabPasteMenuAction()
 {
-    if (m_pTabs->currentIndex() != kEventsTab || !m_pIHandler)
+    if (m_pTabs->currentIndex() != kEventsTab || !m_pIHandler || !clipboardEvents())
         return;
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
-    if (!data || !data->hasFormat(ZM_TAB_EVENTS_CLIPBOARD_DATA))
-        return;
+    IZMPropertiesHandler* const target = m_pIHandler;
     if (!confirmPaste())
+        return;
+    // While the question was open the clipboard may have changed (its old data is gone) and the
+    // sheet may have moved to another element or none: what is pasted is what the clipboard holds
+    // once the engineer has agreed, and only into the element that was asked about.
+    const QMimeData* data = clipboardEvents();
+    if (!data || m_pIHandler != target)
         return;
     QByteArray bytes = data->data(ZM_TAB_EVENTS_CLIPBOARD_DATA);
     const int end = bytes.indexOf('\0');

@@ -538,6 +538,71 @@ private slots:
         QCOMPARE(m_Handler.trees.at(0).get<std::string>("events.event.<xmlattr>.title"),
                  std::string("A"));
     }
+
+    // The paste question runs a nested event loop: the clipboard and the sheet may change before
+    // the engineer answers Yes.
+    void pasteTakesWhatHoldsWhenTheQuestionIsAnswered_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("pastedTitle"); // empty: nothing reaches any element
+        QTest::newRow("other events copied") << "events"
+                                             << "B";
+        QTest::newRow("plain text copied") << "text"
+                                           << "";
+        QTest::newRow("sheet emptied") << "reset"
+                                       << "";
+        QTest::newRow("another element shown") << "other element"
+                                               << "";
+    }
+    void pasteTakesWhatHoldsWhenTheQuestionIsAnswered()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, pastedTitle);
+        show(kEvents);
+        m_pSheet->Tabs()->setTabVisible(2, true);
+        m_pSheet->Tabs()->setCurrentIndex(2);
+        const auto putEvents = [](const char* title) {
+            auto* data = new QMimeData;
+            data->setData(ZM_TAB_EVENTS_CLIPBOARD_DATA,
+                          QByteArray("<events><event title=\"") + title + "\"/></events>");
+            QGuiApplication::clipboard()->setMimeData(data);
+        };
+        putEvents("A");
+        RecordingHandler other;
+        bool asked = false;
+        auto* watch = new QTimer(this);
+        connect(watch, &QTimer::timeout, this, [&, watch] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            watch->stop();
+            asked = true;
+            if (meanwhile == "events")
+                putEvents("B");
+            else if (meanwhile == "text")
+                QGuiApplication::clipboard()->setText(QStringLiteral("typed elsewhere"));
+            else if (meanwhile == "reset")
+                m_pSheet->Reset();
+            else {
+                m_pSheet->SetProperties(description(kEvents));
+                m_pSheet->SetIHandler(&other);
+            }
+            box->button(QMessageBox::Yes)->click();
+        });
+        watch->start(5);
+        m_pSheet->OnTabPasteMenuAction();
+        delete watch;
+        QVERIFY(asked);
+        QVERIFY(other.trees.isEmpty());
+        if (pastedTitle.isEmpty()) {
+            QVERIFY(m_Handler.trees.isEmpty());
+            return;
+        }
+        QCOMPARE(m_Handler.trees.size(), 1);
+        QCOMPARE(QString::fromStdString(
+                     m_Handler.trees.at(0).get<std::string>("events.event.<xmlattr>.title")),
+                 pastedTitle);
+    }
 };
 
 int main(int argc, char** argv)
