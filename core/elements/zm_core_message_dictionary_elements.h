@@ -6,14 +6,14 @@
 //   kind 24 ZMCoreMessageDictionaryElement                rows looked up by value
 //   kinds 25, 26, 27 ZMCoreMessageDictionaryBitElement    8, 16 or 32 bits, two rows per bit
 //   kind 28 ZMCoreMessageDictionaryBorderCrossingElement  the crossings of a value's borders
-// Each holds its settings (core/settings/zm_message_dictionary_settings.h) and opens its
-// dictionary editor. Its element node is the base element's node followed by the settings' row
-// list; its property sheet shows only the base rows (id and comment), the rows being edited in
-// the editor. Drivers' tags and registers and system message variables name a dictionary by its
-// element id as their message log; kinds 24 to 28 refuse to be deleted while one does (the
-// system dictionary is never deleted). The element factory makes every kind from the static
-// registration in the .cpp, with isNew giving new bit and border-crossing dictionaries their
-// standard rows.
+// Each is a settings element (core/elements/zm_core_settings_element.h) holding its settings
+// (core/settings/zm_message_dictionary_settings.h) and opens its dictionary editor. Its element
+// node is the base element's node followed by the settings' row list; its property sheet shows only
+// the base rows (id and comment), the rows being edited in the editor. Drivers' tags and registers
+// and system message variables name a dictionary by its element id as their message log; kinds 24
+// to 28 refuse to be deleted while one does (the system dictionary is never deleted). The element
+// factory makes every kind from the static registration in the .cpp, with isNew giving new bit and
+// border-crossing dictionaries their standard rows.
 //
 // Ownership: the parent folder owns a dictionary through a shared pointer; the dictionary owns
 // its settings by value, so GetSettings pointers are valid while the element lives. The editor
@@ -25,6 +25,7 @@
 #include "core/base/izm_checking_delete_element.h"
 #include "core/base/zm_core_editable_element.h"
 #include "core/base/zm_core_flavour.h"
+#include "core/elements/zm_core_settings_element.h"
 #include "core/settings/zm_message_dictionary_settings.h"
 
 // The keys under which the development environment registers the dictionary editors.
@@ -34,26 +35,13 @@ inline constexpr char kMessageDictionaryBitEditor[] = "ZMMessageDictionaryBitEdi
 inline constexpr char kMessageDictionaryBorderCrossingEditor[] =
     "ZMMessageDictionaryBorderCrossingEditorWidget";
 
+// The system dictionary: never deleted, so no deletion check.
 class ZMCoreMessageSystemDictionaryElement
-    : public ZMCoreEditableElement<kMessageSystemDictionaryEditor>
+    : public ZMCoreSettingsElement<ZMCoreEditableElement<kMessageSystemDictionaryEditor>,
+                                   ZMMessageSystemDictionarySettings>
 {
 public:
-    ZMCoreMessageSystemDictionaryElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
-                                         QString name, int subtype, const QString& position);
-    ~ZMCoreMessageSystemDictionaryElement() override;
-
-    ZMMessageSystemDictionarySettings* GetSettings() { return &m_Settings; }
-
-    // --- The base element's operations: the base part first, then the settings.
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-    // Then refreshes an open editor without repainting it.
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-
-private:
-    ZMMessageSystemDictionarySettings m_Settings;
+    using ZMCoreSettingsElement::ZMCoreSettingsElement;
 };
 
 // The deletion check of kinds 24 to 28 (EnableDeleteElement): refused while a driver's tag,
@@ -61,25 +49,15 @@ private:
 // with the translated "You cannot remove this message log because it is used in drivers." or
 // "... used in system variables." in reason; otherwise true and reason unchanged. core must not be
 // null. In the runtime, which deletes no elements, it always allows.
-
-class ZMCoreMessageDictionaryElement : public ZMCoreEditableElement<kMessageDictionaryEditor>,
-                                       public IZMCheckingDeleteElement
+template <const char* Editor, class Settings>
+class ZMCoreMessageLogDictionaryElement
+    : public ZMCoreSettingsElement<ZMCoreEditableElement<Editor>, Settings>,
+      public IZMCheckingDeleteElement
 {
 public:
-    ZMCoreMessageDictionaryElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
-                                   QString name, int subtype, const QString& position);
-    ~ZMCoreMessageDictionaryElement() override;
-
-    ZMMessageDictionarySettings* GetSettings() { return &m_Settings; }
-
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
+    using ZMCoreSettingsElement<ZMCoreEditableElement<Editor>, Settings>::ZMCoreSettingsElement;
 
 #if defined(ZM_RTM)
-    // The runtime deletes no elements.
     bool EnableDeleteElement(ZMCore*, QString&) override
     {
         return true;
@@ -88,76 +66,45 @@ public:
     // In zm_core_message_dictionary_elements_ide.cpp.
     bool EnableDeleteElement(ZMCore* core, QString& reason) override;
 #endif
-
-private:
-    ZMMessageDictionarySettings m_Settings;
 };
 
-class ZMCoreMessageDictionaryBitElement : public ZMCoreEditableElement<kMessageDictionaryBitEditor>,
-                                          public IZMCheckingDeleteElement
+class ZMCoreMessageDictionaryElement
+    : public ZMCoreMessageLogDictionaryElement<kMessageDictionaryEditor,
+                                               ZMMessageDictionarySettings>
+{
+public:
+    using ZMCoreMessageLogDictionaryElement::ZMCoreMessageLogDictionaryElement;
+};
+
+class ZMCoreMessageDictionaryBitElement
+    : public ZMCoreMessageLogDictionaryElement<kMessageDictionaryBitEditor,
+                                               ZMMessageDictionaryBitSettings>
 {
 public:
     // bitCount: 8, 16 or 32 by kind (25, 26, 27). isNew: created anew, with the standard rows;
     // false when about to be loaded from the project file.
     ZMCoreMessageDictionaryBitElement(ZMCoreBaseElement* parent, ZMElementType type, long id,
                                       QString name, int bitCount, bool isNew, int subtype,
-                                      const QString& position);
-    ~ZMCoreMessageDictionaryBitElement() override;
-
-    ZMMessageDictionaryBitSettings* GetSettings() { return &m_Settings; }
-    int GetBitsCount() const { return m_Settings.bitsCount(); }
-
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-
-#if defined(ZM_RTM)
-    // The runtime deletes no elements.
-    bool EnableDeleteElement(ZMCore*, QString&) override
+                                      const QString& position)
+        : ZMCoreMessageLogDictionaryElement(parent, type, id, std::move(name), subtype, position,
+                                            bitCount, isNew)
     {
-        return true;
     }
-#else
-    // In zm_core_message_dictionary_elements_ide.cpp.
-    bool EnableDeleteElement(ZMCore* core, QString& reason) override;
-#endif
 
-private:
-    ZMMessageDictionaryBitSettings m_Settings;
+    int GetBitsCount() const { return GetSettings()->bitsCount(); }
 };
 
 class ZMCoreMessageDictionaryBorderCrossingElement
-    : public ZMCoreEditableElement<kMessageDictionaryBorderCrossingEditor>,
-      public IZMCheckingDeleteElement
+    : public ZMCoreMessageLogDictionaryElement<kMessageDictionaryBorderCrossingEditor,
+                                               ZMMessageDictionaryBorderCrossingSettings>
 {
 public:
     // isNew: created anew, with the seven standard rows; false when about to be loaded.
     ZMCoreMessageDictionaryBorderCrossingElement(ZMCoreBaseElement* parent, ZMElementType type,
                                                  long id, QString name, bool isNew, int subtype,
-                                                 const QString& position);
-    ~ZMCoreMessageDictionaryBorderCrossingElement() override;
-
-    ZMMessageDictionaryBorderCrossingSettings* GetSettings() { return &m_Settings; }
-
-    using ZMCoreBaseElement::UpdateProperties;
-    bool Load(const boost::property_tree::ptree& node, const std::string& path) override;
-    void Save(boost::property_tree::ptree& node, const std::string& path) override;
-    boost::property_tree::ptree GetProperties(QFlags<GetPropertiesFlag> flags) override;
-    void UpdateProperties(boost::property_tree::ptree& tree, QVariant value) override;
-
-#if defined(ZM_RTM)
-    // The runtime deletes no elements.
-    bool EnableDeleteElement(ZMCore*, QString&) override
+                                                 const QString& position)
+        : ZMCoreMessageLogDictionaryElement(parent, type, id, std::move(name), subtype, position,
+                                            isNew)
     {
-        return true;
     }
-#else
-    // In zm_core_message_dictionary_elements_ide.cpp.
-    bool EnableDeleteElement(ZMCore* core, QString& reason) override;
-#endif
-
-private:
-    ZMMessageDictionaryBorderCrossingSettings m_Settings;
 };

@@ -28,18 +28,16 @@ bool enableDeleteDictionary(long id, ZMCore* core, QString& reason)
 
 } // namespace
 
-bool ZMCoreMessageDictionaryElement::EnableDeleteElement(ZMCore* core, QString& reason)
+template <const char* Editor, class Settings>
+bool ZMCoreMessageLogDictionaryElement<Editor, Settings>::EnableDeleteElement(ZMCore* core,
+                                                                              QString& reason)
 {
-    return enableDeleteDictionary(GetID(), core, reason);
+    return enableDeleteDictionary(this->GetID(), core, reason);
 }
 
-bool ZMCoreMessageDictionaryBitElement::EnableDeleteElement(ZMCore* core, QString& reason)
-{
-    return enableDeleteDictionary(GetID(), core, reason);
-}
-
-bool ZMCoreMessageDictionaryBorderCrossingElement::EnableDeleteElement(ZMCore* core,
-                                                                       QString& reason)
-{
-    return enableDeleteDictionary(GetID(), core, reason);
-}
+template class ZMCoreMessageLogDictionaryElement<kMessageDictionaryEditor,
+                                                 ZMMessageDictionarySettings>;
+template class ZMCoreMessageLogDictionaryElement<kMessageDictionaryBitEditor,
+                                                 ZMMessageDictionaryBitSettings>;
+template class ZMCoreMessageLogDictionaryElement<kMessageDictionaryBorderCrossingEditor,
+                                                 ZMMessageDictionaryBorderCrossingSettings>;

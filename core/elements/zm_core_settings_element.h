@@ -3,7 +3,7 @@
 // A project element that is its base element plus one settings object and nothing more: it
 // loads, saves, describes and edits the base element's properties first and then the settings'
 // in the same node. Element kinds whose settings add no behaviour of the element's own (resource
-// libraries and their items, users and user groups) are instances of it.
+// libraries and their items, users and user groups, message dictionaries) are instances of it.
 //
 // Base is ZMCoreEditableElement<key> for a kind with an editor page, ZMCoreBaseElement for one
 // without; an edit refreshes the open editor page of the former. The members are defined in
@@ -22,11 +22,20 @@
 
 #include "core/base/zm_core_base_element.h"
 
+#include <utility>
+
 template <class Base, class Settings> class ZMCoreSettingsElement : public Base
 {
 public:
+    // settingsArgs make the settings: none for most kinds, a bit count or whether to add the
+    // standard rows for settings that take their shape when made.
+    template <class... SettingsArgs>
     ZMCoreSettingsElement(ZMCoreBaseElement* parent, ZMElementType type, long id, QString name,
-                          int subtype, const QString& position);
+                          int subtype, const QString& position, SettingsArgs&&... settingsArgs)
+        : Base(parent, type, id, std::move(name), subtype, position),
+          settings(std::forward<SettingsArgs>(settingsArgs)...)
+    {
+    }
     ~ZMCoreSettingsElement() override;
 
     Settings* GetSettings() { return &settings; }

@@ -28,15 +28,6 @@ struct KeepsUndecoded<Settings,
 } // namespace zm_settings_element
 
 template <class Base, class Settings>
-ZMCoreSettingsElement<Base, Settings>::ZMCoreSettingsElement(ZMCoreBaseElement* parent,
-                                                             ZMElementType type, long id,
-                                                             QString name, int subtype,
-                                                             const QString& position)
-    : Base(parent, type, id, std::move(name), subtype, position)
-{
-}
-
-template <class Base, class Settings>
 ZMCoreSettingsElement<Base, Settings>::~ZMCoreSettingsElement() = default;
 
 template <class Base, class Settings>
