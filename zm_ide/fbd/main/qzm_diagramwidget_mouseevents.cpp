@@ -121,8 +121,11 @@ void ZMDiagramWidget::beginPlacing(IZMDiagramElement* list, const QVariant& valu
         m_pView->viewport()->setCursor(zm_diagram_mouse::PlusCursor());
         m_pView->viewport()->grabMouse(zm_diagram_mouse::PlusCursor());
     } else {
-        SetOverrideCursor(zm_diagram_mouse::ForbiddenCursor());
-        m_pView->viewport()->setCursor(zm_diagram_mouse::ForbiddenCursor());
+        using namespace zm_diagram_mouse;
+        const bool breakpoint = dynamic_cast<CZMBreakpointsList*>(list) != nullptr;
+        const bool block = dynamic_cast<CZMFBDsList*>(list) != nullptr;
+        SetOverrideCursor(breakpoint ? ForbiddenCentredCursor() : ForbiddenCursor());
+        m_pView->viewport()->setCursor(block ? ForbiddenCentredCursor() : ForbiddenCursor());
     }
 }
 
