@@ -62,10 +62,12 @@ void ZMDiagramWidget::doMouseMoveEvent(Qt::MouseButtons buttons, QPointF mpos, Q
 void ZMDiagramWidget::doMouseReleaseEvent(Qt::MouseButton button, QPointF mpos, QRectF mrect,
                                           bool Control)
 {
-    const bool placing = m_Tools.Mode() == AddingElement;
+    // A placing released over the diagram, dropped or refused, gives the keyboard to the diagram;
+    // one let go of beyond the view leaves it where it was.
+    const bool overDiagram = m_Tools.Mode() == AddingElement && mrect.contains(mpos) &&
+                             VisibleSceneRect().contains(mpos);
     m_Tools.Call([&](IZMDiagramTool& tool) { tool.Release(button, mpos, mrect, Control); });
-    // A placing's end, dropped or not, gives the keyboard back to the diagram.
-    if (placing)
+    if (overDiagram)
         setFocus();
 }
 

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -268,6 +269,32 @@ TEST_F(DiagramMouse, RefusedDropsChangeNothing)
         drawn += dynamic_cast<ZMDiagramFBDItem*>(item) != nullptr;
     EXPECT_EQ(drawn, 3);
     EXPECT_EQ(host->GetFBDsList()->GetCount(), 3);
+}
+
+// A palette block let go of beyond the view leaves the keyboard where it was; released over the
+// diagram, placed or refused, it gives the keyboard to the diagram.
+TEST_F(DiagramMouse, APlacingGivesTheKeyboardToTheDiagramOnlyWhenReleasedOverIt)
+{
+    openWithFreeBlock();
+    auto* elsewhere = new QLineEdit(host.get());
+    elsewhere->show();
+    QApplication::setActiveWindow(host.get());
+    const auto focusElsewhere = [&] {
+        elsewhere->setFocus();
+        QApplication::processEvents();
+        return elsewhere->hasFocus();
+    };
+    ASSERT_TRUE(focusElsewhere());
+    const QPointF beyond = view()->mapToScene(QPoint(viewport()->width() + 40, 20));
+    dropNewBlock(beyond);
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+    EXPECT_EQ(host->GetFBDsList()->GetCount(), 3);
+    EXPECT_TRUE(elsewhere->hasFocus());
+
+    ASSERT_TRUE(focusElsewhere());
+    dropNewBlock(cellCentre(1, 1)); // a block's cell: refused
+    EXPECT_EQ(host->GetFBDsList()->GetCount(), 3);
+    EXPECT_TRUE(widget()->hasFocus());
 }
 
 TEST_F(DiagramMouse, CtrlDragFromOutputToInputGivesARoutedLink)
