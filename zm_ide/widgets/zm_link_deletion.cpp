@@ -70,14 +70,17 @@ bool DeleteLinks(ZMCore* core, ZMCoreBaseElement* element, Zm::int32_t index)
     QList<LinkRecord>& records = links->GetLinks().GetLinkRecords();
     QList<ZMCoreBaseElement*> farEnds;
     if (index == -1) {
+        if (records.isEmpty())
+            return false;
         for (int i = records.size() - 1; i >= 0; --i) {
             ZMCoreBaseElement* far = removeRecord(records, i);
             if (far && !farEnds.contains(far))
                 farEnds.append(far);
         }
+        // Records whose far ends are gone are removed all the same: the element changed.
         if (farEnds.isEmpty())
-            return false;
-        if (farEnds.size() == 1)
+            element->ResetProperties();
+        else if (farEnds.size() == 1)
             refreshThrough(farEnds.first());
         else
             farEnds.first()->ResetProperties();

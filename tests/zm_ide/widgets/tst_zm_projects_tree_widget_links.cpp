@@ -489,6 +489,30 @@ private slots:
         QVERIFY(!links("Pump")->IsLinks());
         QVERIFY(!links("Valve")->IsLinks());
     }
+
+    // A record whose far end no element of the project carries (a damaged file) goes with
+    // "All" as with its own entry, and the project is marked changed, so that a save keeps it
+    // gone.
+    void aLinkWhoseFarEndIsGoneIsDeletedAndMarksTheProject_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("All") << -1;
+        QTest::newRow("its own entry") << 0;
+    }
+    void aLinkWhoseFarEndIsGoneIsDeletedAndMarksTheProject()
+    {
+        QFETCH(int, index);
+        constexpr long kGone = 987654;
+        QVERIFY(!ZMCoreIDContainer::instance()->Contains(kGone));
+        ZMCoreBaseElement* valve = element("Valve");
+        QVERIFY(links("Valve")->GetLinks().AddLink(valve->GetID(), kGone, ZMLinkType::property,
+                                                   tdIN, dtDINT, false, QStringLiteral("Value"),
+                                                   QString(), QString(), true));
+        m_pCore->SetModified(false);
+        QVERIFY(zm_links::DeleteLinks(m_pCore, valve, index));
+        QVERIFY(!links("Valve")->IsLinks());
+        QVERIFY(m_pCore->IsModified());
+    }
 };
 
 QTEST_MAIN(ProjectsTreeWidgetLinksTest)

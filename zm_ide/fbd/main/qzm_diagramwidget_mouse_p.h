@@ -16,6 +16,14 @@ inline const QCursor& ForbiddenCursor()
     return cursor;
 }
 
+// The forbidden picture held at its centre: placing a breakpoint shows it over the application,
+// placing a block over the view, until the mouse first moves.
+inline const QCursor& ForbiddenCentredCursor()
+{
+    static const QCursor cursor(QPixmap(QStringLiteral(":/Cursors/disable_cursor.png")));
+    return cursor;
+}
+
 inline const QCursor& PlusCursor()
 {
     static const QCursor cursor(QPixmap(QStringLiteral(":/Cursors/plus_cursor.png")), 8, 6);

@@ -62,10 +62,12 @@ void ZMDiagramWidget::doMouseMoveEvent(Qt::MouseButtons buttons, QPointF mpos, Q
 void ZMDiagramWidget::doMouseReleaseEvent(Qt::MouseButton button, QPointF mpos, QRectF mrect,
                                           bool Control)
 {
-    const bool placing = m_Tools.Mode() == AddingElement;
+    // A placing released over the diagram, dropped or refused, gives the keyboard to the diagram;
+    // one let go of beyond the view leaves it where it was.
+    const bool overDiagram = m_Tools.Mode() == AddingElement && mrect.contains(mpos) &&
+                             VisibleSceneRect().contains(mpos);
     m_Tools.Call([&](IZMDiagramTool& tool) { tool.Release(button, mpos, mrect, Control); });
-    // A placing's end, dropped or not, gives the keyboard back to the diagram.
-    if (placing)
+    if (overDiagram)
         setFocus();
 }
 
@@ -121,8 +123,11 @@ void ZMDiagramWidget::beginPlacing(IZMDiagramElement* list, const QVariant& valu
         m_pView->viewport()->setCursor(zm_diagram_mouse::PlusCursor());
         m_pView->viewport()->grabMouse(zm_diagram_mouse::PlusCursor());
     } else {
-        SetOverrideCursor(zm_diagram_mouse::ForbiddenCursor());
-        m_pView->viewport()->setCursor(zm_diagram_mouse::ForbiddenCursor());
+        using namespace zm_diagram_mouse;
+        const bool breakpoint = dynamic_cast<CZMBreakpointsList*>(list) != nullptr;
+        const bool block = dynamic_cast<CZMFBDsList*>(list) != nullptr;
+        SetOverrideCursor(breakpoint ? ForbiddenCentredCursor() : ForbiddenCursor());
+        m_pView->viewport()->setCursor(block ? ForbiddenCentredCursor() : ForbiddenCursor());
     }
 }
 

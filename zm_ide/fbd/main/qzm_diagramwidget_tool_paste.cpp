@@ -122,6 +122,7 @@ ZMDiagramPasteTool::Begin(IZMDiagramToolSite& site, const ZMDiagramLists& lists,
                           const ZMDiagramClipboardRecord& record, QPointF mouse)
 {
     std::unique_ptr<ZMDiagramPasteTool> tool(new ZMDiagramPasteTool(site, lists));
+    tool->m_TestOffset = record.second;
     ZMDiagramGrid* grid = site.ToolGrid();
     IZMDiagramGraphicsView* view = site.ToolItemView();
     for (const auto& r : record.registers) {
@@ -247,6 +248,14 @@ bool ZMDiagramPasteTool::targetsFree(long x, long y, bool drop) const
     return true;
 }
 
+bool ZMDiagramPasteTool::ghostsInside(QRectF diagramRect) const
+{
+    for (const Ghost& ghost : m_Ghosts)
+        if (!diagramRect.contains(ghost.item->pos() + m_TestOffset))
+            return false;
+    return true;
+}
+
 void ZMDiagramPasteTool::Move(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect, bool)
 {
     // The view reports a wheel turn as a move with the middle button: the ghosts stay through
@@ -261,11 +270,10 @@ void ZMDiagramPasteTool::Move(Qt::MouseButtons buttons, QPointF mpos, QRectF mre
         ghost.item->setPos(mpos + ghost.itemOffset);
     if (!m_bOutside)
         m_Site.ScrollToShow(QRectF(mpos.x() - 16, mpos.y() - 16, 32, 32));
-    for (const Ghost& ghost : m_Ghosts)
-        if (!mrect.contains(ghost.item->pos())) {
-            m_Site.SetToolCursor(ForbiddenCursor(), false);
-            return;
-        }
+    if (!ghostsInside(mrect)) {
+        m_Site.SetToolCursor(ForbiddenCursor(), false);
+        return;
+    }
     bool inside = false;
     const QPoint cell = m_Site.ToolGrid()->GetIndexXY(&mpos, &inside);
     if (!inside) {
@@ -278,10 +286,7 @@ void ZMDiagramPasteTool::Move(Qt::MouseButtons buttons, QPointF mpos, QRectF mre
 
 void ZMDiagramPasteTool::Release(Qt::MouseButton button, QPointF mpos, QRectF mrect, bool)
 {
-    bool inRect = button == Qt::LeftButton && mrect.contains(mpos);
-    for (const Ghost& ghost : m_Ghosts)
-        inRect = inRect && mrect.contains(ghost.item->pos());
-    if (!inRect) {
+    if (button != Qt::LeftButton || !mrect.contains(mpos) || !ghostsInside(mrect)) {
         m_Site.EndGesture();
         return;
     }

@@ -48,11 +48,16 @@ private:
     void add(QGraphicsItem* item, QPoint cell, QPointF offset);
     // Whether every ghost may land with the cursor in cell (x, y); drop adds the register test.
     bool targetsFree(long x, long y, bool drop) const;
+    // Whether the test point of every ghost lies inside the diagram's rectangle.
+    bool ghostsInside(QRectF diagramRect) const;
     // Makes the pasted elements; false when none was made.
     bool create(long x, long y);
 
     IZMDiagramToolSite& m_Site;
     ZMDiagramLists m_Lists;
     QList<Ghost> m_Ghosts;
+    // The copy's second point: where each ghost is tested against the diagram's rectangle,
+    // from the ghost's place.
+    QPointF m_TestOffset;
     bool m_bOutside = true;
 };

@@ -1050,6 +1050,26 @@ TEST_F(PasteTool, ARefusedDropChangesNothingAndEndsThePaste)
     }
 }
 
+// The record's second point is where each ghost is tested from its place: a paste whose test
+// points leave the diagram is refused although every ghost itself lies inside it.
+TEST_F(PasteTool, TheRecordsSecondPointIsWhereEachGhostIsTested)
+{
+    const QRectF diagramRect = diagram->grid.GetDiagramRect();
+    record.second = QPointF(diagramRect.width(), 0);
+    begin();
+    drop(2, 3);
+    EXPECT_EQ(shownOnMove, &zm_diagram_mouse::ForbiddenCursor());
+    EXPECT_EQ(total(), 2);
+    EXPECT_EQ(diagram->log, QStringList({"end"}));
+
+    SetUp();
+    record.second = QPointF(20, 20);
+    begin();
+    drop(2, 3);
+    EXPECT_EQ(shownOnMove, &zm_diagram_mouse::ArrowCursor());
+    EXPECT_EQ(blocks.GetCount(), 3);
+}
+
 TEST_F(PasteTool, AButtonHeldWhileMovingOrABlockOfAnUninstalledClassEndsThePaste)
 {
     begin();

@@ -7,10 +7,12 @@
 
 #include "zm_ide/dialogs/zm_dezedo_a_block_dialogs.h"
 #include "zm_ide/fbd/main/zm_fbd_pin_dialogs.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_mouse_p.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -267,6 +269,32 @@ TEST_F(DiagramMouse, RefusedDropsChangeNothing)
         drawn += dynamic_cast<ZMDiagramFBDItem*>(item) != nullptr;
     EXPECT_EQ(drawn, 3);
     EXPECT_EQ(host->GetFBDsList()->GetCount(), 3);
+}
+
+// A palette block let go of beyond the view leaves the keyboard where it was; released over the
+// diagram, placed or refused, it gives the keyboard to the diagram.
+TEST_F(DiagramMouse, APlacingGivesTheKeyboardToTheDiagramOnlyWhenReleasedOverIt)
+{
+    openWithFreeBlock();
+    auto* elsewhere = new QLineEdit(host.get());
+    elsewhere->show();
+    QApplication::setActiveWindow(host.get());
+    const auto focusElsewhere = [&] {
+        elsewhere->setFocus();
+        QApplication::processEvents();
+        return elsewhere->hasFocus();
+    };
+    ASSERT_TRUE(focusElsewhere());
+    const QPointF beyond = view()->mapToScene(QPoint(viewport()->width() + 40, 20));
+    dropNewBlock(beyond);
+    EXPECT_EQ(widget()->GetEditMode(), ZMDiagramWidget::None);
+    EXPECT_EQ(host->GetFBDsList()->GetCount(), 3);
+    EXPECT_TRUE(elsewhere->hasFocus());
+
+    ASSERT_TRUE(focusElsewhere());
+    dropNewBlock(cellCentre(1, 1)); // a block's cell: refused
+    EXPECT_EQ(host->GetFBDsList()->GetCount(), 3);
+    EXPECT_TRUE(widget()->hasFocus());
 }
 
 TEST_F(DiagramMouse, CtrlDragFromOutputToInputGivesARoutedLink)
@@ -826,6 +854,47 @@ TEST_F(DiagramMouse, AnnotationsArePlacedWhereTheirCellAllowsIt)
     EXPECT_LT(k.offset_y, 0);
     EXPECT_GT(k.offset_y, -1000);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// Until the mouse first moves, a placing start shows the forbidden picture over the application
+// and over the view, held at its point (8, 6) or at its centre by kind; the palette's drag shows
+// the plus, held at (8, 6).
+TEST_F(DiagramMouse, APlacingStartShowsItsCursorsHeldWhereItsKindHoldsThem)
+{
+    openWithFreeBlock();
+    const QPoint point(8, 6);
+    const QSize picture = QPixmap(QStringLiteral(":/Cursors/disable_cursor.png")).size();
+    ASSERT_FALSE(picture.isEmpty());
+    const QPoint centre(picture.width() / 2, picture.height() / 2);
+    Zm::CZMFBDSettings block;
+    block.class_id = kPinnedClass;
+    struct Case
+    {
+        const char* what;
+        IZMDiagramElement* list;
+        QVariant value;
+        QPoint overApplication, overView;
+    };
+    const Case cases[] = {
+        {"a header", host->GetHeadersList(), "Flow", point, point},
+        {"a bookmark", host->GetBookmarksList(), 7, point, point},
+        {"a comment", host->GetCommentsList(), "Note", point, point},
+        {"a breakpoint", host->GetBreakpointsList(), {}, centre, point},
+        {"a block", host->GetFBDsList(), QVariant::fromValue(block), point, centre},
+    };
+    for (const Case& c : cases) {
+        widget()->AddElement(c.list, c.value, {});
+        ASSERT_EQ(widget()->GetEditMode(), ZMDiagramWidget::AddingElement) << c.what;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr) << c.what;
+        EXPECT_EQ(QApplication::overrideCursor()->hotSpot(), c.overApplication) << c.what;
+        EXPECT_EQ(viewport()->cursor().hotSpot(), c.overView) << c.what;
+        widget()->doPressEscape();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.what;
+    }
+    widget()->AddDragElement(host->GetFBDsList(), QVariant::fromValue(block), {});
+    ASSERT_EQ(widget()->GetEditMode(), ZMDiagramWidget::AddingElement);
+    EXPECT_EQ(viewport()->cursor().hotSpot(), point);
+    widget()->doPressEscape();
 }
 
 TEST_F(DiagramMouse, PlacingABookmarkNumberAgainMovesIt)
