@@ -8,6 +8,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The list, the line and the buttons each stand 6 pixels below what is above them.
+QHBoxLayout* rowBelowGap(QWidget* widget)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 6, 0, 0);
+    if (widget)
+        row->addWidget(widget);
+    return row;
+}
+
+} // namespace
+
 ZMSelectBookmarkNumberDialog::ZMSelectBookmarkNumberDialog(const QString& key, int index,
                                                            const QString& title,
                                                            const QString& caption, QWidget* parent,
@@ -30,14 +44,14 @@ ZMSelectBookmarkNumberDialog::ZMSelectBookmarkNumberDialog(const QString& key, i
     body->addWidget(m_pCaption);
     m_pNumber = new QComboBox(this);
     m_pNumber->setObjectName(QStringLiteral("cbNumber"));
-    body->addWidget(m_pNumber);
+    body->addLayout(rowBelowGap(m_pNumber));
     body->addStretch(1);
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("line"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    body->addWidget(line);
-    auto* buttons = new QHBoxLayout;
+    body->addLayout(rowBelowGap(line));
+    QHBoxLayout* buttons = rowBelowGap(nullptr);
     buttons->addStretch(1);
     m_pOK = new QPushButton(tr("OK"), this);
     m_pOK->setObjectName(QStringLiteral("pbOK"));

@@ -149,6 +149,19 @@ bool ZMColorEditorControlColorPalette::eventFilter(QObject* watched, QEvent* eve
 
 // --- The palette.
 
+namespace {
+
+// A widget's own contents margins do not move what it draws; a layout round it does.
+QBoxLayout* indented(QWidget* widget, int left, int top)
+{
+    auto* box = new QVBoxLayout;
+    box->setContentsMargins(left, top, 0, 0);
+    box->addWidget(widget);
+    return box;
+}
+
+} // namespace
+
 ZMColorEditorControlPalette::ZMColorEditorControlPalette(QWidget* parent) : QWidget(parent)
 {
     buildForm();
@@ -178,8 +191,7 @@ ZMColorEditorControlPalette::Tab ZMColorEditorControlPalette::buildTab(QWidget* 
     tab.swatch = new QWidget(page);
     tab.swatch->setObjectName(rgb ? QStringLiteral("widget") : QStringLiteral("widget_2"));
     tab.swatch->setFixedSize(64, 64);
-    tab.swatch->setContentsMargins(4, 4, 0, 0);
-    row->addWidget(tab.swatch);
+    row->addLayout(indented(tab.swatch, 4, 4));
     auto* fieldColumn = new QVBoxLayout;
     tab.field = new QLineEdit(page);
     tab.field->setObjectName(rgb ? QStringLiteral("lineEdit") : QStringLiteral("lineEdit_2"));
@@ -217,8 +229,7 @@ ZMColorEditorControlPalette::Tab ZMColorEditorControlPalette::buildTab(QWidget* 
     tab.check = new QCheckBox(page);
     tab.check->setObjectName(rgb ? QStringLiteral("checkBox_2") : QStringLiteral("checkBox"));
     tab.check->setText(rgb ? tr("Track the mouse") : tr("Sort by name"));
-    tab.check->setContentsMargins(8, 0, 0, 0);
-    page->layout()->addWidget(tab.check);
+    static_cast<QBoxLayout*>(page->layout())->addLayout(indented(tab.check, 8, 0));
     return tab;
 }
 

@@ -147,7 +147,7 @@ ZMLongTextEditorControl::ZMLongTextEditorControl(QWidget* parent) : QWidget(pare
             m_pText->moveCursor(QTextCursor::End);
     });
     QTimer::singleShot(10, this, [this] {
-        if (m_bWholeText || highlightFocusedText())
+        if (m_bWholeText || (m_bFollowsHighlightOption && highlightFocusedText()))
             m_pText->selectAll();
     });
 }
@@ -221,6 +221,9 @@ ZMImagePathEditorControl::ZMImagePathEditorControl(QWidget* parent)
 {
     setObjectName(QStringLiteral("ZMImagePathEditorControl"));
     resize(206, 35);
+    // The option that selects a long text on opening is the long text's own: a path opens with
+    // the cursor at its end.
+    ignoreHighlightOption();
 }
 
 void ZMImagePathEditorControl::SetFileChooser(FileChooser_t chooser)

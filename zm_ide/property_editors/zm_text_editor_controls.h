@@ -48,6 +48,8 @@ public slots:
 
 protected:
     void setDialogOpened(bool opened) { m_bDialogOpened = opened; }
+    // The program option "Highlight text when receiving focus" leaves this editor's text as it is.
+    void ignoreHighlightOption() { m_bFollowsHighlightOption = false; }
 
 private:
     QPlainTextEdit* m_pText = nullptr;
@@ -56,12 +58,14 @@ private:
     bool m_bDialogOpened = false;
     // The double-click that opened the editor selected the whole text.
     bool m_bWholeText = false;
+    bool m_bFollowsHighlightOption = true;
 };
 
 // The value editor of a picture file's path: the long-text field and its clear button, and a
 // "..." button that picks an image file in a file dialog. A picked file is stored relative to
 // the program directory ("./pictures/a.png", "../other/a.png") and ends the edit; typing or
-// clearing does not.
+// clearing does not. It opens with the cursor at the end of the path; the program option that
+// selects a long text on opening does not reach it.
 class ZMImagePathEditorControl : public ZMLongTextEditorControl
 {
     Q_OBJECT

@@ -120,6 +120,39 @@ private slots:
         }
     }
 
+    // On both tabs the swatch stands 4 pixels in from the left of the list or grid above it, and
+    // the check box 8 pixels in.
+    void theSwatchesAndCheckBoxesStandIndented_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("above");
+        QTest::addColumn<QString>("swatch");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("Palette") << 0 << "listView"
+                                 << "widget_2"
+                                 << "checkBox";
+        QTest::newRow("RGB") << 1 << "widgetPalet"
+                             << "widget"
+                             << "checkBox_2";
+    }
+    void theSwatchesAndCheckBoxesStandIndented()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, above);
+        QFETCH(QString, swatch);
+        QFETCH(QString, check);
+        QWidget window;
+        auto* palette = new ZMColorEditorControlPalette(&window);
+        palette->findChild<QTabWidget*>("tabWidget")->setCurrentIndex(tab);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect top = palette->findChild<QWidget*>(above)->geometry();
+        const QRect sample = palette->findChild<QWidget*>(swatch)->geometry();
+        const QRect box = palette->findChild<QCheckBox*>(check)->geometry();
+        QCOMPARE(sample.left() - top.left(), 4);
+        QCOMPARE(box.left() - top.left(), 8);
+    }
+
     // A colour taken from a hexadecimal field keeps the alpha of the colour given.
     void aTranslucentColourKeepsItsAlphaThroughTheFields_data()
     {

@@ -8,6 +8,7 @@
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QAbstractItemView>
 #include <QFile>
@@ -438,6 +439,56 @@ private slots:
         QCOMPARE(committed.count(), commits);
         QCOMPARE(editor->GetValue(), value);
         QVERIFY(!editor->DialogOpened());
+    }
+
+    // The program option "Highlight text when receiving focus" selects the whole long text shortly
+    // after the editor opens or the dialog is given its text; without it, and always in the
+    // picture-path editor, the cursor waits at the end of the text.
+    void theHighlightOptionSelectsOnlyALongText_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("long text, option on") << "editor" << true << true;
+        QTest::newRow("long text, option off") << "editor" << false << false;
+        QTest::newRow("picture path, option on") << "path" << true << false;
+        QTest::newRow("long-text dialog, option on") << "dialog" << true << true;
+        QTest::newRow("long-text dialog, option off") << "dialog" << false << false;
+    }
+    void theHighlightOptionSelectsOnlyALongText()
+    {
+        QFETCH(QString, place);
+        QFETCH(bool, option);
+        QFETCH(bool, selected);
+        auto& settings = zm_ide::Settings::instance()->m_ProgramSettings;
+        const bool before = settings.GetHighlightFocusedText();
+        settings.SetHighlightFocusedText(option);
+        const QString text = QStringLiteral("./pictures/pump.png");
+        QWidget host;
+        std::unique_ptr<QWidget> owner;
+        if (place == "dialog") {
+            auto* dialog = new ZMLongTextEditorControlDialog("Property", nullptr);
+            owner.reset(dialog);
+            dialog->SetValue(text);
+        } else {
+            auto* editor = place == "path" ? new ZMImagePathEditorControl(&host)
+                                           : new ZMLongTextEditorControl(&host);
+            editor->SetValue(text);
+        }
+        // Started after the widget's own 10 ms step, so it fires after that step has run.
+        bool stepped = false;
+        QTimer::singleShot(10, &host, [&stepped] { stepped = true; });
+        QWidget* shown = owner ? owner.get() : &host;
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QTRY_VERIFY(stepped);
+        QCoreApplication::processEvents();
+        settings.SetHighlightFocusedText(before);
+        QTextCursor cursor = owner ? owner->findChild<QTextEdit*>("textEdit")->textCursor()
+                                   : host.findChild<QPlainTextEdit*>("teChangeText")->textCursor();
+        QCOMPARE(cursor.selectedText(), selected ? text : QString());
+        if (!owner)
+            QCOMPARE(cursor.position(), text.size());
     }
 
     void thePasswordIsShownMaskedUntilRevealed()

@@ -37,7 +37,8 @@ ZMCoreResourcesTextElement* textAt(ZMCoreBaseElement* library, int row)
     return text;
 }
 
-// Keys carry numbers far below this; a larger one (edited by hand) starts the count anew.
+// Keys carry numbers far within this; one beyond it either way (edited by hand) starts the count
+// anew, so that counting on from it cannot overflow.
 constexpr qint64 kLargestKeyNumber = 1000000000000LL;
 
 // Characters as the stored text counts them: code points, not UTF-16 units.
@@ -275,7 +276,7 @@ QString ZMResourcesTextsLibraryEditorWidget::NewKey(const QString& base) const
         bool ok = false;
         if (!key.isEmpty() && parts.size() == 2)
             number = parts[1].toLongLong(&ok, 10);
-        if (!ok || number < 0 || number > kLargestKeyNumber)
+        if (!ok || number < -kLargestKeyNumber || number > kLargestKeyNumber)
             number = 0;
     }
     const auto taken = [&children](const QString& key) {

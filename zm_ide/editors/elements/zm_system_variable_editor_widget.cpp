@@ -75,6 +75,7 @@ ZMSystemVariableEditorBase::ZMSystemVariableEditorBase(ZMCoreBaseElement* elemen
     m_pGeneral = new QGroupBox(central);
     m_pGeneral->setObjectName(QStringLiteral("gbGeneral"));
     auto* grid = new QGridLayout(m_pGeneral);
+    grid->setContentsMargins(9, 7, 9, 9);
     m_pNameLabel = new QLabel(m_pGeneral);
     m_pNameLabel->setObjectName(QStringLiteral("lbName"));
     m_pName = new ZMLineEdit(m_pGeneral);
@@ -92,6 +93,7 @@ ZMSystemVariableEditorBase::ZMSystemVariableEditorBase(ZMCoreBaseElement* elemen
     auto* dots = new QToolButton(commentRow);
     dots->setObjectName(QStringLiteral("tbOpenCommentDialog"));
     dots->setText(QStringLiteral("..."));
+    dots->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     row->addWidget(m_pComment);
     row->addWidget(dots);
     grid->addWidget(m_pNameLabel, 0, 0);

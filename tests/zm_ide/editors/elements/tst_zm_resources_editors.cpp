@@ -202,6 +202,9 @@ private slots:
         // The count goes on past the largest 32-bit number without wrapping.
         setKey(1, "Key 2147483647");
         QCOMPARE(editor->NewKey("Key"), QString("Key 2147483648"));
+        // A negative number counts on like any other.
+        setKey(1, "Key -5");
+        QCOMPARE(editor->NewKey("Key"), QString("Key -4"));
         // A key edited to a huge number or to something else starts the count anew.
         setKey(1, "Key 9223372036854775807");
         QCOMPARE(editor->NewKey("Key"), QString("Key 1"));

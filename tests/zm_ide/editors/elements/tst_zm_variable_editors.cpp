@@ -107,6 +107,32 @@ private slots:
         QCOMPARE(variable->GetSettings().MessageLogIndex(), 99999);
     }
 
+    // The comment's "..." button keeps its own width and stands as high as the comment row, so
+    // it lines up with the field beside it.
+    void theCommentButtonIsAsHighAsItsRow_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("system variable") << int(T::Sys_Var_DateTime);
+        QTest::newRow("system message variable") << int(T::Sys_Var_Message);
+    }
+    void theCommentButtonIsAsHighAsItsRow()
+    {
+        QFETCH(int, kind);
+        Project project;
+        ZMCoreBaseElement* variable = newElement(project, T::Channels, T(kind));
+        std::unique_ptr<QWidget> editor;
+        if (T(kind) == T::Sys_Var_Message)
+            editor = zm_editors_test::open<ZMSystemMessageVariableEditorWidget>(variable,
+                                                                                project.core());
+        else
+            editor = zm_editors_test::open<ZMSystemVariableEditorWidget>(variable, project.core());
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        QWidget* row = child(*editor, "wComment");
+        QWidget* dots = child(*editor, "tbOpenCommentDialog");
+        QCOMPARE(dots->height(), row->height());
+        QCOMPARE(dots->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+    }
+
     void aFilterWritesItsConversionBackByItsTimer()
     {
         Project project;
