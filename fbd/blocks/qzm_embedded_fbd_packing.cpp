@@ -48,7 +48,7 @@ public:
             numbered("B", 8),
             {"OB"},
             "Pack Bits.",
-            "Any data type can be supplied to the inputs of this block,\n"
+            "The inputs B1…B8 take any data type,\n"
             "the output OB is always of USINT type.\n"
             "Bit k-1 of OB is 1 when the input Bk is non-zero, where k = 1,2…8."};
         return frame;
