@@ -226,8 +226,7 @@ const ZMCalcTraits& generators(Zm::uint32_t id)
         generator(Block(802, "G1", {"SZ"}, {"Q"}, ("Running Unit."),
                         ("A single bit runs through the output Q, one position per cycle:\n"
                          "1, 2, 4 \u2026 and 0 after the top bit.\n"
-                         "The bit size of the SZ input determines the bit size of the output.\n"
-                         "Possible values: 1, 8, 16, 32, 64."),
+                         "SZ \u2013 the bit size of the output: 1, 8, 16, 32 or 64."),
                         nullptr),
                   resetRunning, running, false),
         generator(Block(803, "RND", {}, {"Q"}, ("Random Value in the Range [0,1]."),
@@ -237,8 +236,7 @@ const ZMCalcTraits& generators(Zm::uint32_t id)
                   resetRandom, random, true),
         generator(Block(804, "PILA", {"PV", "SZ"}, {"Q"}, ("Sawtooth Signal."),
                         ("The output Q grows by 1 in every cycle up to PV, then starts from 0 "
-                         "again.\nThe bit size of the SZ input determines the bit size of the "
-                         "output.\nPossible values: 1, 8, 16, 32, 64."),
+                         "again.\nSZ \u2013 the bit size of the output: 1, 8, 16, 32 or 64."),
                         nullptr),
                   resetSaw, saw, false),
         Reserved(805, "GP01", {"PRB"}, {"0/1"}),

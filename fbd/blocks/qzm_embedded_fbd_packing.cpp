@@ -48,18 +48,25 @@ public:
             numbered("B", 8),
             {"OB"},
             "Pack Bits.",
-            "Any data type can be supplied to the inputs of this block,\n"
+            "The inputs B1…B8 take any data type,\n"
             "the output OB is always of USINT type.\n"
             "Bit k-1 of OB is 1 when the input Bk is non-zero, where k = 1,2…8."};
         return frame;
     }
+    // Its pins are default pins (unlinked, link indexes 0) whose stored value becomes a zero of
+    // the pin's type: BOOL for the disable input, USINT for the bits and the packed byte.
     void Init(IZMFBD& fbd) override
     {
         fbd.SetFBDCaption(Frame().caption);
-        fbd.CreateAndAddFBDValueEntry(tdIN, "", dtBOOL, 0, 0);
+        const auto pin = [&fbd](CZMDirection side, const std::string& title,
+                                CZMDataDimension dimension) {
+            if (IEntry* entry = fbd.CreateEntry(side, title))
+                *entry->Constant() = CZMData(dimension, zmdtValue, 0);
+        };
+        pin(tdIN, "", dtBOOL);
         for (const std::string& title : Frame().inputs)
-            fbd.CreateAndAddFBDValueEntry(tdIN, title, dtUSINT, 0, 0);
-        fbd.CreateAndAddFBDValueEntry(tdOUT, "OB", dtUSINT, 0, 0);
+            pin(tdIN, title, dtUSINT);
+        pin(tdOUT, "OB", dtUSINT);
     }
     Zm::uint32_t Reset(IZMFBD& fbd, CZMWorkingThreadMode mode, bool execute, Zm::uint32_t& flags,
                        QVariant* value) override

@@ -167,38 +167,50 @@ protected:
 
 namespace {
 
+// The channels' type rule, K running over the block's bits.
+std::string channelsLine(int bits)
+{
+    return "The output Ok always takes the type of the corresponding input Ik, where K = 0,1,2…" +
+           std::to_string(bits - 1) + ".\n";
+}
+
+// The 8-bit trigger states the inputs' rule as a sentence of its own; the wider ones go on with
+// the type the inputs are converted to.
 std::string triggerText(int bits, const char* type)
 {
-    return std::string("Any data type can be supplied to the inputs of this block,\n"
-                       "they will be converted to ") +
-           type +
-           " type.\n"
-           "The output Ok always takes the type of the corresponding input Ik, where K = "
-           "0,1,2…" +
-           std::to_string(bits - 1) + ".\n" + kTriggerLines;
+    const std::string inputs = bits == 8
+                                   ? std::string("Any data type can be supplied to the inputs of "
+                                                 "this block.\nThey will be converted to ")
+                                   : std::string("Any data type can be supplied to the inputs of "
+                                                 "this block,\nthey will be converted to ");
+    return inputs + type + " type.\n" + channelsLine(bits) + kTriggerLines;
 }
 
 std::string maskText(int bits, const char* mask)
 {
     return std::string("Any data type can be supplied to the inputs of this block,\n"
                        "the mask ") +
-           mask +
-           " selects the channels.\n"
-           "The output Ok always takes the type of the corresponding input Ik, where K = "
-           "0,1,2…" +
-           std::to_string(bits - 1) + ".\n" + kMaskLines;
+           mask + " selects the channels.\n" + channelsLine(bits) + kMaskLines;
 }
 
 const std::string kText8 = triggerText(8, "SINT");
 const std::string kText16 = triggerText(16, "UINT");
 const std::string kText32 = triggerText(32, "UDINT");
+// The 64-bit blocks have two gates, one per half, in place of INP.
 const std::string kText64 =
-    triggerText(64, "UDINT") + "\nIPL opens the outputs O0…O31, IPH the outputs O32…O63.";
+    "The data inputs Ik take any data type and are converted to UDINT type.\n" + channelsLine(64) +
+    "IPL – the gate of the lower half: while IPL is non-zero, the inputs I0 to I31\n"
+    "are transferred to the outputs O0 to O31, otherwise these outputs are 0 (FALSE).\n"
+    "IPH – the gate of the upper half, likewise for I32 to I63 and O32 to O63.";
 const std::string kMask8 = maskText(8, "MSK (USINT)");
 const std::string kMask16 = maskText(16, "MSK (UINT)");
 const std::string kMask32 = maskText(32, "MSK (UDINT)");
-const std::string kMask64 = maskText(64, "MKL (bits of O0…O31) and MKH (bits of O32…O63)") +
-                            "\nThe outputs pass when IPL or IPH is non-zero.";
+const std::string kMask64 =
+    "The data inputs Ik take any data type and are converted to UDINT type.\n" + channelsLine(64) +
+    "IPL, IPH – the gates: the channels pass while either of them is non-zero.\n"
+    "MKL – the mask of the outputs O0 to O31, MKH – the mask of O32 to O63:\n"
+    "the value of input Ik is transferred to output Ok if its bit of the mask is 1,\n"
+    "otherwise, 0 is transferred to output Ok.";
 
 } // namespace
 
@@ -324,8 +336,7 @@ public:
             {"INS", "INR"},
             {"0", "I"},
             "Set-Reset Trigger (SR).",
-            "Any data type can be supplied to the inputs of this block,\n"
-            "the outputs are always of BIT type.\n"
+            "INS, INR – inputs of any data type; the outputs are always of BIT type.\n"
             "A rise of INS from 0 sets the trigger (0 := 1, I := 0) unless INR is negative;\n"
             "while INS is 0, a positive INR resets it (0 := 0, I := 1).\n"
             "Setting has priority over resetting."};
@@ -353,8 +364,7 @@ public:
             {"INS", "INR"},
             {"0", "I"},
             "Reset-Set Trigger (RS).",
-            "Any data type can be supplied to the inputs of this block,\n"
-            "the outputs are always of BIT type.\n"
+            "INS, INR – inputs of any data type; the outputs are always of BIT type.\n"
             "A rise of INR from 0 resets the trigger (0 := 0, I := 1);\n"
             "a positive INS sets it (0 := 1, I := 0) while INR is 0.\n"
             "Resetting has priority over setting."};

@@ -6,6 +6,7 @@
 
 #include "tests/fbd/blocks/zm_embedded_fbd_test_bench.h"
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -148,6 +149,60 @@ TEST(EmbeddedFbdFrame, TheClassesThatComputeNothingSaySo)
     };
     for (const auto& c : cases)
         EXPECT_EQ(zm_embedded_fbd::ComputesNothing(c.id), c.nothing) << c.id;
+}
+
+// The descriptions share whole lines, in these words and in exactly these blocks, so that a
+// block's tool tip says what it accepts in the words its family uses (and a block that works
+// otherwise, as the 64-bit triggers with their two gates, does not borrow them).
+TEST(EmbeddedFbdDescriptions, SharedLinesStandInExactlyTheirBlocks)
+{
+    using Ids = std::vector<Zm::uint32_t>;
+    const auto range = [](Zm::uint32_t first, Zm::uint32_t last, Ids ids = {}) {
+        for (Zm::uint32_t id = first; id <= last; ++id)
+            ids.push_back(id);
+        return ids;
+    };
+    const Ids pass = {1, 208, 209, 210, 213, 214, 401, 402, 403};
+    const Ids ports = {1004, 1005, 1006, 1013, 1014, 1015};
+    const std::vector<std::pair<std::string, Ids>> lines = {
+        {"Any data type can be supplied to the inputs of this block,",
+         range(702, 706,
+               range(501, 511, range(201, 207, {3, 4, 5, 6, 7, 211, 212, 215, 404, 406})))},
+        {"Any data type can be supplied to the inputs of this block.",
+         range(607, 612, {601, 602, 603, 604, 614, 617, 701})},
+        {"The bit size of the SZ input determines the bit size of the output.",
+         range(101, 108, {115, 116, 117})},
+        {"The output type is the same as the input type.", pass},
+        {"the output type is equal to the largest input type.", {201, 202, 404}},
+        {"with the output value being converted to match the input type.", range(203, 207)},
+        {"In case B = 0, an error is generated \u2013 division by zero.", {205, 206}},
+        {"Any data type can be supplied to the VAL input of this block.", range(903, 908)},
+        {"Out \u2013 the size of the output matches the size of the data at the IN input.",
+         range(901, 908)},
+        {"ADDR \u2013 data type UDINT.", ports},
+        {"When the value of the INP input changes from 0 (FALSE) to any non-zero value (TRUE),",
+         {701, 703, 705}},
+        {"If the value of INP = 0 (FALSE), all outputs Ok are set to 0 (FALSE).", {701, 703, 705}},
+        {"The value of input Ik is transferred to output Ok if the corresponding bit of the MSKk "
+         "input is 1,",
+         {702, 704, 706}},
+        {"otherwise, 0 is transferred to output Ok.", {702, 704, 706, 708}},
+        {"This block generates a positive rectangular pulse at output R and a negative pulse at "
+         "output I,",
+         {718, 719, 720}},
+        {"The output RES is always of BOOL type.", {601, 603, 605}},
+    };
+    for (auto [line, expected] : lines) {
+        std::sort(expected.begin(), expected.end());
+        Ids found;
+        for (Zm::uint32_t id : zm_embedded_fbd::ClassIds()) {
+            const QStringList text =
+                QString::fromStdString(CZMFBDsList::GetFBDComment(id)).split('\n');
+            if (text.contains(QString::fromStdString(line)))
+                found.push_back(id);
+        }
+        EXPECT_EQ(found, expected) << line;
+    }
 }
 
 } // namespace

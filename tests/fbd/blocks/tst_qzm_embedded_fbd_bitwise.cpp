@@ -125,6 +125,20 @@ TEST(EmbeddedFbdPacking, PackBitsDeclaresItsPinsAndLeavesAHostWithPinsAsItIs)
     bool ok = false;
     EXPECT_EQ(block->GetEntryTitle(tdIN, 8, &ok), "B8");
     EXPECT_EQ(CZMFBDsList::GetFBDDrawInfo(109).Inputs(), 9u);
+    // What the program file keeps of each new pin: a zero of its type, no link, link indexes 0.
+    for (const auto& [side, i, dimension] : {std::tuple{tdIN, 0, dtBOOL},
+                                             {tdIN, 1, dtUSINT},
+                                             {tdIN, 8, dtUSINT},
+                                             {tdOUT, 0, dtUSINT}}) {
+        Zm::CZMEntrySettings r;
+        ASSERT_TRUE(block->GetEntrySettings(side, i, r));
+        EXPECT_EQ(std::tuple(r.value.type, r.value.dimension, r.value.to_double()),
+                  std::tuple(zmdtValue, dimension, 0.0))
+            << side << i;
+        EXPECT_EQ(std::tuple(r.EntryLinkType, r.index_0, r.index_1, r.flags),
+                  std::tuple(CZMLinkType::NoLink, 0, 0, 0u))
+            << side << i;
+    }
     block->Init(*block);
     EXPECT_EQ(block->GetEntryInCount(), 18) << "a second set behind the first";
 }

@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <cctype>
+
 namespace {
 
 const char kEditor[] = "editor";
@@ -28,13 +30,16 @@ bool ParseColour(const QString& value, QColor& colour)
     }
     if (value.size() != 7 || !value.startsWith(QLatin1Char('#')))
         return false;
-    int rgb[3];
-    for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        rgb[i] = value.mid(1 + 2 * i, 2).toInt(&ok, 16);
-        if (!ok)
+    // Six hexadecimal digits: a sign or a blank, which a number conversion would let pass, is
+    // no digit of a colour.
+    for (int i = 1; i < 7; ++i) {
+        const ushort c = value.at(i).unicode();
+        if (c > 0x7F || !std::isxdigit(c))
             return false;
     }
+    int rgb[3];
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = value.mid(1 + 2 * i, 2).toInt(nullptr, 16);
     colour = QColor(rgb[0], rgb[1], rgb[2]);
     return true;
 }

@@ -44,6 +44,8 @@ private slots:
               QStringLiteral("editor::statusbar:color 123456"),
               QStringLiteral("editor::statusbar:color #12345"),
               QStringLiteral("editor::statusbar:color #12345g"),
+              QStringLiteral("editor::statusbar:color #+F0000"),
+              QStringLiteral("editor::statusbar:color #1 2345"),
               QStringLiteral("editor::statusbar:show yes"),
               QStringLiteral("::statusbar:show false"), QStringLiteral("a::b::code-tab:size 9"),
               QStringLiteral(":code-tab:size 9")})
