@@ -152,6 +152,16 @@ double PaintProgressBar(QPainter* painter, const ZMProgressBarSettings& s,
     return opacity;
 }
 
+// Where the slider's handle stands for the value its settings hold.
+QRectF sliderHandle(const QRectF& r, double radius, double q)
+{
+    if (r.height() > r.width())
+        return QRectF(r.center().x() - radius, q * (r.height() - 2 * radius) + r.y(), 2 * radius,
+                      2 * radius);
+    return QRectF(q * (r.width() - 2 * radius) + r.x(), r.center().y() - radius, 2 * radius,
+                  2 * radius);
+}
+
 double PaintSlider(QPainter* painter, const ZMProgressBarSettings_Slider& s,
                    const ZMItemPaintFrame& f)
 {
@@ -168,13 +178,13 @@ double PaintSlider(QPainter* painter, const ZMProgressBarSettings_Slider& s,
         const double top = q * (r.height() - 2 * radius) + r.y();
         track = QRectF(cx - 5 - t, r.y(), 2 * t + 10, r.height());
         start = QRectF(track.x(), r.y(), track.width(), top + radius - r.y());
-        handle = QRectF(cx - radius, top, 2 * radius, 2 * radius);
+        handle = sliderHandle(r, radius, q);
     } else {
         const double cy = r.center().y();
         const double left = q * (r.width() - 2 * radius) + r.x();
         track = QRectF(r.x(), cy - 5 - t, r.width(), 2 * t + 10);
         start = QRectF(r.x(), track.y(), left + radius - r.x(), track.height());
-        handle = QRectF(left, cy - radius, 2 * radius, 2 * radius);
+        handle = sliderHandle(r, radius, q);
     }
     painter->setPen(outlinePen(s));
     painter->setBrush(s.FillingColorRight());
@@ -346,22 +356,34 @@ double PaintTimer(QPainter* painter, const ZMTimerSettings&, const ZMItemPaintFr
     return 1.0;
 }
 
-double SliderFractionAt(const QRectF& rect, int radius, QPointF point)
+bool SliderPressSets(const ZMProgressBarSettings_Slider& s, const QRectF& rect, QPointF point)
 {
     const QRectF r = rect.normalized();
+    const double radius = s.Radius();
     const bool upright = r.height() > r.width();
     const double travel = (upright ? r.height() : r.width()) - 2.0 * radius;
     if (!(travel > 0))
-        return 0.0;
-    const double along = upright ? point.y() - r.y() - radius : point.x() - r.x() - radius;
-    return qBound(0.0, along / travel, 1.0);
+        return false;
+    const QRectF groove = upright ? QRectF(r.x(), r.y() + radius, r.width(), travel)
+                                  : QRectF(r.x() + radius, r.y(), travel, r.height());
+    return groove.contains(point) && !sliderHandle(r, radius, fractionOf(s)).contains(point);
 }
 
-int ValueAt(int valueType, int minimum, int maximum, double fraction)
+int SliderValueAt(const ZMProgressBarSettings_Slider& s, const QRectF& rect, QPointF point)
 {
-    if (valueType != 0)
-        return int(std::lround(fraction * 100));
-    return int(std::lround(minimum + fraction * (double(maximum) - minimum)));
+    const QRectF r = rect.normalized();
+    const double radius = s.Radius();
+    const bool upright = r.height() > r.width();
+    const double travel = (upright ? r.height() : r.width()) - 2.0 * radius;
+    const double along =
+        travel > 0 ? qBound(0.0, (upright ? point.y() - r.y() : point.x() - r.x()) - radius, travel)
+                   : 0.0;
+    const double length = travel > 0 ? travel : 1.0;
+    // Halves go up, also below zero: -2.5 gives -2 (std::round and this Qt's qRound give -3).
+    const auto halvesUp = [](double x) { return int(std::floor(x + 0.5)); };
+    if (s.ValueType() != 0)
+        return halvesUp(along * 100 / length);
+    return halvesUp(along * (double(s.MaxValue()) - s.MinValue()) / length + s.MinValue());
 }
 
 } // namespace zm_progress_paint

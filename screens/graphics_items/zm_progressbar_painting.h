@@ -76,11 +76,13 @@ bool RoundSliderPointed(const RoundSliderShape& shape, int valueType, float mini
 // The timer's symbol: a dial with two hands; the timer has no look of its own at run time.
 double PaintTimer(QPainter* painter, const ZMTimerSettings& s, const ZMItemPaintFrame& f);
 
-// The fraction of the travel a point gives along the slider's track (handle radius radius).
-// Always within 0 to 1; a travel of no length gives 0.
-double SliderFractionAt(const QRectF& rect, int radius, QPointF point);
-// The whole value a fraction gives: by the range with value type 0 (the minimum for an empty or
-// crossed range), a percent otherwise.
-int ValueAt(int valueType, int minimum, int maximum, double fraction);
+// Whether a press at point sets the slider's value: on its track within the handle's travel, and
+// not on the handle itself, which the operator grabs to drag without moving it. False for a
+// travel of no length.
+bool SliderPressSets(const ZMProgressBarSettings_Slider& s, const QRectF& rect, QPointF point);
+// The whole value a pointer at point gives along the slider's track, the ends counting for the
+// points beyond them: by the range with value type 0, a percent otherwise; a travel of no length
+// gives the minimum (or 0 %).
+int SliderValueAt(const ZMProgressBarSettings_Slider& s, const QRectF& rect, QPointF point);
 
 } // namespace zm_progress_paint

@@ -305,8 +305,8 @@ template class ZMRuntimeSwitchGraphicsItem<ZMSwitchesSettings_RadioButton,
 
 #define ZM_SLIDER_TEMPLATE                                                                         \
     template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&),            \
-              double (*FractionAt)(const S&, const QRectF&, QPointF)>
-#define ZM_SLIDER ZMRuntimeSliderGraphicsItem<S, Routine, FractionAt>
+              int (*ValueAtPoint)(const S&, const QRectF&, QPointF)>
+#define ZM_SLIDER ZMRuntimeSliderGraphicsItem<S, Routine, ValueAtPoint>
 
 ZM_SLIDER_TEMPLATE void ZM_SLIDER::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
                                          QWidget*)
@@ -350,8 +350,7 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::moveTo(QPointF point, Qt::MouseButton button)
     {
         const auto lock = element->SettingsWriteLock();
         S& s = element->GetSettings();
-        const double fraction = FractionAt(s, this->boundingRect(), point);
-        value = zm_progress_paint::ValueAt(s.ValueType(), s.MinValue(), s.MaxValue(), fraction);
+        value = ValueAtPoint(s, this->boundingRect(), point);
         const int shown = s.ValueType() == 0 ? s.CurrentValue() : s.ClippingPercent();
         // The value this press raised last is raised once: when the binding wrote another value
         // back meanwhile (the change refused, or the variable holding something else), the
@@ -402,14 +401,25 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::mousePressEvent(QGraphicsSceneMouseEvent* eve
     m_eDragging = button;
     m_bRaised = false;
     m_iGesture = ZMCoreRTMCommandContainer::NewOperatorGesture();
+    // Taken also on the handle and beside the track, so that a drag from there follows; only a
+    // press on the track off the handle sets a value by itself.
     event->accept();
-    moveTo(event->pos(), button);
+    bool sets = false;
+    if (auto* element = this->settingsElement()) {
+        const auto lock = element->SettingsReadLock();
+        sets = zm_progress_paint::SliderPressSets(element->GetSettings(), this->boundingRect(),
+                                                  event->pos());
+    }
+    m_bPointed = sets;
+    if (sets)
+        moveTo(event->pos(), button);
 }
 
 ZM_SLIDER_TEMPLATE void ZM_SLIDER::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
     if (m_eDragging == Qt::NoButton || !ZMScreenItemServices::ProjectRunning())
         return;
+    m_bPointed = true;
     moveTo(event->pos(), m_eDragging);
 }
 
@@ -417,7 +427,8 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::mouseReleaseEvent(QGraphicsSceneMouseEvent* e
 {
     if (m_eDragging == Qt::NoButton || event->button() != m_eDragging)
         return;
-    if (ZMScreenItemServices::ProjectRunning())
+    // A click on the handle or beside the track that never moved sets nothing on letting go.
+    if (ZMScreenItemServices::ProjectRunning() && m_bPointed)
         moveTo(event->pos(), m_eDragging);
     m_eDragging = Qt::NoButton;
 }
@@ -436,15 +447,14 @@ ZM_SLIDER_TEMPLATE void ZM_SLIDER::hoverEnterEvent(QGraphicsSceneHoverEvent* eve
 #undef ZM_SLIDER
 #undef ZM_SLIDER_TEMPLATE
 
-double zm_switches_items::SliderFraction(const ZMProgressBarSettings_Slider& s, const QRectF& rect,
-                                         QPointF point)
+int zm_switches_items::SliderValue(const ZMProgressBarSettings_Slider& s, const QRectF& rect,
+                                   QPointF point)
 {
-    return zm_progress_paint::SliderFractionAt(rect, s.Radius(), point);
+    return zm_progress_paint::SliderValueAt(s, rect, point);
 }
 
-template class ZMRuntimeSliderGraphicsItem<ZMProgressBarSettings_Slider,
-                                           &zm_progress_paint::PaintSlider,
-                                           &zm_switches_items::SliderFraction>;
+template class ZMRuntimeSliderGraphicsItem<
+    ZMProgressBarSettings_Slider, &zm_progress_paint::PaintSlider, &zm_switches_items::SliderValue>;
 
 // --- The round slider.
 

@@ -99,7 +99,7 @@ private:
 };
 
 template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&),
-          double (*FractionAt)(const S&, const QRectF&, QPointF)>
+          int (*ValueAtPoint)(const S&, const QRectF&, QPointF)>
 class ZMRuntimeSliderGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
 {
 public:
@@ -125,6 +125,8 @@ private:
     bool onlyShows();
 
     Qt::MouseButton m_eDragging = Qt::NoButton;
+    // The present press set a value or has been dragged: its release sets the value there too.
+    bool m_bPointed = false;
     bool m_bStartRaised = false;
     // The value the present press raised last (m_bRaised: it raised one), and the press as
     // the operator's gesture.
@@ -173,7 +175,7 @@ private:
 };
 
 namespace zm_switches_items {
-double SliderFraction(const ZMProgressBarSettings_Slider& s, const QRectF& rect, QPointF point);
+int SliderValue(const ZMProgressBarSettings_Slider& s, const QRectF& rect, QPointF point);
 } // namespace zm_switches_items
 
 #define ZM_RUNTIME_SWITCH_ITEM(Name, Settings, Routine)                                            \
@@ -191,7 +193,7 @@ ZM_RUNTIME_SWITCH_ITEM(ZMRadioButtonGraphicsItem, ZMSwitchesSettings_RadioButton
 
 class ZMSliderGraphicsItem : public ZMRuntimeSliderGraphicsItem<ZMProgressBarSettings_Slider,
                                                                 &zm_progress_paint::PaintSlider,
-                                                                &zm_switches_items::SliderFraction>
+                                                                &zm_switches_items::SliderValue>
 {
 public:
     using ZMRuntimeSliderGraphicsItem::ZMRuntimeSliderGraphicsItem;

@@ -38,6 +38,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -207,8 +208,8 @@ class MainWindowSliderTest : public zm_test::DeviceWindowTest
             path << from + (to - from) * step / 8;
         hands().drag(from, path);
     }
-    // The value a pointer on the track at fraction gives the slider.
-    static int valueAt(double fraction) { return zm_progress_paint::ValueAt(0, 0, 100, fraction); }
+    // The value a pointer on the track at fraction gives the slider (its range 0 to 100).
+    static int valueAt(double fraction) { return int(std::floor(fraction * 100 + 0.5)); }
 
     // The project opened with the login of account and started, the device answering.
     void startAs(const Account& account)

@@ -3,8 +3,9 @@
 // synthesised mouse input: the start state announced and written (before an operator's input
 // that comes ahead of the run's first paint), the operator's switch on the hit area only, groups,
 // prohibition, the stop's reset, a slider dragged writing its value and raising "Change Position"
-// (never a variable directly), a zero range, and which raises are the operator's (they name the
-// item's element as origin). The round slider only shows where the pointer puts it. The timer's
+// (never a variable directly; a click on its handle or beside its track writes nothing), a zero
+// range, and which raises are the operator's (they name the item's element as origin). The
+// round slider only shows where the pointer puts it. The timer's
 // period follows what the binding writes and the run's stages, and nothing else wakes the GUI
 // thread for it.
 
@@ -287,6 +288,62 @@ TEST_F(SwitchesRtmTest, SliderDraggedWritesItsValueAndRaisesChangePosition)
     slider->setRect(QRectF(0, 0, 200, 100));
     click({170, 50});
     EXPECT_EQ(s.CurrentValue(), 7);
+}
+
+// A click sets the value only on the track beside the handle: on the handle, which the operator
+// grabs to drag, and in the margin of one radius at either end it writes and raises nothing,
+// also on letting go. Whole values round halves up, below zero too.
+TEST_F(SwitchesRtmTest, ASliderClickSetsAValueOnlyOnTheTrackBesideTheHandle)
+{
+    // 200 wide, radius 25: the track from x 25 to 175 over 0..100; the value 50 puts the
+    // handle from x 75 to 125.
+    const struct
+    {
+        const char* where;
+        double x;
+        int value; // -1: nothing written or raised
+    } kCases[] = {
+        {"on the handle beside its centre", 110, -1},
+        {"on the handle's edge", 75, -1},
+        {"in the left margin", 10, -1},
+        {"in the right margin", 190, -1},
+        {"on the track right of the handle", 145, 80},
+        {"at the track's left end", 25, 0},
+        {"at the track's right end", 175, 100},
+    };
+    auto* slider = add<ZMSliderGraphicsItem>(2906, QRectF(0, 0, 200, 100));
+    auto& s = settingsOf<ZMProgressBarSettings_Slider>(slider);
+    for (const auto& c : kCases) {
+        s.setCurrentValue(50);
+        painted(slider);
+        m_lRaised.clear();
+        click({c.x, 50});
+        if (c.value < 0) {
+            EXPECT_EQ(s.CurrentValue(), 50) << c.where;
+            EXPECT_TRUE(raisedBy(slider).empty()) << c.where;
+        } else {
+            EXPECT_EQ(s.CurrentValue(), c.value) << c.where;
+            EXPECT_EQ(raisedBy(slider),
+                      (Raises{{ZMEventID::ChangePosition, QString::number(c.value)}}))
+                << c.where;
+        }
+    }
+    // Grabbed on the handle, a drag carries the value along.
+    s.setCurrentValue(50);
+    painted(slider);
+    mouse(QEvent::GraphicsSceneMousePress, {110, 50});
+    mouse(QEvent::GraphicsSceneMouseMove, {145, 50});
+    mouse(QEvent::GraphicsSceneMouseRelease, {145, 50});
+    EXPECT_EQ(s.CurrentValue(), 80);
+    // The bounds take the pen's half pixel on each side: 151 wide, a track of 101 from x 24.5.
+    // From -202 to 0, x 124.25 lies halfway between -3 and -2, which gives -2.
+    slider->setRect(QRectF(0, 0, 150, 100));
+    s.setMinValue(-202);
+    s.setMaxValue(0);
+    s.setCurrentValue(-202);
+    painted(slider);
+    click({124.25, 50});
+    EXPECT_EQ(s.CurrentValue(), -2);
 }
 
 // A refused change leaves the variable as it was, and the binding writes its value back while

@@ -5,7 +5,8 @@
 // The palette's and the project tree's gestures in the real main window, on an X server of its
 // own, over a copy of the pump station fixture: a quick diagonal drag from the palette places the
 // entry pressed, a tree element dropped on a screen item leaves no refusal on the status bar, and
-// the Delete key on a tree row deletes it as the menu's "Delete" does, Ctrl+Z bringing it back.
+// the Delete key on a tree row deletes it as the menu's "Delete" does, Ctrl+Z bringing it back,
+// and a double click on the screen's free space brings out the properties panel.
 // What the window did is read back from the project file it saved.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
@@ -257,6 +258,29 @@ private slots:
             (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr, kBoundMs);
         QCOMPARE(m_pWindow->statusBar()->currentMessage(), QString());
         menu->close();
+    }
+
+    // A double click on the screen's free space shows the screen's properties and brings their
+    // panel out, closed as it was.
+    void aDoubleClickOnTheFreeScreenBringsOutItsProperties()
+    {
+        ZMScreenEditorGraphicsView* view = openOverview();
+        QVERIFY(view);
+        QDockWidget* sheet = m_pWindow->PropertiesDock();
+        sheet->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->isVisible(), kBoundMs);
+        // Free space: the screen's own area with no item under it.
+        QPoint free;
+        const QRect area = view->mapFromScene(view->sceneRect()).boundingRect() &
+                           view->viewport()->rect().adjusted(4, 4, -4, -4);
+        for (int y = area.top(); y < area.bottom() && free.isNull(); y += 8)
+            for (int x = area.left(); x < area.right() && free.isNull(); x += 8)
+                if (!view->itemAt(QPoint(x, y)))
+                    free = QPoint(x, y);
+        QVERIFY2(!free.isNull(), "the screen has free space in sight");
+        QTest::mouseDClick(window(), Qt::LeftButton, Qt::NoModifier,
+                           inWindow(view->viewport(), free));
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->isVisible(), kBoundMs);
     }
 
     // The Delete key on a row deletes it as the menu's "Delete" does: the question first, the

@@ -46,7 +46,6 @@ ZMScreenEditorGraphicsView::ZMScreenEditorGraphicsView(QGraphicsScene* scene, QW
 
 void ZMScreenEditorGraphicsView::init()
 {
-    setMouseScheme(options().GetMouseKeysScheme(), options().GetInvertMouseWheel());
     setStyleSheet(QStringLiteral("QFrame { border: 0px; } QToolTip { font-size: 11px; }"));
 }
 
@@ -55,12 +54,6 @@ void ZMScreenEditorGraphicsView::setElement(ZMCoreScreenElement* screen)
     m_pElement = screen;
     if (screen)
         setSceneRect(screenRect(screen));
-}
-
-void ZMScreenEditorGraphicsView::setMouseScheme(int scheme, bool invertWheel)
-{
-    m_iMouseScheme = scheme == Notebook ? Notebook : Desktop;
-    m_bInvertWheel = invertWheel;
 }
 
 void ZMScreenEditorGraphicsView::zoomIn(QPoint pos, int step)
@@ -189,15 +182,20 @@ void ZMScreenEditorGraphicsView::mouseMoveEvent(QMouseEvent* event)
                           control(event->modifiers()));
 }
 
-bool ZMScreenEditorGraphicsView::wheelZooms(bool ctrl) const
+ZMScreenEditorGraphicsView::MouseScheme ZMScreenEditorGraphicsView::mouseScheme()
 {
-    return m_iMouseScheme == Notebook ? ctrl : !ctrl;
+    return options().GetMouseKeysScheme() == Notebook ? Notebook : Desktop;
 }
 
-bool ZMScreenEditorGraphicsView::wheelZoomsIn(int delta) const
+bool ZMScreenEditorGraphicsView::wheelZooms(bool ctrl)
+{
+    return mouseScheme() == Notebook ? ctrl : !ctrl;
+}
+
+bool ZMScreenEditorGraphicsView::wheelZoomsIn(int delta)
 {
     // The two schemes read the invert flag in opposite senses.
-    const bool awayZoomsIn = (m_iMouseScheme == Notebook) == m_bInvertWheel;
+    const bool awayZoomsIn = (mouseScheme() == Notebook) == options().GetInvertMouseWheel();
     return awayZoomsIn ? delta > 0 : delta < 0;
 }
 
@@ -211,7 +209,7 @@ void ZMScreenEditorGraphicsView::wheelEvent(QWheelEvent* event)
         else
             zoomOut(point, kWheelStep);
         event->accept();
-        if (m_iMouseScheme == Desktop)
+        if (mouseScheme() == Desktop)
             QGraphicsView::wheelEvent(event);
     } else {
         QGraphicsView::wheelEvent(event);

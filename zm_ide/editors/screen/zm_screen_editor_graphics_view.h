@@ -8,6 +8,8 @@
 // Wheel: under the "Desktop" mouse scheme a turn without Ctrl zooms (away from the user in, with
 // the invert flag out) and still scrolls; with Ctrl it only scrolls. Under "Notebook" the roles
 // of Ctrl swap and the invert flag reads the other way round. Each notch moves the slider by 6.
+// The scheme and the flag are read from the program settings at each turn, so a change on the
+// settings page reaches the screens already open.
 // A left press or double click on free space clears the selection first and is then signalled;
 // every left release is signalled, and over an item once more with the item. While the mouse
 // switch is on (an item edits its nodes) the view only does Qt's own handling.
@@ -48,8 +50,6 @@ public:
     void setElement(ZMCoreScreenElement* screen);
     ZMCoreScreenElement* getElement() const { return m_pElement; }
     void SetZMScaleSlider(ZMScaleSlider* slider) { m_pScaleSlider = slider; }
-    // How the wheel zooms; the defaults are the program's ("Desktop", not inverted).
-    void setMouseScheme(int scheme, bool invertWheel);
 
     void zoomIn(QPoint pos, int step);
     void zoomOut(QPoint pos, int step);
@@ -106,14 +106,14 @@ private:
     void init();
     QPointF scenePoint(const QPoint& pos) const { return mapToScene(pos); }
     // Whether a wheel turn of delta zooms in; the scheme and Ctrl decide whether it zooms.
-    bool wheelZooms(bool control) const;
-    bool wheelZoomsIn(int delta) const;
+    // The settings' scheme, any value other than "Notebook" counting as "Desktop".
+    static MouseScheme mouseScheme();
+    static bool wheelZooms(bool control);
+    static bool wheelZoomsIn(int delta);
 
     ZMCoreScreenElement* m_pElement = nullptr;
     bool m_bDisableMouseEvents = false;
     bool m_bDisableKeyEvents = false;
     bool m_bScaleContent = false;
     ZMScaleSlider* m_pScaleSlider = nullptr;
-    int m_iMouseScheme = Desktop;
-    bool m_bInvertWheel = false;
 };

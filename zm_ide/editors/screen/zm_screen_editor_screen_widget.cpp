@@ -329,6 +329,11 @@ void ZMScreenEditorScreenWidget::OnScreenMouseDoubleClickEvent(Qt::MouseButton b
                                                                QRectF mrect, Zm::bool_t Control)
 {
     OnScreenMousePressEvent(button, mpos, mrect, Control);
+    // The screen's properties are what a double click asks for: the sheet comes out even when
+    // its panel was closed or lies behind another.
+    if (!Control)
+        if (IZMElementPropertiesWidget* sheet = ZMCoreIDEServices::PropertiesWidget())
+            sheet->Raise();
 }
 
 void ZMScreenEditorScreenWidget::OnScreenMouseMoveEvent(Qt::MouseButtons, QPointF mpos,

@@ -27,6 +27,7 @@
 #include "zm_ide/editors/screen/zm_screen_editor_screen_widget.h"
 #include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 
@@ -491,6 +492,44 @@ TEST_F(ScreenEditorTest, ZoomFollowsTheSliderAndEscapeEndsPlacing)
     EXPECT_EQ(m_pScreen->ChildrenCount(), 3);
     EXPECT_EQ(canvas()->getItems().size(), 3);
     EXPECT_TRUE(canvas()->getSelectedItems().isEmpty());
+}
+
+// The wheel under each mouse keys scheme, set on the settings page while the screen is open:
+// the slider moves by one notch's step up (zoom in), down (zoom out) or not at all.
+TEST_F(ScreenEditorTest, TheWheelZoomsAsTheSettingsPageSaysEvenForAnOpenScreen)
+{
+    const struct
+    {
+        int scheme;
+        bool invert;
+        Qt::KeyboardModifiers keys;
+        int delta;
+        int change;
+    } kCases[] = {
+        {0, false, Qt::NoModifier, 120, +6},      {0, false, Qt::NoModifier, -120, -6},
+        {0, false, Qt::NoModifier, 0, -6},        {0, true, Qt::NoModifier, 120, -6},
+        {0, true, Qt::NoModifier, -120, +6},      {0, false, Qt::ControlModifier, 120, 0},
+        {1, false, Qt::ControlModifier, 120, -6}, {1, false, Qt::ControlModifier, -120, +6},
+        {1, true, Qt::ControlModifier, 120, +6},  {1, true, Qt::ControlModifier, -120, -6},
+        {1, false, Qt::NoModifier, 120, 0},       {7, false, Qt::NoModifier, 120, +6},
+    };
+    zm_ide::ProgramSettings& settings = zm_ide::Settings::instance()->m_ProgramSettings;
+    const int scheme = settings.GetMouseKeysScheme();
+    const bool invert = settings.GetInvertMouseWheel();
+    ZMScreenEditorGraphicsView* view = canvas()->getView();
+    for (const auto& c : kCases) {
+        settings.SetMouseKeysScheme(c.scheme);
+        settings.SetInvertMouseWheel(c.invert);
+        m_pEditor->ScaleSlider()->setValue(100);
+        QWheelEvent wheel(QPointF(50, 50), view->viewport()->mapToGlobal(QPoint(50, 50)), QPoint(),
+                          QPoint(0, c.delta), Qt::NoButton, c.keys, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        EXPECT_EQ(m_pEditor->ScaleSlider()->value(), 100 + c.change)
+            << "scheme " << c.scheme << ", invert " << c.invert << ", Ctrl "
+            << (c.keys != Qt::NoModifier) << ", delta " << c.delta;
+    }
+    settings.SetMouseKeysScheme(scheme);
+    settings.SetInvertMouseWheel(invert);
 }
 
 // The halves of rect (pixels of the shots) where the shots with and without an item are alike:
