@@ -213,8 +213,7 @@ void ZMSettingsDialog::KillUpdateTimer()
 
 void ZMSettingsDialog::OnUpdateTimer()
 {
-    const bool changed =
-        m_Settings.Image() != zm_ide::Settings::instance()->m_ProgramSettings.Image();
+    const bool changed = !m_Settings.SameFields(zm_ide::Settings::instance()->m_ProgramSettings);
     m_ppbReady->setEnabled(changed);
     m_ppbApply->setEnabled(changed);
     if (m_pCurrentPage)

@@ -105,6 +105,11 @@ ZMSettingsDialog_Common::ZMSettingsDialog_Common(zm_ide::ProgramSettings& settin
     addRow(content(), {new QLabel(tr("The theme of the program"), parent), m_pcbThemProgram});
     addRow(content(), {m_pcbSaveTheCurrentProjectAsABackup});
     finish();
+    // Tab goes from the font size to the backup switch; the theme is reached after the page.
+    setTabOrder(m_pcbSelectTextOnSetFocus, m_psbFontSize);
+    setTabOrder(m_psbFontSize, m_pcbSaveTheCurrentProjectAsABackup);
+    setTabOrder(m_pcbSaveTheCurrentProjectAsABackup,
+                findChild<QScrollArea*>(QStringLiteral("scrollArea")));
 
     m_pcbSelectTextOnSetFocus->setChecked(settings.GetHighlightFocusedText());
     m_psbFontSize->setValue(settings.GetProgramFontSize());

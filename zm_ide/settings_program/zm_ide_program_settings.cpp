@@ -2,6 +2,7 @@
 
 #include <QPalette>
 
+#include <algorithm>
 #include <cstring>
 
 namespace zm_ide {
@@ -17,6 +18,24 @@ struct ColorSlot
     std::int32_t model;
     std::uint16_t values[5];
 };
+
+constexpr std::size_t kColorSlotSize = 16;
+constexpr std::size_t kColorSlotUnused = 14;
+constexpr std::size_t kFamilySize = 256;
+
+// The runs of colour slots in the image: first offset and number of slots.
+constexpr struct
+{
+    std::size_t first;
+    std::size_t count;
+} kColorSlotRuns[] = {{14, 4}, {87, 5}, {188, 16}, {2292, 40}};
+
+// The family names: the ST editor's and the one of each of the seven FBD font slots.
+constexpr std::size_t kFontSlotFirst = 444;
+constexpr std::size_t kFontSlotSize = 264;
+constexpr std::size_t kFontSlotCount = 7;
+constexpr std::size_t kFontSlotFamily = 8;
+constexpr std::size_t kEditorSTFamily = 2954;
 
 } // namespace
 
@@ -143,8 +162,8 @@ void ProgramSettings::setColor(std::size_t offset, const QColor& value)
         m_Image[offset + 4 + 2 * i] = static_cast<std::uint8_t>(v[i]);
         m_Image[offset + 5 + 2 * i] = static_cast<std::uint8_t>(v[i] >> 8);
     }
-    m_Image[offset + 14] = 0;
-    m_Image[offset + 15] = 0;
+    m_Image[offset + kColorSlotUnused] = 0;
+    m_Image[offset + kColorSlotUnused + 1] = 0;
 }
 
 int ProgramSettings::GetThemeInTheProgram() const
@@ -307,6 +326,30 @@ void ProgramSettings::OverwriteImage(const QByteArray& bytes)
     if (bytes.isEmpty() || bytes.size() > int(kImageSize))
         return;
     std::memcpy(m_Image.data(), bytes.constData(), std::size_t(bytes.size()));
+}
+
+std::array<std::uint8_t, ProgramSettings::kImageSize> ProgramSettings::fieldsImage() const
+{
+    std::array<std::uint8_t, kImageSize> fields = m_Image;
+    for (const auto& run : kColorSlotRuns) {
+        for (std::size_t slot = 0; slot < run.count; ++slot) {
+            const std::size_t unused = run.first + slot * kColorSlotSize + kColorSlotUnused;
+            fields[unused] = fields[unused + 1] = 0;
+        }
+    }
+    const auto clearTail = [&fields](std::size_t family) {
+        auto* first = fields.begin() + std::ptrdiff_t(family);
+        std::fill(std::find(first, first + kFamilySize, 0), first + kFamilySize, 0);
+    };
+    clearTail(kEditorSTFamily);
+    for (std::size_t font = 0; font < kFontSlotCount; ++font)
+        clearTail(kFontSlotFirst + font * kFontSlotSize + kFontSlotFamily);
+    return fields;
+}
+
+bool ProgramSettings::SameFields(const ProgramSettings& other) const
+{
+    return fieldsImage() == other.fieldsImage();
 }
 
 } // namespace zm_ide

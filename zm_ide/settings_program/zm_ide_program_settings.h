@@ -37,6 +37,10 @@ public:
     // The whole image, and its replacement by the first bytes of a stored image.
     QByteArray Image() const;
     void OverwriteImage(const QByteArray& bytes);
+    // True when every field holds the same value in both records: the unused tail of each colour
+    // slot and the bytes after a family name's ending zero do not count (an image stored by an
+    // older program may hold anything there).
+    bool SameFields(const ProgramSettings& other) const;
 
     int GetProgramFontSize() const { return u8(0); }
     void SetProgramFontSize(int size) { setU8(0, size); }
@@ -112,7 +116,8 @@ public:
     double fontSize(std::size_t offset) const;
     QString fontFamily(std::size_t offset) const;
 
-    // Colour slots as QColor stores them: model, then five 16-bit components.
+    // Colour slots as QColor stores them: model, then five 16-bit components; the slot's last two
+    // bytes are unused and written as 0.
     QColor color(std::size_t offset) const;
     void setColor(std::size_t offset, const QColor& value);
 
@@ -127,6 +132,9 @@ private:
     void setF64(std::size_t offset, double value);
     // A font slot's family: 256 bytes of UTF-8, cut at 255 bytes, zero-filled.
     void setFamily(std::size_t offset, const QString& family);
+
+    // The image with what SameFields ignores set to 0.
+    std::array<std::uint8_t, kImageSize> fieldsImage() const;
 
     std::array<std::uint8_t, kImageSize> m_Image;
 };

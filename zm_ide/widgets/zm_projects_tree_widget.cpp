@@ -3,6 +3,7 @@
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/editors/screen/zm_screen_editor_palette.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_projects_tree_delegate.h"
@@ -291,6 +292,8 @@ void ZMProjectsTreeWidget::followPress(const QEvent* event)
 
 void ZMProjectsTreeWidget::OnModelElementNameChanged(ZMCoreBaseElement* pElement)
 {
+    // The palette's resource lists show the libraries by name.
+    ZMScreenGraphicElementsContainerWidgetContainer::instance()->UpdateListOfElements();
     emit onElementNameChanged(pElement);
 }
 

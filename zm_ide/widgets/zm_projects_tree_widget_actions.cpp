@@ -13,6 +13,7 @@
 #include "core/base/zm_driver_family.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/dialogs/zm_create_by_template_dialog.h"
+#include "zm_ide/editors/screen/zm_screen_editor_palette.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
@@ -186,6 +187,8 @@ void ZMProjectsTreeWidget::afterAdding(const ChildElements_t& added)
     emit onNewElements(added);
     emit onUpdateAll(this);
     m_pCore->SetModified(true);
+    // The palette's resource lists offer a library added here at once.
+    ZMScreenGraphicElementsContainerWidgetContainer::instance()->UpdateListOfElements();
 }
 
 void ZMProjectsTreeWidget::OnAddElementAction()
@@ -324,6 +327,13 @@ void ZMProjectsTreeWidget::deleteElement(ZMCoreBaseElement* element)
     emit onAfterDeleteElements();
     emit onUpdate(this);
     m_pCore->SetModified(true);
+    // The palette lets go of a screen that went and offers no resource that went.
+    ZMScreenGraphicElementsContainerWidgetContainer* palette =
+        ZMScreenGraphicElementsContainerWidgetContainer::instance();
+    if (gone.contains(palette->GetOwner()))
+        palette->SetOwner(nullptr, nullptr);
+    palette->UpdateListOfElements();
+    palette->UpdateListOfLayers();
     ZMProjectsTreeWidgetContainer::instance()->m_pSelectedElement = nullptr;
 }
 

@@ -1,5 +1,6 @@
 // The program settings dialog and its pages over the program's real options record: the page
-// each category shows, "Ready" and "Apply" following the working copy, pages that write nothing
+// each category shows, the common page's Tab order, "Ready" and "Apply" following the working
+// copy's fields (not the bytes a field leaves unused), pages that write nothing
 // while they are built, the ST editor page's fields and "By default", and the code templates
 // dialog it opens.
 
@@ -13,7 +14,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontComboBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -39,9 +42,31 @@ private:
 private slots:
     void init()
     {
+        m_Store.clear();
         program() = zm_ide::ProgramSettings();
         program().SetDefault();
         program().SetEditorFBDScheme(2);
+    }
+
+    // Tab on the common page, as the engineer presses it: the font size leads to the backup
+    // switch, and the theme comes after the page's own scroll area.
+    void theCommonPageTabsFromTheFontSizeToTheBackup()
+    {
+        ZMSettingsDialog dialog(nullptr, "COMMON", nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setActiveWindow(&dialog);
+        dialog.CurrentPage()->findChild<QWidget*>("cbSelectTextOnSetFocus")->setFocus();
+        QStringList reached;
+        for (int i = 0; i < 5; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            reached << focus->objectName();
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QCOMPARE(reached,
+                 (QStringList{"cbSelectTextOnSetFocus", "sbFontSize",
+                              "cbSaveTheCurrentProjectAsABackup", "scrollArea", "cbThemProgram"}));
     }
 
     void eachCategoryShowsItsPage_data()
@@ -99,6 +124,57 @@ private slots:
         page->m_psbFontSize->setValue(12);
         dialog.findChild<QPushButton*>("pbCancel")->click();
         QCOMPARE(program().GetEditorSTFontSize(), 20.0);
+    }
+
+    // A font chosen and then the one the program has again: no field differs, so neither
+    // "Ready" nor "Apply" is offered, whatever the longer name left behind its ending zero.
+    void aFontChosenBackOffersNothingToApply()
+    {
+        program().SetEditorSTFontFamily("DejaVu Sans");
+        ZMSettingsDialog dialog(nullptr, "EDITORST", nullptr);
+        auto* page = qobject_cast<ZMSettingsDialog_EditorST*>(dialog.CurrentPage());
+        QVERIFY(page);
+        page->m_pcbFont->setCurrentFont(QFont("DejaVu Sans Mono", 10));
+        QCOMPARE(dialog.WorkingCopy().GetEditorSTFontFamily(), QString("DejaVu Sans Mono"));
+        QTRY_VERIFY(dialog.ApplyButton()->isEnabled());
+        page->m_pcbFont->setCurrentFont(QFont("DejaVu Sans", 10));
+        QCOMPARE(dialog.WorkingCopy().GetEditorSTFontFamily(), QString("DejaVu Sans"));
+        QTRY_VERIFY(!dialog.ApplyButton()->isEnabled());
+        QVERIFY(!dialog.ReadyButton()->isEnabled());
+    }
+
+    // An options image stored by an older program holds anything in the unused tail of a colour
+    // slot: committing the colour it already has offers nothing, and a new colour is stored with
+    // that tail 0.
+    void aColourSlotsUnusedTailNeitherCountsNorStays()
+    {
+        constexpr int kGrabbersTail = 14 + 14;
+        QByteArray image = program().Image();
+        image[kGrabbersTail] = char(0xAB);
+        image[kGrabbersTail + 1] = char(0xCD);
+        QSettings("Virelo", "zm_ide").setValue("ProgramSettings129", image);
+        zm_ide::Settings::instance()->LoadProgramSettings();
+        const QColor stored = program().GetScreenGrabbersColor();
+
+        ZMSettingsDialog dialog(nullptr, "EDITORSCREEN", nullptr);
+        auto* page = qobject_cast<ZMSettingsDialog_Screen*>(dialog.CurrentPage());
+        QVERIFY(page);
+        page->m_pGrabbersColorWidget->SetValue(stored.name(QColor::HexArgb), false);
+        emit page->m_pGrabbersColorWidget->onCommitAndClose();
+        QCOMPARE(dialog.WorkingCopy().GetScreenGrabbersColor(), stored);
+        QVERIFY(QMetaObject::invokeMethod(&dialog, "OnUpdateTimer"));
+        QVERIFY(!dialog.ReadyButton()->isEnabled());
+
+        page->m_pGrabbersColorWidget->SetValue("#FF00FF00", false);
+        emit page->m_pGrabbersColorWidget->onCommitAndClose();
+        QTRY_VERIFY(dialog.ReadyButton()->isEnabled());
+        dialog.ReadyButton()->click();
+        zm_ide::Settings::instance()->SaveProgramSettings();
+        const QByteArray saved =
+            QSettings("Virelo", "zm_ide").value("ProgramSettings129").toByteArray();
+        QCOMPARE(saved.mid(kGrabbersTail, 2), QByteArray(2, '\0'));
+        zm_ide::Settings::instance()->LoadProgramSettings();
+        QCOMPARE(program().GetScreenGrabbersColor(), QColor(0, 255, 0));
     }
 
     void byDefaultKeepsTheSchemesOfTheTheme_data()

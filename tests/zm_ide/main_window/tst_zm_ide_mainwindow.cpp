@@ -1,8 +1,9 @@
 // The real main window, headless: start and close, opening the fixture project into the tree (a
 // large one with the window answering), the property sheet following the selection, saving and
 // reopening, the failures of opening and saving, the save question on closing, the editor tabs of
-// every kind closed with the project, a screen's history emptied by a deletion in the tree, and
-// the layout kept across a restart.
+// every kind closed with the project, a screen's history emptied by a deletion in the tree,
+// the layout kept across a restart, and the screen palette's resource lists following the
+// libraries the tree adds, renames and deletes.
 
 #include "zm_ide/main_window/mainwindow.h"
 
@@ -33,7 +34,9 @@
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_widget.h"
+#include "zm_ide/widgets/zm_screen_graphic_elements_container_resource_widget.h"
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -949,6 +952,68 @@ private slots:
         QVERIFY(!window->Core());
         window->SetAskOnExit(false);
         QVERIFY(window->close());
+    }
+
+    // With a screen in its editor, the palette's resource lists follow what the tree does to the
+    // libraries at once: one added shows, a new name shows, one deleted is no longer offered.
+    void thePalettesResourceListsFollowTheTreesLibraries()
+    {
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+        QVERIFY(tree);
+        ZMProjectTreeModel* model = tree->Model();
+        const QStringList station{"Objects", "Pump station"};
+        ZMCoreBaseElement* screen =
+            model->Get(rowAt(model, station + QStringList{"Screens", "Overview"}));
+        QVERIFY(screen);
+        window->TabView()->OnWantEditElement(screen, nullptr);
+        QTRY_VERIFY(window->GraphicElementsDock()->isVisible());
+        ZMScreenGraphicElementsContainerResourceWidget* images = nullptr;
+        for (auto* widget : window->findChildren<ZMScreenGraphicElementsContainerResourceWidget*>())
+            if (widget->Type() == ZMElementType::Group_Resources_Images)
+                images = widget;
+        QVERIFY(images);
+        const auto offered = [images] {
+            QStringList names;
+            for (int i = 0; i < images->Categories()->count(); ++i)
+                names << images->Categories()->itemText(i);
+            return names;
+        };
+        // The entry of element's context menu with caption, triggered; false when there is none.
+        const auto choose = [&](const QStringList& path, const QString& caption) {
+            QMenu menu;
+            const QModelIndex index = rowAt(model, path);
+            tree->GetProjectsTreeMenu(&menu, model->Get(index), model->Get(index)->GetType(),
+                                      index);
+            for (QAction* entry : menu.actions()) {
+                const QList<QAction*> entries =
+                    entry->menu() ? entry->menu()->actions() : QList<QAction*>{entry};
+                for (QAction* action : entries)
+                    if (action->text() == caption) {
+                        action->trigger();
+                        return true;
+                    }
+            }
+            return false;
+        };
+        QVERIFY(choose(station, "Resources"));
+        QVERIFY(choose(station + QStringList{"Resources"}, "Images"));
+        const QStringList library = station + QStringList{"Resources", "Images"};
+        const QModelIndex groupRow = rowAt(model, library);
+        QVERIFY(groupRow.isValid());
+        QCOMPARE(model->rowCount(groupRow), 1);
+        const QString name = model->index(0, 0, groupRow).data().toString();
+        QCOMPARE(offered(), QStringList{name});
+
+        QVERIFY(model->setData(model->index(0, 0, groupRow), "Plans", Qt::EditRole));
+        QCOMPARE(offered(), QStringList{"Plans"});
+
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        QVERIFY(choose(library + QStringList{"Plans"}, "Delete"));
+        QVERIFY(seen->shown);
+        QCOMPARE(offered(), QStringList());
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
     }
 
     void thePalettesAreNeverShownTogether()
