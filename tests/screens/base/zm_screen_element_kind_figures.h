@@ -8,9 +8,9 @@
 // a way it does not at its defaults: draw nothing, draw a point that is not a number, or draw a
 // closed outline that crosses itself (a corner cut beyond half a side, an angle that folds a
 // figure over); a range wider than the painting takes fails by id and key. A number its row keeps
-// unbounded (a choice code, shown as one of its styles) has no end to step to, and an end of
-// 65535 or more is a count of pixels beyond any figure (a stroke that wide covers the screen by
-// the user's choice).
+// unbounded (a choice code, shown as one of its styles) has no end to step to, and an end at
+// 65535 or beyond, either way, is a count of pixels beyond any figure (a stroke that wide covers
+// the screen by the user's choice).
 
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_property_tree.h"
@@ -322,9 +322,8 @@ inline DrawnFigure drawnFigure(const ZMScreenElementTypeInfo& row, ZMCoreBaseEle
 // The kinds whose figure is not stepped, with the reason.
 constexpr char kTransitionFolds[] =
     "a duct transition's side faces cross over at a face share of 0 or 100 (and a border of 100): "
-    "its "
-    "shares' ranges are wider than its painting takes, left as they are until the transitions' "
-    "drawing is mended";
+    "its shares' ranges are wider than its painting takes, left as they are until the "
+    "transitions' drawing is mended";
 inline const std::initializer_list<KindWithout> kKindsWithoutFigureCheck = {
     {ZMScreenElementTypeIds::Chart, false,
      "a Qt Charts widget: with its axes' numbers at their ends its layout takes minutes"},
