@@ -9,8 +9,9 @@
 // closed outline that crosses itself (a corner cut beyond half a side, an angle that folds a
 // figure over); a range wider than the painting takes fails by id and key. A number its row keeps
 // unbounded (a choice code, shown as one of its styles) has no end to step to, and an end at
-// 65535 or beyond, either way, is a count of pixels beyond any figure (a stroke that wide covers
-// the screen by the user's choice).
+// 65535 or beyond, either way, is the plain number editors' end: a count of pixels or of parts far
+// beyond any figure (a stroke that wide covers the screen by the user's choice), whose cost is
+// the stored-numbers test's matter (tst_zm_stored_numbers_rtm).
 
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_property_tree.h"
@@ -325,14 +326,9 @@ constexpr char kTransitionFolds[] =
     "its shares' ranges are wider than its painting takes, left as they are until the "
     "transitions' drawing is mended";
 inline const std::initializer_list<KindWithout> kKindsWithoutFigureCheck = {
-    {ZMScreenElementTypeIds::Chart, false,
-     "a Qt Charts widget: with its axes' numbers at their ends its layout takes minutes"},
-    {1709, false, kTransitionFolds},
-    {1710, false, kTransitionFolds},
-    {1711, false, kTransitionFolds},
-    {1712, false, kTransitionFolds},
-    {1713, false, kTransitionFolds},
-    {1714, false, kTransitionFolds},
+    {1709, false, kTransitionFolds}, {1710, false, kTransitionFolds},
+    {1711, false, kTransitionFolds}, {1712, false, kTransitionFolds},
+    {1713, false, kTransitionFolds}, {1714, false, kTransitionFolds},
 };
 
 // A number far beyond every range a row gives, at either end; the reader brings it to the end.
