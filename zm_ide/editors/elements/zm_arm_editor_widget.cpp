@@ -263,6 +263,8 @@ void ZMARMEditorTabGeneralWidget::buildGeneral(QWidget* content)
     f.lbRecalculationPeriod = label(f.gbGeneral, "lbRecalculationPeriod");
     f.cbRecalculationPeriod = named(new QComboBox(f.gbGeneral), "cbRecalculationPeriod");
     auto row = [](QWidget* edit, QWidget* button) {
+        // The button keeps its width and stands as high as the field it belongs to.
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         auto* layout = new QHBoxLayout;
         layout->setSpacing(7);
         layout->addWidget(edit);

@@ -124,6 +124,7 @@ void ZMUsersRightsEditorWidget::buildForm(const char* suffix, const char* system
     m_pCommentButton = new QToolButton(commentRow);
     m_pCommentButton->setObjectName(name("tbOpenCommentDialog", suffix));
     m_pCommentButton->setText(QStringLiteral("..."));
+    m_pCommentButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     row->addWidget(m_pComment);
     row->addWidget(m_pCommentButton);
     general->addWidget(m_pNameLabel);

@@ -293,7 +293,22 @@ bool ZMProgramFBDEditorDebugModel::setData(const QModelIndex& index, const QVari
     }
     if (!value.canConvert<QString>())
         return false;
-    return setText(row, value.toString(), index.column());
+    if (setText(row, value.toString(), index.column()))
+        return true;
+    emit onValueRefused(refusal(index, value.toString()));
+    return false;
+}
+
+QString ZMProgramFBDEditorDebugModel::refusal(const QModelIndex& index, const QString& text) const
+{
+    const RowObject o = objectOf(m_dataList.at(index.row()));
+    QString why;
+    if (o.type == zmdtValue)
+        why = zm_fbd_simulation::ValueTextRefusal(text, o.dimension, codingOf(index.column()));
+    if (why.isEmpty())
+        why = tr("%1 cannot be set here").arg(text.trimmed());
+    return tr("\"%1\": %2; the value stays %3.")
+        .arg(data(index.sibling(index.row(), 0)).toString(), why, data(index).toString());
 }
 
 void ZMProgramFBDEditorDebugModel::resetModel(QList<QVariant>& rows, bool readOnly)

@@ -8,11 +8,12 @@
 //
 // A typed value that does not fit the object's data dimension (200 for a SINT, 1FF for a USINT, a
 // REAL beyond the largest float) or that does not read as a number is refused: setData answers
-// false and the object keeps its value, rather than getting the typed number cut to its width.
+// false and the object keeps its value, rather than getting the typed number cut to its width,
+// and onValueRefused says why (the row, the reason, the value kept).
 //
 // Ownership: the model holds borrowed CZMRegister* and CZMEntry* (the diagram's lists own them).
 // Thread: GUI thread; the objects' own locks guard their values against the simulation thread.
-// Errors: refused values make setData false; nothing else fails.
+// Errors: refused values make setData false and are told by onValueRefused; nothing else fails.
 
 #include "zm_common/qzm_data.h"
 #include "fbd/model/qzm_fs_entries.h"
@@ -61,7 +62,13 @@ public:
     // them all, as a value typed into the variable's row goes to them all).
     static std::vector<CZMRegister*> RegistersOfVariable(CZMRegister* reg);
 
+signals:
+    // A typed text was refused: why reads "\"X\": 200 is outside the range 0 to 1; the value
+    // stays false."
+    void onValueRefused(const QString& why);
+
 private:
+    QString refusal(const QModelIndex& index, const QString& text) const;
     QVariant cellText(const QVariant& row, int column) const;
     bool setText(const QVariant& row, const QString& text, int column);
 

@@ -8,6 +8,7 @@
 #include "fbd/model/qzm_fs_fbds.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "zm_ide/settings_program/zm_ide_settings_counts.h"
 #include "zm_ide/editors/program_fbd/zm_fbd_debug_model.h"
 
@@ -73,6 +74,14 @@ ZMProgramFBDEditorDebugWidget::ZMProgramFBDEditorDebugWidget(QWidget* parent) : 
     m_outputsDelegate = new ZMProgramFBDEditorDebugDelegate(m_outputsRows, this);
     buildForm();
     QMetaObject::connectSlotsByName(this);
+    // A typed value the table refuses says why in the status bar, as the property sheet does,
+    // and in the messages log, where it stays after the status bar has moved on.
+    for (ZMProgramFBDEditorDebugModel* model : {m_inputsModel, m_outputsModel})
+        connect(model, &ZMProgramFBDEditorDebugModel::onValueRefused, this,
+                [this](const QString& why) {
+                    zm_drops::ShowRefusal(this, why);
+                    SetMessageFromDebugThread(why, zmttmText);
+                });
 }
 
 ZMProgramFBDEditorDebugWidget::~ZMProgramFBDEditorDebugWidget() = default;

@@ -1,5 +1,9 @@
 #include "zm_ide/fbd/simulation/zm_fbd_value_text.h"
 
+#include <QObject>
+#include <QPair>
+#include <QRegularExpression>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -96,7 +100,62 @@ bool textFits(const QString& t, CZMDataDimension dimension, CZMDataCoding coding
     return integerRange(dimension, range) && integerFits(t, range, coding);
 }
 
+// The lowest and highest text of the dimension in the coding (hexadecimal and binary ends are the
+// bit patterns of the width).
+QPair<QString, QString> rangeEnds(CZMDataDimension dimension, CZMDataCoding coding)
+{
+    const auto real = [](double end) { return QString::number(end, 'g', 6); };
+    if (dimension == dtREAL)
+        return {real(-FLT_MAX), real(FLT_MAX)};
+    if (dimension == dtLREAL)
+        return {real(-DBL_MAX), real(DBL_MAX)};
+    IntegerRange r{};
+    if (!integerRange(dimension, r))
+        return {QStringLiteral("0"), QStringLiteral("1")};
+    if (coding != zmdcDec)
+        return {QStringLiteral("0"),
+                QString::number(mask(r.width), coding == zmdcHex ? 16 : 2).toUpper()};
+    if (!r.isSigned)
+        return {QStringLiteral("0"), QString::number(mask(r.width))};
+    const std::uint64_t highest = mask(r.width - 1);
+    return {QStringLiteral("-") + QString::number(highest + 1), QString::number(highest)};
+}
+
+// Whether the text reads as a number at all (of any size), in the coding of the dimension.
+bool looksNumeric(const QString& t, CZMDataDimension dimension, CZMDataCoding coding)
+{
+    if (dimension == dtREAL || dimension == dtLREAL) {
+        bool ok = false;
+        t.toDouble(&ok);
+        return ok;
+    }
+    const bool integer = dimension != dtBIT && dimension != dtBOOL;
+    const char* digits = !integer || coding == zmdcDec ? "^[+-]?[0-9]+$"
+                         : coding == zmdcHex           ? "^[+-]?[0-9A-F]+$"
+                                                       : "^[+-]?[01]+$";
+    return QRegularExpression(QString::fromLatin1(digits)).match(t).hasMatch();
+}
+
 } // namespace
+
+QString ValueTextRefusal(const QString& text, CZMDataDimension dimension, CZMDataCoding coding)
+{
+    if (ValueTextFits(text, dimension, coding))
+        return {};
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return QObject::tr("no value was typed");
+    if (!looksNumeric(typed.toUpper(), dimension, coding)) {
+        const bool integer = dimension != dtREAL && dimension != dtLREAL;
+        if (integer && coding == zmdcHex)
+            return QObject::tr("%1 is not a hexadecimal number").arg(typed);
+        if (integer && coding == zmdcBin)
+            return QObject::tr("%1 is not a binary number").arg(typed);
+        return QObject::tr("%1 is not a number").arg(typed);
+    }
+    const QPair<QString, QString> ends = rangeEnds(dimension, coding);
+    return QObject::tr("%1 is outside the range %2 to %3").arg(typed, ends.first, ends.second);
+}
 
 bool ValueTextFits(const QString& text, CZMDataDimension dimension, CZMDataCoding coding)
 {

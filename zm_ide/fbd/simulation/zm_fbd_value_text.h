@@ -8,7 +8,7 @@
 // read as 1 and 0, BIT and BOOL take only 0 and 1 besides. REAL and LREAL texts are decimal in
 // every coding.
 //
-// Thread: any. Errors: a refused text answers false.
+// Thread: any. Errors: a refused text answers false; ValueTextRefusal says why.
 
 #include "zm_common/qzm_data.h"
 
@@ -22,6 +22,9 @@ bool ValueTextFits(const QString& text, CZMDataDimension dimension, CZMDataCodin
 // text does not fit.
 bool ParseValueText(const QString& text, CZMDataDimension dimension, CZMDataCoding coding,
                     CZMData& value);
+// Why the text is not a value of the dimension in the coding, as shown to the engineer ("200 is
+// outside the range -128 to 127", "12abc is not a number"); empty when it is one.
+QString ValueTextRefusal(const QString& text, CZMDataDimension dimension, CZMDataCoding coding);
 // Whether a number fits the dimension's range (integers: after truncation toward zero).
 bool NumberFits(double number, CZMDataDimension dimension);
 

@@ -7,6 +7,9 @@
 #include "zm_ide/editors/elements/zm_filter_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_processing_data_widget.h"
 #include "zm_ide/editors/elements/zm_system_variable_editor_widget.h"
+#include "zm_ide/editors/elements/zm_arm_editor_widget.h"
+#include "zm_ide/editors/elements/zm_user_editor_widget.h"
+#include "zm_ide/editors/elements/zm_users_group_editor_widget.h"
 
 #include "core/base/zm_core_ide_services.h"
 #include "core/elements/zm_core_filter_element.h"
@@ -64,6 +67,44 @@ class VariableEditorsTest : public QObject
         return zm_editors_test::addChild(folder, type);
     }
 
+    enum class Form
+    {
+        SystemVariable,
+        SystemMessageVariable,
+        StandardUser,
+        DefaultUser,
+        Group,
+        DefaultGroup,
+        Workstation
+    };
+    std::unique_ptr<QWidget> openForm(Project& project, Form form)
+    {
+        switch (form) {
+        case Form::SystemVariable:
+            return zm_editors_test::open<ZMSystemVariableEditorWidget>(
+                newElement(project, T::Channels, T::Sys_Var_DateTime), project.core());
+        case Form::SystemMessageVariable:
+            return zm_editors_test::open<ZMSystemMessageVariableEditorWidget>(
+                newElement(project, T::Channels, T::Sys_Var_Message), project.core());
+        case Form::StandardUser:
+            return zm_editors_test::open<ZMUserStandardEditorWidget>(
+                zm_editors_test::addChild(project.first(T::Group_Users), T::Standard_User),
+                project.core());
+        case Form::DefaultUser:
+            return zm_editors_test::open<ZMUserDefaultEditorWidget>(project.first(T::Default_User),
+                                                                    project.core());
+        case Form::Group:
+            return zm_editors_test::open<ZMUsersGroupEditorWidget>(project.first(T::Group_Users),
+                                                                   project.core());
+        case Form::DefaultGroup:
+            return zm_editors_test::open<ZMUsersDefaultGroupEditorWidget>(
+                project.first(T::Default_Users), project.core());
+        case Form::Workstation:
+            return zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core());
+        }
+        return nullptr;
+    }
+
 private slots:
     void aSystemVariableStoresItsParameter()
     {
@@ -107,29 +148,49 @@ private slots:
         QCOMPARE(variable->GetSettings().MessageLogIndex(), 99999);
     }
 
-    // The comment's "..." button keeps its own width and stands as high as the comment row, so
-    // it lines up with the field beside it.
+    // Every editor with a comment (or description) "..." button: the button keeps its own width
+    // and stands as high as the field beside it, so the two line up.
     void theCommentButtonIsAsHighAsItsRow_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("system variable") << int(T::Sys_Var_DateTime);
-        QTest::newRow("system message variable") << int(T::Sys_Var_Message);
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("button");
+        const struct
+        {
+            const char* row;
+            Form form;
+            const char *field, *button;
+        } rows[] = {
+            {"system variable", Form::SystemVariable, "leComment", "tbOpenCommentDialog"},
+            {"system message variable", Form::SystemMessageVariable, "leComment",
+             "tbOpenCommentDialog"},
+            {"standard user", Form::StandardUser, "leComment", "tbOpenCommentDialog"},
+            {"default user", Form::DefaultUser, "leComment", "tbOpenCommentDialog"},
+            {"users group", Form::Group, "leComment_5", "tbOpenCommentDialog_5"},
+            {"default users group", Form::DefaultGroup, "leComment_2", "tbOpenCommentDialog_2"},
+            {"workstation comment", Form::Workstation, "leComment", "tbOpenCommentDialog"},
+            {"workstation description", Form::Workstation, "leDescription",
+             "tbOpenDescriptionDialog"},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.row) << int(r.form) << QString::fromLatin1(r.field)
+                                 << QString::fromLatin1(r.button);
     }
     void theCommentButtonIsAsHighAsItsRow()
     {
-        QFETCH(int, kind);
+        QFETCH(int, form);
+        QFETCH(QString, field);
+        QFETCH(QString, button);
         Project project;
-        ZMCoreBaseElement* variable = newElement(project, T::Channels, T(kind));
-        std::unique_ptr<QWidget> editor;
-        if (T(kind) == T::Sys_Var_Message)
-            editor = zm_editors_test::open<ZMSystemMessageVariableEditorWidget>(variable,
-                                                                                project.core());
-        else
-            editor = zm_editors_test::open<ZMSystemVariableEditorWidget>(variable, project.core());
+        std::unique_ptr<QWidget> editor = openForm(project, Form(form));
+        QVERIFY(editor);
         QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
-        QWidget* row = child(*editor, "wComment");
-        QWidget* dots = child(*editor, "tbOpenCommentDialog");
-        QCOMPARE(dots->height(), row->height());
+        QWidget* beside = child(*editor, field.toLatin1().constData());
+        QWidget* dots = child(*editor, button.toLatin1().constData());
+        QVERIFY(dots->isVisible());
+        QCOMPARE(dots->height(), beside->height());
+        QCOMPARE(dots->mapTo(editor.get(), QPoint()).y(),
+                 beside->mapTo(editor.get(), QPoint()).y());
         QCOMPARE(dots->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     }
 

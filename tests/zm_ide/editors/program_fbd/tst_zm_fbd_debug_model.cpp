@@ -7,6 +7,7 @@
 #include "tests/zm_ide/fbd/simulation/zm_simulation_test_fixture.h"
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/fbd/simulation/zm_fbd_value_text.h"
 
 #include <QStyleOptionViewItem>
 
@@ -55,32 +56,38 @@ TEST(DebugTableText, ValuesOutsideTheDimensionAreRefused)
         CZMDataDimension dimension;
         CZMDataCoding coding;
         bool taken;
-        double value; // read back when taken
+        double value;    // read back when taken
+        const char* why; // what the engineer is told when refused
     };
     const std::string ones16(16, '1'), ones17(17, '1');
     const Case cases[] = {
-        {"200", dtSINT, zmdcDec, false, 0},
-        {"-128", dtSINT, zmdcDec, true, -128},
-        {"127", dtSINT, zmdcDec, true, 127},
-        {"-129", dtSINT, zmdcDec, false, 0},
-        {"FF", dtUSINT, zmdcHex, true, 255},
-        {"ff", dtSINT, zmdcHex, true, -1},
-        {"1FF", dtUSINT, zmdcHex, false, 0},
-        {"-1", dtUSINT, zmdcDec, false, 0},
-        {"256", dtUSINT, zmdcDec, false, 0},
-        {ones16.c_str(), dtUINT, zmdcBin, true, 65535},
-        {ones17.c_str(), dtUINT, zmdcBin, false, 0},
-        {"2147483648", dtDINT, zmdcDec, false, 0},
-        {"-2147483648", dtDINT, zmdcDec, true, -2147483648.0},
-        {"4294967295", dtUDINT, zmdcDec, true, 4294967295.0},
-        {"1.5", dtREAL, zmdcHex, true, 1.5}, // REAL texts are decimal in every column
-        {"3.5e38", dtREAL, zmdcDec, false, 0},
-        {"1e300", dtLREAL, zmdcDec, true, 1e300},
-        {"2", dtBIT, zmdcBin, false, 0},
-        {"1", dtBIT, zmdcBin, true, 1},
-        {"true", dtBOOL, zmdcDec, true, 1},
-        {"12abc", dtINT, zmdcDec, false, 0},
-        {"  ", dtINT, zmdcDec, false, 0},
+        {"200", dtSINT, zmdcDec, false, 0, "200 is outside the range -128 to 127"},
+        {"-128", dtSINT, zmdcDec, true, -128, ""},
+        {"127", dtSINT, zmdcDec, true, 127, ""},
+        {"-129", dtSINT, zmdcDec, false, 0, "-129 is outside the range -128 to 127"},
+        {"FF", dtUSINT, zmdcHex, true, 255, ""},
+        {"ff", dtSINT, zmdcHex, true, -1, ""},
+        {"1FF", dtUSINT, zmdcHex, false, 0, "1FF is outside the range 0 to FF"},
+        {"-1", dtUSINT, zmdcDec, false, 0, "-1 is outside the range 0 to 255"},
+        {"256", dtUSINT, zmdcDec, false, 0, "256 is outside the range 0 to 255"},
+        {ones16.c_str(), dtUINT, zmdcBin, true, 65535, ""},
+        {ones17.c_str(), dtUINT, zmdcBin, false, 0,
+         "11111111111111111 is outside the range 0 to 1111111111111111"},
+        {"2147483648", dtDINT, zmdcDec, false, 0,
+         "2147483648 is outside the range -2147483648 to 2147483647"},
+        {"-2147483648", dtDINT, zmdcDec, true, -2147483648.0, ""},
+        {"4294967295", dtUDINT, zmdcDec, true, 4294967295.0, ""},
+        {"1.5", dtREAL, zmdcHex, true, 1.5, ""}, // REAL texts are decimal in every column
+        {"3.5e38", dtREAL, zmdcDec, false, 0,
+         "3.5e38 is outside the range -3.40282e+38 to 3.40282e+38"},
+        {"1e300", dtLREAL, zmdcDec, true, 1e300, ""},
+        {"2", dtBIT, zmdcBin, false, 0, "2 is outside the range 0 to 1"},
+        {"1", dtBIT, zmdcBin, true, 1, ""},
+        {"true", dtBOOL, zmdcDec, true, 1, ""},
+        {"12abc", dtINT, zmdcDec, false, 0, "12abc is not a number"},
+        {"  ", dtINT, zmdcDec, false, 0, "no value was typed"},
+        {"12G", dtINT, zmdcHex, false, 0, "12G is not a hexadecimal number"},
+        {"-1", dtUSINT, zmdcBin, false, 0, "-1 is outside the range 0 to 11111111"},
     };
     for (const Case& c : cases) {
         CZMData value(c.dimension, zmdtValue, 0);
@@ -88,6 +95,11 @@ TEST(DebugTableText, ValuesOutsideTheDimensionAreRefused)
             QString::fromLatin1(c.text), c.dimension, c.coding, value);
         EXPECT_EQ(taken, c.taken) << c.text;
         EXPECT_EQ(value.to_double(), c.taken ? c.value : 0.0) << c.text;
+        EXPECT_EQ(
+            zm_fbd_simulation::ValueTextRefusal(QString::fromLatin1(c.text), c.dimension, c.coding)
+                .toStdString(),
+            std::string(c.why))
+            << c.text;
     }
 }
 

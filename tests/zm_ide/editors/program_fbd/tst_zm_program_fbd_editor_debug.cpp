@@ -20,9 +20,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBlock>
@@ -63,7 +65,19 @@ protected:
     void TearDown() override
     {
         zm_fbd_tab_test::CloseTabView(view);
+        window.reset();
         Simulation::TearDown();
+    }
+
+    // The tab view as the central widget of a main window, whose status bar tells refusals.
+    void openTabInWindow()
+    {
+        openTab();
+        window = std::make_unique<QMainWindow>();
+        window->setCentralWidget(view.get());
+        window->resize(1200, 900);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
     ZMDiagramMainWidget* diagram() const { return tab->Diagram(); }
@@ -81,6 +95,7 @@ protected:
     QString outputText() const { return cell(panel->OutputsModel(), 0, 2); }
     void tick() { panel->OnUpdateTimer(); }
 
+    std::unique_ptr<QMainWindow> window;
     std::unique_ptr<ZMMainTabViewWidget> view;
     ZMProgramFBDEditorWidget* tab = nullptr;
     ZMProgramFBDEditorDebugWidget* panel = nullptr;
@@ -362,6 +377,74 @@ TEST_F(FBDTabDebugging, ThePanelKeepsItsSpeedAndReleasesHandSetValuesWhenHidden)
     EXPECT_EQ(x.to_double(), 0);
     debugAction()->trigger();
     EXPECT_EQ(control<QSlider>("slSpeed")->value(), 90);
+    debugAction()->trigger();
+}
+
+// A value typed into the table that does not fit its row is not taken, and the refusal says why:
+// in the status bar, as the property sheet says it, and in the messages log.
+TEST_F(FBDTabDebugging, AValueTypedOutsideItsRowIsRefusedAndToldWhy)
+{
+    buildAnd();
+    addRegister("S", tdIN, 0, 3)->m_Settings.RegisterConstant = CZMData(dtSINT, zmdtValue, 5);
+    addRegister("R", tdIN, 0, 4)->m_Settings.RegisterConstant = CZMData(dtREAL, zmdtValue, 1.5);
+    openTabInWindow();
+    debugAction()->trigger();
+    ASSERT_TRUE(tab->IsDebugging());
+    ZMProgramFBDEditorDebugModel* inputs = panel->InputsModel();
+    ASSERT_EQ(inputs->rowCount(), 4);
+    ASSERT_EQ(cell(inputs, 2, 0), "S");
+    ASSERT_EQ(cell(inputs, 3, 0), "R");
+    auto* table = control<QTableView>("inputsTableWidget");
+    const auto typeInto = [&](int row, int column, const char* text) {
+        const QModelIndex at = inputs->index(row, column);
+        table->scrollTo(at);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(at).center());
+        QTest::keyClick(table, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        if (!editor || editor == table)
+            return false;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+        return true;
+    };
+    const char* const kBeyondFloat = "1000000000000000000000000000000000000000.0"; // 1e39
+    struct Case
+    {
+        int row, column;
+        const char* typed;
+        const char* told;  // empty when taken
+        const char* shown; // the cell afterwards
+    };
+    const Case cases[] = {
+        {2, 2, "200", "\"S\": 200 is outside the range -128 to 127; the value stays 5.", "5"},
+        {2, 3, "1FF", "\"S\": 1FF is outside the range 0 to FF; the value stays 05.", "05"},
+        {2, 4, "111111111",
+         "\"S\": 111111111 is outside the range 0 to 11111111; the value stays 00000101.",
+         "00000101"},
+        {3, 2, kBeyondFloat,
+         "\"R\": 1000000000000000000000000000000000000000.0 is outside the range -3.40282e+38 to "
+         "3.40282e+38; the value stays 1.500000.",
+         "1.500000"},
+        {2, 2, "-128", "", "-128"},
+    };
+    QStringList told;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        window->statusBar()->clearMessage();
+        ASSERT_TRUE(typeInto(c.row, c.column, c.typed));
+        // Return commits on the editor's next turn; the table then shows the value it holds.
+        EXPECT_TRUE(waitUntil(
+            [&] { return !QApplication::focusWidget() || QApplication::focusWidget() == table; }));
+        tick();
+        EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), std::string(c.told));
+        EXPECT_EQ(cell(inputs, c.row, c.column).toStdString(), std::string(c.shown));
+        if (*c.told)
+            told.append(QString::fromLatin1(c.told));
+    }
+    const QString log = control<QPlainTextEdit>("pleEdit")->toPlainText();
+    for (const QString& line : told)
+        EXPECT_TRUE(log.contains(line)) << line.toStdString() << " in\n" << log.toStdString();
     debugAction()->trigger();
 }
 
