@@ -89,7 +89,8 @@ using Row = ZMDictionaryMessageItem;
 
 // One stored field of a row. The row's only defaults are its members' initialisers: a field its
 // node lacks, or whose text does not convert, takes the value of a fresh row (so a flag that
-// cannot be read never silences the row's alarm).
+// cannot be read never silences the row's alarm). The number that finds the row (its value, or
+// its position in a bit dictionary) keeps what an earlier duplicate gave it instead.
 struct RowField
 {
     const char* key;
@@ -100,12 +101,12 @@ struct RowField
     bool (*equal)(const Row& a, const Row& b);
 };
 
-template <auto Member, class Codec>
+template <auto Member, class Codec, bool KeepsOnFailure = false>
 RowField rowField(const char* key, std::optional<RowKey> readOnlyBy = std::nullopt)
 {
     return {key, readOnlyBy, [](const Row& row) { return Codec::write(row.*Member); },
             [](const ptree& element, Row& row) {
-                if (!Codec::read(element, row.*Member))
+                if (!Codec::read(element, row.*Member) && !KeepsOnFailure)
                     row.*Member = Row().*Member;
             },
             [](const Row& a, const Row& b) { return a.*Member == b.*Member; }};
@@ -115,8 +116,8 @@ RowField rowField(const char* key, std::optional<RowKey> readOnlyBy = std::nullo
 const std::vector<RowField>& rowFields()
 {
     static const std::vector<RowField> fields{
-        rowField<&Row::number, NumberCodec>("number", RowKey::Number),
-        rowField<&Row::value, NumberCodec>("value", RowKey::Value),
+        rowField<&Row::number, NumberCodec, true>("number", RowKey::Number),
+        rowField<&Row::value, NumberCodec, true>("value", RowKey::Value),
         rowField<&Row::category, CategoryCodec>("category"),
         rowField<&Row::message, TextCodec>("message"),
         rowField<&Row::tempDisable, FlagCodec>("temp_disable"),

@@ -20,7 +20,8 @@
 // read "value" and ignore a stored "number" (their rows have number 0); a bit dictionary reads
 // "number" and ignores "value" (its rows have value 0). A row's fields that its node lacks, or
 // whose text does not convert, take the value of a fresh row (ZMDictionaryMessageItem's
-// initialisers: number 0, value 0, empty texts, not disabled, playback 0). A bit
+// initialisers: number 0, value 0, empty texts, not disabled, playback 0); the number that
+// finds the row (value, or number in a bit dictionary) keeps an earlier duplicate's instead. A bit
 // dictionary always ends Load with exactly two rows per bit: a short list is completed with the
 // standard rows of the missing positions and rows beyond are dropped, because the runtime
 // addresses its rows by position.

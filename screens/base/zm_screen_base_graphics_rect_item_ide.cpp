@@ -11,6 +11,7 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_screen_base_graphics_item_undo.h"
+#include "screens/base/zm_screen_base_graphics_widget_item.h"
 #include "screens/base/zm_screen_item_cursors.h"
 #include "screens/base/zm_screen_item_services.h"
 #include "screens/base/zm_screen_select_dot.h"
@@ -174,12 +175,20 @@ void ZMScreenBaseGraphicsRectItem::showProperties()
         resetPropertySheet();
         return;
     }
+    // When this item leaves a selection of two, the item left keeps its selection and does not
+    // show itself: a rectangle or widget item left alone is shown here.
+    ZMScreenBaseGraphicsItemElement* holder = nullptr;
     if (auto* item = dynamic_cast<ZMScreenBaseGraphicsRectItem*>(selected.first())) {
         ZM_ASSERT(item->getHolder());
-        item->getHolder()->ShowProperties(item->getHolder()->PropertiesFlags());
-        return;
+        holder = item->getHolder();
+    } else if (auto* widgetItem = dynamic_cast<ZMScreenBaseGraphicsWidgetItem*>(selected.first())) {
+        ZM_ASSERT(widgetItem->getHolder());
+        holder = widgetItem->getHolder();
     }
-    resetPropertySheet();
+    if (holder)
+        holder->ShowProperties(holder->PropertiesFlags());
+    else
+        resetPropertySheet();
 }
 
 void ZMScreenBaseGraphicsRectItem::mousePressEvent(QGraphicsSceneMouseEvent* event)

@@ -263,9 +263,10 @@ TEST(MessageDictionarySettings, MissingOrDamagedFieldsLoadAsNotDisabledWithPlayb
     }
 }
 
-// A field stored twice takes its later text; a later text that does not convert gives the fresh
-// row's value, never the earlier one (an earlier "true" must not silence the row).
-TEST(MessageDictionarySettings, ALaterUnreadableDuplicateGivesTheFreshRowsValue)
+// A field stored twice takes its later text. A later text that does not convert gives the fresh
+// row's value, never the earlier one (an earlier "true" must not silence the row), but for the
+// number that finds the row, which keeps the earlier one.
+TEST(MessageDictionarySettings, ALaterUnreadableDuplicateGivesTheFreshRowsValueButKeepsTheKey)
 {
     struct Case
     {
@@ -273,13 +274,17 @@ TEST(MessageDictionarySettings, ALaterUnreadableDuplicateGivesTheFreshRowsValue)
         const char* first;
         const char* later;
         std::function<bool(const ZMDictionaryMessageItem&)> holds;
+        bool bit = false; // loaded by a bit dictionary, which finds its rows by number
     };
     const std::vector<Case> cases = {
         {"temp_disable", "true", "maybe", [](const auto& r) { return !r.tempDisable; }},
         {"temp_disable", "false", "1", [](const auto& r) { return r.tempDisable; }},
         {"playback", "1", "loud", [](const auto& r) { return r.playback == 0; }},
-        {"value", "7", "7x", [](const auto& r) { return r.value == 0; }},
+        {"value", "7", "7x", [](const auto& r) { return r.value == 7; }},
+        {"value", "7", nullptr, [](const auto& r) { return r.value == 7; }},
         {"value", "7", "-2", [](const auto& r) { return r.value == -2; }},
+        {"number", "3", "3.5", [](const auto& r) { return r.number == 3; }, true},
+        {"number", "3", "5", [](const auto& r) { return r.number == 5; }, true},
         {"message", "first", nullptr, [](const auto& r) { return r.message.isEmpty(); }},
         {"category", "alarm1", "Malfunction",
          [](const auto& r) { return r.category == QStringLiteral("malfunction"); }},
@@ -290,10 +295,20 @@ TEST(MessageDictionarySettings, ALaterUnreadableDuplicateGivesTheFreshRowsValue)
                                 "<element name=\"" + c.field + "\" value=\"" + c.first + "\"/>" +
                                 "<element name=\"" + c.field + "\"" + later + "/>" +
                                 "</message></messages_list></element>";
-        ZMMessageDictionarySettings settings;
-        settings.Load(elementOf(QByteArray::fromStdString(xml)));
-        ASSERT_EQ(settings.GetMessagesList().size(), 1) << xml;
-        EXPECT_TRUE(c.holds(settings.GetMessagesList()[0])) << xml;
+        const ptree node = elementOf(QByteArray::fromStdString(xml));
+        ZMDictionaryMessageList rows;
+        if (c.bit) {
+            ZMMessageDictionaryBitSettings settings(8, false);
+            settings.Load(node);
+            rows = settings.GetMessagesList();
+        } else {
+            ZMMessageDictionarySettings settings;
+            settings.Load(node);
+            rows = settings.GetMessagesList();
+            ASSERT_EQ(rows.size(), 1) << xml;
+        }
+        ASSERT_FALSE(rows.isEmpty()) << xml;
+        EXPECT_TRUE(c.holds(rows[0])) << xml;
     }
 }
 

@@ -1,19 +1,22 @@
 // The rectangle-drawn item base in a real scene, driven by synthesised hover and mouse events:
 // grab dots, resizing in every direction, the move threshold, and the write-back into the holder
-// with its undo step.
+// with its undo step; the property sheet left on the item that stays alone in a selection.
 
 #include "screens/base/zm_screen_base_graphics_rect_item.h"
 
 #include "core/base/zm_core.h"
+#include "core/base/zm_core_ide_services.h"
 #include "core/elements/izm_screen_editor_interfaces.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_screen_base_graphics_item_undo.h"
+#include "screens/base/zm_screen_base_graphics_svg_item.h"
 #include "screens/base/zm_screen_multi_select_graphics_item.h"
 #include "screens/base/zm_screen_select_dot.h"
 #include "tests/core/elements/zm_screen_test_support.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "zm_ide/editors/screen/zm_screen_editor_widget_undo_redo.h"
+#include "zm_ide/widgets/zm_element_properties_widget.h"
 
 #include <gtest/gtest.h>
 
@@ -344,5 +347,81 @@ TEST_F(RectItemTest, SubUnitMoveWritesButRecordsNoStep)
     EXPECT_EQ(m_Widget.m_Stack.undoCount(), 0);
     EXPECT_TRUE(m_Core.IsModified());
 }
+
+// --- The property sheet
+
+// What a rectangle item leaves in the sheet when it is taken out of a selection of two (a
+// Ctrl+click): the item left keeps its selection and does not show itself.
+enum class ItemBase
+{
+    Rectangle,
+    Widget,
+    Svg
+};
+
+struct LeftAloneCase
+{
+    const char* name;
+    ItemBase base;
+    bool shown; // the item left is shown, else the sheet is empty
+};
+
+class RectItemLeftAloneTest : public RectItemTest,
+                              public ::testing::WithParamInterface<LeftAloneCase>
+{
+protected:
+    void SetUp() override
+    {
+        RectItemTest::SetUp();
+        m_pSheet = std::make_unique<ZMElementPropertiesWidget>();
+        m_pSheet->SetCore(&m_Core);
+        ZMCoreIDEServices::instance()->SetPropertiesWidget(m_pSheet.get());
+    }
+    void TearDown() override
+    {
+        m_pSheet->Reset();
+        ZMCoreIDEServices::instance()->SetPropertiesWidget(nullptr);
+        RectItemTest::TearDown();
+        m_pSheet.reset();
+    }
+    QGraphicsItem* placeOther(ItemBase base, const QRectF& r)
+    {
+        switch (base) {
+        case ItemBase::Widget:
+            return attach(new zm_test::PlainWidgetItem(80, 50), addHolder(r));
+        case ItemBase::Svg:
+            return attach(new ZMScreenBaseGraphicsSvgItem(nullptr, 0), addHolder(r));
+        case ItemBase::Rectangle:
+            break;
+        }
+        return place(r);
+    }
+    std::unique_ptr<ZMElementPropertiesWidget> m_pSheet;
+};
+
+TEST_P(RectItemLeftAloneTest, TheSheetShowsTheItemLeftAloneInTheSelection)
+{
+    auto* rect = place(QRectF(0, 0, 50, 50));
+    QGraphicsItem* other = placeOther(GetParam().base, QRectF(100, 0, 80, 50));
+    rect->setSelected(true);
+    other->setSelected(true);
+    runQueued();
+    EXPECT_EQ(m_pSheet->Handler(), nullptr);
+
+    rect->setSelected(false);
+    runQueued();
+    ZMCoreBaseElement* holder =
+        dynamic_cast<IZMScreenBaseGraphicsItemInterface*>(other)->getHolder();
+    EXPECT_EQ(m_pSheet->Handler(),
+              GetParam().shown ? static_cast<IZMPropertiesHandler*>(holder) : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBase, RectItemLeftAloneTest,
+                         ::testing::Values(LeftAloneCase{"Rectangle", ItemBase::Rectangle, true},
+                                           LeftAloneCase{"Widget", ItemBase::Widget, true},
+                                           LeftAloneCase{"Svg", ItemBase::Svg, false}),
+                         [](const ::testing::TestParamInfo<LeftAloneCase>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace
