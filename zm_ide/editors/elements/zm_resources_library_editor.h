@@ -9,8 +9,8 @@
 // asks first and removes the selected resources from the library.
 //
 // Adding reads every chosen file and refuses the whole selection, before anything is added, when
-// one file is not of the library's kind or its name is already in the library; the refusal is a
-// message box. The files are chosen through a chooser that tests may replace.
+// one file cannot be read, is not of the library's kind or its name is already in the library;
+// the refusal is a message box. The files are chosen through a chooser that tests may replace.
 //
 // Ownership: the scene, the view and the tool bar belong to the editor; the library and the
 // project are not owned; picture items point to their resource elements without owning them.

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using zm_editors_test::Project;
 using T = ZMElementType;
 
@@ -356,6 +358,48 @@ private slots:
         editor->ViewButton()->click();
         editor->SizeBox()->setCurrentIndex(1);
         QCOMPARE(editor->Scene()->items().size(), 3); // moved and sized, not rebuilt
+        editor->ReleaseAll();
+    }
+
+    // A chosen clip that cannot be read whole (a folder, a pipe that would never end, a file far
+    // longer than a clip) refuses the whole selection with its reason; nothing is added empty.
+    void aClipThatCannotBeReadRefusesTheWholeSelection()
+    {
+        Project project;
+        auto* videos =
+            library<ZMCoreResourcesVideosLibraryElement>(project, T::Library_Resources_Video);
+        auto editor =
+            zm_editors_test::open<ZMResourcesVideosLibraryEditorWidget>(videos, project.core());
+        const QString folder = m_Files.filePath("unreadable");
+        const QString good = writeFile(folder, "good.mp4", "a clip");
+        const QString dir = QDir(folder).filePath("dir.mp4");
+        QVERIFY(QDir().mkpath(dir));
+        const QString pipe = QDir(folder).filePath("pipe.mp4");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString huge = writeFile(folder, "huge.mp4", "");
+        QVERIFY(QFile(huge).resize((256ll << 20) + 1)); // sparse: no bytes on the disk
+        struct Case
+        {
+            QString path;
+            QString reason;
+        };
+        const Case cases[] = {{dir, "not a regular file"},
+                              {pipe, "not a regular file"},
+                              {huge, "is longer than 268435456 bytes"}};
+        for (const Case& c : cases) {
+            choose({good, c.path});
+            const auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+            editor->OnNew();
+            QVERIFY(box->shown);
+            QVERIFY2(box->text.startsWith(QString("Error loading file \"%1\".\n").arg(c.path)),
+                     qPrintable(box->text));
+            QVERIFY2(box->text.contains(c.reason), qPrintable(box->text));
+            QCOMPARE(videos->GetChildren().size(), 0);
+            QVERIFY(!project.core()->IsModified());
+        }
+        choose({good});
+        editor->OnNew();
+        QCOMPARE(videos->GetChildren().size(), 1);
         editor->ReleaseAll();
     }
 };
