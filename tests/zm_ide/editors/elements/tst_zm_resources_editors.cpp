@@ -49,6 +49,29 @@ QString writePng(const QString& folder, const QString& name)
     return path;
 }
 
+QString folderAt(const QString& folder, const QString& name)
+{
+    const QString path = QDir(folder).filePath(name);
+    QDir().mkpath(path);
+    return path;
+}
+
+QString pipeAt(const QString& folder, const QString& name)
+{
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    return path;
+}
+
+// A file of size bytes that takes no room on the disk.
+QString sparseAt(const QString& folder, const QString& name, qint64 size)
+{
+    const QString path = writeFile(folder, name, QByteArray());
+    QFile(path).resize(size);
+    return path;
+}
+
 // The next file choice answers with paths.
 void choose(const QStringList& paths)
 {
@@ -106,7 +129,11 @@ private slots:
         const Case cases[] = {
             {{writePng(other, "fan.png"), writePng(other, "pump.png")}, "File already in library."},
             {{writeFile(other, "shape.svg", kSvg)}, "File is corrupted or has wrong version."},
-            {{writeFile(other, "broken.png", "no picture")}, "corrupted"}};
+            {{writeFile(other, "broken.png", "no picture")}, "corrupted"},
+            // What the picture readers would wait on or take whole is refused with its reason.
+            {{writePng(other, "first.png"), folderAt(other, "dir.png")}, "not a regular file"},
+            {{writePng(other, "first.png"), pipeAt(other, "pipe.png")}, "not a regular file"},
+            {{sparseAt(other, "huge.png", (64ll << 20) + 1)}, "is longer than 67108864 bytes"}};
         for (const Case& c : cases) {
             choose(c.paths);
             const auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
@@ -372,12 +399,9 @@ private slots:
             zm_editors_test::open<ZMResourcesVideosLibraryEditorWidget>(videos, project.core());
         const QString folder = m_Files.filePath("unreadable");
         const QString good = writeFile(folder, "good.mp4", "a clip");
-        const QString dir = QDir(folder).filePath("dir.mp4");
-        QVERIFY(QDir().mkpath(dir));
-        const QString pipe = QDir(folder).filePath("pipe.mp4");
-        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        const QString huge = writeFile(folder, "huge.mp4", "");
-        QVERIFY(QFile(huge).resize((256ll << 20) + 1)); // sparse: no bytes on the disk
+        const QString dir = folderAt(folder, "dir.mp4");
+        const QString pipe = pipeAt(folder, "pipe.mp4");
+        const QString huge = sparseAt(folder, "huge.mp4", (256ll << 20) + 1);
         struct Case
         {
             QString path;
