@@ -319,14 +319,24 @@ private slots:
             QCOMPARE(c.column == 0 ? text(0)->GetKey() : text(0)->GetText(), before);
             QTRY_COMPARE(editor->Table()->item(0, c.column)->text(), before);
         }
-        const QString path =
-            writeFile(m_Files.filePath("long"), "long.txt", QByteArray(longest + 1, 'c'));
-        choose({path});
-        const auto refused = zm_ide_test::answerNextBox(QMessageBox::Ok);
-        editor->OnOpen();
-        QVERIFY(refused->shown);
-        QVERIFY2(refused->text.contains("65537 characters"), qPrintable(refused->text));
-        QCOMPARE(texts->GetChildren().size(), 1);
+        // Read from a file: too many characters, too many bytes to be read at all, or a pipe
+        // that would never end.
+        const QString folder = m_Files.filePath("long");
+        const Case files[] = {
+            {"long", 0, writeFile(folder, "long.txt", QByteArray(longest + 1, 'c')),
+             "65537 characters"},
+            {"huge", 0, sparseAt(folder, "huge.txt", 4ll * longest + 1),
+             "is longer than 262144 bytes"},
+            {"pipe", 0, pipeAt(folder, "pipe.txt"), "not a regular file"},
+        };
+        for (const Case& c : files) {
+            choose({c.typed});
+            const auto refused = zm_ide_test::answerNextBox(QMessageBox::Ok);
+            editor->OnOpen();
+            QVERIFY2(refused->shown, c.name);
+            QVERIFY2(refused->text.contains(c.reason), qPrintable(refused->text));
+            QCOMPARE(texts->GetChildren().size(), 1);
+        }
 
         editor.reset();
         QVERIFY(project.reopen());
