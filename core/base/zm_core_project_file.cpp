@@ -196,24 +196,30 @@ void copyToBackup(const QString& path, const QString& backup)
         qWarning().noquote() << text;
         fail(text);
     }
-    const auto cannotCopy = [] { throw std::logic_error("Error on copy file"); };
+    // The files and the system's reason: a full disk or a folder that refuses is told as such.
+    const auto cannotCopy = [&](const QString& why) {
+        throw std::logic_error(QStringLiteral("Error on copy file \"%1\" to \"%2\": %3")
+                                   .arg(path, backup, why)
+                                   .toStdString());
+    };
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
-        cannotCopy();
+        cannotCopy(source.errorString());
     const std::unique_ptr<QSaveFile> copy = openSaveFile(backup);
     if (!copy->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        cannotCopy();
+        cannotCopy(copy->errorString());
     QByteArray chunk(1 << 20, Qt::Uninitialized);
     for (qint64 got; (got = source.read(chunk.data(), chunk.size())) != 0;) {
         if (got < 0 || !zm_core_detail::WriteAll(*copy, chunk.constData(), got)) {
+            const QString why = got < 0 ? source.errorString() : copy->errorString();
             copy->cancelWriting();
-            cannotCopy();
+            cannotCopy(why);
         }
     }
     // The backup holds the same verifiers as the project.
     copy->setPermissions(zm_core_detail::kOwnerOnly);
     if (!copy->commit())
-        cannotCopy();
+        cannotCopy(copy->errorString());
 }
 
 } // namespace

@@ -802,13 +802,14 @@ TEST_F(ProjectFileTest, AFailedBackupWritesNothing)
              return dir + "/r.zm_scada_prj";
          },
          "Error: The backup \"r.zm_scada_prj~\" cannot be written: it is not a regular file."},
-        // What is to be kept cannot be read as a file.
+        // What is to be kept cannot be read as a file: the message says which and why.
         {"copy",
          [](const QString& dir) {
              QDir(dir).mkpath("c.zm_scada_prj");
              return dir + "/c.zm_scada_prj";
          },
-         "Error: Error on copy file."},
+         "Error: Error on copy file \"c.zm_scada_prj\" to \"c.zm_scada_prj~\": file to open is a "
+         "directory."},
     };
     for (const Case& c : cases) {
         const QString file = c.make(m_Dir.path());
@@ -853,6 +854,7 @@ TEST_F(ProjectFileTest, AFailedBackupCopyLeavesTheOldBackupAsItWas)
     {
         const char* name;
         std::function<QString(const QString&)> make; // returns the path to save to
+        const char* why;                             // the reason the message gives
     };
     const Case cases[] = {
         // What is to be kept cannot be read as a file.
@@ -861,8 +863,9 @@ TEST_F(ProjectFileTest, AFailedBackupCopyLeavesTheOldBackupAsItWas)
              QDir(dir).mkpath("u.zm_scada_prj");
              writeFile(dir + "/u.zm_scada_prj~", "old backup");
              return dir + "/u.zm_scada_prj";
-         }},
-        // The copy runs out of room.
+         },
+         "file to open is a directory"},
+        // The copy runs out of room: the user is told the disk is full, not only that it failed.
         {"full",
          [](const QString& dir) {
              writeFile(dir + "/f.zm_scada_prj", QByteArray(5000, 'p'));
@@ -870,13 +873,17 @@ TEST_F(ProjectFileTest, AFailedBackupCopyLeavesTheOldBackupAsItWas)
              zm_core_detail::SetSaveFileFactory(
                  [](const QString& name) { return std::make_unique<ShortWriteFile>(name, 1000); });
              return dir + "/f.zm_scada_prj";
-         }},
+         },
+         "No space left on device"},
     };
     for (const Case& c : cases) {
         const QString file = c.make(m_Dir.path());
         ZMCore core;
         EXPECT_FALSE(core.ZMSave(ZMCore::kIDEVersion, file, true)) << c.name;
-        EXPECT_EQ(core.GetLastSError().toStdString(), "Error: Error on copy file.") << c.name;
+        EXPECT_EQ(core.GetLastSError(),
+                  QStringLiteral("Error: Error on copy file \"%1\" to \"%1~\": %2.")
+                      .arg(file, QString::fromLatin1(c.why)))
+            << c.name;
         EXPECT_EQ(readFile(file + QLatin1Char('~')), QByteArray("old backup")) << c.name;
         zm_core_detail::SetSaveFileFactory({});
     }

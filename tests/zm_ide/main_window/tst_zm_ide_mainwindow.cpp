@@ -57,7 +57,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -830,6 +832,51 @@ private slots:
                  qPrintable(seen->text));
         QVERIFY(QFile::exists(target + "/keep.txt"));
         QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), m_sProject);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // Ctrl+S with the backup copy on, on a disk that takes less than the project: the box names
+    // the files and the system's reason, the project stays modified and nothing is written.
+    void aSaveTheDiskRefusesSaysWhyAndKeepsTheProjectModified()
+    {
+        zm_ide::Settings::instance()->m_ProgramSettings.SetSaveCurrentProjectAsBackup(true);
+        auto window = makeWindow();
+        ZMProjectsTreeWidget* tree = open(*window, m_sProject);
+        QVERIFY(tree);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        tree->TreeView()->setFocus();
+        const QModelIndex valve =
+            rowAt(tree->TreeView()->model(), {"Objects", "Pump station", "Variables", "Valve"});
+        QVERIFY(tree->Model()->setData(valve, "Gate", Qt::EditRole));
+        const QByteArray before = zm_ide_test::projectXml(m_sProject);
+        const QStringList files = QDir(m_pDir->path()).entryList(QDir::Files);
+
+        // A file size limit refuses the writes as a full disk would, also for root, whom a
+        // read-only folder does not stop.
+        struct sigaction ignore = {}, previousAction = {};
+        ignore.sa_handler = SIG_IGN;
+        QCOMPARE(sigaction(SIGXFSZ, &ignore, &previousAction), 0);
+        rlimit previousLimit = {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
+        rlimit limit = previousLimit;
+        limit.rlim_cur = rlim_t(QFileInfo(m_sProject).size() / 2);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        setrlimit(RLIMIT_FSIZE, &previousLimit);
+        sigaction(SIGXFSZ, &previousAction, nullptr);
+
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->icon, QMessageBox::Critical);
+        QCOMPARE(seen->text, QString("Error save the file \"%1\".\nError: Error on copy file "
+                                     "\"%1\" to \"%1~\": File too large.")
+                                 .arg(m_sProject));
+        QVERIFY(window->Core()->IsModified());
+        QVERIFY(window->Ui()->actionSave->isEnabled());
+        QCOMPARE(zm_ide_test::projectXml(m_sProject), before);
+        QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files), files);
+        window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }
 

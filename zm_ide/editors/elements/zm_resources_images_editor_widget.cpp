@@ -25,6 +25,10 @@ template <class Element> Element* childAs(ZMCoreBaseElement* child)
     return element;
 }
 
+// The most bytes of a picture or an SVG document taken into a library: the project file holds it
+// whole, and a file far longer than any picture would make a project that no longer opens.
+constexpr long long kMaxPictureBytes = 64ll << 20;
+
 bool svgLoads(const QString& path)
 {
     QSvgRenderer renderer;
@@ -98,6 +102,12 @@ void ZMResourcesPicturesLibraryEditorWidget::UpdateElements()
 bool ZMResourcesPicturesLibraryEditorWidget::checkFiles(const QStringList& paths, WaitCursor& wait)
 {
     for (const QString& path : paths) {
+        // Read by the picture readers only once it is known to end.
+        QString why;
+        if (!zm_resources_editors::CanReadWhole(path, kMaxPictureBytes, why)) {
+            zm_resources_editors::ShowLoadError(this, path, why, wait);
+            return false;
+        }
         if (!Accepts(path)) {
             zm_resources_editors::ShowLoadError(this, path, zm_resources_editors::CorruptedText(),
                                                 wait);

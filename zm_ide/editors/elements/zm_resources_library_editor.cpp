@@ -4,6 +4,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_change_container.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_guarded_file.h"
 #include "zm_ide/editor_base/zm_resources_current_theme.h"
 #include "kit/zm_message_box.h"
 #include "kit/zm_wait_cursor.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -26,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace zm_resources_editors {
 
@@ -84,6 +88,19 @@ QString CorruptedText()
 QString AlreadyInLibraryText()
 {
     return QCoreApplication::translate("QObject", "File already in library.");
+}
+
+bool CanReadWhole(const QString& path, long long maxBytes, QString& why)
+{
+    std::string reason;
+    const int fd = zm_guarded_file::OpenForReading(QFile::encodeName(path).toStdString(), maxBytes,
+                                                   reason, zm_guarded_file::Links::Follow);
+    if (fd < 0) {
+        why = QString::fromLocal8Bit(reason.c_str());
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 void ShowLoadError(QWidget* parent, const QString& path, const QString& reason, WaitCursor& cursor)

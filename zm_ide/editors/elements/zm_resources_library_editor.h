@@ -9,8 +9,8 @@
 // asks first and removes the selected resources from the library.
 //
 // Adding reads every chosen file and refuses the whole selection, before anything is added, when
-// one file is not of the library's kind or its name is already in the library; the refusal is a
-// message box. The files are chosen through a chooser that tests may replace.
+// one file cannot be read, is not of the library's kind or its name is already in the library;
+// the refusal is a message box. The files are chosen through a chooser that tests may replace.
 //
 // Ownership: the scene, the view and the tool bar belong to the editor; the library and the
 // project are not owned; picture items point to their resource elements without owning them.
@@ -45,6 +45,9 @@ QStringList ChooseFiles(QWidget* parent, const QString& folder, const QString& f
 // The remembered folder when it names an existing directory, else the first standard folder of
 // the kind, else the home directory.
 QString StartFolder(const QString& remembered, QStandardPaths::StandardLocation kind);
+// True when path is a regular file of at most maxBytes that opens for reading; else false with
+// the reason, which names path. A pipe or a device at path is refused, never waited on.
+bool CanReadWhole(const QString& path, long long maxBytes, QString& why);
 // The critical message "Error loading file "path".\n<reason>" with the program title.
 void ShowLoadError(QWidget* parent, const QString& path, const QString& reason, WaitCursor& cursor);
 QString CorruptedText();

@@ -329,6 +329,13 @@ void ZMResourcesTextsLibraryEditorWidget::OnOpen()
         return;
     wait.Else();
     const QString path = paths.first();
+    // A text longer than four bytes per character it may hold is too long whatever it says; a
+    // pipe or a device at the name would never end.
+    const long long longestBytes = 4ll * ZMResourcesLibraryTextSettings::LongestText();
+    if (QString why; !zm_resources_editors::CanReadWhole(path, longestBytes, why)) {
+        zm_resources_editors::ShowLoadError(this, path, why, wait);
+        return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         zm_resources_editors::ShowLoadError(this, path, zm_resources_editors::CorruptedText(),

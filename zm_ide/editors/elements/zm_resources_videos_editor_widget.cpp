@@ -5,6 +5,7 @@
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_resources_elements.h"
 #include "zm_common/zm_assert.h"
+#include "zm_common/zm_guarded_file.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
@@ -25,6 +26,25 @@
 #include <algorithm>
 
 namespace {
+
+// A clip goes into the project file whole, as Base64 text of four thirds its size: a file far
+// longer than any clip would make a project that no longer opens, and a pipe or a device at the
+// chosen name would never end.
+constexpr long long kMaxClipBytes = 256ll << 20;
+
+// The whole clip at path, or false with the reason, which names path.
+bool readClip(const QString& path, QByteArray& content, QString& why)
+{
+    std::string bytes;
+    std::string reason;
+    if (!zm_guarded_file::ReadWhole(QFile::encodeName(path).toStdString(), kMaxClipBytes, bytes,
+                                    reason, zm_guarded_file::Links::Follow)) {
+        why = QString::fromLocal8Bit(reason.c_str());
+        return false;
+    }
+    content = QByteArray::fromStdString(bytes);
+    return true;
+}
 
 ZMResourcesVideosEditorWidgetItem* asVideo(QGraphicsItem* item)
 {
@@ -336,6 +356,9 @@ void ZMResourcesVideosLibraryEditorWidget::OnNew()
     wait.Else();
     for (QGraphicsItem* item : Scene()->items())
         item->setSelected(false);
+    // Every clip is read before one is added: a file that cannot be read is refused with the
+    // rest, not added as an empty clip.
+    QList<QByteArray> contents;
     for (const QString& path : paths) {
         const QString name = QFileInfo(path).fileName();
         for (const auto& child : GetElement()->GetChildren()) {
@@ -346,12 +369,16 @@ void ZMResourcesVideosLibraryEditorWidget::OnNew()
                 return;
             }
         }
+        QString why;
+        contents.append(QByteArray());
+        if (!readClip(path, contents.last(), why)) {
+            zm_resources_editors::ShowLoadError(this, path, why, wait);
+            return;
+        }
     }
-    for (const QString& path : paths) {
-        QFile file(path);
-        QByteArray content;
-        if (file.open(QIODevice::ReadOnly))
-            content = file.readAll();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString& path = paths.at(i);
+        const QByteArray& content = contents.at(i);
         ZMCoreBaseElement* element = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
             GetElement(), ZMElementType::Resources_Library_Video, -1, QString(), -1);
         auto* resource = dynamic_cast<ZMCoreResourcesVideoElement*>(element);

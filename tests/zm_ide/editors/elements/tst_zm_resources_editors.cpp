@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using zm_editors_test::Project;
 using T = ZMElementType;
 
@@ -44,6 +46,29 @@ QString writePng(const QString& folder, const QString& name)
     QImage image(4, 4, QImage::Format_ARGB32);
     image.fill(Qt::blue);
     image.save(path, "PNG");
+    return path;
+}
+
+QString folderAt(const QString& folder, const QString& name)
+{
+    const QString path = QDir(folder).filePath(name);
+    QDir().mkpath(path);
+    return path;
+}
+
+QString pipeAt(const QString& folder, const QString& name)
+{
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    return path;
+}
+
+// A file of size bytes that takes no room on the disk.
+QString sparseAt(const QString& folder, const QString& name, qint64 size)
+{
+    const QString path = writeFile(folder, name, QByteArray());
+    QFile(path).resize(size);
     return path;
 }
 
@@ -104,7 +129,11 @@ private slots:
         const Case cases[] = {
             {{writePng(other, "fan.png"), writePng(other, "pump.png")}, "File already in library."},
             {{writeFile(other, "shape.svg", kSvg)}, "File is corrupted or has wrong version."},
-            {{writeFile(other, "broken.png", "no picture")}, "corrupted"}};
+            {{writeFile(other, "broken.png", "no picture")}, "corrupted"},
+            // What the picture readers would wait on or take whole is refused with its reason.
+            {{writePng(other, "first.png"), folderAt(other, "dir.png")}, "not a regular file"},
+            {{writePng(other, "first.png"), pipeAt(other, "pipe.png")}, "not a regular file"},
+            {{sparseAt(other, "huge.png", (64ll << 20) + 1)}, "is longer than 67108864 bytes"}};
         for (const Case& c : cases) {
             choose(c.paths);
             const auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
@@ -290,14 +319,24 @@ private slots:
             QCOMPARE(c.column == 0 ? text(0)->GetKey() : text(0)->GetText(), before);
             QTRY_COMPARE(editor->Table()->item(0, c.column)->text(), before);
         }
-        const QString path =
-            writeFile(m_Files.filePath("long"), "long.txt", QByteArray(longest + 1, 'c'));
-        choose({path});
-        const auto refused = zm_ide_test::answerNextBox(QMessageBox::Ok);
-        editor->OnOpen();
-        QVERIFY(refused->shown);
-        QVERIFY2(refused->text.contains("65537 characters"), qPrintable(refused->text));
-        QCOMPARE(texts->GetChildren().size(), 1);
+        // Read from a file: too many characters, too many bytes to be read at all, or a pipe
+        // that would never end.
+        const QString folder = m_Files.filePath("long");
+        const Case files[] = {
+            {"long", 0, writeFile(folder, "long.txt", QByteArray(longest + 1, 'c')),
+             "65537 characters"},
+            {"huge", 0, sparseAt(folder, "huge.txt", 4ll * longest + 1),
+             "is longer than 262144 bytes"},
+            {"pipe", 0, pipeAt(folder, "pipe.txt"), "not a regular file"},
+        };
+        for (const Case& c : files) {
+            choose({c.typed});
+            const auto refused = zm_ide_test::answerNextBox(QMessageBox::Ok);
+            editor->OnOpen();
+            QVERIFY2(refused->shown, c.name);
+            QVERIFY2(refused->text.contains(c.reason), qPrintable(refused->text));
+            QCOMPARE(texts->GetChildren().size(), 1);
+        }
 
         editor.reset();
         QVERIFY(project.reopen());
@@ -356,6 +395,45 @@ private slots:
         editor->ViewButton()->click();
         editor->SizeBox()->setCurrentIndex(1);
         QCOMPARE(editor->Scene()->items().size(), 3); // moved and sized, not rebuilt
+        editor->ReleaseAll();
+    }
+
+    // A chosen clip that cannot be read whole (a folder, a pipe that would never end, a file far
+    // longer than a clip) refuses the whole selection with its reason; nothing is added empty.
+    void aClipThatCannotBeReadRefusesTheWholeSelection()
+    {
+        Project project;
+        auto* videos =
+            library<ZMCoreResourcesVideosLibraryElement>(project, T::Library_Resources_Video);
+        auto editor =
+            zm_editors_test::open<ZMResourcesVideosLibraryEditorWidget>(videos, project.core());
+        const QString folder = m_Files.filePath("unreadable");
+        const QString good = writeFile(folder, "good.mp4", "a clip");
+        const QString dir = folderAt(folder, "dir.mp4");
+        const QString pipe = pipeAt(folder, "pipe.mp4");
+        const QString huge = sparseAt(folder, "huge.mp4", (256ll << 20) + 1);
+        struct Case
+        {
+            QString path;
+            QString reason;
+        };
+        const Case cases[] = {{dir, "not a regular file"},
+                              {pipe, "not a regular file"},
+                              {huge, "is longer than 268435456 bytes"}};
+        for (const Case& c : cases) {
+            choose({good, c.path});
+            const auto box = zm_ide_test::answerNextBox(QMessageBox::Ok);
+            editor->OnNew();
+            QVERIFY(box->shown);
+            QVERIFY2(box->text.startsWith(QString("Error loading file \"%1\".\n").arg(c.path)),
+                     qPrintable(box->text));
+            QVERIFY2(box->text.contains(c.reason), qPrintable(box->text));
+            QCOMPARE(videos->GetChildren().size(), 0);
+            QVERIFY(!project.core()->IsModified());
+        }
+        choose({good});
+        editor->OnNew();
+        QCOMPARE(videos->GetChildren().size(), 1);
         editor->ReleaseAll();
     }
 };
