@@ -610,8 +610,7 @@ struct TierOp
     // the first and last standing also for the values below and above.
     Zm::int32_t caseFirst = -1; // in Tier::caseEntries
     Zm::int32_t caseSize = 0;
-    double caseLow = 0.0;
-    Zm::int64_t caseLowWhole = 0; // caseLow as a whole number, of kTierCaseSlot
+    double caseLow = 0.0; // of kTierCaseSlot, also in y.integer as a whole number
     const TierCaseEntry* cases = nullptr;
     // Of a real step: the built-in it applies, and the expression's first operation, where a
     // failure (a division by zero) hands the run over to compute it all again.

@@ -168,7 +168,7 @@ void FuseTierCaseSelectors(Tier& tier)
         t.caseFirst = head.caseFirst;
         t.caseSize = head.caseSize;
         t.caseLow = head.caseLow;
-        t.caseLowWhole = static_cast<Zm::int64_t>(head.caseLow);
+        t.y.integer = static_cast<Zm::int64_t>(head.caseLow);
         t.cases = head.cases;
     }
 }

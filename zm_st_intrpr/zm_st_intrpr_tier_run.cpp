@@ -567,7 +567,7 @@ caseSlot : {
     registers_[1] = selectorValue;
     registerTypes_[1] = selectorType;
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
-    const Zm::int64_t above = selector - t->caseLowWhole;
+    const Zm::int64_t above = selector - t->y.integer;
     const Zm::int32_t last = t->caseSize - 1;
     const Zm::int32_t index = above <= 0      ? 0
                               : above >= last ? last
