@@ -162,8 +162,9 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&bindPop, &&addressPush, &&addressOnPush, &&refLoadPush, &&addressHand, &&addressOnHand,
         &&callReferences, &&callReferencesQuiet, &&loadReal, &&copyReal, &&moveReal,
         &&storeReal, &&returnReal, &&copyReturnReal, &&popReal, &&operationReal, &&pushRealCall,
-        &&moveSlot, &&storeSlot, &&storeLiteral, &&caseSlot, &&dropStep, &&wholeSlot_add, &&wholeSlot_sub, &&wholeSlot_mul,
-        &&wholeSlot_div, &&wholeSlot_mod, ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_POP_LABEL)
+        &&moveSlot, &&storeSlot, &&storeLiteral, &&caseSlot, &&dropStep, &&wholeSlot_add,
+        &&wholeSlot_sub, &&wholeSlot_mul, &&wholeSlot_div, &&wholeSlot_mod,
+        ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_POP_LABEL)
         ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REAL_A0_LABEL)
         ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REF_REAL_LABEL)
         ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_SLOT_REAL_LABEL)
