@@ -192,6 +192,13 @@ enum TierHandler : Zm::uint16_t
     // kTierLoad of a literal stored into a variable, no push, no test: the slot's value worked
     // out at layout (x.integer), as the variable's type takes the literal.
     kTierStoreLiteral,
+    // kTierLoadSlot pushing a CASE's selector with the CASE's head behind it (kTierCase): the
+    // variable's whole number looked up in the head's table as it is, not read back from the
+    // stack it is pushed onto.
+    kTierCaseSlot,
+    // kTierDrop of a CASE's selector with the step of the FOR loop around it behind it
+    // (kTierForStepUpOne), which it goes into without a dispatch of its own.
+    kTierDropStep,
     // kTierBinary of a DINT variable and a literal of a signed type within DINT, of ADD to MOD,
     // into A0 alone (the literal divisor neither 0 nor -1).
     kTierWholeSlotFirst,
@@ -573,7 +580,10 @@ struct TierOp
     bool push = false;
     bool test = false;
     bool last = false;
-    bool back = false;          // edgeOp is set
+    bool back = false; // edgeOp is set
+    // The unconditional jumps forward that the way to targetOp passes over (ThreadTierJumps), for
+    // the counting build.
+    Zm::uint8_t targetJumps = 0;
     Zm::uint8_t count = 0;      // IL instructions, for the counting build
     Zm::uint8_t stepCount = 0;  // of a FOR step: those of the increment
     Zm::uint8_t startCount = 0; // and of the check at the loop's start
@@ -600,7 +610,7 @@ struct TierOp
     // the first and last standing also for the values below and above.
     Zm::int32_t caseFirst = -1; // in Tier::caseEntries
     Zm::int32_t caseSize = 0;
-    double caseLow = 0.0;
+    double caseLow = 0.0; // of kTierCaseSlot, also in y.integer as a whole number
     const TierCaseEntry* cases = nullptr;
     // Of a real step: the built-in it applies, and the expression's first operation, where a
     // failure (a division by zero) hands the run over to compute it all again.

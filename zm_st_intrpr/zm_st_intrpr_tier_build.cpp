@@ -401,7 +401,10 @@ void CZM_STInterpretator_Code::BuildTier()
     FuseTierReferenceCalls(*tier);
     LeaveTierA0(*tier);
     LayTierCalls(*tier);
+    ThreadTierJumps(*tier);
+    FuseTierCaseSelectors(*tier);
     LayTierLoops(*tier);
+    ShapeTierDrops(*tier);
     LayTierInOrder(*tier);
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainReach), 0);
     tier->dirty.assign(tier->slots.size(), 0);

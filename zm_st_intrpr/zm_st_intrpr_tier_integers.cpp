@@ -329,7 +329,8 @@ bool WritesA0Ahead(const TierOp* t)
     for (int i = 0; i < kLookAhead; ++i) {
         if (t->entry == kTierCopySlot || t->entry == kTierCopyReturn || t->entry == kTierLoadSlot ||
             t->entry == kTierLoadReal || t->entry == kTierCopyReal ||
-            t->entry == kTierCopyReturnReal || t->entry == kTierStoreLiteral)
+            t->entry == kTierCopyReturnReal || t->entry == kTierStoreLiteral ||
+            t->entry == kTierCaseSlot)
             return true;
         if (IsIntegerStep(*t)) {
             const int end = (t->entry - kTierIntegerFirst) % kTierIntegerEnds;

@@ -114,6 +114,72 @@ void LayTierLoops(Tier& tier)
     }
 }
 
+namespace {
+
+// A jump that a way into it may pass over: unconditional, forward (a pass of the budget is no
+// concern of it) and handing no numbers to a call.
+bool IsPassableJump(const TierOp* t)
+{
+    return t && t->entry == kTierJump && t->branch == kBranchAlways && !t->back &&
+           t->pendingBefore == 0;
+}
+
+// The way past the jumps it lands on, and the IL instructions they stand for; a few at most,
+// which also ends a cycle of them.
+const TierOp* PastJumps(const TierOp* way, unsigned& jumps)
+{
+    for (int hops = 0; hops < 8 && IsPassableJump(way); ++hops) {
+        jumps += way->count + way->targetJumps;
+        way = way->targetOp;
+    }
+    return way;
+}
+
+} // namespace
+
+void ThreadTierJumps(Tier& tier)
+{
+    for (TierOp& t : tier.ops) {
+        // A rotation's back way is its own; a call's target names its function.
+        if (t.branch == kNoBranch || t.back || t.rotateTo >= 0 || t.function)
+            continue;
+        unsigned jumps = t.targetJumps;
+        const TierOp* const way = PastJumps(t.targetOp, jumps);
+        if (jumps > 255)
+            continue;
+        t.targetOp = way;
+        t.targetJumps = static_cast<Zm::uint8_t>(jumps);
+    }
+    for (TierCaseEntry& entry : tier.caseEntries) {
+        unsigned jumps = 0;
+        entry.toOp = PastJumps(entry.toOp, jumps);
+        entry.count += jumps;
+    }
+}
+
+void FuseTierCaseSelectors(Tier& tier)
+{
+    for (TierOp& t : tier.ops) {
+        if (t.entry != kTierLoadSlot || !t.push || t.to >= 0 || t.branch != kNoBranch ||
+            t.pendingBefore != 0 || t.nextOp->entry != kTierCase)
+            continue;
+        const TierOp& head = *t.nextOp;
+        t.entry = kTierCaseSlot;
+        t.caseFirst = head.caseFirst;
+        t.caseSize = head.caseSize;
+        t.caseLow = head.caseLow;
+        t.y.integer = static_cast<Zm::int64_t>(head.caseLow);
+        t.cases = head.cases;
+    }
+}
+
+void ShapeTierDrops(Tier& tier)
+{
+    for (TierOp& t : tier.ops)
+        if (t.entry == kTierDrop && t.nextOp->entry == kTierForStepUpOne)
+            t.entry = kTierDropStep;
+}
+
 void LayTierInOrder(Tier& tier)
 {
     const std::size_t size = tier.ops.size();

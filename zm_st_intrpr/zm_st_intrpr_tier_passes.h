@@ -150,6 +150,22 @@ void LayTierCalls(Tier& tier);
 // anything can read it, the step leaves A0 to the body on the way into it.
 void LayTierLoops(Tier& tier);
 
+// Each conditional or unconditional jump, and each entry of a CASE's table, that lands on an
+// unconditional jump forward goes on to where that one leads (a branch of an IF at the end of a
+// CASE's branch, which jumps to the IF's end, which jumps to the CASE's end): the jumps passed
+// over do nothing but lead on.
+void ThreadTierJumps(Tier& tier);
+
+// The push of a CASE's selector from a variable of an integer type, with the CASE's head and
+// its jump table behind it: the two as one operation, which looks the variable's whole number
+// up as it is (kTierCaseSlot). The head keeps its operation for other ways into it.
+void FuseTierCaseSelectors(Tier& tier);
+
+// The drop of a CASE's selector at its end, with the step of the FOR loop whose last statement
+// the CASE is behind it: the drop goes into the step's handler straight (kTierDropStep). Run
+// after LayTierLoops, which gives the steps their final forms.
+void ShapeTierDrops(Tier& tier);
+
 // The operations laid out again in the order they mostly run in, so that the way on of every
 // operation is the next place, which the run takes without loading a pointer to it (ZM_ST_ON):
 // behind each the one its way on leads into, unless that one has its place already; then a label

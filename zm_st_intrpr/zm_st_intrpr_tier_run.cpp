@@ -162,8 +162,9 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&bindPop, &&addressPush, &&addressOnPush, &&refLoadPush, &&addressHand, &&addressOnHand,
         &&callReferences, &&callReferencesQuiet, &&loadReal, &&copyReal, &&moveReal,
         &&storeReal, &&returnReal, &&copyReturnReal, &&popReal, &&operationReal, &&pushRealCall,
-        &&moveSlot, &&storeSlot, &&storeLiteral, &&wholeSlot_add, &&wholeSlot_sub, &&wholeSlot_mul,
-        &&wholeSlot_div, &&wholeSlot_mod, ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_POP_LABEL)
+        &&moveSlot, &&storeSlot, &&storeLiteral, &&caseSlot, &&dropStep, &&wholeSlot_add,
+        &&wholeSlot_sub, &&wholeSlot_mul, &&wholeSlot_div, &&wholeSlot_mod,
+        ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_POP_LABEL)
         ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REAL_A0_LABEL)
         ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REF_REAL_LABEL)
         ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_SLOT_REAL_LABEL)
@@ -271,7 +272,11 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         }                                                                                          \
         t = t->way;                                                                                \
     } while (false)
-#define ZM_ST_TO_TARGET() ZM_ST_GO_BACK_OR(targetOp)
+#define ZM_ST_TO_TARGET()                                                                          \
+    do {                                                                                           \
+        ZM_ST_COUNT_INSTRUCTIONS(t->targetJumps);                                                  \
+        ZM_ST_GO_BACK_OR(targetOp);                                                                \
+    } while (false)
 // On to the operation behind the last number handed to a call, which is mostly the call itself:
 // into the handlers of the common calls straight, the operation taken as ZM_ST_ON takes it.
 #define ZM_ST_INTO_CALL_HERE()                                                                     \
@@ -553,6 +558,26 @@ caseTable:
         caseEntry = t->cases + index;
         goto caseWay;
     }
+caseSlot : {
+    // The load's push and the head's R0, then the entry of the variable's whole number, which
+    // is never between two of them: the head's effects without reading the stack back.
+    const Zm::int64_t selector = base[t->x.slot];
+    const auto selectorValue = static_cast<double>(selector);
+    const auto selectorType = static_cast<char>(t->x.type);
+    PushValue(selectorValue, selectorType);
+    registers_[1] = selectorValue;
+    registerTypes_[1] = selectorType;
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    const Zm::int64_t above = selector - t->y.integer;
+    const Zm::int32_t last = t->caseSize - 1;
+    const Zm::int32_t index = above <= 0      ? 0
+                              : above >= last ? last
+                                              : static_cast<Zm::int32_t>(above);
+    if (index < kCaseWays)
+        goto* kCaseWayLabels[index];
+    caseEntry = t->cases + index;
+    goto caseWay;
+}
 #define ZM_ST_CASE_WAY(n)                                                                          \
     caseWay##n : caseEntry = t->cases + n;                                                         \
     goto caseWay;

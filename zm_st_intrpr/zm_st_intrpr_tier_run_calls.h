@@ -97,6 +97,13 @@ drop:
     stack_.pop_back();
     ZM_ST_COUNT_INSTRUCTION();
     ZM_ST_ON();
+dropStep:
+    if (stack_.empty())
+        goto handOver;
+    stack_.pop_back();
+    ZM_ST_COUNT_INSTRUCTION();
+    t = t->nextOp;
+    goto forStepUpOne;
 pushRegister:
     PushValue(registers_[t->x.reg], registerTypes_[t->x.reg]);
     ZM_ST_COUNT_INSTRUCTION();

@@ -229,6 +229,10 @@ TEST(StInterpreterDecoded, CraftedCodeRunsAlike)
         "MOV #A0 @a",
         "MOV 4 #A0 MOV #A0 $PUSH MOV @a #A0 JMP L1 MOV #A0 $PUSH MOV 3 #A0 L1: SUB $POP #A0 "
         "MOV #A0 @b TST #A0 JMPF L2 MOV 1 #A0 L2: MOV #A0 @c",
+        // Jumps that land on jumps: on a conditional one, which decides by the flag as it is
+        // there, and on a chain of unconditional ones.
+        "MOV @n #A0 TST #A0 JMPT L1 MOV 1 #A0 MOV #A0 @a JMP L1 L1: JMPF L2 MOV 2 #A0 MOV #A0 @a "
+        "JMP L3 L2: MOV 3 #A0 MOV #A0 @b L3: JMP L4 L4: JMP L5 L5: MOV @a #A0",
         // A store to a variable that does not exist, after the value is computed and popped.
         "MOV 1 #A0 MOV #A0 $PUSH MOV 2 #A0 ADD $POP #A0 MOV #A0 @nope",
         "MOV $POP #A0 MOV #A0 @nope",
@@ -423,6 +427,68 @@ TEST(StInterpreterDecoded, CaseTablesRunAlike)
     };
     const double inputs[] = {
         0.0, 1.0, 2.7, -3.5, 14.0, 300.0, std::numeric_limits<double>::quiet_NaN()};
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (double input : inputs)
+            ExpectAlike(code, {{"N", input}});
+    }
+}
+
+// Where a CASE's branches end and what comes behind it, which the tier runs in fewer steps: a
+// selector read from a variable of each width (looked up as the whole number it holds, beyond
+// DINT for a UDINT), branches ending in an IF whose ends jump on to the CASE's end, empty
+// branches, with and without ELSE, a CASE as the last statement of a FOR loop (its selector
+// dropped on the way into the loop's step) and inside a FOR loop inside another CASE's branch,
+// and branches left by EXIT in the main body and in a function.
+TEST(StInterpreterDecoded, CaseEndsRunAlike)
+{
+    const QByteArray sources[] = {
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; s : DINT; END_VAR\n"
+        "VAR i : DINT; END_VAR s := n; FOR i := 1 TO 40 DO\n"
+        "CASE s OF\n"
+        "0: r := r + 1; IF r MOD 3 = 0 THEN s := 1; END_IF;\n"
+        "1: IF i MOD 2 = 0 THEN s := 2; ELSIF i MOD 3 = 0 THEN s := 3; ELSE s := 0; END_IF;\n"
+        "2: ;\n"
+        "3: r := r - 2; IF r < 0 THEN IF i > 20 THEN s := 4; END_IF; ELSE s := 2; END_IF;\n"
+        "4: IF r > 10 THEN r := r - 10; END_IF; s := 0;\n"
+        "ELSE s := (s + 1) MOD 5; r := r + 100;\n"
+        "END_CASE; END_FOR; END_PROGRAM\n",
+        // Without ELSE, selectors of SINT and UDINT, one CASE behind the other's end.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "VAR i : DINT; k : SINT; u : UDINT; END_VAR k := n; u := n;\n"
+        "FOR i := 1 TO 30 DO\n"
+        "CASE k OF -2: k := 1; 1: k := 3; r := r + 1; 3: IF i MOD 4 = 0 THEN k := 5; END_IF;\n"
+        "5: ; 6: k := -2; END_CASE;\n"
+        "k := k + 1;\n"
+        "CASE u OF 0..2: u := u + 1; 3: u := 4000000000; 7: u := 0; END_CASE;\n"
+        "IF u > 3999999999 THEN u := u + 1; r := r + 10; END_IF; IF u = 4000000005 THEN u := 7;\n"
+        "END_IF; END_FOR; END_PROGRAM\n",
+        // A CASE inside a FOR loop inside a CASE's branch, the inner one ending the loop's body.
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+        "VAR i : DINT; j : DINT; s : DINT; k : DINT; END_VAR\n"
+        "FOR j := 1 TO 6 DO\n"
+        "CASE s OF\n"
+        "0: FOR i := 1 TO n DO CASE k OF 0: k := 1; 1: k := 2; r := r + i; 2: k := 0;\n"
+        "ELSE k := 0; END_CASE; END_FOR; s := 1;\n"
+        "1: FOR i := 1 TO 3 DO FOR k := 1 TO i DO r := r + k; END_FOR; END_FOR; k := j; s := 2;\n"
+        "2: CASE k OF 1, 3, 5: s := 0; END_CASE; IF s = 2 THEN s := 0; k := 7; END_IF;\n"
+        "END_CASE; END_FOR; END_PROGRAM\n",
+        // Branches left by EXIT, which drops what the loops and CASEs around it keep on the
+        // stack, in a function (its value stored first) and in the main body.
+        "FUNCTION F : DINT VAR_ARG x : DINT; END_VAR VAR i : DINT; a : DINT; END_VAR a := 0;\n"
+        "FOR i := 1 TO 10 DO CASE x OF 0: a := a + i; 1: a := -1; RESULT := a; EXIT;\n"
+        "2: IF i > 3 THEN RESULT := a * 2; EXIT; END_IF; a := a + 2; END_CASE; END_FOR;\n"
+        "RESULT := a + 1000; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; END_VAR VAR_OUTPUT r : DINT; s : DINT; END_VAR\n"
+        "VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 20 DO CASE i MOD 4 OF 0: r := r + F(n); 1: r := r + F(i MOD 3);\n"
+        "2: IF i > n THEN r := r + 7; END_IF; 3: s := s + 1; IF s > n THEN EXIT; END_IF;\n"
+        "END_CASE; r := r + 1; END_FOR;\n"
+        "CASE n OF 0: r := r + 1; 2: FOR i := 1 TO 3 DO CASE i OF 2: EXIT; END_CASE; END_FOR;\n"
+        "END_CASE; s := s + 100; END_PROGRAM\n",
+    };
+    const double inputs[] = {0.0,  1.0, 2.0,   2.7,
+                             -3.0, 6.0, 300.0, std::numeric_limits<double>::quiet_NaN()};
     for (const QByteArray& source : sources) {
         const QByteArray code = CompiledOrFail(source);
         for (double input : inputs)
@@ -1393,6 +1459,12 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "PROGRAM P VAR_OUTPUT s : LREAL; y : LREAL; n : DINT; END_VAR VAR x : LREAL; END_VAR\n"
         "WHILE TRUE DO x := x + 0.75; s := s + Clamp(x * 3.0, -2.0, 2.0) * 0.5;\n"
         "Lag(x * 0.5, -0.25, y, n); END_WHILE; END_PROGRAM\n",
+        // A state machine whose CASE ends a FOR loop's body that never ends, left by its
+        // branches straight and through the ends of their IFs.
+        "PROGRAM P VAR_OUTPUT x : DINT; s : DINT; END_VAR VAR i : DINT; END_VAR\n"
+        "FOR i := 1 TO 10 DO CASE s OF 0: x := x + 1; IF x MOD 2 = 0 THEN s := 1; END_IF;\n"
+        "1: IF x > 5 THEN s := 2; ELSE s := 0; END_IF; 2: i := 1; s := 0; END_CASE; END_FOR;\n"
+        "END_PROGRAM\n",
         // A call of reals handed over on every pass.
         "FUNCTION Half : LREAL VAR_ARG x : LREAL; y : REAL; END_VAR RESULT := x * 0.5 + y;\n"
         "END_FUNCTION\n"
