@@ -146,7 +146,7 @@ void ZMPointEditableGraphicsItem<S>::mousePressEvent(QGraphicsSceneMouseEvent* e
     } else if (keys == Qt::NoModifier) {
         m_bDragging = true;
         m_iDragIndex = hit;
-        m_LastPos = event->scenePos();
+        m_LastPos = pos;
     }
 }
 
@@ -160,9 +160,10 @@ void ZMPointEditableGraphicsItem<S>::mouseMoveEvent(QGraphicsSceneMouseEvent* ev
     if (!m_bDragging || m_iDragIndex < 0 || m_iDragIndex >= m_DrawnPoints.size())
         return;
     m_bModified = true;
-    const QPointF d = event->scenePos() - m_LastPos;
-    m_LastPos = event->scenePos();
-    // The shown point follows the pointer, also on a mirrored item.
+    // The offset is taken in the item's own coordinates, where the points are: so the shown
+    // point follows the pointer also on a turned or mirrored item.
+    const QPointF d = event->pos() - m_LastPos;
+    m_LastPos = event->pos();
     QPolygonF points = shown(m_DrawnPoints);
     points[m_iDragIndex] += d;
     m_DrawnPoints = shown(points);

@@ -237,6 +237,28 @@ TEST_F(PointEditingTest, MirroredPointFollowsThePointer)
     EXPECT_TRUE(shown.contains(QPointF(20, 30)));
 }
 
+// On an item turned about its corner the dragged grip still ends under the pointer: the pointer's
+// way is taken in the item's own coordinates, not the scene's.
+TEST_F(PointEditingTest, TurnedItemsPointFollowsThePointer)
+{
+    for (const double angle : {90.0, 30.0}) {
+        SCOPED_TRACE(angle);
+        m_pItem->SetEditMode(false);
+        m_pItem->setAngle(angle);
+        m_pItem->SetEditMode(true);
+        paintedItem(m_pItem);
+        QGraphicsItem* graphics = m_pItem->GetGraphicsItem();
+        const QPointF target = graphics->mapToScene(QPointF(80, 20));
+        m_pScreen->dragPoint(graphics->mapToScene(QPointF(100, 0)), target);
+        paintedItem(m_pItem);
+        ASSERT_EQ(m_pItem->drawnPoints().size(), 3);
+        const QPointF reached = graphics->mapToScene(m_pItem->drawnPoints().at(1));
+        EXPECT_NEAR(reached.x(), target.x(), 1e-6);
+        EXPECT_NEAR(reached.y(), target.y(), 1e-6);
+        ASSERT_TRUE(m_pScreen->m_Stack.undo());
+    }
+}
+
 TEST_F(PointEditingTest, LeavingEditing)
 {
     m_pItem->setSelected(false);
