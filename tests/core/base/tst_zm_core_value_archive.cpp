@@ -903,8 +903,11 @@ TEST_P(ValueArchiveCycle, WithTheServerStoppedOrSilentTheCycleKeepsItsPeriod)
     ASSERT_GE(cycleEndsMs.size(), 60u);
     const double average =
         double(cycleEndsMs.back() - cycleEndsMs.front()) / double(cycleEndsMs.size() - 1);
-    EXPECT_LT(average, kPeriodMs * 1.5) << "the cycles took " << average << " ms on average";
-    EXPECT_LT(longestArchivingNs, 5'000'000) << "archiving 50 samples took that many ns";
+    // The faults this looks for wait on the server: a connection attempt per sample or a
+    // time-out per cycle waits its 2-s time-out on the silent server. The bounds lie far below
+    // that and far above what a machine loaded three times over its cores stretches a cycle to.
+    EXPECT_LT(average, kPeriodMs + 500.0) << "the cycles took " << average << " ms on average";
+    EXPECT_LT(longestArchivingNs, 1'000'000'000) << "archiving 50 samples took that many ns";
     EXPECT_EQ(ZMCoreArmSettingsContainer::getInstance()->ValueArchive()->WrittenSamples(), 0u);
     ZMCoreValueArchive::SetDefaultOptions(ZMCoreValueArchive::Options());
 }
