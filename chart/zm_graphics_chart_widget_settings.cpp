@@ -25,6 +25,10 @@ constexpr char kCurve[] = "curve";
 constexpr char kItems[] = "items";
 constexpr char kItem[] = "item";
 constexpr char kValueRow[] = "value";
+// An axis lays out a label and a grid line per division, each measured in its font: a hundred
+// divisions is a label every few pixels on a screen-wide chart, and tens of thousands hold the
+// screen's painting for minutes.
+constexpr int kMostDivisions = 100;
 
 QString defaultFontText(int points)
 {
@@ -520,6 +524,7 @@ const ZMSettingsFieldTable<ZMChartSettings>& ZMChartSettings::Fields()
             .SheetPosition(12),
         F::Int("time_splitting", Of<S>(&L::m_iTimeSplitting), 6)
             .Sheet(time, splitting, "uint")
+            .Range(0, kMostDivisions)
             .SheetPosition(13),
         F::Int("units", Of<S>(&L::m_iUnits), 1)
             .Sheet(time, QT_TRANSLATE_NOOP("QObject", "Units Of Measurement"), "time_units")
@@ -538,6 +543,7 @@ const ZMSettingsFieldTable<ZMChartSettings>& ZMChartSettings::Fields()
             .SheetPosition(17),
         F::Int("values_splitting", Of<S>(&L::m_iValuesSplitting), 5)
             .Sheet(values, splitting, "uint")
+            .Range(0, kMostDivisions)
             .SheetPosition(18),
         F::Colour("values_axis_color", Of<S>(&L::m_ValuesAxisColor), black)
             .Sheet(values, axisColour)

@@ -5,6 +5,8 @@
 #include "chart/zm_graphics_chart_widget.h"
 
 #include "chart/zm_graphics_chart_widget_settings.h"
+#include "core/base/zm_core_ide_services.h"
+#include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_core_widget_settings_item_element.h"
 #include "protocol/zm_graphics_protocol_widget.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
@@ -17,6 +19,7 @@
 #include <QToolButton>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QSplineSeries>
+#include <QtCharts/QValueAxis>
 #include <QtCharts/QXYSeries>
 
 #include <thread>
@@ -148,6 +151,49 @@ TEST_F(ChartWidgetTest, TheLookFollowsTheSettings)
     EXPECT_EQ(widget->GetToolTip(), QStringLiteral("T,1-2;"));
     EXPECT_FALSE(
         widget->findChild<QWidget*>(QStringLiteral("widgetButtons"))->isVisibleTo(widget.get()));
+}
+
+// A division count the sheet offered, or a file holds, up to the top of an int: each axis lays
+// out a label per division, so the count read is the most the chart's painting takes.
+TEST_F(ChartWidgetTest, AnAxisReadWithAHugeSplittingLaysOutAtMostAHundredDivisions)
+{
+    ZMCoreIDEServices::instance()->SetMessageHandler([](ZMCoreMessageKind, const QString&) {});
+    const struct
+    {
+        const char* key;
+        Qt::Orientation axis;
+    } rows[] = {{"time_splitting", Qt::Horizontal}, {"values_splitting", Qt::Vertical}};
+    for (const auto& row : rows)
+        for (const char* stored : {"65535", "2147483647"}) {
+            SCOPED_TRACE(testing::Message() << row.key << " = " << stored);
+            zm_ptree::ptree saved;
+            element->Save(saved, std::string());
+            for (auto& child : saved)
+                if (child.second.get("<xmlattr>.name", "") == row.key)
+                    child.second.put("<xmlattr>.value", stored);
+            Element read(nullptr, ZMElementType::Screen_Graphics_Item, 8, QStringLiteral("chart"),
+                         2700, QString());
+            read.Load(saved, std::string());
+            ZMGraphicsChartWidget chart(nullptr);
+            chart.setHolder(&read);
+            chart.init();
+            ASSERT_FALSE(chart.series().isEmpty());
+            int ticks = 0;
+            for (QtCharts::QAbstractAxis* axis : chart.series()[0]->attachedAxes()) {
+                if (axis->orientation() != row.axis)
+                    continue;
+                if (auto* time = qobject_cast<QtCharts::QDateTimeAxis*>(axis))
+                    ticks = time->tickCount();
+                else if (auto* value = qobject_cast<QtCharts::QValueAxis*>(axis))
+                    ticks = value->tickCount();
+            }
+            EXPECT_EQ(ticks, 101);
+            if (ticks <= 101) {
+                chart.resize(500, 270);
+                EXPECT_FALSE(chart.grab().isNull());
+            }
+        }
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
 }
 
 TEST_F(ChartWidgetTest, TheScrollButtonsCarryTheirIcons)

@@ -11,7 +11,8 @@
 // unbounded (a choice code, shown as one of its styles) has no end to step to, and an end at
 // 65535 or beyond, either way, is the plain number editors' end: a count of pixels or of parts far
 // beyond any figure (a stroke that wide covers the screen by the user's choice), whose cost is
-// the stored-numbers test's matter (tst_zm_stored_numbers_rtm).
+// the stored-numbers test's matter (tst_zm_stored_numbers_rtm); the embedded widgets, which that
+// test does not build, are painted at those ends here.
 
 #include "core/base/zm_core_ide_services.h"
 #include "core/base/zm_core_property_tree.h"
@@ -331,6 +332,14 @@ inline const std::initializer_list<KindWithout> kKindsWithoutFigureCheck = {
     {1713, false, kTransitionFolds}, {1714, false, kTransitionFolds},
 };
 
+// The embedded widgets (the event log, the trend chart) lay out a label or a line per unit of
+// some of their numbers (an axis's divisions): they are painted at the plain editors' ends too.
+inline bool paintedAtPlainEnds(const ZMScreenElementTypeInfo& row)
+{
+    return !row.library && (row.id == ZMScreenElementTypeIds::MessageLog ||
+                            row.id == ZMScreenElementTypeIds::Chart);
+}
+
 // A number far beyond every range a row gives, at either end; the reader brings it to the end.
 inline const char* const kBeyondEveryRange[] = {"-2147483648", "2147483647"};
 
@@ -363,7 +372,7 @@ inline void expectEveryKindDrawsASoundFigureAtItsNumbersEnds()
                 const std::string end = storedValue(read, key);
                 double number = 0;
                 if (end == beyond || !zm_ptree::ReadDouble(end, number) ||
-                    std::abs(number) >= 65535)
+                    (std::abs(number) >= 65535 && !paintedAtPlainEnds(row)))
                     continue; // a row without a range, or a count of pixels
                 for (const std::string& fault : figureFaults(drawnFigure(row, element.get()))) {
                     EXPECT_EQ(atDefaults.count(fault), 1u)
