@@ -362,6 +362,52 @@ private slots:
                  QStringList({"Diagnostics and Service", "Resources"}));
     }
 
+    // The default group and its last user cannot be renamed or deleted away; standard groups
+    // and users can.
+    void usersOfferWhatTheirPlaceAllowsAndTheLastDefaultUserStays()
+    {
+        const QString users = QStringLiteral("Objects/Pump station/Users");
+        QVERIFY(trigger("Objects/Pump station", "Add>Users"));
+        m_pTree->TreeView()->expandAll();
+        const auto childPath = [this](const QString& path, int index) {
+            return path + QLatin1Char('/') + element(path)->GetChildren().at(index)->GetName();
+        };
+        const QString defaults = childPath(users, 0);
+        const QString standard = childPath(users, 1);
+        const QString defaultUser = childPath(defaults, 0);
+        const auto rows = [](QMenu* menu) {
+            QStringList own;
+            for (const QString& text : texts(menu))
+                if (text == "Add" || text == "Edit" || text == "Rename" || text == "Delete")
+                    own << text;
+            return own;
+        };
+        QCOMPARE(rows(menuOf(users)), QStringList{"Add"});
+        QCOMPARE(texts(find(menuOf(users), "Add")->menu()), QStringList{"Users"});
+        QCOMPARE(rows(menuOf(defaults)), QStringList{"Edit"});
+        QCOMPARE(rows(menuOf(standard)), QStringList({"Add", "Edit", "Rename", "Delete"}));
+        QCOMPARE(texts(find(menuOf(standard), "Add")->menu()), QStringList{"User"});
+        QVERIFY(trigger(standard, "Add>User"));
+        m_pTree->TreeView()->expandAll();
+        QCOMPARE(rows(menuOf(childPath(standard, 0))), QStringList({"Edit", "Rename", "Delete"}));
+        QVERIFY(find(menuOf(childPath(standard, 0)), "Delete")->isEnabled());
+
+        QCOMPARE(rows(menuOf(defaultUser)), QStringList({"Edit", "Rename", "Delete"}));
+        QVERIFY(!find(menuOf(defaultUser), "Delete")->isEnabled());
+        // A project file may hold a second default user: then either may go.
+        ZMCoreBaseElement* group = element(defaults);
+        group->Add(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            group, ZMElementType::Default_User, -1, QString(), -1));
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+        QVERIFY(find(menuOf(defaultUser), "Delete")->isEnabled());
+        auto yes = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        QVERIFY(trigger(defaultUser, "Delete"));
+        QVERIFY(yes->shown);
+        QCOMPARE(group->GetChildren().size(), 1);
+        QVERIFY(!find(menuOf(childPath(defaults, 0)), "Delete")->isEnabled());
+    }
+
     void aSecondWorkstationIsRefused()
     {
         QSignalSpy added(m_pTree, &ZMProjectsTreeWidget::onNewElements);
