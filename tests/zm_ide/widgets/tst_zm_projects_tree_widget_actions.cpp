@@ -14,6 +14,7 @@
 #include "core/base/zm_driver_family.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_screen_element.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_create_by_template_dialog.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
@@ -406,6 +407,36 @@ private slots:
         QVERIFY(yes->shown);
         QCOMPARE(group->GetChildren().size(), 1);
         QVERIFY(!find(menuOf(childPath(defaults, 0)), "Delete")->isEnabled());
+    }
+
+    // A screen added where the project has none is its start screen; any later one is not.
+    void theFirstScreenAddedIsTheStartScreen()
+    {
+        const QString screens = QStringLiteral("Objects/Pump station/Screens");
+        ZMCoreBaseElement* root = element(screens);
+        const auto isStart = [&root](int index) {
+            auto* screen = dynamic_cast<ZMCoreScreenElement*>(root->GetChildren().at(index).data());
+            return screen && screen->GetSettings().getSetAsStart();
+        };
+        QVERIFY(trigger(screens, "Add>Screen"));
+        QCOMPARE(root->GetChildren().size(), 2);
+        QVERIFY(!isStart(1));
+        for (const QString& name :
+             {QStringLiteral("Overview"), root->GetChildren().at(1)->GetName()}) {
+            auto yes = zm_ide_test::answerNextBox(QMessageBox::Yes);
+            QVERIFY(trigger(screens + "/" + name, "Delete"));
+            QVERIFY(yes->shown);
+        }
+        QVERIFY(root->GetChildren().isEmpty());
+        QVERIFY(trigger(screens, "Add>Screen"));
+        QVERIFY(trigger(screens, "Add>Screen"));
+        QCOMPARE(root->GetChildren().size(), 2);
+        QVERIFY(isStart(0));
+        QVERIFY(!isStart(1));
+        reopen();
+        root = element(screens);
+        QVERIFY(isStart(0));
+        QVERIFY(!isStart(1));
     }
 
     void aSecondWorkstationIsRefused()
