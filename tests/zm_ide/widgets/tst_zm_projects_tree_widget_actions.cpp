@@ -14,6 +14,7 @@
 #include "core/base/zm_driver_family.h"
 #include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_screen_element.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
 #include "zm_ide/dialogs/zm_create_by_template_dialog.h"
 #include "zm_ide/dialogs/zm_edit_variable_dialog.h"
@@ -360,6 +361,82 @@ private slots:
         QVERIFY(at(station + "/Users").isValid());
         QCOMPARE(texts(find(menuOf(station), "Add")->menu()),
                  QStringList({"Diagnostics and Service", "Resources"}));
+    }
+
+    // The default group and its last user cannot be renamed or deleted away; standard groups
+    // and users can.
+    void usersOfferWhatTheirPlaceAllowsAndTheLastDefaultUserStays()
+    {
+        const QString users = QStringLiteral("Objects/Pump station/Users");
+        QVERIFY(trigger("Objects/Pump station", "Add>Users"));
+        m_pTree->TreeView()->expandAll();
+        const auto childPath = [this](const QString& path, int index) {
+            return path + QLatin1Char('/') + element(path)->GetChildren().at(index)->GetName();
+        };
+        const QString defaults = childPath(users, 0);
+        const QString standard = childPath(users, 1);
+        const QString defaultUser = childPath(defaults, 0);
+        const auto rows = [](QMenu* menu) {
+            QStringList own;
+            for (const QString& text : texts(menu))
+                if (text == "Add" || text == "Edit" || text == "Rename" || text == "Delete")
+                    own << text;
+            return own;
+        };
+        QCOMPARE(rows(menuOf(users)), QStringList{"Add"});
+        QCOMPARE(texts(find(menuOf(users), "Add")->menu()), QStringList{"Users"});
+        QCOMPARE(rows(menuOf(defaults)), QStringList{"Edit"});
+        QCOMPARE(rows(menuOf(standard)), QStringList({"Add", "Edit", "Rename", "Delete"}));
+        QCOMPARE(texts(find(menuOf(standard), "Add")->menu()), QStringList{"User"});
+        QVERIFY(trigger(standard, "Add>User"));
+        m_pTree->TreeView()->expandAll();
+        QCOMPARE(rows(menuOf(childPath(standard, 0))), QStringList({"Edit", "Rename", "Delete"}));
+        QVERIFY(find(menuOf(childPath(standard, 0)), "Delete")->isEnabled());
+
+        QCOMPARE(rows(menuOf(defaultUser)), QStringList({"Edit", "Rename", "Delete"}));
+        QVERIFY(!find(menuOf(defaultUser), "Delete")->isEnabled());
+        // A project file may hold a second default user: then either may go.
+        ZMCoreBaseElement* group = element(defaults);
+        group->Add(ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+            group, ZMElementType::Default_User, -1, QString(), -1));
+        m_pTree->UpdateModel();
+        m_pTree->TreeView()->expandAll();
+        QVERIFY(find(menuOf(defaultUser), "Delete")->isEnabled());
+        auto yes = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        QVERIFY(trigger(defaultUser, "Delete"));
+        QVERIFY(yes->shown);
+        QCOMPARE(group->GetChildren().size(), 1);
+        QVERIFY(!find(menuOf(childPath(defaults, 0)), "Delete")->isEnabled());
+    }
+
+    // A screen added where the project has none is its start screen; any later one is not.
+    void theFirstScreenAddedIsTheStartScreen()
+    {
+        const QString screens = QStringLiteral("Objects/Pump station/Screens");
+        ZMCoreBaseElement* root = element(screens);
+        const auto isStart = [&root](int index) {
+            auto* screen = dynamic_cast<ZMCoreScreenElement*>(root->GetChildren().at(index).data());
+            return screen && screen->GetSettings().getSetAsStart();
+        };
+        QVERIFY(trigger(screens, "Add>Screen"));
+        QCOMPARE(root->GetChildren().size(), 2);
+        QVERIFY(!isStart(1));
+        for (const QString& name :
+             {QStringLiteral("Overview"), root->GetChildren().at(1)->GetName()}) {
+            auto yes = zm_ide_test::answerNextBox(QMessageBox::Yes);
+            QVERIFY(trigger(screens + "/" + name, "Delete"));
+            QVERIFY(yes->shown);
+        }
+        QVERIFY(root->GetChildren().isEmpty());
+        QVERIFY(trigger(screens, "Add>Screen"));
+        QVERIFY(trigger(screens, "Add>Screen"));
+        QCOMPARE(root->GetChildren().size(), 2);
+        QVERIFY(isStart(0));
+        QVERIFY(!isStart(1));
+        reopen();
+        root = element(screens);
+        QVERIFY(isStart(0));
+        QVERIFY(!isStart(1));
     }
 
     void aSecondWorkstationIsRefused()
