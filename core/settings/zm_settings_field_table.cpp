@@ -589,8 +589,20 @@ void FieldTable::getProperties(const void* s, ptree& tree) const
 
 void FieldTable::updateProperties(void* s, ptree& tree) const
 {
+    // A link takes its rows only when one of them stands where the sheet shows it: a link row of
+    // a group met at the top level, or the reverse, changes nothing.
+    std::vector<bool> linkMet(m_lWalk.size(), false);
+    const auto meetLink = [&](std::string_view name, bool atRoot) {
+        for (std::size_t w = 0; w < m_lWalk.size(); ++w) {
+            const FieldRow& row = m_lRows[m_lWalk[w]];
+            if (row.IsShown() && row.IsShownAtRoot() == atRoot && name == row.Key())
+                linkMet[w] = true;
+        }
+    };
     const auto take = [&](const ptree& edited, bool atRoot) {
         const auto name = zm_ptree::Attribute(edited, zm_ptree::kName);
+        if (name)
+            meetLink(*name, atRoot);
         const FieldRow* row = name ? Find(*name) : nullptr;
         if (row == nullptr || !row->IsShown() || row->IsShownAtRoot() != atRoot)
             return;
@@ -607,9 +619,9 @@ void FieldTable::updateProperties(void* s, ptree& tree) const
             take(child.second, true);
         }
     }
-    for (const std::size_t i : m_lWalk) {
-        const FieldRow& row = m_lRows[i];
-        if (row.IsShown())
+    for (std::size_t w = 0; w < m_lWalk.size(); ++w) {
+        const FieldRow& row = m_lRows[m_lWalk[w]];
+        if (linkMet[w])
             row.Access().updateNode(s, tree, row.Key());
     }
 }
