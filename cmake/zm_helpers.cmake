@@ -18,14 +18,28 @@ set(ZM_PROGRAM_DIR "${CMAKE_BINARY_DIR}/bin")
 # the suppressions of tests/sanitizers/lsan.supp (leaks) and asan.supp (reports raised inside
 # other libraries), which name only code outside the project.
 option(ZM_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# The sanitizer builds link several hundred test programs against the instrumented libraries:
+# lld (scripts/setup installs it) links them in about a third of the default linker's time.
+set(ZM_SANITIZER_LINKER "")
+if(ZM_SANITIZE OR ZM_TSAN)
+    find_program(ZM_LLD ld.lld)
+    if(ZM_LLD)
+        set(ZM_SANITIZER_LINKER -fuse-ld=lld)
+    else()
+        message(STATUS "ld.lld not found: the sanitizer build links with the default linker "
+            "(scripts/setup installs lld)")
+    endif()
+endif()
 if(ZM_SANITIZE)
     set(ZM_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
         -fno-omit-frame-pointer)
-    # -O1 keeps the run fast while stack traces still name every frame.
+    # -Og: at -O1 the optimiser over the instrumented code took a third of a test's compile;
+    # -Og compiles nearly as fast as -O0 while the tests run only 10 to 30 % slower than at -O1,
+    # and stack traces still name every frame (docs/performance.md).
     # -gz compresses the debug sections of every object and binary: the folder of a full test
     # build shrinks by about half again, and the sanitizers still read file and line from it.
-    add_compile_options(${ZM_SANITIZER_FLAGS} -O1 -gz)
-    add_link_options(${ZM_SANITIZER_FLAGS} -gz)
+    add_compile_options(${ZM_SANITIZER_FLAGS} -Og -gz)
+    add_link_options(${ZM_SANITIZER_FLAGS} -gz ${ZM_SANITIZER_LINKER})
     set(asan_options detect_leaks=1 detect_stack_use_after_return=1 strict_string_checks=1
         check_initialization_order=1
         suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/asan.supp)
@@ -48,8 +62,8 @@ if(ZM_TSAN)
         message(FATAL_ERROR "ZM_TSAN and ZM_SANITIZE exclude each other")
     endif()
     set(ZM_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
-    add_compile_options(${ZM_TSAN_FLAGS} -O1 -gz)
-    add_link_options(${ZM_TSAN_FLAGS} -gz)
+    add_compile_options(${ZM_TSAN_FLAGS} -Og -gz)
+    add_link_options(${ZM_TSAN_FLAGS} -gz ${ZM_SANITIZER_LINKER})
     set(ZM_SANITIZER_TEST_ENVIRONMENT
         "TSAN_OPTIONS=ignore_noninstrumented_modules=1:second_deadlock_stack=1:history_size=4:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/tsan.supp")
     # What the run-time cannot see by itself (the C++ library's timed locks, the end of a Qt
