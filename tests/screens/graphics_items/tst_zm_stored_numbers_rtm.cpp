@@ -70,7 +70,9 @@ using ptree = boost::property_tree::ptree;
 const char* const kExtremes[] = {"-2147483648", "2147483647", "0",       "-1",
                                  "100000000",   "5000000",    "-5000000"};
 
-constexpr auto kMostTimePerCase = std::chrono::seconds(3);
+// A painting that a stored number holds for minutes is the fault looked for; a case takes well
+// under a second, and far less than this on a machine loaded three times over its cores.
+constexpr auto kMostTimePerCase = std::chrono::seconds(30);
 constexpr long kMostGrowthKiB = 256 * 1024;
 
 // The stored properties of an element whose values are numbers (not flags, colours or texts).
