@@ -1,6 +1,7 @@
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_view.h"
 
 #include "core/elements/zm_core_screen_element.h"
+#include "screens/base/izm_node_editable_graphics_item.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
@@ -135,10 +136,21 @@ void ZMScreenEditorGraphicsView::wantContextMenu(QGraphicsItem* item, QPoint scr
     emit onWantContextMenu(item, screenPos, scenePos);
 }
 
+// While an item edits its points it holds the mouse grab, and its grips reach beyond its shape:
+// a press there belongs to the item, not to the canvas (no unselecting, no canvas tool).
+bool ZMScreenEditorGraphicsView::ownMouseHandlingOff() const
+{
+    if (m_bDisableMouseEvents)
+        return true;
+    QGraphicsItem* grabber = scene() ? scene()->mouseGrabberItem() : nullptr;
+    const auto* editable = dynamic_cast<const IZMNodeEditableGraphicsItem*>(grabber);
+    return editable && editable->isEditMode();
+}
+
 void ZMScreenEditorGraphicsView::mousePressEvent(QMouseEvent* event)
 {
     QGraphicsView::mousePressEvent(event);
-    if (m_bDisableMouseEvents || event->button() != Qt::LeftButton)
+    if (ownMouseHandlingOff() || event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->localPos().toPoint();
     if (itemAt(pos))
@@ -151,7 +163,7 @@ void ZMScreenEditorGraphicsView::mousePressEvent(QMouseEvent* event)
 void ZMScreenEditorGraphicsView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QGraphicsView::mouseDoubleClickEvent(event);
-    if (m_bDisableMouseEvents || event->button() != Qt::LeftButton)
+    if (ownMouseHandlingOff() || event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->localPos().toPoint();
     if (itemAt(pos))
@@ -164,7 +176,7 @@ void ZMScreenEditorGraphicsView::mouseDoubleClickEvent(QMouseEvent* event)
 void ZMScreenEditorGraphicsView::mouseReleaseEvent(QMouseEvent* event)
 {
     QGraphicsView::mouseReleaseEvent(event);
-    if (m_bDisableMouseEvents || event->button() != Qt::LeftButton)
+    if (ownMouseHandlingOff() || event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->localPos().toPoint();
     const bool ctrl = control(event->modifiers());
@@ -176,7 +188,7 @@ void ZMScreenEditorGraphicsView::mouseReleaseEvent(QMouseEvent* event)
 void ZMScreenEditorGraphicsView::mouseMoveEvent(QMouseEvent* event)
 {
     QGraphicsView::mouseMoveEvent(event);
-    if (m_bDisableMouseEvents)
+    if (ownMouseHandlingOff())
         return;
     emit onMouseMoveEvent(event->buttons(), scenePoint(event->localPos().toPoint()), sceneRect(),
                           control(event->modifiers()));

@@ -104,6 +104,8 @@ protected:
 
 private:
     void init();
+    // Off when switched off, or while an item editing its points holds the mouse.
+    bool ownMouseHandlingOff() const;
     QPointF scenePoint(const QPoint& pos) const { return mapToScene(pos); }
     // Whether a wheel turn of delta zooms in; the scheme and Ctrl decide whether it zooms.
     // The settings' scheme, any value other than "Notebook" counting as "Desktop".

@@ -38,6 +38,8 @@
 #include <QAction>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QDragEnterEvent>
 #include <QGraphicsSceneDragDropEvent>
 #include <QMenu>
@@ -628,6 +630,45 @@ TEST_F(VariablesPanelTest, CanvasMenuSwitchesNodeEditingOfTheItemOnly)
     EXPECT_FALSE(editable->isEditMode());
     actionOf(third.get(), QStringLiteral("Edit Nodes"))->trigger();
     EXPECT_TRUE(editable->isEditMode());
+}
+
+// A grip reaches beyond the item's shape; a press on that part while the points are edited is
+// the item's own: Ctrl inserts the point, and the canvas neither takes it as a press on the empty
+// screen (hand cursor, the screen's properties) nor ends the editing.
+TEST_F(VariablesPanelTest, APressOnAGripBeyondTheItemStaysWithThePointEditing)
+{
+    constexpr int kPolygon = 208;
+    ASSERT_NE(m_pProject->Add(kPolygon), nullptr);
+    m_pEditor->Canvas()->setElement(m_pScreen, {}, QPointF(0, 0));
+    ZMScreenBaseGraphicsItemElement* element = itemElement(1);
+    ASSERT_NE(element, nullptr);
+    auto* polygon = dynamic_cast<ZMPolygonGraphicsItem*>(element->GetGraphicsItem());
+    ASSERT_NE(polygon, nullptr);
+    ZMScreenEditorGraphicsView* view = m_pEditor->Canvas()->getView();
+    polygon->SetEditMode(true);
+    view->viewport()->repaint();
+    const QPolygonF stored = polygon->getSettings()->Polygon();
+    ASSERT_FALSE(stored.isEmpty());
+    QPointF left = stored.first();
+    for (const QPointF& p : stored)
+        if (p.x() < left.x())
+            left = p;
+    const QRectF frame = polygon->boundingRect();
+    const QPointF corner(frame.x() + left.x() * frame.width() / 100,
+                         frame.y() + left.y() * frame.height() / 100);
+    const QPoint at = view->mapFromScene(polygon->mapToScene(corner - QPointF(3, 0)));
+    ASSERT_EQ(view->itemAt(at), nullptr);
+
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton, held,
+                          Qt::ControlModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_EQ(polygon->getSettings()->Polygon().size(), stored.size() + 1);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(polygon->isEditMode());
 }
 
 TEST_F(VariablesPanelTest, CtrlDragPlacesABoundValueElement)
