@@ -174,6 +174,22 @@ TEST_F(ModbusTCPRealPluginTest, ARegisterTypeInAnyLetterCaseReadsThatKindOfRegis
         EXPECT_EQ(valueOf(tags[i]), registers[i].value) << registers[i].stored;
 }
 
+// Working at start, an input/output register sends the default value it was given, as an output
+// register does, and not what its output slot held before.
+TEST_F(ModbusTCPRealPluginTest, AnInputOutputRegisterWorkingAtStartSendsItsDefaultValue)
+{
+    for (ZMModbusTestSlave* slave : {&slave1, &slave2})
+        slave->setHoldings(30, {0x1111, 0x1111});
+    auto* setPoint = addRegister(40, QStringLiteral("HOLDING REGISTERS"), 30, 2, 2);
+    setPoint->GetSettings().setWorkAtStart(true);
+    setPoint->GetSettings().setDefaultValue(QStringLiteral("12.5"));
+    startRun();
+    // 12.5 as a float, high word first.
+    EXPECT_TRUE(cycleUntil([&] { return slave1.holding(30) == 0x4148 && slave1.holding(31) == 0; }))
+        << slave1.holding(30) << " " << slave1.holding(31);
+    EXPECT_TRUE(cycleUntil([&] { return valueOf(setPoint) == 12.5; }));
+}
+
 // Limits set on a register without a filter fire whatever its format: the float and both integer
 // kinds, each told when the device's value enters the high and then the low alarm zone.
 TEST_F(ModbusTCPRealPluginTest, LimitsOfRegistersWithoutAFilterFireInEveryFormat)

@@ -197,7 +197,7 @@ TEST_F(ModbusTCPTest, InputOutputRegisterWritesItsOutputSlotBeforeTheFirstRead)
     startRun();
     runStage(ZMStageDriversRead);
     ASSERT_EQ(record->writes.size(), 1u);
-    EXPECT_EQ(record->writes[0], "Set|0,3|0|2");
+    EXPECT_EQ(record->writes[0], "Set|0,3|5|2");
     EXPECT_EQ(record->reads.size(), 1u);
     EXPECT_FALSE(reg->dataChanged());
 }
