@@ -226,5 +226,8 @@ private:
     ZMCore* m_pZMCore = nullptr;
     bool m_bWasMaximized = false;
     QPointer<QWidget> m_pMenuWindow;
+    // "/hide_menu" given before the options' switch to full screen made the menu window: it is
+    // made hidden then.
+    bool m_bMenuWindowHidden = false;
     ZMMainWindowCommands* m_pCommands = nullptr;
 };

@@ -23,6 +23,7 @@ void MainWindow::InitCommands()
         return ShowLoginDialog(mode, caption);
     };
     services.changePasswordEnabled = [this] { return m_pUi->actionChange_Password->isEnabled(); };
+    services.changeUserEnabled = [this] { return m_pUi->actionChange_user->isEnabled(); };
     services.startStop = [this] { DoStartStop(); };
     services.closeProject = [this] {
         WaitCursor cursor;

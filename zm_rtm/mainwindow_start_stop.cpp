@@ -494,13 +494,22 @@ void MainWindow::DoProjectRun(const QStringList& options)
             if (firstTime(option))
                 OnStartStop();
         } else if (option == QLatin1String(kKnown[3])) {
-            if (firstTime(option))
-                OnShowSmallWindow();
+            if (firstTime(option)) {
+                // At start the menu window comes only with the full screen switched to once the
+                // event loop runs; it is hidden then, or the option would do nothing.
+                if (!m_pMenuWindow)
+                    m_bMenuWindowHidden = true;
+                else
+                    OnShowSmallWindow();
+            }
         } else {
             report(QStringLiteral("Параметр :") + option + QStringLiteral(" не найден"));
             break;
         }
     }
+    // Without the switch to full screen among the options no menu window of theirs comes.
+    if (!seen.contains(QLatin1String(kKnown[1])))
+        m_bMenuWindowHidden = false;
     for (const char* known : kKnown) {
         if (!seen.contains(QLatin1String(known))) {
             report(QStringLiteral("Нет параметра :") + QLatin1String(known));

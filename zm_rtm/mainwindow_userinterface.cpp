@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include <utility>
+
 namespace {
 
 constexpr int kUpdateIntervalMs = 200;
@@ -368,7 +370,7 @@ void MainWindow::OnFullScreen()
     m_pStrip->SetActive(true);
     if (!m_pMenuWindow) {
         m_pMenuWindow = createMenuWindow();
-        if (m_pMenuWindow)
+        if (m_pMenuWindow && !std::exchange(m_bMenuWindowHidden, false))
             m_pMenuWindow->show();
     }
 }

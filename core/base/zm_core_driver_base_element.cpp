@@ -265,8 +265,11 @@ CZMData ZMTagStartValue(const QString& defaultValue, int format)
 }
 
 void ZMStartTagValue(ZMCoreDatableElement& tag, const QString& defaultValue, int format,
-                     bool markStore, bool pending)
+                     bool markStore, bool pending, bool intoOutput)
 {
-    tag.setData(ZMTagStartValue(defaultValue, format), markStore, false, true);
+    const CZMData start = ZMTagStartValue(defaultValue, format);
+    tag.setData(start, markStore, false, true);
+    if (intoOutput)
+        tag.setData(start, false, false, false);
     tag.setDataChanged(pending);
 }

@@ -222,9 +222,10 @@ void ZMForwardTagToDriver(Tag& tag, ZMCoreDriverBaseElement& driver, bool write)
 }
 
 // Stage 0 of a tag: the default value into the value slot (not forced; marked changed when
-// markStore), then the changed flag set exactly when pending.
+// markStore), also into the output slot when intoOutput, then the changed flag set exactly when
+// pending.
 void ZMStartTagValue(ZMCoreDatableElement& tag, const QString& defaultValue, int format,
-                     bool markStore, bool pending);
+                     bool markStore, bool pending, bool intoOutput = false);
 
 // The value a tag of the given format starts from: its default value text read as a number
 // ("." decimal; 0 when it is no number) in UINT for format 0 and any unknown format, UDINT for

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr int kDirectionInput = 0;
+constexpr int kDirectionInputOutput = 2;
 
 // The tag's connection; null (tag left out) when it sits elsewhere.
 ZMCoreDatabaseElement* connection(ZMCoreBaseElement* tag)
@@ -17,8 +18,11 @@ ZMCoreDatabaseElement* connection(ZMCoreBaseElement* tag)
 void ZMCoreSQLDatabaseElement::OnThreadInit(ZMMainThread* thread, int count, int index)
 {
     ZMCoreDatableElement::OnThreadInit(thread, count, index);
-    ZMStartTagValue(*this, m_Settings.DefaultValue(), m_Settings.Format(), false,
-                    m_Settings.Direction() != kDirectionInput && m_Settings.WorkAtStart());
+    // An input/output query sends its output slot: working at start, that is the default value
+    // too, not whatever the slot held before.
+    const bool atStart = m_Settings.Direction() != kDirectionInput && m_Settings.WorkAtStart();
+    ZMStartTagValue(*this, m_Settings.DefaultValue(), m_Settings.Format(), false, atStart,
+                    atStart && m_Settings.Direction() == kDirectionInputOutput);
 }
 
 void ZMCoreSQLDatabaseElement::OnThreadRead(ZMMainThread*)

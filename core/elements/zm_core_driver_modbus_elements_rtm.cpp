@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kDirectionInput = 0;
 constexpr int kDirectionOutput = 1;
+constexpr int kDirectionInputOutput = 2;
 constexpr int kErrorParameter = 1;
 
 } // namespace
@@ -34,8 +35,11 @@ void ZMCoreDriverModbusErrorElement::OnThreadRead(ZMMainThread*)
 void ZMCoreDriverModbusRegisterElement::OnThreadInit(ZMMainThread* thread, int count, int index)
 {
     ZMCoreDatableElement::OnThreadInit(thread, count, index);
-    ZMStartTagValue(*this, m_Settings.DefaultValue(), m_Settings.Format(), false,
-                    m_Settings.Direction() != kDirectionInput && m_Settings.WorkAtStart());
+    // An input/output register sends its output slot: working at start, that is the default value
+    // too, not whatever the slot held before.
+    const bool atStart = m_Settings.Direction() != kDirectionInput && m_Settings.WorkAtStart();
+    ZMStartTagValue(*this, m_Settings.DefaultValue(), m_Settings.Format(), false, atStart,
+                    atStart && m_Settings.Direction() == kDirectionInputOutput);
 }
 
 // An output is never read and an input never written: the driver would drop them, after the

@@ -62,6 +62,7 @@ private slots:
     void optionsAreCarriedOutInOrderWithTheirReports_data();
     void optionsAreCarriedOutInOrderWithTheirReports();
     void allFourOptionsOpenStartAndSwitchToFullScreen();
+    void hideMenuBeforeFullScreenOrAloneHidesOnlyTheOptionsMenuWindow();
     void theRefreshEnablesTheCommandsOfTheState();
     void theRefreshFollowsTheCurrentUsersRights_data();
     void theRefreshFollowsTheCurrentUsersRights();
@@ -408,6 +409,29 @@ void MainWindowTest::allFourOptionsOpenStartAndSwitchToFullScreen()
     QVERIFY(!m_pWindow->menuBar()->isHidden());
     QTRY_VERIFY(m_pWindow->menuBar()->isHidden());
     QVERIFY(m_pWindow->statusBar()->isHidden());
+    // "/hide_menu" hides the menu window the switch made; Ctrl+T shows it.
+    QPointer<QWidget> menu = m_pWindow->MenuWindow();
+    QVERIFY(menu);
+    QVERIFY(menu->isHidden());
+    m_pWindow->OnShowSmallWindow();
+    QVERIFY(menu->isVisible());
+}
+
+void MainWindowTest::hideMenuBeforeFullScreenOrAloneHidesOnlyTheOptionsMenuWindow()
+{
+    m_pWindow->showMaximized();
+    // In the other order too.
+    m_pWindow->DoProjectRun({"/hide_menu", "/full_screen"});
+    QTRY_VERIFY(m_pWindow->MenuWindow());
+    QVERIFY(m_pWindow->MenuWindow()->isHidden());
+    m_pWindow->OnFullScreen();
+    QTRY_VERIFY(!m_pWindow->MenuWindow());
+    // Without the switch among the options, a later full screen shows its menu window.
+    m_pBoxes->Clear();
+    m_pWindow->DoProjectRun({"/hide_menu"});
+    m_pWindow->OnFullScreen();
+    QVERIFY(m_pWindow->MenuWindow());
+    QVERIFY(m_pWindow->MenuWindow()->isVisible());
 }
 
 void MainWindowTest::theRefreshEnablesTheCommandsOfTheState()

@@ -450,7 +450,12 @@ void ZMMainWindowCommands::OnPassValue(ZMCoreBaseElement* screen, Zm::int32_t, Z
 
 // --- Users, sounds, leaving.
 
-void ZMMainWindowCommands::OnChangeUser(Zm::int32_t, QString) {}
+// A screen's change of user does what the menu's does, where the menu would.
+void ZMMainWindowCommands::OnChangeUser(Zm::int32_t, QString)
+{
+    if (m_Services.changeUserEnabled && m_Services.changeUserEnabled())
+        OnChangeUser();
+}
 
 void ZMMainWindowCommands::OnChangePassword(Zm::int32_t, QString)
 {

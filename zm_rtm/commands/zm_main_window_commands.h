@@ -60,6 +60,8 @@ struct CommandServices
     std::function<bool(int mode, const QString& caption)> showLoginDialog;
     // Whether the Change Password command is enabled now.
     std::function<bool()> changePasswordEnabled;
+    // Whether the Change user command is enabled now.
+    std::function<bool()> changeUserEnabled;
     // Start or stop the cycle by the load state (DoStartStop).
     std::function<void()> startStop;
     // Close the project (DoProjectClose); true when it closed.

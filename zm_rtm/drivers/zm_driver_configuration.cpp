@@ -18,15 +18,14 @@ using boost::property_tree::ptree;
 
 namespace zm_rtm {
 
+// The configuration's name and the reads' and writes' code of one register come from the same
+// kind, whatever the letter case of the stored text: a register the plug-in polled as another
+// kind would never give its reads a value, while its writes went to the right kind.
 std::string RegisterTypeName(const QString& storedType)
 {
-    if (storedType == QLatin1String("COILS"))
-        return "Coils";
-    if (storedType == QLatin1String("DISCRETE INPUTS"))
-        return "DiscreteInputs";
-    if (storedType == QLatin1String("INPUT REGISTERS"))
-        return "InputRegisters";
-    return "HoldingRegisters";
+    static const char* const kNames[] = {"Coils", "DiscreteInputs", "InputRegisters",
+                                         "HoldingRegisters"};
+    return kNames[RegisterTypeCode(storedType)];
 }
 
 unsigned RegisterTypeCode(const QString& storedType)

@@ -15,7 +15,7 @@ class ZMProcessingDataSettings;
 
 namespace zm_rtm {
 
-// The configuration name of a stored register type, compared exactly: "Coils",
+// The configuration name of a stored register type, the kind of RegisterTypeCode: "Coils",
 // "DiscreteInputs", "InputRegisters", else "HoldingRegisters".
 std::string RegisterTypeName(const QString& storedType);
 // The address record's type code of a stored register type, compared in upper case: 0 coils,

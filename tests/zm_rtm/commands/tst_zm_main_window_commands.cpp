@@ -95,6 +95,7 @@ protected:
             return m_bLoginAccepted;
         };
         services.changePasswordEnabled = [this] { return m_bChangePasswordEnabled; };
+        services.changeUserEnabled = [this] { return m_bChangeUserEnabled; };
         services.runResetPasswordDialog = [this] { ++m_iPasswordDialogs; };
         services.mayOperateScreen = [this](long screenId) {
             m_lOperateAsked << screenId;
@@ -199,6 +200,7 @@ protected:
     QList<QPair<int, QString>> m_lLogins;
     bool m_bLoginAccepted = true;
     bool m_bChangePasswordEnabled = false;
+    bool m_bChangeUserEnabled = false;
     int m_iPasswordDialogs = 0;
     CommandServices m_Services;
     int m_iQuestions = 0;
@@ -585,6 +587,15 @@ TEST_F(CommandsTest, UserCommandsOfScreensAskTheCurrentUserOnlyWhereTheMenuWould
     ASSERT_EQ(m_lLogins.size(), 1);
     EXPECT_EQ(m_lLogins[0].first, 2);
     EXPECT_EQ(m_iPasswordDialogs, 1);
+
+    // A screen's change of user, where the menu's is enabled: the current user, then the new one.
+    m_lLogins.clear();
+    m_bChangeUserEnabled = true;
+    Bus()->ChangeUser(0, QStringLiteral("m"));
+    ASSERT_EQ(m_lLogins.size(), 2);
+    EXPECT_EQ(m_lLogins[0].first, 2);
+    EXPECT_EQ(m_lLogins[1].first, 3);
+    m_bChangeUserEnabled = false;
 
     // The menu's change of user: the current user, then the new one.
     m_lLogins.clear();

@@ -114,6 +114,19 @@ TEST_F(DatabaseTest, ReadsByNameAndWritesChangedOutputs)
     EXPECT_EQ(record->writes.size(), 3u);
 }
 
+// Working at start, an input/output query sends the default value it was given before its first
+// read, as an output query does.
+TEST_F(DatabaseTest, AnInputOutputQueryWorkingAtStartSendsItsDefaultValue)
+{
+    auto* both = addQuery(connection, 12, QStringLiteral("Both"), 2, 2);
+    both->GetSettings().setWorkAtStart(true);
+    both->GetSettings().setDefaultValue(QStringLiteral("7.5"));
+    startRun();
+    runStage(ZMStageDriversRead);
+    EXPECT_THAT(record->writes, ::testing::ElementsAre("Both||7.5|2"));
+    EXPECT_FALSE(both->dataChanged());
+}
+
 TEST_F(DatabaseTest, NoValueKeepsTheTagAndAWriteNotTakenStaysPending)
 {
     auto* input = addQuery(connection, 10, QStringLiteral("In"), 0, 2);

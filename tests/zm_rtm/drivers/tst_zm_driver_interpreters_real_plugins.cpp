@@ -34,6 +34,7 @@
 #include <ctime>
 #include <map>
 #include <thread>
+#include <vector>
 
 using namespace zm_test;
 
@@ -134,6 +135,59 @@ TEST_F(ModbusTCPRealPluginTest, ValuesTravelBetweenTagsAndTheDevices)
     EXPECT_EQ(logs.entryList(QDir::Files),
               (QStringList{QStringLiteral("libzm_modbus_clnt_so_127_0_0_1_(0).log"),
                            QStringLiteral("libzm_modbus_clnt_so_127_0_0_1_(1).log")}));
+}
+
+// A register type stored in another letter case (a file edited by hand, an older project) is the
+// same kind of register for the plug-in's polling as for the reads: the device's value arrives.
+TEST_F(ModbusTCPRealPluginTest, ARegisterTypeInAnyLetterCaseReadsThatKindOfRegister)
+{
+    // The driver takes the newest answer of either connection: both devices hold the same.
+    for (ZMModbusTestSlave* slave : {&slave1, &slave2}) {
+        slave->setCoil(5, true);
+        slave->setDiscrete(6, true);
+        slave->setInput(7, 777);
+        slave->setHolding(8, 888);
+    }
+    const struct
+    {
+        const char* stored;
+        int address;
+        double value;
+    } registers[] = {{"Coils", 5, 1.0},
+                     {"discrete inputs", 6, 1.0},
+                     {"Input Registers", 7, 777.0},
+                     {"holding registers", 8, 888.0}};
+    std::vector<ZMCoreDriverModbusRegisterElement*> tags;
+    long id = 20;
+    for (const auto& r : registers)
+        tags.push_back(addRegister(id++, QString::fromLatin1(r.stored), r.address, 0, 0));
+    startRun();
+    const auto allArrived = [&] {
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            if (valueOf(tags[i]) != registers[i].value)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(cycleUntil(allArrived));
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        EXPECT_EQ(valueOf(tags[i]), registers[i].value) << registers[i].stored;
+}
+
+// Working at start, an input/output register sends the default value it was given, as an output
+// register does, and not what its output slot held before.
+TEST_F(ModbusTCPRealPluginTest, AnInputOutputRegisterWorkingAtStartSendsItsDefaultValue)
+{
+    for (ZMModbusTestSlave* slave : {&slave1, &slave2})
+        slave->setHoldings(30, {0x1111, 0x1111});
+    auto* setPoint = addRegister(40, QStringLiteral("HOLDING REGISTERS"), 30, 2, 2);
+    setPoint->GetSettings().setWorkAtStart(true);
+    setPoint->GetSettings().setDefaultValue(QStringLiteral("12.5"));
+    startRun();
+    // 12.5 as a float, high word first.
+    EXPECT_TRUE(cycleUntil([&] { return slave1.holding(30) == 0x4148 && slave1.holding(31) == 0; }))
+        << slave1.holding(30) << " " << slave1.holding(31);
+    EXPECT_TRUE(cycleUntil([&] { return valueOf(setPoint) == 12.5; }));
 }
 
 // Limits set on a register without a filter fire whatever its format: the float and both integer

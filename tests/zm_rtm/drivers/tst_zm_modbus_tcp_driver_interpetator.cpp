@@ -116,7 +116,7 @@ TEST_F(ModbusTCPTest, ConfigurationIsExactXmlWithUnitsBesideParameters)
               "poll_cycle=\"2\" timeout=\"5000\" use_network=\"true\"/>\n"
               "<ModbusDataUnits>\n"
               "\t<dataUnit type=\"Coils\" address=\"4\" direction=\"0\" format=\"0\"/>\n"
-              "\t<dataUnit type=\"HoldingRegisters\" address=\"100\" direction=\"2\" "
+              "\t<dataUnit type=\"Coils\" address=\"100\" direction=\"2\" "
               "format=\"2\"/>\n"
               "</ModbusDataUnits>\n");
     EXPECT_THAT(record->calls, ::testing::ElementsAre("create:/opt/zm", "setCallback", "start"));
@@ -146,8 +146,10 @@ TEST(ModbusConfigurationTables, RegisterTypes)
                  {"DISCRETE INPUTS", "DiscreteInputs", 1},
                  {"INPUT REGISTERS", "InputRegisters", 2},
                  {"HOLDING REGISTERS", "HoldingRegisters", 3},
-                 {"Coils", "HoldingRegisters", 0},
-                 {"input registers", "HoldingRegisters", 2},
+                 {"Coils", "Coils", 0},
+                 {"input registers", "InputRegisters", 2},
+                 {"Discrete Inputs", "DiscreteInputs", 1},
+                 {"INPUTS", "HoldingRegisters", 3},
                  {"", "HoldingRegisters", 3}};
     for (const auto& t : types) {
         EXPECT_EQ(zm_rtm::RegisterTypeName(QString::fromLatin1(t.stored)), t.name) << t.stored;
@@ -195,7 +197,7 @@ TEST_F(ModbusTCPTest, InputOutputRegisterWritesItsOutputSlotBeforeTheFirstRead)
     startRun();
     runStage(ZMStageDriversRead);
     ASSERT_EQ(record->writes.size(), 1u);
-    EXPECT_EQ(record->writes[0], "Set|0,3|0|2");
+    EXPECT_EQ(record->writes[0], "Set|0,3|5|2");
     EXPECT_EQ(record->reads.size(), 1u);
     EXPECT_FALSE(reg->dataChanged());
 }
