@@ -221,7 +221,7 @@ TypeCode StCompiler::Ident(VarList& vars)
 {
     Match(kTokIdent, kTokFunction);
     if (tokenChar_ == kTokFunction)
-        return DoCall(vars, kTokFunction, false);
+        return DoCall(vars, kTokFunction);
     const QString name = tokenName_;
     const TokenPos at = tokenPosBeg_;
     Scan();

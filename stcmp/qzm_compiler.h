@@ -202,7 +202,7 @@ private:
     void UnitDecls(bool isFunction, VarList& arguments, VarList& locals);
     void UnitEpilog(bool isFunction, const QString& name, VarList& scope);
     FunctionItem& FindCallee(const QString& name);
-    TypeCode DoCall(VarList& vars, TokenCode code, bool statement);
+    TypeCode DoCall(VarList& vars, TokenCode code);
     void DoParam(const FunctionItem& function, VarList& vars, size_t index);
 
     // One level of the recursion of statements and parenthesised expressions (calls and

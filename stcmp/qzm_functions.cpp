@@ -182,7 +182,7 @@ FunctionItem& StCompiler::FindCallee(const QString& name)
     return *function;
 }
 
-TypeCode StCompiler::DoCall(VarList& vars, TokenCode code, bool statement)
+TypeCode StCompiler::DoCall(VarList& vars, TokenCode code)
 {
     Match(code);
     const QString calledAs = tokenName_;
@@ -207,8 +207,6 @@ TypeCode StCompiler::DoCall(VarList& vars, TokenCode code, bool statement)
         Abort(QString::fromLatin1(MSG_NOT_ENOUGH_ACTUAL_PARAMETERS));
     if (count > function.params.size())
         Abort(QString::fromLatin1(MSG_TOO_MANY_ACTUAL_PARAMETERS));
-    if (statement)
-        Match(kTokSemicolon);
     // The global-variable and register built-ins have no counterpart in the interpreter, which
     // would stop the program at every run; such a program is refused here instead.
     if (function.builtIn && function.name.startsWith(QLatin1String("zm")))

@@ -62,11 +62,13 @@ void StCompiler::Block(VarList& vars, LabelList& labels, const QString& breakLab
         case kTokTick:
             DoTick(vars);
             break;
+        // A call statement ends at its argument list: the token after it decides, a ";" ending
+        // the statement and anything else starting the next one.
         case kTokFunction:
-            DoCall(vars, kTokFunction, true);
+            DoCall(vars, kTokFunction);
             break;
         case kTokFunctionBlock:
-            DoCall(vars, kTokFunctionBlock, true);
+            DoCall(vars, kTokFunctionBlock);
             break;
         default:
             Assignment(vars, labels);

@@ -140,6 +140,10 @@ const CodeCase kCode[] = {
      "f(X, Y);", "MOV @X #A0 MOV #A0 $PUSH MOVA @Y #A0 MOV #A0 $PUSH CAL F"},
     {"UserCallWithoutArguments", "FUNCTION G : INT RESULT := 1; END_FUNCTION", "X := g + G();",
      "CAL G MOV #A0 $PUSH CAL G ADD $POP #A0 MOV #A0 @X"},
+    // A call statement ends at its argument list; the next statement may follow at once.
+    {"CallStatementsNeedNoSemicolon", "FUNCTION G : INT RESULT := 1; END_FUNCTION",
+     "G() X := 2; IF A THEN G() G(); END_IF;",
+     "CAL G MOV 2 #A0 MOV #A0 @X " + Bool("A") + " JMPF L2 CAL G CAL G L2:"},
 };
 
 class CodeTest : public ::testing::TestWithParam<CodeCase>
