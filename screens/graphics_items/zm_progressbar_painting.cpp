@@ -2,6 +2,7 @@
 
 #include "screens/base/zm_unreliable_look.h"
 #include "screens/graphics_items/zm_item_paint_p.h"
+#include "screens/graphics_items/zm_switches_painting.h"
 #include "screens/graphics_items/zm_text_painting.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
 #include "screens/graphics_items_settings/zm_timer_settings.h"
@@ -153,9 +154,9 @@ double PaintProgressBar(QPainter* painter, const ZMProgressBarSettings& s,
 }
 
 // Where the slider's handle stands for the value its settings hold.
-QRectF sliderHandle(const QRectF& r, double radius, double q)
+QRectF sliderHandle(const QRectF& r, double radius, double q, bool upright)
 {
-    if (r.height() > r.width())
+    if (upright)
         return QRectF(r.center().x() - radius, q * (r.height() - 2 * radius) + r.y(), 2 * radius,
                       2 * radius);
     return QRectF(q * (r.width() - 2 * radius) + r.x(), r.center().y() - radius, 2 * radius,
@@ -170,7 +171,9 @@ double PaintSlider(QPainter* painter, const ZMProgressBarSettings_Slider& s,
     painter->setClipRect(r);
     const double radius = s.Radius();
     const double t = s.BorderThickness();
-    const bool upright = r.height() > r.width();
+    // A square keeps the layout the slider last had: a vertical one resized to a square stays
+    // vertical.
+    const bool upright = zm_switches_paint::ChosenLayout(r, s.GetLayout()) == 1;
     const double q = fractionOf(s);
     QRectF track, start, handle;
     if (upright) {
@@ -178,13 +181,13 @@ double PaintSlider(QPainter* painter, const ZMProgressBarSettings_Slider& s,
         const double top = q * (r.height() - 2 * radius) + r.y();
         track = QRectF(cx - 5 - t, r.y(), 2 * t + 10, r.height());
         start = QRectF(track.x(), r.y(), track.width(), top + radius - r.y());
-        handle = sliderHandle(r, radius, q);
+        handle = sliderHandle(r, radius, q, upright);
     } else {
         const double cy = r.center().y();
         const double left = q * (r.width() - 2 * radius) + r.x();
         track = QRectF(r.x(), cy - 5 - t, r.width(), 2 * t + 10);
         start = QRectF(r.x(), track.y(), left + radius - r.x(), track.height());
-        handle = sliderHandle(r, radius, q);
+        handle = sliderHandle(r, radius, q, upright);
     }
     painter->setPen(outlinePen(s));
     painter->setBrush(s.FillingColorRight());
@@ -366,7 +369,8 @@ bool SliderPressSets(const ZMProgressBarSettings_Slider& s, const QRectF& rect, 
         return false;
     const QRectF groove = upright ? QRectF(r.x(), r.y() + radius, r.width(), travel)
                                   : QRectF(r.x() + radius, r.y(), travel, r.height());
-    return groove.contains(point) && !sliderHandle(r, radius, fractionOf(s)).contains(point);
+    return groove.contains(point) &&
+           !sliderHandle(r, radius, fractionOf(s), upright).contains(point);
 }
 
 int SliderValueAt(const ZMProgressBarSettings_Slider& s, const QRectF& rect, QPointF point)

@@ -1,5 +1,6 @@
 #include "screens/graphics_items/zm_resources_graphics_items.h"
 
+#include "core/base/zm_busy_cursor.h"
 #include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_resources_graphics_items_ids_p.h"
@@ -105,8 +106,11 @@ void ZMVideoGraphicsItem::scheduleChild()
         return;
     m_bChildScheduled = true;
     QTimer::singleShot(100, this, [this] {
-        if (const ZMResourcesVideoSettings* held = getSettings())
+        if (const ZMResourcesVideoSettings* held = getSettings()) {
+            // Writing the clip's file and preparing the player can take a moment.
+            const ZMBusyCursor busy;
             m_pPlayback->Create(*held, this, frameOf(this));
+        }
         update();
     });
 }

@@ -158,9 +158,10 @@ double PaintVideoFrame(QPainter* painter, const ZMResourcesVideoSettings& s,
 {
     const Scope scope(painter, s.Transparency(), s.Visibility());
     const QPixmap& frame = s.GetFrame();
-    // A GIF plays as a picture of its own and follows the mirror flags; other clips play through
-    // the video output, which does not mirror, so their preview is not mirrored either.
-    const Mirroring m = s.IsGif() ? Mirroring{f.flipLeftRight, f.flipTopBottom} : Mirroring{};
+    // A GIF plays as a picture of its own and follows the mirror flags, and an edge dragged past
+    // the opposite one as the pictures do; other clips play through the video output, which does
+    // not mirror, so their preview is not mirrored either.
+    const Mirroring m = s.IsGif() ? mirroringOf(f) : Mirroring{};
     drawMirrored(
         painter, ZMItemPaintFrame{f.rect.normalized(), false, false}, m,
         [&](const QRectF& target) { painter->drawPixmap(target, frame, QRectF(frame.rect())); });

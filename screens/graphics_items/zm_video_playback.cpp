@@ -43,6 +43,18 @@ QTransform mirrorAbout(const QRectF& r, bool leftRight, bool topBottom)
            QTransform::fromTranslate(c.x(), c.y());
 }
 
+// The mirror flags a child is given: each flag inverted by a negative extent on its axis, so an
+// edge dragged past the opposite one mirrors a GIF at once, as it does the pictures.
+bool leftRightOf(const ZMItemPaintFrame& f)
+{
+    return f.flipLeftRight != (f.rect.width() < 0);
+}
+
+bool topBottomOf(const ZMItemPaintFrame& f)
+{
+    return f.flipTopBottom != (f.rect.height() < 0);
+}
+
 } // namespace
 
 QString ZMVideoClipPath(const QString& fileName)
@@ -206,8 +218,8 @@ double ZMVideoPlayback::Paint(QPainter* painter, const ZMResourcesVideoSettings&
     } else if (gif && m_pMovie) {
         m_pMovie->setPos(r.topLeft());
         m_pMovie->setSize(r.size());
-        m_pMovie->setFlipHorizontally(f.flipTopBottom);
-        m_pMovie->setFlipVertically(f.flipLeftRight);
+        m_pMovie->setFlipHorizontally(topBottomOf(f));
+        m_pMovie->setFlipVertically(leftRightOf(f));
         m_pMovie->setOpacity(opacity);
         m_pMovie->setVisible(s.GetPlay());
         m_pMovie->Play(s.GetPlay());
@@ -245,8 +257,8 @@ void ZMVideoPlayback::Create(const ZMResourcesVideoSettings& s, QGraphicsItem* o
         m_pMovie->hide();
         m_pMovie->setPos(r.topLeft());
         m_pMovie->setSize(size);
-        m_pMovie->setFlipHorizontally(f.flipTopBottom);
-        m_pMovie->setFlipVertically(f.flipLeftRight);
+        m_pMovie->setFlipHorizontally(topBottomOf(f));
+        m_pMovie->setFlipVertically(leftRightOf(f));
         m_pMovie->Init();
     } else {
         m_pVideo = new ZMVideoGraphicsSlaveItem(s.GetImage(), s.GetFileName(), owner);
@@ -255,8 +267,8 @@ void ZMVideoPlayback::Create(const ZMResourcesVideoSettings& s, QGraphicsItem* o
         m_pVideo->setAspectRatioMode(Qt::IgnoreAspectRatio);
         m_pVideo->setPos(r.topLeft());
         m_pVideo->setSize(size);
-        m_pVideo->setFlipHorizontally(f.flipTopBottom);
-        m_pVideo->setFlipVertically(f.flipLeftRight);
+        m_pVideo->setFlipHorizontally(topBottomOf(f));
+        m_pVideo->setFlipVertically(leftRightOf(f));
         m_pVideo->Init();
     }
 }

@@ -320,6 +320,12 @@ TEST_F(ResourcesTest, VideoPreviewIsTheFirstFrameMirroredOnlyForAGif)
     EXPECT_COLOUR(at(paintedItem(item), 25, 25), kRed);
     s.SetImage(QByteArray("GIF89a and the rest of an animation"));
     EXPECT_COLOUR(at(paintedItem(item), 25, 25), kBlue);
+    // The left edge dragged past the right one mirrors a GIF's preview back at once.
+    item->setRect(QRectF(100, 0, -100, 100));
+    EXPECT_COLOUR(at(paintedMidResize(item), 25, 25), kRed);
+    item->setFlipVertically(false);
+    EXPECT_COLOUR(at(paintedMidResize(item), 25, 25), kBlue);
+    item->setRect(QRectF(0, 0, 100, 100));
     s.setTransparency(100);
     EXPECT_COLOUR(at(paintedItem(item), 25, 25), kWhite);
 }

@@ -26,22 +26,6 @@ class SwitchesItemsTest : public EditedScreenTest
 protected:
 };
 
-// The item as the editor paints it in the middle of a resize, when its rectangle may have a
-// negative width or height: the image covers the rectangle made positive.
-QImage paintedMidResize(IZMScreenBaseGraphicsItemInterface* item)
-{
-    QGraphicsItem* graphics = item->GetGraphicsItem();
-    const QRectF span = graphics->boundingRect().normalized();
-    QImage image(int(span.width()) + 20, int(span.height()) + 20,
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.translate(QPointF(10, 10) - item->getRect().normalized().topLeft());
-    graphics->paint(&painter, nullptr, nullptr);
-    painter.end();
-    return image;
-}
-
 // Pixels of an on colour (green over white) in area.
 int greenInk(const QImage& image, const QRectF& area)
 {
@@ -278,6 +262,27 @@ TEST_F(SwitchesItemsTest, SlidersPlaceTheirHandleByValueEvenWithAnEmptyRange)
     QImage empty = paintedItem(slider);
     EXPECT_COLOUR(at(empty, 25, 50), kRed);
     EXPECT_EQ(s.CurrentValue(), 5);
+}
+
+// A slider made square keeps the layout it last had; one placed square lies horizontal.
+TEST_F(SwitchesItemsTest, ASquareSliderKeepsTheLayoutItLastHad)
+{
+    auto* slider = m_pScreen->Place<ZMSliderGraphicsItem>(2906, QRectF(0, 0, 100, 100));
+    auto& s = m_pScreen->SettingsOf<ZMProgressBarSettings_Slider>(slider);
+    s.setFillGradient(0);
+    s.SetTextEnabled(false);
+    // Value 50: the handle in the middle, the green start part from the track's start to it.
+    QImage square = paintedItem(slider);
+    EXPECT_COLOUR(at(square, 10, 50), kGreen);
+    EXPECT_COLOUR(at(square, 50, 10), kWhite);
+    slider->setRect(QRectF(0, 0, 60, 300));
+    EXPECT_COLOUR(at(paintedItem(slider), 30, 60), kGreen);
+    EXPECT_EQ(s.GetLayout(), 1);
+    slider->setRect(QRectF(0, 0, 100, 100));
+    square = paintedItem(slider);
+    EXPECT_COLOUR(at(square, 50, 10), kGreen);
+    EXPECT_COLOUR(at(square, 10, 50), kWhite);
+    EXPECT_EQ(s.GetLayout(), 1);
 }
 
 TEST_F(SwitchesItemsTest, RoundSliderPutsItsHandleOnTheHalfCircleByValue)

@@ -13,12 +13,16 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QChildEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QGraphicsVideoItem>
 #include <QMovie>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <set>
 
 namespace zm_test {
 namespace {
@@ -79,6 +83,23 @@ QString tempFolder()
     QString folder = QStandardPaths::standardLocations(QStandardPaths::TempLocation).value(0);
     return folder.endsWith('/') ? folder : folder + '/';
 }
+
+// The override cursor (-1: none) at each object that a video output item is given while the
+// filter lives, such as its media player: they are made while the child is being made.
+struct CursorAtNewPlayer : QObject
+{
+    CursorAtNewPlayer() { qApp->installEventFilter(this); }
+    ~CursorAtNewPlayer() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && qobject_cast<QGraphicsVideoItem*>(receiver)) {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapes.insert(cursor ? int(cursor->shape()) : -1);
+        }
+        return false;
+    }
+    std::set<int> shapes;
+};
 
 class VideoPlaybackTest : public CoreTest
 {
@@ -179,6 +200,18 @@ TEST_F(VideoPlaybackTest, GifPlaysThroughTheMovieChildAndStopsWithPlay)
     EXPECT_COLOUR(at(paintedItem(item), 50, 30), QColor(0, 255, 0));
     EXPECT_FALSE(movie->isVisible());
     EXPECT_EQ(movie->Movie()->state(), QMovie::NotRunning);
+
+    // An edge dragged past the opposite one mirrors the playing GIF at once, on its axis only.
+    s.SetPlay(true);
+    item->setRect(QRectF(100, 0, -100, 60));
+    paintedItem(item);
+    EXPECT_TRUE(movie->flipVertically());
+    EXPECT_FALSE(movie->flipHorizontally());
+    item->setFlipVertically(true);
+    item->setRect(QRectF(0, 60, 100, -60));
+    paintedItem(item);
+    EXPECT_TRUE(movie->flipVertically());
+    EXPECT_TRUE(movie->flipHorizontally());
 }
 
 TEST_F(VideoPlaybackTest, OtherClipsGetTheMediaChildWithVolumeAndShowOnlyWhilePlaying)
@@ -186,9 +219,13 @@ TEST_F(VideoPlaybackTest, OtherClipsGetTheMediaChildWithVolumeAndShowOnlyWhilePl
     ZMVideoGraphicsItem* item = placeClip(QByteArray("\x1a\x45\xdf\xa3 no real clip", 16),
                                           QStringLiteral("../zm_test_clip.mkv"));
     ZMResourcesVideoSettings& s = m_pScreen->SettingsOf<ZMResourcesVideoSettings>(item);
+    const CursorAtNewPlayer seen;
     paintedItem(item);
     ASSERT_TRUE(waitFor([&] { return item->Playback().Video() != nullptr; }));
     EXPECT_EQ(item->Playback().Movie(), nullptr);
+    // The busy cursor shows while the clip is written and its player made, and only then.
+    EXPECT_EQ(seen.shapes, std::set<int>{Qt::WaitCursor});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ZMVideoGraphicsSlaveItem* video = item->Playback().Video();
     EXPECT_FALSE(video->isVisible());
     EXPECT_TRUE(QFile::exists(tempFolder() + "zm_test_clip.mkv"));

@@ -136,6 +136,22 @@ inline QImage paintedItem(IZMScreenBaseGraphicsItemInterface* item)
     return image;
 }
 
+// The item as the editor paints it in the middle of a resize, when its rectangle may have a
+// negative width or height: the image covers the rectangle made positive.
+inline QImage paintedMidResize(IZMScreenBaseGraphicsItemInterface* item)
+{
+    QGraphicsItem* graphics = item->GetGraphicsItem();
+    const QRectF span = graphics->boundingRect().normalized();
+    QImage image(int(span.width()) + 20, int(span.height()) + 20,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(QPointF(10, 10) - item->getRect().normalized().topLeft());
+    graphics->paint(&painter, nullptr, nullptr);
+    painter.end();
+    return image;
+}
+
 // The colour at item point (x, y) (relative to the item's rectangle) of a painted image.
 inline QColor at(const QImage& image, double x, double y)
 {
