@@ -18,6 +18,7 @@
 #include "zm_rtm/event_log/zm_protocol_system.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "zm_rtm/widgets/zm_fire_alarm_screens_rtm.h"
 #include "zm_rtm/zm_rtm_message_box.h"
 
 #include "ui_mainwindow.h"
@@ -99,6 +100,8 @@ void MainWindow::installCoreServices()
     // A driver's fault stays on the status bar while it lasts, besides its event-log records.
     zm_rtm::InstallConnectionNotices();
     zm_rtm::InstallValueArchive();
+    // A detector's register reporting an alarm opens the detector's screen.
+    zm_rtm::InstallFireAlarmScreens();
     installArchiveObserver();
     zm_rtm::InstallThreadErrorDialog();
     // The event-log widgets on the screens read the event log through their source.

@@ -20,9 +20,13 @@ using boost::property_tree::ptree;
 
 namespace {
 
-// The linked property of a fire-alarm symbol that carries its state, and the position text of the
-// elements of the fire-alarm element plug-in.
-const QString kStateField = QStringLiteral("Значение");
+// The linked property of a fire-alarm symbol that carries its state: its Russian name, and the
+// name the development environment's configuration dialogs give the link ("Value"). And the
+// position text of the elements of the fire-alarm element plug-in.
+bool isStateField(const QString& subname)
+{
+    return subname == QStringLiteral("Значение") || subname == QLatin1String("Value");
+}
 const QString kFireAlarmPosition = QStringLiteral("libzm_dezedo_a.so");
 
 // The event-log categories the plug-in's texts for the operator begin with.
@@ -212,7 +216,7 @@ void ZMModbusTCPDriverInterpetator::afterStoreInA(ZMCoreBaseElement* tag, double
     auto* reg = static_cast<ZMCoreDriverModbusRegisterElement*>(tag);
     const QList<LinkRecord> records = reg->GetSettings().GetLinks().GetLinkRecords();
     for (const LinkRecord& record : records) {
-        if (record.subname != kStateField)
+        if (!isStateField(record.subname))
             continue;
         ZMCoreBaseElement* far = nullptr;
         int remembered = 0;

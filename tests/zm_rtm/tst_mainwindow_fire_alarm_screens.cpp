@@ -1,0 +1,176 @@
+// The screen of a fire-alarm detector opened by its state in the runtime's real main window. The
+// project: a Modbus TCP driver "PLC" on a libmodbus device of the test's own, whose holding
+// register "Detector register" carries a smoke detector's state word; the start screen "Main", the
+// screen "Alarms" with the smoke detector "Smoke" whose value field the register feeds through the
+// link the development environment's configuration dialog makes ("Value"), and the screen "Quiet"
+// with the smoke detector "Other" that the register feeds through another field.
+//
+// A state word that counts as an alarm opens the screen of the detector whose value it feeds,
+// once when the word changes to it and not again while it stays; a word that is no alarm (both
+// bits of 0x41) never opens it, nor does a detector fed through another field.
+
+#include "zm_rtm/mainwindow.h"
+
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_rtm_command_container.h"
+#include "core/elements/zm_core_screen_element.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+#include "tests/zm_rtm/zm_device_window_test_support.h"
+#include "tests/zm_rtm/zm_runtime_screen_project.h"
+#include "zm_rtm/widgets/zm_main_widget.h"
+
+#include <QTest>
+
+namespace {
+
+using T = ZMElementType;
+
+constexpr int kBoundMs = 20000;
+constexpr int kDetectorAddress = 0;
+// The smoke detector's library id in the fire-alarm element library.
+constexpr int kSmokeDetector = 7;
+const char kFireAlarmLibrary[] = "libzm_dezedo_a.so";
+// A fire: bits 0x40 and 0x02.
+constexpr std::uint16_t kFire = 0x42;
+// Both bits of 0x41: no alarm, whatever else is set.
+constexpr std::uint16_t kNoAlarm = 0x41;
+
+using Smoke = ZMScreenSettingsGraphicsItemElement<ZMFumeDetectorSettings>;
+
+const QString kMain = QStringLiteral("Main");
+const QString kAlarms = QStringLiteral("Alarms");
+
+struct Screens
+{
+    long main = 0;
+    long alarms = 0;
+};
+
+ZMCoreScreenElement* AddScreen(zm_test::RuntimeProjectTree& tree, ZMCoreBaseElement* graphics,
+                               const char* name)
+{
+    auto* screen =
+        dynamic_cast<ZMCoreScreenElement*>(tree.Add(graphics, T::Screen, QLatin1String(name)));
+    screen->GetSettings().setSize(QSize(600, 400));
+    return screen;
+}
+
+// A smoke detector named name on screen, its field fieldName fed by reg.
+void AddDetector(ZMCoreScreenElement* screen, const char* name,
+                 ZMCoreDriverModbusRegisterElement* reg, const char* fieldName)
+{
+    ZMScreenBaseGraphicsItemElement* element =
+        ZMTreeNodeGraphicsElementFactory::GetScreenGraphicsItemHolder(
+            screen, T::Screen_Graphics_Item, kSmokeDetector, QLatin1String(kFireAlarmLibrary), {},
+            false, nullptr);
+    element->SetName(QLatin1String(name));
+    element->SetLeft(100);
+    element->SetTop(100);
+    element->SetWidth(30);
+    element->SetHeight(30);
+    screen->Add(element);
+    auto* smoke = dynamic_cast<Smoke*>(element);
+    QVERIFY(smoke);
+    zm_test::BindField(smoke->GetSettings().m_InputValue, smoke, fieldName, dtUINT, reg,
+                       zm_test::AsIsParams(dtUINT));
+}
+
+QString write(const QTemporaryDir& dir, int port, Screens& screens)
+{
+    zm_test::RuntimeProjectBuilder keepsHashingCheap;
+    zm_test::RuntimeProjectTree tree;
+    ZMCoreARMElement* arm = zm_test::AddStation(tree, false);
+    ZMCoreDriverModbusTCPElement* driver = zm_test::AddModbusTcp(tree, port, port);
+    ZMCoreDriverModbusRegisterElement* reg =
+        zm_test::AddHoldingRegister(tree, driver, "Detector register", kDetectorAddress, 0);
+
+    ZMCoreBaseElement* graphics = tree.Add(arm, T::Graphic_Objects);
+    ZMCoreScreenElement* main = AddScreen(tree, graphics, "Main");
+    main->GetSettings().setSetAsStart(true);
+    zm_test::AddScreenItem(main, 200, "Frame", {10, 10, 100, 50});
+    ZMCoreScreenElement* alarms = AddScreen(tree, graphics, "Alarms");
+    ZMCoreScreenElement* quiet = AddScreen(tree, graphics, "Quiet");
+    // The detector fed through another field comes last, so that its screen, were it opened,
+    // would be the one shown.
+    AddDetector(alarms, "Smoke", reg, "Value");
+    AddDetector(quiet, "Other", reg, "Цвет");
+    screens = {main->GetID(), alarms->GetID()};
+
+    // With the password system off the default group's user is on duty, with every right.
+    zm_test::AddNobody(tree, tree.Add(arm, T::Users));
+    const QString path = dir.filePath(QStringLiteral("fire_alarm_screens.rtm"));
+    return tree.Write(path) ? path : QString();
+}
+
+} // namespace
+
+class FireAlarmScreensTest : public zm_test::DeviceWindowTest
+{
+    Q_OBJECT
+
+    Screens m_Screens;
+
+    QString shownScreen() const
+    {
+        ZMMainWidget* area = m_pWindow->MainWidget();
+        ZMCoreScreenElement* screen = area ? area->CurrentScreen() : nullptr;
+        return screen ? screen->GetName() : QString();
+    }
+    void openScreen(long id) const
+    {
+        ZMCoreBaseElement* screen = ZMCoreIDContainer::Read().Find(id);
+        QVERIFY(screen);
+        ZMCoreRTMCommandContainer::instance()->OpenScreen(screen, 0, QString(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(shownScreen(), screen->GetName(), kBoundMs);
+    }
+    void setState(std::uint16_t word)
+    {
+        m_pDevice->setHolding(kDetectorAddress, word);
+        // Read twice since: the value has reached the detector's register.
+        letDevicePoll(2);
+        letDevicePoll(2);
+    }
+
+private slots:
+    void init()
+    {
+        setUpDeviceWindow(
+            [](ZMModbusTestSlave& device) { device.setHolding(kDetectorAddress, 0); },
+            [this](const QTemporaryDir& dir, int port) { return write(dir, port, m_Screens); }, 900,
+            600);
+    }
+    void cleanup() { tearDownDeviceWindow(); }
+
+    void aFireOpensTheDetectorsScreenOnceAndNoAlarmNever()
+    {
+        // With the password system off nobody is asked to log in.
+        m_pWindow->DoProjectOpen(m_sProject);
+        QCOMPARE(state(), zm_rtm::ProjectLoaded);
+        m_pWindow->DoStartStop();
+        QCOMPARE(state(), zm_rtm::ProjectRunning);
+        QTRY_COMPARE_WITH_TIMEOUT(shownScreen(), kMain, kBoundMs);
+
+        setState(kNoAlarm);
+        QCOMPARE(shownScreen(), kMain);
+
+        m_pDevice->setHolding(kDetectorAddress, kFire);
+        QTRY_COMPARE_WITH_TIMEOUT(shownScreen(), kAlarms, kBoundMs);
+        // The detector fed through another field opens nothing.
+        setState(kFire);
+        QCOMPARE(shownScreen(), kAlarms);
+
+        // The operator goes back; the fire that goes on does not take the screen again.
+        openScreen(m_Screens.main);
+        setState(kFire);
+        QCOMPARE(shownScreen(), kMain);
+
+        // Over and back: the word's change to a fire opens it again.
+        setState(kNoAlarm);
+        QCOMPARE(shownScreen(), kMain);
+        m_pDevice->setHolding(kDetectorAddress, kFire);
+        QTRY_COMPARE_WITH_TIMEOUT(shownScreen(), kAlarms, kBoundMs);
+    }
+};
+
+QTEST_MAIN(FireAlarmScreensTest)
+#include "tst_mainwindow_fire_alarm_screens.moc"
