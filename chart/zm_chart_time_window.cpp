@@ -88,6 +88,9 @@ void ZMChartTimeWindow::PageAhead(qint64 nowMs)
 
 void ZMChartTimeWindow::ByTheEnd(qint64 nowMs)
 {
+    // While following the window is at the end already; placing it anew would only jump it.
+    if (m_bFollow)
+        return;
     placeOver(nowMs);
     m_bFollow = true;
 }

@@ -46,7 +46,7 @@ public:
     // Only while not following: up to a page in divisions, stopping (and following again) as
     // soon as the end lies after now.
     void PageAhead(qint64 nowMs);
-    // The window over now, following again.
+    // Only while not following: the window over now, following again.
     void ByTheEnd(qint64 nowMs);
 
 private:

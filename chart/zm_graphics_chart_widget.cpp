@@ -154,6 +154,7 @@ ZMGraphicsChartWidget::ZMGraphicsChartWidget(QWidget*, QWidget* parent) : QWidge
     addButton("tbByEnd", tr("By the end"), ":/Icons/by_the_end.png",
               &ZMGraphicsChartWidget::on_tbByEnd_clicked);
     layout->addWidget(m_pButtons);
+    dressButtons();
 
     connect(this, &ZMGraphicsChartWidget::onSaveUpdate, this, &ZMGraphicsChartWidget::OnSaveUpdate,
             Qt::QueuedConnection);

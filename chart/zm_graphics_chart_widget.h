@@ -128,6 +128,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // In the screen editor the scroll buttons are shown disabled: the preview holds no points
+    // to scroll over. The runtime leaves them enabled.
+    void dressButtons();
     void showWindow();
     QtCharts::QXYSeries* addSeries(const ZMCurveSettings& curve);
     // Draws points of curve index, one series per stretch between gaps.

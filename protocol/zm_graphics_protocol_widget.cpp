@@ -75,6 +75,8 @@ ZMGraphicsProtocolWidget::ZMGraphicsProtocolWidget(QWidget* parentWidget, QWidge
     } else {
         showPreview();
     }
+    // Each column opens as wide as the rows it has then need.
+    m_pTable->resizeColumnsToContents();
 }
 
 ZMGraphicsProtocolWidget::~ZMGraphicsProtocolWidget()

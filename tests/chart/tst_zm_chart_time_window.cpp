@@ -108,6 +108,18 @@ TEST(ChartTimeWindow, ScrollingBackStopsFollowingAndAheadResumesItPastNow)
     EXPECT_EQ(window.Start(), kNow + 40000);
 }
 
+// While following, the window is at the end already: "By the end" leaves it where following
+// has moved it rather than placing it anew over half ranges.
+TEST(ChartTimeWindow, ByTheEndDoesNothingWhileFollowing)
+{
+    ZMChartTimeWindow window(60, 0, 6, kNow);
+    ASSERT_TRUE(window.Follow(window.End() + 1));
+    const qint64 end = window.End();
+    window.ByTheEnd(end - 1);
+    EXPECT_EQ(window.End(), end);
+    EXPECT_TRUE(window.Following());
+}
+
 TEST(ChartTimeWindow, SettingsWithoutAUsableDivisionStepByWholeRanges)
 {
     const struct

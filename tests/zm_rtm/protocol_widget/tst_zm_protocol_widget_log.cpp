@@ -15,6 +15,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QGroupBox>
+#include <QFrame>
+#include <QLocale>
+#include <QLabel>
+#include <QGridLayout>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -164,6 +169,21 @@ TEST_F(ProtocolWidgetLogTest, NothingIsAcknowledgedWhileTheRuntimeIsStopped)
     EXPECT_TRUE(log->GetListSnapshot().records[0].getConfirmationTime().isEmpty());
 }
 
+// A screen opened over a log that holds records shows each column as wide as its texts: a long
+// message whole, an empty column narrow.
+TEST_F(ProtocolWidgetLogTest, TheColumnsOpenAsWideAsTheRecordsTheLogHolds)
+{
+    const QString longMessage = QStringLiteral("pressure of the second feed pump beyond its limit");
+    log->ShowCustomMessage(QStringLiteral("normal"), 1, longMessage, QStringLiteral("Tag"));
+    ASSERT_TRUE(SpinUntil([&] { return log->GetListSnapshot().records.size() == 1; }));
+    ZMGraphicsProtocolWidget widget(nullptr);
+    QTableView* table = widget.tableView();
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    EXPECT_GE(table->columnWidth(2), table->fontMetrics().horizontalAdvance(longMessage));
+    EXPECT_GT(table->columnWidth(2), 200);
+    EXPECT_LT(table->columnWidth(3), 200); // "User": nobody is logged in
+}
+
 TEST_F(ProtocolWidgetLogTest, TheTableKeepsItsSnapshotWhileMakersAddRecords)
 {
     ZMGraphicsProtocolWidget widget(nullptr);
@@ -211,6 +231,47 @@ TEST_F(ProtocolWidgetLogTest, TheFilterDialogAppliesResetsAndGoesWhenTheRuntimeS
     zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectLoaded);
     ASSERT_TRUE(SpinUntil([&] { return widget.filterDialog() == nullptr; }, 1000));
     EXPECT_EQ(widget.currentModel(), widget.getModel());
+}
+
+// What the operator sees of the filter dialog before choosing anything: its labels, its calendar
+// in Russian, no time before 17.09.1752, and a sunken line above its buttons.
+TEST_F(ProtocolWidgetLogTest, TheFilterDialogShowsItsFormInRussianWithALineAboveTheButtons)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.show();
+    QTest::mouseClick(widget.button("tbFilter"), Qt::LeftButton);
+    ZMProtocolFilter* dialog = widget.filterDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->layout()->sizeConstraint(), QLayout::SetMinimumSize);
+    for (const char* name : {"lbFrom", "lbTo"}) {
+        auto* label = dialog->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->alignment(), Qt::AlignRight | Qt::AlignVCenter) << name;
+    }
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("lbFrom"))->text(),
+              QStringLiteral("From:"));
+    for (const char* name : {"dtFrom", "dtTo"}) {
+        auto* edit = dialog->findChild<QDateTimeEdit*>(QLatin1String(name));
+        ASSERT_NE(edit, nullptr) << name;
+        EXPECT_EQ(edit->locale(), QLocale(QLocale::Russian, QLocale::Russia)) << name;
+        EXPECT_TRUE(edit->calendarPopup()) << name;
+    }
+    auto* from = dialog->findChild<QDateTimeEdit*>(QStringLiteral("dtFrom"));
+    from->setDate(QDate(1700, 1, 1));
+    EXPECT_EQ(from->date(), QDate(1752, 9, 17));
+    auto* line = dialog->findChild<QFrame*>(QStringLiteral("line"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->frameShape(), QFrame::HLine);
+    EXPECT_EQ(line->frameShadow(), QFrame::Sunken);
+    EXPECT_LT(line->geometry().bottom(),
+              dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->geometry().top());
+    EXPECT_GT(line->geometry().top(),
+              dialog->findChild<QGroupBox*>(QStringLiteral("gbAcknowledge"))->geometry().bottom());
+    auto* grid = qobject_cast<QGridLayout*>(
+        dialog->findChild<QGroupBox*>(QStringLiteral("gbAcknowledge"))->layout());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->horizontalSpacing(), 6);
+    EXPECT_EQ(grid->verticalSpacing(), 2);
 }
 
 // The save button as the operator presses it: the file dialog is answered with fileName, and

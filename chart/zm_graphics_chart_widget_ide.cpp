@@ -1,0 +1,12 @@
+// The trend chart in the screen editor: a preview without points, whose scroll buttons have
+// nothing to scroll over and so are shown disabled.
+
+#include "chart/zm_graphics_chart_widget.h"
+
+#include <QToolButton>
+
+void ZMGraphicsChartWidget::dressButtons()
+{
+    for (QToolButton* button : m_pButtons->findChildren<QToolButton*>())
+        button->setEnabled(false);
+}
