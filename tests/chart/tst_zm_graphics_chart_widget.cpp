@@ -197,13 +197,14 @@ TEST_F(ChartWidgetTest, AnAxisReadWithAHugeSplittingLaysOutAtMostAHundredDivisio
     ZMCoreIDEServices::instance()->SetMessageHandler({});
 }
 
-// The editor's preview has no points to scroll over: its buttons are shown disabled and a click
-// on one leaves the window where it is.
+// The editor's preview takes dropped variables and has no points to scroll over: its buttons are
+// shown disabled and a click on one leaves the window where it is.
 TEST_F(ChartWidgetTest, TheScrollButtonsCarryTheirIconsAndAreDisabledInTheEditor)
 {
     settings().setUsePanelWithButtons(true);
     widget->init();
     widget->show();
+    EXPECT_TRUE(widget->acceptDrops());
     const qint64 end = widget->Window().End();
     const char* const names[] = {"tbBackBegin",     "tbBackPage",  "tbBackDivision",
                                  "tbAheadDivision", "tmAheadPage", "tbByEnd"};
