@@ -169,16 +169,17 @@ TEST_F(ProtocolWidgetLogTest, NothingIsAcknowledgedWhileTheRuntimeIsStopped)
     EXPECT_TRUE(log->GetListSnapshot().records[0].getConfirmationTime().isEmpty());
 }
 
-// A screen opened over a log that holds records shows each column as wide as its texts: a long
-// message whole, an empty column narrow.
+// A screen opened over a log that holds records shows each column as wide as its texts, looking
+// at every record it holds then: a long message whole, even far down, an empty column narrow.
 TEST_F(ProtocolWidgetLogTest, TheColumnsOpenAsWideAsTheRecordsTheLogHolds)
 {
+    make(60);
     const QString longMessage = QStringLiteral("pressure of the second feed pump beyond its limit");
     log->ShowCustomMessage(QStringLiteral("normal"), 1, longMessage, QStringLiteral("Tag"));
-    ASSERT_TRUE(SpinUntil([&] { return log->GetListSnapshot().records.size() == 1; }));
+    ASSERT_TRUE(SpinUntil([&] { return log->GetListSnapshot().records.size() == 61; }));
     ZMGraphicsProtocolWidget widget(nullptr);
     QTableView* table = widget.tableView();
-    ASSERT_EQ(table->model()->rowCount(), 1);
+    ASSERT_EQ(table->model()->rowCount(), 61);
     EXPECT_GE(table->columnWidth(2), table->fontMetrics().horizontalAdvance(longMessage));
     EXPECT_GT(table->columnWidth(2), 200);
     EXPECT_LT(table->columnWidth(3), 200); // "User": nobody is logged in
