@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
@@ -232,6 +233,50 @@ TEST_F(ProtocolWidgetLogTest, TheFilterDialogAppliesResetsAndGoesWhenTheRuntimeS
     zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectLoaded);
     ASSERT_TRUE(SpinUntil([&] { return widget.filterDialog() == nullptr; }, 1000));
     EXPECT_EQ(widget.currentModel(), widget.getModel());
+}
+
+// Cancel hides the dialog and keeps both the filter and the dialog's choices for the next Filter
+// click; closing the dialog's window removes the filter and the dialog, and the next click builds
+// a fresh one.
+TEST_F(ProtocolWidgetLogTest, CancelKeepsTheFilterAndClosingTheDialogRemovesIt)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.show();
+    make(2, "alarm");
+    make(3);
+    ASSERT_TRUE(rowsAre(widget, 5));
+    QTest::mouseClick(widget.button("tbFilter"), Qt::LeftButton);
+    QPointer<ZMProtocolFilter> dialog = widget.filterDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* categories = dialog->findChild<QComboBox*>(QStringLiteral("cbCategories"));
+    categories->setCurrentIndex(categories->findData(QStringLiteral("alarm")));
+    auto* category = dialog->findChild<QGroupBox*>(QStringLiteral("gbCategory"));
+    category->setChecked(true);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbApply")), Qt::LeftButton);
+    ASSERT_EQ(widget.currentModel()->rowCount(), 2);
+
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbCancel")), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(widget.currentModel()->rowCount(), 2);
+    EXPECT_EQ(widget.counterText(), QStringLiteral("Number of records: 2"));
+    QTest::mouseClick(widget.button("tbFilter"), Qt::LeftButton);
+    EXPECT_EQ(widget.filterDialog(), dialog.data());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(category->isChecked());
+    EXPECT_EQ(categories->currentData().toString(), QStringLiteral("alarm"));
+
+    dialog->close();
+    EXPECT_EQ(widget.filterDialog(), nullptr);
+    EXPECT_EQ(widget.currentModel(), widget.getModel());
+    EXPECT_EQ(widget.counterText(), QStringLiteral("Number of records: 5"));
+    ASSERT_TRUE(SpinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return dialog.isNull();
+    }));
+    QTest::mouseClick(widget.button("tbFilter"), Qt::LeftButton);
+    ASSERT_NE(widget.filterDialog(), nullptr);
+    EXPECT_FALSE(
+        widget.filterDialog()->findChild<QGroupBox*>(QStringLiteral("gbCategory"))->isChecked());
 }
 
 // What the operator sees of the filter dialog before choosing anything: its labels, its calendar
