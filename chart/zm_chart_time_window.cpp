@@ -16,7 +16,7 @@ qint64 ZMChartTimeWindow::RangeMs(int range, int units)
 }
 
 ZMChartTimeWindow::ZMChartTimeWindow(int range, int units, int splitting, qint64 nowMs)
-    : m_iRange(RangeMs(range, units))
+    : m_iRange(RangeMs(range, units)), m_iSplitting(qMax(0, splitting))
 {
     m_iDivision = splitting >= 1 ? m_iRange / splitting : 0;
     if (m_iDivision < 1)
@@ -76,8 +76,8 @@ void ZMChartTimeWindow::PageAhead(qint64 nowMs)
 {
     if (m_bFollow)
         return;
-    const qint64 divisionsPerPage = m_iRange / m_iDivision;
-    for (qint64 i = 0; i < divisionsPerPage; ++i) {
+    // A page is as many divisions as the axis has: none without a splitting.
+    for (int i = 0; i < m_iSplitting; ++i) {
         m_iEnd += m_iDivision;
         if (m_iEnd > nowMs) {
             m_bFollow = true;
@@ -88,6 +88,9 @@ void ZMChartTimeWindow::PageAhead(qint64 nowMs)
 
 void ZMChartTimeWindow::ByTheEnd(qint64 nowMs)
 {
+    // While following the window is at the end already; placing it anew would only jump it.
+    if (m_bFollow)
+        return;
     placeOver(nowMs);
     m_bFollow = true;
 }

@@ -8,7 +8,8 @@
 //
 // A window is built from the chart's range, units and splitting; a range below 1 counts as 1.
 // A splitting below 1, or a range shorter in milliseconds than the splitting, has no usable
-// division: the window then moves by whole ranges (never by a step of 0).
+// division: the window then moves by whole ranges (never by a step of 0), and without a
+// splitting "Page ahead" does nothing.
 //
 // Ownership: a value. Thread: any (the widget keeps it on the GUI thread). Errors: none.
 
@@ -43,10 +44,10 @@ public:
     // Only while not following: one division ahead when the end lies before now; following
     // resumes once the end lies after now.
     void DivisionAhead(qint64 nowMs);
-    // Only while not following: up to a page in divisions, stopping (and following again) as
-    // soon as the end lies after now.
+    // Only while not following: up to splitting divisions, stopping (and following again) as
+    // soon as the end lies after now; nothing without a splitting.
     void PageAhead(qint64 nowMs);
-    // The window over now, following again.
+    // Only while not following: the window over now, following again.
     void ByTheEnd(qint64 nowMs);
 
 private:
@@ -54,6 +55,7 @@ private:
 
     qint64 m_iRange = 60000;
     qint64 m_iDivision = 10000;
+    int m_iSplitting = 6;
     qint64 m_iEnd = 60000;
     bool m_bFollow = true;
 };

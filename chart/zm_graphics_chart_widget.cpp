@@ -101,7 +101,6 @@ void zm_widgets::LinkScreenWidgets()
 ZMGraphicsChartWidget::ZMGraphicsChartWidget(QWidget*, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ZMGraphicsChartWidget"));
-    setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -154,6 +153,7 @@ ZMGraphicsChartWidget::ZMGraphicsChartWidget(QWidget*, QWidget* parent) : QWidge
     addButton("tbByEnd", tr("By the end"), ":/Icons/by_the_end.png",
               &ZMGraphicsChartWidget::on_tbByEnd_clicked);
     layout->addWidget(m_pButtons);
+    dressForTheProgram();
 
     connect(this, &ZMGraphicsChartWidget::onSaveUpdate, this, &ZMGraphicsChartWidget::OnSaveUpdate,
             Qt::QueuedConnection);

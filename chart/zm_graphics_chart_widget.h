@@ -128,6 +128,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // In the screen editor the chart takes dropped variables and shows its scroll buttons
+    // disabled (the preview holds no points to scroll over); the runtime takes no drops and
+    // leaves the buttons enabled.
+    void dressForTheProgram();
     void showWindow();
     QtCharts::QXYSeries* addSeries(const ZMCurveSettings& curve);
     // Draws points of curve index, one series per stretch between gaps.

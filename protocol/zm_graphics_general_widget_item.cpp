@@ -53,6 +53,11 @@ void ButtonEvent(QObject* object, QEvent* event)
     case QEvent::HoverMove:
         Show(button->text());
         break;
+    case QEvent::MouseButtonPress:
+        // Saving opens a dialog: the press names the button before it does.
+        if (button->objectName() == QLatin1String("tbSave"))
+            Show(button->text());
+        break;
     default:
         break;
     }

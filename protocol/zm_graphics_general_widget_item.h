@@ -40,7 +40,8 @@ void Show(const QString& text);
 // Whether the cursor is over one of widget's tool buttons, or over another child of it.
 bool ButtonUnderMouse(const QWidget* widget);
 bool ChildUnderMouse(const QWidget* widget);
-// For an event filter: while running, entering or moving over a tool button shows its text.
+// For an event filter: while running, entering or moving over a tool button, or pressing the
+// event log's Save button, shows the button's text.
 void ButtonEvent(QObject* object, QEvent* event);
 // The tooltip setting with its escapes "#comma#", "#dash#", "#semicolon#" taken back.
 QString Unescaped(QString text);

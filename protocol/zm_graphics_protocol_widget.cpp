@@ -75,6 +75,10 @@ ZMGraphicsProtocolWidget::ZMGraphicsProtocolWidget(QWidget* parentWidget, QWidge
     } else {
         showPreview();
     }
+    // Each column opens as wide as the rows it has then need (all of them, up to a thousand);
+    // later fittings look at fifty rows.
+    m_pTable->resizeColumnsToContents();
+    m_pHeader->setResizeContentsPrecision(50);
 }
 
 ZMGraphicsProtocolWidget::~ZMGraphicsProtocolWidget()
@@ -108,7 +112,6 @@ void ZMGraphicsProtocolWidget::buildForm()
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
     header->setDefaultSectionSize(200);
-    header->setResizeContentsPrecision(50);
     layout->addWidget(m_pTable);
 
     m_pFrame = new QFrame(this);

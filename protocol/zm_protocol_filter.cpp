@@ -5,10 +5,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -22,6 +24,7 @@ ZMProtocolFilter::ZMProtocolFilter(QWidget* parent) : QDialog(parent)
     setMinimumSize(550, 300);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     m_pCategory = new QGroupBox(tr("Category"), this);
     m_pCategory->setObjectName(QStringLiteral("gbCategory"));
@@ -47,15 +50,24 @@ ZMProtocolFilter::ZMProtocolFilter(QWidget* parent) : QDialog(parent)
         auto* e = new QDateTimeEdit(QDateTime::currentDateTime(), m_pTime);
         e->setObjectName(QLatin1String(name));
         e->setCalendarPopup(true);
+        // The calendar names its months and days in Russian, weeks starting on Monday.
+        e->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss:zzz"));
         return e;
     };
+    const auto label = [&](const char* name, const QString& text) {
+        auto* l = new QLabel(text, m_pTime);
+        l->setObjectName(QLatin1String(name));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
     m_pFrom = edit("dtFrom");
+    m_pFrom->setMinimumDate(QDate(1752, 9, 17));
     m_pTo = edit("dtTo");
-    timeRow->addWidget(new QLabel(tr("From:"), m_pTime));
+    timeRow->addWidget(label("lbFrom", tr("From:")));
     timeRow->addWidget(m_pFrom);
     timeRow->addSpacing(10);
-    timeRow->addWidget(new QLabel(tr("To:"), m_pTime));
+    timeRow->addWidget(label("lbTo", tr("To:")));
     timeRow->addWidget(m_pTo);
     layout->addWidget(m_pTime);
 
@@ -64,6 +76,8 @@ ZMProtocolFilter::ZMProtocolFilter(QWidget* parent) : QDialog(parent)
     m_pAcknowledge->setCheckable(true);
     m_pAcknowledge->setChecked(false);
     auto* grid = new QGridLayout(m_pAcknowledge);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
     m_pAcknowledged = new QRadioButton(tr("Acknowledged"), m_pAcknowledge);
     m_pAcknowledged->setObjectName(QStringLiteral("cbAcknowledge"));
     m_pAcknowledged->setChecked(true);
@@ -73,6 +87,11 @@ ZMProtocolFilter::ZMProtocolFilter(QWidget* parent) : QDialog(parent)
     grid->addWidget(notAcknowledged, 0, 1);
     layout->addWidget(m_pAcknowledge);
     layout->addStretch();
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("line"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();

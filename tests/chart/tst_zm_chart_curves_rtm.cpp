@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QToolButton>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
@@ -373,6 +374,20 @@ TEST_F(ChartCurvesRtmTest, TheWidgetShowingTheElementDrawsTheCyclesPoints)
     set(v, 9);
     element->DoThreadRead(nullptr);
     EXPECT_EQ(curve(0).Points().size(), 5);
+}
+
+// In the runtime nothing is bound by dropping: the chart offers no drop target, and its scroll
+// buttons work.
+TEST_F(ChartCurvesRtmTest, TheRuntimeChartTakesNoDropsAndKeepsItsButtonsEnabled)
+{
+    auto widget = std::make_unique<ZMGraphicsChartWidget>(nullptr);
+    widget->setHolder(element.get());
+    widget->init();
+    EXPECT_FALSE(widget->acceptDrops());
+    const QList<QToolButton*> buttons = widget->findChildren<QToolButton*>();
+    EXPECT_EQ(buttons.size(), 6);
+    for (QToolButton* button : buttons)
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
 }
 
 TEST_F(ChartCurvesRtmTest, AWidgetOutlivingItsElementLeavesTheSharedSlotSafely)

@@ -108,6 +108,32 @@ TEST(ChartTimeWindow, ScrollingBackStopsFollowingAndAheadResumesItPastNow)
     EXPECT_EQ(window.Start(), kNow + 40000);
 }
 
+// While following, the window is at the end already: "By the end" leaves it where following
+// has moved it rather than placing it anew over half ranges.
+TEST(ChartTimeWindow, ByTheEndDoesNothingWhileFollowing)
+{
+    ZMChartTimeWindow window(60, 0, 6, kNow);
+    ASSERT_TRUE(window.Follow(window.End() + 1));
+    const qint64 end = window.End();
+    window.ByTheEnd(end - 1);
+    EXPECT_EQ(window.End(), end);
+    EXPECT_TRUE(window.Following());
+}
+
+// "Page ahead" takes at most as many divisions as the axis has, also where they do not fill the
+// range exactly (a second in 300 divisions of 3 ms: 900 ms, not 999).
+TEST(ChartTimeWindow, APageAheadIsAsManyDivisionsAsTheSplitting)
+{
+    ZMChartTimeWindow window(1, 0, 300, kNow);
+    ASSERT_EQ(window.Division(), 3);
+    window.PageBack();
+    window.PageBack();
+    const qint64 end = window.End();
+    window.PageAhead(kNow + kDay);
+    EXPECT_EQ(window.End(), end + 900);
+    EXPECT_FALSE(window.Following());
+}
+
 TEST(ChartTimeWindow, SettingsWithoutAUsableDivisionStepByWholeRanges)
 {
     const struct
@@ -116,10 +142,11 @@ TEST(ChartTimeWindow, SettingsWithoutAUsableDivisionStepByWholeRanges)
         int range;
         int units;
         int splitting;
+        bool pagesAhead; // a page is the splitting's divisions: none without one
     } cases[] = {
-        {"no splitting", 60, 0, 0},
-        {"negative splitting", 60, 0, -3},
-        {"more divisions than milliseconds", 1, 0, 5000},
+        {"no splitting", 60, 0, 0, false},
+        {"negative splitting", 60, 0, -3, false},
+        {"more divisions than milliseconds", 1, 0, 5000, true},
     };
     for (const auto& c : cases) {
         ZMChartTimeWindow window(c.range, c.units, c.splitting, kNow);
@@ -128,7 +155,11 @@ TEST(ChartTimeWindow, SettingsWithoutAUsableDivisionStepByWholeRanges)
         EXPECT_TRUE(window.Follow(end + 10 * window.Range())) << c.name;
         EXPECT_EQ(window.End(), end + 10 * window.Range()) << c.name;
         window.PageBack();
+        const qint64 back = window.End();
         window.PageAhead(kNow - kDay);
+        EXPECT_EQ(window.Following(), c.pagesAhead) << c.name;
+        EXPECT_EQ(window.End(), c.pagesAhead ? back + window.Range() : back) << c.name;
+        window.DivisionAhead(kNow - kDay);
         EXPECT_TRUE(window.Following()) << c.name;
     }
 }

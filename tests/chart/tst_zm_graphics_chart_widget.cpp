@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTest>
 #include <QToolButton>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QSplineSeries>
@@ -196,8 +197,15 @@ TEST_F(ChartWidgetTest, AnAxisReadWithAHugeSplittingLaysOutAtMostAHundredDivisio
     ZMCoreIDEServices::instance()->SetMessageHandler({});
 }
 
-TEST_F(ChartWidgetTest, TheScrollButtonsCarryTheirIcons)
+// The editor's preview takes dropped variables and has no points to scroll over: its buttons are
+// shown disabled and a click on one leaves the window where it is.
+TEST_F(ChartWidgetTest, TheScrollButtonsCarryTheirIconsAndAreDisabledInTheEditor)
 {
+    settings().setUsePanelWithButtons(true);
+    widget->init();
+    widget->show();
+    EXPECT_TRUE(widget->acceptDrops());
+    const qint64 end = widget->Window().End();
     const char* const names[] = {"tbBackBegin",     "tbBackPage",  "tbBackDivision",
                                  "tbAheadDivision", "tmAheadPage", "tbByEnd"};
     for (const char* name : names) {
@@ -205,6 +213,10 @@ TEST_F(ChartWidgetTest, TheScrollButtonsCarryTheirIcons)
         ASSERT_NE(button, nullptr) << name;
         EXPECT_FALSE(button->icon().pixmap(25, 25).isNull()) << name;
         EXPECT_TRUE(button->toolTip().isEmpty()) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(widget->Window().End(), end) << name;
+        EXPECT_TRUE(widget->Window().Following()) << name;
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QTest>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -179,6 +180,18 @@ TEST_F(ProtocolPaintingTest, ButtonsCarryTheirIconsAndShowTheirTextsOnlyWhileRun
     QMoveEvent moved(QPoint(1, 1), QPoint(0, 0));
     QApplication::sendEvent(widget.button("tbUp"), &moved);
     EXPECT_NE(QToolTip::text(), QStringLiteral("Go to Up"));
+    // A press names the Save button (its dialog opens on the release), not the others; each
+    // press is released outside its button, so nothing is clicked.
+    const auto press = [&](const char* name) {
+        QToolTip::hideText();
+        QToolButton* button = widget.button(name);
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        const QString shown = QToolTip::text();
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, QPoint(-20, -20));
+        return shown;
+    };
+    EXPECT_EQ(press("tbSave"), QStringLiteral("Save"));
+    EXPECT_NE(press("tbPrint"), QStringLiteral("Print"));
     QToolTip::hideText();
 }
 

@@ -15,7 +15,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QGroupBox>
+#include <QFrame>
+#include <QLocale>
+#include <QLabel>
+#include <QGridLayout>
+#include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
@@ -164,6 +170,22 @@ TEST_F(ProtocolWidgetLogTest, NothingIsAcknowledgedWhileTheRuntimeIsStopped)
     EXPECT_TRUE(log->GetListSnapshot().records[0].getConfirmationTime().isEmpty());
 }
 
+// A screen opened over a log that holds records shows each column as wide as its texts, looking
+// at every record it holds then: a long message whole, even far down, an empty column narrow.
+TEST_F(ProtocolWidgetLogTest, TheColumnsOpenAsWideAsTheRecordsTheLogHolds)
+{
+    make(60);
+    const QString longMessage = QStringLiteral("pressure of the second feed pump beyond its limit");
+    log->ShowCustomMessage(QStringLiteral("normal"), 1, longMessage, QStringLiteral("Tag"));
+    ASSERT_TRUE(SpinUntil([&] { return log->GetListSnapshot().records.size() == 61; }));
+    ZMGraphicsProtocolWidget widget(nullptr);
+    QTableView* table = widget.tableView();
+    ASSERT_EQ(table->model()->rowCount(), 61);
+    EXPECT_GE(table->columnWidth(2), table->fontMetrics().horizontalAdvance(longMessage));
+    EXPECT_GT(table->columnWidth(2), 200);
+    EXPECT_LT(table->columnWidth(3), 200); // "User": nobody is logged in
+}
+
 TEST_F(ProtocolWidgetLogTest, TheTableKeepsItsSnapshotWhileMakersAddRecords)
 {
     ZMGraphicsProtocolWidget widget(nullptr);
@@ -211,6 +233,91 @@ TEST_F(ProtocolWidgetLogTest, TheFilterDialogAppliesResetsAndGoesWhenTheRuntimeS
     zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectLoaded);
     ASSERT_TRUE(SpinUntil([&] { return widget.filterDialog() == nullptr; }, 1000));
     EXPECT_EQ(widget.currentModel(), widget.getModel());
+}
+
+// Cancel hides the dialog and keeps both the filter and the dialog's choices for the next Filter
+// click; closing the dialog's window removes the filter and the dialog, and the next click builds
+// a fresh one.
+TEST_F(ProtocolWidgetLogTest, CancelKeepsTheFilterAndClosingTheDialogRemovesIt)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.show();
+    make(2, "alarm");
+    make(3);
+    ASSERT_TRUE(rowsAre(widget, 5));
+    QTest::mouseClick(widget.button("tbFilter"), Qt::LeftButton);
+    QPointer<ZMProtocolFilter> dialog = widget.filterDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* categories = dialog->findChild<QComboBox*>(QStringLiteral("cbCategories"));
+    categories->setCurrentIndex(categories->findData(QStringLiteral("alarm")));
+    auto* category = dialog->findChild<QGroupBox*>(QStringLiteral("gbCategory"));
+    category->setChecked(true);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbApply")), Qt::LeftButton);
+    ASSERT_EQ(widget.currentModel()->rowCount(), 2);
+
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbCancel")), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(widget.currentModel()->rowCount(), 2);
+    EXPECT_EQ(widget.counterText(), QStringLiteral("Number of records: 2"));
+    QTest::mouseClick(widget.button("tbFilter"), Qt::LeftButton);
+    EXPECT_EQ(widget.filterDialog(), dialog.data());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(category->isChecked());
+    EXPECT_EQ(categories->currentData().toString(), QStringLiteral("alarm"));
+
+    dialog->close();
+    EXPECT_EQ(widget.filterDialog(), nullptr);
+    EXPECT_EQ(widget.currentModel(), widget.getModel());
+    EXPECT_EQ(widget.counterText(), QStringLiteral("Number of records: 5"));
+    ASSERT_TRUE(SpinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return dialog.isNull();
+    }));
+    QTest::mouseClick(widget.button("tbFilter"), Qt::LeftButton);
+    ASSERT_NE(widget.filterDialog(), nullptr);
+    EXPECT_FALSE(
+        widget.filterDialog()->findChild<QGroupBox*>(QStringLiteral("gbCategory"))->isChecked());
+}
+
+// What the operator sees of the filter dialog before choosing anything: its labels, its calendar
+// in Russian, no time before 17.09.1752, and a sunken line above its buttons.
+TEST_F(ProtocolWidgetLogTest, TheFilterDialogShowsItsFormInRussianWithALineAboveTheButtons)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.show();
+    QTest::mouseClick(widget.button("tbFilter"), Qt::LeftButton);
+    ZMProtocolFilter* dialog = widget.filterDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->layout()->sizeConstraint(), QLayout::SetMinimumSize);
+    for (const char* name : {"lbFrom", "lbTo"}) {
+        auto* label = dialog->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->alignment(), Qt::AlignRight | Qt::AlignVCenter) << name;
+    }
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("lbFrom"))->text(),
+              QStringLiteral("From:"));
+    for (const char* name : {"dtFrom", "dtTo"}) {
+        auto* edit = dialog->findChild<QDateTimeEdit*>(QLatin1String(name));
+        ASSERT_NE(edit, nullptr) << name;
+        EXPECT_EQ(edit->locale(), QLocale(QLocale::Russian, QLocale::Russia)) << name;
+        EXPECT_TRUE(edit->calendarPopup()) << name;
+    }
+    auto* from = dialog->findChild<QDateTimeEdit*>(QStringLiteral("dtFrom"));
+    from->setDate(QDate(1700, 1, 1));
+    EXPECT_EQ(from->date(), QDate(1752, 9, 17));
+    auto* line = dialog->findChild<QFrame*>(QStringLiteral("line"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->frameShape(), QFrame::HLine);
+    EXPECT_EQ(line->frameShadow(), QFrame::Sunken);
+    EXPECT_LT(line->geometry().bottom(),
+              dialog->findChild<QPushButton*>(QStringLiteral("pbOK"))->geometry().top());
+    EXPECT_GT(line->geometry().top(),
+              dialog->findChild<QGroupBox*>(QStringLiteral("gbAcknowledge"))->geometry().bottom());
+    auto* grid = qobject_cast<QGridLayout*>(
+        dialog->findChild<QGroupBox*>(QStringLiteral("gbAcknowledge"))->layout());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->horizontalSpacing(), 6);
+    EXPECT_EQ(grid->verticalSpacing(), 2);
 }
 
 // The save button as the operator presses it: the file dialog is answered with fileName, and
