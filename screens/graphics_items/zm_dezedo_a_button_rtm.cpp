@@ -139,10 +139,12 @@ void ZMCustomizableButtonGraphicsItemDezedo::mouseReleaseEvent(QGraphicsSceneMou
         UpdateGroup(b.group);
 }
 
+// The hover look follows the pointer also while the button is out of sight, so that a button
+// shown again looks as the pointer finds it.
 void ZMCustomizableButtonGraphicsItemDezedo::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
 {
     Base::hoverEnterEvent(event);
-    if (invisible() || !ZMScreenItemServices::ProjectRunning())
+    if (!ZMScreenItemServices::ProjectRunning())
         return;
     const Behaviour b = behaviour();
     if (b.held && !b.disabled && b.trackMouse && !m_bHovered) {
@@ -154,7 +156,7 @@ void ZMCustomizableButtonGraphicsItemDezedo::hoverEnterEvent(QGraphicsSceneHover
 void ZMCustomizableButtonGraphicsItemDezedo::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
 {
     Base::hoverLeaveEvent(event);
-    if (invisible() || !ZMScreenItemServices::ProjectRunning())
+    if (!ZMScreenItemServices::ProjectRunning())
         return;
     const Behaviour b = behaviour();
     if (b.held && !b.disabled && b.trackMouse && m_bHovered) {

@@ -213,12 +213,15 @@ void ZMFireAlarmRuntimeGraphicsItem<S>::paint(QPainter* painter, const QStyleOpt
 {
     m_pPaintWidget = widget;
     const QRectF r = this->boundingRect().normalized();
+    // Only its element marks a light annunciator as the addressable one; without it the item
+    // paints its default settings by the output rule.
+    const int type = this->settingsElement() ? m_iType : 0;
     this->paintSettings([&](const S& s) {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, true);
         const double opacity = paint::Opacity(s.Transparency(), s.Visibility());
         painter->setOpacity(opacity);
-        m_fSymbol(painter, r, coloursOf(s, m_iType));
+        m_fSymbol(painter, r, coloursOf(s, type));
         paint::PlaceLabel(m_pLabel, labelText(s), r);
         painter->restore();
         return opacity;

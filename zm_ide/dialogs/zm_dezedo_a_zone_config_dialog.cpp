@@ -39,6 +39,13 @@ std::unique_ptr<QDialog> ZMZoneConfigDialog::ForElement(ZMScreenBaseGraphicsItem
 
 ZMZoneConfigDialog::ZMZoneConfigDialog(ZMZoneSettings& settings,
                                        ZMScreenBaseGraphicsItemElement* element, QWidget* parent)
+    : ZMZoneConfigDialog(settings, element, parent, true)
+{
+}
+
+ZMZoneConfigDialog::ZMZoneConfigDialog(ZMZoneSettings& settings,
+                                       ZMScreenBaseGraphicsItemElement* element, QWidget* parent,
+                                       bool presets)
     : QDialog(parent), ZMDialog(this, QStringLiteral("ZMZONE")), m_Settings(settings),
       m_pElement(element)
 {
@@ -52,9 +59,12 @@ ZMZoneConfigDialog::ZMZoneConfigDialog(ZMZoneSettings& settings,
     connect(m_pTimer, &QTimer::timeout, this, &ZMZoneConfigDialog::OnUpdateTimer);
     m_pTimer->start(200);
     OnUpdateTimer();
-    m_pName->setText(QStringLiteral("Пожарная зона"));
-    m_pAddress->setValue(1);
-    m_pOK->setDefault(true);
+    // A reopened block starts from an empty name and address: the stored zone fills them in.
+    if (presets) {
+        m_pName->setText(QStringLiteral("Пожарная зона"));
+        m_pAddress->setValue(1);
+        m_pOK->setDefault(true);
+    }
     m_pPanels->addItems(zm_fire_alarm_panel::PanelNames());
     for (ZMCoreBaseElement* folder : device::ZoneFolders(m_pPanels->currentText())) {
         const int n = folder->ChildrenCount() + 1;
@@ -75,10 +85,9 @@ ZMZoneConfigDialog::ZMZoneConfigDialog(const std::string&, QWidget* parent)
 }
 
 ZMZoneConfigDialog::ZMZoneConfigDialog(const std::string&, const QStringList& ids, QWidget* parent)
-    : ZMZoneConfigDialog(*new ZMZoneSettings, nullptr, parent)
+    : ZMZoneConfigDialog(*new ZMZoneSettings, nullptr, parent, false)
 {
     m_pOwnSettings.reset(&m_Settings);
-    m_pOK->setDefault(false);
     preselect(ids);
 }
 

@@ -43,7 +43,8 @@ public:
     // existing zone can be chosen.
     ZMZoneConfigDialog(const std::string& key, QWidget* parent);
     // For a placed zone block with its stored ids: the stored zone preselected, a new zone or an
-    // existing one, and "Delete the previous one" offered when the list names elements.
+    // existing one, and "Delete the previous one" offered when the list names elements. When
+    // it names no zone the name offered is only a blank and the panel's next zone number.
     ZMZoneConfigDialog(const std::string& key, const QStringList& ids, QWidget* parent);
     ~ZMZoneConfigDialog() override;
 
@@ -66,6 +67,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // presets: the proposed name "Пожарная зона", address 1 and OK as the default button.
+    ZMZoneConfigDialog(ZMZoneSettings& settings, ZMScreenBaseGraphicsItemElement* element,
+                       QWidget* parent, bool presets);
     void buildForm();
     void addDevices();
     void preselect(const QStringList& ids);

@@ -211,6 +211,28 @@ TEST_F(FireAlarmButtonRtmTest, DisabledAndTrackedLooks)
     EXPECT_FALSE(untracked->IsHovered());
 }
 
+// The pointer leaving a tracked button while it is out of sight does not leave the hover look
+// behind for when it shows again; entering it out of sight does show it then.
+TEST_F(FireAlarmButtonRtmTest, TheHoverLookFollowsThePointerWhileOutOfSight)
+{
+    auto* button = add(0, [](Settings& s) { s.m_bTrackMouse = true; });
+    QGraphicsSceneHoverEvent enter(QEvent::GraphicsSceneHoverEnter);
+    QGraphicsSceneHoverEvent leave(QEvent::GraphicsSceneHoverLeave);
+    const auto showing = [button](bool visible) {
+        settingsOf(button).setVisibility(visible);
+        return look(button);
+    };
+    m_pScene->sendEvent(button, &enter);
+    EXPECT_EQ(look(button), kHovered);
+    showing(false);
+    m_pScene->sendEvent(button, &leave);
+    EXPECT_EQ(showing(true), kReleased);
+
+    showing(false);
+    m_pScene->sendEvent(button, &enter);
+    EXPECT_EQ(showing(true), kHovered);
+}
+
 TEST_F(FireAlarmButtonRtmTest, DownOnStartAndTheStopOfTheProject)
 {
     auto* latching = add(0, [](Settings& s) {

@@ -272,6 +272,21 @@ TEST_F(FireAlarmRtmTest, AnnunciatorsShowTheirControllerOutput)
     }
 }
 
+// Without its element a light annunciator cannot be told to be the addressable one: its default
+// settings name no controller output, so while running it is neutral, where the addressable
+// annunciator's own word 0 shows normal.
+TEST_F(FireAlarmRtmTest, ALightAnnunciatorWithoutItsElementPaintsByTheOutputRule)
+{
+    placeLibrary(22);
+    const QImage held = paint();
+    EXPECT_TRUE(near(at(held, 0.1, 0.5), kGreen));
+    EXPECT_TRUE(near(at(held, 0.5, -0.01), kDarkGreen));
+    m_pItem->setHolder(nullptr);
+    const QImage alone = paint();
+    EXPECT_TRUE(near(at(alone, 0.1, 0.5), kWhite));
+    EXPECT_TRUE(near(at(alone, 0.5, -0.01), kBlack));
+}
+
 TEST_F(FireAlarmRtmTest, LabelShowsTheDeviceNameAndAHiddenDeviceDrawsNothing)
 {
     placeLibrary(11);

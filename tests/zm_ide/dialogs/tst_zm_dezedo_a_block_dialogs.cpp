@@ -358,6 +358,28 @@ TEST_F(BlockDialogTest, APlacedBlockMayMakeANewDeviceAndDeleteThePreviousOne)
     }
 }
 
+// A reopened zone block whose ids lead to no zone proposes no "Пожарная зона": only a blank and
+// the panel's next zone number, with no default button.
+TEST_F(BlockDialogTest, AReopenedZoneBlockNamingNoZoneProposesOnlyTheNextNumber)
+{
+    makeZone("Z1", 3);
+    for (const QStringList& stored :
+         {QStringList(), QStringList{QStringLiteral("x")}, QStringList{QStringLiteral("987654")}}) {
+        SCOPED_TRACE(stored.join(QLatin1Char(',')).toStdString());
+        m_fAnswer = [](QDialog& d) {
+            auto* name = child<QLineEdit>(d, "leName");
+            EXPECT_EQ(name->text(), QStringLiteral(" 2"));
+            EXPECT_EQ(child<QSpinBox>(d, "sbAdressIP")->value(), 2);
+            EXPECT_FALSE(child<QPushButton>(d, "pbOK")->isDefault());
+            clickCancel(d);
+        };
+        zm_ide::FireAlarmBlockData placed;
+        placed.placed = true;
+        placed.ids = stored;
+        EXPECT_FALSE(zm_ide::RunFireAlarmBlockDialog(QStringLiteral("Zone"), nullptr, placed));
+    }
+}
+
 TEST_F(BlockDialogTest, CancelLeavesProjectAndBlockAsTheyWere)
 {
     m_fAnswer = &clickCancel;
