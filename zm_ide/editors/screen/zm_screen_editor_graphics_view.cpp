@@ -147,10 +147,13 @@ bool ZMScreenEditorGraphicsView::ownMouseHandlingOff() const
     return editable && editable->isEditMode();
 }
 
+// Decided before the delivery: the press that ends an item's point editing (one away from its
+// points) is the item's too, not a press on the screen (the sheet keeps showing the item).
 void ZMScreenEditorGraphicsView::mousePressEvent(QMouseEvent* event)
 {
+    const bool off = ownMouseHandlingOff();
     QGraphicsView::mousePressEvent(event);
-    if (ownMouseHandlingOff() || event->button() != Qt::LeftButton)
+    if (off || event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->localPos().toPoint();
     if (itemAt(pos))
@@ -162,8 +165,9 @@ void ZMScreenEditorGraphicsView::mousePressEvent(QMouseEvent* event)
 
 void ZMScreenEditorGraphicsView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    const bool off = ownMouseHandlingOff();
     QGraphicsView::mouseDoubleClickEvent(event);
-    if (ownMouseHandlingOff() || event->button() != Qt::LeftButton)
+    if (off || event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->localPos().toPoint();
     if (itemAt(pos))

@@ -13,6 +13,7 @@
 #include "screens/graphics_items/zm_flat_figures_graphics_items.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "screens/base/izm_node_editable_graphics_item.h"
+#include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
@@ -669,6 +670,65 @@ TEST_F(VariablesPanelTest, APressOnAGripBeyondTheItemStaysWithThePointEditing)
     EXPECT_EQ(polygon->getSettings()->Polygon().size(), stored.size() + 1);
     EXPECT_EQ(view->viewport()->cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(polygon->isEditMode());
+}
+
+// A press away from the points ends their editing and is the item's press, not a press on the
+// screen's empty area: the property sheet keeps showing the item and nothing gets selected. The
+// next press there is the screen's again and shows the screen's properties.
+TEST_F(VariablesPanelTest, APressAwayEndsThePointEditingAndIsNoPressOnTheScreen)
+{
+    const QString fireAlarm = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
+    struct Kind
+    {
+        const char* what;
+        int type;
+        QString library;
+    };
+    const Kind kinds[] = {{"polygon", 208, QString()}, {"fire zone", 21, fireAlarm}};
+    for (const Kind& kind : kinds) {
+        ZMScreenBaseGraphicsItemElement* added = m_pProject->Add(kind.type, kind.library);
+        ASSERT_NE(added, nullptr) << kind.what;
+        added->SetLeft(300);
+        added->SetTop(200);
+    }
+    m_pEditor->Canvas()->setElement(m_pScreen, {}, QPointF(0, 0));
+    ZMElementPropertiesWidget sheet;
+    sheet.SetCore(&m_pProject->Core());
+    ZMCoreIDEServices::instance()->SetPropertiesWidget(&sheet);
+    ZMScreenEditorGraphicsView* view = m_pEditor->Canvas()->getView();
+    const QPoint away = view->mapFromScene(QPointF(700, 520));
+    ASSERT_EQ(view->itemAt(away), nullptr);
+    const auto press = [&] {
+        QMouseEvent down(QEvent::MouseButtonPress, away, view->viewport()->mapToGlobal(away),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, away, view->viewport()->mapToGlobal(away),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &up);
+    };
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(kinds[k].what);
+        ZMScreenBaseGraphicsItemElement* element = itemElement(1 + k);
+        ASSERT_NE(element, nullptr);
+        QGraphicsItem* item = element->GetGraphicsItem();
+        auto* editable = dynamic_cast<IZMNodeEditableGraphicsItem*>(item);
+        ASSERT_NE(editable, nullptr);
+        std::unique_ptr<QMenu> menu(m_pEditor->BuildContextMenu(item));
+        actionOf(menu.get(), QStringLiteral("Edit Nodes"))->trigger();
+        ASSERT_TRUE(editable->isEditMode());
+        element->ShowProperties(QFlags<GetPropertiesFlag>());
+        view->viewport()->repaint();
+
+        press();
+        EXPECT_FALSE(editable->isEditMode());
+        EXPECT_EQ(sheet.Handler(), static_cast<IZMPropertiesHandler*>(element));
+        EXPECT_TRUE(view->scene()->selectedItems().isEmpty());
+
+        press();
+        EXPECT_EQ(sheet.Handler(), static_cast<IZMPropertiesHandler*>(m_pScreen));
+    }
+    sheet.Reset();
+    ZMCoreIDEServices::instance()->SetPropertiesWidget(nullptr);
 }
 
 TEST_F(VariablesPanelTest, CtrlDragPlacesABoundValueElement)
