@@ -672,10 +672,11 @@ TEST_F(VariablesPanelTest, APressOnAGripBeyondTheItemStaysWithThePointEditing)
     EXPECT_TRUE(polygon->isEditMode());
 }
 
-// A press away from the points ends their editing and is the item's press, not a press on the
-// screen's empty area: the property sheet keeps showing the item and nothing gets selected. The
-// next press there is the screen's again and shows the screen's properties.
-TEST_F(VariablesPanelTest, APressAwayEndsThePointEditingAndIsNoPressOnTheScreen)
+// While an item edits its points every press is the item's. Dragging a point over another item
+// selects nothing (no rubber band). A press away ends the editing without being a press on the
+// screen's empty area: the item is selected again as it was before, and the property sheet keeps
+// showing it. The next press there is the screen's again.
+TEST_F(VariablesPanelTest, PressesWhilePointsAreEditedAreTheItemsOwn)
 {
     const QString fireAlarm = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
     struct Kind
@@ -690,22 +691,28 @@ TEST_F(VariablesPanelTest, APressAwayEndsThePointEditingAndIsNoPressOnTheScreen)
         ASSERT_NE(added, nullptr) << kind.what;
         added->SetLeft(300);
         added->SetTop(200);
+        added->SetWidth(100);
+        added->SetHeight(100);
     }
     m_pEditor->Canvas()->setElement(m_pScreen, {}, QPointF(0, 0));
     ZMElementPropertiesWidget sheet;
     sheet.SetCore(&m_pProject->Core());
     ZMCoreIDEServices::instance()->SetPropertiesWidget(&sheet);
     ZMScreenEditorGraphicsView* view = m_pEditor->Canvas()->getView();
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), button, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
     const QPoint away = view->mapFromScene(QPointF(700, 520));
     ASSERT_EQ(view->itemAt(away), nullptr);
-    const auto press = [&] {
-        QMouseEvent down(QEvent::MouseButtonPress, away, view->viewport()->mapToGlobal(away),
-                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &down);
-        QMouseEvent up(QEvent::MouseButtonRelease, away, view->viewport()->mapToGlobal(away),
-                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &up);
+    const auto pressAway = [&] {
+        send(QEvent::MouseButtonPress, away, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, away, Qt::NoButton);
     };
+    // Inside the rectangle that the screen holds from the start.
+    const QPoint overRectangle = view->mapFromScene(QPointF(150, 80));
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(kinds[k].what);
         ZMScreenBaseGraphicsItemElement* element = itemElement(1 + k);
@@ -713,18 +720,32 @@ TEST_F(VariablesPanelTest, APressAwayEndsThePointEditingAndIsNoPressOnTheScreen)
         QGraphicsItem* item = element->GetGraphicsItem();
         auto* editable = dynamic_cast<IZMNodeEditableGraphicsItem*>(item);
         ASSERT_NE(editable, nullptr);
+        view->unselectAll();
+        item->setSelected(true);
         std::unique_ptr<QMenu> menu(m_pEditor->BuildContextMenu(item));
         actionOf(menu.get(), QStringLiteral("Edit Nodes"))->trigger();
         ASSERT_TRUE(editable->isEditMode());
         element->ShowProperties(QFlags<GetPropertiesFlag>());
         view->viewport()->repaint();
 
-        press();
-        EXPECT_FALSE(editable->isEditMode());
-        EXPECT_EQ(sheet.Handler(), static_cast<IZMPropertiesHandler*>(element));
+        const QPoint corner = view->mapFromScene(item->mapToScene(item->boundingRect().topLeft()));
+        const int steps = stack()->undoCount();
+        send(QEvent::MouseButtonPress, corner, Qt::LeftButton);
+        for (int step = 1; step <= 10; ++step)
+            send(QEvent::MouseMove, corner + (overRectangle - corner) * step / 10, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, overRectangle, Qt::NoButton);
+        EXPECT_EQ(stack()->undoCount(), steps + 1); // the point moved
         EXPECT_TRUE(view->scene()->selectedItems().isEmpty());
+        EXPECT_TRUE(editable->isEditMode());
+        view->viewport()->repaint();
 
-        press();
+        pressAway();
+        EXPECT_FALSE(editable->isEditMode());
+        EXPECT_EQ(view->scene()->selectedItems(), QList<QGraphicsItem*>({item}));
+        EXPECT_EQ(sheet.Handler(), static_cast<IZMPropertiesHandler*>(element));
+
+        pressAway();
+        EXPECT_TRUE(view->scene()->selectedItems().isEmpty());
         EXPECT_EQ(sheet.Handler(), static_cast<IZMPropertiesHandler*>(m_pScreen));
     }
     sheet.Reset();
