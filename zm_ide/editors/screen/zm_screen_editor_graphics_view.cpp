@@ -147,10 +147,21 @@ bool ZMScreenEditorGraphicsView::ownMouseHandlingOff() const
     return editable && editable->isEditMode();
 }
 
+// Decided before the delivery: every press while an item edits its points is the item's, the
+// one that ends the editing (away from the points) too. It is no press on the screen (the sheet
+// keeps showing the item) and starts no rubber band, which would select what a dragged point
+// passes over.
 void ZMScreenEditorGraphicsView::mousePressEvent(QMouseEvent* event)
 {
+    if (ownMouseHandlingOff()) {
+        const DragMode mode = dragMode();
+        setDragMode(NoDrag);
+        QGraphicsView::mousePressEvent(event);
+        setDragMode(mode);
+        return;
+    }
     QGraphicsView::mousePressEvent(event);
-    if (ownMouseHandlingOff() || event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->localPos().toPoint();
     if (itemAt(pos))
@@ -162,8 +173,9 @@ void ZMScreenEditorGraphicsView::mousePressEvent(QMouseEvent* event)
 
 void ZMScreenEditorGraphicsView::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    const bool off = ownMouseHandlingOff();
     QGraphicsView::mouseDoubleClickEvent(event);
-    if (ownMouseHandlingOff() || event->button() != Qt::LeftButton)
+    if (off || event->button() != Qt::LeftButton)
         return;
     const QPoint pos = event->localPos().toPoint();
     if (itemAt(pos))

@@ -13,6 +13,7 @@
 #include "screens/graphics_items/zm_flat_figures_graphics_items.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "screens/base/izm_node_editable_graphics_item.h"
+#include "screens/base/zm_screen_element_type_ids.h"
 #include "screens/graphics_items_settings/zm_text_settings.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/screens/graphics_items_settings/zm_item_settings_test_support.h"
@@ -669,6 +670,86 @@ TEST_F(VariablesPanelTest, APressOnAGripBeyondTheItemStaysWithThePointEditing)
     EXPECT_EQ(polygon->getSettings()->Polygon().size(), stored.size() + 1);
     EXPECT_EQ(view->viewport()->cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(polygon->isEditMode());
+}
+
+// While an item edits its points every press is the item's. Dragging a point over another item
+// selects nothing (no rubber band). A press away ends the editing without being a press on the
+// screen's empty area: the item is selected again as it was before, and the property sheet keeps
+// showing it. The next press there is the screen's again.
+TEST_F(VariablesPanelTest, PressesWhilePointsAreEditedAreTheItemsOwn)
+{
+    const QString fireAlarm = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
+    struct Kind
+    {
+        const char* what;
+        int type;
+        QString library;
+    };
+    const Kind kinds[] = {{"polygon", 208, QString()}, {"fire zone", 21, fireAlarm}};
+    for (const Kind& kind : kinds) {
+        ZMScreenBaseGraphicsItemElement* added = m_pProject->Add(kind.type, kind.library);
+        ASSERT_NE(added, nullptr) << kind.what;
+        added->SetLeft(300);
+        added->SetTop(200);
+        added->SetWidth(100);
+        added->SetHeight(100);
+    }
+    m_pEditor->Canvas()->setElement(m_pScreen, {}, QPointF(0, 0));
+    ZMElementPropertiesWidget sheet;
+    sheet.SetCore(&m_pProject->Core());
+    ZMCoreIDEServices::instance()->SetPropertiesWidget(&sheet);
+    ZMScreenEditorGraphicsView* view = m_pEditor->Canvas()->getView();
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), button, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    const QPoint away = view->mapFromScene(QPointF(700, 520));
+    ASSERT_EQ(view->itemAt(away), nullptr);
+    const auto pressAway = [&] {
+        send(QEvent::MouseButtonPress, away, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, away, Qt::NoButton);
+    };
+    // Inside the rectangle that the screen holds from the start.
+    const QPoint overRectangle = view->mapFromScene(QPointF(150, 80));
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(kinds[k].what);
+        ZMScreenBaseGraphicsItemElement* element = itemElement(1 + k);
+        ASSERT_NE(element, nullptr);
+        QGraphicsItem* item = element->GetGraphicsItem();
+        auto* editable = dynamic_cast<IZMNodeEditableGraphicsItem*>(item);
+        ASSERT_NE(editable, nullptr);
+        view->unselectAll();
+        item->setSelected(true);
+        std::unique_ptr<QMenu> menu(m_pEditor->BuildContextMenu(item));
+        actionOf(menu.get(), QStringLiteral("Edit Nodes"))->trigger();
+        ASSERT_TRUE(editable->isEditMode());
+        element->ShowProperties(QFlags<GetPropertiesFlag>());
+        view->viewport()->repaint();
+
+        const QPoint corner = view->mapFromScene(item->mapToScene(item->boundingRect().topLeft()));
+        const int steps = stack()->undoCount();
+        send(QEvent::MouseButtonPress, corner, Qt::LeftButton);
+        for (int step = 1; step <= 10; ++step)
+            send(QEvent::MouseMove, corner + (overRectangle - corner) * step / 10, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, overRectangle, Qt::NoButton);
+        EXPECT_EQ(stack()->undoCount(), steps + 1); // the point moved
+        EXPECT_TRUE(view->scene()->selectedItems().isEmpty());
+        EXPECT_TRUE(editable->isEditMode());
+        view->viewport()->repaint();
+
+        pressAway();
+        EXPECT_FALSE(editable->isEditMode());
+        EXPECT_EQ(view->scene()->selectedItems(), QList<QGraphicsItem*>({item}));
+        EXPECT_EQ(sheet.Handler(), static_cast<IZMPropertiesHandler*>(element));
+
+        pressAway();
+        EXPECT_TRUE(view->scene()->selectedItems().isEmpty());
+        EXPECT_EQ(sheet.Handler(), static_cast<IZMPropertiesHandler*>(m_pScreen));
+    }
+    sheet.Reset();
+    ZMCoreIDEServices::instance()->SetPropertiesWidget(nullptr);
 }
 
 TEST_F(VariablesPanelTest, CtrlDragPlacesABoundValueElement)
