@@ -307,6 +307,14 @@ bool ZMCore::ZMSave(unsigned version, const QString& path, bool keepOld)
     emit signalOnLoading(-1, 1);
     emit signalOnLoading(100, 2);
     m_sLastError.clear();
+    // Before the backup, which would copy the file the link names.
+    if (const QString planted = zm_core_detail::PlantedByOther(path); !planted.isEmpty()) {
+        failWith(std::logic_error(
+            trCore("The file \"%1\" cannot be written: %2").arg(path, planted).toStdString()));
+        qWarning().noquote() << m_sLastError;
+        emit signalOnLoading(-1, 0);
+        return false;
+    }
     if (keepOld && !KeepOld(path)) {
         emit signalOnLoading(-1, 0);
         return false;

@@ -898,6 +898,50 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
+    // Another local user plants a link at the name chosen in Save as (in a folder both may
+    // write) that points at one of this user's files: the save is refused with why, and neither
+    // that file is overwritten nor its contents copied to a backup. A link of the user's own is
+    // still followed. Making another user's link needs the superuser, as the tests run in CI.
+    void saveAsOntoAnotherUsersLinkIsRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Only the superuser can make a link that belongs to another user.");
+        zm_ide::Settings::instance()->m_ProgramSettings.SetSaveCurrentProjectAsBackup(true);
+        auto window = makeWindow();
+        QVERIFY(open(*window, m_sProject));
+        const QString mine = m_pDir->filePath("mine.txt");
+        QFile file(mine);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("my own notes");
+        file.close();
+        const QString target = m_pDir->filePath("shared.zm_scada_prj");
+        QVERIFY(QFile::link(mine, target));
+        const uid_t nobody = 65534;
+        QCOMPARE(::lchown(QFile::encodeName(target).constData(), nobody, nobody), 0);
+
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        WaitCursor guard;
+        QVERIFY(!window->DoProjectSaveAs(target, guard));
+        QVERIFY(seen->shown);
+        QVERIFY2(seen->text.contains(QString("\"%1\" cannot be written: a symbolic link of another "
+                                             "user (uid 65534) stands at its name and is not "
+                                             "followed: remove it, or choose another name")
+                                         .arg(target)),
+                 qPrintable(seen->text));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("my own notes"));
+        file.close();
+        QVERIFY(!QFileInfo::exists(target + "~"));
+        QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), m_sProject);
+
+        // The same link as the user's own: the user chose it, and the project goes where it
+        // points.
+        QCOMPARE(::lchown(QFile::encodeName(target).constData(), ::geteuid(), ::getegid()), 0);
+        QVERIFY(window->DoProjectSaveAs(target, guard));
+        QVERIFY(zm_ide_test::projectXml(mine).contains("Pump station"));
+        QVERIFY(window->DoExit(false));
+    }
+
     // "zm_ide project.zm_scada_prj": the first argument that is no option is the project, a
     // relative name taken from the working folder.
     void theCommandLineOpensTheProjectItNames_data()
