@@ -763,6 +763,29 @@ private slots:
         QVERIFY(zm_ide::Settings::instance()->GetCurrentProjectFileName().isEmpty());
     }
 
+    // A project file cut short (a copy that broke off): the box names the file, says it is
+    // damaged or cut short and what is left to open, not only the parser's line and token.
+    void aProjectFileCutShortIsNamedWithWhatToOpenInstead()
+    {
+        auto window = makeWindow();
+        const QString cut = m_pDir->filePath("cut.zm_scada_prj");
+        QVERIFY(QFile::copy(m_sProject, cut));
+        QFile file(cut);
+        QVERIFY(file.resize(file.size() / 2));
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        WaitCursor guard;
+        QVERIFY(!window->DoProjectOpen(cut, guard, false));
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(seen->icon, QMessageBox::Critical);
+        QVERIFY2(
+            seen->text.contains(QString("The file \"%1\" is damaged or cut short (line ").arg(cut)),
+            qPrintable(seen->text));
+        QVERIFY2(seen->text.contains(
+                     QString("Open its backup \"%1~\" or another copy of the project.").arg(cut)),
+                 qPrintable(seen->text));
+        QVERIFY(!window->Core());
+    }
+
     void openingTheOpenProjectAgainOnlyInforms()
     {
         auto window = makeWindow();
