@@ -5,6 +5,7 @@
 #include "protocol/zm_protocol_filter.h"
 #include "protocol/zm_protocol_table_painting.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
+#include "zm_common/zm_guarded_file.h"
 
 #include <QCursor>
 
@@ -382,6 +383,13 @@ void ZMGraphicsProtocolWidget::ResetFilter()
 
 bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why) const
 {
+    // QSaveFile writes through a link at the name, also one another user planted.
+    if (std::string planted;
+        zm_guarded_file::OtherUsersLink(QFile::encodeName(fileName).toStdString(), planted)) {
+        if (why)
+            *why = QString::fromLocal8Bit(planted.c_str());
+        return false;
+    }
     QSaveFile file(fileName);
     const auto failed = [&file, why] {
         if (why)

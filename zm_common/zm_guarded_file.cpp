@@ -173,6 +173,17 @@ int CreateNew(const std::string& path, mode_t mode, std::string& why)
     return fd < 0 ? openFailure(path, errno, why) : fd;
 }
 
+bool OtherUsersLink(const std::string& path, std::string& why)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) || info.st_uid == ::geteuid() ||
+        info.st_uid == 0)
+        return false;
+    why = path + " is a symbolic link of another user (uid " + std::to_string(info.st_uid) +
+          "): it is not followed";
+    return true;
+}
+
 bool Replace(const std::string& path, const void* bytes, std::size_t size, mode_t mode,
              std::string& why)
 {

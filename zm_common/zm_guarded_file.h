@@ -30,6 +30,12 @@ enum class Links
     Follow, // a name the user chose, which may be a link the user picked
 };
 
+// Whether a name the user chose (Links::Follow) must not be followed all the same: a symbolic
+// link stands there that belongs to another user (neither this one nor the superuser), who may
+// have planted it in a folder both write to, to turn a save onto one of this user's files. The
+// user's own link is followed. why names the link and its owner's uid.
+bool OtherUsersLink(const std::string& path, std::string& why);
+
 // A descriptor open for reading (O_CLOEXEC) of the regular file at path of at most maxBytes.
 int OpenForReading(const std::string& path, long long maxBytes, std::string& why,
                    Links links = Links::Refuse);

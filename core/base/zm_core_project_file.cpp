@@ -307,6 +307,14 @@ bool ZMCore::ZMSave(unsigned version, const QString& path, bool keepOld)
     emit signalOnLoading(-1, 1);
     emit signalOnLoading(100, 2);
     m_sLastError.clear();
+    // Before the backup, which would copy the file the link names.
+    if (const QString planted = zm_core_detail::PlantedByOther(path); !planted.isEmpty()) {
+        failWith(std::logic_error(
+            trCore("The file \"%1\" cannot be written: %2").arg(path, planted).toStdString()));
+        qWarning().noquote() << m_sLastError;
+        emit signalOnLoading(-1, 0);
+        return false;
+    }
     if (keepOld && !KeepOld(path)) {
         emit signalOnLoading(-1, 0);
         return false;
@@ -388,6 +396,18 @@ bool ZMCore::ZMOpen(QString path, bool creation, QWidget*)
         m_uLoadingLast = Zm::uint32_t(1 + check.count);
         beginProgress(2 + check.count);
         reader.BuildElements(sections.front(), m_lCoreElements, [this] { stepProgress(); });
+    } catch (const boost::property_tree::xml_parser::xml_parser_error& error) {
+        // The parser's own words name a line and a token, not the file, nor that it is broken
+        // (cut short by a copy or a full disk, edited by hand), nor what is left to open.
+        failWith(std::logic_error(
+            trCore("The file \"%1\" is damaged or cut short (line %2: %3). Open its backup "
+                   "\"%4\" or another copy of the project")
+                .arg(path)
+                .arg(error.line())
+                .arg(QString::fromStdString(error.message()), backupName(path))
+                .toStdString()));
+        emit signalOnLoading(-1, 0);
+        return false;
     } catch (const std::exception& error) {
         failWith(error);
         emit signalOnLoading(-1, 0);

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 
 #include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
 
 #include <stdexcept>
 #include <vector>
@@ -276,6 +277,19 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
         ZMCoreArmSettingsContainer::getInstance()->LoadLibraries();
         LoadDriverLibraries(fileName);
         LoadProgramSTLibraries(fileName);
+    } catch (const boost::property_tree::xml_parser::xml_parser_error& error) {
+        // The parser's own words name a line and a token, not that the file is broken (cut short
+        // by a copy or a full disk, edited by hand) nor what the operator can do about it.
+        ZMClose();
+        failWith(std::logic_error(
+            trCore("The file \"%1\" is damaged or cut short (line %2: %3). Export the project "
+                   "again in the development environment (F5) and open the new file")
+                .arg(fileName)
+                .arg(error.line())
+                .arg(QString::fromStdString(error.message()))
+                .toStdString()));
+        emit signalOnLoading(-1, 0);
+        return false;
     } catch (const std::exception& error) {
         ZMClose();
         failWith(error);

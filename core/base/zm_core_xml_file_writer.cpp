@@ -13,6 +13,7 @@
 #include <streambuf>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zm_core_detail {
 
@@ -107,6 +108,19 @@ QString PlantedAt(const QString& path)
     return QCoreApplication::translate("QObject", "it is not a regular file");
 }
 
+QString PlantedByOther(const QString& path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISLNK(info.st_mode) ||
+        info.st_uid == ::geteuid() || info.st_uid == 0)
+        return QString();
+    return QCoreApplication::translate("QObject",
+                                       "a symbolic link of another user (uid %1) stands at its "
+                                       "name and is not followed: remove it, or choose another "
+                                       "name")
+        .arg(info.st_uid);
+}
+
 XmlFileWriter::XmlFileWriter(std::unique_ptr<QSaveFile> file, QString path, QString cannotWrite,
                              Name name)
     : m_sPath(std::move(path)), m_sCannotWrite(std::move(cannotWrite)), m_pFile(std::move(file)),
@@ -114,7 +128,7 @@ XmlFileWriter::XmlFileWriter(std::unique_ptr<QSaveFile> file, QString path, QStr
 {
     m_pBuffer = std::make_unique<Base64WriteBuffer>(*m_pFile);
     m_pStream = std::make_unique<std::ostream>(m_pBuffer.get());
-    const QString planted = name == Name::Ours ? PlantedAt(m_sPath) : QString();
+    const QString planted = name == Name::Ours ? PlantedAt(m_sPath) : PlantedByOther(m_sPath);
     if (!planted.isEmpty()) {
         m_bFailed = true;
         m_sError = m_sCannotWrite.arg(m_sPath, planted);

@@ -17,7 +17,8 @@
 // A name the program picks itself (the runtime project beside the workstation's folder, the
 // project's backup) may have been planted at by anyone who can write that folder. QSaveFile
 // follows a symbolic link at its name and replaces the file it names, so such a name is written
-// only when nothing or a regular file stands there (PlantedAt).
+// only when nothing or a regular file stands there (PlantedAt). A name the user chose may be the
+// user's own link, but not another user's (PlantedByOther).
 //
 // Ownership: the writer owns the file it is given.
 // Thread: the caller's.
@@ -50,6 +51,10 @@ bool WriteAll(QIODevice& device, const char* data, qint64 size);
 // Why nothing is to be written at path: it names a symbolic link, a pipe, a folder or a device
 // (which a write would go through or wait on); empty when nothing or a regular file is there.
 QString PlantedAt(const QString& path);
+// Why a name the user chose is not to be written: a symbolic link there that belongs to another
+// user (not this one, not the superuser), who may have planted it where both can write to turn
+// the save onto one of this user's files; empty otherwise. The user's own link is followed.
+QString PlantedByOther(const QString& path);
 
 class Base64WriteBuffer;
 
@@ -58,7 +63,7 @@ class XmlFileWriter
 public:
     enum class Name
     {
-        Chosen, // the user chose it: a link there is the user's
+        Chosen, // the user chose it: the user's own link there is followed (PlantedByOther)
         Ours,   // the program picked it: anything but a regular file there is refused
     };
     // Opens file for path; cannotWrite is the failure text, %1 the path and %2 the reason.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
@@ -240,6 +242,31 @@ TEST_F(ProtocolTableTest, TheCsvFileQuotesWhatWouldBreakItsFieldsAndHoldsTheFilt
     EXPECT_EQ(read.readAll(),
               "19.12.2026 09:01:00:000,Tag,plain,Petrov," + normal.toUtf8() + ",\n");
     EXPECT_FALSE(widget.SaveCsv(dir.filePath(QStringLiteral("missing/folder/log.csv"))));
+}
+
+// The event log's Save to a name where another user planted a link (a shared folder): the file
+// the link points at keeps what it held and the reason names the link. Making another user's
+// link needs the superuser, as the tests run in CI.
+TEST_F(ProtocolTableTest, TheCsvFileIsNotWrittenThroughAnotherUsersLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a link that belongs to another user";
+    log.m_Records = {{record(1, "normal", "plain")}, 0, {}};
+    ZMGraphicsProtocolWidget widget(nullptr);
+    QTemporaryDir dir;
+    const QString mine = dir.filePath(QStringLiteral("mine.txt"));
+    QFile file(mine);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("my own notes");
+    file.close();
+    const QString target = dir.filePath(QStringLiteral("log.csv"));
+    ASSERT_TRUE(QFile::link(mine, target));
+    ASSERT_EQ(::lchown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+    QString why;
+    EXPECT_FALSE(widget.SaveCsv(target, &why));
+    EXPECT_EQ(why, target + " is a symbolic link of another user (uid 65534): it is not followed");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("my own notes"));
 }
 
 TEST_F(ProtocolTableTest, PrintingWritesAPdfThatGrowsAPageForEveryFullPage)

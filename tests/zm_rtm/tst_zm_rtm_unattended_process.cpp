@@ -42,6 +42,7 @@ private slots:
 
     void aSecondRuntimeEndsByItselfWithTheReason();
     void aProjectThatDoesNotOpenEndsTheStartWithTheReason();
+    void aProjectCutShortSaysSoAndWhereToMendIt();
     void aReportOnTheOptionsDoesNotWaitForAnOperator_data();
     void aReportOnTheOptionsDoesNotWaitForAnOperator();
 
@@ -164,6 +165,28 @@ void RuntimeUnattendedStartTest::aProjectThatDoesNotOpenEndsTheStartWithTheReaso
     QVERIFY2(reason.trimmed().size() > 0, error.constData());
     const QByteArray output = runtime->readAllStandardOutput();
     QVERIFY2(output.contains("Project: " + gone.toLocal8Bit() + '\n'), output.constData());
+}
+
+// An exported project cut short (a copy that broke off, a full disk): standard error, which is
+// all a station nobody watches leaves, says that the file is broken and how to get a whole one,
+// not only the parser's line and token.
+void RuntimeUnattendedStartTest::aProjectCutShortSaysSoAndWhereToMendIt()
+{
+    const QTemporaryDir projects;
+    const QString cut = m_Builder.Write(projects, QStringLiteral("cut.rtm"), {});
+    QVERIFY(!cut.isEmpty());
+    QFile file(cut);
+    QVERIFY(file.resize(file.size() / 2));
+    QProcess* runtime = start(unattended(cut));
+    const QByteArray error = endedByItself(*runtime);
+    QVERIFY2(runtime->exitCode() == 1, error.constData());
+    const QByteArray expected = "zm_rtm: the start of project " + cut.toLocal8Bit() +
+                                " is refused: Error: The file \"" + cut.toLocal8Bit() +
+                                "\" is damaged or cut short (line ";
+    QVERIFY2(error.contains(expected), error.constData());
+    QVERIFY2(error.contains("Export the project again in the development environment (F5) and "
+                            "open the new file."),
+             error.constData());
 }
 
 void RuntimeUnattendedStartTest::aReportOnTheOptionsDoesNotWaitForAnOperator_data()

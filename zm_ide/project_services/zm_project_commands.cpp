@@ -7,6 +7,7 @@
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/project_services/zm_project_lock.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_common/zm_guarded_file.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -71,6 +72,12 @@ QString documentsFolder()
 // existing target as it was. False with the reason when it cannot.
 bool copyTemplate(const QString& source, const QString& target, QString* why)
 {
+    // QSaveFile writes through a link at the name, also one another user planted.
+    if (std::string planted;
+        zm_guarded_file::OtherUsersLink(QFile::encodeName(target).toStdString(), planted)) {
+        *why = QString::fromLocal8Bit(planted.c_str());
+        return false;
+    }
     QFile from(source);
     if (!from.open(QIODevice::ReadOnly)) {
         *why = from.errorString();

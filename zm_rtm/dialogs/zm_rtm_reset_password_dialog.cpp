@@ -1,5 +1,7 @@
 #include "zm_rtm/dialogs/zm_rtm_reset_password_dialog.h"
 
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/settings/zm_arm_settings.h"
 #include "zm_rtm/dialogs/zm_dialog_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
@@ -14,7 +16,33 @@ namespace {
 // System message of the event log: the current user set a new password.
 constexpr int kPasswordChanged = 13;
 
+// The password rules of the open project's workstation; none without a project.
+ZMPasswordRules workstationRules()
+{
+    ZMARMSettings settings;
+    if (ZMCoreArmSettingsContainer::isInstance())
+        ZMCoreArmSettingsContainer::getInstance()->GetSettings(settings);
+    return settings.PasswordRules();
+}
+
 } // namespace
+
+QString ZMRTMResetPasswordDialog::Refusal(const QString& password)
+{
+    // An empty password would leave the account open to anyone who knows the login.
+    if (password.isEmpty())
+        return tr("The new password was not set: it is empty. Type the new password in both "
+                  "fields.");
+    const ZMPasswordRules rules = workstationRules();
+    if (rules.Allows(password))
+        return QString();
+    QString wanted = tr("at least %1 characters").arg(rules.minimumLength);
+    if (rules.complexity)
+        wanted += tr(", with a digit, an upper-case and a lower-case letter");
+    return tr("The new password was not set: the workstation's password rules ask for %1. "
+              "Type a password that meets them in both fields.")
+        .arg(wanted);
+}
 
 ZMRTMResetPasswordDialog::ZMRTMResetPasswordDialog(QWidget* parent) : ZMRTMLoginFormDialog(parent)
 {
@@ -41,6 +69,10 @@ void ZMRTMResetPasswordDialog::on_pbDone_clicked()
     if (password != m_Form.lePassword->text()) {
         zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(),
                              tr("Passwords do not match, repeat the attempt"));
+        return;
+    }
+    if (const QString refusal = Refusal(password); !refusal.isEmpty()) {
+        zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(), refusal);
         return;
     }
     ZMUsersContainer* users = ZMUsersContainer::instance();

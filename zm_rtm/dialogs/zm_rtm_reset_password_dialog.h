@@ -1,13 +1,15 @@
 #pragma once
 
 // The password dialog: the current user, confirmed by the login dialog just before, types a new
-// password twice. Equal entries store a new verifier for the current user (never the password
-// itself) and write system message 13; different entries change nothing and keep the dialog
-// open.
+// password twice. Equal entries that are not empty and meet the workstation's password rules store
+// a new verifier for the current user (never the password itself) and write system message 13;
+// different entries, an empty one or one the rules refuse change nothing, say why and keep the
+// dialog open.
 //
 // Ownership: built on the stack by the main window for one modal run.
 // Thread: GUI thread only; storing the verifier takes a fraction of a second (a slow hash).
-// Errors: none; a mismatch is shown to the operator. Neither entry is ever logged or shown.
+// Errors: none; a mismatch or a refusal is shown to the operator. Neither entry is ever logged or
+// shown.
 
 #include "zm_rtm/dialogs/zm_rtm_login_form_dialog.h"
 
@@ -26,4 +28,8 @@ public slots:
 
 protected:
     void retranslate() override;
+
+private:
+    // Why password may not become the current user's, or the empty text.
+    static QString Refusal(const QString& password);
 };

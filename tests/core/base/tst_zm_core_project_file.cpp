@@ -468,7 +468,9 @@ INSTANTIATE_TEST_SUITE_P(
                           writeFile(file, xml.toBase64().left(cut));
                           return file;
                       },
-                      QStringLiteral("Error: <unspecified file>(2): expected ' or \".")},
+                      QStringLiteral("Error: The file \"%1\" is damaged or cut short (line 2: "
+                                     "expected ' or \"). Open its backup \"%1~\" or another "
+                                     "copy of the project.")},
         LoadErrorCase{
             "CharacterReferenceToNul",
             [](const QString& dir) { return fromFixture(dir, "nul_character_reference.xml"); },

@@ -763,6 +763,29 @@ private slots:
         QVERIFY(zm_ide::Settings::instance()->GetCurrentProjectFileName().isEmpty());
     }
 
+    // A project file cut short (a copy that broke off): the box names the file, says it is
+    // damaged or cut short and what is left to open, not only the parser's line and token.
+    void aProjectFileCutShortIsNamedWithWhatToOpenInstead()
+    {
+        auto window = makeWindow();
+        const QString cut = m_pDir->filePath("cut.zm_scada_prj");
+        QVERIFY(QFile::copy(m_sProject, cut));
+        QFile file(cut);
+        QVERIFY(file.resize(file.size() / 2));
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        WaitCursor guard;
+        QVERIFY(!window->DoProjectOpen(cut, guard, false));
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(seen->icon, QMessageBox::Critical);
+        QVERIFY2(
+            seen->text.contains(QString("The file \"%1\" is damaged or cut short (line ").arg(cut)),
+            qPrintable(seen->text));
+        QVERIFY2(seen->text.contains(
+                     QString("Open its backup \"%1~\" or another copy of the project.").arg(cut)),
+                 qPrintable(seen->text));
+        QVERIFY(!window->Core());
+    }
+
     void openingTheOpenProjectAgainOnlyInforms()
     {
         auto window = makeWindow();
@@ -895,6 +918,50 @@ private slots:
         QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), target);
         // Choosing the open file's own name does nothing.
         QVERIFY(!window->DoProjectSaveAs(target, guard));
+        QVERIFY(window->DoExit(false));
+    }
+
+    // Another local user plants a link at the name chosen in Save as (in a folder both may
+    // write) that points at one of this user's files: the save is refused with why, and neither
+    // that file is overwritten nor its contents copied to a backup. A link of the user's own is
+    // still followed. Making another user's link needs the superuser, as the tests run in CI.
+    void saveAsOntoAnotherUsersLinkIsRefused()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Only the superuser can make a link that belongs to another user.");
+        zm_ide::Settings::instance()->m_ProgramSettings.SetSaveCurrentProjectAsBackup(true);
+        auto window = makeWindow();
+        QVERIFY(open(*window, m_sProject));
+        const QString mine = m_pDir->filePath("mine.txt");
+        QFile file(mine);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("my own notes");
+        file.close();
+        const QString target = m_pDir->filePath("shared.zm_scada_prj");
+        QVERIFY(QFile::link(mine, target));
+        const uid_t nobody = 65534;
+        QCOMPARE(::lchown(QFile::encodeName(target).constData(), nobody, nobody), 0);
+
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        WaitCursor guard;
+        QVERIFY(!window->DoProjectSaveAs(target, guard));
+        QVERIFY(seen->shown);
+        QVERIFY2(seen->text.contains(QString("\"%1\" cannot be written: a symbolic link of another "
+                                             "user (uid 65534) stands at its name and is not "
+                                             "followed: remove it, or choose another name")
+                                         .arg(target)),
+                 qPrintable(seen->text));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("my own notes"));
+        file.close();
+        QVERIFY(!QFileInfo::exists(target + "~"));
+        QCOMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), m_sProject);
+
+        // The same link as the user's own: the user chose it, and the project goes where it
+        // points.
+        QCOMPARE(::lchown(QFile::encodeName(target).constData(), ::geteuid(), ::getegid()), 0);
+        QVERIFY(window->DoProjectSaveAs(target, guard));
+        QVERIFY(zm_ide_test::projectXml(mine).contains("Pump station"));
         QVERIFY(window->DoExit(false));
     }
 

@@ -484,6 +484,30 @@ TEST_F(ProjectCommands, ATargetThatCannotBeReplacedIsToldAndNothingIsLeftBesideI
     EXPECT_EQ(commands.Core(), nullptr);
 }
 
+// Another user's link planted at the new project's name (in a folder both write to) is not
+// written through: the file it points at keeps what it held, and the refusal names the link.
+// Making another user's link needs the superuser, as the tests run in CI.
+TEST_F(ProjectCommands, ANewProjectIsNotWrittenThroughAnotherUsersLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a link that belongs to another user";
+    const QString source = zm_ide_test::fixtureCopy(m_Dir.path(), "pump_station", "t.zmtemplate");
+    const QString mine = path("mine.txt");
+    writeFile(mine, "my own notes");
+    const QString target = path("shared.zm_scada_prj");
+    ASSERT_TRUE(QFile::link(mine, target));
+    ASSERT_EQ(::lchown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+    WaitCursor guard;
+    EXPECT_FALSE(commands.New(source, target, guard));
+    ASSERT_EQ(site.log.size(), 1);
+    EXPECT_TRUE(site.log[0].contains(
+        QString("%1 is a symbolic link of another user (uid 65534): it is not followed")
+            .arg(target)))
+        << qPrintable(site.log[0]);
+    EXPECT_EQ(readFile(mine), QByteArray("my own notes"));
+    EXPECT_EQ(commands.Core(), nullptr);
+}
+
 TEST_F(ProjectCommands, FileNewGoesOnOnlyWhenTheDialogWasAccepted)
 {
     EXPECT_FALSE(commands.New());

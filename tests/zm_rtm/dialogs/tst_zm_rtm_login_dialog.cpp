@@ -7,6 +7,8 @@
 #include "zm_rtm/dialogs/zm_rtm_login_throttle.h"
 #include "zm_rtm/dialogs/zm_rtm_reset_password_dialog.h"
 
+#include "core/base/zm_core_arm_settings_container.h"
+#include "core/settings/zm_arm_settings.h"
 #include "tests/zm_rtm/dialogs/zm_dialogs_test_support.h"
 
 #include <QLabel>
@@ -55,6 +57,17 @@ private:
     qint64 m_iNowMs = 1000000;
 
     void waitOut() { m_iNowMs += ZMLoginThrottle::instance().RemainingWaitMs(); }
+
+    // The workstation's password rules, in the settings the open project would give.
+    static void useRules(int minimumLength, bool complexity)
+    {
+        ZMARMSettings settings;
+        settings.setDisablePasswordSystem(false);
+        settings.setMinimumPasswordLength(minimumLength);
+        settings.setPasswordComplexity(complexity);
+        ZMCoreArmSettingsContainer::releaseInstance();
+        ZMCoreArmSettingsContainer::instance(settings, nullptr);
+    }
 
 private slots:
     void initTestCase() { zm_test::SetUpDialogTests(m_SettingsDir); }
@@ -355,6 +368,70 @@ private slots:
         ZMRTMLoginDialog login(ZMRTMLoginDialog::ConfirmCurrentUser, QString());
         attempt(login, "op", "n3w pass");
         QVERIFY(login.IsAccepted());
+    }
+
+    // What the operator types and clicks: a new password that is empty or that the workstation's
+    // rules refuse is not stored, whatever the two fields agree on; the dialog says why, stays
+    // open, and the old password still logs in.
+    void refusedNewPasswordsChangeNothing_data()
+    {
+        QTest::addColumn<int>("minimumLength");
+        QTest::addColumn<bool>("complexity");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty, the shortest rules") << 4 << false << QString() << "it is empty";
+        QTest::newRow("empty under rules") << 4 << false << QString() << "it is empty";
+        QTest::newRow("too short") << 8 << false << "Ab1defg"
+                                   << "ask for at least 8 characters";
+        QTest::newRow("blanks do not count") << 8 << false << "  Ab1de  "
+                                             << "ask for at least 8 characters";
+        QTest::newRow("no digit") << 6 << true << "Abcdefgh"
+                                  << "at least 6 characters, with a digit, an upper-case and a "
+                                     "lower-case letter";
+    }
+    void refusedNewPasswordsChangeNothing()
+    {
+        QFETCH(int, minimumLength);
+        QFETCH(bool, complexity);
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        useRules(minimumLength, complexity);
+        ZMUsersContainer::instance()->SetCurrent(m_pOperator);
+
+        ZMRTMResetPasswordDialog dialog;
+        dialog.show();
+        QSignalSpy destroyed(&dialog, &ZMRTMLoginFormDialog::onDestroy);
+        for (const char* field : {"leLogin", "lePassword"})
+            QTest::keyClicks(dialog.findChild<QLineEdit*>(field), typed);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("pbDone")), Qt::LeftButton);
+
+        QCOMPARE(m_pRecorder->criticalTexts.size(), 1);
+        QVERIFY2(m_pRecorder->criticalTexts.first().contains(reason),
+                 qPrintable(m_pRecorder->criticalTexts.first()));
+        QVERIFY(m_pRecorder->criticalTexts.first().contains(QStringLiteral("in both fields")));
+        QVERIFY(!dialog.IsChanged());
+        QCOMPARE(destroyed.count(), 0);
+        QVERIFY(m_pRecorder->systemCodes.isEmpty());
+        ZMRTMLoginDialog login(ZMRTMLoginDialog::ConfirmCurrentUser, QString());
+        attempt(login, "op", "secret");
+        QVERIFY(login.IsAccepted());
+    }
+
+    // A password that meets the rules is taken as typed, blanks and all.
+    void newPasswordMeetingTheRulesIsStoredAsTyped()
+    {
+        useRules(8, true);
+        ZMUsersContainer::instance()->SetCurrent(m_pOperator);
+        ZMRTMResetPasswordDialog dialog;
+        dialog.show();
+        for (const char* field : {"leLogin", "lePassword"})
+            QTest::keyClicks(dialog.findChild<QLineEdit*>(field), QStringLiteral(" Pump 42a"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("pbDone")), Qt::LeftButton);
+        QVERIFY(m_pRecorder->criticalTexts.isEmpty());
+        QVERIFY(dialog.IsChanged());
+        QCOMPARE(m_pRecorder->systemCodes, QVector<int>{13});
+        QVERIFY(m_pOperator->GetSettings()->CheckPassword(" Pump 42a"));
+        QVERIFY(!m_pOperator->GetSettings()->CheckPassword("Pump 42a"));
     }
 
     void bothEntryFieldsHideWhatIsTyped()
