@@ -451,6 +451,7 @@ void ZMExportChecks::Record(ZMCoreBaseElement& element, const boost::property_tr
         sliderReach(element);
         return actionTargets(element);
     default:
+        registerVariable(element);
         archiveSetting(element);
         return driver(element);
     }

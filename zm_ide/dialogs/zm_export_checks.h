@@ -128,6 +128,8 @@ private:
     void danglingLinks(ZMCoreBaseElement& element, const boost::property_tree::ptree& saved);
     // A block of a built-in class a stored diagram may hold that computes nothing.
     void idleBlock(ZMCoreBaseElement& element);
+    // A register of an FBD program that names no variable of its program.
+    void registerVariable(ZMCoreBaseElement& element);
     void user(const ZMCoreBaseElement& element, const ZMUserSettingsBase& account);
     void error(const QString& text);
     void warning(const QString& text);

@@ -3,8 +3,8 @@
 // groups, the system dictionary file, empty and ambiguous dictionaries, the start screen, ST
 // programs without code, the order of value limits, the Modbus addresses and ports, the archive
 // connection that tags marked for archiving need, the controller output of annunciator blocks,
-// built-in blocks that compute nothing, the ids and REAL values that cross between stations
-// over R5, and sliders the operator could not set.
+// built-in blocks that compute nothing, FBD registers naming no variable of their program, the ids
+// and REAL values that cross between stations over R5, and sliders the operator could not set.
 
 #include "zm_ide/dialogs/zm_export_checks.h"
 
@@ -691,6 +691,52 @@ TEST_F(ExportChecksTest, BlocksThatComputeNothingAreNamedWithTheirProgram)
         EXPECT_EQ(texts(), c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
         if (!c.warning.isEmpty()) {
             EXPECT_EQ(m_lLines[0].category, Category::Warning);
+            EXPECT_EQ(m_lLines[0].placeId, program->GetID());
+        }
+    }
+}
+
+// A register pasted from another program names a variable its new program does not have: the
+// runtime would fail the program in every run, so the export refuses it and leads to the program.
+TEST_F(ExportChecksTest, AnFBDRegisterThatNamesNoVariableOfItsProgramIsAnError)
+{
+    ZMCoreBaseElement* programs = add(nullptr, T::Programs, "Programs");
+    ZMCoreBaseElement* program = add(programs, T::Program_FBD, "Lights");
+    add(program, T::Program_FBD_Variable, "Run");
+    const auto refusal = [](const char* title) {
+        return QStringLiteral("ERROR: The register \"%1\" in the program \"Programs\" -> "
+                              "\"Lights\" names no variable of the program, so the program "
+                              "fails in every run. Open the program (double-click this line) and "
+                              "add the variable \"%1\" in its variables panel, or delete the "
+                              "register.")
+            .arg(QString::fromLatin1(title));
+    };
+    const struct
+    {
+        const char* title;
+        CZMLinkType link;
+        bool off;
+        QString error; // empty: passes
+    } cases[] = {
+        {"Run", CZMLinkType::RWDriver, false, {}},
+        {"Stop", CZMLinkType::RWDriver, false, refusal("Stop")},
+        {"Stop", CZMLinkType::NoLink, false, refusal("Stop")},
+        {"run", CZMLinkType::RWDriver, false, refusal("run")},
+        {"Stop", CZMLinkType::RWDriver, true, {}},
+        {"Stop", CZMLinkType::Constant, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.title << " " << int(c.link) << " " << c.off);
+        auto* reg = dynamic_cast<ZMCoreProgramFBD_Element_Register*>(add(program, T::Register));
+        ASSERT_NE(reg, nullptr);
+        reg->m_Settings.title = c.title;
+        reg->m_Settings.RegisterLinkType = c.link;
+        reg->m_Settings.SetOff(c.off);
+        ZMExportChecks check = checks();
+        check.Record(*reg);
+        EXPECT_EQ(texts(), c.error.isEmpty() ? QStringList() : QStringList{c.error});
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(m_lLines[0].category, Category::Error);
             EXPECT_EQ(m_lLines[0].placeId, program->GetID());
         }
     }

@@ -8,6 +8,7 @@
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QColor>
 #include <QFont>
 
@@ -442,10 +443,21 @@ QWidget* ZMProgramFBDEditorDebugDelegate::createEditor(QWidget* parent, const QS
     }
     if (!editor)
         return nullptr;
-    if (auto* edit = qobject_cast<ZMLineEdit*>(editor))
+    if (auto* edit = qobject_cast<ZMLineEdit*>(editor)) {
         edit->m_Data = int(o.type);
-    else if (auto* box = qobject_cast<ZMComboBox*>(editor))
+    } else if (auto* box = qobject_cast<ZMComboBox*>(editor)) {
         box->m_Data = int(o.type);
+        // The list opens by itself, so the Return or click that chooses an entry goes to the
+        // list, not to the editor: the choice itself sets the value and ends the edit (on the
+        // next turn, and not at all when the editor is gone by then).
+        connect(
+            box, QOverload<int>::of(&QComboBox::activated), box,
+            [self = const_cast<ZMProgramFBDEditorDebugDelegate*>(this), box](int) {
+                emit self->commitData(box);
+                emit self->closeEditor(box, QAbstractItemDelegate::NoHint);
+            },
+            Qt::QueuedConnection);
+    }
     model->resetDisabled(true);
     return editor;
 }

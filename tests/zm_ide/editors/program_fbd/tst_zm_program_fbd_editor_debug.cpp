@@ -448,6 +448,49 @@ TEST_F(FBDTabDebugging, AValueTypedOutsideItsRowIsRefusedAndToldWhy)
     debugAction()->trigger();
 }
 
+// A BOOL row's editor opens its list by itself; the entry chosen there with the arrow keys and
+// Return is the row's value at once and the edit ends, as the cell shows.
+TEST_F(FBDTabDebugging, AnEntryChosenInABoolRowsListIsItsValue)
+{
+    buildAnd();
+    openTabInWindow();
+    debugAction()->trigger();
+    ASSERT_TRUE(tab->IsDebugging());
+    ZMProgramFBDEditorDebugModel* inputs = panel->InputsModel();
+    ASSERT_EQ(cell(inputs, 0, 0), "X");
+    ASSERT_EQ(cell(inputs, 0, 2), "false");
+    auto* table = control<QTableView>("inputsTableWidget");
+    const int kLoaded = 30000;
+    const auto openList = [&]() -> QAbstractItemView* {
+        const QModelIndex at = inputs->index(0, 2);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(at).center());
+        QTest::keyClick(table, Qt::Key_F2);
+        auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        if (!box || !waitUntil([box] { return box->view()->isVisible(); }, kLoaded))
+            return nullptr;
+        return box->view();
+    };
+    const auto editEnded = [&] { return QApplication::focusWidget() == table; };
+
+    QAbstractItemView* list = openList();
+    ASSERT_TRUE(list);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil(editEnded, kLoaded));
+    tick();
+    EXPECT_EQ(cell(inputs, 0, 2), "true");
+
+    // Up and Return again: the other entry, taken the same way.
+    list = openList();
+    ASSERT_TRUE(list);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil(editEnded, kLoaded));
+    tick();
+    EXPECT_EQ(cell(inputs, 0, 2), "false");
+    debugAction()->trigger();
+}
+
 // Two divisions by an unlinked divisor fail in every step with the same code: the log names each
 // of them, once in the run. A block of a class that computes nothing is named when the run starts,
 // once; a switched-off one runs nowhere and is not named.
