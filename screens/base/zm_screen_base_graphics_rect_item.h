@@ -194,6 +194,9 @@ private:
     // Geometry changes are sent; selectable is added where the holder allows it.
     static QGraphicsItem::GraphicsItemFlags unselectableFlags();
     void setDotsVisible(bool visible);
+    // Shows the grabbers of the item that the left press of event selected alone, when the later
+    // turn that shows them has not come yet; whether they are shown.
+    bool showGrabbersOfThePress(const QGraphicsSceneMouseEvent& event);
     // GUI thread, as the item goes: a repaint request still pending is taken back (the editor
     // hands none over).
     void ForgetSafeUpdate();

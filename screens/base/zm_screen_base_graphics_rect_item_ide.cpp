@@ -206,9 +206,20 @@ void ZMScreenBaseGraphicsRectItem::mousePressEvent(QGraphicsSceneMouseEvent* eve
     event->accept();
 }
 
+bool ZMScreenBaseGraphicsRectItem::showGrabbersOfThePress(const QGraphicsSceneMouseEvent& event)
+{
+    // The press that selected the item shows its grabbers a turn of the event loop later; a quick
+    // hand's moves and release may all come before that turn, and must move the item all the same.
+    if (grabbersShown() || !(event.buttons() & Qt::LeftButton) || !isSelected() || !scene() ||
+        scene()->selectedItems().size() != 1)
+        return grabbersShown();
+    setDotsVisible(true);
+    return true;
+}
+
 void ZMScreenBaseGraphicsRectItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
-    if (!grabbersShown()) {
+    if (!showGrabbersOfThePress(*event)) {
         QGraphicsRectItem::mouseMoveEvent(event);
         return;
     }

@@ -6,7 +6,8 @@
 // own, over a copy of the pump station fixture: a quick diagonal drag from the palette places the
 // entry pressed, a tree element dropped on a screen item leaves no refusal on the status bar, and
 // the Delete key on a tree row deletes it as the menu's "Delete" does, Ctrl+Z bringing it back,
-// and a double click on the screen's free space brings out the properties panel.
+// a double click on the screen's free space brings out the properties panel, and a quick drag
+// moves an element that was not selected.
 // What the window did is read back from the project file it saved.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
@@ -14,9 +15,13 @@
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 
 #include <QDockWidget>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <cmath>
 
 #include <unistd.h>
 
@@ -217,6 +222,59 @@ private slots:
         const QStringList after = placedKinds(saved());
         QCOMPARE(after.size(), before.size() + 1);
         QCOMPARE(after.last(), kind);
+    }
+
+    // A quick hand presses an element that is not selected and drags it away at once: on a busy
+    // machine every event of the gesture comes before the event loop turns. The element goes
+    // where the hand let go, and the file says so.
+    void aQuickDragMovesAnElementNotSelected()
+    {
+        ZMScreenEditorGraphicsView* view = openOverview();
+        QVERIFY(view);
+        QTreeWidget* tree = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((tree = palette()) != nullptr, kBoundMs);
+        QTreeWidgetItem* rectangle = shownEntry(tree, QStringLiteral("Rectangle"));
+        QVERIFY(rectangle);
+        drag(inWindow(tree->viewport(), tree->visualItemRect(rectangle).center()),
+             inWindow(view->viewport(), view->viewport()->rect().center()));
+        QTRY_COMPARE_WITH_TIMEOUT(view->scene()->selectedItems().size(), 1, kBoundMs);
+        QGraphicsItem* placed = view->scene()->selectedItems().first();
+        const QString item = QStringLiteral("screen_graphics_item");
+        const QByteArray before = saved();
+        QCOMPARE(placedKinds(before).last(), QStringLiteral("200"));
+        view->scene()->clearSelection();
+        QApplication::processEvents();
+
+        const QPoint from =
+            inWindow(view->viewport(), view->mapFromScene(placed->sceneBoundingRect().center()));
+        const QPoint step(12, 6);
+        // Each event is handled as it comes, the event loop not turning in between.
+        QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+        const auto send = [&](const QPoint& at, Qt::MouseButtons held, Qt::MouseButton button,
+                              QEvent::Type type) {
+            qt_handleMouseEvent(window(), QPointF(at), QPointF(window()->mapToGlobal(at)), held,
+                                button, type, Qt::NoModifier, int(++QTest::lastMouseTimestamp));
+        };
+        send(from, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+        for (int i = 1; i <= 3; ++i)
+            send(from + step * i, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove);
+        send(from + step * 3, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+        QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+        QApplication::processEvents();
+
+        const QPointF moved = view->mapToScene(step * 3) - view->mapToScene(QPoint(0, 0));
+        const QByteArray after = saved();
+        for (const auto& [name, shift] :
+             {std::pair{"left", moved.x()}, std::pair{"top", moved.y()}}) {
+            const double was = propertyOf(before, item, QLatin1String(name)).last().toDouble();
+            const double is = propertyOf(after, item, QLatin1String(name)).last().toDouble();
+            QVERIFY2(std::abs(is - (was + shift)) <= 1.0,
+                     qPrintable(QStringLiteral("%1 %2 -> %3, the hand moved %4")
+                                    .arg(QLatin1String(name))
+                                    .arg(was)
+                                    .arg(is)
+                                    .arg(shift)));
+        }
     }
 
     // Out of its own pane the drag is refused, and the status bar says so; dropped on a screen
