@@ -400,10 +400,15 @@ void ZMGraphicsProtocolWidget::OnSave()
     ZMProtocolLogSource* source = ZMProtocolLogSource::Installed();
     if (source == nullptr || !source->IsRunning())
         return;
-    const QString fileName = QFileDialog::getSaveFileName(
-        m_pParentWidget, tr("Save"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        QStringLiteral("*.csv;;*.xslv"));
+    QFileDialog dialog(m_pParentWidget, tr("Save"),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                       QStringLiteral("*.csv;;*.xslv"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without its type is saved as the CSV file the dialog offers, not bare.
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = dialog.selectedFiles().first();
     QString why;
     if (!fileName.isEmpty() && !SaveCsv(fileName, &why))
         source->TellFailure(m_pParentWidget, tr("Save"),
