@@ -78,6 +78,7 @@ ZMGraphicsProtocolWidget::ZMGraphicsProtocolWidget(QWidget* parentWidget, QWidge
     // Each column opens as wide as the rows it has then need (all of them, up to a thousand);
     // later fittings look at fifty rows.
     m_pTable->resizeColumnsToContents();
+    m_bColumnsFitted = m_pModel->rowCount() > 0;
     m_pHeader->setResizeContentsPrecision(50);
 }
 
@@ -323,6 +324,11 @@ void ZMGraphicsProtocolWidget::OnUpdateModel()
     const qint64 top = follow ? -1 : topSerial();
     const int left = m_pTable->horizontalScrollBar()->value();
     m_pModel->Update();
+    // A log opened empty would keep columns as narrow as their titles, its times cut.
+    if (!m_bColumnsFitted && m_pModel->rowCount() > 0) {
+        m_pTable->resizeColumnsToContents();
+        m_bColumnsFitted = true;
+    }
     refreshCounter();
     if (follow)
         m_pTable->scrollToBottom();

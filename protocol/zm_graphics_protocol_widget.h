@@ -139,4 +139,6 @@ private:
     QToolButton* m_pAutoScroll = nullptr;
     ZMProtocolFilter* m_pFilter = nullptr;
     double m_dOpacity = 1.0;
+    // The columns were fitted to rows; fitted over no rows, they fit again to the first ones.
+    bool m_bColumnsFitted = false;
 };

@@ -186,6 +186,23 @@ TEST_F(ProtocolWidgetLogTest, TheColumnsOpenAsWideAsTheRecordsTheLogHolds)
     EXPECT_LT(table->columnWidth(3), 200); // "User": nobody is logged in
 }
 
+// A screen opened over an empty log (a new project's) fits its columns to the first records
+// that come: their times and messages are read whole, not cut to the columns' titles.
+TEST_F(ProtocolWidgetLogTest, ColumnsOpenedOverAnEmptyLogFitTheFirstRecords)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(900, 300);
+    widget.show();
+    QTableView* table = widget.tableView();
+    ASSERT_EQ(table->model()->rowCount(), 0);
+    const QString message = QStringLiteral("pressure of the second feed pump beyond its limit");
+    log->ShowCustomMessage(QStringLiteral("normal"), 1, message, QStringLiteral("Tag"));
+    ASSERT_TRUE(rowsAre(widget, 1));
+    const QString time = table->model()->index(0, 0).data().toString();
+    EXPECT_GE(table->columnWidth(0), table->fontMetrics().horizontalAdvance(time));
+    EXPECT_GE(table->columnWidth(2), table->fontMetrics().horizontalAdvance(message));
+}
+
 TEST_F(ProtocolWidgetLogTest, TheTableKeepsItsSnapshotWhileMakersAddRecords)
 {
     ZMGraphicsProtocolWidget widget(nullptr);
