@@ -78,8 +78,27 @@ ZMGraphicsProtocolWidget::ZMGraphicsProtocolWidget(QWidget* parentWidget, QWidge
     // Each column opens as wide as the rows it has then need (all of them, up to a thousand);
     // later fittings look at fifty rows.
     m_pTable->resizeColumnsToContents();
-    m_bColumnsFitted = m_pModel->rowCount() > 0;
     m_pHeader->setResizeContentsPrecision(50);
+    // A column the operator sized keeps its width; the last one stretches with the widget.
+    connect(m_pHeader, &QHeaderView::sectionResized, this, [this](int column) {
+        if (!m_bFitting && column + 1 < m_pModel->columnCount())
+            m_bOperatorSized = true;
+    });
+}
+
+void ZMGraphicsProtocolWidget::fitColumns()
+{
+    // The columns grow to the texts of the records that come (a log opened empty would keep them
+    // as narrow as their titles, its times cut), until the operator sizes one.
+    if (m_bOperatorSized || m_pModel->rowCount() == 0)
+        return;
+    m_bFitting = true;
+    for (int column = 0; column + 1 < m_pModel->columnCount(); ++column) {
+        const int wanted = qMax(m_pTable->ContentWidth(column), m_pHeader->sectionSizeHint(column));
+        if (wanted > m_pTable->columnWidth(column))
+            m_pTable->setColumnWidth(column, wanted);
+    }
+    m_bFitting = false;
 }
 
 ZMGraphicsProtocolWidget::~ZMGraphicsProtocolWidget()
@@ -324,11 +343,7 @@ void ZMGraphicsProtocolWidget::OnUpdateModel()
     const qint64 top = follow ? -1 : topSerial();
     const int left = m_pTable->horizontalScrollBar()->value();
     m_pModel->Update();
-    // A log opened empty would keep columns as narrow as their titles, its times cut.
-    if (!m_bColumnsFitted && m_pModel->rowCount() > 0) {
-        m_pTable->resizeColumnsToContents();
-        m_bColumnsFitted = true;
-    }
+    fitColumns();
     refreshCounter();
     if (follow)
         m_pTable->scrollToBottom();
