@@ -65,8 +65,9 @@ long archivedSource(const ZMCoreIDContainer::Reading& reading, long id)
 }
 
 // The archived points of one link record: the rows of its source converted as a sample of the
-// far element is; a row without a number gives a gap. The archive keeps changes only, so a value
-// holds until the next row: a step, as the curve drew it while sampling.
+// far element is; a row without a number (the value was lost then) ends the line there with a
+// gap. The archive keeps changes only, so a value holds until the next row: a step, as the curve
+// drew it while sampling.
 QList<QPointF> historyOf(const LinkRecord& record, long source,
                          const std::vector<ZMArchiveSample>& rows)
 {
@@ -79,6 +80,9 @@ QList<QPointF> historyOf(const LinkRecord& record, long source,
             if (row.id != source)
                 continue;
             if (std::isnan(row.value)) {
+                // The value read last held until it was lost.
+                if (!points.isEmpty() && !isGap(points.last()))
+                    points.append(QPointF(double(row.timeMs), points.last().y()));
                 points.append(QPointF(double(row.timeMs), kGap));
                 continue;
             }

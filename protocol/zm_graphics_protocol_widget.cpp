@@ -80,6 +80,26 @@ ZMGraphicsProtocolWidget::ZMGraphicsProtocolWidget(QWidget* parentWidget, QWidge
     // later fittings look at fifty rows.
     m_pTable->resizeColumnsToContents();
     m_pHeader->setResizeContentsPrecision(50);
+    // A column the operator sized keeps its width; the last one stretches with the widget.
+    connect(m_pHeader, &QHeaderView::sectionResized, this, [this](int column) {
+        if (!m_bFitting && column + 1 < m_pModel->columnCount())
+            m_bOperatorSized = true;
+    });
+}
+
+void ZMGraphicsProtocolWidget::fitColumns()
+{
+    // The columns grow to the texts of the records that come (a log opened empty would keep them
+    // as narrow as their titles, its times cut), until the operator sizes one.
+    if (m_bOperatorSized || m_pModel->rowCount() == 0)
+        return;
+    m_bFitting = true;
+    for (int column = 0; column + 1 < m_pModel->columnCount(); ++column) {
+        const int wanted = qMax(m_pTable->ContentWidth(column), m_pHeader->sectionSizeHint(column));
+        if (wanted > m_pTable->columnWidth(column))
+            m_pTable->setColumnWidth(column, wanted);
+    }
+    m_bFitting = false;
 }
 
 ZMGraphicsProtocolWidget::~ZMGraphicsProtocolWidget()
@@ -324,6 +344,7 @@ void ZMGraphicsProtocolWidget::OnUpdateModel()
     const qint64 top = follow ? -1 : topSerial();
     const int left = m_pTable->horizontalScrollBar()->value();
     m_pModel->Update();
+    fitColumns();
     refreshCounter();
     if (follow)
         m_pTable->scrollToBottom();
@@ -408,10 +429,15 @@ void ZMGraphicsProtocolWidget::OnSave()
     ZMProtocolLogSource* source = ZMProtocolLogSource::Installed();
     if (source == nullptr || !source->IsRunning())
         return;
-    const QString fileName = QFileDialog::getSaveFileName(
-        m_pParentWidget, tr("Save"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        QStringLiteral("*.csv;;*.xslv"));
+    QFileDialog dialog(m_pParentWidget, tr("Save"),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                       QStringLiteral("*.csv;;*.xslv"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without its type is saved as the CSV file the dialog offers, not bare.
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = dialog.selectedFiles().first();
     QString why;
     if (!fileName.isEmpty() && !SaveCsv(fileName, &why))
         source->TellFailure(m_pParentWidget, tr("Save"),

@@ -49,6 +49,8 @@ class ZMProtocolTableView : public QTableView
 
 public:
     using QTableView::QTableView;
+    // The width the texts of a column's rows need (looking at the header's precision of rows).
+    int ContentWidth(int column) const { return sizeHintForColumn(column); }
 
 signals:
     void rightClick(const QModelIndex& index);
@@ -119,6 +121,7 @@ private:
     void showPreview();
     void applyLook(const ZMProtocolSettings& settings);
     void refreshCounter();
+    void fitColumns();
     // Whether the last row is in view; the serial of the record in the top row (-1: none); the
     // record of serial (gone: the first) put in the top row.
     bool showsNewest() const;
@@ -139,4 +142,7 @@ private:
     QToolButton* m_pAutoScroll = nullptr;
     ZMProtocolFilter* m_pFilter = nullptr;
     double m_dOpacity = 1.0;
+    // The operator sized a column: the columns no longer grow to the records.
+    bool m_bOperatorSized = false;
+    bool m_bFitting = false; // the widget itself sizes the columns now
 };

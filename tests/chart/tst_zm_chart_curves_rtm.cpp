@@ -319,10 +319,11 @@ TEST_F(ChartCurvesRtmTest, ArchivedRowsOfTheSourceGoBeforeTheSampledPointsWithAG
         kept << (std::isnan(p.y()) ? -1 : p.y());
         times << p.x();
     }
-    // Each row holds until the next (a step); the row at the first sample's time and the row of
-    // another element are left out; the oldest go beyond the buffer.
-    EXPECT_EQ(kept, (QList<double>{10, 20, 20, 25, -1, 30, -1, 50}));
-    EXPECT_EQ(times, (QList<double>{2000, 2000, 3000, 3000, 3500, 4000, 4000, 5000}));
+    // Each row holds until the next (a step), a value up to the row of its loss too; the row at
+    // the first sample's time and the row of another element are left out; the oldest go beyond
+    // the buffer.
+    EXPECT_EQ(kept, (QList<double>{20, 20, 25, 25, -1, 30, -1, 50}));
+    EXPECT_EQ(times, (QList<double>{2000, 3000, 3000, 3500, 3500, 4000, 4000, 5000}));
     ASSERT_FALSE(recorder.calls.empty());
     EXPECT_EQ(recorder.calls.back().second, curve(0).Points());
 

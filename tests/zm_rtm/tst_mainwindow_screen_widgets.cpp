@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -165,17 +166,22 @@ private slots:
         QCOMPARE(log->counterText(), QStringLiteral("Number of records: %1").arg(alarms));
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pbOK")), Qt::LeftButton);
 
+        // The name typed without its type: the file is the CSV file the dialog offers.
         const QString file = m_pDir->filePath(QStringLiteral("alarms.csv"));
-        ModalAnswer save([&file](QWidget* modal) {
+        ModalAnswer save([this](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
-            if (!dialog)
+            auto* name =
+                dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!name)
                 return false;
-            dialog->selectFile(file);
-            static_cast<QDialog*>(dialog)->accept(); // as Save does
+            name->setFocus();
+            QTest::keyClicks(name, m_pDir->filePath(QStringLiteral("alarms")));
+            QTest::keyClick(name, Qt::Key_Return);
             return true;
         });
         clickOn(kEventLog, logButton("tbSave"));
         QVERIFY(save.answered());
+        QVERIFY(!QFile::exists(m_pDir->filePath(QStringLiteral("alarms"))));
         QCOMPARE(ScreenHands::fileLines(file), ScreenHands::tableLines(*log->currentModel()));
 
         int pages = 0;

@@ -8,9 +8,9 @@
 // resumes, as a new stretch, once the device answers again. A trend set to use the archive draws
 // the rows archived in its window before the start (rows the test wrote into the table), and
 // after a stop and a start the points of the run before, which the archive kept, also those it
-// has not written to the table yet. Scrolled back with clicks on its buttons, it reads the rows
-// of the older windows off the table, holds no more of them than its buffer takes, and draws
-// nothing for a span without rows or a read that failed.
+// has not written to the table yet, with a break where the device was gone. Scrolled back with
+// clicks on its buttons, it reads the rows of the older windows off the table, holds no more of
+// them than its buffer takes, and draws nothing for a span without rows or a read that failed.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -196,6 +196,18 @@ public:
         query.addBindValue(QVariant::fromValue<qlonglong>(id));
         query.addBindValue(value);
         return query.exec() && query.next() ? query.value(0).toInt() : -1;
+    }
+    // The time of the register's first row without a number at or after fromMs (the mark of a
+    // lost value), or -1 when there is none.
+    qint64 LostAt(long id, qint64 fromMs)
+    {
+        QSqlQuery query(QSqlDatabase::database(kName, false));
+        query.prepare(QStringLiteral("SELECT time_tz FROM archive WHERE elem_id = ? AND "
+                                     "current_value = 'NaN' AND time_tz >= ? ORDER BY time_tz "
+                                     "LIMIT 1"));
+        query.addBindValue(QVariant::fromValue<qlonglong>(id));
+        query.addBindValue(QDateTime::fromMSecsSinceEpoch(fromMs, Qt::UTC));
+        return query.exec() && query.next() ? query.value(0).toDateTime().toMSecsSinceEpoch() : -1;
     }
 
 private:
@@ -454,6 +466,43 @@ private slots:
         for (const QPointF& p : stretches[0])
             found = found || (p.y() == 40 && std::abs(p.x() - firstRun) < 2000);
         QVERIFY2(found, qPrintable(describe(stretches)));
+    }
+
+    // The device dies and comes back with the value it had: the archive marks the time it was
+    // lost and takes the value again when it returns, so that after a stop and a start the trend
+    // breaks its archived line over the outage instead of drawing the old value through it.
+    void anOutageIsKeptInTheArchiveAndDrawnAsAGap()
+    {
+        TrendProject shape;
+        std::unique_ptr<ArchivePeer> peer;
+        QString project;
+        archivedTrend(shape, peer, project);
+        if (QTest::currentTestFailed())
+            return;
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 40);
+        start(project);
+        QTRY_VERIFY_WITH_TIMEOUT(peer->RowsOf(shape.registerId, 40) == 1, kBoundMs);
+
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        m_pDevice.reset(); // switched off: listener and connections closed
+        QTRY_VERIFY_WITH_TIMEOUT(peer->LostAt(shape.registerId, before) > 0, kBoundMs);
+        const qint64 lost = peer->LostAt(shape.registerId, before);
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 40);
+        QTRY_VERIFY_WITH_TIMEOUT(peer->RowsOf(shape.registerId, 40) == 2, kBoundMs);
+
+        m_pWindow->DoStartStop();
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        // The archived rows of the first run come as two stretches, the live points as a third.
+        QTRY_VERIFY_WITH_TIMEOUT(drawn().size() == 3, kBoundMs);
+        const QList<QVector<QPointF>> stretches = drawn();
+        QVERIFY2(onlyHolds(stretches[0], 40) && onlyHolds(stretches[1], 40),
+                 qPrintable(describe(stretches)));
+        // The first stretch goes up to the loss, the second begins after it.
+        QVERIFY2(qint64(stretches[0].last().x()) == lost && stretches[1].first().x() > lost,
+                 qPrintable(describe(stretches) + QStringLiteral(" lost %1").arg(lost)));
     }
 
     // The table refuses the rows for a while (as a server refuses them for rights or a full

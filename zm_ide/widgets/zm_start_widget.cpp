@@ -399,7 +399,12 @@ void ZMStartWidget::OnRecentFileClicked1(const QString& file, const QString& cop
         bool copied = source.open(QIODevice::ReadOnly);
         if (copied) {
             source.close();
-            copied = source.copy(copyFile);
+            // The copy is the user's to edit and save: an installed example is read-only, and
+            // a copy keeps the permissions of its source.
+            copied = source.copy(copyFile) &&
+                     QFile::setPermissions(copyFile, QFile::permissions(copyFile) |
+                                                         QFileDevice::ReadOwner |
+                                                         QFileDevice::WriteOwner);
         }
         if (!copied) {
             guard.Restore();

@@ -12,6 +12,7 @@
 #include "zm_rtm/drivers/zm_driver_services.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -21,6 +22,8 @@ constexpr int kDirectionInOut = 2;
 constexpr int kExecuteOnChange = 0;
 constexpr int kFilterEverywhere = 0;
 constexpr unsigned kExecuteOnCall = 1;
+// The archived value of a tag whose value was lost: no number.
+constexpr double kLost = std::numeric_limits<double>::quiet_NaN();
 
 // A value of the slot's dimension holding v.
 CZMData valueLike(const CZMData& slot, double v)
@@ -192,7 +195,8 @@ void ZMValuePathDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseEl
         Write(driver, tag, filterParams, filterUsage, messageLogIndex, manualControl, tagName,
               processing);
     bool delivered = false;
-    if (filterParams.isEmpty() || !ZMConvertersHelper::IsParamsValid(filterParams))
+    const bool pathA = filterParams.isEmpty() || !ZMConvertersHelper::IsParamsValid(filterParams);
+    if (pathA)
         delivered =
             readPathA(tag, *data, start, messageLogIndex, manualControl, tagName, processing);
     else if (filterUsage == kFilterEverywhere)
@@ -201,6 +205,10 @@ void ZMValuePathDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseEl
     else
         delivered =
             readPathC(tag, *data, start, filterParams, messageLogIndex, manualControl, tagName);
+    // The archive keeps the moment a value was lost (a row without a number), so that its
+    // history does not read as if the last value held on through the outage.
+    if (pathA && pathSteps().archiveInA && !delivered && !data->valueUnreliable())
+        Archive(tag, processing, start, kLost);
     // The one place where any driver's read decides whether its tag may be handed on: a value
     // the device did not give now is unreliable; cleared only after the fresh value is stored.
     data->setValueUnreliable(!delivered);
@@ -236,14 +244,20 @@ bool ZMValuePathDriverInterpetator::readPathA(ZMCoreBaseElement* tag, IZMCoreDat
     if (!manualControl && !freshRead(tag, tagName, value))
         return false;
     const PathSteps steps = pathSteps();
+    // The first value after a loss (or in a run) is archived even when it equals the last one:
+    // the archive's row of the loss ended the last one's time.
+    const bool afterLoss = data.valueUnreliable();
     // A reading inside the hysteresis is fresh too: the stored value is near enough to it.
-    if (steps.limitCheckInA && !LimitCheck(processing, slotOf(data, true), value, tagName))
+    if (steps.limitCheckInA && !LimitCheck(processing, slotOf(data, true), value, tagName)) {
+        if (steps.archiveInA && afterLoss)
+            Archive(tag, processing, kLost, processing->getCurrent());
         return true;
+    }
     double previous = 0.0;
     StoreAndReport(data, value, messageLogIndex, tagName, previous);
     afterStoreInA(tag, value);
     if (steps.archiveInA)
-        Archive(tag, processing, previous, value);
+        Archive(tag, processing, afterLoss ? kLost : previous, value);
     return true;
 }
 

@@ -21,7 +21,9 @@
 // answer first seen longer ago on ZMCoreDateTimeKeeper::ClockMs, for a plug-in that tells its
 // answers apart); an output
 // tag is unreliable while one of the sources of its incoming links is. Every interpreter reads
-// through here, so the rule holds for all of them.
+// through here, so the rule holds for all of them. On path A an archived tag that turns
+// unreliable archives one sample without a number (NaN), and its next value is archived even
+// when it equals the last, so that the history shows the outage.
 //
 // An unreliable value is never written: while the value to write (an output's, or the output
 // slot of a tag that also reads, pulled from an unreliable source) is unreliable, the write is

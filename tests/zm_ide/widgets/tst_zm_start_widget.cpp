@@ -1,7 +1,7 @@
 // The start page and its tiles, headless: the recent list with and without an open project and
 // its numbering, the example list from the description file, an example copied once and opened
-// as the copy, a copy that fails being reported; the tiles' texts and clicks and the panel
-// divider's arrow and toggles.
+// as the copy (one the user may save, from a read-only installation too), a copy that fails
+// being reported; the tiles' texts and clicks and the panel divider's arrow and toggles.
 
 #include "zm_ide/widgets/zm_start_widget.h"
 
@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +52,32 @@ void write(const QString& path, const QByteArray& bytes)
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
 }
+
+// While one lives the process runs as the unprivileged user "nobody" (when it runs as root; as
+// itself otherwise), as an engineer who did not install the program; root again afterwards.
+class AsUnprivilegedUser
+{
+public:
+    static constexpr uid_t kNobody = 65534;
+    AsUnprivilegedUser()
+    {
+        m_bRoot = ::geteuid() == 0;
+        m_bDropped = !m_bRoot || (::setresgid(kNobody, kNobody, 0) == 0 &&
+                                  ::setresuid(kNobody, kNobody, 0) == 0);
+    }
+    ~AsUnprivilegedUser()
+    {
+        if (m_bRoot) {
+            const bool back = ::setresuid(0, 0, 0) == 0 && ::setresgid(0, 0, 0) == 0;
+            Q_UNUSED(back);
+        }
+    }
+    bool Dropped() const { return m_bDropped; }
+
+private:
+    bool m_bRoot = false;
+    bool m_bDropped = false;
+};
 
 } // namespace
 
@@ -139,6 +168,47 @@ private slots:
         QTest::mouseClick(tiles[0], Qt::RightButton);
         QCOMPARE(opened.count(), 2);
         QDir(documents + "/DEMO").removeRecursively();
+    }
+
+    // The program folder as an installation leaves it: root's, and read-only. The copy of an
+    // example is the engineer's own to edit: it opens, and it may be written.
+    void theCopyOfAnInstalledExampleMayBeSavedByTheUser()
+    {
+        const QString program = m_pDir->filePath("program");
+        write(program + "/DEMO/description.xml",
+              "<SCADA><section title=\"Water\"><link_file title=\"Pumps\" "
+              "location=\"/DEMO/pumps/pumps.prj\"/></section></SCADA>");
+        write(program + "/DEMO/pumps/pumps.prj", "delivered");
+        const QFileDevice::Permissions readOnly =
+            QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(program + "/DEMO/pumps/pumps.prj", readOnly));
+        const QString home = m_pDir->filePath("home");
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(::chmod(QFile::encodeName(m_pDir->path()).constData(), 0755) == 0);
+        if (::geteuid() == 0)
+            QVERIFY(::chown(QFile::encodeName(home).constData(), AsUnprivilegedUser::kNobody,
+                            AsUnprivilegedUser::kNobody) == 0);
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        ZMStartWidget page;
+        qputenv("HOME", oldHome);
+        const QList<ZMRecentFileWidget*> tiles = exampleTiles(page);
+        QCOMPARE(tiles.size(), 1);
+        const QString copy = tiles[0]->CopyFile();
+        QVERIFY2(copy.startsWith(home + "/"), qPrintable(copy));
+
+        QSignalSpy opened(&page, &ZMStartWidget::onRecentFileClicked);
+        bool writable = false;
+        {
+            const AsUnprivilegedUser engineer;
+            QVERIFY(engineer.Dropped());
+            QTest::mouseClick(tiles[0], Qt::LeftButton);
+            QFile saved(copy);
+            writable = saved.open(QIODevice::ReadWrite);
+        }
+        QCOMPARE(opened.count(), 1);
+        QVERIFY2(writable, qPrintable(QString::number(int(QFile::permissions(copy)), 16)));
+        QCOMPARE(QFile::permissions(program + "/DEMO/pumps/pumps.prj") & readOnly, readOnly);
     }
 
     void anExampleThatCannotBeCopiedIsReported()

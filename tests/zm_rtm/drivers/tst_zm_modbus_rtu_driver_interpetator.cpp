@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace zm_test;
 
@@ -229,7 +230,11 @@ TEST_F(ModbusRTUTest, ReadWithoutFreshValueKeepsTheLastOne)
     record->readResults["Level"] = false;
     cycle();
     EXPECT_DOUBLE_EQ(valueOf(reg), 100.0);
-    EXPECT_EQ(archive.size(), archived) << "no made-up sample in the archive";
+    // One row marks the loss; it holds no number, never a made-up value.
+    ASSERT_EQ(archive.size(), archived + 1);
+    EXPECT_TRUE(std::isnan(archive.back().current)) << "no made-up sample in the archive";
+    cycle();
+    EXPECT_EQ(archive.size(), archived + 1) << "the loss is marked once";
     EXPECT_TRUE(unreliable(10)) << "the last value is not served on as good";
 }
 

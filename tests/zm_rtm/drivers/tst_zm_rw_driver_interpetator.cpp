@@ -11,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 using namespace zm_test;
 
 namespace {
@@ -92,8 +94,11 @@ TEST_F(ReadWriteTest, TemplateLibraryKeepsTheValueAndArchivesEqualSamples)
     EXPECT_DOUBLE_EQ(valueOf(tag), 6.0);
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(archive.size(), 2u);
-    EXPECT_DOUBLE_EQ(archive[0].previous, 6.0);
+    // The run's first value follows no value of the run: it is archived whatever it is.
+    EXPECT_TRUE(std::isnan(archive[0].previous));
     EXPECT_DOUBLE_EQ(archive[0].current, 6.0);
+    EXPECT_DOUBLE_EQ(archive[1].previous, 6.0);
+    EXPECT_DOUBLE_EQ(archive[1].current, 6.0);
 }
 
 TEST_F(ReadWriteTest, LimitCheckComparesWithThePreviousReadingNotAZoneNumber)

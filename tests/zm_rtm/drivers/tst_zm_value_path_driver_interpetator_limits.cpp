@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,7 +226,8 @@ protected:
         set(steps.front().reading);
         startRun();
         started = true;
-        double previous = 0.0; // a register's value before its first reading
+        // Before a register's first reading of the run it held no value of the run.
+        double previous = std::numeric_limits<double>::quiet_NaN();
         for (const Step& step : steps) {
             const std::size_t recordsBefore = borders.size();
             const std::size_t samplesBefore = archive.size();
@@ -269,13 +271,15 @@ protected:
             return;
         // One sample for a reading taken (each of the tables' readings left out differs from the
         // value kept), none for one left out.
+        // NaN (no value) as a number that compares equal to itself.
+        const auto number = [](double v) { return std::isnan(v) ? -1e300 : v; };
         std::vector<std::pair<double, double>> samples; // previous, current
         for (std::size_t i = samplesBefore; i < archive.size(); ++i)
             if (archive[i].id == w.tag->GetID())
-                samples.emplace_back(archive[i].previous, archive[i].current);
+                samples.emplace_back(number(archive[i].previous), number(archive[i].current));
         std::vector<std::pair<double, double>> expectedSamples;
         if (step.stored == step.reading)
-            expectedSamples.emplace_back(previous, step.stored);
+            expectedSamples.emplace_back(number(previous), step.stored);
         EXPECT_EQ(samples, expectedSamples) << where;
     }
 

@@ -19,6 +19,8 @@
 #include <QLocale>
 #include <QLabel>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPointer>
@@ -184,6 +186,48 @@ TEST_F(ProtocolWidgetLogTest, TheColumnsOpenAsWideAsTheRecordsTheLogHolds)
     EXPECT_GE(table->columnWidth(2), table->fontMetrics().horizontalAdvance(longMessage));
     EXPECT_GT(table->columnWidth(2), 200);
     EXPECT_LT(table->columnWidth(3), 200); // "User": nobody is logged in
+}
+
+// A screen opened over an empty log (a new project's) fits its columns to the records as they
+// come: their times, senders and messages are read whole, not cut to the columns' titles or to
+// the first record's texts; once the operator sizes a column, the widths stay as the operator
+// left them.
+TEST_F(ProtocolWidgetLogTest, ColumnsOpenedOverAnEmptyLogGrowToTheRecordsThatCome)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(900, 300);
+    widget.show();
+    QTableView* table = widget.tableView();
+    ASSERT_EQ(table->model()->rowCount(), 0);
+    const auto fits = [table](int row, int column) {
+        const QString text = table->model()->index(row, column).data().toString();
+        return table->columnWidth(column) >= table->fontMetrics().horizontalAdvance(text);
+    };
+    log->ShowCustomMessage(QStringLiteral("normal"), 1, QStringLiteral("Start"),
+                           QStringLiteral("Tag"));
+    ASSERT_TRUE(rowsAre(widget, 1));
+    EXPECT_TRUE(fits(0, 0));
+    const QString message = QStringLiteral("pressure of the second feed pump beyond its limit");
+    log->ShowCustomMessage(QStringLiteral("normal"), 1, message,
+                           QStringLiteral("Second feed pump register"));
+    ASSERT_TRUE(rowsAre(widget, 2));
+    EXPECT_TRUE(fits(1, 1));
+    EXPECT_TRUE(fits(1, 2));
+
+    // The operator narrows the message column by its header's edge.
+    QHeaderView* header = table->horizontalHeader();
+    const int edge = header->sectionViewportPosition(2) + header->sectionSize(2) - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(edge - 150, y), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &drag);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge - 150, y));
+    const int narrowed = table->columnWidth(2);
+    ASSERT_LT(narrowed, table->fontMetrics().horizontalAdvance(message));
+    log->ShowCustomMessage(QStringLiteral("normal"), 1, message + message, QStringLiteral("Tag"));
+    ASSERT_TRUE(rowsAre(widget, 3));
+    EXPECT_EQ(table->columnWidth(2), narrowed);
 }
 
 TEST_F(ProtocolWidgetLogTest, TheTableKeepsItsSnapshotWhileMakersAddRecords)
