@@ -533,10 +533,33 @@ protected:
             ASSERT_TRUE(top.mkdir(QLatin1String(name)));
         ASSERT_TRUE(QFile::copy(QStringLiteral("/proc/self/exe"), program()));
         ASSERT_TRUE(QFile::setPermissions(program(), QFileDevice::Permissions(0x7755)));
+        // As installed: the project's libraries beside the program, where it looks for them.
+        for (const QString& library : loadedProjectLibraries()) {
+            const QString copy = path(QStringLiteral("prog/") + QFileInfo(library).fileName());
+            ASSERT_TRUE(QFile::copy(library, copy)) << library.toStdString();
+            ASSERT_TRUE(QFile::setPermissions(copy, QFileDevice::Permissions(0x7755)));
+        }
         for (const char* name : {"home", "out"})
             ASSERT_EQ(::chown(QFile::encodeName(top.filePath(QLatin1String(name))).constData(),
                               m_Uid, m_Uid),
                       0);
+    }
+
+    // The project's shared libraries this process has loaded, by their files.
+    static QStringList loadedProjectLibraries()
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QStringList libraries;
+        if (!maps.open(QIODevice::ReadOnly))
+            return libraries;
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            const QString file = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+            if (line.contains('/') &&
+                QFileInfo(file).fileName().startsWith(QLatin1String("libzm_")) &&
+                !libraries.contains(file))
+                libraries << file;
+        }
+        return libraries;
     }
 
     QString path(const QString& relative) const { return m_Dir.filePath(relative); }
@@ -554,6 +577,9 @@ protected:
             ::setenv("HOME", QFile::encodeName(home).constData(), 1);
             ::setenv(kRoleVariable, role, 1);
             ::setenv(kOutVariable, QFile::encodeName(path(QStringLiteral("out"))).constData(), 1);
+            // The test program's own search path leads to the build, which the copy is not in.
+            ::setenv("LD_LIBRARY_PATH", QFile::encodeName(path(QStringLiteral("prog"))).constData(),
+                     1);
             ::unsetenv("XDG_DATA_HOME");
             ::unsetenv(kKeyVariable);
             const std::string id = std::to_string(m_Uid);
