@@ -90,12 +90,15 @@ ZMGraphicsProtocolWidget::ZMGraphicsProtocolWidget(QWidget* parentWidget, QWidge
 void ZMGraphicsProtocolWidget::fitColumns()
 {
     // The columns grow to the texts of the records that come (a log opened empty would keep them
-    // as narrow as their titles, its times cut), until the operator sizes one.
+    // as narrow as their titles, its times cut), each up to a column's default width (a longer
+    // message is cut with "…" and widened by a drag), until the operator sizes one.
     if (m_bOperatorSized || m_pModel->rowCount() == 0)
         return;
     m_bFitting = true;
     for (int column = 0; column + 1 < m_pModel->columnCount(); ++column) {
-        const int wanted = qMax(m_pTable->ContentWidth(column), m_pHeader->sectionSizeHint(column));
+        const int wanted =
+            qMin(qMax(m_pTable->ContentWidth(column), m_pHeader->sectionSizeHint(column)),
+                 m_pHeader->defaultSectionSize());
         if (wanted > m_pTable->columnWidth(column))
             m_pTable->setColumnWidth(column, wanted);
     }

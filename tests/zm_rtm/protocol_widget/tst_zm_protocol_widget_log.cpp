@@ -189,9 +189,9 @@ TEST_F(ProtocolWidgetLogTest, TheColumnsOpenAsWideAsTheRecordsTheLogHolds)
 }
 
 // A screen opened over an empty log (a new project's) fits its columns to the records as they
-// come: their times, senders and messages are read whole, not cut to the columns' titles or to
-// the first record's texts; once the operator sizes a column, the widths stay as the operator
-// left them.
+// come: their times and senders are read whole, not cut to the columns' titles or to the first
+// record's texts, and a long message widens its column up to a column's default width; once the
+// operator sizes a column, the widths stay as the operator left them.
 TEST_F(ProtocolWidgetLogTest, ColumnsOpenedOverAnEmptyLogGrowToTheRecordsThatCome)
 {
     ZMGraphicsProtocolWidget widget(nullptr);
@@ -212,7 +212,9 @@ TEST_F(ProtocolWidgetLogTest, ColumnsOpenedOverAnEmptyLogGrowToTheRecordsThatCom
                            QStringLiteral("Second feed pump register"));
     ASSERT_TRUE(rowsAre(widget, 2));
     EXPECT_TRUE(fits(1, 1));
-    EXPECT_TRUE(fits(1, 2));
+    // A message wider than a column's default width grows its column that far, and is cut there.
+    ASSERT_FALSE(fits(1, 2));
+    EXPECT_EQ(table->columnWidth(2), table->horizontalHeader()->defaultSectionSize());
 
     // The operator narrows the message column by its header's edge.
     QHeaderView* header = table->horizontalHeader();
