@@ -325,7 +325,14 @@ function(zm_add_benchmark name)
     # One iteration of each benchmark (SMOKE_ARGS may narrow them to the small sizes), so that a
     # benchmark that no longer runs is seen; the figures themselves are taken by hand.
     add_test(NAME smoke_${name} COMMAND ${name} --benchmark_min_time=0 ${ARG_SMOKE_ARGS})
-    # Headless like every other test: the widget benchmarks abort without a display otherwise.
-    set_tests_properties(smoke_${name} PROPERTIES LABELS bench_smoke TIMEOUT 180
-        ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    zm_benchmark_smoke_properties(smoke_${name})
+endfunction()
+
+# A smoke run's properties: headless like every other test (the widget benchmarks abort without
+# a display otherwise), and failed when its filter matches no benchmark, which the benchmark
+# library reports but exits 0 for.
+function(zm_benchmark_smoke_properties test)
+    set_tests_properties(${test} PROPERTIES LABELS bench_smoke TIMEOUT 180
+        ENVIRONMENT QT_QPA_PLATFORM=offscreen
+        FAIL_REGULAR_EXPRESSION "Failed to match any benchmarks")
 endfunction()
