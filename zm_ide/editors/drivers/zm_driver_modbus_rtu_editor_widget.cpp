@@ -11,7 +11,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSerialPortInfo>
+
+#include <functional>
+#include <utility>
 
 using namespace zm_driver_forms;
 
@@ -49,6 +53,10 @@ QGroupBox* rtuGroup(QWidget* page)
             const auto built =
                 zm_driver_pages::RowControlOf<ZMDriverModbusRTUSettings>(group, key.constData());
             auto* combo = static_cast<QComboBox*>(built.control);
+            if (c == 0) {
+                combo->setEditable(true);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+            }
             const QString items = QLatin1String(kColumns[c].items);
             combo->addItems(c == 0 ? QStringList(QString()) : items.split(QLatin1Char('\n')));
             AddAbove(grid, built.label, combo, (n - 1) * 2, c);
@@ -74,10 +82,28 @@ void showPort(QWidget* control, const QString& text)
         zm_driver_pages::SelectItemText(port, text);
 }
 
+// The port's box takes a typed name as well as a listed one: the plant's port is often not on
+// the engineer's machine. A typed name counts when its typing ends (Enter, or the focus leaves).
+void connectPort(QWidget* control, QObject* context, std::function<void()> edited)
+{
+    auto* port = static_cast<QComboBox*>(control);
+    QLineEdit* line = port->lineEdit();
+    QObject::connect(line, &QLineEdit::editingFinished, context, [line, edited] {
+        if (!line->isModified())
+            return;
+        line->setModified(false);
+        edited();
+    });
+    zm_driver_pages::ConnectCombo(control, context, std::move(edited));
+}
+
 bool takePort(QWidget* control, QString* text)
 {
     auto* port = static_cast<QComboBox*>(control);
-    *text = port->currentIndex() == 0 ? QString::fromLatin1(kNotUsed) : port->currentText();
+    const QString typed = port->currentText().trimmed();
+    const bool notUsed =
+        typed.isEmpty() || typed == port->itemText(0) || typed == QLatin1String(kNotUsed);
+    *text = notUsed ? QString::fromLatin1(kNotUsed) : typed;
     return true;
 }
 
@@ -99,8 +125,7 @@ bool takeParity(QWidget* control, QString* text)
     return true;
 }
 
-const zm_driver_pages::ControlConversion kPort{&zm_driver_pages::ConnectCombo, &showPort,
-                                               &takePort};
+const zm_driver_pages::ControlConversion kPort{&connectPort, &showPort, &takePort};
 const zm_driver_pages::ControlConversion kParity{&zm_driver_pages::ConnectCombo, &showParity,
                                                  &takeParity};
 

@@ -176,25 +176,22 @@ void ZMModbusRTUClntThread::OnRunTimer()
     if (!m_port.open || m_inFlight || m_link->busy())
         return;
     portUp();
-    // Writes go before reads, one per transaction.
-    bool haveWrite = false;
-    {
-        std::lock_guard<std::mutex> lock(m_port.writeMutex);
-        if (!m_port.writeQueue.isEmpty()) {
-            m_currentWrite = m_port.writeQueue.takeFirst();
-            haveWrite = true;
-        }
-    }
+    // Writes go before reads, one per transaction, but never two in a row while a read is due:
+    // a program writing every cycle must not keep the line's values from being read.
+    bool haveWrite = !m_lastWasWrite && takeWrite();
     bool sent = false;
     m_windowFaulty = false;
+    qint64 wait = 0;
+    const bool haveRead = !haveWrite && nextRead(m_currentDevice, m_currentRequest, wait);
+    haveWrite = haveWrite || (!haveRead && takeWrite());
+    m_lastWasWrite = haveWrite;
     if (haveWrite) {
         m_replyIsWrite = true;
         m_currentDevice = m_currentWrite.deviceId;
         sent = m_link->send(m_currentWrite.unit, true, static_cast<quint8>(m_currentDevice),
                             retriesFor(m_currentDevice));
     } else {
-        qint64 wait = 0;
-        if (!nextRead(m_currentDevice, m_currentRequest, wait)) {
+        if (!haveRead) {
             // Every device waits for its retry, or there is nothing to poll: look for writes
             // meanwhile.
             scheduleTick(
@@ -218,6 +215,15 @@ void ZMModbusRTUClntThread::OnRunTimer()
         return;
     }
     m_inFlight = true;
+}
+
+bool ZMModbusRTUClntThread::takeWrite()
+{
+    std::lock_guard<std::mutex> lock(m_port.writeMutex);
+    if (m_port.writeQueue.isEmpty())
+        return false;
+    m_currentWrite = m_port.writeQueue.takeFirst();
+    return true;
 }
 
 void ZMModbusRTUClntThread::OnAnswer(const ZMModbusRtuLink::Answer& answer)

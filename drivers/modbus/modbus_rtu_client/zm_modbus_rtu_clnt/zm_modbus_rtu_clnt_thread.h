@@ -2,7 +2,7 @@
 
 // The polling thread of one serial port. It owns the port's Modbus RTU link and sends one request
 // at a time, each once the window of the one before closed: a queued write first, else the next
-// read. The devices of the port are
+// read, but never two writes in a row while a read is due. The devices of the port are
 // polled in turn, in ascending order of address, each with all its requests in plan order.
 //
 // A read still unanswered at its first time-out has its registers failed at once, while its
@@ -81,6 +81,8 @@ private:
     void portUp();
     void scheduleTick(int delay = 0);
     void OnRunTimer();
+    // Takes the first queued write as the current one; false when none waits.
+    bool takeWrite();
     void OnAnswer(const ZMModbusRtuLink::Answer& answer);
     void onReadOutcome(const ZMModbusRtuLink::Answer& answer);
     void onWriteOutcome(const ZMModbusRtuLink::Answer& answer);
@@ -135,6 +137,7 @@ private:
 
     bool m_inFlight = false; // a request is sent and its answer not yet settled
     bool m_replyIsWrite = false;
+    bool m_lastWasWrite = false; // the last request sent was a write: a due read goes next
     quint16 m_currentDevice = 0;
     QModbusDataUnit m_currentRequest;
     // The blocks a device refused, by device, table and start address, until their end is told.

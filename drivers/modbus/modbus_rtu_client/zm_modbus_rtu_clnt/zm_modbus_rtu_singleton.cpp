@@ -234,12 +234,21 @@ bool ZMModbusRTUSingleton::isWorking(const std::string& comPort, quint16 deviceI
     return p->failedDevices.count(deviceId) == 0;
 }
 
-bool ZMModbusRTUSingleton::append(const std::string& comPort, const ZMWriteCommand& command)
+bool ZMModbusRTUSingleton::append(const std::string& comPort, const ZMWriteCommand& command,
+                                  bool newest)
 {
     ZMModbusRTUPort* p = port(comPort);
     if (!p)
         return false;
     std::lock_guard<std::mutex> lock(p->writeMutex);
+    // A value asked for every cycle, faster than the line carries it, does not pile up: the
+    // device gets the last one after one exchange instead of after every one before it.
+    for (ZMWriteCommand& queued : p->writeQueue)
+        if (queued.owner == command.owner && queued.key == command.key) {
+            if (newest)
+                queued = command;
+            return true;
+        }
     p->writeQueue.append(command);
     return true;
 }
@@ -250,11 +259,11 @@ bool ZMModbusRTUSingleton::queueWrite(const std::string& comPort1, const std::st
     const std::string other2 = comPort2 == comPort1 ? std::string() : comPort2;
     if (isWorking(comPort1, command.deviceId)) {
         command.otherPort = other2;
-        return append(comPort1, command);
+        return append(comPort1, command, true);
     }
     if (!other2.empty() && isWorking(other2, command.deviceId)) {
         command.otherPort.clear();
-        return append(other2, command);
+        return append(other2, command, true);
     }
     return false;
 }
@@ -330,7 +339,7 @@ void ZMModbusRTUSingleton::OnCommandFailed(const std::string& comPort,
             << comPort << ": " << what << " not delivered, sent on " << command.otherPort;
         ZMWriteCommand moved = command;
         moved.otherPort.clear();
-        append(command.otherPort, moved);
+        append(command.otherPort, moved, false);
         return;
     }
     zm_file_logger::Log(zm_file_logger::ERROR, logFile)

@@ -169,7 +169,10 @@ private:
 
     ZMModbusRTUPort* port(const std::string& comPort) const;
     bool isWorking(const std::string& comPort, quint16 deviceId) const;
-    bool append(const std::string& comPort, const ZMWriteCommand& command);
+    // Queues command on comPort behind the others, but where a value of its key still waits for
+    // the line: the newest value asked for takes that one's place, an older value moved from the
+    // other port gives way to it.
+    bool append(const std::string& comPort, const ZMWriteCommand& command, bool newest);
     // Queues command on the first working port of the two; false when neither works.
     bool queueWrite(const std::string& comPort1, const std::string& comPort2,
                     ZMWriteCommand command);

@@ -312,6 +312,35 @@ private slots:
         QCOMPARE(s.DeviceID(), 7);
     }
 
+    // The plant's port is often not on the engineer's machine (an adapter of the runtime PC, a
+    // pseudo-terminal): its name is typed into the port's box and stored as typed; choosing from
+    // the list and typing "Not used" back still work.
+    void aPortThatIsNotHereIsTypedAndStoredAsTyped()
+    {
+        auto* rtu = driver<ZMCoreDriverModbusRTUElement>(ZMElementType::Modbus_RTU);
+        ZMDriverModbusRTUSettings& s = rtu->GetSettings();
+        auto page = openPage<ZMDriverModbusRTUEditorWidget>(*m_pProject, rtu, m_Tabs);
+        auto* port1 = child<QComboBox>(page.get(), "cbComPort1");
+        auto* port2 = child<QComboBox>(page.get(), "cbComPort2");
+        const QString typed = QStringLiteral("/dev/ttyUSB-plant7");
+        QTest::keyClick(port1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(port1, typed);
+        QTest::keyClick(port1, Qt::Key_Return);
+        QCOMPARE(s.ComPort1(), typed);
+        QVERIFY(modified());
+        QCOMPARE(s.ComPort2(), QString("Not used"));
+
+        // Shown again as stored when the page is read anew; the other box is untouched.
+        page->UpdateProperties();
+        QCOMPARE(port1->currentText(), typed);
+        QCOMPARE(port2->currentText(), QString("Not used"));
+
+        QTest::keyClick(port1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(port1, QStringLiteral("Not used"));
+        QTest::keyClick(port1, Qt::Key_Return);
+        QCOMPARE(s.ComPort1(), QString("Not used"));
+    }
+
     void rtuSourceChoiceIsExclusive()
     {
         auto* rtu = driver<ZMCoreDriverModbusRTUElement>(ZMElementType::Modbus_RTU);

@@ -211,7 +211,10 @@ private slots:
             const QList<QWidget*>& form =
                 qobject_cast<ZMDriverEditorPage*>(page.get())->FormWidgets();
             for (QWidget* w : page->findChildren<QWidget*>()) {
-                if (!takesAValue(w) || form.contains(w) ||
+                // The line an editable box types into is that box's own.
+                auto* box = qobject_cast<QComboBox*>(w->parentWidget());
+                const bool boxLine = box && box->lineEdit() == w && form.contains(box);
+                if (!takesAValue(w) || form.contains(w) || boxLine ||
                     handledApart(pageKind.name, w->objectName()))
                     continue;
                 QFAIL(qPrintable(

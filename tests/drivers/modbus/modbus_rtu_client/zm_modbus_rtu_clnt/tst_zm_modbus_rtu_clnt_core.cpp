@@ -731,6 +731,41 @@ TEST_F(ModbusRtuTest, AWriteIsDoneOnlyOnceTheDeviceTookIt)
     EXPECT_EQ(slave.holding(1, 5), 8);
 }
 
+// A program that writes a new value every cycle, faster than the line carries a write, neither
+// keeps the reads of the line from going out nor piles its values up: the read registers keep
+// following the device, and the last value asked for reaches it within a few exchanges of the
+// program stopping.
+TEST_F(ModbusRtuTest, WritesEveryCycleNeitherStarveTheReadsNorPileUp)
+{
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {1});
+    slave.setHolding(1, 0, 10);
+    const std::string port = line.master();
+    IZMModbusRTUClnt* client = make(Configuration(
+        port, "Not used", 1, Unit("HoldingRegisters", 0) + Unit("HoldingRegisters", 5, 0, 1)));
+    ASSERT_TRUE(client->start());
+    const ZM_IO measured = io(3, 0, 1, port);
+    const ZM_IO counter = io(3, 5, 1, port);
+    ASSERT_TRUE(waitForValue(client, measured, 10.0));
+
+    // Each look of the wait is one cycle of the program: a new value of the counter.
+    int written = 0;
+    const auto cycle = [&](std::uint16_t expected) {
+        client->write("", counter, ++written, 0);
+        return read(client, measured) == Reading(expected);
+    };
+    for (std::uint16_t value = 11; value <= 13; ++value) {
+        slave.setHolding(1, 0, value);
+        EXPECT_TRUE(waitFor([&] { return cycle(value); }, milliseconds(5000)))
+            << "the read of register 0 did not go out while register 5 was written every cycle";
+    }
+    ASSERT_GT(written, 20);
+    // Each value asked for meanwhile took its turn or gave way to a newer one: the last one is
+    // on the device a few exchanges after the program stopped, not after every value before it.
+    EXPECT_TRUE(writeTaken(client, counter, written, 0, milliseconds(5000)));
+    EXPECT_EQ(slave.holding(1, 5), written);
+}
+
 TEST_F(ModbusRtuTest, LostPortMarksValuesFailedAndIsOpenedAgain)
 {
     PtyPair line(programDir);
