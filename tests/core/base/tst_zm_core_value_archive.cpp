@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -583,6 +584,44 @@ TEST_F(ValueArchivePostgres, TheCleaningTimerRunExportsWhenTheSizeLimitIsReached
     const QStringList files = QDir(m_Exports.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(fileLines(m_Exports.filePath(files[0])).size(), 600);
+}
+
+// A station killed while its cleaning exports the table: what the export folder holds then must
+// not pass for an export, and the rows of the cut export go out once, with the next one.
+TEST_F(ValueArchivePostgres, AnExportKilledOnTheWayLeavesNoFileThatPassesForOneAndNoRowTwice)
+{
+    ZMCoreValueArchive& archive = open(0, 16);
+    for (int i = 0; i < 600; ++i)
+        save(i, QStringLiteral("tag %1").arg(i), 0.0, i + 1.0);
+    ASSERT_TRUE(waitWritten(600));
+    ASSERT_GE(peer().Number(QStringLiteral("SELECT pg_relation_size('archive')")), 32000);
+    const QRegularExpression exportName(QStringLiteral("^ZM_archive_.*\\.csv$"));
+    // Before the first write of the rows, and with every row written but before the file is
+    // complete under its name.
+    for (const char* point : {"write:1", "rename:1"}) {
+        SCOPED_TRACE(point);
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZM_KILL_FOLDERS"), m_Exports.path());
+        environment.insert(QStringLiteral("ZM_KILL_AT"), QString::fromLatin1(point));
+        helper.setProcessEnvironment(environment);
+        helper.start(QStringLiteral(ZM_EXPORT_KILL_HELPER),
+                     {m_sPort, m_sDatabase, m_Exports.path()});
+        ASSERT_TRUE(helper.waitForFinished(120000));
+        ASSERT_EQ(helper.exitStatus(), QProcess::CrashExit)
+            << "not killed: " << helper.readAllStandardOutput().toStdString()
+            << helper.readAllStandardError().toStdString();
+        EXPECT_TRUE(QDir(m_Exports.path()).entryList(QDir::Files).filter(exportName).isEmpty())
+            << QDir(m_Exports.path()).entryList(QDir::Files).join(' ').toStdString();
+        EXPECT_EQ(rowCount(), 600);
+    }
+    const QString exported = archive.SaveArchiveToFile();
+    ASSERT_FALSE(exported.isEmpty());
+    EXPECT_EQ(fileLines(exported).size(), 600);
+    EXPECT_EQ(QDir(m_Exports.path()).entryList(QDir::Files),
+              QStringList{QFileInfo(exported).fileName()})
+        << "what the killed exports left is gone";
+    EXPECT_EQ(rowCount(), 0);
 }
 
 TEST_F(ValueArchivePostgres, AnExportThatCannotBeWrittenDeletesNoRow)
