@@ -45,6 +45,7 @@ private slots:
     void aProjectCutShortSaysSoAndWhereToMendIt();
     void aReportOnTheOptionsDoesNotWaitForAnOperator_data();
     void aReportOnTheOptionsDoesNotWaitForAnOperator();
+    void aSettingsFolderThatCannotBeWrittenIsNamedOnceOnStandardError();
 
 private:
     // Started in the case's folder; ended by cleanup().
@@ -58,6 +59,7 @@ private:
     QString m_sFolder;
     std::vector<std::unique_ptr<QProcess>> m_lStarted;
     zm_test::RuntimeProjectBuilder m_Builder;
+    QString m_sConfigFolder; // the runtimes' XDG_CONFIG_HOME
 };
 
 void RuntimeUnattendedStartTest::initTestCase()
@@ -69,6 +71,7 @@ void RuntimeUnattendedStartTest::initTestCase()
 void RuntimeUnattendedStartTest::init()
 {
     m_sFolder = m_Dir.filePath(QLatin1String(QTest::currentTestFunction()));
+    m_sConfigFolder = m_sFolder + QStringLiteral("/home/.config");
     for (const char* sub : {"home/.config", "home/.local/state", "tmp", "run"})
         QVERIFY(QDir().mkpath(m_sFolder + QLatin1Char('/') + QLatin1String(sub)));
     QVERIFY(QFile::setPermissions(m_sFolder + QStringLiteral("/run"),
@@ -94,7 +97,7 @@ QProcess* RuntimeUnattendedStartTest::start(const QStringList& arguments)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_sConfigFolder);
     environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_sFolder + QStringLiteral("/run"));
     environment.insert(QStringLiteral("TMPDIR"), m_sFolder + QStringLiteral("/tmp"));
@@ -215,6 +218,42 @@ void RuntimeUnattendedStartTest::aReportOnTheOptionsDoesNotWaitForAnOperator()
     QCOMPARE(runtime->exitStatus(), QProcess::NormalExit);
     QVERIFY2(runtime->exitCode() == 1, error.constData());
     QVERIFY2(error.contains("zm_rtm: the command line: " + report), error.constData());
+}
+
+// A station's account whose home cannot be written (here: the configuration folder lies below a
+// plain file, which stops the superuser too): the runtime runs its project, and standard error
+// names the settings file it cannot keep and where to mend it, once.
+void RuntimeUnattendedStartTest::aSettingsFolderThatCannotBeWrittenIsNamedOnceOnStandardError()
+{
+    QFile plain(m_sFolder + QStringLiteral("/home/plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    m_sConfigFolder = plain.fileName() + QStringLiteral("/.config");
+    const QTemporaryDir projects;
+    const QString project = m_Builder.Write(projects, QStringLiteral("station.rtm"), {});
+    QVERIFY(!project.isEmpty());
+    QProcess* runtime = start(unattended(project));
+    // Opening the project records it among the recent projects.
+    const QByteArray expected =
+        "The settings cannot be written to \"" + m_sConfigFolder.toLocal8Bit() + "/";
+    QByteArray error;
+    runtime->setReadChannel(QProcess::StandardError);
+    QElapsedTimer clock;
+    clock.start();
+    while (!error.contains(expected) && clock.elapsed() < kWaitMs &&
+           runtime->state() == QProcess::Running) {
+        runtime->waitForReadyRead(1000);
+        error += runtime->readAllStandardError();
+    }
+    QVERIFY2(error.contains(expected), error.constData());
+    QCOMPARE(runtime->state(), QProcess::Running);
+    // The project runs on; what it writes to the store later is not told again.
+    runtime->kill();
+    runtime->waitForFinished(kWaitMs);
+    error += runtime->readAllStandardError();
+    QVERIFY2(error.contains("Make that folder writable, or set XDG_CONFIG_HOME"),
+             error.constData());
+    QCOMPARE(error.count("The settings cannot be written"), 1);
 }
 
 QTEST_MAIN(RuntimeUnattendedStartTest)
