@@ -93,9 +93,7 @@ bool ZMValueArchiveExportFile::Finish()
 {
     if (::fsync(m_iFd) != 0)
         return fail(errno);
-    // The rename does not replace: a file that took the name meanwhile is kept as it is.
-    if (::renameat2(AT_FDCWD, encoded(partName()).constData(), AT_FDCWD,
-                    encoded(m_sName).constData(), RENAME_NOREPLACE) != 0)
+    if (!giveName())
         return fail(errno);
     const int closed = ::close(m_iFd);
     m_iFd = -1;
@@ -105,6 +103,30 @@ bool ZMValueArchiveExportFile::Finish()
         return false;
     }
     return true;
+}
+
+bool ZMValueArchiveExportFile::giveName() const
+{
+    const QByteArray from = encoded(partName());
+    const QByteArray to = encoded(m_sName);
+    // The name is never taken from a file that took it meanwhile, which is kept as it is.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot rename without replacing: a second name, then the first goes.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    // Nor make a second name (a FAT memory stick): the name was free when the export began.
+    if (QFileInfo::exists(m_sName) || QFileInfo(m_sName).isSymLink()) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
 }
 
 void ZMValueArchiveExportFile::Abandon()

@@ -43,6 +43,8 @@ public:
 
 private:
     QString partName() const;
+    // Renames the companion to the export's name; false with errno set.
+    bool giveName() const;
     bool fail(int number);
     void close();
 
