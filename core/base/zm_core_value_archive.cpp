@@ -510,8 +510,19 @@ QString ZMCoreValueArchive::exportTable(QSqlDatabase& db, int limit)
         return QString();
     }
     QSqlQuery clear(db);
-    if (!clear.exec(QStringLiteral("DELETE FROM archive")) ||
-        !clear.exec(QStringLiteral("COMMIT"))) {
+    // Rows the table keeps must not stay in a file too, or the next export writes them twice.
+    if (!clear.exec(QStringLiteral("DELETE FROM archive"))) {
+        const QString why = clear.lastError().text();
+        rollback(db);
+        QFile::remove(file.FileName());
+        qWarning().noquote() << QStringLiteral("The value archive could not be exported: its "
+                                               "rows could not be deleted from the table (%1); "
+                                               "they stay there, and no file is kept.")
+                                    .arg(why);
+        return QString();
+    }
+    // A commit without an answer may have taken place: the file is kept then.
+    if (!clear.exec(QStringLiteral("COMMIT"))) {
         rollback(db);
         return file.FileName();
     }

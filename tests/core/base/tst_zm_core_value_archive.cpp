@@ -624,6 +624,32 @@ TEST_F(ValueArchivePostgres, AnExportKilledOnTheWayLeavesNoFileThatPassesForOneA
     EXPECT_EQ(rowCount(), 0);
 }
 
+// The server refuses to delete the exported rows (a rule of its own, a right taken away): the
+// rows stay in the table and so must not stay in a file, or the next export holds them twice.
+TEST_F(ValueArchivePostgres, AnExportWhoseRowsTheServerDoesNotDeleteKeepsNoFile)
+{
+    ZMCoreValueArchive& archive = open(0, 16);
+    for (int i = 0; i < 600; ++i)
+        save(i, QStringLiteral("tag %1").arg(i), 0.0, i + 1.0);
+    ASSERT_TRUE(waitWritten(600));
+    ASSERT_TRUE(peer().Run(
+        QStringLiteral("CREATE FUNCTION keep_rows() RETURNS trigger AS "
+                       "$$ BEGIN RAISE EXCEPTION 'rows are kept'; END $$ LANGUAGE plpgsql")));
+    ASSERT_TRUE(peer().Run(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON archive "
+                                          "FOR EACH STATEMENT EXECUTE FUNCTION keep_rows()")));
+    EXPECT_EQ(archive.SaveArchiveToFile(), QString());
+    EXPECT_EQ(rowCount(), 600);
+    EXPECT_TRUE(QDir(m_Exports.path()).entryList(QDir::Files).isEmpty());
+
+    ASSERT_TRUE(peer().Run(QStringLiteral("DROP TRIGGER keep ON archive")));
+    const QString exported = archive.SaveArchiveToFile();
+    ASSERT_FALSE(exported.isEmpty());
+    EXPECT_EQ(QDir(m_Exports.path()).entryList(QDir::Files),
+              QStringList{QFileInfo(exported).fileName()});
+    EXPECT_EQ(fileLines(exported).size(), 600) << "each row in one file, once";
+    EXPECT_EQ(rowCount(), 0);
+}
+
 TEST_F(ValueArchivePostgres, AnExportThatCannotBeWrittenDeletesNoRow)
 {
     // The export folder lies below a plain file, so no file can be made there.
