@@ -1,5 +1,6 @@
 #include "core/base/zm_core_value_archive.h"
 
+#include "core/base/zm_core_value_archive_export_file.h"
 #include "core/base/zm_core_value_archive_reader.h"
 #include "core/base/zm_core_value_archive_spill.h"
 #include "zm_common/zm_assert.h"
@@ -424,25 +425,6 @@ void rollback(QSqlDatabase& db)
     QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
 }
 
-// Opens a file of the export's name that does not exist yet; false when none can be made.
-bool openNewFile(QFile& file, const QString& folder)
-{
-    if (!QDir().mkpath(folder))
-        return false;
-    const QString stamp =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz"));
-    const QString base = QDir(folder).filePath(kExportBaseName + QLatin1Char('_') + stamp);
-    for (int attempt = 1; attempt <= 100; ++attempt) {
-        file.setFileName(attempt == 1 ? base + QStringLiteral(".csv")
-                                      : QStringLiteral("%1_%2.csv").arg(base).arg(attempt));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return true;
-        if (file.error() != QFileDevice::OpenError || !file.exists())
-            return false;
-    }
-    return false;
-}
-
 QByteArray csvLine(const QSqlQuery& rows)
 {
     QStringList fields;
@@ -458,6 +440,14 @@ QString ZMCoreValueArchive::exportLocked()
     const int limit = CheckSize();
     if (limit == 0 || !configurationProblem().isEmpty())
         return QString();
+    // A run killed in the middle of an export left its rows in the table, and the start of
+    // their file: that file is removed, the rows go into this export.
+    for (const QString& cut :
+         ZMValueArchiveExportFile::RemoveCutOff(ExportFolder(), kExportBaseName))
+        qWarning().noquote() << QStringLiteral("Removed \"%1\", left by an export of the value "
+                                               "archive that was cut off; its rows stayed in the "
+                                               "table and are exported again.")
+                                    .arg(cut);
     QString written;
     {
         QSqlDatabase db =
@@ -486,10 +476,16 @@ QString ZMCoreValueArchive::exportTable(QSqlDatabase& db, int limit)
         return QString();
     QSqlQuery rows(db);
     rows.setForwardOnly(true);
-    QFile file;
-    if (!rows.exec(QString::fromLatin1(kSelectRows)) || !rows.next() ||
-        !openNewFile(file, ExportFolder())) {
+    ZMValueArchiveExportFile file;
+    if (!rows.exec(QString::fromLatin1(kSelectRows)) || !rows.next()) {
         rollback(db);
+        return QString();
+    }
+    if (!file.Open(ExportFolder(), kExportBaseName)) {
+        rollback(db);
+        qWarning().noquote() << QStringLiteral("The value archive could not be exported to the "
+                                               "folder \"%1\" (%2); its rows stay in the table.")
+                                    .arg(ExportFolder(), file.Error());
         return QString();
     }
     bool ok = true;
@@ -497,31 +493,41 @@ QString ZMCoreValueArchive::exportTable(QSqlDatabase& db, int limit)
     do {
         chunk += csvLine(rows);
         if (chunk.size() >= kExportChunkBytes) {
-            ok = file.write(chunk) == chunk.size();
+            ok = file.Write(chunk);
             chunk.clear();
         }
     } while (ok && rows.next());
-    ok = ok && !rows.lastError().isValid();
-    ok = ok && file.write(chunk) == chunk.size() && file.flush() && ::fsync(file.handle()) == 0;
-    file.close();
-    ok = ok && file.error() == QFileDevice::NoError;
+    const bool read = !rows.lastError().isValid();
+    ok = ok && read && file.Write(chunk) && file.Finish();
+    const QString why = read ? file.Error() : rows.lastError().text();
     rows.finish();
     if (!ok) {
-        file.remove();
+        file.Abandon();
         rollback(db);
-        qWarning().noquote() << QStringLiteral("The value archive could not be exported to \"%1\"; "
-                                               "its rows stay in the table.")
-                                    .arg(file.fileName());
+        qWarning().noquote() << QStringLiteral("The value archive could not be exported to \"%1\" "
+                                               "(%2); its rows stay in the table.")
+                                    .arg(file.FileName(), why);
         return QString();
     }
     QSqlQuery clear(db);
-    if (!clear.exec(QStringLiteral("DELETE FROM archive")) ||
-        !clear.exec(QStringLiteral("COMMIT"))) {
+    // Rows the table keeps must not stay in a file too, or the next export writes them twice.
+    if (!clear.exec(QStringLiteral("DELETE FROM archive"))) {
+        const QString why = clear.lastError().text();
         rollback(db);
-        return file.fileName();
+        QFile::remove(file.FileName());
+        qWarning().noquote() << QStringLiteral("The value archive could not be exported: its "
+                                               "rows could not be deleted from the table (%1); "
+                                               "they stay there, and no file is kept.")
+                                    .arg(why);
+        return QString();
+    }
+    // A commit without an answer may have taken place: the file is kept then.
+    if (!clear.exec(QStringLiteral("COMMIT"))) {
+        rollback(db);
+        return file.FileName();
     }
     clear.exec(QStringLiteral("VACUUM archive"));
     clear.finish();
     clear.clear();
-    return file.fileName();
+    return file.FileName();
 }

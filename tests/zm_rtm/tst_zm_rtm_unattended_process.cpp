@@ -6,10 +6,13 @@
 // Each case gives its runtimes a temporary folder (the lock file's place), home and configuration
 // of their own, and makes the box's wait short through the runtime's variable for it.
 
+#include "tests/zm_other_user.h"
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
+#include "zm_rtm/event_log/zm_protocol_document.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -45,6 +48,8 @@ private slots:
     void aProjectCutShortSaysSoAndWhereToMendIt();
     void aReportOnTheOptionsDoesNotWaitForAnOperator_data();
     void aReportOnTheOptionsDoesNotWaitForAnOperator();
+    void aSettingsFolderThatCannotBeWrittenIsNamedOnceOnStandardError();
+    void anotherUsersEventLogIsNeitherSetAsideNorWrittenOver();
 
 private:
     // Started in the case's folder; ended by cleanup().
@@ -58,6 +63,7 @@ private:
     QString m_sFolder;
     std::vector<std::unique_ptr<QProcess>> m_lStarted;
     zm_test::RuntimeProjectBuilder m_Builder;
+    QString m_sConfigFolder; // the runtimes' XDG_CONFIG_HOME
 };
 
 void RuntimeUnattendedStartTest::initTestCase()
@@ -69,6 +75,7 @@ void RuntimeUnattendedStartTest::initTestCase()
 void RuntimeUnattendedStartTest::init()
 {
     m_sFolder = m_Dir.filePath(QLatin1String(QTest::currentTestFunction()));
+    m_sConfigFolder = m_sFolder + QStringLiteral("/home/.config");
     for (const char* sub : {"home/.config", "home/.local/state", "tmp", "run"})
         QVERIFY(QDir().mkpath(m_sFolder + QLatin1Char('/') + QLatin1String(sub)));
     QVERIFY(QFile::setPermissions(m_sFolder + QStringLiteral("/run"),
@@ -94,7 +101,7 @@ QProcess* RuntimeUnattendedStartTest::start(const QStringList& arguments)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("HOME"), home);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_sConfigFolder);
     environment.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_sFolder + QStringLiteral("/run"));
     environment.insert(QStringLiteral("TMPDIR"), m_sFolder + QStringLiteral("/tmp"));
@@ -215,6 +222,120 @@ void RuntimeUnattendedStartTest::aReportOnTheOptionsDoesNotWaitForAnOperator()
     QCOMPARE(runtime->exitStatus(), QProcess::NormalExit);
     QVERIFY2(runtime->exitCode() == 1, error.constData());
     QVERIFY2(error.contains("zm_rtm: the command line: " + report), error.constData());
+}
+
+// A station's account whose home cannot be written (here: the configuration folder lies below a
+// plain file, which stops the superuser too): the runtime runs its project, and standard error
+// names the settings file it cannot keep and where to mend it, once.
+void RuntimeUnattendedStartTest::aSettingsFolderThatCannotBeWrittenIsNamedOnceOnStandardError()
+{
+    QFile plain(m_sFolder + QStringLiteral("/home/plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    m_sConfigFolder = plain.fileName() + QStringLiteral("/.config");
+    const QTemporaryDir projects;
+    const QString project = m_Builder.Write(projects, QStringLiteral("station.rtm"), {});
+    QVERIFY(!project.isEmpty());
+    QProcess* runtime = start(unattended(project));
+    // Opening the project records it among the recent projects.
+    const QByteArray expected =
+        "The settings cannot be written to \"" + m_sConfigFolder.toLocal8Bit() + "/";
+    QByteArray error;
+    runtime->setReadChannel(QProcess::StandardError);
+    QElapsedTimer clock;
+    clock.start();
+    while (!error.contains(expected) && clock.elapsed() < kWaitMs &&
+           runtime->state() == QProcess::Running) {
+        runtime->waitForReadyRead(1000);
+        error += runtime->readAllStandardError();
+    }
+    QVERIFY2(error.contains(expected), error.constData());
+    QCOMPARE(runtime->state(), QProcess::Running);
+    // The project runs on; what it writes to the store later is not told again.
+    runtime->kill();
+    runtime->waitForFinished(kWaitMs);
+    error += runtime->readAllStandardError();
+    QVERIFY2(error.contains("Make that folder writable, or set XDG_CONFIG_HOME"),
+             error.constData());
+    QCOMPARE(error.count("The settings cannot be written"), 1);
+}
+
+// Two accounts run one project from a folder both may write: the second runtime finds the
+// event log of the first, which it may not read. That log is not damaged and not its own: it
+// stays where it is, byte for byte, under its owner, and the second runtime says why on standard
+// error; its own records wait and are kept beside the project when it stops.
+void RuntimeUnattendedStartTest::anotherUsersEventLogIsNeitherSetAsideNorWrittenOver()
+{
+    const QString unavailable = zm_test::OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    const QTemporaryDir shared;
+    const QFileDevice::Permissions everyone(0x7777);
+    QVERIFY(QFile::setPermissions(shared.path(), everyone));
+    zm_test::TestProject station;
+    station.workstation = [](ZMARMSettings& settings) { settings.setLoadProtocolOnStart(true); };
+    const QString project = m_Builder.Write(shared, QStringLiteral("station.rtm"), station);
+    QVERIFY(!project.isEmpty());
+    QVERIFY(QFile::setPermissions(project, QFile::ReadOwner | QFile::ReadOther));
+    // The first account's log: only its owner reads it.
+    const QString log = shared.filePath(QStringLiteral("station.zmptk"));
+    const QByteArray first = ZMProtocolDocument::Encode(ZMProtocolDocument::Copy());
+    {
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(first), qint64(first.size()));
+    }
+    QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner));
+    // The second account: nobody, with a home of its own.
+    const QTemporaryDir home;
+    QVERIFY(QFile::setPermissions(home.path(), everyone));
+    for (const char* sub : {"/.config", "/.local/state", "/run"})
+        QCOMPARE(zm_test::RunAsOtherUser({QStringLiteral("mkdir"), QStringLiteral("-p"),
+                                          QStringLiteral("-m"), QStringLiteral("700"),
+                                          home.path() + QLatin1String(sub)}),
+                 0);
+    QProcess runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + "/.config");
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), home.path() + "/.local/state");
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + "/run");
+    environment.insert(QStringLiteral("ZM_RTM_UNATTENDED_BOX_MS"), QLatin1String(kBoxMs));
+    runtime.setProcessEnvironment(environment);
+    runtime.setReadChannel(QProcess::StandardError);
+    const QStringList asNobody{QStringLiteral("--reuid=%1").arg(zm_test::kNobody),
+                               QStringLiteral("--regid=%1").arg(zm_test::kNobody),
+                               QStringLiteral("--clear-groups"), QLatin1String(kProgram)};
+    runtime.start(QStringLiteral("setpriv"), asNobody + unattended(project));
+    QVERIFY(runtime.waitForStarted(kWaitMs));
+    const QByteArray expected = "The event log \"" + log.toLocal8Bit() + "\" cannot be read (";
+    // The first record of the run ("The project is loaded") is refused the log's place too.
+    const QByteArray refused = "The event log cannot be written to \"" + log.toLocal8Bit();
+    QByteArray error;
+    QElapsedTimer clock;
+    clock.start();
+    const auto told = [&] {
+        return (error.contains(expected) && error.contains(refused)) ||
+               error.contains("The damaged event log");
+    };
+    while (!told() && clock.elapsed() < kWaitMs && runtime.state() == QProcess::Running) {
+        runtime.waitForReadyRead(1000);
+        error += runtime.readAllStandardError();
+    }
+    QVERIFY2(error.contains(expected) && error.contains(refused), error.constData());
+    runtime.terminate();
+    QVERIFY(runtime.waitForFinished(kWaitMs));
+    error += runtime.readAllStandardError();
+    QFile kept(log);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), first);
+    QCOMPARE(QFileInfo(log).ownerId(), ::geteuid());
+    const QStringList beside = QDir(shared.path()).entryList(QDir::Files);
+    QVERIFY2(beside.filter(QStringLiteral(".damaged-")).isEmpty(), qPrintable(beside.join(' ')));
+    // What the second runtime wrote is kept in a file of its own.
+    QVERIFY2(beside.filter(QStringLiteral("station.zmptk.unsaved-")).size() == 1,
+             qPrintable(beside.join(' ') + '\n' + QString::fromLocal8Bit(error)));
 }
 
 QTEST_MAIN(RuntimeUnattendedStartTest)

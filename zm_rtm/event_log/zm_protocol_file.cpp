@@ -161,14 +161,27 @@ ReadStatus ReadWhole(const QString& path, QByteArray& contents, QString& error)
 {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int openError = errno;
     struct stat info;
-    if (fd < 0 && errno == ENOENT)
+    if (fd < 0 && openError == ENOENT)
         return ReadStatus::Absent;
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    // Another user's log is neither damaged nor this station's to set aside.
+    if (fd < 0 && (openError == EACCES || openError == EPERM) &&
+        ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)) {
         error = QCoreApplication::translate("ZMProtocolSystem",
-                                            "The event log \"%1\" is not a regular file (%2): "
-                                            "it is not read.")
-                    .arg(path, fd < 0 ? systemError(errno) : QStringLiteral("a pipe or a folder"));
+                                            "The event log \"%1\" cannot be read (%2): it is "
+                                            "left as it is and not written over; the records wait "
+                                            "in memory. Give this user the right to read and "
+                                            "write it, or name another file for the log.")
+                    .arg(path, systemError(openError));
+        return ReadStatus::Unreadable;
+    }
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error =
+            QCoreApplication::translate("ZMProtocolSystem",
+                                        "The event log \"%1\" is not a regular file (%2): "
+                                        "it is not read.")
+                .arg(path, fd < 0 ? systemError(openError) : QStringLiteral("a pipe or a folder"));
         if (fd >= 0)
             ::close(fd);
         return ReadStatus::Refused;
@@ -224,6 +237,16 @@ bool WriteWhole(const QString& path, const QByteArray& contents, QString& error)
     // By hand rather than through QSaveFile, which reports a full disk as "Unknown error": the
     // operator is told the system's own reason.
     const QByteArray target = QFile::encodeName(path);
+    // Replacing a log this user cannot read would lose records it never loaded.
+    struct stat existing;
+    if (::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ::faccessat(AT_FDCWD, target.constData(), R_OK, AT_EACCESS) != 0) {
+        error = QCoreApplication::translate("ZMProtocolSystem",
+                                            "the file there cannot be read by this user (%1) "
+                                            "and is not written over")
+                    .arg(systemError(errno));
+        return false;
+    }
     QByteArray temporary = target + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {

@@ -66,6 +66,7 @@ enum class ReadStatus
     Read,    // contents hold the whole file
     Absent,  // no file at path
     Refused, // something else than a regular file, or a longer one, stands there; error says what
+    Unreadable, // a file this user may not read (another user's log): error says so
 };
 // The longest log file read: far beyond a log of the most records, and below what one buffer
 // holds, so a file grown or planted past it is set aside instead of taking the station's memory.
@@ -82,7 +83,8 @@ DecodeResult Decode(const QByteArray& contents, boost::property_tree::ptree& doc
 // file keeps the old one's mode less what zm_guarded_file::kStationLogMode leaves out, or that
 // mode, so no other user reads the log. False,
 // with the system's reason in error (e.g. "No space left on device"), when any step fails; the
-// old file then stays as it was and no temporary file is left.
+// old file then stays as it was and no temporary file is left. A file at path that this user may
+// not read (another user's log, whose records this one never loaded) is not replaced: false.
 bool WriteWhole(const QString& path, const QByteArray& contents, QString& error);
 
 // Removes what writes of the file at path left when they were killed between their temporary

@@ -787,10 +787,16 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
             zm_protocol_file::ReadWhole(m_sFileName, contents, refusal);
         if (read == zm_protocol_file::ReadStatus::Absent)
             return;
+        if (read == zm_protocol_file::ReadStatus::Unreadable) {
+            // Left where it is; the first write says the same on the status bar.
+            qWarning().noquote() << refusal;
+            failure = refusal;
+        }
         // What stands at the name instead of a log is set aside as a damaged log is.
         const zm_protocol_file::DecodeResult result =
-            read == zm_protocol_file::ReadStatus::Read
-                ? m_pDocument->Load(contents)
+            read == zm_protocol_file::ReadStatus::Read ? m_pDocument->Load(contents)
+            : read == zm_protocol_file::ReadStatus::Unreadable
+                ? zm_protocol_file::DecodeResult{}
                 : zm_protocol_file::DecodeResult{zm_protocol_file::DecodeResult::Damaged, refusal};
         if (result.status == zm_protocol_file::DecodeResult::Loaded) {
             records = m_pDocument->Records();
@@ -828,7 +834,8 @@ void ZMProtocolSystem::OnLoadProtocolFileName()
     if (!failure.isEmpty()) {
         OnResetProtocolFileName(failure.toUtf8().toStdString());
         // The new log's first record says why the history before it is elsewhere.
-        ShowCustomMessage(QStringLiteral("system"), 0, failure + QLatin1Char(' ') + keptText,
+        ShowCustomMessage(QStringLiteral("system"), 0,
+                          keptText.isEmpty() ? failure : failure + QLatin1Char(' ') + keptText,
                           zm_rtm::Settings::instance()->GetProgramTitle());
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_program_files.h"
 #include "zm_common/zm_settings_lock.h"
+#include "zm_common/zm_settings_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -212,6 +213,7 @@ void Settings::SaveRecentFiles()
     for (int n = 1; n <= count; ++n)
         store.setValue(QString::fromLatin1(kRecentKey).arg(n), m_lRecentFiles.at(n - 1));
     store.endGroup();
+    zm_settings_store::Written(store);
 }
 
 void Settings::LoadProgramSettings()
@@ -226,6 +228,7 @@ void Settings::SaveProgramSettings()
     QSettings store(m_sOrganization, m_sApplication);
     store.setValue(QLatin1String(kOptionsKey), m_ProgramSettings.ToBytes());
     store.setValue(QLatin1String(kLastProjectKey), m_sLastProjectFileName);
+    zm_settings_store::Written(store);
 }
 
 void Settings::SetLoadState(LoadState state)

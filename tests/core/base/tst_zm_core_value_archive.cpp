@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -583,6 +584,70 @@ TEST_F(ValueArchivePostgres, TheCleaningTimerRunExportsWhenTheSizeLimitIsReached
     const QStringList files = QDir(m_Exports.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(fileLines(m_Exports.filePath(files[0])).size(), 600);
+}
+
+// A station killed while its cleaning exports the table: what the export folder holds then must
+// not pass for an export, and the rows of the cut export go out once, with the next one.
+TEST_F(ValueArchivePostgres, AnExportKilledOnTheWayLeavesNoFileThatPassesForOneAndNoRowTwice)
+{
+    ZMCoreValueArchive& archive = open(0, 16);
+    for (int i = 0; i < 600; ++i)
+        save(i, QStringLiteral("tag %1").arg(i), 0.0, i + 1.0);
+    ASSERT_TRUE(waitWritten(600));
+    ASSERT_GE(peer().Number(QStringLiteral("SELECT pg_relation_size('archive')")), 32000);
+    const QRegularExpression exportName(QStringLiteral("^ZM_archive_.*\\.csv$"));
+    // Before the first write of the rows, and with every row written but before the file is
+    // complete under its name.
+    for (const char* point : {"write:1", "rename:1"}) {
+        SCOPED_TRACE(point);
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZM_KILL_FOLDERS"), m_Exports.path());
+        environment.insert(QStringLiteral("ZM_KILL_AT"), QString::fromLatin1(point));
+        helper.setProcessEnvironment(environment);
+        helper.start(QStringLiteral(ZM_EXPORT_KILL_HELPER),
+                     {m_sPort, m_sDatabase, m_Exports.path()});
+        ASSERT_TRUE(helper.waitForFinished(120000));
+        ASSERT_EQ(helper.exitStatus(), QProcess::CrashExit)
+            << "not killed: " << helper.readAllStandardOutput().toStdString()
+            << helper.readAllStandardError().toStdString();
+        EXPECT_TRUE(QDir(m_Exports.path()).entryList(QDir::Files).filter(exportName).isEmpty())
+            << QDir(m_Exports.path()).entryList(QDir::Files).join(' ').toStdString();
+        EXPECT_EQ(rowCount(), 600);
+    }
+    const QString exported = archive.SaveArchiveToFile();
+    ASSERT_FALSE(exported.isEmpty());
+    EXPECT_EQ(fileLines(exported).size(), 600);
+    EXPECT_EQ(QDir(m_Exports.path()).entryList(QDir::Files),
+              QStringList{QFileInfo(exported).fileName()})
+        << "what the killed exports left is gone";
+    EXPECT_EQ(rowCount(), 0);
+}
+
+// The server refuses to delete the exported rows (a rule of its own, a right taken away): the
+// rows stay in the table and so must not stay in a file, or the next export holds them twice.
+TEST_F(ValueArchivePostgres, AnExportWhoseRowsTheServerDoesNotDeleteKeepsNoFile)
+{
+    ZMCoreValueArchive& archive = open(0, 16);
+    for (int i = 0; i < 600; ++i)
+        save(i, QStringLiteral("tag %1").arg(i), 0.0, i + 1.0);
+    ASSERT_TRUE(waitWritten(600));
+    ASSERT_TRUE(peer().Run(
+        QStringLiteral("CREATE FUNCTION keep_rows() RETURNS trigger AS "
+                       "$$ BEGIN RAISE EXCEPTION 'rows are kept'; END $$ LANGUAGE plpgsql")));
+    ASSERT_TRUE(peer().Run(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON archive "
+                                          "FOR EACH STATEMENT EXECUTE FUNCTION keep_rows()")));
+    EXPECT_EQ(archive.SaveArchiveToFile(), QString());
+    EXPECT_EQ(rowCount(), 600);
+    EXPECT_TRUE(QDir(m_Exports.path()).entryList(QDir::Files).isEmpty());
+
+    ASSERT_TRUE(peer().Run(QStringLiteral("DROP TRIGGER keep ON archive")));
+    const QString exported = archive.SaveArchiveToFile();
+    ASSERT_FALSE(exported.isEmpty());
+    EXPECT_EQ(QDir(m_Exports.path()).entryList(QDir::Files),
+              QStringList{QFileInfo(exported).fileName()});
+    EXPECT_EQ(fileLines(exported).size(), 600) << "each row in one file, once";
+    EXPECT_EQ(rowCount(), 0);
 }
 
 TEST_F(ValueArchivePostgres, AnExportThatCannotBeWrittenDeletesNoRow)
