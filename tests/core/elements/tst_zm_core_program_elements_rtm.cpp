@@ -425,6 +425,77 @@ TEST_F(ProgramsTest, AFailureInsideNestedCallsOrACaseIsLoggedAndLeavesTheOutputA
     }
 }
 
+// A run that fails leaves its outputs as the last good run left them: they are old, so they
+// and what a link takes from them are unreliable (the screen hatches them, the write stage holds
+// them back from the device), however good the inputs are, until a run ends well again. The
+// operator's log says why in words, once, and says when the program runs well again.
+TEST_F(ProgramsTest, AFailingRunLeavesItsOutputsUnreliableUntilARunEndsWell)
+{
+    const struct
+    {
+        const char* what;
+        const char* source;
+        double failing; // the input that makes the run fail
+        const char* said;
+        const char* again;
+    } cases[] = {
+        {"division by zero",
+         "PROGRAM P VAR_INPUT d : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
+         "c := 100 / d; END_PROGRAM\n",
+         0, "a run of the program failed: a division by zero (code 15)",
+         "ST program \"P\": a run ended without a fault again; its outputs are current."},
+        {"endless loop",
+         "PROGRAM P VAR_INPUT d : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
+         "WHILE d = 0 DO c := c + 1; END_WHILE; c := 100 / d; END_PROGRAM\n",
+         0, "did not end within its budget",
+         "ST program \"P\": a run ended within its budget again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings().clear();
+        infos().clear();
+        ZMCoreProgramSTElement* program = stProgram(c.source);
+        program->GetSettings().Load(
+            zm_test::elementNode(R"(<property name="run_budget" value="1000"/>)"));
+        auto* d = stVariable(program, "d", "d : DINT;", tdIN);
+        auto* out = stVariable(program, "c", "c : DINT;", tdOUT);
+        ZMCoreVariableElement* sink = projectVariable(0);
+        linkIn(sink, out);
+        sink->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        start(program);
+        EXPECT_TRUE(out->valueUnreliable()) << "nothing computed before the first run";
+        store(*d, 4);
+        cycle(program);
+        sink->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+        EXPECT_EQ(number(*out), 25);
+        EXPECT_FALSE(out->valueUnreliable());
+        EXPECT_FALSE(sink->valueUnreliable());
+
+        store(*d, c.failing);
+        for (int i = 0; i < 3; ++i) {
+            cycle(program);
+            sink->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+            EXPECT_EQ(number(*out), 25) << "cycle " << i;
+            EXPECT_TRUE(out->valueUnreliable()) << "cycle " << i << ": an old value looks current";
+            EXPECT_TRUE(sink->valueUnreliable()) << "cycle " << i;
+        }
+        ASSERT_EQ(warnings().size(), 1) << warnings().join('\n').toStdString();
+        EXPECT_TRUE(warnings()[0].contains(QString::fromLatin1(c.said)))
+            << warnings()[0].toStdString();
+        EXPECT_TRUE(infos().isEmpty());
+
+        store(*d, 5);
+        cycle(program);
+        cycle(program);
+        sink->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+        EXPECT_EQ(number(*out), 20);
+        EXPECT_FALSE(out->valueUnreliable());
+        EXPECT_FALSE(sink->valueUnreliable());
+        EXPECT_EQ(infos(), QStringList{QString::fromLatin1(c.again)});
+        stop(program);
+    }
+}
+
 // The budget comes from the program's settings: 1000 loop passes stop a loop the default
 // budget would let finish, and a short one finishes. Each cycle runs the program again (it reads
 // its input, clearing the variable's changed flag); the log tells the stop once and the end of
@@ -492,6 +563,7 @@ TEST_F(ProgramsTest, AProgramWhoseLibraryCannotRunItIsLeftOutWithAWarning)
     ASSERT_EQ(warnings().size(), 1);
     EXPECT_TRUE(warnings()[0].contains(QStringLiteral("\"Create\"")))
         << warnings()[0].toStdString();
+    EXPECT_TRUE(c->valueUnreliable()) << "a program that never runs computes no output";
 
     ZMCoreProgramSTElement* empty = stProgram(kAdder);
     empty->GetSettings().SetCompiledCode(QStringLiteral("  "));
@@ -604,6 +676,21 @@ TEST_F(FbdProgramsTest, AProgramsOutputsAreUnreliableWhileOneOfItsLinkedInputsIs
         stop(p.program);
     }
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+// A diagram one of whose blocks fails in every run: its sum stays what the first cycle left,
+// old, so unreliable although its input is good.
+TEST_F(FbdProgramsTest, AnFbdRunThatFailsLeavesItsOutputsUnreliable)
+{
+    ZMCoreProgramFBDElement* program = adderProgram(m_TestLibrary.Handle());
+    addBlock(program, zm_fbd_test::Block("broken", zm_fbd_test::kFail, 0, 0), {}, {});
+    m_pSource->setValueUnreliable(false);
+    start(program);
+    for (int i = 0; i < 3; ++i) {
+        cycle(program);
+        EXPECT_TRUE(m_pSum->valueUnreliable()) << "cycle " << i;
+    }
+    stop(program);
 }
 
 TEST_F(FbdProgramsTest, TheRealLibraryRefusesBlocksItDoesNotKnowByName)
