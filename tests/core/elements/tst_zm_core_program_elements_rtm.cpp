@@ -29,6 +29,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cfloat>
 #include <memory>
 #include <vector>
@@ -946,6 +947,84 @@ TEST(ProgramsInTheCycle, ProgramsRunInTheCycleAndOnCallInAnOpenedProject)
     EXPECT_EQ(valueOf(stResultId), 10);
     EXPECT_EQ(fbdBeforeCall, 0); // not run by the cycle
     EXPECT_EQ(valueOf(fbdResultId), 10);
+}
+
+// A station's ST program that divides by its input, which the operator sets: while the input is
+// 0 every run fails and the variable the program's output feeds keeps its last value, marked
+// unreliable, until a run ends well again.
+TEST(ProgramsInTheCycle, WhatAFailingProgramFeedsIsUnreliableInARunningStation)
+{
+    ZMRuntimeCycleHarness harness;
+    useLibrary(harness, "zm_st_intrpr", QStringLiteral(ZM_PROGRAM_DIR "/libzm_st_intrpr.so"));
+    ZMCoreBaseElement* arm = harness.AddWorkstation(10);
+    ZMCoreBaseElement* channels = harness.Add(arm, T::Channels);
+    auto variable = [&](const char* initial) {
+        auto* element = dynamic_cast<ZMCoreVariableElement*>(harness.Add(channels, T::Channel));
+        element->GetSettings().setDimension(dtLREAL);
+        element->GetSettings().setInitialValue(QString::fromLatin1(initial));
+        return element;
+    };
+    ZMCoreVariableElement* divisor = variable("5");
+    ZMCoreVariableElement* result = variable("0");
+    ZMCoreBaseElement* programs = harness.Add(arm, T::Programs);
+    auto* st = dynamic_cast<ZMCoreProgramSTElement*>(harness.Add(programs, T::Program_ST));
+    st->GetSettings().SetCompiledCode(QString::fromLocal8Bit(
+        compile("PROGRAM P VAR_INPUT a : INT; END_VAR VAR_OUTPUT c : INT; END_VAR\n"
+                "c := 100 / a; END_PROGRAM\n")));
+    auto stVariable = [&](const char* name, CZMDirection direction) {
+        auto* element =
+            dynamic_cast<ZMCoreProgramSTElement_Variable*>(harness.Add(st, T::Program_ST_Variable));
+        element->SetName(QString::fromLatin1(name));
+        element->GetSettings().setVariableName(QString::fromLatin1(name));
+        element->GetSettings().setVariableText(QString::fromLatin1(name) + " : INT;");
+        element->GetSettings().setDirection(direction);
+        return element;
+    };
+    linkValue(divisor, stVariable("a", tdIN));
+    linkValue(stVariable("c", tdOUT), result);
+    const long divisorId = divisor->GetID();
+    const long resultId = result->GetID();
+    ASSERT_TRUE(harness.Open());
+    auto element = [](long id) {
+        return dynamic_cast<IZMCoreDatableElement*>(ZMCoreIDContainer::instance()->Find(id));
+    };
+    std::atomic<int> cycles{0};
+    const auto countCycles = [&](ZMMainThreadStage stage, ZMMainThread*) {
+        if (stage == ZMStageVariablesRead)
+            ++cycles;
+    };
+
+    // The steps the operator takes, each once the station shows what the last one did.
+    int step = 0;
+    int failingSince = -1;
+    const auto outcome = harness.Run(
+        [&] {
+            IZMCoreDatableElement* shown = element(resultId);
+            switch (step) {
+            case 0: // 100 / 5
+                if (number(*shown) != 20 || shown->valueUnreliable())
+                    return false;
+                store(*element(divisorId), 0);
+                failingSince = cycles;
+                ++step;
+                return false;
+            case 1: // every run fails: the last value stays, unreliable
+                if (cycles < failingSince + 10)
+                    return false;
+                EXPECT_EQ(number(*shown), 20);
+                EXPECT_TRUE(shown->valueUnreliable()) << "an old value looks current";
+                store(*element(divisorId), 4);
+                ++step;
+                return false;
+            default: // 100 / 4, current again
+                return number(*shown) == 25 && !shown->valueUnreliable();
+            }
+        },
+        countCycles, 120000);
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(number(*element(resultId)), 25);
+    EXPECT_FALSE(element(resultId)->valueUnreliable());
 }
 
 } // namespace
