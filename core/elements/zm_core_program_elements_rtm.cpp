@@ -71,9 +71,42 @@ Zm::uint32_t runBudget(const ZMCoreProgramFBDElement&)
     return 0; // the FBD library has none and logs its own faults
 }
 
+// What a run's code says in words, for the codes the interpreter names to its hosts; empty for
+// the others, which only the code tells.
+QString failureText(Zm::uint32_t code)
+{
+    using namespace zm_st_interpretator;
+    switch (code) {
+    case kResultDivisionByZero:
+        return QStringLiteral(": a division by zero");
+    case kResultUnknownBuiltIn:
+        return QStringLiteral(": it calls a function the interpreter does not have");
+    case kResultHostEntryMissing:
+        return QStringLiteral(": it uses a variable the program element does not have");
+    case kResultBadReference:
+        return QStringLiteral(": a reference that points at nothing");
+    default:
+        return QString();
+    }
+}
+
+// The record of the first run that ends well after failed ones; empty when the last run ended
+// well too.
+template <class State> QString recovery(State& state)
+{
+    const QString text = state.budgetSpent ? QStringLiteral("a run ended within its budget again.")
+                         : state.runFailed
+                             ? QStringLiteral("a run ended without a fault again; its outputs "
+                                              "are current.")
+                             : QString();
+    state.budgetSpent = false;
+    state.runFailed = false;
+    return text;
+}
+
 // Logs a failure of the interpreter once per kind; the run state's program mutex is held. A run
-// stopped by its budget is told in words, and once a run ends within its budget again, that
-// too: a program that spins is a fault the operator waits to see cleared.
+// stopped by its budget is told in words, and once a run ends well again, that too: a program
+// that spins or fails is a fault the operator waits to see cleared.
 template <class Program, class State>
 void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage, Zm::uint32_t code)
 {
@@ -81,37 +114,40 @@ void reportResult(Program& program, State& state, ZMStFailureReport::Stage stage
     if (!logsResults(program))
         return;
     const bool fresh = state.failures.ShouldReport(stage, code);
+    const QString name =
+        kindText(program) + QStringLiteral(" \"") + program.GetName() + QStringLiteral("\": ");
     if (stage == ZMStFailureReport::Run && code == kResultRunBudgetSpent) {
         if (fresh)
             zm_core::LogForOperator(
                 QStringLiteral("malfunction"),
-                QStringLiteral("%1 \"%2\": a run did not end within its budget of %3 loop passes "
-                               "and calls and was stopped (code %4); the next run starts afresh.")
-                    .arg(kindText(program), program.GetName())
-                    .arg(runBudget(program))
-                    .arg(code),
+                name + QStringLiteral("a run did not end within its budget of %1 loop passes "
+                                      "and calls and was stopped (code %2); the next run starts "
+                                      "afresh.")
+                           .arg(runBudget(program))
+                           .arg(code),
                 program.GetName());
         state.budgetSpent = true;
         return;
     }
-    if (stage == ZMStFailureReport::Run && code == zm_st_interpretator::kResultOk &&
-        state.budgetSpent) {
-        state.budgetSpent = false;
-        zm_core::LogForOperator(QStringLiteral("normal"),
-                                QStringLiteral("%1 \"%2\": a run ended within its budget again.")
-                                    .arg(kindText(program), program.GetName()),
-                                program.GetName());
+    if (stage == ZMStFailureReport::Run) {
+        if (code == zm_st_interpretator::kResultOk) {
+            const QString again = recovery(state);
+            if (!again.isEmpty())
+                zm_core::LogForOperator(QStringLiteral("normal"), name + again, program.GetName());
+            return;
+        }
+        state.runFailed = true;
     }
     if (!fresh)
         return;
-    const QString what = stage == ZMStFailureReport::Load
-                             ? QStringLiteral("the interpreter refused the program")
-                             : QStringLiteral("a run of the program failed");
-    zm_core::LogForOperator(QStringLiteral("malfunction"),
-                            QStringLiteral("%1 \"%2\": %3 (code %4).")
-                                .arg(kindText(program), program.GetName(), what)
-                                .arg(code),
-                            program.GetName());
+    const QString what =
+        stage == ZMStFailureReport::Load
+            ? QStringLiteral("the interpreter refused the program (code %1).").arg(code)
+            : QStringLiteral("a run of the program failed%1 (code %2); its outputs keep their "
+                             "last values and are unreliable until a run ends without a fault.")
+                  .arg(failureText(code))
+                  .arg(code);
+    zm_core::LogForOperator(QStringLiteral("malfunction"), name + what, program.GetName());
 }
 
 // Whether a variable takes its value from a link: the program's inputs from the project.
@@ -123,10 +159,13 @@ template <class Variable> bool isLinked(Variable& variable)
 // What the program computes is no better than what it computed from: the variables without
 // incoming links (its outputs and own values) are unreliable exactly when one of the linked ones
 // is. At stage 0 (start true) no link has delivered yet, so a program with linked variables
-// starts with all of them unreliable.
-template <class Variable> void followInputs(const QList<Variable*>& variables, bool start)
+// starts with all of them unreliable. A program that did not compute them (stale true: its run
+// failed, or it does not run at all) leaves them holding old values, unreliable whatever its
+// inputs are.
+template <class Variable>
+void followInputs(const QList<Variable*>& variables, bool start, bool stale = false)
 {
-    bool unreliable = false;
+    bool unreliable = stale;
     for (Variable* variable : variables)
         if (isLinked(*variable))
             unreliable = unreliable || start || variable->valueUnreliable();
@@ -153,8 +192,10 @@ std::shared_ptr<Wrapper> startRun(Program& program, ZMCoreProgramRunState<Wrappe
     }
     CZMData zero(dtDINT, zmdtValue, 0.0);
     program.setOldData(zero, true);
-    // Also for a program left out of the run, whose outputs then never get a value of it.
-    followInputs(childrenOf<Variable>(program), true);
+    // Also for a program left out of the run, whose outputs then never get a value of it; they
+    // stay unreliable unless a run of the interpreter computes them (startRun's caller installs
+    // one).
+    followInputs(childrenOf<Variable>(program), true, true);
     if (!program.m_hModuleDll)
         return nullptr;
     auto wrapper = std::make_shared<Wrapper>(program.m_hModuleDll);
@@ -170,8 +211,10 @@ std::shared_ptr<Wrapper> startRun(Program& program, ZMCoreProgramRunState<Wrappe
     const QList<Variable*> variables = childrenOf<Variable>(program);
     for (Variable* variable : variables)
         variable->DoThreadInit(thread);
-    // The variables' own start knows their links, not the program's.
-    followInputs(variables, true);
+    // The variables' own start knows their links, not the program's. What a program run each
+    // cycle is to compute is not there before its first run; a program run on call keeps its
+    // initial values until it is called.
+    followInputs(variables, true, program.GetExecutionMethod() != 1);
     return wrapper;
 }
 
@@ -196,8 +239,9 @@ void runProgram(Program& program, ZMCoreProgramRunState<Wrapper>& state, Host* h
     const QList<Variable*> variables = childrenOf<Variable>(program);
     for (Variable* variable : variables)
         variable->DoThreadRead(thread);
-    reportResult(program, state, ZMStFailureReport::Run, state.interpreter->Execute(host));
-    followInputs(variables, false);
+    const Zm::uint32_t result = state.interpreter->Execute(host);
+    reportResult(program, state, ZMStFailureReport::Run, result);
+    followInputs(variables, false, result != zm_st_interpretator::kResultOk);
     state.executed.store(program.GetExecutionMethod() == 1);
     for (Variable* variable : variables)
         variable->DoThreadWrite(thread);

@@ -50,6 +50,7 @@ template <class Wrapper> struct ZMCoreProgramRunState
     std::atomic<bool> executed{false};
     zm_st_interpretator::ZMStFailureReport failures;
     bool budgetSpent = false; // the last run stopped by its budget was logged
+    bool runFailed = false;   // the last run failed otherwise: the outputs are old
 };
 #else
 template <class IdeBase> using ZMProgramElementBase = IdeBase;

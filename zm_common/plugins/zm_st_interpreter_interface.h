@@ -81,6 +81,7 @@ using DestroyFunction = void (*)();
 inline constexpr Zm::uint32_t kResultOk = 0;
 inline constexpr Zm::uint32_t kResultNoMain = 21;           // nothing loaded, or no "MAIN"
 inline constexpr Zm::uint32_t kResultUnknownBuiltIn = 13;   // EXEC of a name the plug-in lacks
+inline constexpr Zm::uint32_t kResultDivisionByZero = 15;   // an integer or real division by 0
 inline constexpr Zm::uint32_t kResultHostEntryMissing = 24; // the host has no entry of that name
 inline constexpr Zm::uint32_t kResultTokenTooLong = 64;     // a word of more than 254 characters
 inline constexpr Zm::uint32_t kResultBadReference = 65;     // "^" through no valid reference

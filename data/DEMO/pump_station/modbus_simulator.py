@@ -16,6 +16,7 @@ python3-pymodbus for /usr/bin/python3 (scripts/setup installs it).
 import argparse
 import asyncio
 import logging
+import socket
 import struct
 import sys
 
@@ -45,12 +46,33 @@ async def simulate(context, seconds):
         elapsed += 0.5
 
 
+def bind_refusal(port):
+    """Why 127.0.0.1:port cannot be served on, or None. pymodbus binds inside a task of its own
+    whose failure it never hands back, so a port another server holds would go unseen: the
+    simulator would say it serves while the runtime reads the other one."""
+    probe = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        probe.bind(("127.0.0.1", port))
+        probe.listen(1)
+        return None
+    except OSError as error:
+        return error
+    finally:
+        probe.close()
+
+
 async def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=5020)
     parser.add_argument("--seconds", type=float, default=None)
     arguments = parser.parse_args()
     logging.disable(logging.CRITICAL)
+    refusal = bind_refusal(arguments.port)
+    if refusal is not None:
+        print(f"The simulator cannot serve on 127.0.0.1:{arguments.port}: {refusal}",
+              file=sys.stderr, flush=True)
+        sys.exit(1)
     block = ModbusSequentialDataBlock(0, [0] * 16)
     device = ModbusSlaveContext(hr=block, zero_mode=True)
     context = ModbusServerContext(slaves={1: device}, single=False)

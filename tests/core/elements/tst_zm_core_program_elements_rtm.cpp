@@ -29,6 +29,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cfloat>
 #include <memory>
 #include <vector>
@@ -425,6 +426,77 @@ TEST_F(ProgramsTest, AFailureInsideNestedCallsOrACaseIsLoggedAndLeavesTheOutputA
     }
 }
 
+// A run that fails leaves its outputs as the last good run left them: they are old, so they
+// and what a link takes from them are unreliable (the screen hatches them, the write stage holds
+// them back from the device), however good the inputs are, until a run ends well again. The
+// operator's log says why in words, once, and says when the program runs well again.
+TEST_F(ProgramsTest, AFailingRunLeavesItsOutputsUnreliableUntilARunEndsWell)
+{
+    const struct
+    {
+        const char* what;
+        const char* source;
+        double failing; // the input that makes the run fail
+        const char* said;
+        const char* again;
+    } cases[] = {
+        {"division by zero",
+         "PROGRAM P VAR_INPUT d : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
+         "c := 100 / d; END_PROGRAM\n",
+         0, "a run of the program failed: a division by zero (code 15)",
+         "ST program \"P\": a run ended without a fault again; its outputs are current."},
+        {"endless loop",
+         "PROGRAM P VAR_INPUT d : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
+         "WHILE d = 0 DO c := c + 1; END_WHILE; c := 100 / d; END_PROGRAM\n",
+         0, "did not end within its budget",
+         "ST program \"P\": a run ended within its budget again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        warnings().clear();
+        infos().clear();
+        ZMCoreProgramSTElement* program = stProgram(c.source);
+        program->GetSettings().Load(
+            zm_test::elementNode(R"(<property name="run_budget" value="1000"/>)"));
+        auto* d = stVariable(program, "d", "d : DINT;", tdIN);
+        auto* out = stVariable(program, "c", "c : DINT;", tdOUT);
+        ZMCoreVariableElement* sink = projectVariable(0);
+        linkIn(sink, out);
+        sink->ExecuteThread(ZMStageInit, nullptr, -1, -1);
+        start(program);
+        EXPECT_TRUE(out->valueUnreliable()) << "nothing computed before the first run";
+        store(*d, 4);
+        cycle(program);
+        sink->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+        EXPECT_EQ(number(*out), 25);
+        EXPECT_FALSE(out->valueUnreliable());
+        EXPECT_FALSE(sink->valueUnreliable());
+
+        store(*d, c.failing);
+        for (int i = 0; i < 3; ++i) {
+            cycle(program);
+            sink->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+            EXPECT_EQ(number(*out), 25) << "cycle " << i;
+            EXPECT_TRUE(out->valueUnreliable()) << "cycle " << i << ": an old value looks current";
+            EXPECT_TRUE(sink->valueUnreliable()) << "cycle " << i;
+        }
+        ASSERT_EQ(warnings().size(), 1) << warnings().join('\n').toStdString();
+        EXPECT_TRUE(warnings()[0].contains(QString::fromLatin1(c.said)))
+            << warnings()[0].toStdString();
+        EXPECT_TRUE(infos().isEmpty());
+
+        store(*d, 5);
+        cycle(program);
+        cycle(program);
+        sink->ExecuteThread(ZMStageVariablesRead, nullptr, -1, -1);
+        EXPECT_EQ(number(*out), 20);
+        EXPECT_FALSE(out->valueUnreliable());
+        EXPECT_FALSE(sink->valueUnreliable());
+        EXPECT_EQ(infos(), QStringList{QString::fromLatin1(c.again)});
+        stop(program);
+    }
+}
+
 // The budget comes from the program's settings: 1000 loop passes stop a loop the default
 // budget would let finish, and a short one finishes. Each cycle runs the program again (it reads
 // its input, clearing the variable's changed flag); the log tells the stop once and the end of
@@ -492,6 +564,7 @@ TEST_F(ProgramsTest, AProgramWhoseLibraryCannotRunItIsLeftOutWithAWarning)
     ASSERT_EQ(warnings().size(), 1);
     EXPECT_TRUE(warnings()[0].contains(QStringLiteral("\"Create\"")))
         << warnings()[0].toStdString();
+    EXPECT_TRUE(c->valueUnreliable()) << "a program that never runs computes no output";
 
     ZMCoreProgramSTElement* empty = stProgram(kAdder);
     empty->GetSettings().SetCompiledCode(QStringLiteral("  "));
@@ -604,6 +677,21 @@ TEST_F(FbdProgramsTest, AProgramsOutputsAreUnreliableWhileOneOfItsLinkedInputsIs
         stop(p.program);
     }
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
+}
+
+// A diagram one of whose blocks fails in every run: its sum stays what the first cycle left,
+// old, so unreliable although its input is good.
+TEST_F(FbdProgramsTest, AnFbdRunThatFailsLeavesItsOutputsUnreliable)
+{
+    ZMCoreProgramFBDElement* program = adderProgram(m_TestLibrary.Handle());
+    addBlock(program, zm_fbd_test::Block("broken", zm_fbd_test::kFail, 0, 0), {}, {});
+    m_pSource->setValueUnreliable(false);
+    start(program);
+    for (int i = 0; i < 3; ++i) {
+        cycle(program);
+        EXPECT_TRUE(m_pSum->valueUnreliable()) << "cycle " << i;
+    }
+    stop(program);
 }
 
 TEST_F(FbdProgramsTest, TheRealLibraryRefusesBlocksItDoesNotKnowByName)
@@ -859,6 +947,84 @@ TEST(ProgramsInTheCycle, ProgramsRunInTheCycleAndOnCallInAnOpenedProject)
     EXPECT_EQ(valueOf(stResultId), 10);
     EXPECT_EQ(fbdBeforeCall, 0); // not run by the cycle
     EXPECT_EQ(valueOf(fbdResultId), 10);
+}
+
+// A station's ST program that divides by its input, which the operator sets: while the input is
+// 0 every run fails and the variable the program's output feeds keeps its last value, marked
+// unreliable, until a run ends well again.
+TEST(ProgramsInTheCycle, WhatAFailingProgramFeedsIsUnreliableInARunningStation)
+{
+    ZMRuntimeCycleHarness harness;
+    useLibrary(harness, "zm_st_intrpr", QStringLiteral(ZM_PROGRAM_DIR "/libzm_st_intrpr.so"));
+    ZMCoreBaseElement* arm = harness.AddWorkstation(10);
+    ZMCoreBaseElement* channels = harness.Add(arm, T::Channels);
+    auto variable = [&](const char* initial) {
+        auto* element = dynamic_cast<ZMCoreVariableElement*>(harness.Add(channels, T::Channel));
+        element->GetSettings().setDimension(dtLREAL);
+        element->GetSettings().setInitialValue(QString::fromLatin1(initial));
+        return element;
+    };
+    ZMCoreVariableElement* divisor = variable("5");
+    ZMCoreVariableElement* result = variable("0");
+    ZMCoreBaseElement* programs = harness.Add(arm, T::Programs);
+    auto* st = dynamic_cast<ZMCoreProgramSTElement*>(harness.Add(programs, T::Program_ST));
+    st->GetSettings().SetCompiledCode(QString::fromLocal8Bit(
+        compile("PROGRAM P VAR_INPUT a : INT; END_VAR VAR_OUTPUT c : INT; END_VAR\n"
+                "c := 100 / a; END_PROGRAM\n")));
+    auto stVariable = [&](const char* name, CZMDirection direction) {
+        auto* element =
+            dynamic_cast<ZMCoreProgramSTElement_Variable*>(harness.Add(st, T::Program_ST_Variable));
+        element->SetName(QString::fromLatin1(name));
+        element->GetSettings().setVariableName(QString::fromLatin1(name));
+        element->GetSettings().setVariableText(QString::fromLatin1(name) + " : INT;");
+        element->GetSettings().setDirection(direction);
+        return element;
+    };
+    linkValue(divisor, stVariable("a", tdIN));
+    linkValue(stVariable("c", tdOUT), result);
+    const long divisorId = divisor->GetID();
+    const long resultId = result->GetID();
+    ASSERT_TRUE(harness.Open());
+    auto element = [](long id) {
+        return dynamic_cast<IZMCoreDatableElement*>(ZMCoreIDContainer::instance()->Find(id));
+    };
+    std::atomic<int> cycles{0};
+    const auto countCycles = [&](ZMMainThreadStage stage, ZMMainThread*) {
+        if (stage == ZMStageVariablesRead)
+            ++cycles;
+    };
+
+    // The steps the operator takes, each once the station shows what the last one did.
+    int step = 0;
+    int failingSince = -1;
+    const auto outcome = harness.Run(
+        [&] {
+            IZMCoreDatableElement* shown = element(resultId);
+            switch (step) {
+            case 0: // 100 / 5
+                if (number(*shown) != 20 || shown->valueUnreliable())
+                    return false;
+                store(*element(divisorId), 0);
+                failingSince = cycles;
+                ++step;
+                return false;
+            case 1: // every run fails: the last value stays, unreliable
+                if (cycles < failingSince + 10)
+                    return false;
+                EXPECT_EQ(number(*shown), 20);
+                EXPECT_TRUE(shown->valueUnreliable()) << "an old value looks current";
+                store(*element(divisorId), 4);
+                ++step;
+                return false;
+            default: // 100 / 4, current again
+                return number(*shown) == 25 && !shown->valueUnreliable();
+            }
+        },
+        countCycles, 120000);
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(number(*element(resultId)), 25);
+    EXPECT_FALSE(element(resultId)->valueUnreliable());
 }
 
 } // namespace

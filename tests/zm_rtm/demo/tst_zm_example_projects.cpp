@@ -34,9 +34,12 @@
 #include <QHeaderView>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXYSeries>
+
+#include <cstdint>
 
 namespace {
 
@@ -291,6 +294,37 @@ private slots:
 
         m_pWindow->DoStartStop();
         QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+    }
+
+    // A simulator started on a port another server listens on (another run's simulator, say)
+    // says that it cannot serve there and ends: it never claims the port, so nobody stops it
+    // believing the device is gone while the runtime reads the other one.
+    void aSimulatorWhosePortIsServedAlreadySaysSoAndEnds()
+    {
+        const int port = zm_test::FreeLoopbackPort();
+        QVERIFY(port != 0);
+        const int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(holder >= 0);
+        const auto closeHolder = qScopeGuard([holder] { ::close(holder); });
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QVERIFY(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+        QVERIFY(::listen(holder, 1) == 0);
+
+        QProcess second;
+        second.start(QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/modbus_simulator.py"),
+                     {QStringLiteral("--seconds"), QStringLiteral("30"), QStringLiteral("--port"),
+                      QString::number(port)});
+        QVERIFY(second.waitForFinished(60000));
+        const QString said = QString::fromUtf8(second.readAllStandardOutput());
+        const QString told = QString::fromUtf8(second.readAllStandardError());
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY2(!said.contains(QStringLiteral("Pump station simulator on")), qPrintable(said));
+        QVERIFY2(
+            told.contains(QStringLiteral("The simulator cannot serve on 127.0.0.1:%1: ").arg(port)),
+            qPrintable(told));
     }
 };
 
