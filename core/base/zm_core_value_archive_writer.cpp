@@ -127,10 +127,24 @@ template <typename Integer> void putBigEndian(QByteArray& out, Integer value)
         out.append(char((bits >> shift) & 0xFF));
 }
 
+// A time too far off for the count is sent as one the server refuses for its content, never
+// wrapped round into another time: the one-by-one try sets its row aside with the server's reason.
+// (The outermost counts are the server's infinities, which it would take.)
+Zm::int64_t serverMicroseconds(Zm::int64_t msSinceEpoch)
+{
+    constexpr Zm::int64_t kMost = std::numeric_limits<Zm::int64_t>::max();
+    constexpr Zm::int64_t kLimitMs = kMost / 1000 - kServerEpochMs;
+    if (msSinceEpoch > kLimitMs)
+        return kMost - 1;
+    if (msSinceEpoch < -kLimitMs)
+        return -kMost;
+    return (msSinceEpoch - kServerEpochMs) * 1000;
+}
+
 void putTime(QByteArray& out, Zm::int64_t msSinceEpoch)
 {
     putBigEndian<Zm::int32_t>(out, 8);
-    putBigEndian<Zm::int64_t>(out, (msSinceEpoch - kServerEpochMs) * 1000);
+    putBigEndian<Zm::int64_t>(out, serverMicroseconds(msSinceEpoch));
 }
 
 void putId(QByteArray& out, long id)

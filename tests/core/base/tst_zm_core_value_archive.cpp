@@ -493,6 +493,57 @@ TEST_F(ValueArchivePostgres, ARowRefusedInALaterStatementLeavesTheOthersStoredOn
     EXPECT_EQ(m_pArchive->DroppedSamples(), 0u);
 }
 
+// A time the server's column cannot hold (beyond the year 294276), one per row, in a batch of
+// times it can: the row is set aside with the server's reason, never stored as another time;
+// the others are stored.
+TEST_F(ValueArchivePostgres, ATimeBeyondTheColumnsRangeIsSetAsideNotStoredAsAnotherTime)
+{
+    const struct
+    {
+        const char* what;
+        QDateTime time;
+    } cases[] = {
+        {"far in the future", QDateTime(QDate(300000, 1, 1), QTime(0, 0), Qt::UTC)},
+        {"far in the past", QDateTime(QDate(-300000, 1, 1), QTime(0, 0), Qt::UTC)},
+        // So far that its microseconds from 2000, taken modulo 2^64, would make a time in 2031.
+        {"where a count would wrap round",
+         QDateTime::fromMSecsSinceEpoch(18446744073709552 + 946684800000 + 1000000000000, Qt::UTC)},
+    };
+    open();
+    save(1, QStringLiteral("first"), 0.0, 1.0);
+    ASSERT_TRUE(waitWritten(1));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    long id = 10;
+    Zm::uint64_t written = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.time.isValid());
+        const long first = id;
+        HeldBatch held(m_sPort, m_sDatabase);
+        save(id++, QStringLiteral("held"), 0.0, 2.0, now);
+        ASSERT_TRUE(held.WriterWaits());
+        save(id++, QStringLiteral("before"), 0.0, 3.0, now.addMSecs(1));
+        save(id++, QStringLiteral("beyond"), 0.0, 4.0, c.time);
+        save(id++, QStringLiteral("after"), 0.0, 5.0, now.addMSecs(2));
+        held.Release();
+        written += 3;
+        const Zm::uint64_t setAside = Zm::uint64_t(&c - cases) + 1;
+        ASSERT_TRUE(WaitFor([&] { return m_pArchive->Status().setAside == setAside; }))
+            << m_pArchive->Status().setAside;
+        ASSERT_TRUE(waitWritten(written));
+        const auto rows = peer().Rows(
+            QStringLiteral("SELECT elem_id, (extract(epoch FROM time_tz) * 1000)::bigint FROM "
+                           "archive WHERE elem_id >= %1 ORDER BY elem_id")
+                .arg(first));
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0][1].toLongLong(), now.toMSecsSinceEpoch());
+        EXPECT_EQ(rows[1][1].toLongLong(), now.toMSecsSinceEpoch() + 1);
+        EXPECT_EQ(rows[2][0].toInt(), first + 3);
+        EXPECT_EQ(rows[2][1].toLongLong(), now.toMSecsSinceEpoch() + 2);
+    }
+    EXPECT_EQ(m_pArchive->DroppedSamples(), 0u);
+}
+
 TEST_F(ValueArchivePostgres, AConnectionLostByTheWriterIsOpenedAgainAndNoSampleIsLost)
 {
     open();
