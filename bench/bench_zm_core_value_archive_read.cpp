@@ -15,8 +15,12 @@
 //
 // BM_WriterRate/rows/samples/index: the value archive writing samples samples of 1,000 tags into
 // the same table, with the index it makes (index 1) and with that index dropped (0, the table of
-// an earlier version); items per second are rows written. Fails when a sample is dropped or not
-// written within a minute.
+// an earlier version); items per second are rows written. Fails when a sample is dropped, is not
+// written within a minute, or the table did not grow by every sample.
+// BM_InsertYardstick/rows/samples/index, the writer's yardstick: the same samples written the way
+// the writer wrote them before, batches of 4,096 in one transaction each as INSERT statements of
+// 512 rows of literals, on a connection of the benchmark's own (no thread or queue around it),
+// with the index and without; checked by the table's growth the same way.
 
 #include "bench/zm_bench_archive.h"
 #include "core/base/zm_core_value_archive.h"
@@ -420,6 +424,14 @@ std::string grewBy(Connection& db, qlonglong before, qlonglong rows)
     return "the table holds " + std::to_string(now) + " rows, not " + std::to_string(before + rows);
 }
 
+QStringList writerNames()
+{
+    QStringList names;
+    for (int i = 0; i < kWriterTags; ++i)
+        names << QStringLiteral("s0_from_1_%1").arg(i);
+    return names;
+}
+
 void BM_WriterRate(benchmark::State& state)
 {
     QString port;
@@ -428,9 +440,7 @@ void BM_WriterRate(benchmark::State& state)
         return;
     const Zm::uint64_t samples = Zm::uint64_t(state.range(1));
     const bool withIndex = state.range(2) != 0;
-    QStringList names;
-    for (int i = 0; i < kWriterTags; ++i)
-        names << QStringLiteral("s0_from_1_%1").arg(i);
+    const QStringList names = writerNames();
     Connection db(port, t->database, QStringLiteral("bench_writer"));
     std::string why;
     for (auto _ : state) {
@@ -527,6 +537,7 @@ void BM_InsertYardstick(benchmark::State& state)
     if (t == nullptr)
         return;
     const int samples = int(state.range(1));
+    const QStringList names = writerNames();
     Connection db(port, t->database, QStringLiteral("bench_yardstick_writer"));
     std::string why = setIndex(db, state.range(2) != 0);
     const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
@@ -539,8 +550,7 @@ void BM_InsertYardstick(benchmark::State& state)
             std::vector<ZMArchiveSample> batch;
             for (int i = first; i < std::min(samples, first + kYardstickBatch); ++i) {
                 const int tag = i % kWriterTags;
-                batch.push_back({tag, QStringLiteral("s0_from_1_%1").arg(tag), double(i),
-                                 startMs + i / kWriterTags});
+                batch.push_back({tag, names[tag], double(i), startMs + i / kWriterTags});
             }
             why = insertBatch(db.Db(), batch);
         }
