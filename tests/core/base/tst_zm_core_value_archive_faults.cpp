@@ -103,10 +103,10 @@ public:
             m_pPeer = std::make_unique<Peer>(s_pServer->Port(), m_sDatabase);
         return *m_pPeer;
     }
-    void stopServer()
+    void stopServer(bool atOnce = false)
     {
         m_pPeer.reset();
-        ASSERT_TRUE(s_pServer->Stop());
+        ASSERT_TRUE(s_pServer->Stop(atOnce));
         m_bServerStopped = true;
     }
     void startServer()
@@ -342,18 +342,26 @@ TEST_F(ValueArchiveFaults, ARowRefusedForItsOwnContentIsSetAsideAndToldOnce)
     EXPECT_TRUE(told.text.contains(QStringLiteral("no_devil"))) << m_Notices.Dump();
 }
 
-// The server process that runs the writer's COPY is ended while it is halfway through the batch
-// (a trigger of the test's own holds it at one row, the rows before it inserted but not
-// committed), one way per row: once the writer has its connection back, every sample is in the
-// table exactly once, and the outage was told once.
+// The writer's COPY is ended while it is halfway through the batch (a trigger of the test's own
+// holds it at one row, the rows before it inserted but not committed), one way per row: once the
+// writer has its connection back, every sample is in the table exactly once, and the outage was
+// told once.
 TEST_F(ValueArchiveFaults, ACopyEndedHalfwayByTheServersDeathStoresEverySampleOnce)
 {
+    enum class End
+    {
+        Kill,      // SIGKILL to its server process: the server ends every session and recovers
+        Terminate, // the session ended by the server
+        Crash,     // the whole server quits at once, and recovers when it is started again
+    };
     struct Case
     {
         const char* what;
-        bool kill; // SIGKILL: the server restarts every session and recovers; else terminated
+        End end;
     };
-    const Case cases[] = {{"the server process killed", true}, {"the session terminated", false}};
+    const Case cases[] = {{"its server process killed", End::Kill},
+                          {"its session terminated", End::Terminate},
+                          {"the server stopped at once, then started", End::Crash}};
     constexpr long kSamples = 4000;
     constexpr long kHeldAt = 2000;
     for (const Case& c : cases) {
@@ -392,10 +400,19 @@ TEST_F(ValueArchiveFaults, ACopyEndedHalfwayByTheServersDeathStoresEverySampleOn
             << notices.Dump();
         // The rows before the held one are in the table already, uncommitted.
         peer().Run(QStringLiteral("DELETE FROM hold"));
-        if (c.kill)
+        switch (c.end) {
+        case End::Kill:
             ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
-        else
+            break;
+        case End::Terminate:
             peer().Run(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+            break;
+        case End::Crash:
+            ASSERT_NO_FATAL_FAILURE(stopServer(true));
+            ASSERT_TRUE(waitState(State::Queueing)) << notices.Dump();
+            ASSERT_NO_FATAL_FAILURE(startServer());
+            break;
+        }
         m_pPeer.reset();
         ASSERT_TRUE(WaitFor([&] { return m_pArchive->WrittenSamples() >= kSamples + 1; }, 60000))
             << notices.Dump();
