@@ -42,8 +42,6 @@ const char kFindIndex[] =
     "a.attnum = i.indkey[0] JOIN pg_attribute b ON b.attrelid = i.indrelid AND b.attnum = "
     "i.indkey[1] WHERE i.indrelid = to_regclass('public.archive') AND i.indisvalid AND "
     "a.attname = 'elem_id' AND b.attname = 'time_tz'";
-const char kInsertSample[] = "INSERT INTO archive (record_time, time_tz, elem_id, elem_name, "
-                             "current_value) VALUES (:rt, :tm, :elId, :elName, :val)";
 
 // Samples per transaction; also what is read from the spill file at a time.
 constexpr std::size_t kBatchSamples = 4096;
@@ -63,15 +61,6 @@ bool answers(QSqlDatabase& db)
 {
     QSqlQuery probe(db);
     return probe.exec(QStringLiteral("SELECT 1"));
-}
-
-void bindSample(QSqlQuery& query, const ZMArchiveSample& sample)
-{
-    query.bindValue(QStringLiteral(":rt"), QDateTime::currentDateTimeUtc());
-    query.bindValue(QStringLiteral(":tm"), QDateTime::fromMSecsSinceEpoch(sample.timeMs, Qt::UTC));
-    query.bindValue(QStringLiteral(":elId"), QVariant::fromValue<qlonglong>(sample.id));
-    query.bindValue(QStringLiteral(":elName"), ZMCoreValueArchive::CutElementName(sample.name));
-    query.bindValue(QStringLiteral(":val"), sample.value);
 }
 
 // The server's own words on one line (the client library breaks its messages).
@@ -150,7 +139,7 @@ void putTime(QByteArray& out, Zm::int64_t msSinceEpoch)
 void putId(QByteArray& out, long id)
 {
     // An id the column cannot hold goes as eight bytes: the server refuses the row for its
-    // content, and the one-by-one try sets that row aside with the server's reason.
+    // content ("incorrect binary data format"), and the one-by-one try sets that row aside.
     if (id < std::numeric_limits<Zm::int32_t>::min() ||
         id > std::numeric_limits<Zm::int32_t>::max()) {
         putBigEndian<Zm::int32_t>(out, 8);
@@ -262,16 +251,31 @@ bool copyBatch(PGconn* session, const std::vector<ZMArchiveSample>& batch, QSqlE
     return finishCopy(session, sent, error);
 }
 
+bool hasSession(QSqlDatabase& db, PGconn*& session, QSqlError& error)
+{
+    session = sessionOf(db);
+    if (!session)
+        error = QSqlError(QStringLiteral("the archive's connection is not a PostgreSQL session"),
+                          QString(), QSqlError::ConnectionError);
+    return session != nullptr;
+}
+
+// One sample as a COPY of its own, which commits by itself: what the server says of its row
+// alone. A row goes the same way as in its batch, so that a name the server cannot hold (a zero
+// character) is refused for its content, as in the batch, and set aside.
+bool copyOne(QSqlDatabase& db, const ZMArchiveSample& sample, QSqlError& error)
+{
+    PGconn* session = nullptr;
+    return hasSession(db, session, error) && copyBatch(session, {sample}, error);
+}
+
 // The batch in one transaction: a batch that fails, however far it got, leaves no row behind,
 // so that it is written again whole without a row twice.
 bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch, QSqlError& error)
 {
-    PGconn* session = sessionOf(db);
-    if (!session) {
-        error = QSqlError(QStringLiteral("the archive's connection is not a PostgreSQL session"),
-                          QString(), QSqlError::ConnectionError);
+    PGconn* session = nullptr;
+    if (!hasSession(db, session, error))
         return false;
-    }
     if (!db.transaction()) {
         error = db.lastError();
         return false;
@@ -514,17 +518,14 @@ ZMCoreValueArchive::Outcome
 ZMCoreValueArchive::writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch)
 {
     Outcome outcome;
-    QSqlQuery insert(db);
-    insert.prepare(QString::fromLatin1(kInsertSample));
     std::vector<std::pair<std::size_t, QSqlError>> refusedRows;
     std::size_t end = 0;
     for (; end < batch.size(); ++end) {
-        bindSample(insert, batch[end]);
-        if (insert.exec()) {
+        QSqlError error;
+        if (copyOne(db, batch[end], error)) {
             ++outcome.written;
             continue;
         }
-        const QSqlError error = insert.lastError();
         if (!refusesContent(error)) {
             outcome.error = error;
             outcome.link = answers(db) ? Link::Refused : Link::Down;

@@ -458,7 +458,8 @@ TEST_F(ValueArchivePostgres, TheSamplesNotWrittenYetAreTheBatchBeingWrittenAndTh
 
     held.Release();
     ASSERT_TRUE(waitWritten(5));
-    EXPECT_TRUE(m_pArchive->Unwritten(asked, from, to).empty());
+    // The writer counts a batch written a moment before it lets go of it.
+    EXPECT_TRUE(WaitFor([&] { return m_pArchive->Unwritten(asked, from, to).empty(); }));
 }
 
 TEST_F(ValueArchivePostgres, ARowRefusedInALaterStatementLeavesTheOthersStoredOnce)
@@ -493,18 +494,21 @@ TEST_F(ValueArchivePostgres, ARowRefusedInALaterStatementLeavesTheOthersStoredOn
     EXPECT_EQ(m_pArchive->DroppedSamples(), 0u);
 }
 
-// A time the server's column cannot hold (beyond the year 294276), one per row, in a batch of
-// times it can: the row is set aside with the server's reason, never stored as another time;
-// the others are stored.
-TEST_F(ValueArchivePostgres, ATimeBeyondTheColumnsRangeIsSetAsideNotStoredAsAnotherTime)
+// A sample the table cannot hold, one kind per row, in a batch of samples it can: a time beyond
+// the year 294276, or a name with a zero character. It is set aside with the server's reason,
+// never stored as another time nor left to hold up the samples after it; the others are stored.
+TEST_F(ValueArchivePostgres, ASampleTheTableCannotHoldIsSetAsideAndTheOthersAreStored)
 {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     const struct
     {
         const char* what;
         QDateTime time;
+        QString name = QStringLiteral("beyond");
     } cases[] = {
         {"far in the future", QDateTime(QDate(300000, 1, 1), QTime(0, 0), Qt::UTC)},
         {"far in the past", QDateTime(QDate(-300000, 1, 1), QTime(0, 0), Qt::UTC)},
+        {"a zero character in the name", now.addMSecs(3), QString::fromUtf16(u"zero\u0000in", 7)},
         // So far that its microseconds from 2000, taken modulo 2^64, would make a time in 2031.
         {"where a count would wrap round",
          QDateTime::fromMSecsSinceEpoch(18446744073709552 + 946684800000 + 1000000000000, Qt::UTC)},
@@ -512,7 +516,6 @@ TEST_F(ValueArchivePostgres, ATimeBeyondTheColumnsRangeIsSetAsideNotStoredAsAnot
     open();
     save(1, QStringLiteral("first"), 0.0, 1.0);
     ASSERT_TRUE(waitWritten(1));
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     long id = 10;
     Zm::uint64_t written = 1;
     for (const auto& c : cases) {
@@ -523,7 +526,7 @@ TEST_F(ValueArchivePostgres, ATimeBeyondTheColumnsRangeIsSetAsideNotStoredAsAnot
         save(id++, QStringLiteral("held"), 0.0, 2.0, now);
         ASSERT_TRUE(held.WriterWaits());
         save(id++, QStringLiteral("before"), 0.0, 3.0, now.addMSecs(1));
-        save(id++, QStringLiteral("beyond"), 0.0, 4.0, c.time);
+        save(id++, c.name, 0.0, 4.0, c.time);
         save(id++, QStringLiteral("after"), 0.0, 5.0, now.addMSecs(2));
         held.Release();
         written += 3;
