@@ -15,8 +15,12 @@
 //
 // BM_WriterRate/rows/samples/index: the value archive writing samples samples of 1,000 tags into
 // the same table, with the index it makes (index 1) and with that index dropped (0, the table of
-// an earlier version); items per second are rows written. Fails when a sample is dropped or not
-// written within a minute.
+// an earlier version); items per second are rows written. Fails when a sample is dropped, is not
+// written within a minute, or the table did not grow by every sample.
+// BM_InsertYardstick/rows/samples/index, the writer's yardstick: the same samples written the way
+// the writer wrote them before, batches of 4,096 in one transaction each as INSERT statements of
+// 512 rows of literals, on a connection of the benchmark's own (no thread or queue around it),
+// with the index and without; checked by the table's growth the same way.
 
 #include "bench/zm_bench_archive.h"
 #include "core/base/zm_core_value_archive.h"
@@ -30,11 +34,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -392,10 +399,37 @@ bool writeSamples(ZMCoreValueArchive& archive, Zm::uint64_t samples, const QStri
             !zm_bench::WaitWritten(archive, before + i - kBacklog, clock))
             return false;
         const int tag = int(i % kWriterTags);
-        archive.SaveToArchive(tag, names[tag], -1.0, double(i),
-                              QDateTime::fromMSecsSinceEpoch(startMs + qint64(i / kWriterTags)));
+        archive.SaveToArchive(
+            tag, names[tag], -1.0, double(i),
+            QDateTime::fromMSecsSinceEpoch(startMs + qint64(i / kWriterTags), Qt::UTC));
     }
     return zm_bench::WaitWritten(archive, before + samples, clock);
+}
+
+// The index as the case asks: made as the writer makes it, or dropped (an earlier version's
+// table). Empty, or why not.
+std::string setIndex(Connection& db, bool withIndex)
+{
+    return db.Run(withIndex ? QStringLiteral("CREATE INDEX IF NOT EXISTS archive_elem_id_time_tz "
+                                             "ON archive (elem_id, time_tz)")
+                            : QStringLiteral("DROP INDEX IF EXISTS archive_elem_id_time_tz"));
+}
+
+// Empty when the table grew by rows since before (-1: unknown), else what it holds.
+std::string grewBy(Connection& db, qlonglong before, qlonglong rows)
+{
+    const qlonglong now = db.Number(QStringLiteral("SELECT count(*) FROM archive"));
+    if (before >= 0 && now == before + rows)
+        return std::string();
+    return "the table holds " + std::to_string(now) + " rows, not " + std::to_string(before + rows);
+}
+
+QStringList writerNames()
+{
+    QStringList names;
+    for (int i = 0; i < kWriterTags; ++i)
+        names << QStringLiteral("s0_from_1_%1").arg(i);
+    return names;
 }
 
 void BM_WriterRate(benchmark::State& state)
@@ -406,14 +440,12 @@ void BM_WriterRate(benchmark::State& state)
         return;
     const Zm::uint64_t samples = Zm::uint64_t(state.range(1));
     const bool withIndex = state.range(2) != 0;
-    QStringList names;
-    for (int i = 0; i < kWriterTags; ++i)
-        names << QStringLiteral("s0_from_1_%1").arg(i);
+    const QStringList names = writerNames();
     Connection db(port, t->database, QStringLiteral("bench_writer"));
-    const QString index = QStringLiteral("archive_elem_id_time_tz");
     std::string why;
     for (auto _ : state) {
         state.PauseTiming();
+        const qlonglong before = db.Number(QStringLiteral("SELECT count(*) FROM archive"));
         // The writer looks at the table with its first sample, and makes the index if it lacks
         // it; the index goes after that, as an earlier version's table never had it.
         auto archive = std::make_unique<ZMCoreValueArchive>(settings(port, t->database),
@@ -421,7 +453,7 @@ void BM_WriterRate(benchmark::State& state)
         if (!writeSamples(*archive, 1, names))
             why = "the first sample was not written";
         if (!withIndex && why.empty())
-            why = db.Run(QStringLiteral("DROP INDEX IF EXISTS ") + index);
+            why = setIndex(db, false);
         state.ResumeTiming();
         if (why.empty() && !writeSamples(*archive, samples, names))
             why = "not written within a minute: " +
@@ -430,6 +462,101 @@ void BM_WriterRate(benchmark::State& state)
         if (why.empty() && archive->DroppedSamples() != 0)
             why = std::to_string(archive->DroppedSamples()) + " samples dropped";
         archive.reset();
+        if (why.empty())
+            why = grewBy(db, before, qlonglong(samples) + 1);
+        state.ResumeTiming();
+        if (!why.empty())
+            break;
+    }
+    zm_bench::Check(state, why.empty(), why);
+    state.SetItemsProcessed(state.iterations() * qint64(samples));
+}
+
+// --- The yardstick: the writer's earlier way, batches of 4,096 samples in one transaction each,
+// sent as INSERT statements of 512 rows of literals that the driver formats; on a connection of
+// the benchmark's own, without the writer's thread and queue around it.
+
+constexpr int kYardstickBatch = 4096;
+constexpr int kYardstickRowsPerStatement = 512;
+
+QString literal(const QSqlDriver& driver, QSqlField& field, const QVariant& value)
+{
+    field.setValue(value);
+    return driver.formatValue(field);
+}
+
+QString insertStatement(const QSqlDriver& driver, const std::vector<ZMArchiveSample>& batch,
+                        std::size_t first, std::size_t last)
+{
+    QSqlField time(QString(), QVariant::DateTime);
+    QSqlField id(QString(), QVariant::LongLong);
+    QSqlField name(QString(), QVariant::String);
+    QSqlField value(QString(), QVariant::Double);
+    const QString recorded = literal(driver, time, QDateTime::currentDateTimeUtc());
+    QString sql = QStringLiteral("INSERT INTO archive (record_time, time_tz, elem_id, elem_name, "
+                                 "current_value) VALUES ");
+    sql.reserve(sql.size() + int(last - first) * 96);
+    for (std::size_t i = first; i < last; ++i) {
+        const ZMArchiveSample& sample = batch[i];
+        sql += i == first ? QLatin1String("(") : QLatin1String(",(");
+        sql += recorded;
+        sql += QLatin1Char(',');
+        sql += literal(driver, time, QDateTime::fromMSecsSinceEpoch(sample.timeMs, Qt::UTC));
+        sql += QLatin1Char(',');
+        sql += literal(driver, id, QVariant::fromValue<qlonglong>(sample.id));
+        sql += QLatin1Char(',');
+        sql += literal(driver, name, ZMCoreValueArchive::CutElementName(sample.name));
+        sql += QLatin1Char(',');
+        sql += literal(driver, value, sample.value);
+        sql += QLatin1Char(')');
+    }
+    return sql;
+}
+
+// Empty, or why the batch was not written.
+std::string insertBatch(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch)
+{
+    if (!db.transaction())
+        return db.lastError().text().toStdString();
+    QSqlQuery insert(db);
+    for (std::size_t first = 0; first < batch.size(); first += kYardstickRowsPerStatement) {
+        const std::size_t last = std::min(batch.size(), first + kYardstickRowsPerStatement);
+        if (!insert.exec(insertStatement(*db.driver(), batch, first, last))) {
+            const std::string why = insert.lastError().text().toStdString();
+            db.rollback();
+            return why;
+        }
+    }
+    return db.commit() ? std::string() : db.lastError().text().toStdString();
+}
+
+void BM_InsertYardstick(benchmark::State& state)
+{
+    QString port;
+    const Table* t = tableFor(state, port);
+    if (t == nullptr)
+        return;
+    const int samples = int(state.range(1));
+    const QStringList names = writerNames();
+    Connection db(port, t->database, QStringLiteral("bench_yardstick_writer"));
+    std::string why = setIndex(db, state.range(2) != 0);
+    const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qlonglong before = db.Number(QStringLiteral("SELECT count(*) FROM archive"));
+        state.ResumeTiming();
+        // The samples as the writer takes them from its queue: made as they come.
+        for (int first = 0; why.empty() && first < samples; first += kYardstickBatch) {
+            std::vector<ZMArchiveSample> batch;
+            for (int i = first; i < std::min(samples, first + kYardstickBatch); ++i) {
+                const int tag = i % kWriterTags;
+                batch.push_back({tag, names[tag], double(i), startMs + i / kWriterTags});
+            }
+            why = insertBatch(db.Db(), batch);
+        }
+        state.PauseTiming();
+        if (why.empty())
+            why = grewBy(db, before, samples);
         state.ResumeTiming();
         if (!why.empty())
             break;
@@ -454,13 +581,17 @@ void registerBenchmarks()
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
     }
-    for (std::size_t i = 0; i < std::size(kTableRows); ++i)
-        benchmark::RegisterBenchmark("BM_WriterRate", &BM_WriterRate)
-            ->Args({kTableRows[i], qlonglong(kWriterSamples[i]), 1})
-            ->Args({kTableRows[i], qlonglong(kWriterSamples[i]), 0})
-            ->ArgNames({"rows", "samples", "index"})
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+    // The writer beside its earlier way, each with its index and without.
+    for (std::size_t i = 0; i < std::size(kTableRows); ++i) {
+        for (auto [name, function] : {std::pair{"BM_WriterRate", &BM_WriterRate},
+                                      std::pair{"BM_InsertYardstick", &BM_InsertYardstick}})
+            benchmark::RegisterBenchmark(name, function)
+                ->Args({kTableRows[i], qlonglong(kWriterSamples[i]), 1})
+                ->Args({kTableRows[i], qlonglong(kWriterSamples[i]), 0})
+                ->ArgNames({"rows", "samples", "index"})
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    }
 }
 
 } // namespace

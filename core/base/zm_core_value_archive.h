@@ -9,17 +9,18 @@
 //
 // The cycle never waits on the database: SaveToArchive only puts the sample into a bounded queue.
 // A writer thread of the archive's own keeps one connection ("arhive") open and writes the queued
-// samples in batches, one transaction each, each batch in INSERT statements of many rows (one
-// round trip per statement, not per sample). No sample is given up while the database cannot take
-// it: a server that is gone and a server that answers but refuses the batch (rights, owner, a
-// full disk) both keep the samples queued; the writer connects again after a short pause and
-// tries a refused batch again after a long one. When the queue is half full, the writer moves its
-// samples to the spill file beside the project (ZMValueArchiveSpill, bounded by the workstation's
-// disk budget), and writes that file first, oldest first, once the database takes samples again;
-// a file left by an earlier run is sent the same way. A spill file that cannot be written (a
-// full disk) is tried again after a pause while the queue keeps the samples, and what it holds
-// already is still sent. Only a spent budget, or a full queue without a spill file that takes
-// samples, drops the oldest samples.
+// samples in batches, one transaction each, each batch one COPY in the binary format through the
+// driver's session (every field as its length and bytes, so no character of a name can shift a
+// column; a batch cut off anywhere leaves no row, and goes again whole). No sample is given up
+// while the database cannot take it: a server that is gone and a server that answers but refuses
+// the batch (rights, owner, a full disk) both keep the samples queued; the writer connects again
+// after a short pause and tries a refused batch again after a long one. When the queue is half
+// full, the writer moves its samples to the spill file beside the project (ZMValueArchiveSpill,
+// bounded by the workstation's disk budget), and writes that file first, oldest first, once the
+// database takes samples again; a file left by an earlier run is sent the same way. A spill file
+// that cannot be written (a full disk) is tried again after a pause while the queue keeps the
+// samples, and what it holds already is still sent. Only a spent budget, or a full queue without a
+// spill file that takes samples, drops the oldest samples.
 //
 // One rule gives up single rows: when the server refuses a batch for a row's content (a data
 // exception or a constraint, SQLSTATE classes 22 and 23), the rows are tried one by one, and a

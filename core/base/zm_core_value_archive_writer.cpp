@@ -8,13 +8,18 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QElapsedTimer>
 #include <QtDebug>
 
+#include <libpq-fe.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -37,15 +42,9 @@ const char kFindIndex[] =
     "a.attnum = i.indkey[0] JOIN pg_attribute b ON b.attrelid = i.indrelid AND b.attnum = "
     "i.indkey[1] WHERE i.indrelid = to_regclass('public.archive') AND i.indisvalid AND "
     "a.attname = 'elem_id' AND b.attname = 'time_tz'";
-const char kInsertSample[] = "INSERT INTO archive (record_time, time_tz, elem_id, elem_name, "
-                             "current_value) VALUES (:rt, :tm, :elId, :elName, :val)";
-const char kInsertRows[] = "INSERT INTO archive (record_time, time_tz, elem_id, elem_name, "
-                           "current_value) VALUES ";
 
 // Samples per transaction; also what is read from the spill file at a time.
 constexpr std::size_t kBatchSamples = 4096;
-// Rows of one INSERT statement of a batch (about 100 bytes of text each).
-constexpr std::size_t kRowsPerStatement = 512;
 // A full queue is logged at most this often, so that a long outage writes a line now and then.
 constexpr Zm::int64_t kDropReportIntervalMs = 10000;
 // How long an idle writer sleeps before it looks at the queue again without being woken.
@@ -62,15 +61,6 @@ bool answers(QSqlDatabase& db)
 {
     QSqlQuery probe(db);
     return probe.exec(QStringLiteral("SELECT 1"));
-}
-
-void bindSample(QSqlQuery& query, const ZMArchiveSample& sample)
-{
-    query.bindValue(QStringLiteral(":rt"), QDateTime::currentDateTimeUtc());
-    query.bindValue(QStringLiteral(":tm"), QDateTime::fromMSecsSinceEpoch(sample.timeMs, Qt::UTC));
-    query.bindValue(QStringLiteral(":elId"), QVariant::fromValue<qlonglong>(sample.id));
-    query.bindValue(QStringLiteral(":elName"), ZMCoreValueArchive::CutElementName(sample.name));
-    query.bindValue(QStringLiteral(":val"), sample.value);
 }
 
 // The server's own words on one line (the client library breaks its messages).
@@ -97,58 +87,200 @@ QString kindOf(const QSqlError& error)
     return error.nativeErrorCode().isEmpty() ? oneLine(error) : error.nativeErrorCode();
 }
 
-// A value as the driver writes it into a statement's text (quoted, escaped; NaN and the
-// infinities as the server spells them), so that the rows of many samples go in one statement.
-QString literal(const QSqlDriver& driver, QSqlField& field, const QVariant& value)
+// The server's session under Qt's driver: the batches go through it as COPY, which the driver
+// cannot send. Null when the connection is not a PostgreSQL one.
+PGconn* sessionOf(QSqlDatabase& db)
 {
-    field.setValue(value);
-    return driver.formatValue(field);
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
 }
 
-// One INSERT of the samples [first, last): one round trip to the server for all of them, where a
-// prepared statement executed per sample costs one each.
-QString insertStatement(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch,
-                        std::size_t first, std::size_t last)
+// --- A batch in COPY's binary format: every field goes as its length and its bytes, so no
+// character of a name (a tab, a line end, a backslash, "\.") can shift a column or end the data,
+// and a number goes as its bits, NaN and the infinities included.
+
+const char kCopyRows[] = "COPY archive (record_time, time_tz, elem_id, elem_name, current_value) "
+                         "FROM STDIN (FORMAT binary)";
+constexpr char kCopySignature[] = "PGCOPY\n\377\r\n";
+constexpr Zm::int16_t kCopyFields = 5;
+// The server counts a time stamp in microseconds from 2000-01-01 00:00 UTC.
+constexpr Zm::int64_t kServerEpochMs = 946684800000;
+
+template <typename Integer> void putBigEndian(QByteArray& out, Integer value)
 {
-    const QSqlDriver& driver = *db.driver();
-    QSqlField time(QString(), QVariant::DateTime);
-    QSqlField id(QString(), QVariant::LongLong);
-    QSqlField name(QString(), QVariant::String);
-    QSqlField value(QString(), QVariant::Double);
-    const QString recorded = literal(driver, time, QDateTime::currentDateTimeUtc());
-    QString sql = QString::fromLatin1(kInsertRows);
-    sql.reserve(sql.size() + int(last - first) * 96);
-    for (std::size_t i = first; i < last; ++i) {
-        const ZMArchiveSample& sample = batch[i];
-        sql += i == first ? QLatin1String("(") : QLatin1String(",(");
-        sql += recorded;
-        sql += QLatin1Char(',');
-        sql += literal(driver, time, QDateTime::fromMSecsSinceEpoch(sample.timeMs, Qt::UTC));
-        sql += QLatin1Char(',');
-        sql += literal(driver, id, QVariant::fromValue<qlonglong>(sample.id));
-        sql += QLatin1Char(',');
-        sql += literal(driver, name, ZMCoreValueArchive::CutElementName(sample.name));
-        sql += QLatin1Char(',');
-        sql += literal(driver, value, sample.value);
-        sql += QLatin1Char(')');
+    using Unsigned = std::make_unsigned_t<Integer>;
+    const Unsigned bits = Unsigned(value);
+    for (int shift = int(sizeof(Integer) * 8) - 8; shift >= 0; shift -= 8)
+        out.append(char((bits >> shift) & 0xFF));
+}
+
+// A time too far off for the count is sent as one the server refuses for its content, never
+// wrapped round into another time: the one-by-one try sets its row aside with the server's reason.
+// (The outermost counts are the server's infinities, which it would take.)
+Zm::int64_t serverMicroseconds(Zm::int64_t msSinceEpoch)
+{
+    constexpr Zm::int64_t kMost = std::numeric_limits<Zm::int64_t>::max();
+    constexpr Zm::int64_t kLimitMs = kMost / 1000 - kServerEpochMs;
+    if (msSinceEpoch > kLimitMs)
+        return kMost - 1;
+    if (msSinceEpoch < -kLimitMs)
+        return -kMost;
+    return (msSinceEpoch - kServerEpochMs) * 1000;
+}
+
+void putTime(QByteArray& out, Zm::int64_t msSinceEpoch)
+{
+    putBigEndian<Zm::int32_t>(out, 8);
+    putBigEndian<Zm::int64_t>(out, serverMicroseconds(msSinceEpoch));
+}
+
+void putId(QByteArray& out, long id)
+{
+    // An id the column cannot hold goes as eight bytes: the server refuses the row for its
+    // content ("incorrect binary data format"), and the one-by-one try sets that row aside.
+    if (id < std::numeric_limits<Zm::int32_t>::min() ||
+        id > std::numeric_limits<Zm::int32_t>::max()) {
+        putBigEndian<Zm::int32_t>(out, 8);
+        putBigEndian<Zm::int64_t>(out, Zm::int64_t(id));
+        return;
     }
-    return sql;
+    putBigEndian<Zm::int32_t>(out, 4);
+    putBigEndian<Zm::int32_t>(out, Zm::int32_t(id));
 }
 
+void putName(QByteArray& out, const QString& name)
+{
+    // A name without text is stored as NULL, as the statements stored it.
+    if (name.isNull())
+        return putBigEndian<Zm::int32_t>(out, -1);
+    const QByteArray utf8 = name.toUtf8();
+    putBigEndian<Zm::int32_t>(out, Zm::int32_t(utf8.size()));
+    out.append(utf8);
+}
+
+void putValue(QByteArray& out, double value)
+{
+    // Every NaN as the one the server writes itself: a row without a number.
+    if (std::isnan(value))
+        value = std::numeric_limits<double>::quiet_NaN();
+    Zm::uint64_t bits = 0;
+    static_assert(sizeof(bits) == sizeof(value), "a double is 64 bits");
+    std::memcpy(&bits, &value, sizeof(bits));
+    putBigEndian<Zm::int32_t>(out, 8);
+    putBigEndian<Zm::uint64_t>(out, bits);
+}
+
+QByteArray copyData(const std::vector<ZMArchiveSample>& batch)
+{
+    QByteArray out;
+    out.reserve(int(batch.size()) * 64 + 32);
+    out.append(kCopySignature, int(sizeof(kCopySignature))); // the signature ends in a zero byte
+    putBigEndian<Zm::int32_t>(out, 0);                       // flags
+    putBigEndian<Zm::int32_t>(out, 0);                       // no header extension
+    const Zm::int64_t recordedMs = QDateTime::currentMSecsSinceEpoch();
+    for (const ZMArchiveSample& sample : batch) {
+        putBigEndian<Zm::int16_t>(out, kCopyFields);
+        putTime(out, recordedMs);
+        putTime(out, sample.timeMs);
+        putId(out, sample.id);
+        putName(out, ZMCoreValueArchive::CutElementName(sample.name));
+        putValue(out, sample.value);
+    }
+    putBigEndian<Zm::int16_t>(out, -1); // the end of the data
+    return out;
+}
+
+// The error of a result as the driver reports one: the server's words and its SQLSTATE, or the
+// client library's words for a connection that broke.
+QSqlError errorOf(PGconn* session, const PGresult* result)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* text = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QString message = QString::fromUtf8(text ? text : PQerrorMessage(session)).trimmed();
+    return QSqlError(QStringLiteral("the samples could not be copied"), message,
+                     QSqlError::StatementError, QString::fromLatin1(state ? state : ""));
+}
+
+// Takes the COPY's results until none is left; false with the first failure, the server's
+// reason kept over the client library's. sent: the rows and their end were handed over.
+bool finishCopy(PGconn* session, bool sent, QSqlError& error)
+{
+    bool copied = sent;
+    bool ended = sent;
+    bool serverSaid = false;
+    while (PGresult* result = PQgetResult(session)) {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COPY_IN && status != PGRES_COMMAND_OK && !serverSaid) {
+            copied = false;
+            serverSaid = true;
+            error = errorOf(session, result);
+        }
+        PQclear(result);
+        if (status != PGRES_COPY_IN)
+            continue;
+        // The server still waits for rows: it is told to give the COPY up, once.
+        if (ended || PQputCopyEnd(session, "the client could not send the rows") != 1) {
+            if (copied)
+                error = errorOf(session, nullptr);
+            copied = false;
+            break;
+        }
+        ended = true;
+    }
+    return copied;
+}
+
+// One COPY of the batch inside the transaction that is open: all of its rows or none.
+bool copyBatch(PGconn* session, const std::vector<ZMArchiveSample>& batch, QSqlError& error)
+{
+    PGresult* started = PQexec(session, kCopyRows);
+    if (PQresultStatus(started) != PGRES_COPY_IN) {
+        // A command that did not start leaves nothing to finish.
+        error = errorOf(session, started);
+        PQclear(started);
+        return false;
+    }
+    PQclear(started);
+    const QByteArray data = copyData(batch);
+    const bool sent = PQputCopyData(session, data.constData(), data.size()) == 1 &&
+                      PQputCopyEnd(session, nullptr) == 1;
+    if (!sent)
+        error = errorOf(session, nullptr);
+    return finishCopy(session, sent, error);
+}
+
+bool hasSession(QSqlDatabase& db, PGconn*& session, QSqlError& error)
+{
+    session = sessionOf(db);
+    if (!session)
+        error = QSqlError(QStringLiteral("the archive's connection is not a PostgreSQL session"),
+                          QString(), QSqlError::ConnectionError);
+    return session != nullptr;
+}
+
+// One sample as a COPY of its own, which commits by itself: what the server says of its row
+// alone. A row goes the same way as in its batch, so that a name the server cannot hold (a zero
+// character) is refused for its content, as in the batch, and set aside.
+bool copyOne(QSqlDatabase& db, const ZMArchiveSample& sample, QSqlError& error)
+{
+    PGconn* session = nullptr;
+    return hasSession(db, session, error) && copyBatch(session, {sample}, error);
+}
+
+// The batch in one transaction: a batch that fails, however far it got, leaves no row behind,
+// so that it is written again whole without a row twice.
 bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch, QSqlError& error)
 {
+    PGconn* session = nullptr;
+    if (!hasSession(db, session, error))
+        return false;
     if (!db.transaction()) {
         error = db.lastError();
         return false;
     }
-    QSqlQuery insert(db);
-    bool written = true;
-    for (std::size_t first = 0; written && first < batch.size(); first += kRowsPerStatement) {
-        const std::size_t last = std::min(batch.size(), first + kRowsPerStatement);
-        written = insert.exec(insertStatement(db, batch, first, last));
-    }
-    if (!written)
-        error = insert.lastError();
+    bool written = copyBatch(session, batch, error);
     if (written && !db.commit()) {
         written = false;
         error = db.lastError();
@@ -386,17 +518,14 @@ ZMCoreValueArchive::Outcome
 ZMCoreValueArchive::writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch)
 {
     Outcome outcome;
-    QSqlQuery insert(db);
-    insert.prepare(QString::fromLatin1(kInsertSample));
     std::vector<std::pair<std::size_t, QSqlError>> refusedRows;
     std::size_t end = 0;
     for (; end < batch.size(); ++end) {
-        bindSample(insert, batch[end]);
-        if (insert.exec()) {
+        QSqlError error;
+        if (copyOne(db, batch[end], error)) {
             ++outcome.written;
             continue;
         }
-        const QSqlError error = insert.lastError();
         if (!refusesContent(error)) {
             outcome.error = error;
             outcome.link = answers(db) ? Link::Refused : Link::Down;

@@ -341,9 +341,91 @@ TEST_F(ValueArchivePostgres, ABatchOfManyStatementsStoresEverySampleExactlyAsQue
     }
     EXPECT_EQ(peer().Number(QStringLiteral("SELECT count(DISTINCT record_time) FROM archive WHERE "
                                            "elem_id >= 10")),
-              3)
-        << "1,300 samples in one batch go in three statements";
+              1)
+        << "the 1,300 samples went in as one batch";
     EXPECT_EQ(rowCount(), qlonglong(samples.size()) + 2);
+}
+
+// Names that would shift a column or end the data if a field went unescaped, and numbers at the
+// ends of their range, in one batch on a server whose sessions keep another time zone: each is
+// read back as it was queued, by the batch itself (one record time), not row by row.
+TEST_F(ValueArchivePostgres, AwkwardNamesAndValuesInABatchAreStoredExactlyInAnyTimeZone)
+{
+    {
+        Peer server(m_sPort, QStringLiteral("postgres"), QStringLiteral("server"));
+        ASSERT_TRUE(server.Run(QStringLiteral("CREATE DATABASE ") + m_sDatabase));
+        ASSERT_TRUE(server.Run(QStringLiteral("ALTER DATABASE %1 SET timezone TO "
+                                              "'Asia/Kathmandu'")
+                                   .arg(m_sDatabase)));
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x8C\xA1");
+    const struct
+    {
+        QString name;
+        double value;
+    } awkward[] = {
+        {QStringLiteral("tab\there"), 1.5},
+        {QStringLiteral("line\nend"), -1.5},
+        {QStringLiteral("carriage\rreturn"), 2.5},
+        {QStringLiteral("back\\slash\\"), 3.5},
+        {QStringLiteral("\\."), 4.5},
+        {QStringLiteral("\\.\n"), 5.5},
+        {QStringLiteral("\\N"), 6.5},
+        {QStringLiteral("\\\t\\\n\\\\"), 7.5},
+        {QStringLiteral("a,b;\"c\"|'d'"), 8.5},
+        {QStringLiteral("Насос №2 — ") + emoji, 9.5},
+        {QString(99, QChar(0x0416)) + emoji, 10.5},
+        {QString(150, QChar(0x00E9)), 11.5},
+        {QStringLiteral(""), nan},
+        {QString(), -0.0},
+        {QStringLiteral(" lead and trail "), inf},
+        {QStringLiteral("\x01\x1F\x7F"), -inf},
+        {QStringLiteral("denormal"), 5e-324},
+        {QStringLiteral("largest"), -1.7976931348623157e308},
+    };
+    open();
+    save(1, QStringLiteral("first"), 0.0, 1.0);
+    ASSERT_TRUE(waitWritten(1));
+    // Around midnight and a change of summer time elsewhere, with milliseconds.
+    const Zm::int64_t base =
+        QDateTime(QDate(2026, 3, 29), QTime(0, 59, 59, 987), Qt::UTC).toMSecsSinceEpoch();
+    HeldBatch held(m_sPort, m_sDatabase);
+    save(2, QStringLiteral("held"), 0.0, 2.0);
+    ASSERT_TRUE(held.WriterWaits());
+    const int count = int(std::size(awkward));
+    for (int i = 0; i < count; ++i)
+        save(100 + i, awkward[i].name, 1e9, awkward[i].value,
+             QDateTime::fromMSecsSinceEpoch(base + i * 3600 * 1000 + i, Qt::UTC));
+    held.Release();
+    ASSERT_TRUE(waitWritten(2 + count));
+
+    const auto rows = peer().Rows(QStringLiteral(
+        "SELECT elem_id, elem_name, elem_name IS NULL, current_value, "
+        "(extract(epoch FROM time_tz) * 1000)::bigint FROM archive WHERE elem_id >= 100 "
+        "ORDER BY elem_id"));
+    ASSERT_EQ(rows.size(), std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE("sample " + std::to_string(i));
+        EXPECT_EQ(rows[i][0].toInt(), 100 + i);
+        EXPECT_EQ(rows[i][1].toString(), ZMCoreValueArchive::CutElementName(awkward[i].name));
+        EXPECT_EQ(rows[i][2].toBool(), awkward[i].name.isNull()) << "NULL only for no name";
+        const double stored = rows[i][3].toDouble();
+        if (std::isnan(awkward[i].value)) {
+            EXPECT_TRUE(std::isnan(stored));
+        } else {
+            EXPECT_EQ(stored, awkward[i].value);
+            EXPECT_EQ(std::signbit(stored), std::signbit(awkward[i].value));
+        }
+        EXPECT_EQ(rows[i][4].toLongLong(), base + i * 3600 * 1000 + i);
+    }
+    EXPECT_EQ(peer().Number(QStringLiteral("SELECT count(DISTINCT record_time) FROM archive WHERE "
+                                           "elem_id >= 100")),
+              1)
+        << "stored by the batch, not one by one";
+    EXPECT_EQ(m_pArchive->Status().setAside, 0u);
+    EXPECT_EQ(rowCount(), 2 + count);
 }
 
 // What a trend draws beside the table's rows: the batch the writer is held in and the samples
@@ -376,7 +458,8 @@ TEST_F(ValueArchivePostgres, TheSamplesNotWrittenYetAreTheBatchBeingWrittenAndTh
 
     held.Release();
     ASSERT_TRUE(waitWritten(5));
-    EXPECT_TRUE(m_pArchive->Unwritten(asked, from, to).empty());
+    // The writer counts a batch written a moment before it lets go of it.
+    EXPECT_TRUE(WaitFor([&] { return m_pArchive->Unwritten(asked, from, to).empty(); }));
 }
 
 TEST_F(ValueArchivePostgres, ARowRefusedInALaterStatementLeavesTheOthersStoredOnce)
@@ -408,6 +491,59 @@ TEST_F(ValueArchivePostgres, ARowRefusedInALaterStatementLeavesTheOthersStoredOn
         peer().Number(
             QStringLiteral("SELECT count(*) FROM archive WHERE elem_id = %1").arg(samples[700].id)),
         0);
+    EXPECT_EQ(m_pArchive->DroppedSamples(), 0u);
+}
+
+// A sample the table cannot hold, one kind per row, in a batch of samples it can: a time beyond
+// the year 294276, or a name with a zero character. It is set aside with the server's reason,
+// never stored as another time nor left to hold up the samples after it; the others are stored.
+TEST_F(ValueArchivePostgres, ASampleTheTableCannotHoldIsSetAsideAndTheOthersAreStored)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const struct
+    {
+        const char* what;
+        QDateTime time;
+        QString name = QStringLiteral("beyond");
+    } cases[] = {
+        {"far in the future", QDateTime(QDate(300000, 1, 1), QTime(0, 0), Qt::UTC)},
+        {"far in the past", QDateTime(QDate(-300000, 1, 1), QTime(0, 0), Qt::UTC)},
+        {"a zero character in the name", now.addMSecs(3), QString::fromUtf16(u"zero\u0000in", 7)},
+        // So far that its microseconds from 2000, taken modulo 2^64, would make a time in 2031.
+        {"where a count would wrap round",
+         QDateTime::fromMSecsSinceEpoch(18446744073709552 + 946684800000 + 1000000000000, Qt::UTC)},
+    };
+    open();
+    save(1, QStringLiteral("first"), 0.0, 1.0);
+    ASSERT_TRUE(waitWritten(1));
+    long id = 10;
+    Zm::uint64_t written = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.time.isValid());
+        const long first = id;
+        HeldBatch held(m_sPort, m_sDatabase);
+        save(id++, QStringLiteral("held"), 0.0, 2.0, now);
+        ASSERT_TRUE(held.WriterWaits());
+        save(id++, QStringLiteral("before"), 0.0, 3.0, now.addMSecs(1));
+        save(id++, c.name, 0.0, 4.0, c.time);
+        save(id++, QStringLiteral("after"), 0.0, 5.0, now.addMSecs(2));
+        held.Release();
+        written += 3;
+        const Zm::uint64_t setAside = Zm::uint64_t(&c - cases) + 1;
+        ASSERT_TRUE(WaitFor([&] { return m_pArchive->Status().setAside == setAside; }))
+            << m_pArchive->Status().setAside;
+        ASSERT_TRUE(waitWritten(written));
+        const auto rows = peer().Rows(
+            QStringLiteral("SELECT elem_id, (extract(epoch FROM time_tz) * 1000)::bigint FROM "
+                           "archive WHERE elem_id >= %1 ORDER BY elem_id")
+                .arg(first));
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0][1].toLongLong(), now.toMSecsSinceEpoch());
+        EXPECT_EQ(rows[1][1].toLongLong(), now.toMSecsSinceEpoch() + 1);
+        EXPECT_EQ(rows[2][0].toInt(), first + 3);
+        EXPECT_EQ(rows[2][1].toLongLong(), now.toMSecsSinceEpoch() + 2);
+    }
     EXPECT_EQ(m_pArchive->DroppedSamples(), 0u);
 }
 

@@ -103,10 +103,10 @@ public:
             m_pPeer = std::make_unique<Peer>(s_pServer->Port(), m_sDatabase);
         return *m_pPeer;
     }
-    void stopServer()
+    void stopServer(bool atOnce = false)
     {
         m_pPeer.reset();
-        ASSERT_TRUE(s_pServer->Stop());
+        ASSERT_TRUE(s_pServer->Stop(atOnce));
         m_bServerStopped = true;
     }
     void startServer()
@@ -340,6 +340,93 @@ TEST_F(ValueArchiveFaults, ARowRefusedForItsOwnContentIsSetAsideAndToldOnce)
     EXPECT_TRUE(told.malfunction);
     EXPECT_TRUE(told.text.contains(QStringLiteral("666"))) << m_Notices.Dump();
     EXPECT_TRUE(told.text.contains(QStringLiteral("no_devil"))) << m_Notices.Dump();
+}
+
+// The writer's COPY is ended while it is halfway through the batch (a trigger of the test's own
+// holds it at one row, the rows before it inserted but not committed), one way per row: once the
+// writer has its connection back, every sample is in the table exactly once, and the outage was
+// told once.
+TEST_F(ValueArchiveFaults, ACopyEndedHalfwayByTheServersDeathStoresEverySampleOnce)
+{
+    enum class End
+    {
+        Kill,      // SIGKILL to its server process: the server ends every session and recovers
+        Terminate, // the session ended by the server
+        Crash,     // the whole server quits at once, and recovers when it is started again
+    };
+    struct Case
+    {
+        const char* what;
+        End end;
+    };
+    const Case cases[] = {{"its server process killed", End::Kill},
+                          {"its session terminated", End::Terminate},
+                          {"the server stopped at once, then started", End::Crash}};
+    constexpr long kSamples = 4000;
+    constexpr long kHeldAt = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        NoticeRecorder notices;
+        ZMCoreValueArchive::Options options = faultOptions(m_sSpill);
+        options.queueCapacity = 100000;
+        m_pArchive = std::make_unique<ZMCoreValueArchive>(
+            ArchiveSettings(s_pServer->Port(), m_sDatabase), options);
+        save(0, 0.0);
+        ASSERT_TRUE(waitSettled(1)) << notices.Dump();
+        peer().Run(QStringLiteral("CREATE TABLE hold (held INT)"));
+        peer().Run(QStringLiteral("INSERT INTO hold VALUES (1)"));
+        peer().Run(
+            QStringLiteral(
+                "CREATE FUNCTION hold_row() RETURNS trigger AS $$ BEGIN IF NEW.elem_id = %1 AND "
+                "EXISTS (SELECT 1 FROM hold) THEN PERFORM pg_sleep(300); END IF; RETURN NEW; END "
+                "$$ LANGUAGE plpgsql")
+                .arg(kHeldAt));
+        peer().Run(QStringLiteral("CREATE TRIGGER hold_row BEFORE INSERT ON archive FOR EACH ROW "
+                                  "EXECUTE FUNCTION hold_row()"));
+        for (long id = 1; id <= kSamples; ++id)
+            save(id, double(id));
+        const QString writer = QStringLiteral("SELECT pid FROM pg_stat_activity WHERE "
+                                              "application_name = 'zm_rtm_archive' AND datname = "
+                                              "'%1' AND wait_event = 'PgSleep'")
+                                   .arg(m_sDatabase);
+        qlonglong pid = -1;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                pid = peer().Number(writer);
+                return pid > 0;
+            },
+            30000))
+            << notices.Dump();
+        // The rows before the held one are in the table already, uncommitted.
+        peer().Run(QStringLiteral("DELETE FROM hold"));
+        switch (c.end) {
+        case End::Kill:
+            ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+            break;
+        case End::Terminate:
+            peer().Run(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+            break;
+        case End::Crash:
+            ASSERT_NO_FATAL_FAILURE(stopServer(true));
+            ASSERT_TRUE(waitState(State::Queueing)) << notices.Dump();
+            ASSERT_NO_FATAL_FAILURE(startServer());
+            break;
+        }
+        m_pPeer.reset();
+        ASSERT_TRUE(WaitFor([&] { return m_pArchive->WrittenSamples() >= kSamples + 1; }, 60000))
+            << notices.Dump();
+        ASSERT_TRUE(waitSettled(kSamples + 1)) << notices.Dump();
+
+        std::vector<long> ids = storedIds();
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, range(0, kSamples + 1)) << "every sample once";
+        EXPECT_EQ(m_pArchive->DroppedSamples(), 0u);
+        const std::vector<State> states = notices.States();
+        EXPECT_EQ(std::count(states.begin(), states.end(), State::Queueing), 1) << notices.Dump();
+        EXPECT_EQ(states.back(), State::Connected) << notices.Dump();
+        TearDown();
+    }
 }
 
 // The child's part of the next test: a run of the archive with no server, spilling until it is

@@ -100,11 +100,13 @@ public:
     }
     bool Started() const { return m_bStarted && !m_sPort.isEmpty(); }
     QString Port() const { return m_sPort; }
-    // A fast shutdown: the sessions are ended, the port closes.
-    bool Stop()
+    // A fast shutdown: the sessions are ended, the port closes. At once: every server process
+    // quits without a checkpoint, as at a crash, and the next start recovers.
+    bool Stop(bool atOnce = false)
     {
-        return pgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
-                      QStringLiteral("stop")});
+        return pgCtl({QStringLiteral("-m"),
+                      atOnce ? QStringLiteral("immediate") : QStringLiteral("fast"),
+                      QStringLiteral("-w"), QStringLiteral("stop")});
     }
     bool Start()
     {
