@@ -24,9 +24,12 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -48,6 +51,36 @@ ZMProjectInUse& projectInUse()
 {
     static ZMProjectInUse lock;
     return lock;
+}
+
+// This runtime's hold on the project it has open: one runtime per project file, also when
+// several runtimes run on the machine (another user's, or one with a runtime folder of its own),
+// since two would poll and write the same devices and replace each other's event log.
+std::unique_ptr<zm_rtm::InstanceLock>& projectLock()
+{
+    static std::unique_ptr<zm_rtm::InstanceLock> lock;
+    return lock;
+}
+
+// Takes the project file's lock (a hidden sibling, ".<name>.lock"); false, with why, when another
+// runtime holds it. A folder that takes no lock file (read-only) holds nothing and refuses nothing.
+bool holdProject(const QString& path, QString* why)
+{
+    const QFileInfo file(path);
+    auto lock = std::make_unique<zm_rtm::InstanceLock>(
+        file.dir().filePath(QLatin1Char('.') + file.fileName() + QStringLiteral(".lock")));
+    QString reason;
+    const zm_rtm::InstanceLock::Result result = lock->Take(&reason);
+    if (result == zm_rtm::InstanceLock::Result::HeldElsewhere) {
+        *why = MainWindow::tr("The project %1 is already open in another runtime on this machine "
+                              "(it holds %2): stop and close it there first, or open another "
+                              "station's project.")
+                   .arg(path, lock->Path());
+        return false;
+    }
+    if (result == zm_rtm::InstanceLock::Result::Taken)
+        projectLock() = std::move(lock);
+    return true;
 }
 
 QString loginCaption()
@@ -85,6 +118,16 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
     if (!DoProjectClose(cursor))
         return;
 
+    QString held;
+    if (!holdProject(path, &held)) {
+        cursor.Restore();
+        if (m_bStartOpening)
+            zm_rtm::RefuseStart({path, m_iStartBoxMs}, held, tr("Error"), held, this);
+        else
+            zm_rtm::ShowCritical(this, tr("Error"), held);
+        cursor.Else();
+        return;
+    }
     prepareArchiveFor(path);
     m_pZMCore = new ZMCore();
     connect(m_pZMCore, &ZMCore::signalOnLoading, this, &MainWindow::OnLoading,
@@ -167,6 +210,7 @@ bool MainWindow::DoProjectClose(WaitCursor& cursor)
     closeEventLog();
     settings()->SetCurrentProjectFileName(QString());
     projectInUse().Release();
+    projectLock().reset();
     releaseSoundSystem();
     ZMDictionariesContainer::releaseInstance();
     releaseUsersContainer();

@@ -1,9 +1,11 @@
 #include "drivers/tcp_servers_clients/zm_r5_config.h"
 
+#include "zm_common/zm_writable_folder.h"
+
 #include <boost/algorithm/string.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
-#include <filesystem>
+#include <cstdio>
 #include <sstream>
 
 namespace zm_r5_config {
@@ -71,16 +73,13 @@ std::string makeLogFolder(const std::string& projectDir, const std::string& subf
 {
     if (projectDir.empty())
         return std::string();
-    std::string folder = projectDir;
-    if (folder.back() != '\\' && folder.back() != '/')
-        folder += '/';
-    folder += "LOG/";
-    boost::algorithm::replace_all(folder, "\\", "/");
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    folder += subfolder + "/";
-    std::filesystem::create_directories(folder, ignored);
-    return folder;
+    // Beside the executables when that folder takes files, else in the user's state folder: an
+    // installed, read-only program folder must not cost the log its lines.
+    const zm_folders::WritableFolder log =
+        zm_folders::FindWritableFolder(projectDir, "LOG/" + subfolder, zm_folders::FolderUse::Logs);
+    if (log.path.empty())
+        std::fprintf(stderr, "R5 %s: no log: %s\n", subfolder.c_str(), log.why.c_str());
+    return log.path;
 }
 
 } // namespace zm_r5_config

@@ -27,8 +27,10 @@ std::optional<long long> integerAttribute(const boost::property_tree::ptree& nod
 std::optional<double> decimalAttribute(const boost::property_tree::ptree& node,
                                        const std::string& name);
 
-// projectDir + "LOG/" + subfolder + "/", made on the way (a folder that cannot be made is left to
-// the log's writes to fail), with forward slashes only; empty for an empty projectDir (no log).
+// projectDir + "LOG/" + subfolder + "/" when that folder can be made and written, else the
+// same below the user's state folder (zm_folders::FindWritableFolder), made on the way, with
+// forward slashes only; empty for an empty projectDir, or when neither place takes files (said
+// on standard error): no log.
 std::string makeLogFolder(const std::string& projectDir, const std::string& subfolder);
 
 } // namespace zm_r5_config

@@ -126,7 +126,15 @@ QString MainWindow::Projects::ChooseFileToOpen(const QString& folder, const QStr
 
 QString MainWindow::Projects::ChooseFileToSaveAs(const QString& folder, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(&m_Window, trMain("Save as..."), folder, filter);
+    QFileDialog dialog(&m_Window, trMain("Save as..."), folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without the extension gets it, before the dialog asks about replacing a file:
+    // a project file without it is listed by no Open dialog, and its export folder (named
+    // after the file without its extension) would be the project file itself.
+    dialog.setDefaultSuffix(zm_ide::Settings::instance()->GetProjectExtension().mid(1));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 bool MainWindow::Projects::ChooseNewProject(QString& templateFile, QString& projectFile)

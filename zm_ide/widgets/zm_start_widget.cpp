@@ -284,7 +284,10 @@ void ZMStartWidget::clearRecentRecords()
     while (!m_lRecent.isEmpty()) {
         QWidget* widget = m_lRecent.takeLast();
         m_pRecentLayout->removeWidget(widget);
-        delete widget;
+        // A click on a tile opens a project, which renews this list from inside the tile's own
+        // mouse or link handler: the tile must outlive that handler.
+        widget->hide();
+        widget->deleteLater();
     }
     if (m_pEndSpacer) {
         m_pRecentLayout->removeItem(m_pEndSpacer);

@@ -1,6 +1,8 @@
 #include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
 
+#include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_core_datable_element.h"
+#include "core/settings/zm_processing_data_settings.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_outside_write.h"
 #include "zm_common/plugins/zm_r5_client_text.h"
@@ -99,9 +101,28 @@ QString portPart(unsigned short port)
 // The system's reason for a port that does not open is read up to this many characters.
 constexpr int kMaxPortReasonChars = 200;
 
+// A tag's direction: read from and written to its device.
+constexpr int kReadAndWrite = 2;
+
 // Refused writes recorded per run before the list starts again: a client trying every id
 // writes a record per id and never holds the station's memory.
 constexpr std::size_t kMaxRecordedRefusals = 1024;
+
+// Why a write into element cannot take effect now; empty when it can. Besides what the cycle
+// overwrites, a tag read and written whose last read failed or none came yet: its device does
+// not answer, and the value would wait here, unseen by the writer, to reach the device whenever
+// it answers again, while the writer was told it was written.
+QString refusalNow(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& element,
+                   const IZMCoreDatableElement& data)
+{
+    QString why = zm_outside_write::Refusal(reading, element);
+    const auto* tag = dynamic_cast<const IZMDriverTagElement*>(&element);
+    if (why.isEmpty() && tag && tag->ProcessingSettings().Direction() == kReadAndWrite &&
+        data.valueUnreliable())
+        why = QStringLiteral("its device does not answer (the tag has no value from it), so the "
+                             "write could not reach it now");
+    return why;
+}
 
 // Why a write to id cannot take effect; empty when it can.
 QString writeRefusal(long id)
@@ -111,7 +132,7 @@ QString writeRefusal(long id)
     ZMCoreBaseElement* element = valueElement(reading, id, data);
     if (!element)
         return QStringLiteral("this station holds no value under this id");
-    return zm_outside_write::Refusal(reading, *element);
+    return refusalNow(reading, *element, *data);
 }
 
 // The whole numbers a binary64 value field holds exactly, each apart from its neighbours.
@@ -302,7 +323,7 @@ bool ZMNetR5SrvInterpetator::FeedbackDataOnClient(long id, double value, short)
     // Values beyond the 64-bit range (and NaN) have no integer to store; a store the cycle
     // overwrites is none either, whoever calls.
     if (!element || !std::isfinite(value) || value >= 9223372036854775808.0 ||
-        value < -9223372036854775808.0 || !zm_outside_write::Refusal(reading, *element).isEmpty())
+        value < -9223372036854775808.0 || !refusalNow(reading, *element, *data).isEmpty())
         return false;
     const CZMData stored(dtLINT, zmdtValue, std::trunc(value));
     if (!data->setData(stored, true, true, ZMOutsideStoreIntoValueSlot(element)))

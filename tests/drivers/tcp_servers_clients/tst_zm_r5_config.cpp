@@ -1,6 +1,7 @@
 // The configuration reader both R5 plug-ins share: numeric attributes that are missing, damaged or
 // out of range give nothing (each plug-in then applies its own rule), the "Parameters" element is
-// found only in XML that has it with content, and the log folder is made where the plug-ins say.
+// found only in XML that has it with content, and the log folder is made where the plug-ins say,
+// or in the user's state folder when the program folder takes none.
 
 #include "drivers/tcp_servers_clients/zm_r5_config.h"
 
@@ -10,7 +11,9 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -102,6 +105,31 @@ TEST(R5Config, TheLogFolderIsMadeBelowTheProjectWithForwardSlashes)
         EXPECT_TRUE(std::filesystem::is_directory(expected)) << given;
     }
     EXPECT_EQ(zm_r5_config::makeLogFolder(std::string(), "SERVER_TCP"), std::string());
+}
+
+TEST(R5Config, AProgramFolderThatTakesNoLogSendsItToTheUsersStateFolder)
+{
+    // A file where the log folder should be: nothing can be made below it, for root too, as a
+    // read-only installed program folder is for its users.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString();
+    std::filesystem::create_directories(root + "/bin");
+    {
+        std::ofstream(root + "/bin/LOG") << "not a folder";
+    }
+    const char* old = std::getenv("XDG_STATE_HOME");
+    const std::string kept = old ? old : "";
+    setenv("XDG_STATE_HOME", (root + "/state").c_str(), 1);
+    for (const char* plugIn : {"SERVER_TCP", "CLIENT_TCP"}) {
+        const std::string expected = root + "/state/zm_scada/LOG/" + plugIn + "/";
+        EXPECT_EQ(zm_r5_config::makeLogFolder(root + "/bin", plugIn), expected);
+        EXPECT_TRUE(std::filesystem::is_directory(expected)) << expected;
+    }
+    if (old)
+        setenv("XDG_STATE_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
 }
 
 } // namespace

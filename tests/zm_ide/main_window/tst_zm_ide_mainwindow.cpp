@@ -37,6 +37,10 @@
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_resource_widget.h"
 
 #include <QComboBox>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QFileDialog>
 #include <QDockWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -900,6 +904,36 @@ private slots:
         QCOMPARE(zm_ide_test::projectXml(m_sProject), before);
         QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files), files);
         window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    void saveAsGivesANameTypedWithoutTheExtensionTheProjectsOwn()
+    {
+        // File > Save as..., "copy" typed into the dialog's name field and accepted, as a user
+        // does: the project is stored as "copy.zm_scada_prj", which the Open dialog lists and
+        // beside which its export folder "copy" can be made, never as a bare "copy".
+        auto window = makeWindow();
+        QVERIFY(open(*window, m_sProject));
+        bool answered = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+            if (!name || answered)
+                return;
+            answered = true;
+            dialog->setDirectory(m_pDir->path());
+            name->setText("copy");
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        answer.start(20);
+        window->Ui()->actionSave_as->trigger();
+        answer.stop();
+        QVERIFY(answered);
+        const QString saved = m_pDir->filePath("copy.zm_scada_prj");
+        QTRY_COMPARE(zm_ide::Settings::instance()->GetCurrentProjectFileName(), saved);
+        QVERIFY(zm_ide_test::projectXml(saved).contains("Pump station"));
+        QVERIFY(!QFileInfo::exists(m_pDir->filePath("copy")));
         QVERIFY(window->DoExit(false));
     }
 

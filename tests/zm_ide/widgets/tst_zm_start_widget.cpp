@@ -130,6 +130,39 @@ private slots:
         QCOMPARE(recentTexts(page), (QStringList{"Recent projects:", "1:/p/a.prj", "2:/p/b.prj"}));
     }
 
+    void aClickOnARecentTileThatRenewsTheListLeavesThePageWhole()
+    {
+        // Opening the clicked project renews the list from inside the click, as the main
+        // window does once the project is open: the tile clicked is replaced during its own
+        // mouse handler.
+        zm_ide::Settings* settings = zm_ide::Settings::instance();
+        ZMStartWidget page;
+        page.resize(900, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QStringList opened;
+        connect(&page, &ZMStartWidget::onRecentFileClicked, &page, [&](const QString& file) {
+            opened << file;
+            settings->AddRecentFile(file);
+            page.OnUpdateRecentRecords();
+        });
+        page.OnUpdateRecentRecords();
+        const auto tileOf = [&](const QString& file) -> ZMRecentFileWidget* {
+            for (QWidget* widget : page.RecentEntries())
+                if (auto* tile = qobject_cast<ZMRecentFileWidget*>(widget))
+                    if (tile->File() == file)
+                        return tile;
+            return nullptr;
+        };
+        ZMRecentFileWidget* tile = tileOf("/p/c.prj");
+        QVERIFY(tile);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(2, 2));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(opened, QStringList{"/p/c.prj"});
+        QCOMPARE(recentTexts(page),
+                 (QStringList{"Recent projects:", "1:/p/c.prj", "2:/p/a.prj", "3:/p/b.prj"}));
+    }
+
     void anExampleIsCopiedOnceAndTheCopyIsOpened()
     {
         const QString program = m_pDir->filePath("program");

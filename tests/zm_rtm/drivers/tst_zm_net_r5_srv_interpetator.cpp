@@ -210,6 +210,7 @@ TEST_F(NetServerTest, ARemoteWriteReachesTheSlotTheCycleTakes)
     // A tag that is read and written sends its output slot in the write stage.
     auto* both = tag(20, 2);
     both->setData(CZMData(dtLREAL, zmdtValue, 3.0), false, true, true);
+    both->setValueUnreliable(false); // its device answered
     EXPECT_TRUE(server->FeedbackDataOnClient(20, -7.9, 0));
     EXPECT_DOUBLE_EQ(slot(both, false).to_double(), -7.0);
     EXPECT_DOUBLE_EQ(slot(both, true).to_double(), 3.0);
@@ -241,12 +242,15 @@ TEST_F(NetServerTest, InputTagsAndSystemVariablesAreNotWritable)
     variable<ZMCoreVariableElement>(10, dtREAL, 0.0);
     tag(20, 0);
     tag(21, 1);
-    tag(22, 2);
+    auto* both = tag(22, 2);
     addRoot(new ZMCoreSystemVariableSystemElement(nullptr, ZMElementType::Sys_Var_System, 30,
                                                   QStringLiteral("Cycle"), true));
     EXPECT_TRUE(server->IsWritableOnServer(10));
     EXPECT_FALSE(server->IsWritableOnServer(20));
     EXPECT_TRUE(server->IsWritableOnServer(21));
+    // A tag read and written takes a write only while its device answers.
+    EXPECT_FALSE(server->IsWritableOnServer(22));
+    both->setValueUnreliable(false);
     EXPECT_TRUE(server->IsWritableOnServer(22));
     EXPECT_FALSE(server->IsWritableOnServer(30));
     EXPECT_FALSE(server->IsWritableOnServer(4711));

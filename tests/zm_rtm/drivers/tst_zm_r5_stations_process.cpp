@@ -12,7 +12,8 @@
 // It also shows that a command another station's operator gave is logged once, and only there,
 // and, in one table of fault modes (station 2 killed with SIGKILL, never there, back after the
 // kill, and station 1 with an id above 65535), what station 1's tag reads, what station 1's event
-// log gets, and what a third party reading the value station 1 serves on sees.
+// log gets, and what a third party reading the value station 1 serves on sees. A second runtime
+// of station 1's project is refused while the first runs.
 
 #include "core/base/zm_core_program_files.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
@@ -96,6 +97,7 @@ private slots:
     void stationsReadAndWriteEachOthersValues();
     void faultModes_data();
     void faultModes();
+    void aSecondRuntimeOfTheSameStationIsRefusedAndTheFirstGoesOn();
 
 private:
     QProcess* startStation(int station, const QString& project);
@@ -268,6 +270,39 @@ void R5StationsTest::faultModes()
     // The third party's reconnection after each refusal is no client coming and going.
     QVERIFY(countInEventLog(project1, QStringLiteral("Подключение клиента")) <= 3);
     QCOMPARE(station1->state(), QProcess::Running);
+}
+
+void R5StationsTest::aSecondRuntimeOfTheSameStationIsRefusedAndTheFirstGoesOn()
+{
+    // Station 1's project started again by a runtime with a runtime folder of its own (another
+    // user's, or a second session's), which the single-instance check does not meet: it must
+    // refuse the project, naming what to do, instead of polling the same devices and replacing
+    // the first one's event log.
+    const quint16 port1 = freePort();
+    const quint16 port2 = freePort();
+    QVERIFY(port1 && port2 && port1 != port2);
+    const QString folder = m_Dir.filePath(QStringLiteral("twice"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString project = folder + QStringLiteral("/station.rtm");
+    QVERIFY(writeStation(project, 1, 2, port1, port2));
+    QProcess* first = startStation(1, project);
+    auto output = [this] { return m_Stations.Output(); };
+    Observer third(m_ClientLibrary, port1, {sharedId(1)});
+    QVERIFY(third.valid());
+    double last = 0.0;
+    QVERIFY2(third.waitFor(sharedId(1), 11.0, &last, kR5StartWaitMs), qPrintable(output()));
+
+    m_Stations.Start(m_Dir.filePath(QStringLiteral("home1b")), project);
+    const QString refusal = QStringLiteral("is already open in another runtime on this machine");
+    QElapsedTimer clock;
+    clock.start();
+    while (!output().contains(refusal) && clock.elapsed() < kR5StartWaitMs)
+        QTest::qWait(100);
+    QVERIFY2(output().contains(refusal), qPrintable(output()));
+    // The first station goes on serving.
+    QVERIFY(third.write(sharedId(1), 12.0));
+    QVERIFY2(third.waitFor(sharedId(1), 12.0, &last), qPrintable(output()));
+    QCOMPARE(first->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(R5StationsTest)

@@ -8,7 +8,8 @@
 // faults (the device or station C killed, or not there from the start) the test reads what A
 // serves through an R5 client of its own: never a good value the source did not hold (no frozen
 // value, no 0 before the first one), the fault within a bounded time, what A's and B's event logs
-// tell the operator, and the good value again once the source is back.
+// tell the operator, and the good value again once the source is back. A write the other way,
+// into a tag whose device does not answer, is refused and told, never held back for later.
 
 #include "core/base/zm_core_program_files.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
@@ -77,6 +78,18 @@ public:
         return zm_test::AddModbusRegister(m_Tree, m_pSources, port, name, id, kHoldingRegister, 0);
     }
 
+    // A holding register of the Modbus TCP device on port that is read and written.
+    ZMCoreBaseElement* modbusReadWrite(int port, const QString& name, long id)
+    {
+        return zm_test::AddModbusRegister(m_Tree, m_pSources, port, name, id, kHoldingRegister, 2);
+    }
+    // An output tag of id written to the station serving on port, linked from source.
+    void r5Output(quint16 port, const QString& name, long id, ZMCoreBaseElement* source)
+    {
+        ZMCoreDriverRWElement* driver = zm_test::AddR5Driver(m_Tree, m_pSources, port);
+        zm_test::LinkIn(zm_test::AddR5Tag(m_Tree, driver, name, id, 1), source);
+    }
+
     // The variable "Computed" of id, which the ST program "PlusOne" (compiled code) computes as
     // input + 1.
     ZMCoreVariableElement* plusOne(ZMCoreBaseElement* input, long id, const QByteArray& code)
@@ -137,6 +150,7 @@ private slots:
     void cleanup();
     void noGoodValueTheSourceDidNotHold_data();
     void noGoodValueTheSourceDidNotHold();
+    void aWriteToATagWhoseDeviceDoesNotAnswerIsRefusedNotKeptForLater();
 
 private:
     QTemporaryDir m_Dir;
@@ -316,6 +330,66 @@ void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
              qPrintable(output()));
     QTest::qWait(500);
     QCOMPARE(countInEventLog(projectA, refusedRecord(kLevelId)), refusals); // once per outage
+    QCOMPARE(stationA->state(), QProcess::Running);
+    QCOMPARE(stationB->state(), QProcess::Running);
+}
+
+void R5UnreliableValuesTest::aWriteToATagWhoseDeviceDoesNotAnswerIsRefusedNotKeptForLater()
+{
+    // Station A's output tag "Setpoint" writes A's variable "Wanted" (77) into B's tag of its id,
+    // a register of B's device that B reads and writes. The device is off when the stations
+    // start: B cannot pass the value on, so it must refuse it, and A must tell its operator so,
+    // instead of both taking it as written while B holds it back for whenever the device answers.
+    constexpr long kSetpointId = 1101;
+    constexpr double kWanted = 77.0;
+    constexpr std::uint16_t kOnDevice = 5;
+    const quint16 portA = freePort();
+    const quint16 portB = freePort();
+    const quint16 devicePort = freePort();
+    QVERIFY(portA && portB && devicePort && portA != portB && devicePort != portA &&
+            devicePort != portB);
+    const QString folder = m_Dir.filePath(QStringLiteral("write_to_a_silent_device"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/a")));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/b")));
+    const QString projectA = folder + QStringLiteral("/a/station.rtm");
+    const QString projectB = folder + QStringLiteral("/b/station.rtm");
+    {
+        StationProject a(portA);
+        a.r5Output(portB, QStringLiteral("Setpoint"), kSetpointId,
+                   a.variable(QStringLiteral("Wanted"), 1102, QString::number(kWanted)));
+        QVERIFY(a.write(projectA));
+        StationProject b(portB);
+        b.modbusReadWrite(devicePort, QStringLiteral("Setpoint"), kSetpointId);
+        QVERIFY(b.write(projectB));
+    }
+    QProcess* stationB = m_Stations.Start(folder + QStringLiteral("/homeB"), projectB);
+    QProcess* stationA = m_Stations.Start(folder + QStringLiteral("/homeA"), projectA);
+    auto output = [this] { return m_Stations.Output(); };
+    Observer atB(m_ClientLibrary, portB, {kAliveId, kSetpointId});
+    QVERIFY(atB.valid());
+    double last = 0.0;
+    QVERIFY2(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
+
+    // A's operator learns that the value is not written, and B's event log says why.
+    QVERIFY2(waitForEventLog(projectA, QStringLiteral("R5 station 127.0.0.1:%1 refused the write "
+                                                      "of &quot;Setpoint&quot; (id %2), value 77")
+                                           .arg(portB)
+                                           .arg(kSetpointId)),
+             qPrintable(output() + zm_test::eventLogRecords(projectA)));
+    QVERIFY2(waitForEventLog(projectB, QStringLiteral("its device does not answer")),
+             qPrintable(output() + zm_test::eventLogRecords(projectB)));
+
+    // The device switched on: B reads its value, and the refused 77 never reaches it.
+    ZMModbusTestSlave device(devicePort);
+    device.setHolding(kHoldingRegister, kOnDevice);
+    QVERIFY2(atB.waitFor(kSetpointId, kOnDevice, &last, kR5StartWaitMs), qPrintable(output()));
+    for (int i = 0; i < 20; ++i) {
+        QCOMPARE(device.holding(kHoldingRegister), kOnDevice);
+        QTest::qWait(50);
+    }
+    // With the device answering, a write is taken and reaches it.
+    QVERIFY(atB.write(kSetpointId, 55.0));
+    QTRY_COMPARE_WITH_TIMEOUT(device.holding(kHoldingRegister), std::uint16_t(55), 30000);
     QCOMPARE(stationA->state(), QProcess::Running);
     QCOMPARE(stationB->state(), QProcess::Running);
 }
