@@ -51,6 +51,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <algorithm>
@@ -219,6 +220,14 @@ private slots:
         QVERIFY(QSettings("Virelo", "zm_ide").contains("NotLoaded/State"));
         QVERIFY(!window->grab().isNull());
         QVERIFY(!window->Ui()->actionSave->isEnabled());
+        // The Open button with its recent-projects menu is the theme's menu button.
+        QToolButton* open = nullptr;
+        for (QToolButton* button : window->findChildren<QToolButton*>())
+            if (button->toolTip() == "Open" && button->menu())
+                open = button;
+        QVERIFY(open);
+        QCOMPARE(open->metaObject()->className(), "ZMMenuToolButton");
+        QCOMPARE(open->popupMode(), QToolButton::MenuButtonPopup);
         window->SetAskOnExit(false);
         QVERIFY(window->close());
     }
