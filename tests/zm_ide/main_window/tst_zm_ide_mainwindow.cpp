@@ -358,6 +358,31 @@ private slots:
         ::close(fd);
     }
 
+    // A number read from the file past its range is used at the range's end, and the box says
+    // so in the window, naming the file, the element, the key and both values.
+    void aStoredNumberPastItsRangeIsNamedInABox()
+    {
+        QByteArray xml = zm_ide_test::projectXml(m_sProject);
+        const QByteArray pump = "title=\"Pump\" value=\"\"/>";
+        QVERIFY(xml.contains(pump));
+        xml.replace(pump, pump + "<property name=\"dimension\" value=\"999\"/>");
+        QFile file(m_sProject);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(xml.toBase64());
+        file.close();
+        auto window = makeWindow();
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QVERIFY(open(*window, m_sProject));
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->icon, QMessageBox::Warning);
+        QCOMPARE(seen->title, QString("ZM SCADA"));
+        for (const QString& part :
+             {m_sProject, QString("\"Pump\""), QString("\"dimension\" holds 999")})
+            QVERIFY2(seen->text.contains(part), qPrintable(seen->text));
+        window->SetAskOnExit(false);
+        QVERIFY(window->DoExit(false));
+    }
+
     void openingShowsTheProjectTree()
     {
         auto window = makeWindow();
