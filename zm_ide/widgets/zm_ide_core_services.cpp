@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QThread>
 
 namespace {
 
@@ -58,6 +59,12 @@ public:
 // undo) comes up in a box over the window in use, with an arrow cursor over a busy one.
 void showMessageBox(ZMCoreMessageKind kind, const QString& text)
 {
+    // A message from a worker thread comes up once the GUI thread gets to it.
+    if (QThread::currentThread() != qApp->thread()) {
+        QMetaObject::invokeMethod(
+            qApp, [kind, text] { showMessageBox(kind, text); }, Qt::QueuedConnection);
+        return;
+    }
     const QMessageBox::Icon icon = kind == ZMCoreMessageKind::Information ? QMessageBox::Information
                                    : kind == ZMCoreMessageKind::Warning   ? QMessageBox::Warning
                                                                           : QMessageBox::Critical;
