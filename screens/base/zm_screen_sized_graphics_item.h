@@ -187,6 +187,9 @@ protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    // Shows the grabbers of the item that the left press of event selected alone, when the later
+    // turn that shows them has not come yet; whether they are shown.
+    bool showGrabbersOfThePress(const QGraphicsSceneMouseEvent& event);
 #endif
 
     void setPositionGrabbers();

@@ -11,6 +11,7 @@
 #include "screens/base/zm_screen_select_dot.h"
 
 #include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSvgItem>
 
@@ -29,9 +30,23 @@ void ZMScreenSizedGraphicsItem<QtItem>::mousePressEvent(QGraphicsSceneMouseEvent
 }
 
 template <class QtItem>
+bool ZMScreenSizedGraphicsItem<QtItem>::showGrabbersOfThePress(
+    const QGraphicsSceneMouseEvent& event)
+{
+    // The press that selected the item shows its grabbers a turn of the event loop later; a quick
+    // hand's moves and release may all come before that turn, and must move the item all the same.
+    if (grabbersShown() || !(event.buttons() & Qt::LeftButton) || !this->isSelected() ||
+        !this->scene() || this->scene()->selectedItems().size() != 1)
+        return grabbersShown();
+    for (ZMScreenSelectDot* dot : m_grabbers)
+        dot->setVisible(true);
+    return true;
+}
+
+template <class QtItem>
 void ZMScreenSizedGraphicsItem<QtItem>::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
-    if (grabbersShown()) {
+    if (showGrabbersOfThePress(*event)) {
         const QPointF m = event->scenePos();
         QPointF previous = m_previousPosition;
         switch (m_iResizeDirection) {
@@ -120,6 +135,8 @@ void ZMScreenSizedGraphicsItem<QtItem>::hoverLeaveEvent(QGraphicsSceneHoverEvent
 #define ZM_SIZED_EDITING(QT)                                                                       \
     template void ZMScreenSizedGraphicsItem<QT>::mousePressEvent(QGraphicsSceneMouseEvent*);       \
     template void ZMScreenSizedGraphicsItem<QT>::mouseMoveEvent(QGraphicsSceneMouseEvent*);        \
+    template bool ZMScreenSizedGraphicsItem<QT>::showGrabbersOfThePress(                           \
+        const QGraphicsSceneMouseEvent&);                                                          \
     template void ZMScreenSizedGraphicsItem<QT>::mouseReleaseEvent(QGraphicsSceneMouseEvent*);     \
     template void ZMScreenSizedGraphicsItem<QT>::mouseDoubleClickEvent(QGraphicsSceneMouseEvent*); \
     template void ZMScreenSizedGraphicsItem<QT>::hoverEnterEvent(QGraphicsSceneHoverEvent*);       \

@@ -77,6 +77,16 @@ constexpr IntRange kRanges[] = {
     {"UDINT", 0.0L, 4294967295.0L},
 };
 
+// The ST compiler reads an exponent only after a point, so "1e3" goes into a declaration as
+// "1.0e3": the same number, in the form the program is compiled from.
+QString stRealLiteral(const QString& value)
+{
+    const int exponent = value.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    if (exponent < 0 || value.contains(QLatin1Char('.')))
+        return value;
+    return value.left(exponent) + QStringLiteral(".0") + value.mid(exponent);
+}
+
 } // namespace
 
 struct ZMEditVariableDialog::Form
@@ -555,8 +565,9 @@ bool ZMProgramSTEditVariableDialog::DoResult()
         return false;
     const QString head =
         accessIndex() == 0 ? QStringLiteral("var_input ") : QStringLiteral("var_output ");
+    const bool real = typeText() == QLatin1String("REAL") || typeText() == QLatin1String("LREAL");
     setResult(head + nameText(false) + QLatin1Char(':') + typeText() + QStringLiteral(":=") +
-              valueText() + QStringLiteral("; end_var"));
+              (real ? stRealLiteral(valueText()) : valueText()) + QStringLiteral("; end_var"));
     ZMDialog::Save();
     accept();
     return true;

@@ -11,8 +11,10 @@ QRegExp rule(const char* pattern)
 
 ZMBitValidator::ZMBitValidator(QObject* parent) : QRegExpValidator(rule("([0-1])"), parent) {}
 
+// A point with its fraction or an exponent (or both) marks the text as a real; "1e" and "1.5e-"
+// are still growing, so a key press of the exponent is never dropped.
 ZMDoubleValidator::ZMDoubleValidator(QObject* parent)
-    : QRegExpValidator(rule("(-{0,1})([0-9]{1,})([.]{1,1})([0-9]{1,})"), parent)
+    : QRegExpValidator(rule("-?[0-9]+([.][0-9]+([eE][-+]?[0-9]+)?|[eE][-+]?[0-9]+)"), parent)
 {
 }
 

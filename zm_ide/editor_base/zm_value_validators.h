@@ -22,7 +22,8 @@ public:
     explicit ZMBitValidator(QObject* parent = nullptr);
 };
 
-// An optional minus, digits, one point and digits: "-12.5".
+// An optional minus, digits, then one point and digits, an exponent, or both: "-12.5", "1e3",
+// "2.5E-4", "-1e+2".
 class ZMDoubleValidator : public QRegExpValidator
 {
     Q_OBJECT

@@ -26,6 +26,7 @@
 #include "zm_ide/widgets/zm_program_fbd_blocks_container_widget.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 #include "zm_ide/main_window/zm_ide_appearance.h"
+#include "zm_ide/property_editors/zm_menu_tool_button.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -116,7 +117,7 @@ void MainWindow::setMainToolBars()
     auto* projectsBar = new QToolBar(trMain("Projects"), this);
     projectsBar->setObjectName(QStringLiteral("Projects toolbar"));
     projectsBar->addAction(m_pUi->actionNew);
-    m_pOpenButton = new QToolButton(this);
+    m_pOpenButton = new ZMMenuToolButton(this);
     m_pOpenButton->setIcon(maskedIcon(":/Icons/fileOpen.png"));
     m_pOpenButton->setToolTip(trMain("Open"));
     m_pOpenButton->setPopupMode(QToolButton::MenuButtonPopup);

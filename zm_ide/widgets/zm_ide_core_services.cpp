@@ -10,8 +10,12 @@
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QThread>
 
 namespace {
 
@@ -51,6 +55,26 @@ public:
     }
 };
 
+// What the model tells the user (a value read at its range's end, a refused edit, a failed
+// undo) comes up in a box over the window in use, with an arrow cursor over a busy one.
+void showMessageBox(ZMCoreMessageKind kind, const QString& text)
+{
+    // A message from a worker thread comes up once the GUI thread gets to it.
+    if (QThread::currentThread() != qApp->thread()) {
+        QMetaObject::invokeMethod(
+            qApp, [kind, text] { showMessageBox(kind, text); }, Qt::QueuedConnection);
+        return;
+    }
+    const QMessageBox::Icon icon = kind == ZMCoreMessageKind::Information ? QMessageBox::Information
+                                   : kind == ZMCoreMessageKind::Warning   ? QMessageBox::Warning
+                                                                          : QMessageBox::Critical;
+    QMessageBox box(icon, zm_ide::Settings::instance()->GetProgramTitle(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    QApplication::restoreOverrideCursor();
+}
+
 } // namespace
 
 namespace zm_ide {
@@ -63,6 +87,7 @@ void InstallCoreServices(int colorTheme)
     ZMCoreIDEServices* services = ZMCoreIDEServices::instance();
     services->SetPropertiesWidget(ZMElementPropertiesWidgetContainer::instance());
     services->SetElementIcons(&icons);
+    services->SetMessageHandler(showMessageBox);
     InitProjectTreeResources();
     InstallScreenVariableRepaint();
     ZMScreenSettings::SetColorTheme(colorTheme);

@@ -2,7 +2,9 @@
 
 // Wiring of the project model's services to the development environment (ZMCoreIDEServices): the
 // property sheet holder, the icons of the palettes (the project tree's pictures come with its
-// window) and the program's resource pictures; also the model's other hooks into the environment:
+// window), the program's resource pictures and the box in which the model's messages come up (a
+// value read at its range's end, a refused edit, a failed undo); also the model's other hooks
+// into the environment:
 // how screen variables repaint their variables-panel items, the colour theme that new screens
 // take their background from, and what the panels do when an editor's table changed an element
 // in place (zm_ide/editor_base/izm_editor_panels.h). Editors register themselves with

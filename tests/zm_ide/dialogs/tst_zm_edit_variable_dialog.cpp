@@ -225,6 +225,38 @@ private slots:
         QVERIFY(dialog.ResultText().contains("init_v=\"0\""));
     }
 
+    // A real typed key by key with an exponent is kept as typed in the record and goes into an
+    // ST declaration in the form the ST compiler reads (an exponent after a point).
+    void anExponentTypedIntoARealIsKept_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("declared");
+        QTest::newRow("1e3") << "1e3"
+                             << "1.0e3";
+        QTest::newRow("2.5E-4") << "2.5E-4"
+                                << "2.5E-4";
+        QTest::newRow("-1e+2") << "-1e+2"
+                               << "-1.0e+2";
+    }
+    void anExponentTypedIntoARealIsKept()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, declared);
+        ZMEditVariableDialog plain(false, "v", dtLREAL, tdIN, "0", nullptr, nullptr);
+        field(plain, "leInitialValue")->clear();
+        QTest::keyClicks(field(plain, "leInitialValue"), typed);
+        QCOMPARE(field(plain, "leInitialValue")->text(), typed);
+        button(plain, "pbOK")->click();
+        QCOMPARE(plain.result(), int(QDialog::Accepted));
+        QVERIFY2(plain.ResultText().contains("init_v=\"" + typed + "\""),
+                 qPrintable(plain.ResultText()));
+        ZMProgramSTEditVariableDialog st(false, "v", dtREAL, tdIN, "0", nullptr);
+        field(st, "leInitialValue")->clear();
+        QTest::keyClicks(field(st, "leInitialValue"), typed);
+        button(st, "pbOK")->click();
+        QCOMPARE(st.ResultText(), "var_input v:REAL:=" + declared + "; end_var");
+    }
+
     void createByTemplateRemembersTheNumber()
     {
         m_Store.clear();

@@ -45,7 +45,15 @@ private slots:
         QTest::newRow("double fraction") << "double"
                                          << "-3.25" << ok;
         QTest::newRow("double exponent") << "double"
-                                         << "1.0e5" << bad;
+                                         << "1.0e5" << ok;
+        QTest::newRow("double exponent alone") << "double"
+                                               << "1e3" << ok;
+        QTest::newRow("double exponent growing") << "double"
+                                                 << "1.5e-" << mid;
+        QTest::newRow("double two exponents") << "double"
+                                              << "1e3e2" << bad;
+        QTest::newRow("double exponent point") << "double"
+                                               << "1e3.5" << bad;
         QTest::newRow("double plus") << "double"
                                      << "+1.0" << bad;
         QTest::newRow("uint minus") << "uint"

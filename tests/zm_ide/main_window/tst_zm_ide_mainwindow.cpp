@@ -55,6 +55,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <algorithm>
@@ -223,6 +224,14 @@ private slots:
         QVERIFY(QSettings("Virelo", "zm_ide").contains("NotLoaded/State"));
         QVERIFY(!window->grab().isNull());
         QVERIFY(!window->Ui()->actionSave->isEnabled());
+        // The Open button with its recent-projects menu is the theme's menu button.
+        QToolButton* open = nullptr;
+        for (QToolButton* button : window->findChildren<QToolButton*>())
+            if (button->toolTip() == "Open" && button->menu())
+                open = button;
+        QVERIFY(open);
+        QCOMPARE(open->metaObject()->className(), "ZMMenuToolButton");
+        QCOMPARE(open->popupMode(), QToolButton::MenuButtonPopup);
         window->SetAskOnExit(false);
         QVERIFY(window->close());
     }
@@ -351,6 +360,31 @@ private slots:
         QCOMPARE(window->windowTitle(), "ZM SCADA - " + m_sProject + " [read-only]");
         QVERIFY(window->DoExit(false));
         ::close(fd);
+    }
+
+    // A number read from the file past its range is used at the range's end, and the box says
+    // so in the window, naming the file, the element, the key and both values.
+    void aStoredNumberPastItsRangeIsNamedInABox()
+    {
+        QByteArray xml = zm_ide_test::projectXml(m_sProject);
+        const QByteArray pump = "title=\"Pump\" value=\"\"/>";
+        QVERIFY(xml.contains(pump));
+        xml.replace(pump, pump + "<property name=\"dimension\" value=\"999\"/>");
+        QFile file(m_sProject);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(xml.toBase64());
+        file.close();
+        auto window = makeWindow();
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QVERIFY(open(*window, m_sProject));
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->icon, QMessageBox::Warning);
+        QCOMPARE(seen->title, QString("ZM SCADA"));
+        for (const QString& part :
+             {m_sProject, QString("\"Pump\""), QString("\"dimension\" holds 999")})
+            QVERIFY2(seen->text.contains(part), qPrintable(seen->text));
+        window->SetAskOnExit(false);
+        QVERIFY(window->DoExit(false));
     }
 
     void openingShowsTheProjectTree()

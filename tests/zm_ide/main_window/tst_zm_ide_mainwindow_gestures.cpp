@@ -226,22 +226,34 @@ private slots:
 
     // A quick hand presses an element that is not selected and drags it away at once: on a busy
     // machine every event of the gesture comes before the event loop turns. The element goes
-    // where the hand let go, and the file says so.
+    // where the hand let go, and the file says so: a drawn figure and an element that holds a
+    // widget (the chart) alike.
+    void aQuickDragMovesAnElementNotSelected_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("rectangle") << "Rectangle"
+                                   << "200";
+        QTest::newRow("chart") << "Chart"
+                               << "2700";
+    }
     void aQuickDragMovesAnElementNotSelected()
     {
+        QFETCH(QString, entry);
+        QFETCH(QString, kind);
         ZMScreenEditorGraphicsView* view = openOverview();
         QVERIFY(view);
         QTreeWidget* tree = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((tree = palette()) != nullptr, kBoundMs);
-        QTreeWidgetItem* rectangle = shownEntry(tree, QStringLiteral("Rectangle"));
-        QVERIFY(rectangle);
-        drag(inWindow(tree->viewport(), tree->visualItemRect(rectangle).center()),
+        QTreeWidgetItem* shown = shownEntry(tree, entry);
+        QVERIFY(shown);
+        drag(inWindow(tree->viewport(), tree->visualItemRect(shown).center()),
              inWindow(view->viewport(), view->viewport()->rect().center()));
         QTRY_COMPARE_WITH_TIMEOUT(view->scene()->selectedItems().size(), 1, kBoundMs);
         QGraphicsItem* placed = view->scene()->selectedItems().first();
         const QString item = QStringLiteral("screen_graphics_item");
         const QByteArray before = saved();
-        QCOMPARE(placedKinds(before).last(), QStringLiteral("200"));
+        QCOMPARE(placedKinds(before).last(), kind);
         view->scene()->clearSelection();
         QApplication::processEvents();
 

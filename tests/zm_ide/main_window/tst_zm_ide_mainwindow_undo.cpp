@@ -456,6 +456,53 @@ private slots:
         }
     }
 
+    // Undo back to the diagram as saved leaves nothing to save: closing asks nothing. A redo
+    // makes it to be saved again; once someone else changed the project meanwhile, the undo
+    // back to the saved diagram leaves it to be saved.
+    void anUndoBackToTheSavedDiagramLeavesNothingToSave()
+    {
+        QWidget* keys = fbdBlockPlaced();
+        QVERIFY2(keys, "the block was not placed");
+        QVERIFY(core()->IsModified());
+        const auto undoKey = [&](Qt::Key key) {
+            activate();
+            keys->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY_WITH_TIMEOUT(keys->hasFocus(), kBoundMs);
+            press(key, Qt::ControlModifier);
+        };
+        undoKey(Qt::Key_Z);
+        QTRY_VERIFY_WITH_TIMEOUT(!core()->IsModified(), kBoundMs);
+        QVERIFY(QMetaObject::invokeMethod(m_pWindow.get(), "OnUpdateTimer"));
+        QVERIFY(!m_pWindow->ModifiedIndicator()->isVisible());
+        auto asked = zm_ide_test::answerNextBox(QMessageBox::Cancel);
+        {
+            WaitCursor guard;
+            QVERIFY(m_pWindow->DoProjectClose(guard, true));
+        }
+        QVERIFY(!asked->shown);
+    }
+
+    void anUndoAfterAnotherChangeLeavesTheProjectToBeSaved()
+    {
+        QWidget* keys = fbdBlockPlaced();
+        QVERIFY2(keys, "the block was not placed");
+        const auto undoKey = [&](Qt::Key key) {
+            activate();
+            keys->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY_WITH_TIMEOUT(keys->hasFocus(), kBoundMs);
+            press(key, Qt::ControlModifier);
+        };
+        undoKey(Qt::Key_Z);
+        QTRY_VERIFY_WITH_TIMEOUT(!core()->IsModified(), kBoundMs);
+        undoKey(Qt::Key_Y);
+        expectModifiedAndAsked(QStringLiteral("redo"));
+        // A variable deleted in the tree meanwhile: the block's placing taken back, the project
+        // is still to be saved.
+        QVERIFY(treeVariableDeleted());
+        undoKey(Qt::Key_Z);
+        expectModifiedAndAsked(QStringLiteral("undo after another change"));
+    }
+
 private:
     struct EditKind
     {

@@ -4,6 +4,7 @@
 
 #include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 #include "zm_ide/property_editors/zm_enumerated_editor_controls.h"
+#include "zm_ide/property_editors/zm_menu_tool_button.h"
 #include "zm_ide/property_editors/zm_select_file_editor_control.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
@@ -13,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -42,6 +45,44 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
         QTRY_COMPARE(field->selectedText(), QString("some text"));
+    }
+
+    // The menu button is drawn on the dark theme's own background in the dark theme and in the
+    // platform's look in the light one; in both a click on its arrow opens its menu.
+    void theMenuButtonIsDressedForTheTheme()
+    {
+        zm_ide_test::SettingsStore store;
+        auto& program = zm_ide::Settings::instance()->m_ProgramSettings;
+        const QColor dark(0x1e, 0x1d, 0x23);
+        for (const int theme : {0, 1}) {
+            program.SetTmpThemeInTheProgram(theme);
+            QWidget host;
+            auto* button = new ZMMenuToolButton(&host);
+            button->setText("Open");
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+            auto* menu = new QMenu(button);
+            menu->addAction("recent");
+            button->setMenu(menu);
+            host.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&host));
+            const QImage drawn = button->grab().toImage();
+            const QColor corner = drawn.pixelColor(1, drawn.height() / 2);
+            QCOMPARE(corner == dark, theme == 0);
+            QCOMPARE(button->styleSheet().isEmpty(), theme == 1);
+            // The menu runs its own loop: the watch closes it once it is up.
+            bool opened = false;
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, menu, [&] {
+                if (menu->isVisible()) {
+                    opened = true;
+                    menu->close();
+                }
+            });
+            watch.start(10);
+            QTest::mouseClick(button, Qt::LeftButton, {},
+                              QPoint(button->width() - 4, button->height() / 2));
+            QTRY_VERIFY(opened);
+        }
     }
 
     void aComboBoxSaysWhenItsListIsAboutToOpen()

@@ -7,6 +7,7 @@
 #include "zm_ide/fbd/main/zm_diagram_main_widget.h"
 #include "fbd/model/qzm_fs_breakpoints.h"
 #include "fbd/model/qzm_fs_comments.h"
+#include "zm_ide/property_editors/zm_menu_tool_button.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/editors/program_fbd/zm_fbd_debug_widget.h"
@@ -171,7 +172,7 @@ QToolButton* ZMProgramFBDEditorWidget::addMenuButton(const QString& toolTip, con
                                                      const char* command, const QString& title,
                                                      std::initializer_list<MenuEntry> entries)
 {
-    auto* button = new QToolButton(this);
+    auto* button = new ZMMenuToolButton(this);
     button->setIcon(QIcon(QString::fromLatin1(icon)));
     button->setToolTip(toolTip);
     button->setPopupMode(QToolButton::MenuButtonPopup);

@@ -371,6 +371,7 @@ public:
     void RecordDiagramChange(const QString& action);
     // The widget's undo stack, made at first use.
     QUndoStack* UndoStack();
+    ZMDiagramUndoHistory& History() { return m_History; }
     bool CanUndo() const;
     bool CanRedo() const;
     void DoUndo();

@@ -7,6 +7,12 @@ ZMDiagramUndoHistory::ZMDiagramUndoHistory(IZMDiagramRecordsKeeper* keeper, QObj
 {
 }
 
+ZMDiagramUndoHistory::~ZMDiagramUndoHistory()
+{
+    if (m_pStack)
+        m_pStack->disconnect();
+}
+
 QUndoStack* ZMDiagramUndoHistory::Stack()
 {
     if (!m_pStack)
@@ -24,8 +30,13 @@ void ZMDiagramUndoHistory::ClosePending()
 void ZMDiagramUndoHistory::Clear()
 {
     m_pPendingStep = nullptr;
-    if (m_pStack)
-        m_pStack->clear();
+    if (!m_pStack)
+        return;
+    // An emptied history knows no saved state: the diagram it left is not the one saved.
+    m_bClearing = true;
+    m_pStack->clear();
+    m_pStack->resetClean();
+    m_bClearing = false;
 }
 
 void ZMDiagramUndoHistory::Open(const QString& action)
@@ -33,6 +44,8 @@ void ZMDiagramUndoHistory::Open(const QString& action)
     if (m_bRestoring)
         return;
     ClosePending();
+    if (m_fStepBegins)
+        m_fStepBegins();
     auto* step = new ZMDiagramUndoCommand(this, action, m_pKeeper->TakeRecords(), {}, true);
     Stack()->push(step);
     m_pPendingStep = step;
@@ -43,8 +56,14 @@ bool ZMDiagramUndoHistory::Record(const QString& text, const std::function<bool(
     if (m_bRestoring)
         return change();
     ClosePending();
+    if (m_fStepBegins)
+        m_fStepBegins();
     ZMDiagramUndoRecords before = m_pKeeper->TakeRecords();
-    if (!change())
+    const bool outer = m_bRecording;
+    m_bRecording = true;
+    const bool changed = change();
+    m_bRecording = outer;
+    if (!changed)
         return false;
     ZMDiagramUndoRecords after = m_pKeeper->TakeRecords();
     if (after != before)

@@ -37,6 +37,9 @@ class ZMDiagramUndoHistory
 public:
     // The stack, when made, is a child of stackParent.
     ZMDiagramUndoHistory(IZMDiagramRecordsKeeper* keeper, QObject* stackParent);
+    // The stack outlives the history inside its parent; what it says while it goes (its
+    // clearing) reaches no one.
+    ~ZMDiagramUndoHistory();
     ZMDiagramUndoHistory(const ZMDiagramUndoHistory&) = delete;
     ZMDiagramUndoHistory& operator=(const ZMDiagramUndoHistory&) = delete;
 
@@ -55,6 +58,14 @@ public:
     // The keeper puts the diagram back to records; nothing is recorded meanwhile.
     void Restore(const ZMDiagramUndoRecords& records);
     bool IsRestoring() const { return m_bRestoring; }
+    // Whether a change of the diagram now belongs to a step: one recorded, one open, or an undo
+    // or redo putting records back.
+    bool InStep() const { return m_bRestoring || m_bRecording || m_pPendingStep; }
+    // While Clear runs: the stack's moves then are no user's undo or redo.
+    bool IsClearing() const { return m_bClearing; }
+    // Called as each step begins, before the stack takes it: where the stack stands then is the
+    // diagram before the step.
+    void OnStepBegins(std::function<void()> begins) { m_fStepBegins = std::move(begins); }
 
 private:
     friend class ZMDiagramUndoCommand;
@@ -67,6 +78,9 @@ private:
     ZMDiagramUndoCommand* m_pPendingStep = nullptr;
     bool m_bUndoneStepEmpty = false;
     bool m_bRestoring = false;
+    bool m_bRecording = false;
+    bool m_bClearing = false;
+    std::function<void()> m_fStepBegins;
 };
 
 // One step of the history: the records before and after the change. The change is already made

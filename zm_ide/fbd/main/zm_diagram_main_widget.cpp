@@ -19,6 +19,7 @@
 
 #include "zm_common/zm_assert.h"
 
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -85,6 +86,9 @@ void ZMDiagramMainWidget::SetCore(ZMCore* core)
     m_pLinks = new CZMLinksList(this);
     m_pDiagramWidget = new ZMDiagramWidget(this, this, m_NextExecIndex, dwtEmbedded);
     m_pInnerLayout->addWidget(m_pDiagramWidget);
+    m_pDiagramWidget->History().OnStepBegins([this] { keepSavedState(); });
+    connect(m_pDiagramWidget->UndoStack(), &QUndoStack::cleanChanged, this,
+            &ZMDiagramMainWidget::clearModifiedWhenSaved);
     connect(m_pDiagramWidget, &ZMDiagramWidget::OnRecalcBoxClick, this,
             &ZMDiagramMainWidget::OnRecalcBoxClick);
 }

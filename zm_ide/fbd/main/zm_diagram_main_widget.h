@@ -143,6 +143,12 @@ private:
     void loadChild(ZMCoreBaseElement* child);
     void loadBlock(ZMCoreProgramFBD_Element_FBD* tree);
     void warn(const QString& text);
+    // The undo history's saved state: the stack's clean index marks the diagram as the project
+    // last saved held it, so that undoing back to it leaves nothing to save when no one else
+    // changed the project meanwhile.
+    void keepSavedState();
+    void markChanged();
+    void clearModifiedWhenSaved(bool clean);
     // Links one pin from its record; false for damaged link data.
     bool linkInput(CZMEntry* pin, bool onlyUnlinked);
     bool linkOutput(CZMEntry* pin, bool onlyUnlinked);
@@ -153,6 +159,9 @@ private:
     void writeBack(ZMCoreBaseElement* child);
 
     ZMCore* m_pZMCore = nullptr;
+    // The project's count of modified marks right after this diagram's latest one: while it
+    // stands, no one else changed the project since.
+    Zm::uint64_t m_uMarkedAt = 0;
     ZMCoreProgramFBDElement* m_pElement = nullptr;
     ZMDiagramWidget* m_pDiagramWidget = nullptr;
     CZMHeadersList* m_pHeaders = nullptr;

@@ -9,6 +9,7 @@
 #include "core/elements/zm_core_program_fbd_diagram_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
 #include "zm_ide/fbd/main/qzm_diagramwidget.h"
+#include "zm_ide/fbd/main/qzm_diagramwidget_undo_history.h"
 #include "fbd/model/qzm_fs_bookmarks.h"
 #include "fbd/model/qzm_fs_breakpoints.h"
 #include "fbd/model/qzm_fs_comments.h"
@@ -17,6 +18,8 @@
 #include "fbd/model/qzm_fs_registers_list.h"
 
 #include "zm_common/zm_assert.h"
+
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -89,8 +92,42 @@ void ZMDiagramMainWidget::SetModified()
     for (const auto& child : m_pElement->GetChildren())
         writeBack(child.data());
     if (m_pZMCore)
-        m_pZMCore->SetModified(true);
+        markChanged();
     emit onSetModified();
+}
+
+void ZMDiagramMainWidget::keepSavedState()
+{
+    if (m_pZMCore && m_pDiagramWidget && !m_pZMCore->IsModified())
+        m_pDiagramWidget->UndoStack()->setClean();
+}
+
+void ZMDiagramMainWidget::markChanged()
+{
+    if (m_pDiagramWidget) {
+        ZMDiagramUndoHistory& history = m_pDiagramWidget->History();
+        QUndoStack* stack = m_pDiagramWidget->UndoStack();
+        const bool othersChanged =
+            m_pZMCore->IsModified() && m_pZMCore->ModifiedMarks() != m_uMarkedAt;
+        // A change outside the steps, or after someone else's, cannot be undone back to the
+        // saved project. An undo or redo from the saved project leaves it where the stack stood.
+        if (othersChanged || !history.InStep())
+            stack->resetClean();
+        else if (!m_pZMCore->IsModified() && history.IsRestoring())
+            stack->setClean();
+    }
+    m_pZMCore->SetModified(true);
+    m_uMarkedAt = m_pZMCore->ModifiedMarks();
+}
+
+void ZMDiagramMainWidget::clearModifiedWhenSaved(bool clean)
+{
+    if (!clean || !m_pZMCore || !m_pDiagramWidget || m_pDiagramWidget->History().IsClearing())
+        return;
+    if (m_pZMCore->IsModified() && m_pZMCore->ModifiedMarks() == m_uMarkedAt) {
+        m_pZMCore->SetModified(false);
+        m_uMarkedAt = m_pZMCore->ModifiedMarks();
+    }
 }
 
 void ZMDiagramMainWidget::insertTreeElement(ZMCoreBaseElement* tree,

@@ -21,6 +21,7 @@
 #include "zm_ide/project_services/zm_tree_drag_data.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/editors/program_fbd/zm_fbd_debug_widget.h"
+#include "zm_ide/property_editors/zm_menu_tool_button.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_ide/widgets/zm_program_fbd_blocks_container_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
@@ -877,6 +878,23 @@ INSTANTIATE_TEST_SUITE_P(RunningOrHeld, FBDTabRefusalsWhileSimulated, ::testing:
 // A drag without Ctrl from a pin draws no link, and the status bar says how one is drawn; a drag
 // from a block's body moves nothing, and says how a block is moved. Done as it says, the link is
 // drawn.
+// The bookmark, comment and breakpoint buttons are the theme's menu buttons: a click on the
+// button itself runs it, the arrow opens its menu.
+TEST_F(FBDTabInWindow, TheMenuButtonsOfTheToolBarAreTheThemesMenuButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(openInWindow(false));
+    for (const char* tip : {"Add Bookmark", "Add Comment", "Add Breakpoint"}) {
+        SCOPED_TRACE(tip);
+        ZMMenuToolButton* found = nullptr;
+        for (QToolButton* button : tab->findChildren<QToolButton*>())
+            if (button->toolTip() == tip)
+                found = qobject_cast<ZMMenuToolButton*>(button);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->popupMode(), QToolButton::MenuButtonPopup);
+        EXPECT_TRUE(found->menu());
+    }
+}
+
 TEST_F(FBDTabInWindow, APlainDragFromAPinSaysHowToDrawALink)
 {
     ASSERT_NO_FATAL_FAILURE(openInWindow(false));

@@ -143,6 +143,30 @@ TEST_F(PinDialogs, RealFieldTakesAPointNotAComma)
     EXPECT_EQ(v->validate(bad, pos), QValidator::Invalid);
 }
 
+// A real typed key by key with an exponent is stored as the number typed, not with the "e"
+// dropped ("1e3" once became 13).
+TEST_F(PinDialogs, ARealTypedWithAnExponentIsStoredAsTyped)
+{
+    struct Case
+    {
+        QString typed;
+        double stored;
+    };
+    const Case cases[] = {{"1e3", 1000}, {"2.5E-4", 2.5e-4}, {"-1e+2", -100}};
+    openWith({constantPin(dtLREAL, 1), constantPin(dtLREAL, 1), constantPin(dtLREAL, 1)});
+    for (long i = 0; i < long(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].typed.toStdString());
+        auto dialog = constantDialog(i);
+        dialog->form().leValue->clear();
+        QTest::keyClicks(dialog->form().leValue, cases[i].typed);
+        EXPECT_EQ(dialog->form().leValue->text(), cases[i].typed);
+        QTest::mouseClick(dialog->form().pbSet, Qt::LeftButton);
+        CZMData value;
+        ASSERT_TRUE(input(i)->GetConstant(value));
+        EXPECT_DOUBLE_EQ(value.to_double(), cases[i].stored);
+    }
+}
+
 TEST_F(PinDialogs, SetStoresTheTypedValueAndReportsTheOldOne)
 {
     openWith({constantPin(dtINT, 5), constantPin(dtINT, 9)});
