@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -56,23 +57,67 @@ public:
 };
 
 // What the model tells the user (a value read at its range's end, a refused edit, a failed
-// undo) comes up in a box over the window in use, with an arrow cursor over a busy one.
+// undo) comes up in a box over the window in use, with an arrow cursor over a busy one. The
+// messages of one piece of work (a damaged file may hold thousands of values out of range) come
+// up together in one box once the GUI thread is free again, the first of them in full.
+constexpr int kMessagesInOneBox = 12;
+
+struct PendingMessages
+{
+    QStringList texts;
+    int notShown = 0;
+    ZMCoreMessageKind worst = ZMCoreMessageKind::Information;
+    bool posted = false;
+};
+
+PendingMessages& pendingMessages()
+{
+    static PendingMessages pending;
+    return pending;
+}
+
+QMessageBox::Icon iconOf(ZMCoreMessageKind kind)
+{
+    return kind == ZMCoreMessageKind::Information ? QMessageBox::Information
+           : kind == ZMCoreMessageKind::Warning   ? QMessageBox::Warning
+                                                  : QMessageBox::Critical;
+}
+
+void showPendingMessages()
+{
+    PendingMessages taken;
+    std::swap(taken, pendingMessages());
+    QString text = taken.texts.join(QStringLiteral("\n\n"));
+    if (taken.notShown > 0)
+        text += QStringLiteral("\n\n") + QCoreApplication::translate("ZMCoreIDEServices",
+                                                                     "... and %n more message(s).",
+                                                                     nullptr, taken.notShown);
+    QMessageBox box(iconOf(taken.worst), zm_ide::Settings::instance()->GetProgramTitle(), text,
+                    QMessageBox::Ok, QApplication::activeWindow());
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    QApplication::restoreOverrideCursor();
+}
+
 void showMessageBox(ZMCoreMessageKind kind, const QString& text)
 {
-    // A message from a worker thread comes up once the GUI thread gets to it.
+    // A message from a worker thread joins the others once the GUI thread gets to it.
     if (QThread::currentThread() != qApp->thread()) {
         QMetaObject::invokeMethod(
             qApp, [kind, text] { showMessageBox(kind, text); }, Qt::QueuedConnection);
         return;
     }
-    const QMessageBox::Icon icon = kind == ZMCoreMessageKind::Information ? QMessageBox::Information
-                                   : kind == ZMCoreMessageKind::Warning   ? QMessageBox::Warning
-                                                                          : QMessageBox::Critical;
-    QMessageBox box(icon, zm_ide::Settings::instance()->GetProgramTitle(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    box.exec();
-    QApplication::restoreOverrideCursor();
+    PendingMessages& pending = pendingMessages();
+    if (pending.texts.size() < kMessagesInOneBox)
+        pending.texts << text;
+    else
+        ++pending.notShown;
+    if (int(kind) > int(pending.worst))
+        pending.worst = kind;
+    if (!pending.posted) {
+        pending.posted = true;
+        QTimer::singleShot(0, qApp, showPendingMessages);
+    }
 }
 
 } // namespace

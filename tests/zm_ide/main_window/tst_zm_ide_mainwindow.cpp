@@ -353,7 +353,7 @@ private slots:
         auto window = makeWindow();
         auto seen = zm_ide_test::answerNextBox(QMessageBox::Open);
         QVERIFY(open(*window, m_sProject));
-        QVERIFY(seen->shown);
+        QTRY_VERIFY(seen->shown);
         QCOMPARE(seen->icon, QMessageBox::Warning);
         QCOMPARE(seen->buttons.size(), 2);
         QVERIFY2(seen->buttons.contains("Open read-only"), qPrintable(seen->buttons.join('|')));
@@ -377,12 +377,43 @@ private slots:
         auto window = makeWindow();
         auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
         QVERIFY(open(*window, m_sProject));
-        QVERIFY(seen->shown);
+        QTRY_VERIFY(seen->shown);
         QCOMPARE(seen->icon, QMessageBox::Warning);
         QCOMPARE(seen->title, QString("ZM SCADA"));
         for (const QString& part :
              {m_sProject, QString("\"Pump\""), QString("\"dimension\" holds 999")})
             QVERIFY2(seen->text.contains(part), qPrintable(seen->text));
+        window->SetAskOnExit(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // A file damaged in many places says so in one box, not in a box per value to click away.
+    void manyNumbersPastTheirRangeComeUpInOneBox()
+    {
+        QByteArray xml = zm_ide_test::projectXml(m_sProject);
+        const QByteArray pump = "title=\"Pump\" value=\"\"/>";
+        QVERIFY(xml.contains(pump));
+        QByteArray damaged = pump;
+        for (int i = 0; i < 40; ++i)
+            damaged +=
+                "<property name=\"dimension\" value=\"" + QByteArray::number(900 + i) + "\"/>";
+        xml.replace(pump, damaged);
+        QFile file(m_sProject);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(xml.toBase64());
+        file.close();
+        auto window = makeWindow();
+        auto first = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QVERIFY(open(*window, m_sProject));
+        QTRY_VERIFY(first->shown);
+        QVERIFY2(first->text.contains("\"dimension\" holds 900"), qPrintable(first->text));
+        QVERIFY2(first->text.contains("more message"), qPrintable(first->text));
+        // No second box follows the first: once it is answered, the turns of the event loop that
+        // would bring one up bring none.
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY(!QApplication::activeModalWidget());
         window->SetAskOnExit(false);
         QVERIFY(window->DoExit(false));
     }
