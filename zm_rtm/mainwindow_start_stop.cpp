@@ -31,6 +31,11 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // How long a stop waits for the worker thread before it terminates it.
@@ -62,25 +67,77 @@ std::unique_ptr<zm_rtm::InstanceLock>& projectLock()
     return lock;
 }
 
+QString heldElsewhereText(const QString& project, const QString& lockPath)
+{
+    return MainWindow::tr("The project %1 is already open in another runtime on this machine "
+                          "(it holds %2): stop and close it there first, or open another "
+                          "station's project.")
+        .arg(project, lockPath);
+}
+
+// This runtime's hold on another user's lock file beside the project; -1 when none.
+int& othersLockFd()
+{
+    static int fd = -1;
+    return fd;
+}
+
+void releaseOthersLock()
+{
+    if (othersLockFd() >= 0)
+        ::close(othersLockFd());
+    othersLockFd() = -1;
+}
+
+// Another user's lock file beside the project (the project folder is shared) is not this
+// runtime's to write, but a lock needs no write right: it is held through a descriptor opened to
+// read, so that a runtime of that user and this one also keep each other out. False, with why,
+// when another runtime holds it.
+bool holdOthersLock(const QString& project, const QString& lockPath, QString* why)
+{
+    const int fd = ::open(QFile::encodeName(lockPath).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid == ::geteuid()) {
+        ::close(fd);
+        return true;
+    }
+    int locked = 0;
+    do
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        if (held)
+            *why = heldElsewhereText(project, lockPath);
+        return !held;
+    }
+    othersLockFd() = fd;
+    return true;
+}
+
 // Takes the project file's lock (a hidden sibling, ".<name>.lock"); false, with why, when another
 // runtime holds it. A folder that takes no lock file (read-only) holds nothing and refuses nothing.
 bool holdProject(const QString& path, QString* why)
 {
     const QFileInfo file(path);
-    auto lock = std::make_unique<zm_rtm::InstanceLock>(
-        file.dir().filePath(QLatin1Char('.') + file.fileName() + QStringLiteral(".lock")));
+    const QString lockPath =
+        file.dir().filePath(QLatin1Char('.') + file.fileName() + QStringLiteral(".lock"));
+    auto lock = std::make_unique<zm_rtm::InstanceLock>(lockPath, 0644);
     QString reason;
     const zm_rtm::InstanceLock::Result result = lock->Take(&reason);
     if (result == zm_rtm::InstanceLock::Result::HeldElsewhere) {
-        *why = MainWindow::tr("The project %1 is already open in another runtime on this machine "
-                              "(it holds %2): stop and close it there first, or open another "
-                              "station's project.")
-                   .arg(path, lock->Path());
+        *why = heldElsewhereText(path, lock->Path());
         return false;
     }
-    if (result == zm_rtm::InstanceLock::Result::Taken)
+    if (result == zm_rtm::InstanceLock::Result::Taken) {
         projectLock() = std::move(lock);
-    return true;
+        return true;
+    }
+    return holdOthersLock(path, lockPath, why);
 }
 
 QString loginCaption()
@@ -211,6 +268,7 @@ bool MainWindow::DoProjectClose(WaitCursor& cursor)
     settings()->SetCurrentProjectFileName(QString());
     projectInUse().Release();
     projectLock().reset();
+    releaseOthersLock();
     releaseSoundSystem();
     ZMDictionariesContainer::releaseInstance();
     releaseUsersContainer();

@@ -179,7 +179,7 @@ QString InstanceLockFolder(QString* reason)
     return QString();
 }
 
-InstanceLock::InstanceLock(QString path) : m_sPath(std::move(path)) {}
+InstanceLock::InstanceLock(QString path, unsigned mode) : m_sPath(std::move(path)), m_uMode(mode) {}
 
 InstanceLock::~InstanceLock()
 {
@@ -200,8 +200,8 @@ InstanceLock::Result InstanceLock::Take(QString* reason)
     // Without following a planted link, without waiting on a planted pipe, and never a file of
     // another user, who could hold its lock.
     std::string why;
-    const int fd =
-        zm_guarded_file::OpenOwnForAppending(QFile::encodeName(m_sPath).toStdString(), 0600, why);
+    const int fd = zm_guarded_file::OpenOwnForAppending(QFile::encodeName(m_sPath).toStdString(),
+                                                        m_uMode, why);
     if (fd < 0) {
         *reason = QObject::tr("the lock file cannot be used: %1 (remove what stands at that name)")
                       .arg(QString::fromStdString(why));

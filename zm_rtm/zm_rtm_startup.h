@@ -70,7 +70,9 @@ public:
     };
 
     // path: the lock file; empty means kInstanceLockName in InstanceLockFolder(), found by Take.
-    explicit InstanceLock(QString path = QString());
+    // mode: the rights of a file it makes (a lock beside a shared project is made readable to
+    // all, so that other users' runtimes can hold it too).
+    explicit InstanceLock(QString path = QString(), unsigned mode = 0600);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
@@ -80,6 +82,7 @@ public:
 
 private:
     QString m_sPath;
+    unsigned m_uMode = 0600;
     int m_iFd = -1;
 };
 

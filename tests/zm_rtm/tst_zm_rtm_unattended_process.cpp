@@ -19,6 +19,11 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr char kProgram[] = ZM_PROGRAM_DIR "/zm_rtm";
@@ -50,6 +55,7 @@ private slots:
     void aReportOnTheOptionsDoesNotWaitForAnOperator();
     void aSettingsFolderThatCannotBeWrittenIsNamedOnceOnStandardError();
     void anotherUsersEventLogIsNeitherSetAsideNorWrittenOver();
+    void aProjectAnotherUsersRuntimeHoldsIsRefusedAndHeldInTurn();
 
 private:
     // Started in the case's folder; ended by cleanup().
@@ -58,6 +64,9 @@ private:
     static bool waitForOutput(QProcess& process, const QByteArray& text, QByteArray& output);
     // Waits for the process to end by itself and gives its standard error.
     static QByteArray endedByItself(QProcess& process);
+    // Starts the runtime on project as the other user, with a home of its own in home (made
+    // here) and standard error as the read channel; ended by cleanup().
+    QProcess* startAsOtherUser(const QString& project, const QTemporaryDir& home);
 
     QTemporaryDir m_Dir;
     QString m_sFolder;
@@ -264,6 +273,32 @@ void RuntimeUnattendedStartTest::aSettingsFolderThatCannotBeWrittenIsNamedOnceOn
 // event log of the first, which it may not read. That log is not damaged and not its own: it
 // stays where it is, byte for byte, under its owner, and the second runtime says why on standard
 // error; its own records wait and are kept beside the project when it stops.
+QProcess* RuntimeUnattendedStartTest::startAsOtherUser(const QString& project,
+                                                       const QTemporaryDir& home)
+{
+    QFile::setPermissions(home.path(), QFileDevice::Permissions(0x7777));
+    for (const char* sub : {"/.config", "/.local/state", "/run"})
+        zm_test::RunAsOtherUser({QStringLiteral("mkdir"), QStringLiteral("-p"),
+                                 QStringLiteral("-m"), QStringLiteral("700"),
+                                 home.path() + QLatin1String(sub)});
+    m_lStarted.push_back(std::make_unique<QProcess>());
+    QProcess* runtime = m_lStarted.back().get();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + "/.config");
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), home.path() + "/.local/state");
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + "/run");
+    environment.insert(QStringLiteral("ZM_RTM_UNATTENDED_BOX_MS"), QLatin1String(kBoxMs));
+    runtime->setProcessEnvironment(environment);
+    runtime->setReadChannel(QProcess::StandardError);
+    const QStringList asNobody{QStringLiteral("--reuid=%1").arg(zm_test::kNobody),
+                               QStringLiteral("--regid=%1").arg(zm_test::kNobody),
+                               QStringLiteral("--clear-groups"), QLatin1String(kProgram)};
+    runtime->start(QStringLiteral("setpriv"), asNobody + unattended(project));
+    return runtime;
+}
+
 void RuntimeUnattendedStartTest::anotherUsersEventLogIsNeitherSetAsideNorWrittenOver()
 {
     const QString unavailable = zm_test::OtherUserUnavailable();
@@ -288,26 +323,7 @@ void RuntimeUnattendedStartTest::anotherUsersEventLogIsNeitherSetAsideNorWritten
     QVERIFY(QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner));
     // The second account: nobody, with a home of its own.
     const QTemporaryDir home;
-    QVERIFY(QFile::setPermissions(home.path(), everyone));
-    for (const char* sub : {"/.config", "/.local/state", "/run"})
-        QCOMPARE(zm_test::RunAsOtherUser({QStringLiteral("mkdir"), QStringLiteral("-p"),
-                                          QStringLiteral("-m"), QStringLiteral("700"),
-                                          home.path() + QLatin1String(sub)}),
-                 0);
-    QProcess runtime;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + "/.config");
-    environment.insert(QStringLiteral("XDG_STATE_HOME"), home.path() + "/.local/state");
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path() + "/run");
-    environment.insert(QStringLiteral("ZM_RTM_UNATTENDED_BOX_MS"), QLatin1String(kBoxMs));
-    runtime.setProcessEnvironment(environment);
-    runtime.setReadChannel(QProcess::StandardError);
-    const QStringList asNobody{QStringLiteral("--reuid=%1").arg(zm_test::kNobody),
-                               QStringLiteral("--regid=%1").arg(zm_test::kNobody),
-                               QStringLiteral("--clear-groups"), QLatin1String(kProgram)};
-    runtime.start(QStringLiteral("setpriv"), asNobody + unattended(project));
+    QProcess& runtime = *startAsOtherUser(project, home);
     QVERIFY(runtime.waitForStarted(kWaitMs));
     const QByteArray expected = "The event log \"" + log.toLocal8Bit() + "\" cannot be read (";
     // The first record of the run ("The project is loaded") is refused the log's place too.
@@ -336,6 +352,70 @@ void RuntimeUnattendedStartTest::anotherUsersEventLogIsNeitherSetAsideNorWritten
     // What the second runtime wrote is kept in a file of its own.
     QVERIFY2(beside.filter(QStringLiteral("station.zmptk.unsaved-")).size() == 1,
              qPrintable(beside.join(' ') + '\n' + QString::fromLocal8Bit(error)));
+}
+
+// A project in a folder several accounts share: a runtime of one account holds the lock beside
+// the project, so another account's runtime of it is refused with the reason (else both would
+// poll and write the same devices); once the first has let go, the other account's runtime holds
+// that same lock file, though it may not write it.
+void RuntimeUnattendedStartTest::aProjectAnotherUsersRuntimeHoldsIsRefusedAndHeldInTurn()
+{
+    const QString unavailable = zm_test::OtherUserUnavailable();
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    const QTemporaryDir shared;
+    QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));
+    const QString project = m_Builder.Write(shared, QStringLiteral("station.rtm"), {});
+    QVERIFY(!project.isEmpty());
+    QVERIFY(QFile::setPermissions(project, QFile::ReadOwner | QFile::ReadOther));
+    // This account's runtime stands in the lock file it made, readable to all, and holds it.
+    const QByteArray lockPath = QFile::encodeName(shared.filePath(".station.rtm.lock"));
+    const auto lockOnce = [&lockPath] {
+        const int fd = ::open(lockPath.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    };
+    const int held = lockOnce();
+    QVERIFY(held >= 0);
+
+    const QTemporaryDir home;
+    QProcess& refused = *startAsOtherUser(project, home);
+    const QByteArray error = endedByItself(refused);
+    ::close(held);
+    QVERIFY2(refused.exitCode() == 1, error.constData());
+    QVERIFY2(error.contains("is already open in another runtime on this machine (it holds " +
+                            lockPath + ")"),
+             error.constData());
+
+    // Let go: the other account's runtime starts and holds the lock in its turn. Looked at in the
+    // kernel's list of locks, since a probe taking the lock could itself refuse the runtime.
+    QProcess& second = *startAsOtherUser(project, home);
+    QVERIFY(second.waitForStarted(kWaitMs));
+    struct stat info;
+    QCOMPARE(::stat(lockPath.constData(), &info), 0);
+    // A line of the list: "1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF".
+    const QByteArray holder =
+        "FLOCK  ADVISORY  WRITE " + QByteArray::number(second.processId()) + ' ';
+    const QByteArray file = ':' + QByteArray::number(qulonglong(info.st_ino)) + ' ';
+    const auto holds = [&] {
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (!locks.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : locks.readAll().split('\n'))
+            if (line.contains(holder) && line.contains(file))
+                return true;
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!holds() && clock.elapsed() < kWaitMs && second.state() == QProcess::Running)
+        second.waitForReadyRead(200);
+    const QByteArray told = second.readAllStandardError();
+    QVERIFY2(holds(), told.constData());
+    QCOMPARE(second.state(), QProcess::Running);
 }
 
 QTEST_MAIN(RuntimeUnattendedStartTest)
