@@ -162,7 +162,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&bindPop, &&addressPush, &&addressOnPush, &&refLoadPush, &&addressHand, &&addressOnHand,
         &&callReferences, &&callReferencesQuiet, &&loadReal, &&copyReal, &&moveReal,
         &&storeReal, &&returnReal, &&copyReturnReal, &&popReal, &&operationReal, &&pushRealCall,
-        &&moveSlot, &&storeSlot, &&storeLiteral, &&caseSlot, &&dropStep, &&wholeSlot_add,
+        &&moveSlot, &&storeSlot, &&storeLiteral, &&caseSlot, &&dropStep, &&unary, &&wholeSlot_add,
         &&wholeSlot_sub, &&wholeSlot_mul, &&wholeSlot_div, &&wholeSlot_mod,
         ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_POP_LABEL)
         ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REAL_A0_LABEL)
@@ -324,6 +324,23 @@ tst:
     ZM_ST_COUNT_INSTRUCTION();
     flag_ = registers_[t->reg] != 0.0;
     ZM_ST_ON();
+unary : {
+    double& value = registers_[t->reg];
+    const auto type = static_cast<Zm::uint8_t>(registerTypes_[t->reg]);
+    if (t->code == kOpNot) {
+        if (type != kTypBool)
+            goto handOver;
+        value = value == 0.0 ? 1.0 : 0.0;
+    } else if (t->code == kOpNg) {
+        value = -value;
+    } else {
+        if (type < kTypSInt || type > kTypUDInt)
+            goto handOver;
+        value = WrapInteger(~TruncateTo64(value), type);
+    }
+    ZM_ST_COUNT_INSTRUCTION();
+    ZM_ST_ON();
+}
 moveReturn:
 move : {
     TypedValue moved{0.0, 0};
