@@ -202,6 +202,8 @@ enum TierHandler : Zm::uint16_t
     // NOT, BNOT or NG of a register, as the word executor computes it (which reports a NOT of
     // anything but a BOOL and a BNOT of anything but a whole number).
     kTierUnary,
+    // kTierCopyReal of a REAL variable into a REAL, the value read as the float it holds.
+    kTierCopyFloat,
     // kTierBinary of a DINT variable and a literal of a signed type within DINT, of ADD to MOD,
     // into A0 alone (the literal divisor neither 0 nor -1).
     kTierWholeSlotFirst,

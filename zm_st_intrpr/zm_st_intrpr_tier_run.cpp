@@ -162,7 +162,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&bindPop, &&addressPush, &&addressOnPush, &&refLoadPush, &&addressHand, &&addressOnHand,
         &&callReferences, &&callReferencesQuiet, &&loadReal, &&copyReal, &&moveReal,
         &&storeReal, &&returnReal, &&copyReturnReal, &&popReal, &&operationReal, &&pushRealCall,
-        &&moveSlot, &&storeSlot, &&storeLiteral, &&caseSlot, &&dropStep, &&unary, &&wholeSlot_add,
+        &&moveSlot, &&storeSlot, &&storeLiteral, &&caseSlot, &&dropStep, &&unary, &&copyFloat, &&wholeSlot_add,
         &&wholeSlot_sub, &&wholeSlot_mul, &&wholeSlot_div, &&wholeSlot_mod,
         ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_POP_LABEL)
         ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REAL_A0_LABEL)
@@ -340,6 +340,17 @@ unary : {
     }
     ZM_ST_COUNT_INSTRUCTION();
     ZM_ST_ON();
+}
+copyFloat : {
+    const double copied =
+        ConvertedValue(DoubleOfSlot(base[t->x.slot]), static_cast<char>(kTypReal));
+    registers_[0] = copied;
+    registerTypes_[0] = static_cast<char>(kTypReal);
+    // Converted again as any store converts: a value clamped to the type's range is no float.
+    base[t->to] = SlotOfDouble(ConvertedValue(copied, static_cast<char>(kTypReal)));
+    dirty[t->to] = 1;
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_BRANCH(t->branch == kBranchAlways);
 }
 moveReturn:
 move : {

@@ -1391,6 +1391,25 @@ TEST(StInterpreterDecoded, OneOperandOperatorsRunAlike)
             }
 }
 
+// REAL variables copied into REAL variables: a window of four shifted in a loop and averaged,
+// fed with inputs a REAL cannot hold as they are (0.1, beyond its range, NaN, infinity), and
+// declared values beyond its range copied with a jump behind the copy.
+TEST(StInterpreterDecoded, RealCopiesRunAlike)
+{
+    const QByteArray window = CompiledOrFail(
+        "PROGRAM P VAR_INPUT u : LREAL; END_VAR VAR_OUTPUT r : LREAL; x3 : REAL; END_VAR\n"
+        "VAR i : DINT; x0 : REAL; x1 : REAL; x2 : REAL; avg : REAL; END_VAR\n"
+        "FOR i := 1 TO 12 DO x3 := x2; x2 := x1; x1 := x0; x0 := u * i;\n"
+        "avg := (x0 + x1 + x2 + x3) * 0.25; IF avg > 3.0 THEN r := r + avg; x1 := x3;\n"
+        "ELSE x2 := x0; END_IF; END_FOR; END_PROGRAM\n");
+    for (double u : {0.1, -2.5, 1e300, -1e39, std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::infinity()})
+        ExpectAlike(window, {{"U", u}});
+    const QByteArray declarations = "a VO REAL 1e300 b VO REAL 0 c VO REAL -0.1 d VO LREAL 0";
+    ExpectAlike(Program(declarations, "MOV @a #A0 MOV #A0 @b JMP L1 MOV 1 #A0 L1: MOV @c #A0 "
+                                      "MOV #A0 @a MOV @b #A0 MOV #A0 @d MOV @a #A0 MOV #A0 @c"));
+}
+
 // Literals stored into variables of each type the tier holds, as the variable's type takes
 // them: within and beyond its range, whole and real, negative, with a jump behind the store
 // (a CASE's branch and an IF's), inside loops whose step keeps its bound.
