@@ -292,6 +292,111 @@ const Algorithm kAlgorithms[] = {
      "function run() local s = 0.0 for i = 1, 20000 do local x = (i % 40) * 0.05 - 1.0 "
      "s = s + clamp(x * 3.0, -2.0, 2.0) * 0.5 end return s end",
      zm_st_bench_c::ClampExprs, 20000},
+    // More as engineers write them, none with a fused step of its own: a WHILE loop and a
+    // REPEAT loop around IF/ELSIF chains, an edge detector with on and off counters in BOOL
+    // logic, a moving average over a window of REAL variables, integer work with division by
+    // a variable and shifts of a UINT, a PI controller FUNCTION_BLOCK calling a limiter one,
+    // BREAK out of a nested loop (EXIT leaves the program), a CASE of several labels and ranges,
+    // and INT, DINT, REAL and LREAL mixed in expressions.
+    {"whileif",
+     "PROGRAM WhileIf VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; x : DINT; END_VAR\n"
+     "r := 0; i := 0; WHILE i < 20000 DO i := i + 1; x := i MOD 10;\n"
+     "IF x < 3 THEN r := r + x; ELSIF x < 6 THEN r := r - 1; ELSIF x = 7 THEN r := r + 2 * x;\n"
+     "ELSE r := r + 1; END_IF; END_WHILE; END_PROGRAM\n",
+     "function run() local r, i = 0, 0 while i < 20000 do i = i + 1 local x = i % 10 "
+     "if x < 3 then r = r + x elseif x < 6 then r = r - 1 elseif x == 7 then r = r + 2 * x "
+     "else r = r + 1 end end return r end",
+     zm_st_bench_c::WhileIfs, 20000},
+    {"repeat",
+     "PROGRAM Repeats VAR_OUTPUT r : LREAL; END_VAR VAR i : DINT; t : LREAL; END_VAR\n"
+     "r := 0.0; t := 20.0; i := 0; REPEAT i := i + 1;\n"
+     "IF t < 18.0 THEN t := t + 0.7; ELSIF t > 22.0 THEN t := t - 0.9;\n"
+     "ELSE t := t + 0.05 * (i MOD 7) - 0.15; END_IF; r := r + t; UNTIL i >= 20000 END_REPEAT;\n"
+     "END_PROGRAM\n",
+     "function run() local r, t, i = 0.0, 20.0, 0 repeat i = i + 1 "
+     "if t < 18.0 then t = t + 0.7 elseif t > 22.0 then t = t - 0.9 "
+     "else t = t + 0.05 * (i % 7) - 0.15 end r = r + t until i >= 20000 return r end",
+     zm_st_bench_c::Repeats, 20000},
+    {"edges",
+     "PROGRAM Edges VAR_OUTPUT r : DINT; END_VAR\n"
+     "VAR i : DINT; in : BOOL; last : BOOL; rise : BOOL; q : BOOL; on : DINT; off : DINT; END_VAR\n"
+     "r := 0; last := FALSE; q := FALSE; on := 0; off := 0; FOR i := 1 TO 20000 DO\n"
+     "in := i MOD 13 < 7 AND NOT (i MOD 29 = 0); rise := in AND NOT last; last := in;\n"
+     "IF in THEN on := on + 1; off := 0; ELSE off := off + 1; on := 0; END_IF;\n"
+     "IF NOT q AND on >= 4 THEN q := TRUE; ELSIF q AND off >= 3 THEN q := FALSE; END_IF;\n"
+     "IF rise OR (q AND i MOD 5 = 0) THEN r := r + 1; END_IF; END_FOR; END_PROGRAM\n",
+     "function run() local r, last, q, on, off = 0, false, false, 0, 0 for i = 1, 20000 do "
+     "local input = i % 13 < 7 and not (i % 29 == 0) local rise = input and not last "
+     "last = input if input then on = on + 1 off = 0 else off = off + 1 on = 0 end "
+     "if not q and on >= 4 then q = true elseif q and off >= 3 then q = false end "
+     "if rise or (q and i % 5 == 0) then r = r + 1 end end return r end",
+     zm_st_bench_c::Edges, 20000},
+    {"window",
+     "PROGRAM Windows VAR_OUTPUT r : LREAL; END_VAR\n"
+     "VAR i : DINT; x0 : REAL; x1 : REAL; x2 : REAL; x3 : REAL; avg : REAL; END_VAR\n"
+     "r := 0.0; x0 := 0.0; x1 := 0.0; x2 := 0.0; x3 := 0.0; FOR i := 1 TO 20000 DO\n"
+     "x3 := x2; x2 := x1; x1 := x0; x0 := (i MOD 17) * 0.25; avg := (x0 + x1 + x2 + x3) * 0.25;\n"
+     "IF avg > 3.0 THEN r := r + avg; ELSE r := r - 0.5; END_IF; END_FOR; END_PROGRAM\n",
+     "function run() local r, x0, x1, x2, x3 = 0.0, 0.0, 0.0, 0.0, 0.0 for i = 1, 20000 do "
+     "x3 = x2 x2 = x1 x1 = x0 x0 = (i % 17) * 0.25 local avg = (x0 + x1 + x2 + x3) * 0.25 "
+     "if avg > 3.0 then r = r + avg else r = r - 0.5 end end return r end",
+     zm_st_bench_c::Windows, 20000},
+    {"words",
+     "PROGRAM Words VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; d : DINT; w : UINT; m : UINT;\n"
+     "END_VAR r := 0; w := 4660; FOR i := 1 TO 20000 DO d := i MOD 9 + 1;\n"
+     "r := r + (i * 3) / d - i MOD d; m := (w SHL 3) OR (w SHR 13);\n"
+     "w := m XOR 42405; r := r + (w AND 255); END_FOR; END_PROGRAM\n",
+     "function run() local r, w = 0, 4660 for i = 1, 20000 do local d = i % 9 + 1 "
+     "r = r + (i * 3) // d - i % d local m = ((w << 3) | (w >> 13)) & 0xFFFF "
+     "w = m ~ 42405 r = r + (w & 255) end return r end",
+     zm_st_bench_c::Words, 20000},
+    {"pictrl",
+     "FUNCTION_BLOCK Limit VAR_ARG lo : LREAL; hi : LREAL; END_VAR VAR_REF v : LREAL; END_VAR\n"
+     "IF v < lo THEN v := lo; ELSIF v > hi THEN v := hi; END_IF; END_FUNCTION_BLOCK\n"
+     "FUNCTION_BLOCK PI VAR_ARG sp : LREAL; pv : LREAL; kp : LREAL; ki : LREAL; END_VAR\n"
+     "VAR_REF integ : LREAL; out : LREAL; END_VAR VAR e : LREAL; END_VAR\n"
+     "e := sp - pv; integ := integ + ki * e; Limit(-20.0, 20.0, integ); out := kp * e + integ;\n"
+     "Limit(0.0, 100.0, out); END_FUNCTION_BLOCK\n"
+     "PROGRAM PIs VAR_OUTPUT r : LREAL; END_VAR\n"
+     "VAR i : DINT; pv : LREAL; integ : LREAL; u : LREAL; END_VAR\n"
+     "r := 0.0; pv := 0.0; integ := 0.0; u := 0.0; FOR i := 1 TO 2000 DO\n"
+     "PI(50.0, pv, 0.8, 0.1, integ, u); pv := pv + (u - pv) * 0.05; r := r + pv; END_FOR;\n"
+     "END_PROGRAM\n",
+     "local function limit(lo, hi, v) if v < lo then return lo elseif v > hi then return hi end "
+     "return v end "
+     "local function pi(sp, pv, kp, ki, integ, out) local e = sp - pv integ = integ + ki * e "
+     "integ = limit(-20.0, 20.0, integ) out = kp * e + integ out = limit(0.0, 100.0, out) "
+     "return integ, out end "
+     "function run() local r, pv, integ, u = 0.0, 0.0, 0.0, 0.0 for i = 1, 2000 do "
+     "integ, u = pi(50.0, pv, 0.8, 0.1, integ, u) pv = pv + (u - pv) * 0.05 r = r + pv end "
+     "return r end",
+     zm_st_bench_c::PiLoops, 2000},
+    {"breaks",
+     "PROGRAM Breaks VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; j : DINT; END_VAR\n"
+     "r := 0; FOR i := 1 TO 400 DO FOR j := 1 TO 100 DO IF (i * j) MOD 37 = 0 THEN BREAK;\n"
+     "END_IF; r := r + j; END_FOR; END_FOR; END_PROGRAM\n",
+     "function run() local r = 0 for i = 1, 400 do for j = 1, 100 do "
+     "if (i * j) % 37 == 0 then break end r = r + j end end return r end",
+     zm_st_bench_c::Breaks, 400},
+    {"labels",
+     "PROGRAM Labels VAR_OUTPUT r : DINT; END_VAR VAR i : DINT; k : DINT; END_VAR\n"
+     "r := 100; FOR i := 1 TO 20000 DO k := (i * 7) MOD 16;\n"
+     "CASE k OF 1, 3..5: r := r + 1; 0, 6: r := r + 2; 7..9, 12: r := r - 1;\n"
+     "10: r := (r * 2) MOD 1000; ELSE r := r + 3; END_CASE; END_FOR; END_PROGRAM\n",
+     "function run() local r = 100 for i = 1, 20000 do local k = (i * 7) % 16 "
+     "if k == 1 or (k >= 3 and k <= 5) then r = r + 1 elseif k == 0 or k == 6 then r = r + 2 "
+     "elseif (k >= 7 and k <= 9) or k == 12 then r = r - 1 elseif k == 10 then "
+     "r = (r * 2) % 1000 else r = r + 3 end end return r end",
+     zm_st_bench_c::Labels, 20000},
+    {"convert",
+     "PROGRAM Converts VAR_OUTPUT r : LREAL; END_VAR\n"
+     "VAR i : DINT; k : INT; f : REAL; d : LREAL; END_VAR\n"
+     "r := 0.0; FOR i := 1 TO 20000 DO k := i MOD 1000 - 500; f := k * 0.5;\n"
+     "d := f + i * 0.125; r := r + d / (k + 1000) - i MOD 3; END_FOR; END_PROGRAM\n",
+     "function run() local r = 0.0 for i = 1, 20000 do local k = i % 1000 - 500 "
+     "local f = k * 0.5 local d = f + i * 0.125 r = r + d / (k + 1000) - i % 3 end "
+     "return r end",
+     zm_st_bench_c::Converts, 20000},
 };
 
 // The results of the three forms agree: exactly for whole numbers, to rounding for reals.

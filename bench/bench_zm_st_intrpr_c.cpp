@@ -361,4 +361,174 @@ double ClampExprs(int n)
     return s;
 }
 
+double WhileIfs(int n)
+{
+    std::int32_t r = 0, i = 0;
+    while (i < n) {
+        ++i;
+        const std::int32_t x = i % 10;
+        if (x < 3)
+            r += x;
+        else if (x < 6)
+            r -= 1;
+        else if (x == 7)
+            r += 2 * x;
+        else
+            r += 1;
+    }
+    return r;
+}
+
+double Repeats(int n)
+{
+    double r = 0.0, t = 20.0;
+    std::int32_t i = 0;
+    do {
+        ++i;
+        if (t < 18.0)
+            t = t + 0.7;
+        else if (t > 22.0)
+            t = t - 0.9;
+        else
+            t = t + 0.05 * (i % 7) - 0.15;
+        r = r + t;
+    } while (i < n);
+    return r;
+}
+
+double Edges(int n)
+{
+    std::int32_t r = 0, on = 0, off = 0;
+    bool last = false, q = false;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const bool in = i % 13 < 7 && !(i % 29 == 0);
+        const bool rise = in && !last;
+        last = in;
+        on = in ? on + 1 : 0;
+        off = in ? 0 : off + 1;
+        if (!q && on >= 4)
+            q = true;
+        else if (q && off >= 3)
+            q = false;
+        if (rise || (q && i % 5 == 0))
+            ++r;
+    }
+    return r;
+}
+
+double Windows(int n)
+{
+    float x0 = 0.0f, x1 = 0.0f, x2 = 0.0f, x3 = 0.0f;
+    double r = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        x3 = x2;
+        x2 = x1;
+        x1 = x0;
+        x0 = static_cast<float>((i % 17) * 0.25);
+        const float average = static_cast<float>((x0 + x1 + x2 + x3) * 0.25);
+        if (average > 3.0f)
+            r = r + average;
+        else
+            r = r - 0.5;
+    }
+    return r;
+}
+
+double Words(int n)
+{
+    std::int32_t r = 0;
+    std::uint16_t w = 4660;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const std::int32_t d = i % 9 + 1;
+        r += (i * 3) / d - i % d;
+        const std::uint16_t m = static_cast<std::uint16_t>((w << 3) | (w >> 13));
+        w = static_cast<std::uint16_t>(m ^ 42405);
+        r += w & 255;
+    }
+    return r;
+}
+
+static void Limit(double lo, double hi, double& v)
+{
+    if (v < lo)
+        v = lo;
+    else if (v > hi)
+        v = hi;
+}
+
+static void Pi(double sp, double pv, double kp, double ki, double& integral, double& out)
+{
+    const double e = sp - pv;
+    integral = integral + ki * e;
+    Limit(-20.0, 20.0, integral);
+    out = kp * e + integral;
+    Limit(0.0, 100.0, out);
+}
+
+double PiLoops(int n)
+{
+    double r = 0.0, pv = 0.0, integral = 0.0, u = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        Pi(50.0, pv, 0.8, 0.1, integral, u);
+        pv = pv + (u - pv) * 0.05;
+        r = r + pv;
+    }
+    return r;
+}
+
+double Breaks(int n)
+{
+    std::int32_t r = 0;
+    for (std::int32_t i = 1; i <= n; ++i)
+        for (std::int32_t j = 1; j <= 100; ++j) {
+            if ((i * j) % 37 == 0)
+                break;
+            r += j;
+        }
+    return r;
+}
+
+double Labels(int n)
+{
+    std::int32_t r = 100;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        switch ((i * 7) % 16) {
+        case 1:
+        case 3:
+        case 4:
+        case 5:
+            r += 1;
+            break;
+        case 0:
+        case 6:
+            r += 2;
+            break;
+        case 7:
+        case 8:
+        case 9:
+        case 12:
+            r -= 1;
+            break;
+        case 10:
+            r = (r * 2) % 1000;
+            break;
+        default:
+            r += 3;
+        }
+    }
+    return r;
+}
+
+double Converts(int n)
+{
+    double r = 0.0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const std::int16_t k = static_cast<std::int16_t>(i % 1000 - 500);
+        const float f = static_cast<float>(k * 0.5);
+        const double d = f + i * 0.125;
+        r = r + d / (k + 1000) - i % 3;
+    }
+    return r;
+}
+
 } // namespace zm_st_bench_c

@@ -28,5 +28,14 @@ double Folds(int n);
 double States(int n);
 double Lags(int n);
 double ClampExprs(int n);
+double WhileIfs(int n);
+double Repeats(int n);
+double Edges(int n);
+double Windows(int n);
+double Words(int n);
+double PiLoops(int n);
+double Breaks(int n);
+double Labels(int n);
+double Converts(int n);
 
 } // namespace zm_st_bench_c

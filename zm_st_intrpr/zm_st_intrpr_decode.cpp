@@ -185,6 +185,10 @@ void CZM_STInterpretator_Code::DecodeOperands(const Token* const* operands, Op& 
             op.handler = kTst;
             op.reg = static_cast<Zm::uint8_t>(operands[0]->code - kRegA0);
         }
+    } else if (code == kOpNot || code == kOpBNot || code == kOpNg) {
+        // Run word by word here; the register tier runs it on the register it names.
+        if (operands[0]->code >= kRegA0 && operands[0]->code <= kRegR1)
+            op.reg = static_cast<Zm::uint8_t>(operands[0]->code - kRegA0 + 1);
     } else if (operators::IsBinary(code)) {
         const Zm::uint8_t reg = operands[1]->code;
         if (DecodeSource(*operands[0], op.x) && reg >= kRegA0 && reg <= kRegR1) {

@@ -199,6 +199,11 @@ enum TierHandler : Zm::uint16_t
     // kTierDrop of a CASE's selector with the step of the FOR loop around it behind it
     // (kTierForStepUpOne), which it goes into without a dispatch of its own.
     kTierDropStep,
+    // NOT, BNOT or NG of a register, as the word executor computes it (which reports a NOT of
+    // anything but a BOOL and a BNOT of anything but a whole number).
+    kTierUnary,
+    // kTierCopyReal of a REAL variable into a REAL, the value read as the float it holds.
+    kTierCopyFloat,
     // kTierBinary of a DINT variable and a literal of a signed type within DINT, of ADD to MOD,
     // into A0 alone (the literal divisor neither 0 nor -1).
     kTierWholeSlotFirst,

@@ -342,6 +342,13 @@ Zm::uint16_t TierPlainEntry(int handler)
     }
 }
 
+// A one-operand operator of a register that the execution form runs word by word; its
+// register is kept one above its index, 0 for an operand of another kind.
+bool IsTierUnary(const Op& op)
+{
+    return (op.code == kOpNot || op.code == kOpBNot || op.code == kOpNg) && op.reg > 0;
+}
+
 } // namespace
 
 void CZM_STInterpretator_Code::BuildTier()
@@ -497,6 +504,10 @@ void CZM_STInterpretator_Code::LayTierOp(Tier& tier, Zm::int32_t k, Zm::int32_t 
         entry = LayTierInteger(op, t);
     else if (op.handler == kCall)
         entry = LayTierCall(op, t);
+    else if (op.handler == kSlow && IsTierUnary(op))
+        entry = kTierUnary;
+    if (entry == kTierUnary)
+        t.reg = static_cast<Zm::uint8_t>(op.reg - 1);
     t.entry = covered ? TierShape(t, entry) : static_cast<Zm::uint16_t>(kTierHandOver);
     tier.ops[k] = t;
 }

@@ -328,7 +328,7 @@ bool WritesA0Ahead(const TierOp* t)
     constexpr int kLookAhead = 4;
     for (int i = 0; i < kLookAhead; ++i) {
         if (t->entry == kTierCopySlot || t->entry == kTierCopyReturn || t->entry == kTierLoadSlot ||
-            t->entry == kTierLoadReal || t->entry == kTierCopyReal ||
+            t->entry == kTierLoadReal || t->entry == kTierCopyReal || t->entry == kTierCopyFloat ||
             t->entry == kTierCopyReturnReal || t->entry == kTierStoreLiteral ||
             t->entry == kTierCaseSlot)
             return true;

@@ -38,6 +38,7 @@ bool KeepsR0AndStack(const TierOp& t)
     case kTierEdge:
     case kTierCopySlot:
     case kTierCopyReal:
+    case kTierCopyFloat:
     case kTierStoreReal:
     case kTierStoreLiteral:
     case kTierForCheck: // writes the stack's top into R0 again
@@ -45,6 +46,8 @@ bool KeepsR0AndStack(const TierOp& t)
     case kTierLoadSlot:
     case kTierLoadReal:
         return !t.push;
+    case kTierUnary:
+        return t.reg == 0;
     default:
         break;
     }

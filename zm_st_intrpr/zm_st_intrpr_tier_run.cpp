@@ -162,7 +162,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&bindPop, &&addressPush, &&addressOnPush, &&refLoadPush, &&addressHand, &&addressOnHand,
         &&callReferences, &&callReferencesQuiet, &&loadReal, &&copyReal, &&moveReal,
         &&storeReal, &&returnReal, &&copyReturnReal, &&popReal, &&operationReal, &&pushRealCall,
-        &&moveSlot, &&storeSlot, &&storeLiteral, &&caseSlot, &&dropStep, &&wholeSlot_add,
+        &&moveSlot, &&storeSlot, &&storeLiteral, &&caseSlot, &&dropStep, &&unary, &&copyFloat, &&wholeSlot_add,
         &&wholeSlot_sub, &&wholeSlot_mul, &&wholeSlot_div, &&wholeSlot_mod,
         ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_POP_LABEL)
         ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REAL_A0_LABEL)
@@ -778,6 +778,35 @@ exec:
 #undef ZM_ST_TIER_WHOLE_STORE_RUN
 #undef ZM_ST_TIER_WHOLE_RUN
 #undef ZM_ST_TIER_WHOLE_END
+    // Rarer operations, kept apart from the common ones' code.
+unary : {
+    double& value = registers_[t->reg];
+    const auto type = static_cast<Zm::uint8_t>(registerTypes_[t->reg]);
+    if (t->code == kOpNot) {
+        if (type != kTypBool)
+            goto handOver;
+        value = value == 0.0 ? 1.0 : 0.0;
+    } else if (t->code == kOpNg) {
+        value = -value;
+    } else {
+        if (type < kTypSInt || type > kTypUDInt)
+            goto handOver;
+        value = WrapInteger(~TruncateTo64(value), type);
+    }
+    ZM_ST_COUNT_INSTRUCTION();
+    ZM_ST_ON();
+}
+copyFloat : {
+    const double copied =
+        ConvertedValue(DoubleOfSlot(base[t->x.slot]), static_cast<char>(kTypReal));
+    registers_[0] = copied;
+    registerTypes_[0] = static_cast<char>(kTypReal);
+    // Converted again as any store converts: a value clamped to the type's range is no float.
+    base[t->to] = SlotOfDouble(ConvertedValue(copied, static_cast<char>(kTypReal)));
+    dirty[t->to] = 1;
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_BRANCH(t->branch == kBranchAlways);
+}
 handOver:
     // The numbers handed to the call ahead so far go onto the stack, the last in A0, as the
     // execution form has pushed them.

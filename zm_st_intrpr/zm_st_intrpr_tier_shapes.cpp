@@ -145,6 +145,9 @@ Zm::uint16_t TierOperationShape(const TierOp& t)
         if (t.x.kind == kSrcNumber && t.to >= 0 && !t.push && !t.test &&
             (t.branch == kNoBranch || t.branch == kBranchAlways))
             return kTierStoreLiteral;
+        if (t.x.kind == kSrcSlot && t.x.type == kTypReal && t.to >= 0 && t.toType == kTypReal &&
+            !t.push && (t.branch == kNoBranch || t.branch == kBranchAlways))
+            return kTierCopyFloat;
         if (!xReal)
             break;
         if (toReal && !t.push && (t.branch == kNoBranch || t.branch == kBranchAlways))

@@ -1355,6 +1355,61 @@ TEST(StInterpreterDecoded, RealOperandsAndHandedValuesRunAlike)
     }
 }
 
+// NOT, BNOT and NG run in the tier on the register they name: BOOL logic over comparisons and
+// variables in a loop (an edge detector with on and off counters), and each operator of each
+// register over values of every kind, those the word executor refuses among them (NOT of a
+// number, BNOT of a BOOL or a real), at the start of a run and after a loop.
+TEST(StInterpreterDecoded, OneOperandOperatorsRunAlike)
+{
+    const QByteArray edges = CompiledOrFail(
+        "PROGRAM P VAR_INPUT u : DINT; END_VAR VAR_OUTPUT r : DINT; q : BOOL; rise : BOOL;\n"
+        "END_VAR VAR i : DINT; in : BOOL; last : BOOL; on : DINT; off : DINT; END_VAR\n"
+        "FOR i := 1 TO 60 DO in := (i + u) MOD 13 < 7 AND NOT (i MOD 29 = 0);\n"
+        "rise := in AND NOT last; last := in;\n"
+        "IF in THEN on := on + 1; off := 0; ELSE off := off + 1; on := 0; END_IF;\n"
+        "IF NOT q AND on >= 4 THEN q := TRUE; ELSIF q AND NOT (off < 3) THEN q := FALSE; END_IF;\n"
+        "IF rise OR (q AND NOT (i MOD 5 <> 0)) THEN r := r + 1; END_IF; END_FOR; END_PROGRAM\n");
+    for (double u : {0.0, 5.0, -7.0})
+        ExpectAlike(edges, {{"U", u}});
+    const QByteArray declarations = "c VO BOOL 1 z VO BOOL 0 s VO SINT -128 w VO UDINT 4000000000 "
+                                    "d VO DINT 7 f VO LREAL -2.5 g VO REAL 0.1 o VO DINT 0";
+    const char* const values[] = {"@c", "@z", "@s", "@w", "@d", "@f", "@g", "0"};
+    for (const char* value : values)
+        for (const char* op : {"NOT", "BNOT", "NG"})
+            for (const char* reg : {"#A0", "#R0", "#R1"}) {
+                const QByteArray load = QByteArray("MOV ") + value + " " + reg + " ";
+                const QByteArray unary = QByteArray(op) + " " + reg + " MOV " + reg + " @o ";
+                ExpectAlike(Program(declarations, load + unary + "TST " + reg + " JMPF L1 " + load +
+                                                      unary + "L1: " + unary));
+                // Behind a loop, so that the operator runs once the tier is well under way.
+                ExpectAlike(Program(
+                    declarations, "MOV 3 #A0 MOV #A0 $PUSH MOV 1 #A0 MOV #A0 @d L1: MOV @d #A0 "
+                                  "MOV $POP #R0 LE #R0 #A0 TST #A0 MOV #R0 $PUSH JMPT L2 " +
+                                      load + unary +
+                                      "MOV @d #A0 ADD 1 #A0 MOV #A0 @d JMP L1 L2: MOV $POP #NIL " +
+                                      load + unary));
+            }
+}
+
+// REAL variables copied into REAL variables: a window of four shifted in a loop and averaged,
+// fed with inputs a REAL cannot hold as they are (0.1, beyond its range, NaN, infinity), and
+// declared values beyond its range copied with a jump behind the copy.
+TEST(StInterpreterDecoded, RealCopiesRunAlike)
+{
+    const QByteArray window = CompiledOrFail(
+        "PROGRAM P VAR_INPUT u : LREAL; END_VAR VAR_OUTPUT r : LREAL; x3 : REAL; END_VAR\n"
+        "VAR i : DINT; x0 : REAL; x1 : REAL; x2 : REAL; avg : REAL; END_VAR\n"
+        "FOR i := 1 TO 12 DO x3 := x2; x2 := x1; x1 := x0; x0 := u * i;\n"
+        "avg := (x0 + x1 + x2 + x3) * 0.25; IF avg > 3.0 THEN r := r + avg; x1 := x3;\n"
+        "ELSE x2 := x0; END_IF; END_FOR; END_PROGRAM\n");
+    for (double u : {0.1, -2.5, 1e300, -1e39, std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::infinity()})
+        ExpectAlike(window, {{"U", u}});
+    const QByteArray declarations = "a VO REAL 1e300 b VO REAL 0 c VO REAL -0.1 d VO LREAL 0";
+    ExpectAlike(Program(declarations, "MOV @a #A0 MOV #A0 @b JMP L1 MOV 1 #A0 L1: MOV @c #A0 "
+                                      "MOV #A0 @a MOV @b #A0 MOV #A0 @d MOV @a #A0 MOV #A0 @c"));
+}
+
 // Literals stored into variables of each type the tier holds, as the variable's type takes
 // them: within and beyond its range, whole and real, negative, with a jump behind the store
 // (a CASE's branch and an IF's), inside loops whose step keeps its bound.
