@@ -380,6 +380,7 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     if (direction == kDirectionInput)
         return;
     const bool sourcesUnreliable = pullIncomingLinks(*data, direction, *processing);
+    endDroppedWriteNotice(driver, tag, tagName);
     if (processing->Execute() == kExecuteOnChange && !data->dataChanged())
         return;
     // What goes out is the value slot of an output, the output slot of a tag that also reads
@@ -430,6 +431,7 @@ void ZMValuePathDriverInterpetator::dropWrite(ZMCoreBaseElement* driver, ZMCoreB
 {
     const qint64 waited = ZMCoreDateTimeKeeper::ClockMs() - m_PendingWrites.value(tag).since;
     m_PendingWrites.remove(tag);
+    m_DroppedWrites.insert(tag);
     data.setDataChanged(false);
     zm_rtm::ShowConnectionMessage(
         QStringLiteral("malfunction"),
@@ -440,7 +442,29 @@ void ZMValuePathDriverInterpetator::dropWrite(ZMCoreBaseElement* driver, ZMCoreB
             .arg(tag->GetID())
             .arg(value)
             .arg(waited),
-        driver ? driver->GetName() : QString(), QString());
+        driver ? driver->GetName() : QString(), droppedWriteConnection(tagName));
+}
+
+QString ZMValuePathDriverInterpetator::droppedWriteConnection(const QString& tagName)
+{
+    return QStringLiteral("write of \"%1\"").arg(tagName);
+}
+
+void ZMValuePathDriverInterpetator::endDroppedWriteNotice(ZMCoreBaseElement* driver,
+                                                          ZMCoreBaseElement* tag,
+                                                          const QString& tagName)
+{
+    // The operator's notice of a write given up lasts while its device does not answer.
+    if (!m_DroppedWrites.contains(tag) || !deviceAnswering())
+        return;
+    m_DroppedWrites.remove(tag);
+    zm_rtm::ShowConnectionMessage(
+        QStringLiteral("normal"),
+        QStringLiteral("The device of \"%1\" (id %2) answers again: a write of it given up "
+                       "before is not sent; give it again if it is still wanted.")
+            .arg(tagName)
+            .arg(tag->GetID()),
+        driver ? driver->GetName() : QString(), droppedWriteConnection(tagName));
 }
 
 void ZMValuePathDriverInterpetator::QueryStatus(ZMCoreBaseElement* tag, bool manualControl,

@@ -27,9 +27,10 @@
 //
 // A write made on change that its device has not taken within freshnessBoundMs, while the plug-in
 // says the device does not answer (deviceAnswering), is given up: its change is cleared and the
-// event log says it is not written and why ("malfunction", sender the driver's name). Nobody asks
-// for it any more, so it never reaches the device later; a device that answers (one that refuses a
-// write too) keeps the write pending as before.
+// event log says it is not written and why ("malfunction", sender the driver's name, connection
+// "write of "Pump"", so that the operator's notice lasts until the "normal" record told once the
+// device answers again). Nobody asks for it any more, so it never reaches the device later; a
+// device that answers (one that refuses a write too) keeps the write pending as before.
 //
 // An unreliable value is never written: while the value to write (an output's, or the output
 // slot of a tag that also reads, pulled from an unreliable source) is unreliable, the write is
@@ -164,6 +165,12 @@ private:
     // driver's name.
     void dropWrite(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
                    const QString& tagName, double value);
+    // Once the device of a tag whose write was given up answers again, tells so ("normal"), which
+    // ends the operator's notice of the write.
+    void endDroppedWriteNotice(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                               const QString& tagName);
+    // The connection the notice of a tag's given-up write is kept under: "write of "Pump"".
+    static QString droppedWriteConnection(const QString& tagName);
 
     // The last filtered value of each tag in path C, by tag: each tag's value messages compare
     // with its own previous converted value.
@@ -184,6 +191,8 @@ private:
         qint64 since = 0;
     };
     QHash<const ZMCoreBaseElement*, PendingWrite> m_PendingWrites;
+    // The tags whose write was given up, until their device answers again.
+    QSet<const ZMCoreBaseElement*> m_DroppedWrites;
 };
 
 // Step 5: the converted value of a device value under a valid converter text; the converted

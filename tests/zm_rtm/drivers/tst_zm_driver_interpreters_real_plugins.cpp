@@ -617,6 +617,14 @@ protected:
         EXPECT_TRUE(told[0].endsWith(QStringLiteral("|") + driverName)) << told[0].toStdString();
     }
 
+    // The device answers again: one record ends the notice of the write given up.
+    void expectTheNoticeEnded()
+    {
+        const auto told = eventsWith(QStringLiteral("\"Coil11\" (id 11) answers again"));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("normal|"))) << told[0].toStdString();
+    }
+
     std::mutex eventsMutex;
     std::vector<QString> events;
     ZMCoreDriverModbusRegisterElement* pump = nullptr;
@@ -647,6 +655,7 @@ TEST_F(LateWriteTest, ModbusTcpWriteGivenWhileTheDeviceIsDownNeverReachesItLater
         EXPECT_FALSE(request.function == 5 && request.address == 5) << "a write to coil 5";
     EXPECT_TRUE(cycleUntil([&] { return valueOf(marker) == 1.0; }));
     EXPECT_EQ(valueOf(pump), 0.0);
+    expectTheNoticeEnded();
 }
 
 TEST_F(LateWriteTest, ModbusRtuWriteGivenWhileTheDeviceIsDownNeverReachesItLater)
@@ -680,6 +689,7 @@ TEST_F(LateWriteTest, ModbusRtuWriteGivenWhileTheDeviceIsDownNeverReachesItLater
     // One answer carries both coils: the one taken shows, the one given up is still off.
     EXPECT_TRUE(cycleUntil([&] { return valueOf(marker) == 1.0; }));
     EXPECT_EQ(valueOf(pump), 0.0) << "the command given up reached the device later";
+    expectTheNoticeEnded();
 }
 
 TEST_F(RealPluginTest, TemplateReadWriteLibraryKeepsValuesAndAcceptsWrites)
