@@ -17,13 +17,19 @@
 
 ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s)
 {
+    const bool current = this->ValueShown() == zm_unreliable_look::Shown::Current;
     if (!m_bStarted) {
         m_bStarted = true;
         m_bLinkedDown = s.GetDown();
+        m_bLinkedCurrent = current;
         m_state.down = (s.GetTwoState() && s.GetDownOnStart()) || m_bLinkedDown;
     }
-    // The binding's value counts when it changes; between changes the operator's presses do.
-    if (s.GetDown() != m_bLinkedDown) {
+    // The binding's value counts when it changes; between changes the operator's presses do. A
+    // press made while that value was not current may never have reached the device: once the
+    // value is current again, the button shows it.
+    const bool cameBack = current && !m_bLinkedCurrent;
+    m_bLinkedCurrent = current;
+    if (s.GetDown() != m_bLinkedDown || cameBack) {
         m_bLinkedDown = s.GetDown();
         if (!m_bPressing)
             m_state.down = m_bLinkedDown;

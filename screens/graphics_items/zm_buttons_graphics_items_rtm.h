@@ -20,7 +20,9 @@
 //   and group on its screen, which run nothing.
 // Whatever the button does to the process goes through its element's events, whose actions run
 // through the runtime's rights-checking command paths; the item writes no variable itself. The
-// linked "Button pressed" value sets the pressed state whenever the binding changes it. A stop of
+// linked "Button pressed" value sets the pressed state whenever the binding changes it, and when
+// it is current again after it was not (a press meanwhile may never have reached the device). A
+// stop of
 // the cycle (SetDefaultButtonsPressState) releases the push and SVG buttons; the buttons with
 // images and the customizable ones take their start state (down when two-state and down on start).
 //
@@ -85,6 +87,7 @@ private:
     zm_buttons_paint::ButtonState m_state;
     bool m_bStarted = false;
     bool m_bLinkedDown = false;
+    bool m_bLinkedCurrent = true; // the item's values were current at the last look
     // A plain button held down, a two-state button's press waiting for its release, a two-state
     // button running its way down (a release asked for by those actions changes nothing).
     bool m_bPressing = false;

@@ -12,7 +12,9 @@
 // - "Under", a plain button passing 1 to "Hits" at its press, and "Cover", a rectangle over it
 //   whose transparency "Shade" sets, passing 2 to "Hits";
 // - "Picture", a button with images that keeps its 32 x 32 picture's size, passing 5 to "Hits";
-// - "Pointer", an arrow passing 1 to "Hover" as the pointer comes over it and 0 as it leaves.
+// - "Pointer", an arrow passing 1 to "Hover" as the pointer comes over it and 0 as it leaves;
+// - "Valve", a two-state button passing 1 and 0 to "Valve register", which also reads, its
+//   "Button pressed" bound to that register.
 //
 // A latching button latches its variable: the first click leaves it at 1, the second at 0, and
 // only the mouse button its events name works it; a group releases only the buttons of its own
@@ -20,10 +22,12 @@
 // not drawn takes no press: the cover made invisible by a shade above 100 lets the press through
 // to the button beneath, and its bound transparency is kept within 0 to 100. A button with images
 // answers only on its picture, and every "Mouse Enter" of the arrow is followed by its "Mouse
-// Leave".
+// Leave". A press the silent device never took is not shown once it answers again.
 
 #include "zm_rtm/mainwindow.h"
 
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_datable_element.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
@@ -53,6 +57,7 @@ constexpr int kMode = 2;
 constexpr int kHits = 3;
 constexpr int kHover = 4;
 constexpr int kShade = 5;
+constexpr int kValve = 6;
 // Nothing of the cover is drawn at this shade, and the press must go to the button beneath.
 constexpr std::uint16_t kBeyondFullShade = 150;
 // Each register's first value, which none of the actions passes.
@@ -69,6 +74,7 @@ constexpr char kUnder[] = "Under";
 constexpr char kCover[] = "Cover";
 constexpr char kPicture[] = "Picture";
 constexpr char kPointer[] = "Pointer";
+constexpr char kValveButton[] = "Valve";
 constexpr char kChief[] = "chief";
 constexpr char kChiefPassword[] = "chief-1";
 
@@ -105,6 +111,7 @@ public:
         made = covered(hits, shade) && made;
         made = picture(hits) && made;
         made = arrow(hover) && made;
+        made = readBack() && made;
         addChief(arm, main->GetID());
         const QString path = dir.filePath(QStringLiteral("buttons.rtm"));
         return made && m_Tree.Write(path) ? path : QString();
@@ -196,6 +203,27 @@ private:
                passes(pointer, ID::MouseLeave, hover, "0");
     }
 
+    // "Valve", a two-state button passing 1 and 0 to a register that also reads, its "Button
+    // pressed" bound to that register.
+    bool readBack()
+    {
+        Register* valve =
+            zm_test::AddHoldingRegister(m_Tree, m_pDriver, "Valve register", kValve, 2);
+        m_lValveId = valve->GetID();
+        auto* button = item<ZMPushButtonSettings>(300, kValveButton, {20, 380, 200, 50});
+        button->GetSettings().m_bTwoState = true;
+        zm_test::BindField(button->GetSettings().m_Down, button, "Button pressed", dtBOOL, valve,
+                           zm_test::AsIsParams(dtBOOL));
+        return passes(button, ID::MousePress, valve, "1") &&
+               passes(button, ID::MouseRelease, valve, "0");
+    }
+
+public:
+    long valveId() const { return m_lValveId; }
+
+private:
+    long m_lValveId = 0;
+
     void addChief(ZMCoreBaseElement* arm, long screen)
     {
         ZMCoreBaseElement* users = m_Tree.Add(arm, T::Users);
@@ -256,6 +284,20 @@ class MainWindowButtonsTest : public zm_test::DeviceWindowTest
     // asked).
     void paintView() const { view()->viewport()->grab(); }
 
+    bool valveShownUnreliable() const
+    {
+        paintView();
+        auto* button = hands().graphicsItem<ZMPushButtonGraphicsItem>(QLatin1String(kValveButton));
+        return !button || button->ValueShown() != zm_unreliable_look::Shown::Current;
+    }
+    // Whether the runtime still has the valve's command to send.
+    bool valvePending() const
+    {
+        const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+        ZMCoreBaseElement* valve = reading.Find(m_lValveId);
+        return !valve || !valve->AsDatable() || valve->AsDatable()->dataChanged();
+    }
+
     void start()
     {
         openAndStart(kChief, kChiefPassword);
@@ -284,12 +326,23 @@ private slots:
             [](ZMModbusTestSlave& device) {
                 for (int address : {kPump, kFan, kMode, kHits, kHover})
                     device.setHolding(address, kUntouched);
+                device.setHolding(kValve, 0);
                 device.setHolding(kShade, kBeyondFullShade);
             },
-            [](const QTemporaryDir& dir, int port) { return ButtonsProject().Write(dir, port); },
+            [this](const QTemporaryDir& dir, int port) {
+                ButtonsProject project;
+                const QString path = project.Write(dir, port);
+                m_lValveId = project.valveId();
+                return path;
+            },
             1000, 640);
     }
     void cleanup() { tearDownDeviceWindow(); }
+
+private:
+    long m_lValveId = 0;
+
+private slots:
 
     // The first click latches the pump and leaves its register at 1, the second releases it and
     // leaves 0; each click passes one value, the one of the way the button went.
@@ -394,6 +447,29 @@ private slots:
     // The pointer comes in at a corner of the arrow's rectangle outside the arrow, moves onto
     // the arrow, back to the corner and out: "Mouse Enter" as it reaches the arrow, "Mouse
     // Leave" as it leaves it, so the register ends at 0.
+    // A click on a button whose bound register's device does not answer: the command is given
+    // up, and once the device answers again the button shows what it holds, up, not the press
+    // that never reached it.
+    void aPressTheDeviceNeverTookIsNotShownOnceItAnswersAgain()
+    {
+        start();
+        paintView();
+        QTRY_VERIFY_WITH_TIMEOUT(!valveShownUnreliable(), kBoundMs);
+        QVERIFY(!isDown<ZMPushButtonGraphicsItem>(kValveButton));
+        m_pDevice->setSilent(true);
+        QTRY_VERIFY_WITH_TIMEOUT(valveShownUnreliable(), kBoundMs);
+        const std::size_t before = m_pDevice->requests().size();
+        click(middleOf(kValveButton));
+        QTRY_VERIFY_WITH_TIMEOUT(!valvePending(), kBoundMs);
+        m_pDevice->setSilent(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!valveShownUnreliable(), kBoundMs);
+        letDevicePoll(5);
+        paintView();
+        QVERIFY(!isDown<ZMPushButtonGraphicsItem>(kValveButton));
+        QCOMPARE(int(m_pDevice->holding(kValve)), 0);
+        QVERIFY(writesTo(kValve, before).empty());
+    }
+
     void everyMouseEnterOfTheArrowIsFollowedByItsLeave()
     {
         start();

@@ -52,4 +52,16 @@ template <class Client> bool Status(Client& client, const QString& name, int kin
                      : client.get_error(name.toStdString(), value);
 }
 
+// Whether the device answers on some connection or port now: bit 0 of the error status (both
+// plug-ins compute it afresh) is set while none delivers. The TCP plug-in's first question after
+// its creation counts every connection as down, so a "down" is asked once more.
+template <class Client> bool Answering(Client& client)
+{
+    const auto deliversNone = [&client] {
+        double code = 0.0;
+        return client.get_error(std::string(), code) && (static_cast<int>(code) & 1) != 0;
+    };
+    return !deliversNone() || !deliversNone();
+}
+
 } // namespace zm_modbus_calls

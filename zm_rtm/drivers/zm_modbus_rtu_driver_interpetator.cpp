@@ -155,6 +155,12 @@ bool ZMModbusRTUDriverInterpetator::deviceAnswerStamp(ZMCoreBaseElement* tag, qu
     return zm_modbus_calls::AnswerStamp(*m_iModbusClnt, addressOf(tag), stamp);
 }
 
+bool ZMModbusRTUDriverInterpetator::deviceAnswering()
+{
+    ZM_ASSERT(m_iModbusClnt);
+    return zm_modbus_calls::Answering(*m_iModbusClnt);
+}
+
 bool ZMModbusRTUDriverInterpetator::deviceStatus(const QString& name, int kind, double& value)
 {
     ZM_ASSERT(m_iModbusClnt);

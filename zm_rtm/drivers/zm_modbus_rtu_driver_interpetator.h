@@ -49,6 +49,7 @@ protected:
     bool deviceStatus(const QString& name, int kind, double& value) override;
     qint64 freshnessBoundMs() const override { return m_freshnessBoundMs; }
     bool deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp) override;
+    bool deviceAnswering() override;
 
 private:
     zmmodbusrtuclnt::ZM_IO addressOf(ZMCoreBaseElement* tag) const;

@@ -174,6 +174,12 @@ bool ZMModbusTCPDriverInterpetator::deviceAnswerStamp(ZMCoreBaseElement* tag, qu
     return zm_modbus_calls::AnswerStamp(*m_iModbusClnt, addressOf(tag), stamp);
 }
 
+bool ZMModbusTCPDriverInterpetator::deviceAnswering()
+{
+    ZM_ASSERT(m_iModbusClnt);
+    return zm_modbus_calls::Answering(*m_iModbusClnt);
+}
+
 bool ZMModbusTCPDriverInterpetator::deviceStatus(const QString& name, int kind, double& value)
 {
     ZM_ASSERT(m_iModbusClnt);

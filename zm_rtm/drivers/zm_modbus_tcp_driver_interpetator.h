@@ -44,6 +44,7 @@ protected:
     void afterStoreInA(ZMCoreBaseElement* tag, double value) override;
     qint64 freshnessBoundMs() const override { return m_freshnessBoundMs; }
     bool deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp) override;
+    bool deviceAnswering() override;
 
 private:
     zmmodbusclnt::IZMModbusClnt* m_iModbusClnt = nullptr;

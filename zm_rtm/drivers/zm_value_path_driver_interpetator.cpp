@@ -380,6 +380,7 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     if (direction == kDirectionInput)
         return;
     const bool sourcesUnreliable = pullIncomingLinks(*data, direction, *processing);
+    endDroppedWriteNotice(driver, tag, tagName);
     if (processing->Execute() == kExecuteOnChange && !data->dataChanged())
         return;
     // What goes out is the value slot of an output, the output slot of a tag that also reads
@@ -387,14 +388,83 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     const bool unreliable =
         direction == kDirectionOutput ? data->valueUnreliable() : sourcesUnreliable;
     // The change stays pending, so the newest value goes once it is reliable again.
-    if (holdWrite(driver, tag, tagName, unreliable && !manualControl))
+    if (holdWrite(driver, tag, tagName, unreliable && !manualControl)) {
+        // A held write waits for its sources, not for its device.
+        m_PendingWrites.remove(tag);
         return;
+    }
     const CZMData value = slotOf(*data, direction != kDirectionInOut);
     const double number = value.to_double();
     if (manualControl || deviceWrite(tag, tagName, number)) {
+        m_PendingWrites.remove(tag);
         data->setDataChanged(false);
         afterWrite(processing, slotOf(*data, true), number, tagName);
+        return;
     }
+    // A command must not act on the plant long after it was given: one its device has not taken
+    // within the driver's answer bound while the device does not answer is given up and told, and
+    // as nobody asks for it any more the plug-in never sends it later. A write made every stage
+    // ("Always") is a standing order, asked for anew each time.
+    const bool onChange = processing->Execute() == kExecuteOnChange;
+    if (onChange && writeOverdue(tag, number) && !deviceAnswering())
+        dropWrite(driver, tag, *data, tagName, number);
+}
+
+bool ZMValuePathDriverInterpetator::writeOverdue(ZMCoreBaseElement* tag, double value)
+{
+    const qint64 bound = freshnessBoundMs();
+    if (bound <= 0)
+        return false;
+    const qint64 now = ZMCoreDateTimeKeeper::ClockMs();
+    const auto pending = m_PendingWrites.find(tag);
+    // A new value starts its own time.
+    if (pending == m_PendingWrites.end() || !(pending->value == value)) {
+        m_PendingWrites.insert(tag, {value, now});
+        return false;
+    }
+    return now - pending->since > bound;
+}
+
+void ZMValuePathDriverInterpetator::dropWrite(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                                              IZMCoreDatableElement& data, const QString& tagName,
+                                              double value)
+{
+    const qint64 waited = ZMCoreDateTimeKeeper::ClockMs() - m_PendingWrites.value(tag).since;
+    m_PendingWrites.remove(tag);
+    m_DroppedWrites.insert(tag);
+    data.setDataChanged(false);
+    zm_rtm::ShowConnectionMessage(
+        QStringLiteral("malfunction"),
+        QStringLiteral("The write of \"%1\" (id %2), value %3, is not written: its device did "
+                       "not take it in %4 ms and does not answer. It is not sent later; give it "
+                       "again once the device answers.")
+            .arg(tagName)
+            .arg(tag->GetID())
+            .arg(value)
+            .arg(waited),
+        driver ? driver->GetName() : QString(), droppedWriteConnection(tagName));
+}
+
+QString ZMValuePathDriverInterpetator::droppedWriteConnection(const QString& tagName)
+{
+    return QStringLiteral("write of \"%1\"").arg(tagName);
+}
+
+void ZMValuePathDriverInterpetator::endDroppedWriteNotice(ZMCoreBaseElement* driver,
+                                                          ZMCoreBaseElement* tag,
+                                                          const QString& tagName)
+{
+    // The operator's notice of a write given up lasts while its device does not answer.
+    if (!m_DroppedWrites.contains(tag) || !deviceAnswering())
+        return;
+    m_DroppedWrites.remove(tag);
+    zm_rtm::ShowConnectionMessage(
+        QStringLiteral("normal"),
+        QStringLiteral("The device of \"%1\" (id %2) answers again: a write of it given up "
+                       "before is not sent; give it again if it is still wanted.")
+            .arg(tagName)
+            .arg(tag->GetID()),
+        driver ? driver->GetName() : QString(), droppedWriteConnection(tagName));
 }
 
 void ZMValuePathDriverInterpetator::QueryStatus(ZMCoreBaseElement* tag, bool manualControl,

@@ -25,6 +25,13 @@
 // unreliable archives one sample without a number (NaN), and its next value is archived even
 // when it equals the last, so that the history shows the outage.
 //
+// A write made on change that its device has not taken within freshnessBoundMs, while the plug-in
+// says the device does not answer (deviceAnswering), is given up: its change is cleared and the
+// event log says it is not written and why ("malfunction", sender the driver's name, connection
+// "write of "Pump"", so that the operator's notice lasts until the "normal" record told once the
+// device answers again). Nobody asks for it any more, so it never reaches the device later; a
+// device that answers (one that refuses a write too) keeps the write pending as before.
+//
 // An unreliable value is never written: while the value to write (an output's, or the output
 // slot of a tag that also reads, pulled from an unreliable source) is unreliable, the write is
 // held with its change pending, and once the value is reliable the newest one goes out once. A
@@ -35,7 +42,7 @@
 // interpreter (one run).
 // Thread: the worker thread only (see ZMBaseDriverInterpetator).
 // Errors: false results of the device operations leave the tag's value unchanged and mark it
-// unreliable (reads) or keep it pending (writes); nothing is reported.
+// unreliable (reads) or keep it pending (writes) until it is given up as above.
 
 #include "core/base/zm_base_driver_interpetator.h"
 #include "zm_common/qzm_data.h"
@@ -98,6 +105,9 @@ protected:
     // How old a device's answer may be and its value still current, in ms: the driver's poll
     // period and the time-outs of one request; 0: no bound.
     virtual qint64 freshnessBoundMs() const { return 0; }
+    // Whether the device behind the driver answers now (the plug-in's status); false lets a
+    // write its device has not taken within freshnessBoundMs be given up (see Write).
+    virtual bool deviceAnswering() { return true; }
     // A number that changes with every answer of the device behind the value the last device
     // read gave; false when the plug-in does not tell (each delivered read counts as new).
     virtual bool deviceAnswerStamp(ZMCoreBaseElement*, quint64&) { return false; }
@@ -148,6 +158,20 @@ private:
     bool holdWrite(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, const QString& tagName,
                    bool hold);
 
+    // Whether the pending write of value into tag has waited longer than freshnessBoundMs since
+    // it was first asked (a new value starts anew); never with no bound.
+    bool writeOverdue(ZMCoreBaseElement* tag, double value);
+    // Gives the pending write up: the change is cleared and the event log told, sender the
+    // driver's name.
+    void dropWrite(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, IZMCoreDatableElement& data,
+                   const QString& tagName, double value);
+    // Once the device of a tag whose write was given up answers again, tells so ("normal"), which
+    // ends the operator's notice of the write.
+    void endDroppedWriteNotice(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
+                               const QString& tagName);
+    // The connection the notice of a tag's given-up write is kept under: "write of "Pump"".
+    static QString droppedWriteConnection(const QString& tagName);
+
     // The last filtered value of each tag in path C, by tag: each tag's value messages compare
     // with its own previous converted value.
     QHash<const ZMCoreBaseElement*, CZMData> m_LastFiltered;
@@ -160,6 +184,15 @@ private:
         qint64 seenAt = 0;
     };
     QHash<const ZMCoreBaseElement*, SeenAnswer> m_SeenAnswers;
+    // Per tag, the value its write asks the device for and since when (ClockMs).
+    struct PendingWrite
+    {
+        double value = 0.0;
+        qint64 since = 0;
+    };
+    QHash<const ZMCoreBaseElement*, PendingWrite> m_PendingWrites;
+    // The tags whose write was given up, until their device answers again.
+    QSet<const ZMCoreBaseElement*> m_DroppedWrites;
 };
 
 // Step 5: the converted value of a device value under a valid converter text; the converted

@@ -4,8 +4,9 @@
 // log files appear under the program directory, the limits of registers of every format fire
 // without a filter, and a heartbeat written every cycle leaves the reads their pace), the Modbus
 // RTU master over a pseudo-terminal pair against a libmodbus RTU slave, the template read/write
-// library, and the signal generator computing its value for the stage's time stamp; and the
-// Modbus TCP master against a device of the tests' own whose answers are cut short.
+// library, and the signal generator computing its value for the stage's time stamp; the
+// Modbus TCP master against a device of the tests' own whose answers are cut short; and a
+// command given while its Modbus TCP or RTU device is down, given up and never sent later.
 
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
@@ -33,6 +34,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -527,6 +530,166 @@ TEST_F(AnswerAgeTest, ModbusTcpValueOlderThanItsDriverAccountsForIsNotCurrent)
     device.setRegister(3, 1235);
     EXPECT_TRUE(cycleUntil([&] { return valueOf(level) == 1235.0 && !unreliable(10); }));
     runStage(ZMStageStop);
+}
+
+// An operator's command given while its device is down: pending within the driver's answer bound
+// (0.1 s + 2 x 1 s in these tests), then given up and told in the event log, and never sent when
+// the device answers again, while a command given then goes out. The bound runs on the real
+// clock: the plug-in's own time-outs do too.
+class LateWriteTest : public RealPluginTest
+{
+protected:
+    static constexpr qint64 kBoundMs = 100 + 2 * 1000;
+
+    void SetUp() override
+    {
+        RealPluginTest::SetUp();
+        zm_rtm::GetDriverServices().showCustomMessage =
+            [this](const QString& category, int, const QString& text, const QString& sender) {
+                std::lock_guard<std::mutex> lock(eventsMutex);
+                events.push_back(category + "|" + text + "|" + sender);
+            };
+    }
+    void TearDown() override
+    {
+        runStage(ZMStageStop);
+        RealPluginTest::TearDown();
+    }
+
+    // Two coils that read back what they write: the one pressed while the device is down (id
+    // 11) and the one pressed once it is back (id 12).
+    template <class Driver> void addCoils(Driver* driver)
+    {
+        for (long id : {11L, 12L}) {
+            auto* coil = addTag<ZMCoreDriverModbusRegisterElement>(
+                driver, ZMElementType::Modbus_Register, id, QStringLiteral("Coil%1").arg(id), 2, 0);
+            coil->GetSettings().setRegisterType(QStringLiteral("COILS"));
+            coil->GetSettings().setRegisterAddress(static_cast<int>(id) - 6);
+            (id == 11 ? pump : marker) = coil;
+        }
+    }
+    // As a latching button does: 1 into the output slot, marked changed.
+    static void press(ZMCoreDriverModbusRegisterElement* coil)
+    {
+        coil->setData(CZMData(dtLREAL, zmdtValue, 1.0), true, false, false);
+    }
+    // Cycles until condition holds, for as long as a reconnection may take.
+    bool cycleFor(const std::function<bool()>& condition)
+    {
+        return ZMModbusTestSlave::waitFor(
+            [&] {
+                cycle();
+                return condition();
+            },
+            std::chrono::seconds(30));
+    }
+    // Until the device is read again.
+    bool waitForReads()
+    {
+        return cycleFor([&] { return !unreliable(11) && !unreliable(12); });
+    }
+    std::vector<QString> eventsWith(const QString& part)
+    {
+        std::lock_guard<std::mutex> lock(eventsMutex);
+        std::vector<QString> found;
+        for (const QString& e : events)
+            if (e.contains(part))
+                found.push_back(e);
+        return found;
+    }
+
+    // With the device down (the coils unreliable), the press stays pending for the bound and is
+    // then given up, with one record naming the tag, the value and why.
+    void expectPressGivenUpAfterTheBound(const QString& driverName)
+    {
+        ASSERT_TRUE(cycleUntil([&] { return unreliable(11); }));
+        const qint64 pressed = ZMCoreDateTimeKeeper::ClockMs();
+        press(pump);
+        cycle();
+        cycle();
+        EXPECT_TRUE(pump->dataChanged());
+        ASSERT_TRUE(cycleFor([&] { return !pump->dataChanged(); }));
+        EXPECT_GT(ZMCoreDateTimeKeeper::ClockMs() - pressed, kBoundMs) << "given up within it";
+        const auto told = eventsWith(QStringLiteral("\"Coil11\" (id 11), value 1, is not written"));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("malfunction|"))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QStringLiteral("does not answer"))) << told[0].toStdString();
+        EXPECT_TRUE(told[0].endsWith(QStringLiteral("|") + driverName)) << told[0].toStdString();
+    }
+
+    // The device answers again: one record ends the notice of the write given up.
+    void expectTheNoticeEnded()
+    {
+        const auto told = eventsWith(QStringLiteral("\"Coil11\" (id 11) answers again"));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("normal|"))) << told[0].toStdString();
+    }
+
+    std::mutex eventsMutex;
+    std::vector<QString> events;
+    ZMCoreDriverModbusRegisterElement* pump = nullptr;
+    ZMCoreDriverModbusRegisterElement* marker = nullptr;
+};
+
+TEST_F(LateWriteTest, ModbusTcpWriteGivenWhileTheDeviceIsDownNeverReachesItLater)
+{
+    auto device = std::make_unique<ZMModbusTestSlave>();
+    const int port = device->port();
+    auto* driver = addRoot(
+        ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"), port, FreeLoopbackPort()));
+    driver->GetSettings().setTimeOut(6); // 1000 ms
+    driver->GetSettings().setNumberOfRetries(0);
+    addCoils(driver);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return !unreliable(11) && !unreliable(12); }));
+    device.reset(); // switched off
+    expectPressGivenUpAfterTheBound(QStringLiteral("PLC"));
+
+    device = std::make_unique<ZMModbusTestSlave>(port);
+    ASSERT_TRUE(waitForReads());
+    press(marker);
+    ASSERT_TRUE(cycleFor([&] { return !marker->dataChanged(); }));
+    EXPECT_TRUE(device->coil(6));
+    EXPECT_FALSE(device->coil(5)) << "the command given up reached the device later";
+    for (const auto& request : device->requests())
+        EXPECT_FALSE(request.function == 5 && request.address == 5) << "a write to coil 5";
+    EXPECT_TRUE(cycleUntil([&] { return valueOf(marker) == 1.0; }));
+    EXPECT_EQ(valueOf(pump), 0.0);
+    expectTheNoticeEnded();
+}
+
+TEST_F(LateWriteTest, ModbusRtuWriteGivenWhileTheDeviceIsDownNeverReachesItLater)
+{
+    zm_rtu_test::PtyPair line(programDir.path().toStdString());
+    zm_rtu_test::PymodbusRtuSlave device(line.slave(), {{4, {}}});
+    auto* driver = addRoot(new ZMCoreDriverModbusRTUElement(nullptr, ZMElementType::Modbus_RTU, 1,
+                                                            QStringLiteral("Line")));
+    driver->m_hModuleDll = plugins.Open("libzm_modbus_rtu_clnt.so");
+    ZMDriverModbusRTUSettings& s = driver->GetSettings();
+    s.setDeviceID(4);
+    s.setComPort1(QString::fromStdString(line.master()));
+    s.setComPort2(QStringLiteral("Not used"));
+    s.setPollSycle(0); // 0.1 s
+    s.setTimeOut(6);   // 1000 ms
+    s.setNumberOfRetries(0);
+    addCoils(driver);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return !unreliable(11) && !unreliable(12); }));
+    device.kill();
+    expectPressGivenUpAfterTheBound(QStringLiteral("Line"));
+
+    // A device switched off hears nothing of what went down the line meanwhile, but socat keeps
+    // what it could not hand to the closed terminal for the next process: a fresh line.
+    line.cut();
+    line.lay();
+    device.start(); // with both coils off, as it began
+    ASSERT_TRUE(waitForReads());
+    press(marker);
+    ASSERT_TRUE(cycleFor([&] { return !marker->dataChanged(); }));
+    // One answer carries both coils: the one taken shows, the one given up is still off.
+    EXPECT_TRUE(cycleUntil([&] { return valueOf(marker) == 1.0; }));
+    EXPECT_EQ(valueOf(pump), 0.0) << "the command given up reached the device later";
+    expectTheNoticeEnded();
 }
 
 TEST_F(RealPluginTest, TemplateReadWriteLibraryKeepsValuesAndAcceptsWrites)
