@@ -199,7 +199,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
     const std::uint32_t programs = setting("ZM_FBD_DIFFERENTIAL_PROGRAMS", 6);
     const std::uint32_t chosen = setting("ZM_FBD_DIFFERENTIAL_SEED", 0);
     const std::vector<std::uint32_t> seeds =
-        chosen ? std::vector<std::uint32_t>{chosen} : std::vector<std::uint32_t>{11, 12, 13};
+        chosen ? std::vector<std::uint32_t>{chosen} : std::vector<std::uint32_t>{11, 12, 13, 24};
     int gates = 0, feedback = 0, selfLinks = 0, disagreements = 0;
     for (std::uint32_t seed : seeds) {
         const std::vector<RuntimeRun> runtime =
