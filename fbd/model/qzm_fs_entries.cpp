@@ -348,6 +348,25 @@ void CZMEntry::SetDebugMode(bool on)
     m_DebugMode = on;
 }
 
+CZMData CZMEntry::GetStoredValue() const
+{
+    std::shared_lock lock(m_Lock);
+    return m_DebugMode ? m_SavedRecord.value : m_Record.value;
+}
+
+void CZMEntry::RestoreStoredValue(const CZMData& value)
+{
+    std::unique_lock lock(m_Lock);
+    (m_DebugMode ? m_SavedRecord : m_Record).value = value;
+}
+
+void CZMEntry::StartFromStoredValue()
+{
+    std::unique_lock lock(m_Lock);
+    if (!m_DebugMode)
+        m_Data = m_Record.value;
+}
+
 bool CZMEntry::ResetDebugMode()
 {
     std::unique_lock lock(m_Lock);

@@ -266,6 +266,16 @@ public:
     Zm::uint32_t ResetArrayEntryAsArray(CZMDataDimension dimension, const double* values,
                                         unsigned count);
 
+    // --- Runs.
+    // The stored value as a run finds it: the record's, or for a forced pin the one its release
+    // brings back.
+    CZMData GetStoredValue() const;
+    // Puts back a stored value GetStoredValue gave, where a forced pin's release brings it back.
+    void RestoreStoredValue(const CZMData& value);
+    // The current value becomes the stored one, as a pin made from its record starts; a forced
+    // pin keeps its forced value.
+    void StartFromStoredValue();
+
     // --- Debug.
     bool IsDebugMode() override;
     void SetDebugMode(bool on) override;

@@ -79,6 +79,10 @@ public:
     // runtime: 0 or the first failing start's code, with the runtime's text in
     // GetLastDebugThreadMessageText and the block's position.
     Zm::uint32_t StartRun(CZMWorkingThreadMode mode = zmwtmSimulation);
+    // The end of a run StartRun began, once no step runs: every pin gets back the stored value it
+    // had before the run. The run's resets type the pins by the values its links carried, and
+    // those must neither reach what the diagram stores and exports nor start the next run.
+    void EndRun();
     // One step of every block with breakpoint checks, by the rules of qzm_fs_program_cycle.h:
     // 0, 89 (a block left the step) or the first failing block's code, with its text; the
     // blocks after a failing one still run.
@@ -100,6 +104,9 @@ public:
 
 private:
     template <class Call> Zm::uint32_t runStage(Call call, bool indexOffBlocks);
+    // The start's state of the blocks and pins, under the list mutex; keeps the stored values
+    // for EndRun.
+    void startAsLoaded();
     // Keeps the fault as the list's last result, position and text; its code.
     Zm::uint32_t takeFault(const zm_fs_cycle::ZMFBDCycleFault& fault);
     // True when the step must end (stopped while held).
@@ -110,6 +117,13 @@ private:
     Zm::uint32_t m_LastResult = 0;
     QString m_LastDebugThreadMessageText;
     std::vector<StepFailure> m_StepFailures;
+    // The stored values of each block's pins, inputs then outputs, as the last run found them.
+    struct StoredPins
+    {
+        const CZMFBD* block;
+        std::vector<CZMData> values;
+    };
+    std::vector<StoredPins> m_RunStartPins;
 };
 
 class CZMFBD : public CZMDiagramElement<CZMFBDsList, Zm::CZMFBDSettings>,

@@ -38,6 +38,14 @@ QString translated(const char* text)
     return QCoreApplication::translate("CZMFBDsList", text);
 }
 
+template <class Call> void forEachPin(CZMFBD& block, Call call)
+{
+    for (CZMDirection side : {tdIN, tdOUT})
+        for (long k = 0; k < block.GetEntriesCount(side); ++k)
+            if (CZMEntry* pin = block.GetEntry(side, k))
+                call(*pin);
+}
+
 } // namespace
 
 CZMFBDsList::CZMFBDsList(IZMDiagram* diagram) : CZMDiagramList(diagram)
@@ -202,9 +210,7 @@ Zm::uint32_t CZMFBDsList::StartRun(CZMWorkingThreadMode mode)
 {
     std::lock_guard guard(m_ListMutex);
     zm_fs_cycle::ZMFBDCycleFault fault;
-    // A run starts with no block cut off: a gate shut when the last run ended cuts off nothing.
-    for (CZMFBD* block : m_List)
-        block->ResetDisabledByCondition();
+    startAsLoaded();
     for (int i = 0; i < m_List.size(); ++i)
         if (!m_List.at(i)->IsOff())
             zm_fs_cycle::TakeAnswer(zm_fs_cycle::StartBlock(*m_List.at(i), mode),
@@ -214,6 +220,40 @@ Zm::uint32_t CZMFBDsList::StartRun(CZMWorkingThreadMode mode)
             if (!block->IsOff())
                 zm_fs_cycle::ResetBlock(*block, mode);
     return takeFault(fault);
+}
+
+// A run starts as a newly loaded program does, whatever the last run left: no block cut off (by a
+// gate shut or a disable input set when it ended; a pin linked to a cut-off block would keep its
+// own value), every pin at its stored value (a flip-flop's state included).
+void CZMFBDsList::startAsLoaded()
+{
+    m_RunStartPins.clear();
+    for (CZMFBD* block : m_List) {
+        block->ResetDisabledByCondition();
+        block->SetDisabled(false);
+        m_RunStartPins.push_back({block, {}});
+        forEachPin(*block, [&](CZMEntry& pin) {
+            m_RunStartPins.back().values.push_back(pin.GetStoredValue());
+            pin.StartFromStoredValue();
+        });
+    }
+}
+
+void CZMFBDsList::EndRun()
+{
+    std::lock_guard guard(m_ListMutex);
+    for (std::size_t i = 0; i < m_RunStartPins.size() && i < std::size_t(m_List.size()); ++i) {
+        const StoredPins& stored = m_RunStartPins[i];
+        // A list changed since the start keeps what it holds.
+        if (m_List.at(int(i)) != stored.block)
+            break;
+        std::size_t k = 0;
+        forEachPin(*m_List.at(int(i)), [&](CZMEntry& pin) {
+            if (k < stored.values.size())
+                pin.RestoreStoredValue(stored.values[k++]);
+        });
+    }
+    m_RunStartPins.clear();
 }
 
 Zm::uint32_t CZMFBDsList::takeFault(const zm_fs_cycle::ZMFBDCycleFault& fault)

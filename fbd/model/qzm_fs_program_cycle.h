@@ -10,8 +10,10 @@
 // from that step's inputs. A block whose start fails refuses the program, and the blocks after
 // it are still started and reset. A pin reset that fails (a diagram stored with other pins than
 // the block makes) refuses nothing: the block still runs and its steps report the pins.
-// No block is cut off at the start, whatever the last run left, and every register holds its
-// initial value again.
+// No block is cut off at the start, whatever the last run left (a gate shut, a disable input
+// set), every pin starts from its stored value as a newly loaded pin does, and every register
+// holds its initial value again. A simulation's run ends by giving the pins back the stored values
+// they had before it (CZMFBDsList::EndRun), so the next run and the project see none of its types.
 // Step: the blocks run in diagram order; a block that answers 89 ends the step's blocks without
 // a fault; a block that fails is the step's fault (the first one is kept) and the blocks after
 // it still run, so one failing block does not freeze the others. A block is cut off in a step

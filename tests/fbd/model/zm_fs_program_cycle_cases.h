@@ -261,6 +261,29 @@ inline const std::vector<CycleCase>& Cases()
          {},
          0,
          {{3, 0}}},
+        // The gate copies the delay's output, which is reset TRUE and then follows its FALSE
+        // input; the delay's disable input is set in the last cycle, which must not keep the
+        // gate from reading it when the program starts again.
+        {"a copy of a turn-off delay switched off in the last cycle",
+         {{"IF TRUE", 901, {Const(0), From(1, 0), Const(1)}, 1},
+          {"tOff", 710, {Input(0), Const(0), Const(10)}, 2}},
+         0,
+         0,
+         {1, 0},
+         nullptr,
+         {},
+         {{0, 1}}},
+        // The gate copies the flip-flop's state of the cycle before; the flip-flop is set in the
+        // second cycle, and a program started again starts with it reset.
+        {"a copy of a flip-flop set in the second cycle",
+         {{"IF TRUE", 901, {Const(0), From(1, 0), Const(1)}, 1},
+          {"SR", 716, {Const(0), Input(0), Const(0)}, 2}},
+         0,
+         0,
+         {0, 0, 1},
+         nullptr,
+         {},
+         {{0, 1, 1}}},
     };
     return cases;
 }

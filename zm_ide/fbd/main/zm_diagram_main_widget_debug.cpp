@@ -196,6 +196,9 @@ void ZMDiagramMainWidget::finishDebugThread()
         }
     }
     m_pDebugThread = nullptr;
+    // No step runs now: the pins get back what they stored before the run.
+    if (m_pFBDs)
+        m_pFBDs->EndRun();
     delete m_pDebugBreakpointView;
     m_pDebugBreakpointView = nullptr;
     // Its queued signals are delivered first, and then ignored as stale.

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 using namespace zm_fbd_test;
 using namespace zm_fs_cycle_test;
@@ -89,6 +90,39 @@ std::string disagreement(const CycleCase& c, const std::vector<std::vector<doubl
     return {};
 }
 
+// What the program's blocks store of their pins, as an edit writes it into the project and an
+// export hands it to the station: a line per pin with its stored value's type, dimension and
+// value.
+std::vector<std::string> storedPins(const ZMCoreProgramFBDElement& program)
+{
+    std::vector<std::string> pins;
+    for (const auto& child : program.GetChildren()) {
+        const auto* block = dynamic_cast<const ZMCoreProgramFBD_Element_FBD*>(child.data());
+        Zm::CZMFBDSettings record;
+        if (block)
+            block->GetFBDSettings(record);
+        for (int n = 0; block && n < block->EntryInCount() + block->EntryOutCount(); ++n) {
+            Zm::CZMEntrySettings pin;
+            const bool in = n < block->EntryInCount();
+            if (in ? block->GetEntryInSettings(n, pin)
+                   : block->GetEntryOutSettings(n - block->EntryInCount(), pin))
+                pins.push_back(record.title + (in ? " in " : " out ") + std::to_string(n) + ": " +
+                               std::to_string(int(pin.value.type)) + "/" +
+                               std::to_string(int(pin.value.dimension)) + " " +
+                               std::to_string(pin.value.to_double()));
+        }
+    }
+    return pins;
+}
+
+const CycleCase& tableCase(const std::string& what)
+{
+    for (const CycleCase& c : Cases())
+        if (c.what == what)
+            return c;
+    throw std::logic_error("no such case: " + what);
+}
+
 class SimulationAgainstRuntime : public CycleSimulation
 {
 };
@@ -115,6 +149,41 @@ TEST_F(SimulationAgainstRuntime, TheTablesProgramsGiveTheirWrittenValuesOnBothPa
     }
 }
 
+// Started again after a reset, as the engineer does, each program of the table starts as the
+// station's newly loaded program: the second run gives the table's values too, whatever the first
+// one left in the blocks' pins and flags.
+TEST_F(SimulationAgainstRuntime, TheTablesProgramsStartedAgainGiveTheirWrittenValues)
+{
+    for (const CycleCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        const Run simulated = runCase(c, 2);
+        ASSERT_TRUE(simulated.ended);
+        ASSERT_EQ(simulated.outputs.size(), c.cycles.size());
+        for (std::size_t k = 0; k < c.cycles.size(); ++k)
+            EXPECT_EQ(simulated.outputs[k].front(), c.cycles[k]) << "cycle " << k;
+    }
+}
+
+// A run's resets give the pins the types the run's values carry (the flip-flop's, the gate's fed
+// by it); none of that stays in what the diagram stores, so an edit after the run writes, and an
+// export hands the station, what the diagram held before it.
+TEST_F(SimulationAgainstRuntime, ARunLeavesThePinsStoredAsTheyWere)
+{
+    const CycleCase& c = tableCase("a copy of a flip-flop set in the second cycle");
+    openCase(c);
+    host->SetModified();
+    const std::vector<std::string> before = storedPins(*program);
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(runOnce(c, true).ended);
+    host->SetModified();
+    EXPECT_EQ(storedPins(*program), before);
+    // The second run starts from them as the first did.
+    const Run again = runOnce(c, false);
+    EXPECT_EQ(again.outputs.size(), c.cycles.size());
+    host->SetModified();
+    EXPECT_EQ(storedPins(*program), before);
+}
+
 // The drawing's pin counts are those the blocks declare, so its programs link pins that exist.
 TEST_F(SimulationAgainstRuntime, TheDrawnClassesHaveThePinsTheirBlocksDeclare)
 {
@@ -130,7 +199,7 @@ TEST_F(SimulationAgainstRuntime, DrawnProgramsGiveTheSameOutputsInEveryCycle)
     const std::uint32_t programs = setting("ZM_FBD_DIFFERENTIAL_PROGRAMS", 6);
     const std::uint32_t chosen = setting("ZM_FBD_DIFFERENTIAL_SEED", 0);
     const std::vector<std::uint32_t> seeds =
-        chosen ? std::vector<std::uint32_t>{chosen} : std::vector<std::uint32_t>{11, 12, 13};
+        chosen ? std::vector<std::uint32_t>{chosen} : std::vector<std::uint32_t>{11, 12, 13, 24};
     int gates = 0, feedback = 0, selfLinks = 0, disagreements = 0;
     for (std::uint32_t seed : seeds) {
         const std::vector<RuntimeRun> runtime =

@@ -47,6 +47,16 @@ protected:
     // debug panel's start to its reset; the last run's outputs.
     Run runCase(const zm_fs_cycle_test::CycleCase& c, int runs = 1)
     {
+        openCase(c);
+        Run run;
+        for (int k = 0; k < runs; ++k)
+            run = runOnce(c, k == 0);
+        return run;
+    }
+
+    // The case in a new program, opened in the diagram host.
+    void openCase(const zm_fs_cycle_test::CycleCase& c)
+    {
         using namespace zm_fs_cycle_test;
         host.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -75,10 +85,6 @@ protected:
         }
         program->GetSettings().setExecutionMethod(ZMProgramFBDSettings::ExecuteOnCall);
         open();
-        Run run;
-        for (int k = 0; k < runs; ++k)
-            run = runOnce(c, k == 0);
-        return run;
     }
 
     // One run of the opened case, from its start to its end; the clock goes on from run to run.
