@@ -1,5 +1,6 @@
 #include "zm_ide/project_services/zm_window_layout.h"
 
+#include "zm_common/zm_settings_store.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
 #include <QByteArray>
@@ -57,6 +58,7 @@ void ZMWindowLayout::Save(zm_ide::LoadState state)
     store->beginGroup(QLatin1String(group));
     store->setValue(QLatin1String(kStateKey), m_Site.SaveDockState());
     store->endGroup();
+    zm_settings_store::Written(*store);
     m_rectNormalGeometry = m_Site.NormalGeometry();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_program_files.h"
 #include "zm_common/zm_settings_lock.h"
+#include "zm_common/zm_settings_store.h"
 #include "zm_common/zm_writable_folder.h"
 
 #include <QCoreApplication>
@@ -139,6 +140,7 @@ void Settings::SaveRecentFiles()
             store.setValue(QString::fromLatin1(kRecentKey).arg(j), m_lRecentFiles.at(j - 1));
     }
     store.endGroup();
+    zm_settings_store::Written(store);
 }
 
 void Settings::LoadProgramSettings()
@@ -174,6 +176,7 @@ void Settings::SaveProgramSettings()
     store.setValue(QLatin1String(kProgramSettingsKey), m_ProgramSettings.Image());
     store.setValue(QLatin1String(kLastProjectKey), m_sLastProjectFileName);
     store.setValue(QLatin1String(kLastNewProjectDirKey), m_sLastNewProjectDir);
+    zm_settings_store::Written(store);
 }
 
 void Settings::SetProgramDirPath(const QString& path)

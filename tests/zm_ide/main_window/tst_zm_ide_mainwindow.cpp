@@ -49,6 +49,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QSplitter>
@@ -286,6 +287,43 @@ private slots:
         QCOMPARE(program.state(), QProcess::Running);
         program.kill();
         program.waitForFinished();
+    }
+
+    // A home whose configuration folder cannot be made (an installed station's service account):
+    // the program says once on standard error which file it cannot write and how to mend it,
+    // where its layout, recent projects and options were lost without a word.
+    void aSettingsFolderThatCannotBeWrittenIsNamedOnStandardError()
+    {
+        QTemporaryDir home;
+        QFile plain(home.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString config = plain.fileName() + QStringLiteral("/.config");
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", config);
+        program.setProcessEnvironment(environment);
+        program.setReadChannel(QProcess::StandardError);
+        program.start(QStringLiteral(ZM_PROGRAM_DIR "/zm_ide"), QStringList());
+        QVERIFY(program.waitForStarted());
+        const QByteArray expected = "The settings cannot be written to \"" +
+                                    QFile::encodeName(config) + "/Virelo/zm_ide.conf\"";
+        QByteArray error;
+        QElapsedTimer clock;
+        clock.start();
+        while (!error.contains(expected) && clock.elapsed() < 60000 &&
+               program.state() == QProcess::Running) {
+            program.waitForReadyRead(500);
+            error += program.readAllStandardError();
+        }
+        program.kill();
+        program.waitForFinished();
+        error += program.readAllStandardError();
+        QVERIFY2(error.contains(expected), error.constData());
+        QVERIFY2(error.contains("Make that folder writable, or set XDG_CONFIG_HOME"),
+                 error.constData());
+        QCOMPARE(error.count("The settings cannot be written"), 1);
     }
 
     void capsLockIndicatorFollowsTheXServer()
