@@ -608,11 +608,15 @@ void ZMCoreValueArchive::openSpill()
         std::lock_guard<std::mutex> lock(m_StatusMutex);
         m_Status.spilled = m_pSpill->Pending();
     }
+    // What the spill file lost is said on standard error too, for a station nobody watches.
+    const auto warn = [this](const QString& text) {
+        qWarning().noquote() << QStringLiteral("The value archive: %1.").arg(text);
+        tell(text, true);
+    };
     if (m_pSpill->TornBytes() > 0)
-        tell(tr("the spill file \"%1\" ended in a torn record of %2 bytes, which was skipped")
+        warn(tr("the spill file \"%1\" ended in a torn record of %2 bytes, which was skipped")
                  .arg(m_pSpill->Path())
-                 .arg(m_pSpill->TornBytes()),
-             true);
+                 .arg(m_pSpill->TornBytes()));
     if (m_pSpill->DamagedBytes() > 0) {
         const QString lost = m_pSpill->DamageUncounted()
                                  ? tr("at least %1").arg(m_pSpill->DamagedSamples())
@@ -622,11 +626,10 @@ void ZMCoreValueArchive::openSpill()
                                  .arg(m_pSpill->Path())
                                  .arg(m_pSpill->DamagedBytes())
                                  .arg(lost);
-        qWarning().noquote() << QStringLiteral("The value archive: %1.").arg(text);
-        tell(text, true);
+        warn(text);
     }
     if (!m_pSpill->Usable())
-        tell(tr("the spill file cannot be used: %1").arg(m_pSpill->Error()), true);
+        warn(tr("the spill file cannot be used: %1").arg(m_pSpill->Error()));
 }
 
 void ZMCoreValueArchive::keepLeft(std::vector<ZMArchiveSample>& batch, std::size_t firstLeft)

@@ -462,6 +462,7 @@ TEST_F(ValueArchiveFaults, ASpillFileLeftByAKilledRunIsSentAtTheNextStart)
         SCOPED_TRACE(c.what);
         SetUp();
         NoticeRecorder notices;
+        MessageRecorder messages;
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kChildSpillVariable), m_sSpill);
@@ -489,6 +490,9 @@ TEST_F(ValueArchiveFaults, ASpillFileLeftByAKilledRunIsSentAtTheNextStart)
         EXPECT_EQ(notices.States(), told) << notices.Dump();
         if (c.tornBytes > 0) {
             EXPECT_EQ(notices.Count(QStringLiteral("torn record")), 1) << notices.Dump();
+            // Also on standard error, for a station nobody watches.
+            EXPECT_TRUE(messages.Contains(QStringLiteral("ended in a torn record of ")))
+                << messages.Lines().join(QLatin1Char('\n')).toStdString();
         }
         TearDown();
     }
