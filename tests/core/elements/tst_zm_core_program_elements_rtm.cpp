@@ -857,6 +857,30 @@ void useLibrary(ZMRuntimeCycleHarness& harness, const char* name, const QString&
     ASSERT_TRUE(QFile::copy(built, path));
 }
 
+// An LREAL variable of the given initial value under channels.
+ZMCoreVariableElement* addLrealVariable(ZMRuntimeCycleHarness& harness, ZMCoreBaseElement* channels,
+                                        const char* initial)
+{
+    auto* element = dynamic_cast<ZMCoreVariableElement*>(harness.Add(channels, T::Channel));
+    element->GetSettings().setDimension(dtLREAL);
+    element->GetSettings().setInitialValue(QString::fromLatin1(initial));
+    return element;
+}
+
+// The ST program's INT variable name of the given direction.
+ZMCoreProgramSTElement_Variable* addIntStVariable(ZMRuntimeCycleHarness& harness,
+                                                  ZMCoreBaseElement* st, const char* name,
+                                                  CZMDirection direction)
+{
+    auto* element =
+        dynamic_cast<ZMCoreProgramSTElement_Variable*>(harness.Add(st, T::Program_ST_Variable));
+    element->SetName(QString::fromLatin1(name));
+    element->GetSettings().setVariableName(QString::fromLatin1(name));
+    element->GetSettings().setVariableText(QString::fromLatin1(name) + " : INT;");
+    element->GetSettings().setDirection(direction);
+    return element;
+}
+
 TEST(ProgramsInTheCycle, ProgramsRunInTheCycleAndOnCallInAnOpenedProject)
 {
     ZMRuntimeCycleHarness harness;
@@ -866,10 +890,7 @@ TEST(ProgramsInTheCycle, ProgramsRunInTheCycleAndOnCallInAnOpenedProject)
     ZMCoreBaseElement* arm = harness.AddWorkstation(10);
     ZMCoreBaseElement* channels = harness.Add(arm, T::Channels);
     auto variable = [&](const char* initial) {
-        auto* element = dynamic_cast<ZMCoreVariableElement*>(harness.Add(channels, T::Channel));
-        element->GetSettings().setDimension(dtLREAL);
-        element->GetSettings().setInitialValue(QString::fromLatin1(initial));
-        return element;
+        return addLrealVariable(harness, channels, initial);
     };
     ZMCoreVariableElement* source = variable("5");
     ZMCoreVariableElement* stResult = variable("0");
@@ -882,13 +903,7 @@ TEST(ProgramsInTheCycle, ProgramsRunInTheCycleAndOnCallInAnOpenedProject)
         compile("PROGRAM P VAR_INPUT a : INT; END_VAR VAR_OUTPUT c : INT; END_VAR\n"
                 "c := a * 2; END_PROGRAM\n")));
     auto stVariable = [&](const char* name, CZMDirection direction) {
-        auto* element =
-            dynamic_cast<ZMCoreProgramSTElement_Variable*>(harness.Add(st, T::Program_ST_Variable));
-        element->SetName(QString::fromLatin1(name));
-        element->GetSettings().setVariableName(QString::fromLatin1(name));
-        element->GetSettings().setVariableText(QString::fromLatin1(name) + " : INT;");
-        element->GetSettings().setDirection(direction);
-        return element;
+        return addIntStVariable(harness, st, name, direction);
     };
     linkValue(source, stVariable("a", tdIN));
     linkValue(stVariable("c", tdOUT), stResult);
@@ -959,10 +974,7 @@ TEST(ProgramsInTheCycle, WhatAFailingProgramFeedsIsUnreliableInARunningStation)
     ZMCoreBaseElement* arm = harness.AddWorkstation(10);
     ZMCoreBaseElement* channels = harness.Add(arm, T::Channels);
     auto variable = [&](const char* initial) {
-        auto* element = dynamic_cast<ZMCoreVariableElement*>(harness.Add(channels, T::Channel));
-        element->GetSettings().setDimension(dtLREAL);
-        element->GetSettings().setInitialValue(QString::fromLatin1(initial));
-        return element;
+        return addLrealVariable(harness, channels, initial);
     };
     ZMCoreVariableElement* divisor = variable("5");
     ZMCoreVariableElement* result = variable("0");
@@ -972,13 +984,7 @@ TEST(ProgramsInTheCycle, WhatAFailingProgramFeedsIsUnreliableInARunningStation)
         compile("PROGRAM P VAR_INPUT a : INT; END_VAR VAR_OUTPUT c : INT; END_VAR\n"
                 "c := 100 / a; END_PROGRAM\n")));
     auto stVariable = [&](const char* name, CZMDirection direction) {
-        auto* element =
-            dynamic_cast<ZMCoreProgramSTElement_Variable*>(harness.Add(st, T::Program_ST_Variable));
-        element->SetName(QString::fromLatin1(name));
-        element->GetSettings().setVariableName(QString::fromLatin1(name));
-        element->GetSettings().setVariableText(QString::fromLatin1(name) + " : INT;");
-        element->GetSettings().setDirection(direction);
-        return element;
+        return addIntStVariable(harness, st, name, direction);
     };
     linkValue(divisor, stVariable("a", tdIN));
     linkValue(stVariable("c", tdOUT), result);
