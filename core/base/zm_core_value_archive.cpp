@@ -288,10 +288,14 @@ std::vector<ZMArchiveSample> ZMCoreValueArchive::Unwritten(const std::vector<lon
     // Held across the queue's copy: the writer moves samples from the queue to its batch under
     // the same lock, so none is missed between the two.
     std::lock_guard<std::mutex> lock(m_WritingMutex);
-    for (const ZMArchiveSample& sample : m_Writing)
-        if (sample.timeMs >= fromMs && sample.timeMs <= toMs &&
-            std::binary_search(ids.begin(), ids.end(), sample.id))
-            samples.push_back(sample);
+    const auto copyAsked = [&](const auto& from) {
+        for (const ZMArchiveSample& sample : from)
+            if (sample.timeMs >= fromMs && sample.timeMs <= toMs &&
+                std::binary_search(ids.begin(), ids.end(), sample.id))
+                samples.push_back(sample);
+    };
+    copyAsked(m_Writing);
+    copyAsked(m_Spilled);
     m_Queue.CopyWaiting(ids, fromMs, toMs, samples);
     return samples;
 }

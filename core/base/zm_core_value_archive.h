@@ -15,8 +15,10 @@
 // while the database cannot take it: a server that is gone and a server that answers but refuses
 // the batch (rights, owner, a full disk) both keep the samples queued; the writer connects again
 // after a short pause and tries a refused batch again after a long one. When the queue is half
-// full, the writer moves its samples to the spill file beside the project (ZMValueArchiveSpill,
-// bounded by the workstation's disk budget), and writes that file first, oldest first, once the
+// full, or while the database is away at the latest a second after they came (so that a kill or
+// a power cut in a long outage loses no more than that), the writer moves its samples to the
+// spill file beside the project (ZMValueArchiveSpill, bounded by the workstation's disk budget),
+// and writes that file first, oldest first, once the
 // database takes samples again; a file left by an earlier run is sent the same way. A spill file
 // that cannot be written (a full disk) is tried again after a pause while the queue keeps the
 // samples, and what it holds already is still sent. Only a spent budget, or a full queue without a
@@ -63,6 +65,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -133,6 +136,9 @@ public:
         QString spillFile;
         // Pause before a spill file that could not be written is tried again.
         int spillRetryMs = 1000;
+        // While the database is away, the longest a sample waits in memory before it goes to
+        // the spill file: what a kill or a power cut can lose of an outage.
+        int spillWithinMs = 1000;
     };
     using Observer = std::function<void(const ZMValueArchiveNotice&)>;
 
@@ -181,9 +187,10 @@ public:
     // A reader of this archive's rows that may outlive it (a trend's history read).
     ZMValueArchiveReader Reader() const;
     // Copies of the samples of the tags ids (sorted) timed from fromMs to toMs (both included)
-    // that the table may not hold yet: the batch being written, then the queue, each oldest
-    // first. A sample may be written meanwhile and so be in the table too; the samples of the
-    // spill file are not among them. Any thread.
+    // that the table may not hold yet: the batch being written, the newest samples this archive
+    // moved to the spill file (as many as the queue holds), then the queue, each oldest first. A
+    // sample may be written meanwhile and so be in the table too, or be given twice; the samples
+    // a spill file of an earlier run holds are not among them. Any thread.
     std::vector<ZMArchiveSample> Unwritten(const std::vector<long>& ids, Zm::int64_t fromMs,
                                            Zm::int64_t toMs) const;
 
@@ -227,7 +234,10 @@ private:
     void spillQueue(bool lastTry = false);
     void spill(std::vector<ZMArchiveSample>& first, bool lastTry = false);
     bool spillTakesSamples(std::chrono::steady_clock::time_point now) const;
+    bool awayFromDatabase() const;
+    bool timedSpillDue(std::chrono::steady_clock::time_point now);
     void spillFailed();
+    void trimSpilledLocked();
     void keepLeft(std::vector<ZMArchiveSample>& batch, std::size_t firstLeft);
     void caughtUp();
     void noteQueueDrops();
@@ -260,6 +270,9 @@ private:
     // writer thread only.
     mutable std::mutex m_WritingMutex;
     std::vector<ZMArchiveSample> m_Writing; // under m_WritingMutex
+    // Copies of the newest samples this archive moved to the spill file and that wait there (as
+    // many as the queue holds at most), for Unwritten; under m_WritingMutex.
+    std::deque<ZMArchiveSample> m_Spilled;
 
     // Writer thread only.
     bool m_bDatabaseChecked = false;
@@ -275,6 +288,7 @@ private:
     bool m_bCatchingUp = false;
     bool m_bSpillFailing = false; // the last append to the spill file failed
     std::chrono::steady_clock::time_point m_NextSpillTry;
+    std::chrono::steady_clock::time_point m_NextTimedSpill; // while the database is away
     Zm::uint64_t m_iDropsTold = 0; // dropped samples whose count a notice of the end gave
     Zm::uint64_t m_iSeenQueueDrops = 0;
     std::set<QString> m_ToldRefusals;      // kinds told since the samples were last written

@@ -319,9 +319,9 @@ void ZMCoreValueArchive::writerLoop()
             setLink(Link::Refused, problem, kConfigurationKind);
         while (!m_Queue.Stopped()) {
             noteQueueDrops();
-            if (m_Queue.Size() >= m_Queue.HighWater())
-                spillQueue();
             const auto now = Clock::now();
+            if (m_Queue.Size() >= m_Queue.HighWater() || timedSpillDue(now))
+                spillQueue();
             if (!problem.isEmpty() || now < m_NextAttempt) {
                 waitFor(problem.isEmpty() ? m_NextAttempt : Clock::time_point::max(), false);
                 continue;
@@ -351,6 +351,9 @@ void ZMCoreValueArchive::waitFor(Clock::time_point until, bool anySample)
     // A spill file that failed is tried again when its pause ends, whatever else is awaited.
     if (!anySample && !spillTakes && m_pSpill && m_pSpill->Usable())
         until = std::min(until, m_NextSpillTry);
+    // While the database is away, the queue goes to the disk at every spill period.
+    if (!anySample && spillTakes && awayFromDatabase())
+        until = std::min(until, m_NextTimedSpill);
     const auto timeout = until == Clock::time_point::max()
                              ? std::chrono::milliseconds(std::chrono::hours(1))
                              : std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
@@ -482,6 +485,7 @@ void ZMCoreValueArchive::writeNext(QSqlDatabase& db)
         // What was not written is queued (or spilled) again by now.
         std::lock_guard<std::mutex> lock(m_WritingMutex);
         m_Writing.clear();
+        trimSpilledLocked();
     }
     // A batch that took all there was: the writer keeps up with the samples again.
     if (outcome.link == Link::Up && batch.size() < kBatchSamples &&
@@ -658,19 +662,56 @@ bool ZMCoreValueArchive::spillTakesSamples(Clock::time_point now) const
     return m_pSpill && m_pSpill->Usable() && (!m_bSpillFailing || now >= m_NextSpillTry);
 }
 
+void ZMCoreValueArchive::trimSpilledLocked()
+{
+    // The spill file sends its oldest first: what it no longer holds is the front of the copies.
+    const std::size_t keep =
+        std::size_t(std::min<Zm::uint64_t>(m_pSpill ? m_pSpill->Pending() : 0, m_Queue.Capacity()));
+    while (m_Spilled.size() > keep)
+        m_Spilled.pop_front();
+}
+
+bool ZMCoreValueArchive::awayFromDatabase() const
+{
+    return m_Link == Link::Down || m_Link == Link::Refused;
+}
+
+// An outage may last for hours: what waits in memory meanwhile would all be lost by a kill or a
+// power cut, so it goes to the disk once a period, not only once the queue fills. A second keeps
+// what such an end loses small, and costs one synced append a second, only while the database
+// is away. A connection attempt in progress holds the writer up to its time-out.
+bool ZMCoreValueArchive::timedSpillDue(Clock::time_point now)
+{
+    if (!awayFromDatabase() || !spillTakesSamples(now) || now < m_NextTimedSpill)
+        return false;
+    m_NextTimedSpill = now + std::chrono::milliseconds(m_Options.spillWithinMs);
+    return m_Queue.Size() > 0;
+}
+
 void ZMCoreValueArchive::spill(std::vector<ZMArchiveSample>& samples, bool lastTry)
 {
     // At the close the file is tried once more, however short ago it failed.
     const bool takes = lastTry ? m_pSpill && m_pSpill->Usable() : spillTakesSamples(Clock::now());
     if (!takes)
         return m_Queue.PutBack(samples);
-    m_Queue.TakeAll(samples);
     Zm::uint64_t dropped = 0;
-    const bool appended = m_pSpill->Append(samples, dropped);
+    bool appended = false;
+    {
+        // A trend's read finds each sample in the queue or among the spilled ones, never in
+        // neither.
+        std::lock_guard<std::mutex> lock(m_WritingMutex);
+        m_Queue.TakeAll(samples);
+        appended = m_pSpill->Append(samples, dropped);
+        if (appended) {
+            m_Spilled.insert(m_Spilled.end(), samples.begin(), samples.end());
+            trimSpilledLocked();
+        } else {
+            // The queue keeps them; when it fills, its oldest give way.
+            m_Queue.PutBack(samples);
+        }
+    }
     bool writesAgain = false;
     if (!appended) {
-        // The queue keeps them; when it fills, its oldest give way.
-        m_Queue.PutBack(samples);
         spillFailed();
     } else if (m_bSpillFailing) {
         // Space came back: the samples go to the disk again, and the state's notice tells what
@@ -775,7 +816,12 @@ void ZMCoreValueArchive::linkUp()
 
 void ZMCoreValueArchive::setLink(Link link, const QString& reason, const QString& kind)
 {
+    // The periods of the outage's spills count from its start: what waited then goes a period
+    // later, after the operator heard why.
+    const bool wasAway = awayFromDatabase();
     m_Link = link;
+    if (!wasAway && awayFromDatabase())
+        m_NextTimedSpill = Clock::now() + std::chrono::milliseconds(m_Options.spillWithinMs);
     m_sReason = reason;
     const bool newKind = link == Link::Refused && m_ToldRefusals.insert(kind).second;
     // A new kind of refusal is told even while the state stays (spilling, dropping).

@@ -19,7 +19,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -34,6 +36,11 @@ constexpr std::size_t kPaceLimit = 30;
 // Five samples a millisecond, about what a busy station hands over.
 constexpr std::chrono::milliseconds kPace(1);
 constexpr char kChildSpillVariable[] = "ZM_ARCHIVE_CHILD_SPILL";
+// The spill file, the port, the database and the role (empty: the server's owner) of a child
+// that makes samples while its database is away.
+constexpr char kChildOutageVariable[] = "ZM_ARCHIVE_CHILD_OUTAGE";
+// Fewer than the queue holds before it spills by itself.
+constexpr long kOutageSamples = 10;
 
 QCoreApplication& application()
 {
@@ -496,6 +503,133 @@ TEST_F(ValueArchiveFaults, ASpillFileLeftByAKilledRunIsSentAtTheNextStart)
         }
         TearDown();
     }
+}
+
+// The child's part of the next test: samples made while the database is away, then nothing
+// more until the child is killed.
+TEST(ValueArchiveKilledWriter, ChildMakesSamplesInAnOutageUntilKilled)
+{
+    const QStringList given = QString::fromLocal8Bit(qgetenv(kChildOutageVariable)).split('\n');
+    if (given.size() != 4)
+        GTEST_SKIP()
+            << "run by ValueArchiveFaults.SamplesOfAnOutageReachTheDiskSoonAndOutliveAKill";
+    application();
+    ZMARMSettings settings = ArchiveSettings(given[1], given[2]);
+    if (!given[3].isEmpty())
+        settings.setArchiveUserName(given[3]);
+    ZMCoreValueArchive archive(settings, faultOptions(given[0]));
+    for (long id = 0; id < kOutageSamples; ++id)
+        archive.SaveToArchive(id, QStringLiteral("T"), -1.0, double(id),
+                              QDateTime::currentDateTimeUtc());
+    ::pause();
+}
+
+// The samples a spill file holds, by its blocks' headers.
+long samplesInSpillFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    long samples = 0;
+    for (const qint64 at : BlockOffsets(path)) {
+        quint32 count = 0;
+        if (at + 12 <= bytes.size())
+            std::memcpy(&count, bytes.constData() + at + 8, sizeof(count));
+        samples += long(count);
+    }
+    return samples;
+}
+
+// A station whose database is away for long makes few samples, far fewer than fill its queue:
+// they reach the spill file within about a second all the same, so that a kill (or a power cut)
+// in the outage loses none of them, and the next start stores each once. One way of being away
+// per row.
+TEST_F(ValueArchiveFaults, SamplesOfAnOutageReachTheDiskSoonAndOutliveAKill)
+{
+    using Step = std::function<void(ValueArchiveFaults&)>;
+    struct Case
+    {
+        const char* what;
+        bool ownRole;
+        Step breakIt;
+        Step mendIt;
+    };
+    const Case cases[] = {
+        {"the server stopped", false, [](auto& t) { t.stopServer(); },
+         [](auto& t) { t.startServer(); }},
+        {"the right to insert revoked", true,
+         [](auto& t) {
+             t.peer().Run(QStringLiteral("REVOKE INSERT ON archive FROM ") + t.m_sRole);
+         },
+         [](auto& t) { t.peer().Run(QStringLiteral("GRANT INSERT ON archive TO ") + t.m_sRole); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        NoticeRecorder notices;
+        if (c.ownRole)
+            useWriterRole();
+        c.breakIt(*this);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(
+            QString::fromLatin1(kChildOutageVariable),
+            QStringList{m_sSpill, s_pServer->Port(), m_sDatabase, m_sRole}.join(QLatin1Char('\n')));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ValueArchiveKilledWriter.ChildMakes*")});
+        ASSERT_TRUE(child.waitForStarted());
+        EXPECT_TRUE(WaitFor([&] { return samplesInSpillFile(m_sSpill) == kOutageSamples; }, 30000))
+            << samplesInSpillFile(m_sSpill) << " samples in the spill file; the child said "
+            << child.readAllStandardError().toStdString();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished());
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        c.mendIt(*this);
+
+        open();
+        ASSERT_TRUE(waitSettled(kOutageSamples)) << notices.Dump();
+        std::vector<long> ids = storedIds();
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, range(0, kOutageSamples)) << "every sample of the outage, each once";
+        EXPECT_FALSE(QFileInfo::exists(m_sSpill));
+        TearDown();
+        m_sRole.clear();
+    }
+}
+
+// A trend drawn in an outage draws the samples the archive has not written yet: those the
+// outage moved to the spill file too, until they are written.
+TEST_F(ValueArchiveFaults, SamplesMovedToTheSpillFileInAnOutageAreStillGivenToATrend)
+{
+    open();
+    save(0, 0.0);
+    ASSERT_TRUE(waitSettled(1));
+    stopServer();
+    ASSERT_NO_FATAL_FAILURE(findFault(1, State::Queueing));
+    for (long id = 2; id < kOutageSamples; ++id)
+        save(id, double(id));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const ZMValueArchiveStatus status = m_pArchive->Status();
+            return status.queued == 0 && status.spilled == Zm::uint64_t(kOutageSamples - 1);
+        },
+        30000))
+        << m_Notices.Dump();
+    const std::vector<long> outage = range(1, kOutageSamples - 1);
+    const auto unwrittenIds = [&] {
+        std::vector<long> ids;
+        for (const ZMArchiveSample& sample :
+             m_pArchive->Unwritten(range(0, kOutageSamples), 0, std::numeric_limits<qint64>::max()))
+            ids.push_back(sample.id);
+        return ids;
+    };
+    EXPECT_EQ(unwrittenIds(), outage);
+    startServer();
+    ASSERT_TRUE(waitSettled(kOutageSamples)) << m_Notices.Dump();
+    EXPECT_TRUE(unwrittenIds().empty());
+    EXPECT_EQ(storedIds(), range(0, kOutageSamples));
 }
 
 // A real full disk under the spill file while the server is away: the samples wait in memory
