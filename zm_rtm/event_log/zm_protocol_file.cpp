@@ -17,6 +17,8 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -276,26 +278,240 @@ bool WriteWhole(const QString& path, const QByteArray& contents, QString& error)
     return true;
 }
 
-QStringList RemoveStaleTemporaries(const QString& path)
+namespace {
+
+// The regular files "<file name>.XXXXXX" (six letters or digits, as mkstemp makes them) beside
+// the log at path, oldest first.
+QStringList temporariesOf(const QString& path)
 {
-    QStringList removed;
+    QStringList found;
     const QFileInfo log(path);
     if (path.isEmpty() || log.fileName().isEmpty())
-        return removed;
-    // mkstemp's six characters: letters and digits only.
+        return found;
     const QRegularExpression form(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(log.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
     const QDir folder = log.absoluteDir();
     // No name filter: a log's name may hold the filter's wildcards.
-    const QStringList names =
-        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        const QString candidate = folder.filePath(name);
-        if (form.match(name).hasMatch() && QFileInfo(candidate).isFile() &&
-            QFile::remove(candidate))
-            removed << candidate;
+    const QFileInfoList entries = folder.entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Time | QDir::Reversed);
+    for (const QFileInfo& entry : entries) {
+        if (form.match(entry.fileName()).hasMatch() && entry.isFile() && !entry.isSymLink())
+            found << entry.filePath();
     }
-    return removed;
+    return found;
+}
+
+using RecordNodes = std::vector<const pt::ptree*>;
+
+RecordNodes recordNodes(const pt::ptree& document)
+{
+    RecordNodes nodes;
+    if (const pt::ptree* root = firstRoot(document)) {
+        for (const auto& child : *root) {
+            if (child.first == kRecord)
+                nodes.push_back(&child.second);
+        }
+    }
+    return nodes;
+}
+
+// later is earlier as it stands, or acknowledged since.
+bool continues(const pt::ptree& earlier, const pt::ptree& later)
+{
+    if (earlier.get<std::string>(kConfirmation, std::string()).empty()) {
+        pt::ptree acknowledged = earlier;
+        acknowledged.put(kConfirmation, later.get<std::string>(kConfirmation, std::string()));
+        return acknowledged == later;
+    }
+    return earlier == later;
+}
+
+enum class Relation
+{
+    Same,
+    Later, // later holds what earlier holds and more
+    Other,
+};
+
+// How the records of a later write stand to those of an earlier one: the record limit may have
+// dropped the oldest of earlier (keeping the count), and new records follow the kept ones.
+Relation relation(const RecordNodes& earlier, const RecordNodes& later)
+{
+    if (earlier.empty())
+        return later.empty() ? Relation::Same : Relation::Later;
+    for (std::size_t skip = 0; skip < earlier.size(); ++skip) {
+        const std::size_t kept = earlier.size() - skip;
+        if (kept > later.size() || (skip > 0 && later.size() < earlier.size()))
+            continue;
+        bool fits = true;
+        bool same = skip == 0 && later.size() == kept;
+        for (std::size_t i = 0; i < kept && fits; ++i) {
+            fits = continues(*earlier[skip + i], *later[i]);
+            same = same && *earlier[skip + i] == *later[i];
+        }
+        if (fits)
+            return same ? Relation::Same : Relation::Later;
+    }
+    return Relation::Other;
+}
+
+QString stamp(const QDateTime& now)
+{
+    return now.toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+}
+
+// Renames the temporary file to "<log>.torn-<time>" or "<log>.unmatched-<time>", never over a
+// file there.
+LeftTemporary keepAside(LeftTemporary outcome, LeftTemporary::Fate fate, const QDateTime& now)
+{
+    const QString name =
+        outcome.log +
+        (fate == LeftTemporary::Torn ? QStringLiteral(".torn-") : QStringLiteral(".unmatched-")) +
+        stamp(now);
+    for (const QString& kept : {name, name + QLatin1Char('-') + outcome.temporary.right(6)}) {
+        if (QFile::rename(outcome.temporary, kept)) {
+            outcome.fate = fate;
+            outcome.kept = kept;
+            return outcome;
+        }
+    }
+    outcome.why =
+        QCoreApplication::translate("ZMProtocolSystem", "it could not be renamed to %1").arg(name);
+    outcome.fate = LeftTemporary::Left;
+    return outcome;
+}
+
+LeftTemporary removed(LeftTemporary outcome)
+{
+    if (QFile::remove(outcome.temporary)) {
+        outcome.fate = LeftTemporary::Removed;
+    } else {
+        outcome.fate = LeftTemporary::Left;
+        outcome.why = QCoreApplication::translate("ZMProtocolSystem", "it could not be removed");
+    }
+    return outcome;
+}
+
+// A whole temporary file beside the log.
+LeftTemporary takeOrKeep(LeftTemporary outcome, const pt::ptree& written, const QDateTime& now)
+{
+    const QString& path = outcome.log;
+    QByteArray contents;
+    QString error;
+    const ReadStatus read = ReadWhole(path, contents, error);
+    if (read == ReadStatus::Unreadable) {
+        // Another user's log: what this user would make of it is not this user's to say.
+        outcome.why = error;
+        return outcome;
+    }
+    pt::ptree log;
+    const bool whole =
+        read == ReadStatus::Absent ||
+        (read == ReadStatus::Read && Decode(contents, log).status != DecodeResult::Damaged);
+    const RecordNodes logRecords = recordNodes(log);
+    const RecordNodes writtenRecords = recordNodes(written);
+    if (whole && relation(logRecords, writtenRecords) != Relation::Later) {
+        if (relation(writtenRecords, logRecords) != Relation::Other)
+            return removed(outcome);
+        return keepAside(outcome, LeftTemporary::Unmatched, now);
+    }
+    // The rename would have replaced a log that does not read back: that log is kept aside.
+    if (!whole) {
+        outcome.damagedLog = KeepDamaged(path, now);
+        if (outcome.damagedLog.isEmpty()) {
+            outcome.why = QCoreApplication::translate("ZMProtocolSystem",
+                                                      "the damaged log could not be set aside");
+            return outcome;
+        }
+    }
+    if (::rename(QFile::encodeName(outcome.temporary).constData(),
+                 QFile::encodeName(path).constData()) != 0) {
+        outcome.why = systemError(errno);
+        return outcome;
+    }
+    outcome.fate = LeftTemporary::Taken;
+    outcome.kept = path;
+    return outcome;
+}
+
+LeftTemporary recoverOne(const QString& path, const QString& temporary, const QDateTime& now)
+{
+    LeftTemporary outcome;
+    outcome.log = path;
+    outcome.temporary = temporary;
+    QByteArray contents;
+    if (ReadWhole(temporary, contents, outcome.why) != ReadStatus::Read)
+        return outcome;
+    pt::ptree written;
+    const DecodeResult decoded = Decode(contents, written);
+    // Killed before a byte was written: nothing to keep.
+    if (decoded.status == DecodeResult::Empty)
+        return removed(outcome);
+    if (decoded.status != DecodeResult::Loaded || !firstRoot(written)) {
+        outcome.why = decoded.status == DecodeResult::Loaded
+                          ? QCoreApplication::translate("ZMProtocolSystem", "it holds no log")
+                      : decoded.error.startsWith(loadError(true))
+                          ? decoded.error.mid(loadError(true).size())
+                          : QCoreApplication::translate("ZMProtocolSystem",
+                                                        "its Base64 text does not decode");
+        return keepAside(outcome, LeftTemporary::Torn, now);
+    }
+    return takeOrKeep(outcome, written, now);
+}
+
+} // namespace
+
+QStringList RemoveStaleTemporaries(const QString& path)
+{
+    QStringList removedFiles;
+    for (const QString& candidate : temporariesOf(path)) {
+        if (QFile::remove(candidate))
+            removedFiles << candidate;
+    }
+    return removedFiles;
+}
+
+QList<LeftTemporary> RecoverTemporaries(const QString& path, const QDateTime& now)
+{
+    QList<LeftTemporary> outcomes;
+    for (const QString& temporary : temporariesOf(path))
+        outcomes << recoverOne(path, temporary, now);
+    return outcomes;
+}
+
+QString Describe(const LeftTemporary& outcome)
+{
+    const auto tr = [](const char* text) {
+        return QCoreApplication::translate("ZMProtocolSystem", text);
+    };
+    switch (outcome.fate) {
+    case LeftTemporary::Taken:
+        if (outcome.damagedLog.isEmpty())
+            return tr("A write of the event log was cut off before it replaced \"%1\": its whole "
+                      "temporary file \"%2\" holds the log's records and newer ones, and is "
+                      "taken as the log.")
+                .arg(outcome.kept, outcome.temporary);
+        return tr("A write of the event log was cut off before it replaced \"%1\": its whole "
+                  "temporary file \"%2\" is taken as the log, and the log that did not read "
+                  "back is kept as \"%3\".")
+            .arg(outcome.kept, outcome.temporary, outcome.damagedLog);
+    case LeftTemporary::Torn:
+        return tr("A write of the event log \"%1\" was cut off before its file was whole (%2): "
+                  "what it left is kept as \"%3\"; the log is read as it was.")
+            .arg(outcome.log, outcome.why, outcome.kept);
+    case LeftTemporary::Unmatched:
+        return tr("\"%1\", left by a write of the event log that was cut off, is whole but not a "
+                  "later state of the log: it is kept as \"%2\".")
+            .arg(outcome.temporary, outcome.kept);
+    case LeftTemporary::Removed:
+        return tr("Removed \"%1\", left by a write of the event log that was cut off; the log "
+                  "holds all of it.")
+            .arg(outcome.temporary);
+    case LeftTemporary::Left:
+        break;
+    }
+    return tr("\"%1\", left by a write of the event log that was cut off, is left as it is: %2.")
+        .arg(outcome.temporary, outcome.why);
 }
 
 QString KeepDamaged(const QString& path, const QDateTime& now)

@@ -12,7 +12,8 @@
 // Writing replaces the file as a whole: the text goes to a temporary file in the same folder,
 // which is flushed to disk and then renamed over the old file, so a crash or a kill at any moment
 // leaves either the old or the new complete log (and, before the rename, the temporary file,
-// which the next start removes). A file that cannot be read back is kept beside
+// which the next start takes as the log when it is whole and newer, or keeps aside when it is
+// torn). A file that cannot be read back is kept beside
 // the new log under a time-stamped name before the log starts anew.
 //
 // Ownership: free functions on values the caller owns. Thread: any; the caller serialises writes
@@ -92,6 +93,36 @@ bool WriteWhole(const QString& path, const QByteArray& contents, QString& error)
 // WriteWhole makes them) in its folder. Files of any other name or form stay. Gives the paths
 // removed; call it before the log is written, at the start.
 QStringList RemoveStaleTemporaries(const QString& path);
+
+// What a start made of one temporary file that a write of the log at path left when it was
+// killed before its rename.
+struct LeftTemporary
+{
+    enum Fate
+    {
+        Taken,     // whole, and a later state of the log: renamed over the log, as the write would
+        Torn,      // cut or damaged: kept aside under kept ("<path>.torn-<time>")
+        Unmatched, // whole, but not the log's later state: kept aside ("<path>.unmatched-<time>")
+        Removed,   // empty, or holding nothing the log lacks
+        Left,      // not touched (why says why)
+    };
+    Fate fate = Left;
+    QString log;
+    QString temporary;
+    QString kept;       // Taken: the log; Torn, Unmatched: the name it is kept under
+    QString why;        // Torn: what does not check; Left: why it stays
+    QString damagedLog; // Taken over a log that did not read back: the name that log is kept under
+};
+// Deals with what writes of the log at path left between their temporary file and its rename
+// (the files RemoveStaleTemporaries names), oldest first: a temporary file whose format checks
+// from end to end and that holds every record of the log (less the oldest that the record limit
+// dropped, and with acknowledgements added) and more is taken as the log, as its rename would
+// have done; one that is cut or damaged, or whole but not a later state of the log, is kept aside
+// under a name that says so; one with nothing the log lacks is removed. A log or a temporary file
+// this user may not read is not touched. Call it at the start, before the log is read.
+QList<LeftTemporary> RecoverTemporaries(const QString& path, const QDateTime& now);
+// The outcome in words, for standard error and the event log.
+QString Describe(const LeftTemporary& outcome);
 
 // Renames the file at path to "<path>.damaged-<yyyyMMdd-hhmmss-zzz>" (the time of now) and gives
 // the new name; empty when the rename failed.

@@ -215,13 +215,25 @@ ZMProtocolSystem::ZMProtocolSystem()
     ZMCoreArmSettingsContainer::instance()->GetSettings(arm);
     m_sFileName = zm_protocol_file::FileName(
         zm_rtm::Settings::instance()->GetCurrentProjectFileName(), arm.ProtocolFileName());
-    // A run killed while it wrote the log leaves its temporary file; nothing else removes it.
-    for (const QString& stale : zm_protocol_file::RemoveStaleTemporaries(m_sFileName))
-        qInfo().noquote() << QStringLiteral("Removed \"%1\", left by a write of the event log "
-                                            "that was cut off.")
-                                 .arg(stale);
+    // A run killed while it wrote the log leaves its temporary file: whole and newer, it holds
+    // the newest records, which the rename would have kept.
+    QStringList told;
+    for (const auto& left :
+         zm_protocol_file::RecoverTemporaries(m_sFileName, QDateTime::currentDateTime())) {
+        const QString text = zm_protocol_file::Describe(left);
+        if (left.fate == zm_protocol_file::LeftTemporary::Removed) {
+            qInfo().noquote() << text;
+        } else {
+            qWarning().noquote() << text;
+            told << text;
+        }
+    }
     if (arm.LoadProtocolOnStart() && QFile::exists(m_sFileName))
         OnLoadProtocolFileName();
+    // The first records of the run say what became of the log's history.
+    for (const QString& text : told)
+        ShowCustomMessage(QStringLiteral("system"), 0, text,
+                          zm_rtm::Settings::instance()->GetProgramTitle());
     connect(m_pModelTimer, &QTimer::timeout, this, &ZMProtocolSystem::OnUpdateModelTimer);
     // Runs once after the first change of a batch, so the GUI thread sleeps while none comes.
     m_pModelTimer->setSingleShot(true);

@@ -1,11 +1,13 @@
 // A writer killed at any moment of a save leaves the old or the new complete log, never a
-// damaged one.
+// damaged one; one killed after its temporary file was synced and before its rename leaves its
+// newest records to the next start.
 
 #include "zm_rtm/event_log/zm_protocol_file.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -56,4 +58,70 @@ TEST(ProtocolFileKill, AKilledSaveLeavesTheOldOrTheNewCompleteLog)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray contents = file.readAll();
     EXPECT_TRUE(contents == oldLog || contents == newLog);
+}
+
+// Killed between the sync of its temporary file and its rename, the write leaves its records,
+// whole, on disk: the next start takes them as the log, as the rename would have. One torn
+// afterwards (a disk that lost its end) is kept aside under a name that says so, and the log
+// stays as it was.
+TEST(ProtocolFileKill, AWriteKilledBeforeItsRenameLeavesItsRecordsToTheNextStart)
+{
+    struct Case
+    {
+        const char* what;
+        int cutBytes; // off the temporary file's end after the kill
+        zm_protocol_file::LeftTemporary::Fate fate;
+        int records; // in the log after the start
+    };
+    const Case cases[] = {
+        {"as the kill left it", 0, zm_protocol_file::LeftTemporary::Taken, 5},
+        {"torn at its end", 10, zm_protocol_file::LeftTemporary::Torn, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plant.zmptk"));
+        QProcess writer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZM_KILL_FOLDERS"), dir.path());
+        environment.insert(QStringLiteral("ZM_KILL_AT"), QStringLiteral("rename:1"));
+        writer.setProcessEnvironment(environment);
+        writer.start(QStringLiteral(ZM_KILL_HELPER_PATH), {path});
+        ASSERT_TRUE(writer.waitForStarted(5000));
+        ASSERT_TRUE(writer.waitForFinished(30000));
+        ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit)
+            << writer.readAllStandardError().toStdString();
+        const QStringList left =
+            QDir(dir.path()).entryList({QStringLiteral("plant.zmptk.??????")}, QDir::Files);
+        ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+        const QString temporary = dir.filePath(left.first());
+        QByteArray torn;
+        if (c.cutBytes > 0) {
+            QFile file(temporary);
+            ASSERT_TRUE(file.resize(QFileInfo(temporary).size() - c.cutBytes));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            torn = file.readAll();
+        }
+
+        const QList<zm_protocol_file::LeftTemporary> outcomes =
+            zm_protocol_file::RecoverTemporaries(path, QDateTime::currentDateTime());
+        ASSERT_EQ(outcomes.size(), 1);
+        EXPECT_EQ(outcomes.first().fate, c.fate)
+            << zm_protocol_file::Describe(outcomes.first()).toStdString();
+        EXPECT_FALSE(QFile::exists(temporary));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        boost::property_tree::ptree document;
+        ASSERT_EQ(zm_protocol_file::Decode(file.readAll(), document).status,
+                  zm_protocol_file::DecodeResult::Loaded);
+        EXPECT_EQ(zm_protocol_file::Records(document).size(), c.records);
+        if (c.cutBytes > 0) {
+            const QString kept = outcomes.first().kept;
+            EXPECT_TRUE(QFileInfo(kept).fileName().startsWith(QStringLiteral("plant.zmptk.torn-")))
+                << kept.toStdString();
+            QFile keptFile(kept);
+            ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+            EXPECT_EQ(keptFile.readAll(), torn) << "kept as it was";
+        }
+    }
 }

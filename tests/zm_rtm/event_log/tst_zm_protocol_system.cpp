@@ -634,32 +634,6 @@ TEST_F(EventLogTest, WithoutLoadOnStartTheLogStartsEmpty)
     EXPECT_TRUE(records().isEmpty());
 }
 
-// A run killed between the log's temporary file and its rename left the temporary file: the
-// next start removes it, and only it, and reads the log as it was.
-TEST_F(EventLogTest, AStartRemovesTheTemporaryFileAKilledWriteLeft)
-{
-    QString error;
-    {
-        boost::property_tree::ptree document;
-        ZMProtocolMessageItem(1, {}, QStringLiteral("old"), {}, {}, {}, {})
-            .Save(zm_protocol_file::Root(document));
-        ASSERT_TRUE(zm_protocol_file::WriteWhole(harness.LogFile(),
-                                                 zm_protocol_file::Encode(document), error));
-    }
-    const QString stale = harness.LogFile() + QStringLiteral(".q7Rz0K");
-    const QString other = harness.LogFile() + QStringLiteral(".unsaved-20260101-000000-000");
-    for (const QString& name : {stale, other}) {
-        QFile file(name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("half a log");
-    }
-    open();
-    EXPECT_FALSE(QFile::exists(stale));
-    EXPECT_TRUE(QFile::exists(other));
-    ASSERT_EQ(records().size(), 1);
-    EXPECT_EQ(records().first().getMessage(), QStringLiteral("old"));
-}
-
 // The log file was once truncated in place, and a kill during a write left half a file.
 TEST_F(EventLogTest, ADamagedFileIsKeptAsideReportedOnceAndANewLogStarts)
 {
@@ -821,6 +795,132 @@ void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& t
         *g_pWarnings << text;
 }
 } // namespace
+
+// A log of the records with these messages, each valued and timed by its length (so that a
+// record is the same in any log); an acknowledged message ends in "!".
+QByteArray logOf(const QStringList& messages)
+{
+    boost::property_tree::ptree document;
+    auto& root = zm_protocol_file::Root(document);
+    for (int i = 0; i < messages.size(); ++i) {
+        QString message = messages[i];
+        const bool acknowledged = message.endsWith(QLatin1Char('!'));
+        if (acknowledged)
+            message.chop(1);
+        ZMProtocolMessageItem(message.size(), QStringLiteral("normal"), message, {},
+                              QDateTime(QDate(2026, 5, 1), QTime(8, 0)).addMSecs(message.size()),
+                              QStringLiteral("Pump"),
+                              acknowledged ? QStringLiteral("01.05.2026 08:01:00:000 Ann")
+                                           : QString())
+            .Save(root);
+    }
+    return zm_protocol_file::Encode(document);
+}
+
+// A run killed between the log's temporary file and its rename left the temporary file, one
+// kind per row. A whole one that holds the log's records and newer ones is what the rename
+// would have made the log: it is taken, and its newest records are read back. One cut or
+// damaged, or whole but another log's, is kept aside under a name that says so. Both are told on
+// standard error and in the first record of the run; one that holds nothing new goes quietly.
+TEST_F(EventLogTest, AStartTakesAWholeNewerTemporaryFileAsTheLogAndKeepsATornOneAside)
+{
+    enum class Fate
+    {
+        Taken,
+        KeptTorn,
+        KeptUnmatched,
+        Removed,
+    };
+    struct Case
+    {
+        const char* what;
+        QStringList log; // empty: no log file
+        QByteArray temporary;
+        Fate fate;
+        QStringList read;          // the messages read back, less the run's own record
+        bool acknowledged = false; // the first of them
+    };
+    const QStringList oldOnly{QStringLiteral("old")};
+    const QStringList oldAndNewer{QStringLiteral("old"), QStringLiteral("newer")};
+    const QByteArray whole = logOf(oldAndNewer);
+    QByteArray changed = whole;
+    changed[changed.size() / 2] = changed[changed.size() / 2] == 'A' ? 'B' : 'A';
+    const Case cases[] = {
+        {"half a log", oldOnly, "half a log", Fate::KeptTorn, oldOnly},
+        {"whole, with a newer record", oldOnly, whole, Fate::Taken, oldAndNewer},
+        {"whole, the first write of the log", {}, whole, Fate::Taken, oldAndNewer},
+        {"whole, with an acknowledgement", oldOnly, logOf({QStringLiteral("old!")}), Fate::Taken,
+         oldOnly, true},
+        {"whole, the oldest dropped by the limit",
+         {QStringLiteral("a"), QStringLiteral("bb")},
+         logOf({QStringLiteral("bb"), QStringLiteral("ccc")}),
+         Fate::Taken,
+         {QStringLiteral("bb"), QStringLiteral("ccc")}},
+        {"the whole one cut at its end", oldOnly, whole.left(whole.size() - 6), Fate::KeptTorn,
+         oldOnly},
+        {"the whole one with a byte changed", oldOnly, changed, Fate::KeptTorn, oldOnly},
+        {"whole, the same as the log", oldOnly, logOf(oldOnly), Fate::Removed, oldOnly},
+        {"whole, another log", oldOnly, logOf({QStringLiteral("other")}), Fate::KeptUnmatched,
+         oldOnly},
+    };
+    const QString temporary = harness.LogFile() + QStringLiteral(".q7Rz0K");
+    const QString unsaved = harness.LogFile() + QStringLiteral(".unsaved-20260101-000000-000");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        if (!c.log.isEmpty()) {
+            ASSERT_TRUE(zm_protocol_file::WriteWhole(harness.LogFile(), logOf(c.log), error));
+        }
+        for (const auto& [name, contents] :
+             {std::pair{temporary, c.temporary}, std::pair{unsaved, QByteArray("other things")}}) {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        QStringList warnings;
+        {
+            g_pWarnings = &warnings;
+            const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+            const auto restoreHandler = qScopeGuard([previous] {
+                qInstallMessageHandler(previous);
+                g_pWarnings = nullptr;
+            });
+            open(3);
+        }
+
+        EXPECT_FALSE(QFile::exists(temporary));
+        EXPECT_TRUE(QFile::exists(unsaved)) << "no other file beside the log is touched";
+        const QString kind = c.fate == Fate::KeptTorn        ? QStringLiteral(".torn-")
+                             : c.fate == Fate::KeptUnmatched ? QStringLiteral(".unmatched-")
+                                                             : QString();
+        const QStringList kept = QDir(harness.dir.path())
+                                     .entryList({QStringLiteral("plant.zmptk.torn-*"),
+                                                 QStringLiteral("plant.zmptk.unmatched-*")});
+        ASSERT_EQ(kept.size(), kind.isEmpty() ? 0 : 1) << kept.join(' ').toStdString();
+        QStringList read = messages();
+        const bool told = c.fate != Fate::Removed;
+        ASSERT_EQ(read.size(), c.read.size() + (told ? 1 : 0)) << read.join('|').toStdString();
+        if (told) {
+            const QString record = read.takeLast();
+            const QString named = kind.isEmpty() ? temporary : harness.dir.filePath(kept.first());
+            EXPECT_TRUE(record.contains(named)) << record.toStdString();
+            ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+            EXPECT_EQ(warnings.first(), record);
+        } else {
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        }
+        EXPECT_EQ(read, c.read);
+        if (c.fate == Fate::KeptTorn) {
+            QFile file(harness.dir.filePath(kept.first()));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.temporary) << "kept as it was";
+        }
+        EXPECT_EQ(records().first().getConfirmationTime().isEmpty(), !c.acknowledged);
+        ZMProtocolSystem::releaseInstance();
+        for (const QString& name : QDir(harness.dir.path()).entryList({QStringLiteral("plant.*")}))
+            QFile::remove(harness.dir.filePath(name));
+    }
+}
 
 // A failed open used to count as written, and a failed write was told to standard error only, as
 // "(Unknown error)": the status bar now says why and how many records wait until the file takes
