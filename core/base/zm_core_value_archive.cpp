@@ -35,6 +35,9 @@ const char kSelectRows[] =
 
 // An export is written to the file in pieces of about this size.
 constexpr int kExportChunkBytes = 64 * 1024;
+// A table of more pages than this is measured by a sample of about as many (8 MB of 8 kB pages),
+// never read whole.
+constexpr qint64 kMeasuredPages = 1024;
 
 // Indexes 0 to 17 of the workstation's archive duration: cleaning period and age limit.
 struct DurationEntry
@@ -465,14 +468,45 @@ QString ZMCoreValueArchive::exportLocked()
     return written;
 }
 
-QString ZMCoreValueArchive::exportTable(QSqlDatabase& db, int limit)
+// What the table's rows take, in bytes, or -1 when the server did not answer. The relation's
+// size alone stays where it was after a cleaning (a plain VACUUM keeps the emptied pages for
+// reuse, and cannot give back those before a row written meanwhile), so that a table once past
+// the limit would be exported again at every period: the rows are measured instead, each as its
+// tuple and its line pointer, all of them in a small table, in a sample of pages in a large one.
+qint64 ZMCoreValueArchive::tableBytes(QSqlDatabase& db, int limit)
 {
     QSqlQuery size(db);
-    if (!size.exec(QStringLiteral("SELECT pg_relation_size('archive')")) || !size.next())
-        return QString();
-    if (limit > size.value(0).toLongLong() / 1000)
-        return QString();
+    if (!size.exec(QStringLiteral("SELECT pg_relation_size('archive'), "
+                                  "current_setting('block_size')::bigint")) ||
+        !size.next())
+        return -1;
+    const qint64 relation = size.value(0).toLongLong();
+    const qint64 pages = relation / std::max<qint64>(1, size.value(1).toLongLong());
     size.finish();
+    // Below the limit by the relation's size, the rows are not read at all.
+    if (limit > relation / 1000)
+        return relation;
+    QString from = QStringLiteral("archive a");
+    double scale = 1.0;
+    if (pages > kMeasuredPages) {
+        const double percent = 100.0 * double(kMeasuredPages) / double(pages);
+        from = QStringLiteral("archive a TABLESAMPLE SYSTEM (%1)").arg(percent, 0, 'f', 6);
+        scale = 100.0 / percent;
+    }
+    QSqlQuery rows(db);
+    if (!rows.exec(QStringLiteral("SELECT coalesce(sum((pg_column_size(a.*) + 7) / 8 * 8 + 4), "
+                                  "0) FROM %1")
+                       .arg(from)) ||
+        !rows.next())
+        return -1;
+    return std::min(relation, qint64(double(rows.value(0).toLongLong()) * scale));
+}
+
+QString ZMCoreValueArchive::exportTable(QSqlDatabase& db, int limit)
+{
+    const qint64 bytes = tableBytes(db, limit);
+    if (bytes < 0 || limit > bytes / 1000)
+        return QString();
     // One snapshot for reading and deleting: the delete takes exactly the rows that were read,
     // and rows the writer inserts meanwhile stay for the next export.
     QSqlQuery transaction(db);

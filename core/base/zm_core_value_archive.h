@@ -255,6 +255,7 @@ private:
     void cleaningRun();
     QString exportLocked();
     QString exportTable(QSqlDatabase& db, int limit);
+    static qint64 tableBytes(QSqlDatabase& db, int limit);
 
     ZMARMSettings m_Settings;
     Options m_Options;

@@ -722,6 +722,73 @@ TEST_F(ValueArchivePostgres, TheCleaningTimerRunExportsWhenTheSizeLimitIsReached
     EXPECT_EQ(fileLines(m_Exports.filePath(files[0])).size(), 600);
 }
 
+// A table past the size limit: one cleaning exports it and brings it under, though the
+// relation keeps its size (the plain VACUUM keeps the emptied pages for reuse, and a reader's lock
+// keeps it from giving back even the last ones). The few rows that come after it stay in the
+// table, and the periods that follow export nothing until the rows themselves reach the limit.
+TEST_F(ValueArchivePostgres, OneCleaningBringsATablePastTheLimitUnderAndTheNextPeriodsExportNothing)
+{
+    ZMCoreValueArchive& archive = open(0, 16);
+    for (int i = 0; i < 600; ++i)
+        save(i, QStringLiteral("tag %1").arg(i), 0.0, i + 1.0);
+    ASSERT_TRUE(waitWritten(600));
+    const auto exports = [&] { return QDir(m_Exports.path()).entryList(QDir::Files); };
+    {
+        Peer reader(m_sPort, m_sDatabase, QStringLiteral("reader"));
+        ASSERT_TRUE(reader.Run(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(reader.Run(QStringLiteral("LOCK TABLE archive IN ACCESS SHARE MODE")));
+        archive.ClearArchiveRows();
+        ASSERT_TRUE(archive.WaitForCleaning(60000));
+        ASSERT_TRUE(reader.Run(QStringLiteral("COMMIT")));
+    }
+    ASSERT_EQ(exports().size(), 1);
+    EXPECT_EQ(fileLines(m_Exports.filePath(exports().first())).size(), 600);
+    EXPECT_EQ(rowCount(), 0);
+    ASSERT_GE(peer().Number(QStringLiteral("SELECT pg_relation_size('archive')")), 32000)
+        << "the relation alone still stands above the limit";
+
+    for (int i = 0; i < 5; ++i)
+        save(1000 + i, QStringLiteral("after"), 0.0, i + 1.0);
+    ASSERT_TRUE(waitWritten(605));
+    for (int period = 0; period < 2; ++period) {
+        archive.ClearArchiveRows();
+        ASSERT_TRUE(archive.WaitForCleaning(60000));
+    }
+    EXPECT_EQ(exports().size(), 1) << exports().join(' ').toStdString();
+    EXPECT_EQ(rowCount(), 5);
+}
+
+// A table of many pages is measured by a sample of them, not read whole: one whose rows were
+// mostly deleted (those left spread over every page, so that no VACUUM gives a page back) is far
+// under the limit and is not exported; grown past the limit again, it is.
+TEST_F(ValueArchivePostgres, ALargeTableIsMeasuredByWhatItsRowsTakeNotByItsPages)
+{
+    constexpr Zm::uint32_t k8000KB = 7;
+    ZMCoreValueArchive& archive = open(0, k8000KB);
+    save(0, QStringLiteral("first"), 0.0, 1.0);
+    ASSERT_TRUE(waitWritten(1));
+    const QString bulk =
+        QStringLiteral("INSERT INTO archive SELECT now(), now(), g, 'tag ' || g, g "
+                       "FROM generate_series(%1, %2) g");
+    ASSERT_TRUE(peer().Run(bulk.arg(1).arg(150000)));
+    ASSERT_TRUE(peer().Run(QStringLiteral("DELETE FROM archive WHERE elem_id % 15 <> 0")));
+    ASSERT_TRUE(peer().Run(QStringLiteral("VACUUM archive")));
+    ASSERT_GE(peer().Number(QStringLiteral("SELECT pg_relation_size('archive')")), 8000000)
+        << "the relation alone stands above the limit";
+    const auto exports = [&] { return QDir(m_Exports.path()).entryList(QDir::Files); };
+    archive.ClearArchiveRows();
+    ASSERT_TRUE(archive.WaitForCleaning(60000));
+    EXPECT_TRUE(exports().isEmpty()) << exports().join(' ').toStdString();
+    EXPECT_EQ(rowCount(), 10001);
+
+    ASSERT_TRUE(peer().Run(bulk.arg(200001).arg(350000)));
+    archive.ClearArchiveRows();
+    ASSERT_TRUE(archive.WaitForCleaning(60000));
+    ASSERT_EQ(exports().size(), 1);
+    EXPECT_EQ(fileLines(m_Exports.filePath(exports().first())).size(), 160001);
+    EXPECT_EQ(rowCount(), 0);
+}
+
 // A station killed while its cleaning exports the table: what the export folder holds then must
 // not pass for an export, and the rows of the cut export go out once, with the next one.
 TEST_F(ValueArchivePostgres, AnExportKilledOnTheWayLeavesNoFileThatPassesForOneAndNoRowTwice)
