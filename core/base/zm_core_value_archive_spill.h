@@ -1,8 +1,8 @@
 #pragma once
 
-// The value archive's spill file: where the samples go that the in-memory queue cannot hold while
-// the database is out of reach, and where they wait, across restarts of the runtime, until the
-// writer has stored them (store and forward). One file beside the project, bounded by a disk
+// The value archive's spill file: where the samples go while the database is out of reach (within
+// a second, or at once when the in-memory queue fills), and where they wait, across restarts of
+// the runtime, until the writer has stored them (store and forward). One file beside the project, bounded by a disk
 // budget.
 //
 // Format (little-endian, this program's x86-64 build only):

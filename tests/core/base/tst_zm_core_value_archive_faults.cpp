@@ -169,7 +169,19 @@ public:
     void findFault(long id, State whileBroken)
     {
         save(id, double(id));
-        ASSERT_TRUE(waitState(whileBroken)) << m_Notices.Dump();
+        ASSERT_TRUE(waitAway(whileBroken)) << m_Notices.Dump();
+    }
+    // The state of the fault, or the spilling that follows it within a second while the fault
+    // lasts (a loaded machine may look only then).
+    bool waitAway(State whileBroken)
+    {
+        return WaitFor(
+            [&] {
+                const ZMValueArchiveStatus status = m_pArchive->Status();
+                return status.state == whileBroken ||
+                       (status.state == State::Spilling && !status.reason.isEmpty());
+            },
+            20000);
     }
     // Everything handed over is written or dropped, and nothing waits.
     bool waitSettled(Zm::uint64_t handedOver)
@@ -416,7 +428,7 @@ TEST_F(ValueArchiveFaults, ACopyEndedHalfwayByTheServersDeathStoresEverySampleOn
             break;
         case End::Crash:
             ASSERT_NO_FATAL_FAILURE(stopServer(true));
-            ASSERT_TRUE(waitState(State::Queueing)) << notices.Dump();
+            ASSERT_TRUE(waitAway(State::Queueing)) << notices.Dump();
             ASSERT_NO_FATAL_FAILURE(startServer());
             break;
         }
