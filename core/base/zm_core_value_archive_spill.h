@@ -2,8 +2,8 @@
 
 // The value archive's spill file: where the samples go while the database is out of reach (within
 // a second, or at once when the in-memory queue fills), and where they wait, across restarts of
-// the runtime, until the writer has stored them (store and forward). One file beside the project, bounded by a disk
-// budget.
+// the runtime, until the writer has stored them (store and forward). One file beside the project,
+// bounded by a disk budget.
 //
 // Format (little-endian, this program's x86-64 build only):
 //   header, 32 bytes: "ZMSPILL1", the offset of the oldest block not yet stored (u64), the samples
