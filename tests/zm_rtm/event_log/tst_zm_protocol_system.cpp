@@ -922,6 +922,31 @@ TEST_F(EventLogTest, AStartTakesAWholeNewerTemporaryFileAsTheLogAndKeepsATornOne
     }
 }
 
+// The real file code killed after it synced the grown log to its temporary file and before the
+// rename: the next start of the event log reads the grown log, all of it.
+TEST_F(EventLogTest, ALogWriteKilledBeforeItsRenameIsReadWholeAtTheNextStart)
+{
+    QProcess writer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZM_KILL_FOLDERS"), harness.dir.path());
+    environment.insert(QStringLiteral("ZM_KILL_AT"), QStringLiteral("rename:1"));
+    writer.setProcessEnvironment(environment);
+    writer.start(QStringLiteral(ZM_KILL_HELPER_PATH), {harness.LogFile()});
+    ASSERT_TRUE(writer.waitForStarted(5000));
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit)
+        << writer.readAllStandardError().toStdString();
+    ASSERT_EQ(recordsOf(harness.LogFile()).size(), 3) << "the log as the last rename left it";
+
+    open();
+    QStringList read = messages();
+    ASSERT_EQ(read.size(), 6) << read.join('|').toStdString();
+    EXPECT_TRUE(read.takeLast().contains(QStringLiteral("is taken as the log")));
+    EXPECT_EQ(read, QVector<QString>(5, QStringLiteral("old")).toList());
+    EXPECT_EQ(recordsOf(harness.LogFile()).size(), 5);
+    EXPECT_TRUE(QDir(harness.dir.path()).entryList({QStringLiteral("plant.zmptk.*")}).isEmpty());
+}
+
 // A failed open used to count as written, and a failed write was told to standard error only, as
 // "(Unknown error)": the status bar now says why and how many records wait until the file takes
 // them, and the log then records the outage.
