@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -160,8 +161,17 @@ void ZMRecentFileWidget::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    emit DoClicked(m_sFile);
-    emit DoCopyClicked(m_sFile, m_sCopyFile);
+    // A click opens a project, and the opening runs the waiting events while it loads, among
+    // them the renewal of the start page and the deletion of this tile: nothing of the tile is
+    // used once the first signal has gone out, and the press is taken here so that it is not
+    // handed on to the parent through the deleted tile.
+    event->accept();
+    const QPointer<ZMRecentFileWidget> alive(this);
+    const QString file = m_sFile;
+    const QString copyFile = m_sCopyFile;
+    emit DoClicked(file);
+    if (alive)
+        emit DoCopyClicked(file, copyFile);
 }
 
 void ZMRecentFileWidget::changeEvent(QEvent* event)

@@ -3,6 +3,7 @@
 #include "zm_rtm/dialogs/zm_dialog_services.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
+#include "zm_rtm/zm_rtm_message_box.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,13 +70,30 @@ void ZMRTMChangeFIODialog::buildForm()
     layout->addLayout(buttons);
 }
 
+QString ZMRTMChangeFIODialog::refusal(const QString& surname, const QString& name)
+{
+    if (zm_rtm::Settings::instance()->GetLoadState() != zm_rtm::ProjectRunning)
+        return tr("The name was not changed: the project does not run. The name is changed "
+                  "while it runs.");
+    if (surname.isEmpty() && name.isEmpty())
+        return tr("The name was not changed: type the surname and the name.");
+    if (surname.isEmpty())
+        return tr("The name was not changed: type the surname.");
+    if (name.isEmpty())
+        return tr("The name was not changed: type the name.");
+    return QString();
+}
+
 void ZMRTMChangeFIODialog::on_pbOK_clicked()
 {
     const QString surname = m_pSurname->text();
     const QString name = m_pName->text();
-    if (zm_rtm::Settings::instance()->GetLoadState() != zm_rtm::ProjectRunning ||
-        surname.isEmpty() || name.isEmpty())
+    // Nothing is stored and the dialog stays open with what was typed; the operator is told what
+    // is missing, where a silent OK looked like a button that does not work.
+    if (const QString why = refusal(surname, name); !why.isEmpty()) {
+        zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(), why);
         return;
+    }
     ZMUsersContainer::instance()->SetCurrentFIO(surname, name, m_pPatronymic->text());
     zm_rtm::ShowCustomMessage(QStringLiteral("normal"), 0, QString::fromUtf8(kNameChangedMessage),
                               tr("Operator"));

@@ -2,11 +2,12 @@
 
 // The operator-name dialog: while the project runs, the operator on duty enters surname, name and
 // patronymic; OK with a surname and a name stores them into the current user's settings, writes
-// one event-log record and closes the window. Otherwise OK does nothing.
+// one event-log record and closes the window. Otherwise OK stores nothing and says why.
 //
 // Ownership: built by the main window for one modal run; the form's widgets are its children.
 // Thread: GUI thread only.
-// Errors: none; what OK does not take is left in the fields without a message.
+// Errors: an OK that is not taken (the project does not run, the surname or the name is empty)
+// leaves what was typed in the fields and tells the operator in a box what is missing.
 
 #include <QDialog>
 
@@ -26,6 +27,8 @@ public slots:
 
 private:
     void buildForm();
+    // Why OK cannot take these texts now, or empty when it can.
+    static QString refusal(const QString& surname, const QString& name);
 
     QLineEdit* m_pSurname = nullptr;
     QLineEdit* m_pName = nullptr;

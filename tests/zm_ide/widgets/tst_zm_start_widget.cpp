@@ -12,8 +12,10 @@
 #include "zm_ide/widgets/zm_start_widget_tiles.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -130,11 +132,20 @@ private slots:
         QCOMPARE(recentTexts(page), (QStringList{"Recent projects:", "1:/p/a.prj", "2:/p/b.prj"}));
     }
 
-    void aClickOnARecentTileThatRenewsTheListLeavesThePageWhole()
+    void aClickOnARecentTileThatRenewsTheListLeavesThePageWhole_data()
     {
         // Opening the clicked project renews the list from inside the click, as the main
         // window does once the project is open: the tile clicked is replaced during its own
-        // mouse handler.
+        // mouse handler. The opening runs the waiting events while it loads, and the list is
+        // renewed from one of them: the tile's deferred deletion then happens before its
+        // handler has returned.
+        QTest::addColumn<bool>("renewedInAnEventWhileOpening");
+        QTest::newRow("renewed in the click") << false;
+        QTest::newRow("renewed while the project opens") << true;
+    }
+    void aClickOnARecentTileThatRenewsTheListLeavesThePageWhole()
+    {
+        QFETCH(bool, renewedInAnEventWhileOpening);
         zm_ide::Settings* settings = zm_ide::Settings::instance();
         ZMStartWidget page;
         page.resize(900, 600);
@@ -143,8 +154,18 @@ private slots:
         QStringList opened;
         connect(&page, &ZMStartWidget::onRecentFileClicked, &page, [&](const QString& file) {
             opened << file;
-            settings->AddRecentFile(file);
-            page.OnUpdateRecentRecords();
+            const auto renew = [&page, settings, file] {
+                settings->AddRecentFile(file);
+                page.OnUpdateRecentRecords();
+            };
+            if (!renewedInAnEventWhileOpening) {
+                renew();
+                return;
+            }
+            // The loading reports its progress more than once, each time running what waits.
+            QTimer::singleShot(0, &page, renew);
+            for (int step = 0; step < 3; ++step)
+                QCoreApplication::processEvents();
         });
         page.OnUpdateRecentRecords();
         const auto tileOf = [&](const QString& file) -> ZMRecentFileWidget* {
@@ -154,9 +175,11 @@ private slots:
                         return tile;
             return nullptr;
         };
-        ZMRecentFileWidget* tile = tileOf("/p/c.prj");
+        const QPointer<ZMRecentFileWidget> tile = tileOf("/p/c.prj");
         QVERIFY(tile);
-        QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mousePress(tile, Qt::LeftButton, {}, QPoint(2, 2));
+        if (tile)
+            QTest::mouseRelease(tile, Qt::LeftButton, {}, QPoint(2, 2));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(opened, QStringList{"/p/c.prj"});
         QCOMPARE(recentTexts(page),

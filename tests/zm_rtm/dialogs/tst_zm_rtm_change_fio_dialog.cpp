@@ -1,12 +1,13 @@
 // The operator-name dialog: OK takes a surname and a name only while the project runs, stores
 // them into the current user, writes one event-log record and closes; anything else leaves the
-// dialog open with nothing changed.
+// dialog open with nothing changed and says in a box what is missing.
 
 #include "zm_rtm/dialogs/zm_rtm_change_fio_dialog.h"
 
 #include "tests/zm_rtm/dialogs/zm_dialogs_test_support.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -101,6 +102,7 @@ private slots:
             QCOMPARE(m_pOperator->GetSettings()->Surname(), QStringLiteral("Old"));
             return;
         }
+        QVERIFY(m_pRecorder->criticalTexts.isEmpty());
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(ZMUsersContainer::instance()->GetCurrentFIO(), shown);
@@ -110,6 +112,55 @@ private slots:
         QCOMPARE(record.priority, 0);
         QCOMPARE(record.message, QString::fromUtf8("Изменение имени пользователя"));
         QCOMPARE(record.sender, QStringLiteral("Operator"));
+    }
+
+    // Typed and clicked as the operator does: an OK that is not taken says why in a box, stores
+    // nothing and leaves what was typed in the fields.
+    void refusedOkSaysWhyAndKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<int>("loadState");
+        QTest::addColumn<QString>("surname");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no name") << 2 << "Jones"
+                                 << ""
+                                 << "The name was not changed: type the name.";
+        QTest::newRow("no surname") << 2 << ""
+                                    << "Ann"
+                                    << "The name was not changed: type the surname.";
+        QTest::newRow("neither") << 2 << ""
+                                 << ""
+                                 << "The name was not changed: type the surname and the name.";
+        QTest::newRow("project stopped")
+            << 1 << "Jones"
+            << "Ann"
+            << "The name was not changed: the project does not run. The name is changed while it "
+               "runs.";
+    }
+    void refusedOkSaysWhyAndKeepsWhatWasTyped()
+    {
+        QFETCH(int, loadState);
+        QFETCH(QString, surname);
+        QFETCH(QString, name);
+        QFETCH(QString, why);
+        zm_rtm::Settings::instance()->SetLoadState(static_cast<zm_rtm::LoadState>(loadState));
+        ZMRTMChangeFIODialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* surnameEdit = dialog.findChild<QLineEdit*>("leSurname");
+        auto* nameEdit = dialog.findChild<QLineEdit*>("leName");
+        QTest::keyClicks(surnameEdit, surname);
+        QTest::keyClicks(nameEdit, name);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("pbOK"), Qt::LeftButton);
+
+        QCOMPARE(m_pRecorder->criticalTexts, QStringList{why});
+        QCOMPARE(m_pRecorder->criticalTitles,
+                 QStringList{zm_rtm::Settings::instance()->GetProgramTitle()});
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(surnameEdit->text(), surname);
+        QCOMPARE(nameEdit->text(), name);
+        QVERIFY(m_pRecorder->customMessages.isEmpty());
+        QCOMPARE(m_pOperator->GetSettings()->Surname(), QStringLiteral("Old"));
     }
 };
 
