@@ -63,6 +63,25 @@ void ZMProtocolTableView::mousePressEvent(QMouseEvent* event)
     QTableView::mousePressEvent(event);
 }
 
+bool ZMProtocolTableView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+        m_bPointerInside = true;
+        break;
+    case QEvent::Leave:
+        if (m_bPointerInside) {
+            m_bPointerInside = false;
+            emit pointerLeft();
+        }
+        break;
+    default:
+        break;
+    }
+    return QTableView::viewportEvent(event);
+}
+
 ZMGraphicsProtocolWidget::ZMGraphicsProtocolWidget(QWidget* parentWidget, QWidget* parent)
     : QWidget(parent), m_pParentWidget(parentWidget),
       m_pModel(new ZMGraphicsProtocolWidgetModel(this))
@@ -192,6 +211,13 @@ void ZMGraphicsProtocolWidget::buildForm()
 
     connect(m_pTable, &ZMProtocolTableView::rightClick, this,
             &ZMGraphicsProtocolWidget::OnAcknowledge);
+    connect(m_pTable, &ZMProtocolTableView::pointerLeft, this, [this] {
+        if (!m_bFollowHeld)
+            return;
+        m_bFollowHeld = false;
+        if (m_pAutoScroll->isChecked())
+            m_pTable->scrollToBottom();
+    });
 }
 
 QToolButton* ZMGraphicsProtocolWidget::button(const char* objectName) const
@@ -342,8 +368,12 @@ void ZMGraphicsProtocolWidget::showAtTop(qint64 serial)
 void ZMGraphicsProtocolWidget::OnUpdateModel()
 {
     // The newest record is followed only with Autoscroll on and the newest row in view: an
-    // operator reading older rows keeps them, even while the oldest records are dropped.
-    const bool follow = m_pAutoScroll->isChecked() && showsNewest();
+    // operator reading older rows keeps them, even while the oldest records are dropped. While
+    // the pointer is over the rows they stay too: a record coming just before a right press
+    // would put another record under the pointer, and the press would acknowledge that one.
+    const bool wantsFollow = m_pAutoScroll->isChecked() && (showsNewest() || m_bFollowHeld);
+    m_bFollowHeld = wantsFollow && m_pTable->PointerInside();
+    const bool follow = wantsFollow && !m_bFollowHeld;
     const qint64 top = follow ? -1 : topSerial();
     const int left = m_pTable->horizontalScrollBar()->value();
     m_pModel->Update();

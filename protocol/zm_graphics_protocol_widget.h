@@ -42,7 +42,8 @@ class QToolButton;
 class ZMProtocolFilter;
 class ZMScreenBaseGraphicsItemElement;
 
-// The table: a right press reports the row under it, then selects it as any press does.
+// The table: a right press reports the row under it, then selects it as any press does. It
+// knows whether the pointer is over its rows.
 class ZMProtocolTableView : public QTableView
 {
     Q_OBJECT
@@ -51,12 +52,18 @@ public:
     using QTableView::QTableView;
     // The width the texts of a column's rows need (looking at the header's precision of rows).
     int ContentWidth(int column) const { return sizeHintForColumn(column); }
+    bool PointerInside() const { return m_bPointerInside; }
 
 signals:
     void rightClick(const QModelIndex& index);
+    void pointerLeft();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    bool m_bPointerInside = false;
 };
 
 class ZMGraphicsProtocolWidget : public QWidget, public IZMGraphicsWidget
@@ -144,5 +151,8 @@ private:
     double m_dOpacity = 1.0;
     // The operator sized a column: the columns no longer grow to the records.
     bool m_bOperatorSized = false;
+    // The newest record is not followed while the pointer is over the rows; it is followed
+    // again once the pointer leaves them.
+    bool m_bFollowHeld = false;
     bool m_bFitting = false; // the widget itself sizes the columns now
 };

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTest>
 
@@ -158,6 +159,45 @@ TEST_F(ProtocolWidgetLogTest, ThroughAFilterTheClickedRowsOwnRecordIsAcknowledge
     rules.wantAcknowledged = false;
     widget.ApplyFilter(rules);
     EXPECT_EQ(widget.currentModel()->rowCount(), 3);
+}
+
+// Records that come while the operator points at a row leave the rows where they are, so that
+// the right press acknowledges the record the operator looked at; once the pointer leaves the
+// table it follows the newest record again.
+TEST_F(ProtocolWidgetLogTest, RecordsComingWhileThePointerIsOverTheRowsLeaveThemUnderIt)
+{
+    ZMGraphicsProtocolWidget widget(nullptr);
+    widget.resize(600, 300);
+    widget.show();
+    make(40);
+    ASSERT_TRUE(rowsAre(widget, 40));
+    QTableView* table = widget.tableView();
+    QWidget* viewport = table->viewport();
+    QTRY_VERIFY(table->verticalScrollBar()->value() == table->verticalScrollBar()->maximum());
+    const QPoint pointer(viewport->width() / 2, viewport->height() / 2);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(viewport, &enter);
+    const QString pointedAt = table->indexAt(pointer).siblingAtColumn(2).data().toString();
+    ASSERT_FALSE(pointedAt.isEmpty());
+
+    make(5, "alarm");
+    ASSERT_TRUE(rowsAre(widget, 45));
+    QApplication::processEvents();
+    EXPECT_EQ(table->indexAt(pointer).siblingAtColumn(2).data().toString().toStdString(),
+              pointedAt.toStdString());
+    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, pointer);
+    const auto records = log->GetListSnapshot().records;
+    for (int i = 0; i < records.size(); ++i)
+        EXPECT_EQ(records[i].getConfirmationTime().isEmpty(),
+                  records[i].getMessage() != pointedAt || records[i].getCategory() != "normal")
+            << i;
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(viewport, &leave);
+    QTRY_VERIFY(table->verticalScrollBar()->value() == table->verticalScrollBar()->maximum());
+    make(1, "alarm");
+    ASSERT_TRUE(rowsAre(widget, 46));
+    QTRY_VERIFY(table->verticalScrollBar()->value() == table->verticalScrollBar()->maximum());
 }
 
 TEST_F(ProtocolWidgetLogTest, NothingIsAcknowledgedWhileTheRuntimeIsStopped)
