@@ -296,7 +296,7 @@ bool ZMMessageDictionaryBaseModel::setData(const QModelIndex& index, const QVari
     if (!editedFieldText(index.column(), value.toString(), &field))
         return false;
     if (!m_bBulkEdit)
-        m_Saved.Begin(ZMCoreChangeContainer::instance()->m_pZMCore);
+        BeginChange();
     ZMDictionaryMessageItem& row = m_rRows[index.row()];
     const QString old = FieldText(row, index.column());
     if (old == field)
@@ -385,6 +385,11 @@ void ZMMessageDictionaryBaseModel::AddUndo(const ZMDriverUndo& redo, const ZMDri
         return record;
     };
     AddUndo(convert(redo), convert(undo));
+}
+
+void ZMMessageDictionaryBaseModel::BeginChange()
+{
+    m_Saved.Begin(ZMCoreChangeContainer::instance()->m_pZMCore);
 }
 
 void ZMMessageDictionaryBaseModel::ClearUndoRedo()

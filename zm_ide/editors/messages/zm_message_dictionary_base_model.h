@@ -136,6 +136,7 @@ public:
     void onDoRedu();
     // The settings' added row: converted into an added-row step.
     void AddUndo(const ZMDriverUndo& redo, const ZMDriverUndo& undo) override;
+    void BeginChange() override;
     // Records one step (redo state first); empties the redo side; at most 500 steps a side.
     void AddUndo(const ZMMessageDictionaryUndo& redo, const ZMMessageDictionaryUndo& undo);
     void undo(const ZMMessageDictionaryUndo& record) { apply(record, false); }

@@ -258,7 +258,7 @@ Zm::bool_t ZMMessageDictionaryBaseModel::EditNames(const QString& nameTemplate,
     // The running number wraps around like the 32-bit counter it is.
     quint32 number = static_cast<quint32>(names.start());
     const int column = cells.isEmpty() ? kMessageColumn : cells.last().column();
-    m_Saved.Begin(ZMCoreChangeContainer::instance()->m_pZMCore);
+    BeginChange();
     const std::vector<QString> before = cellTexts(cells, column);
     bool written = false;
     for (const QModelIndex& cell : cells) {
@@ -319,7 +319,7 @@ Zm::bool_t ZMMessageDictionaryBaseModel::EditRegisterType(const QList<QModelInde
     if (rows.isEmpty())
         return false;
     const int column = rows.last().column();
-    m_Saved.Begin(ZMCoreChangeContainer::instance()->m_pZMCore);
+    BeginChange();
     const std::vector<QString> before = cellTexts(rows, column);
     bool written = false;
     for (const QModelIndex& cell : rows) {
@@ -344,7 +344,7 @@ Zm::bool_t ZMMessageDictionaryBaseModel::EditInitialValue(const QList<QModelInde
                                                           QAbstractItemModel* model)
 {
     ZM_ASSERT(rows.size() > 0);
-    m_Saved.Begin(ZMCoreChangeContainer::instance()->m_pZMCore);
+    BeginChange();
     const std::vector<QString> before = cellTexts(rows, kValueColumn);
     const auto fits = [](double v) {
         return std::isfinite(v) && v == std::floor(v) && v >= std::numeric_limits<int>::min() &&
