@@ -353,20 +353,24 @@ private slots:
         QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), QList<int>({0, 1, 2, 4}));
     }
 
-    // Ctrl+A over a program, then Delete, Backspace or a click on the tool bar's "Delete
-    // selected", takes the text the engineer wrote, above the header and in the body, and keeps
-    // the program's frame; one Ctrl+Z brings the text back. The stored text follows the tab.
+    // Ctrl+A over a program, then Delete, Backspace, a click on the tool bar's "Delete
+    // selected" or Ctrl+X, takes the text the engineer wrote, above the header and in the body, and
+    // keeps the program's frame; one Ctrl+Z brings the text back. The stored text follows the tab.
     void selectAllAndDeleteTakesTheWrittenTextAndKeepsTheFrame_data()
     {
         QTest::addColumn<int>("key"); // 0: the tool bar's button clicked
-        QTest::newRow("Delete") << int(Qt::Key_Delete);
-        QTest::newRow("Backspace") << int(Qt::Key_Backspace);
-        QTest::newRow("Delete selected") << 0;
+        QTest::addColumn<bool>("ctrl");
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << false;
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << false;
+        QTest::newRow("Delete selected") << 0 << false;
+        // The whole text on the clipboard, and what may go taken from the tab.
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << true;
     }
 
     void selectAllAndDeleteTakesTheWrittenTextAndKeepsTheFrame()
     {
         QFETCH(int, key);
+        QFETCH(bool, ctrl);
         ZMProgramSTEditorWidget* editor = open("P");
         QVERIFY(editor);
         emit editor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
@@ -381,7 +385,7 @@ private slots:
         this->key(Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(m_pCtrl->GetSelectedText(), written);
         if (key) {
-            this->key(Qt::Key(key));
+            this->key(Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
         } else {
             QAction* remove = nullptr;
             for (QAction* action : editor->ToolBarActions())
@@ -396,6 +400,8 @@ private slots:
             QTest::mouseClick(button, Qt::LeftButton);
         }
         QCOMPARE(text(), "\n" + frame);
+        if (ctrl)
+            QCOMPARE(QGuiApplication::clipboard()->text(), QString(written).replace("\n", "\r\n"));
         QCoreApplication::processEvents();
         QCOMPARE(m_pProgram->GetSettings().m_sText, text());
         QCOMPARE(m_pProgram->GetSettings().m_sROIndexes, QString("1,2,4"));

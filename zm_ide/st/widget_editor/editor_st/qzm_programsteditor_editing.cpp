@@ -85,6 +85,14 @@ void ZMST_Editing::Backspace()
         Make(QStringLiteral("\n"), Qt::Key_Backspace, false, false, false);
 }
 
+void ZMST_Editing::Cut()
+{
+    if (!m_Selection.IsEmpty() && m_Guard.IsSelectionReadOnly())
+        RemoveAroundReadOnly();
+    else
+        Make(QStringLiteral("\n"), 0, false, false, false);
+}
+
 bool ZMST_Editing::RemoveAroundReadOnly()
 {
     const QPoint from = m_Selection.start;

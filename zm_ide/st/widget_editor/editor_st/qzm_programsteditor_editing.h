@@ -54,6 +54,9 @@ public:
     // The Backspace key: the selection, or the character or line break before the caret past
     // the read-only guard's grants; a selection that reaches read-only lines as Delete takes it.
     void Backspace();
+    // What a cut removes once it has copied: the selection, a selection that reaches read-only
+    // lines as Delete takes it.
+    void Cut();
     // Delete and Backspace over a selection that reaches read-only lines (Ctrl+A over a
     // program): what it holds of the editable lines goes, each stretch between read-only lines
     // on its own, and one undo step brings it all back; the read-only lines and the line

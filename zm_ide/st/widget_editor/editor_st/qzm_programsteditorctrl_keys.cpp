@@ -174,7 +174,7 @@ void QProgramSTEditorCtrl::DoCopy()
 void QProgramSTEditorCtrl::DoCut()
 {
     DoCopy();
-    m_Editing.Edit(QStringLiteral("\n"), 0, false, false);
+    m_Editing.Cut();
 }
 
 void QProgramSTEditorCtrl::DoPaste()
