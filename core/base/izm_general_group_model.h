@@ -35,6 +35,9 @@ class IZMGeneralGroupModel
 public:
     // Pushes one undo step made of copies of both records, without carrying it out.
     virtual void AddUndo(const ZMDriverUndo& redo, const ZMDriverUndo& undo) = 0;
+    // Before an edit that ends in AddUndo begins to change the table, so that an undo back to
+    // the project as saved can leave it unmodified.
+    virtual void BeginChange() {}
 
     // The operations below answer neutrally (nothing to undo, nothing hidden, nothing done) for a
     // table that has no use for them.

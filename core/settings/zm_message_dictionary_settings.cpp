@@ -257,6 +257,7 @@ bool ZMMessageDictionarySettings::AddNewRow(QAbstractItemModel* model)
 {
     auto* imodel = dynamic_cast<IZMGeneralGroupModel*>(model);
     ZM_ASSERT(imodel);
+    imodel->BeginChange();
 
     const ZMDictionaryMessageItem row = DefaultRow();
     m_lMessages.append(row);

@@ -184,6 +184,9 @@ void ZMNewProjectDialog::fillTemplates()
         item->setData(Qt::UserRole, file.fileName());
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     }
+    // No row is chosen at first, and none may look chosen: a list given the focus makes its
+    // first row current, drawn like a chosen one, unless a current row was set (even none).
+    m_pTemplates->setCurrentIndex(QModelIndex());
 }
 
 void ZMNewProjectDialog::refuse(const QString& text)

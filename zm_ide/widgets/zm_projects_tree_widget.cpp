@@ -250,7 +250,7 @@ void ZMProjectsTreeWidget::OnMouseMoveEvent(QMouseEvent* event)
 
 bool ZMProjectsTreeWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pTreeView && followDeleteKey(event))
+    if (watched == m_pTreeView && (followDeleteKey(event) || followClipboardKey(event)))
         return true;
     if (watched == m_pTreeView->viewport())
         followPress(event);

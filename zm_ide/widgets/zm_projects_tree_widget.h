@@ -207,6 +207,9 @@ private:
     // The Delete key on the view: the current row deleted as the menu's "Delete" does; true when
     // the key is the view's.
     bool followDeleteKey(QEvent* event);
+    // Ctrl+V and Ctrl+X on the view: the tree pastes and cuts no elements, so the status bar
+    // says so and what makes them; true when the key is the view's.
+    bool followClipboardKey(QEvent* event);
     void buildUndoActions();
     // What follows a step of the deletion history: the views and editors refreshed, the project
     // modified, shown (when given) selected, a failure told.

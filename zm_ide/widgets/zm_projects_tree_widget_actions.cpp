@@ -317,6 +317,7 @@ void ZMProjectsTreeWidget::askAndDelete(const QModelIndex& index)
 
 void ZMProjectsTreeWidget::deleteElement(ZMCoreBaseElement* element)
 {
+    DeletionHistory().BeginChange();
     m_pTreeView->OnSaveState();
     emit onSaveStateAll(this);
     const ChildElements_t gone = element->GetThisAndChildElements();
@@ -327,6 +328,7 @@ void ZMProjectsTreeWidget::deleteElement(ZMCoreBaseElement* element)
     emit onAfterDeleteElements();
     emit onUpdate(this);
     m_pCore->SetModified(true);
+    DeletionHistory().Marked();
     // The palette lets go of a screen that went and offers no resource that went.
     ZMScreenGraphicElementsContainerWidgetContainer* palette =
         ZMScreenGraphicElementsContainerWidgetContainer::instance();

@@ -10,6 +10,7 @@
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_driver_family.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
 
@@ -373,6 +374,37 @@ bool ZMProjectsTreeWidget::followDeleteKey(QEvent* event)
         event->accept();
     else
         askAndDelete(current);
+    return true;
+}
+
+// Ctrl+C is the item view's own: it copies the row's name as text, which goes into code and
+// fields.
+bool ZMProjectsTreeWidget::followClipboardKey(QEvent* event)
+{
+    const bool overriding = event->type() == QEvent::ShortcutOverride;
+    if (!overriding && event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool paste = key->matches(QKeySequence::Paste);
+    if (!paste && !key->matches(QKeySequence::Cut))
+        return false;
+    if (overriding) {
+        event->accept();
+        return true;
+    }
+    ZMCoreBaseElement* current =
+        m_pProjectsTreeModel ? m_pProjectsTreeModel->Get(m_pTreeView->currentIndex()) : nullptr;
+    const QString name = current ? current->GetName() : QString();
+    zm_drops::ShowRefusal(
+        this, paste ? tr("The project tree pastes no elements (Ctrl+C there copies only a name as "
+                         "text): make elements under \"%1\" with \"Add\" in its right-click "
+                         "menu, and copies of a register, tag, generator or query with its "
+                         "\"Create by Template\".")
+                          .arg(name)
+                    : tr("The project tree cuts no elements: \"%1\" stays. Delete it with the "
+                         "Delete key, and make elements where they are to go with \"Add\" in "
+                         "the right-click menu there.")
+                          .arg(name));
     return true;
 }
 

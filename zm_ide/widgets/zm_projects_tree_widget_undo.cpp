@@ -47,6 +47,7 @@ void ZMProjectsTreeWidget::OnUndoDeletion()
     if (!m_pCore || !m_pProjectsTreeModel || !m_pDeletions->CanUndo())
         return;
     WaitCursor wait;
+    m_pDeletions->BeginChange();
     m_pTreeView->OnSaveState();
     emit onSaveStateAll(this);
     ZMCoreBaseElement* element = m_pDeletions->UndoElement();
@@ -67,6 +68,7 @@ void ZMProjectsTreeWidget::OnRedoDeletion()
         ZMCoreIDEServices::ShowMessage(ZMCoreMessageKind::Critical, refusal);
         return;
     }
+    m_pDeletions->BeginChange();
     m_pTreeView->OnSaveState();
     emit onSaveStateAll(this);
     // The tabs of what goes close first, as for the deletion itself.
@@ -83,6 +85,7 @@ void ZMProjectsTreeWidget::afterDeletionStep(ZMCoreBaseElement* shown, const QSt
     emit onAfterDeleteElements();
     emit onUpdate(this);
     m_pCore->SetModified(true);
+    m_pDeletions->Marked();
     if (shown) {
         const QModelIndex index = indexOf(shown);
         if (index.isValid()) {

@@ -143,6 +143,15 @@ void ZMTreeDeletionHistory::Clear()
 {
     m_lUndo.clear();
     m_lRedo.clear();
+    m_Saved.Forget();
+    m_Made.reset();
+}
+
+void ZMTreeDeletionHistory::Marked()
+{
+    if (m_Made)
+        m_Saved.Made(m_pCore, *m_Made);
+    m_Made.reset();
 }
 
 ZMCoreBaseElement* ZMTreeDeletionHistory::UndoElement() const
@@ -168,6 +177,7 @@ void ZMTreeDeletionHistory::Delete(ZMCoreBaseElement* element)
     d->index = index;
     takeOut(*d);
     m_lRedo.clear();
+    m_Made = ZMSavedStateMark::Move::Step;
     m_lUndo.push_back(std::move(d));
 }
 
@@ -233,6 +243,7 @@ bool ZMTreeDeletionHistory::Undo(QString& failure)
         return false;
     }
     m_lRedo.push_back(std::move(d));
+    m_Made = ZMSavedStateMark::Move::Undo;
     return true;
 }
 
@@ -251,5 +262,6 @@ bool ZMTreeDeletionHistory::Redo(QString& failure)
     d->index = d->parent->IndexOf(d->element.data());
     takeOut(*d);
     m_lUndo.push_back(std::move(d));
+    m_Made = ZMSavedStateMark::Move::Redo;
     return true;
 }

@@ -16,9 +16,12 @@
 // Errors: a step that no longer fits the project (its parent has gone, an id has been taken) is
 // not carried out: Undo and Redo say why and the history is emptied.
 
+#include "zm_ide/editor_base/zm_saved_state_mark.h"
+
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ZMCore;
@@ -48,6 +51,11 @@ public:
     bool Undo(QString& failure);
     bool Redo(QString& failure);
     void Clear();
+    // Around each deletion, undo and redo: before anything of it marks the project, and once
+    // it has been marked; an undo or redo back to the project as saved, with nothing else
+    // changed, leaves it unmodified.
+    void BeginChange() { m_Saved.Begin(m_pCore); }
+    void Marked();
 
 private:
     struct Deletion;
@@ -57,6 +65,9 @@ private:
     bool putBack(Deletion& d, QString& failure);
 
     ZMCore* m_pCore = nullptr;
+    ZMSavedStateMark m_Saved;
+    // The move of the last Delete, Undo or Redo carried out, until it is marked.
+    std::optional<ZMSavedStateMark::Move> m_Made;
     std::vector<std::shared_ptr<Deletion>> m_lUndo;
     std::vector<std::shared_ptr<Deletion>> m_lRedo;
 };

@@ -76,6 +76,44 @@ private slots:
         QVERIFY(dialog.Templates()->selectedItems().isEmpty());
     }
 
+    // What the list shows chosen is what OK takes. A row that is current while the list has the
+    // focus is drawn as chosen: at opening, and as the Tab key walks through the dialog, no row
+    // looks chosen, and OK says none is; a row chosen with the arrow key is the one OK takes.
+    void whatTheListShowsChosenIsWhatOKTakes()
+    {
+        ZMNewProjectDialog dialog(nullptr);
+        dialog.LocationEdit()->setText(m_pDir->path());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QListWidget* list = dialog.Templates();
+        const auto shownChosenButNotChosen = [list] {
+            QListWidgetItem* current = list->currentItem();
+            return list->hasFocus() && current && !current->isSelected();
+        };
+        QVERIFY(!shownChosenButNotChosen());
+        // Once round the six stops of the Tab order, back to where the focus was.
+        QWidget* first = QApplication::focusWidget();
+        for (int step = 0; step < 6; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(!shownChosenButNotChosen(), qPrintable(QString::number(step)));
+        }
+        QCOMPARE(QApplication::focusWidget(), first);
+        list->setFocus(Qt::TabFocusReason);
+        QVERIFY(!shownChosenButNotChosen());
+        QVERIFY(list->selectedItems().isEmpty());
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->selectedItems().size(), 1);
+        QCOMPARE(list->currentItem(), list->selectedItems().first());
+        const QString chosen = list->currentItem()->data(Qt::UserRole).toString();
+        dialog.NameEdit()->setText(QStringLiteral("plant"));
+        auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);
+        QTest::mouseClick(dialog.OKButton(), Qt::LeftButton);
+        QVERIFY2(!seen->shown, qPrintable(seen->text));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.TemplateFilePath(),
+                 m_pDir->filePath(QStringLiteral("program/Templates/") + chosen));
+    }
+
     void entriesAreRefusedInTheirOrder()
     {
         ZMNewProjectDialog dialog(nullptr);

@@ -6,14 +6,16 @@
 // own, over a copy of the pump station fixture: a quick diagonal drag from the palette places the
 // entry pressed, a tree element dropped on a screen item leaves no refusal on the status bar, and
 // the Delete key on a tree row deletes it as the menu's "Delete" does, Ctrl+Z bringing it back,
-// a double click on the screen's free space brings out the properties panel, and a quick drag
-// moves an element that was not selected.
+// a double click on the screen's free space brings out the properties panel, a quick drag
+// moves an element that was not selected, and Ctrl+V and Ctrl+X in the tree say why they change
+// nothing.
 // What the window did is read back from the project file it saved.
 
 #include "tests/e2e/zm_e2e_ide_window.h"
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 
+#include <QClipboard>
 #include <QDockWidget>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -390,6 +392,64 @@ private slots:
         QTest::keyClick(window(), Qt::Key_Z, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(named(QStringLiteral("Valve")), kBoundMs);
         QCOMPARE(variables(saved()), QStringList({"Pump", "Valve"}));
+    }
+
+    // Ctrl+V of a register group onto another driver, and Ctrl+X on a row, change nothing: the
+    // status bar says that the tree pastes and cuts no elements and what makes them. Ctrl+C
+    // copies the row's name as text, as in any list.
+    void pasteAndCutInTheTreeChangeNothingAndSayWhy()
+    {
+        m_sFile = m_Dir.filePath(QStringLiteral("pump_station.zm_scada_prj"));
+        QFile::remove(m_sFile);
+        QVERIFY(QFile::copy(
+            QStringLiteral(ZM_PROGRAM_DIR "/DEMO/pump_station/pump_station.zm_scada_prj"),
+            m_sFile));
+        QFile::setPermissions(m_sFile, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            WaitCursor guard;
+            QVERIFY(m_pWindow->DoProjectOpen(m_sFile, guard, false));
+        }
+        ZMCoreBaseElement* driver = addThroughTheMenu(
+            zm_e2e::firstOfType(core()->GetCoreElements(), ZMElementType::Net_RS_Protocols),
+            {QStringLiteral("MODBUS TCP")});
+        QVERIFY(driver);
+        const int children = driver->ChildrenCount();
+        // The file's elements (its dates move with each save).
+        const int before = saved().count("<element ");
+        ZMProjectsTreeWidget* pane = panes().first();
+        ZMTreeView* view = pane->TreeView();
+        const auto pressOn = [&](const ZMCoreBaseElement* row, Qt::Key key) {
+            QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier,
+                              inWindow(view->viewport(), rowOf(pane, row)));
+            activate();
+            QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), kBoundMs);
+            m_pWindow->statusBar()->clearMessage();
+            QTest::keyClick(window(), key, Qt::ControlModifier);
+        };
+        ZMCoreBaseElement* group = named(QStringLiteral("Registers"));
+        QVERIFY(group);
+        pressOn(group, Qt::Key_C);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QString("Registers"),
+                                  kBoundMs);
+        pressOn(driver, Qt::Key_V);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_pWindow->statusBar()->currentMessage(),
+            QString("The project tree pastes no elements (Ctrl+C there copies only a name as "
+                    "text): make elements under \"%1\" with \"Add\" in its right-click menu, "
+                    "and copies of a register, tag, generator or query with its \"Create by "
+                    "Template\".")
+                .arg(driver->GetName()),
+            kBoundMs);
+        pressOn(group, Qt::Key_X);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_pWindow->statusBar()->currentMessage(),
+            QString("The project tree cuts no elements: \"Registers\" stays. Delete it with the "
+                    "Delete key, and make elements where they are to go with \"Add\" in the "
+                    "right-click menu there."),
+            kBoundMs);
+        QCOMPARE(driver->ChildrenCount(), children);
+        QVERIFY(named(QStringLiteral("Registers")));
+        QCOMPARE(saved().count("<element "), before);
     }
 };
 

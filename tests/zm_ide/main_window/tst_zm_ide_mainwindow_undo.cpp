@@ -503,7 +503,59 @@ private slots:
         expectModifiedAndAsked(QStringLiteral("undo after another change"));
     }
 
+    // The same in the driver and dictionary tables and the project tree: Ctrl+Z back to the project
+    // as saved leaves nothing to save, Ctrl+Y leaves it to be saved again; once another change has
+    // been made meanwhile, Ctrl+Z leaves the project to be saved.
+    void anUndoBackToTheSavedStateLeavesNothingToSave_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<int>("other");
+        const int table = editNamed("driver table: a register's cell typed");
+        const int tree = editNamed("project tree: a variable deleted");
+        QTest::newRow("driver table") << table << tree;
+        QTest::newRow("message dictionary")
+            << editNamed("message dictionary: a message typed") << tree;
+        QTest::newRow("project tree") << tree << table;
+    }
+
+    void anUndoBackToTheSavedStateLeavesNothingToSave()
+    {
+        QFETCH(int, edit);
+        QFETCH(int, other);
+        save();
+        QWidget* keys = (this->*edits()[edit].make)();
+        QVERIFY2(keys, "the edit was not made");
+        QVERIFY(core()->IsModified());
+        pressIn(keys, Qt::Key_Z);
+        QTRY_VERIFY_WITH_TIMEOUT(!core()->IsModified(), kBoundMs);
+        QVERIFY(QMetaObject::invokeMethod(m_pWindow.get(), "OnUpdateTimer"));
+        QVERIFY(!m_pWindow->ModifiedIndicator()->isVisible());
+        QVERIFY(!m_pWindow->Ui()->actionSave->isEnabled());
+        pressIn(keys, Qt::Key_Y);
+        expectModifiedAndAsked(QStringLiteral("redo"));
+        QVERIFY2((this->*edits()[other].make)(), "the other change was not made");
+        pressIn(keys, Qt::Key_Z);
+        expectModifiedAndAsked(QStringLiteral("undo after another change"));
+    }
+
 private:
+    // Ctrl+key with the focus in keys.
+    void pressIn(QWidget* keys, Qt::Key key)
+    {
+        activate();
+        keys->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(keys->hasFocus(), kBoundMs);
+        press(key, Qt::ControlModifier);
+    }
+
+    static int editNamed(const char* name)
+    {
+        for (int i = 0; i < int(edits().size()); ++i)
+            if (QByteArray(edits()[i].name) == name)
+                return i;
+        return -1;
+    }
+
     struct EditKind
     {
         const char* name;

@@ -120,6 +120,8 @@ bool ZMDriverTableGroupModel::setData(const QModelIndex& index, const QVariant& 
     ZMCoreBaseElement* element = RowElement(index.row());
     if (!element)
         return false;
+    if (!m_bBulk)
+        m_History.BeginChange();
     ZMDriverUndo before;
     before.m_sValue = Snapshot(element);
     before.m_iRow = index.row();
@@ -291,6 +293,7 @@ void ZMDriverTableGroupModel::onDoUndo()
         return;
     }
     markModified();
+    m_History.Marked();
     emit layoutChanged();
 }
 
@@ -310,6 +313,7 @@ void ZMDriverTableGroupModel::onDoRedu()
         return;
     }
     markModified();
+    m_History.Marked();
     emit layoutChanged();
 }
 

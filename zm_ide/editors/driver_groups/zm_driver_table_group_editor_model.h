@@ -105,6 +105,7 @@ public:
     void onDoRedu() override;
     void onDoUndo() override;
     void AddUndo(const ZMDriverUndo& redo, const ZMDriverUndo& undo) override;
+    void BeginChange() override { m_History.BeginChange(); }
     void undo(const ZMDriverUndo& record) override { apply(record, true); }
     void redo(const ZMDriverUndo& record) override { apply(record, false); }
     bool CanApply(const ZMDriverUndo& record, bool forUndo) override;

@@ -20,6 +20,7 @@
 template <class Step>
 Zm::bool_t ZMDriverTableGroupModel::bulkEdit(const QList<QModelIndex>& rows, Step step)
 {
+    m_History.BeginChange();
     m_lRefusals.clear();
     ZMDriverUndo before;
     ZMDriverUndo after;

@@ -356,6 +356,7 @@ void ZMGeneralGroupEditorWidget::onSelectionChanged(const QItemSelection&, const
 
 void ZMGeneralGroupEditorWidget::moveRows(bool up)
 {
+    groupModel()->BeginChange();
     QItemSelectionModel* selection = m_pTable->selectionModel();
     QList<int> rows = fullRows(selection);
     std::sort(rows.begin(), rows.end());
@@ -380,11 +381,12 @@ void ZMGeneralGroupEditorWidget::moveRows(bool up)
     for (const QModelIndex& place : record.m_lstMovedRows)
         selection->select(place, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     record.m_pSelectionModel = selection;
+    // Marked before the step is recorded, as every edit of the table is.
+    if (ZMCore* core = ZMCoreChangeContainer::instance()->m_pZMCore)
+        core->SetModified(true);
     if (!record.m_lstRows.isEmpty())
         groupModel()->AddUndo(record, record);
     RecalcHiddenRows();
-    if (ZMCore* core = ZMCoreChangeContainer::instance()->m_pZMCore)
-        core->SetModified(true);
 }
 
 void ZMGeneralGroupEditorWidget::on_tbUp_clicked()

@@ -1,6 +1,7 @@
 #include "zm_ide/editors/driver_groups/zm_general_group_editor_widget_undo_redo.h"
 
 #include "core/base/izm_general_group_model.h"
+#include "core/base/zm_core_change_container.h"
 #include "zm_common/zm_assert.h"
 #include "kit/zm_wait_cursor.h"
 
@@ -126,25 +127,41 @@ ZMGeneralGroupUndoRedo::~ZMGeneralGroupUndoRedo()
     clear();
 }
 
+namespace {
+
+ZMCore* project()
+{
+    return ZMCoreChangeContainer::instance()->m_pZMCore;
+}
+
+} // namespace
+
 void ZMGeneralGroupUndoRedo::addUndo(ZMGeneralGroupUndoRedoCommand* command)
 {
     m_Undo.push(command);
     m_Redo.clear();
+    m_Saved.Made(project(), ZMSavedStateMark::Move::Step);
 }
 
 bool ZMGeneralGroupUndoRedo::undo()
 {
+    BeginChange();
     bool refused = false;
-    if (ZMGeneralGroupUndoRedoCommand* command = m_Undo.undo(&refused))
+    if (ZMGeneralGroupUndoRedoCommand* command = m_Undo.undo(&refused)) {
         m_Redo.push(command);
+        m_Made = ZMSavedStateMark::Move::Undo;
+    }
     return !refused;
 }
 
 bool ZMGeneralGroupUndoRedo::redo()
 {
+    BeginChange();
     bool refused = false;
-    if (ZMGeneralGroupUndoRedoCommand* command = m_Redo.redo(&refused))
+    if (ZMGeneralGroupUndoRedoCommand* command = m_Redo.redo(&refused)) {
         m_Undo.push(command);
+        m_Made = ZMSavedStateMark::Move::Redo;
+    }
     return !refused;
 }
 
@@ -152,4 +169,18 @@ void ZMGeneralGroupUndoRedo::clear()
 {
     m_Undo.clear();
     m_Redo.clear();
+    m_Saved.Forget();
+    m_Made.reset();
+}
+
+void ZMGeneralGroupUndoRedo::BeginChange()
+{
+    m_Saved.Begin(project());
+}
+
+void ZMGeneralGroupUndoRedo::Marked()
+{
+    if (m_Made)
+        m_Saved.Made(project(), *m_Made);
+    m_Made.reset();
 }

@@ -19,10 +19,13 @@
 // error (asserted).
 
 #include "core/base/zm_driver_undo.h"
+#include "zm_ide/editor_base/zm_saved_state_mark.h"
 
 #include <QMutex>
 #include <QObject>
 #include <QVector>
+
+#include <optional>
 
 class QAbstractItemModel;
 
@@ -111,6 +114,12 @@ public:
     bool isUndo() const { return m_Undo.count() > 0; }
     bool isRedo() const { return m_Redo.count() > 0; }
     void clear();
+    // Before an edit begins to change the table (and to mark the project); addUndo then comes
+    // once it is marked. An undo or redo is marked by its caller, which says so with Marked. An
+    // undo or redo back to the project as saved, with nothing else changed, leaves it
+    // unmodified.
+    void BeginChange();
+    void Marked();
 
     const ZMGeneralGroupUndoRedoStack& undoStack() const { return m_Undo; }
     const ZMGeneralGroupUndoRedoStack& redoStack() const { return m_Redo; }
@@ -118,4 +127,7 @@ public:
 private:
     ZMGeneralGroupUndoRedoStack m_Undo;
     ZMGeneralGroupUndoRedoStack m_Redo;
+    ZMSavedStateMark m_Saved;
+    // The last undo or redo carried out, until it is marked.
+    std::optional<ZMSavedStateMark::Move> m_Made;
 };

@@ -107,6 +107,7 @@ void ZMMessageDictionaryBaseEditorWidget::Paste()
 {
     if (!CanPaste())
         return;
+    m_pModel->BeginChange();
     QByteArray bytes = QApplication::clipboard()->mimeData()->data(*m_Kind.mimeType);
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)

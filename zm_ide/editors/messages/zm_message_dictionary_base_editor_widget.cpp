@@ -260,6 +260,7 @@ void ZMMessageDictionaryBaseEditorWidget::announceChange()
 
 void ZMMessageDictionaryBaseEditorWidget::moveRows(int step)
 {
+    m_pModel->BeginChange();
     QItemSelectionModel* selection = m_pTable->selectionModel();
     QModelIndexList selected = selection->selectedRows(0);
     std::sort(selected.begin(), selected.end(), [step](const QModelIndex& a, const QModelIndex& b) {
@@ -297,8 +298,9 @@ void ZMMessageDictionaryBaseEditorWidget::moveRows(int step)
     record.m_lstMovedRows = moved;
     record.m_pSelectionModel = selection;
     record.m_iMoveStep = step;
-    m_pModel->AddUndo(record, record);
+    // Marked before the step is recorded, as every edit of the table is.
     ZMCoreChangeContainer::SetModified(changes->m_pZMCore);
+    m_pModel->AddUndo(record, record);
 }
 
 void ZMMessageDictionaryBaseEditorWidget::onSelectionChanged(const QItemSelection&,

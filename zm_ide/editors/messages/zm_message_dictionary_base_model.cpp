@@ -295,6 +295,8 @@ bool ZMMessageDictionaryBaseModel::setData(const QModelIndex& index, const QVari
     QString field;
     if (!editedFieldText(index.column(), value.toString(), &field))
         return false;
+    if (!m_bBulkEdit)
+        BeginChange();
     ZMDictionaryMessageItem& row = m_rRows[index.row()];
     const QString old = FieldText(row, index.column());
     if (old == field)
@@ -365,6 +367,7 @@ void ZMMessageDictionaryBaseModel::AddUndo(const ZMMessageDictionaryUndo& redo,
     m_Undo.emplace_back(redo, undo);
     while (m_Undo.size() > kUndoLimit)
         m_Undo.pop_front();
+    m_Saved.Made(ZMCoreChangeContainer::instance()->m_pZMCore, ZMSavedStateMark::Move::Step);
 }
 
 void ZMMessageDictionaryBaseModel::AddUndo(const ZMDriverUndo& redo, const ZMDriverUndo& undo)
@@ -384,20 +387,29 @@ void ZMMessageDictionaryBaseModel::AddUndo(const ZMDriverUndo& redo, const ZMDri
     AddUndo(convert(redo), convert(undo));
 }
 
+void ZMMessageDictionaryBaseModel::BeginChange()
+{
+    m_Saved.Begin(ZMCoreChangeContainer::instance()->m_pZMCore);
+}
+
 void ZMMessageDictionaryBaseModel::ClearUndoRedo()
 {
     m_Undo.clear();
     m_Redo.clear();
+    m_Saved.Forget();
 }
 
 void ZMMessageDictionaryBaseModel::onDoUndo()
 {
     if (m_Undo.empty())
         return;
+    ZMCore* core = ZMCoreChangeContainer::instance()->m_pZMCore;
+    m_Saved.Begin(core);
     const Step step = m_Undo.back();
     m_Undo.pop_back();
     m_Redo.push_back(step);
     undo(step.second);
+    m_Saved.Made(core, ZMSavedStateMark::Move::Undo);
     emit layoutChanged();
 }
 
@@ -405,9 +417,12 @@ void ZMMessageDictionaryBaseModel::onDoRedu()
 {
     if (m_Redo.empty())
         return;
+    ZMCore* core = ZMCoreChangeContainer::instance()->m_pZMCore;
+    m_Saved.Begin(core);
     const Step step = m_Redo.back();
     m_Redo.pop_back();
     m_Undo.push_back(step);
     redo(step.first);
+    m_Saved.Made(core, ZMSavedStateMark::Move::Redo);
     emit layoutChanged();
 }

@@ -22,6 +22,7 @@
 // Errors: refusals are false results; broken preconditions end the program through ZM_ASSERT.
 
 #include "core/base/izm_general_group_model.h"
+#include "zm_ide/editor_base/zm_saved_state_mark.h"
 #include "core/settings/zm_message_dictionary_settings.h"
 #include "zm_common/qzm_data.h"
 #include "zm_common/zm_types.h"
@@ -135,6 +136,7 @@ public:
     void onDoRedu();
     // The settings' added row: converted into an added-row step.
     void AddUndo(const ZMDriverUndo& redo, const ZMDriverUndo& undo) override;
+    void BeginChange() override;
     // Records one step (redo state first); empties the redo side; at most 500 steps a side.
     void AddUndo(const ZMMessageDictionaryUndo& redo, const ZMMessageDictionaryUndo& undo);
     void undo(const ZMMessageDictionaryUndo& record) { apply(record, false); }
@@ -210,4 +212,6 @@ private:
     bool m_bBulkEdit = false;
     std::deque<Step> m_Undo;
     std::deque<Step> m_Redo;
+    // Where the history stands when the project is as saved (edits tell it where they begin).
+    ZMSavedStateMark m_Saved;
 };

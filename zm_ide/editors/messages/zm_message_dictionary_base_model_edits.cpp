@@ -258,6 +258,7 @@ Zm::bool_t ZMMessageDictionaryBaseModel::EditNames(const QString& nameTemplate,
     // The running number wraps around like the 32-bit counter it is.
     quint32 number = static_cast<quint32>(names.start());
     const int column = cells.isEmpty() ? kMessageColumn : cells.last().column();
+    BeginChange();
     const std::vector<QString> before = cellTexts(cells, column);
     bool written = false;
     for (const QModelIndex& cell : cells) {
@@ -318,6 +319,7 @@ Zm::bool_t ZMMessageDictionaryBaseModel::EditRegisterType(const QList<QModelInde
     if (rows.isEmpty())
         return false;
     const int column = rows.last().column();
+    BeginChange();
     const std::vector<QString> before = cellTexts(rows, column);
     bool written = false;
     for (const QModelIndex& cell : rows) {
@@ -342,6 +344,7 @@ Zm::bool_t ZMMessageDictionaryBaseModel::EditInitialValue(const QList<QModelInde
                                                           QAbstractItemModel* model)
 {
     ZM_ASSERT(rows.size() > 0);
+    BeginChange();
     const std::vector<QString> before = cellTexts(rows, kValueColumn);
     const auto fits = [](double v) {
         return std::isfinite(v) && v == std::floor(v) && v >= std::numeric_limits<int>::min() &&

@@ -94,6 +94,7 @@ void ZMMessageDictionaryEditorWidget::RemoveSelectedRows()
     QModelIndexList selected = Table()->selectionModel()->selectedRows(0);
     if (selected.isEmpty())
         return;
+    Model()->BeginChange();
     WaitCursor cursor;
     ZMCoreChangeContainer::instance()->AboutChanged();
     std::sort(selected.begin(), selected.end(),

@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 #include <dlfcn.h>
@@ -350,6 +351,66 @@ private slots:
         QCOMPARE(text(), QString("Program P\nvar_input a:INT:=0; end_var\n"
                                  "var_output b:INT:=0; end_var\n\nend_program"));
         QCOMPARE(m_pCtrl->GetReadOnlyIndexes(), QList<int>({0, 1, 2, 4}));
+    }
+
+    // Ctrl+A over a program, then Delete, Backspace, a click on the tool bar's "Delete
+    // selected" or Ctrl+X, takes the text the engineer wrote, above the header and in the body, and
+    // keeps the program's frame; one Ctrl+Z brings the text back. The stored text follows the tab.
+    void selectAllAndDeleteTakesTheWrittenTextAndKeepsTheFrame_data()
+    {
+        QTest::addColumn<int>("key"); // 0: the tool bar's button clicked
+        QTest::addColumn<bool>("ctrl");
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << false;
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << false;
+        QTest::newRow("Delete selected") << 0 << false;
+        // The whole text on the clipboard, and what may go taken from the tab.
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << true;
+    }
+
+    void selectAllAndDeleteTakesTheWrittenTextAndKeepsTheFrame()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, ctrl);
+        ZMProgramSTEditorWidget* editor = open("P");
+        QVERIFY(editor);
+        emit editor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
+        const QString frame = text();
+        this->key(Qt::Key_Home, Qt::ControlModifier);
+        typeLines({"FUNCTION Twice : INT", "VAR_ARG x : INT; END_VAR", "RESULT := x * 2;"});
+        QTest::keyClicks(m_pCtrl, "END_FUNCTION");
+        toBody();
+        typeLines({"VAR b : INT; END_VAR"});
+        QTest::keyClicks(m_pCtrl, "b := Twice(a);");
+        const QString written = text();
+        this->key(Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(m_pCtrl->GetSelectedText(), written);
+        if (key) {
+            this->key(Qt::Key(key), ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        } else {
+            QAction* remove = nullptr;
+            for (QAction* action : editor->ToolBarActions())
+                if (action->text() == "Delete selected   DEL")
+                    remove = action;
+            QVERIFY(remove);
+            QTRY_VERIFY(remove->isEnabled());
+            QToolButton* button = nullptr;
+            for (QWidget* widget : remove->associatedWidgets())
+                button = button ? button : qobject_cast<QToolButton*>(widget);
+            QVERIFY(button && button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QCOMPARE(text(), "\n" + frame);
+        if (ctrl)
+            QCOMPARE(QGuiApplication::clipboard()->text(), QString(written).replace("\n", "\r\n"));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pProgram->GetSettings().m_sText, text());
+        QCOMPARE(m_pProgram->GetSettings().m_sROIndexes, QString("1,2,4"));
+        m_pCtrl->setFocus(Qt::OtherFocusReason);
+        this->key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(), written);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pProgram->GetSettings().m_sText, written);
+        QCOMPARE(m_pProgram->GetSettings().m_sROIndexes, QString("4,5,8"));
     }
 
     // Undoing back to the text as saved leaves nothing to save (no "Modified", Exit does not ask)

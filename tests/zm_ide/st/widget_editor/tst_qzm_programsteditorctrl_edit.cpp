@@ -211,13 +211,14 @@ private slots:
 
     void theFrameOfReadOnlyLinesKeepsItsShape()
     {
-        // A selection that reaches a read-only line is not replaced by Return or Backspace.
+        // A selection that reaches a read-only line is not replaced by Return.
         const QString body = QStringLiteral("Program P\na\nb\nc\nend_program");
         Host h(body, {0, 4});
         h.At(0, 2);
         h.Key(Qt::Key_Down, Qt::ShiftModifier);
         h.Key(Qt::Key_Down, Qt::ShiftModifier);
-        h.Key(Qt::Key_Backspace);
+        h.Key(Qt::Key_Return);
+        QCOMPARE(h.Text(), body);
         h.Key(Qt::Key_End, Qt::ShiftModifier);
         h.Key(Qt::Key_Return);
         QCOMPARE(h.Text(), body);
@@ -239,6 +240,64 @@ private slots:
         gap.Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(gap.Text(), QStringLiteral("Program P\nx := 1;\n\nend_program"));
         QCOMPARE(gap.ctrl->GetReadOnlyIndexes(), (QList<int>{0, 3}));
+    }
+
+    // Delete and Backspace over a selection that reaches read-only lines take what it holds of
+    // the editable lines, each stretch between read-only lines on its own, and leave the
+    // read-only lines as they are; one Ctrl+Z brings it all back, Ctrl+Y takes it again.
+    void deleteOverReadOnlyLinesTakesTheEditableTextOnly_data()
+    {
+        QTest::addColumn<QPoint>("from"); // column, line; (-1, -1): Ctrl+A
+        QTest::addColumn<int>("linesDown");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("left");
+        const QPoint all(-1, -1);
+        const QString frame =
+            QStringLiteral("\nProgram P\nvar_input a:INT:=0; end_var\n\nend_program");
+        QTest::newRow("Ctrl+A, Delete") << all << 0 << int(Qt::Key_Delete) << frame;
+        QTest::newRow("Ctrl+A, Backspace") << all << 0 << int(Qt::Key_Backspace) << frame;
+        QTest::newRow("from inside the body into end_program")
+            << QPoint(2, 5) << 2 << int(Qt::Key_Delete)
+            << QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
+                              "var_input a:INT:=0; end_var\nb \nend_program");
+        QTest::newRow("from the header into the body")
+            << QPoint(3, 3) << 2 << int(Qt::Key_Backspace)
+            << QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
+                              "var_input a:INT:=0; end_var\n a;\nc := 1;\nend_program");
+        // Nothing to take: the text stays.
+        QTest::newRow("read-only lines only")
+            << QPoint(0, 3) << 1 << int(Qt::Key_Delete)
+            << QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
+                              "var_input a:INT:=0; end_var\nb := a;\nc := 1;\nend_program");
+    }
+
+    void deleteOverReadOnlyLinesTakesTheEditableTextOnly()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(int, linesDown);
+        QFETCH(int, key);
+        QFETCH(QString, left);
+        const QString text = QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
+                                            "var_input a:INT:=0; end_var\nb := a;\nc := 1;\n"
+                                            "end_program");
+        Host h(text, {3, 4, 7});
+        if (from.y() < 0) {
+            h.Key(Qt::Key_A, Qt::ControlModifier);
+        } else {
+            h.At(from.x(), from.y());
+            for (int i = 0; i < linesDown; ++i)
+                h.Key(Qt::Key_Down, Qt::ShiftModifier);
+            h.Key(Qt::Key_Right, Qt::ShiftModifier);
+        }
+        h.Key(Qt::Key(key));
+        QCOMPARE(h.Text(), left);
+        QCOMPARE(h.ctrl->GetReadOnlyStrings(),
+                 (QList<QString>{"Program P", "var_input a:INT:=0; end_var", "end_program"}));
+        h.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Text(), text);
+        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{3, 4, 7}));
+        h.Key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(h.Text(), left);
     }
 
     void textAtTheStartOfAReadOnlyLineGoesOnANewLineBeforeIt()

@@ -1,8 +1,12 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_editing.h"
 
+#include <QList>
+#include <QPair>
+
 ZMST_Editing::ZMST_Editing(ZMST_Selection& selection, ZMST_EditableLines& lines,
                            const ZMST_ReadOnlyLines& marks, ZMST_EditHost& host)
-    : m_Selection(selection), m_Lines(lines), m_Host(host), m_Guard(selection, lines, marks)
+    : m_Selection(selection), m_Lines(lines), m_Marks(marks), m_Host(host),
+      m_Guard(selection, lines, marks)
 {
 }
 
@@ -57,6 +61,8 @@ void ZMST_Editing::Delete(int kind)
     if (!m_Selection.IsEmpty()) {
         if (!m_Guard.IsSelectionReadOnly())
             Make(QStringLiteral("\n"), kind, false, false, false);
+        else
+            RemoveAroundReadOnly();
         return;
     }
     const int y = m_Selection.caret.y();
@@ -69,6 +75,51 @@ void ZMST_Editing::Delete(int kind)
     else
         return;
     Make(QStringLiteral("\n"), kind, false, false, false);
+}
+
+void ZMST_Editing::Backspace()
+{
+    if (!m_Selection.IsEmpty() && m_Guard.IsSelectionReadOnly())
+        RemoveAroundReadOnly();
+    else
+        Make(QStringLiteral("\n"), Qt::Key_Backspace, false, false, false);
+}
+
+void ZMST_Editing::Cut()
+{
+    if (!m_Selection.IsEmpty() && m_Guard.IsSelectionReadOnly())
+        RemoveAroundReadOnly();
+    else
+        Make(QStringLiteral("\n"), 0, false, false, false);
+}
+
+bool ZMST_Editing::RemoveAroundReadOnly()
+{
+    const QPoint from = m_Selection.start;
+    const QPoint to = m_Selection.end;
+    QList<QPair<QPoint, QPoint>> stretches;
+    for (int line = from.y(); line <= to.y(); ++line) {
+        if (m_Marks.IsReadOnly(line))
+            continue;
+        const int first = line;
+        while (line < to.y() && !m_Marks.IsReadOnly(line + 1))
+            ++line;
+        const QPoint start = first == from.y() ? from : QPoint(0, first);
+        const QPoint end = line == to.y() ? to : QPoint(m_Lines.LineLength(line), line);
+        if (ZMST_Selection::Before(start, end))
+            stretches.append({start, end});
+    }
+    if (stretches.isEmpty())
+        return false;
+    // From the bottom up, so that the stretches above keep their places; the caret ends at the
+    // start of the first.
+    m_History.BeginStep();
+    for (auto stretch = stretches.crbegin(); stretch != stretches.crend(); ++stretch) {
+        m_Selection.Set(stretch->first, stretch->second, stretch->second);
+        Make(QStringLiteral("\n"), Qt::Key_Delete, false, false, false);
+    }
+    m_History.EndStep();
+    return true;
 }
 
 bool ZMST_Editing::Undo()

@@ -48,8 +48,20 @@ public:
     // line opened before it, in two steps undone one by one: the new line, then the text.
     bool Edit(const QString& text, int kind, bool force, bool requireSelection);
     // The Delete key: the selection, or the character or line break after the caret; nothing
-    // when that would change a read-only line, and nothing at the end of the text.
+    // when that would change a read-only line, and nothing at the end of the text. A selection
+    // that reaches read-only lines loses what it holds of the others (RemoveAroundReadOnly).
     void Delete(int kind);
+    // The Backspace key: the selection, or the character or line break before the caret past
+    // the read-only guard's grants; a selection that reaches read-only lines as Delete takes it.
+    void Backspace();
+    // What a cut removes once it has copied: the selection, a selection that reaches read-only
+    // lines as Delete takes it.
+    void Cut();
+    // Delete and Backspace over a selection that reaches read-only lines (Ctrl+A over a
+    // program): what it holds of the editable lines goes, each stretch between read-only lines
+    // on its own, and one undo step brings it all back; the read-only lines and the line
+    // breaks beside them stay. False when the selection holds nothing editable.
+    bool RemoveAroundReadOnly();
 
     // One step back or forward, written without overwrite; false, and no change begun, when
     // there is none.
@@ -74,6 +86,7 @@ private:
 
     ZMST_Selection& m_Selection;
     ZMST_EditableLines& m_Lines;
+    const ZMST_ReadOnlyLines& m_Marks;
     ZMST_EditHost& m_Host;
     ZMST_ReadOnlyGuard m_Guard;
     ZMST_EditHistory m_History;

@@ -91,9 +91,11 @@ void QProgramSTEditorCtrl::Execute(ZMST_KeyCommand command, Qt::KeyboardModifier
         SetSafeSelText(QString(qMax(0, size), QLatin1Char(' ')) + QLatin1Char('\n'), Qt::Key_Tab);
         break;
     }
-    case ZMST_KeyCommand::Backspace:
-        SetSafeSelText(QStringLiteral("\n"), Qt::Key_Backspace);
+    case ZMST_KeyCommand::Backspace: {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_Editing.Backspace();
         break;
+    }
     case ZMST_KeyCommand::Return:
         SetSafeSelText(QStringLiteral("\n\n"), Qt::Key_Return);
         break;
@@ -172,7 +174,7 @@ void QProgramSTEditorCtrl::DoCopy()
 void QProgramSTEditorCtrl::DoCut()
 {
     DoCopy();
-    m_Editing.Edit(QStringLiteral("\n"), 0, false, false);
+    m_Editing.Cut();
 }
 
 void QProgramSTEditorCtrl::DoPaste()
