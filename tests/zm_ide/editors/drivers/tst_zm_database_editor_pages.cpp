@@ -1,7 +1,8 @@
 // The database connection page and the SQL query page against a PostgreSQL server that the test
 // fixture starts on a private port (tests/drivers/database/zm_db/zm_pg_test_server.sh): the
 // connection test and its structure listing, failures, the shared test connection, the query
-// page's test runs and keyword colours, and that no password reaches the protocol or the log.
+// page's test runs, the server's reason of a refused run, keyword colours, and that no password
+// reaches the protocol or the log.
 
 #include "zm_ide/editors/drivers/zm_database_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_sql_database_editor_widget.h"
@@ -276,14 +277,58 @@ private slots:
         out = runText("SELECT '#level#'");
         QVERIFY2(out.startsWith("#level# | "), qPrintable(out));
         out = runText("SELEC nothing");
-        QVERIFY2(out.startsWith("SQL-statement error "), qPrintable(out));
-        QVERIFY(!out.contains("syntax"));
+        QVERIFY2(out.startsWith("SQL-statement error: "), qPrintable(out));
 
         // Without the test connection the run names the connection's error.
         clickConnect(connection.get(), false);
         out = runText("SELECT 1");
         QVERIFY(!out.isEmpty());
         QVERIFY(!out.contains("Selected"));
+    }
+
+    // A statement the server refuses, run with a click as the engineer does: the protocol line
+    // carries the server's reason and code, on one line, so the statement can be mended.
+    void aRefusedRunSaysTheServersReason_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("syntax") << "SELEC nothing"
+                                << "syntax error at or near \"SELEC\" (42601)";
+        QTest::newRow("no table") << "SELECT v FROM tank"
+                                  << "relation \"tank\" does not exist (42P01)";
+        QTest::newRow("no column") << "SELECT level FROM value"
+                                   << "column \"level\" does not exist (42703)";
+        QTest::newRow("text for a number") << "INSERT INTO value VALUES ('one', 1)"
+                                           << "invalid input syntax for type integer";
+        QTest::newRow("division") << "SELECT 1 / (SELECT count(*) FROM value)"
+                                  << "division by zero (22012)";
+    }
+    void aRefusedRunSaysTheServersReason()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, reason);
+        auto connection = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        clickConnect(connection.get(), true);
+        auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+        child<QTextEdit>(page.get(), "teSQLText")->setPlainText(statement);
+        QTest::mouseClick(child<QToolButton>(page.get(), "tbRun"), Qt::LeftButton);
+        const QString out = protocolOf(page.get());
+        QVERIFY2(out.startsWith("SQL-statement error: "), qPrintable(out));
+        QVERIFY2(out.contains(reason), qPrintable(out));
+        QVERIFY2(!out.contains('\n'), qPrintable(out));
+    }
+
+    // Run before any connection test: the line says where to make one.
+    void aRunWithoutATestConnectionSaysWhereToMakeOne()
+    {
+        auto connection = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+        child<QTextEdit>(page.get(), "teSQLText")->setPlainText("SELECT 1");
+        QTest::mouseClick(child<QToolButton>(page.get(), "tbRun"), Qt::LeftButton);
+        const QString out = protocolOf(page.get());
+        QVERIFY2(out.startsWith("No test connection: switch it on with Connect on the database's "
+                                "page"),
+                 qPrintable(out));
     }
 
     void keywordsAreColouredAsWholeWords()
