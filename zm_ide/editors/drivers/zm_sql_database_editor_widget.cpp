@@ -128,7 +128,6 @@ ZMSQLDatabaseEditorWidget::ZMSQLDatabaseEditorWidget(ZMCoreBaseElement* element,
         frame);
     TagOptions options;
     options.formatFullUpdate = false;
-    options.storesValue = false;
     SetUpTag(std::make_unique<ZMTagValueFieldsOf<ZMCoreSQLDatabaseElement>>(m_pElement), options);
     m_pHighlighter = new ZMSQLSyntaxHighlighter(m_pText->document());
     using Settings = ZMSQLDatabaseSettings;

@@ -347,9 +347,38 @@ private slots:
         text->moveCursor(QTextCursor::End);
         QTest::keyClick(text, Qt::Key_Return);
         QCOMPARE(m_pQuery->GetSettings().SQLText(), QString("sElEcT Selected FROM Tables\n"));
-        // The default value is shown but an edit of it is not stored.
-        child<QLineEdit>(page.get(), "leValue")->setText("5");
-        QCOMPARE(m_pQuery->GetSettings().DefaultValue(), QString("0"));
+    }
+
+    // The start value of an output query, typed as the engineer types it: stored as a tag's is
+    // (a text that is no number as 0), and shown again when the page is opened anew, so that
+    // "Work at the start" writes what the page showed.
+    void theStartValueTypedIsStored_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("whole") << "7"
+                               << "7";
+        QTest::newRow("negative fraction") << "-12.5"
+                                           << "-12.5";
+        QTest::newRow("no number") << "abc"
+                                   << "0";
+    }
+    void theStartValueTypedIsStored()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        m_pQuery->GetSettings().setDirection(1);
+        m_pQuery->GetSettings().setWorkAtStart(true);
+        {
+            auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+            auto* value = child<QLineEdit>(page.get(), "leValue");
+            value->selectAll();
+            QTest::keyClicks(value, typed);
+            QTest::keyClick(value, Qt::Key_Return);
+            QCOMPARE(m_pQuery->GetSettings().DefaultValue(), stored);
+        }
+        auto again = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+        QCOMPARE(child<QLineEdit>(again.get(), "leValue")->text(), stored);
     }
 };
 
