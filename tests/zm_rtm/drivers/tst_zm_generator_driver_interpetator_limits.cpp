@@ -212,6 +212,23 @@ TEST_F(GeneratorLimitsTest, OnlyAGeneratorWithBordersAndADictionaryMakesRecords)
                                         "On|alarm1|More emergency border: 95"}));
 }
 
+// The station's clock set back after the start (by hand, or by a time server) keeps a running saw
+// within its range, stage after stage, and the saw climbs on from where the earlier period stood.
+TEST_F(GeneratorLimitsTest, ASawStaysWithinItsRangeWhenTheClockIsSetBack)
+{
+    auto* saw = addSaw(1, "Saw");
+    start();
+    alignClockTo(saw);
+    for (const qint64 elapsed : {-1000, -3600000, -3599000, -7200000})
+        stepTo(elapsed);
+    const double back = valueOf(saw);
+    EXPECT_GE(back, 0.0);
+    EXPECT_LE(back, kAmplitude);
+    EXPECT_NEAR(back, kAmplitude - 72.0, 1e-3); // 7200 s before the start: 2800 s into a period
+    stepTo(-7100000);
+    EXPECT_NEAR(valueOf(saw), back + 1.0, 1e-3);
+}
+
 // A generator the plug-in refuses (a kind text edited by hand, settings set past the editor's
 // ranges) tells the operator why in the event log, under its own name, and its value, never
 // generated, is unreliable however many stages read it; a sound one beside it runs on.

@@ -317,6 +317,10 @@ void ZMGeneratorsCore::loop(const QDateTime& time)
             *m_startMs += periods * m_iPeriod;
             elapsed -= periods * m_iPeriod;
         }
+        // A time before the period start (the clock was set back) lies in an earlier period of
+        // the same signal: its place in that period, so that no kind leaves its range.
+        if (m_iPeriod > 0 && elapsed < 0)
+            elapsed = (elapsed % m_iPeriod + m_iPeriod) % m_iPeriod;
     }
     const double e = static_cast<double>(elapsed);
     const double amplitude = m_fAmplitude;
