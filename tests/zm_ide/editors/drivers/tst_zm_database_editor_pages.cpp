@@ -11,11 +11,13 @@
 #include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
 
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -228,6 +230,27 @@ private slots:
         QCOMPARE(password->echoMode(), QLineEdit::Password);
         child<QLineEdit>(page.get(), "lePort")->setText("");
         QCOMPARE(m_pDatabase->GetSettings().Port(), QString());
+    }
+
+    // A server that takes the connection and never answers (a stopped or hung server; here a
+    // socket of the test's own that nobody reads): the click on Connect comes back within the
+    // test's time-out with the reason, instead of holding the program for good.
+    void aServerThatNeverAnswersEndsTheTestWithItsReason()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        m_pDatabase->GetSettings().setPort(QString::number(silent.serverPort()));
+        auto page = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        auto* button = child<QToolButton>(page.get(), "tbDatabaseConnect");
+        QElapsedTimer waited;
+        waited.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
+        const QString log = protocolOf(page.get());
+        QVERIFY2(log.startsWith("CONNECTION ERROR "), qPrintable(log));
+        QVERIFY2(log.contains("timeout"), qPrintable(log));
+        QVERIFY(!button->isChecked());
+        QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isValid());
     }
 
     void aNewDatabasePageEndsTheSharedConnection()
