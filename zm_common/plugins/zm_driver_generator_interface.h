@@ -13,8 +13,9 @@
 // keeps the pointer.
 // Threads: every operation is called from the host's worker thread; the generator has no thread of
 // its own and computes its value during read().
-// Errors: results only. Init() answers whether the parameters were accepted; after a rejection
-// every read() returns false. Nothing is thrown across this boundary.
+// Errors: results only. Init() answers whether the parameters were accepted, and the last text it
+// hands to the host callback is then the reason of the rejection; after a rejection every read()
+// returns false. Nothing is thrown across this boundary.
 
 #include "zm_common/plugins/zm_plugin_export.h"
 

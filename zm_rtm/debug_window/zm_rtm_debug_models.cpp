@@ -6,6 +6,7 @@
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_core_element_type.h"
+#include "core/elements/zm_core_database_elements.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_generator_elements.h"
@@ -318,10 +319,13 @@ QVariant ZMRTMDebugDriversWidgetModel::Cell(ZMCoreBaseElement& element, int colu
     auto* tag = dynamic_cast<ZMCoreDriverRWTagElement*>(&element);
     auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(&element);
     auto* status = dynamic_cast<ZMCoreDriverModbusErrorElement*>(&element);
+    auto* query = dynamic_cast<ZMCoreSQLDatabaseElement*>(&element);
     const bool generator = dynamic_cast<ZMCoreGeneratorElement*>(&element) != nullptr;
-    const bool valued = tag || reg || status || generator;
+    const bool valued = tag || reg || status || query || generator;
+    // Every element that carries a value tells whether it is current, a generator that its
+    // plug-in refused included.
     if (role == Qt::DecorationRole || role == Qt::ToolTipRole)
-        return column == 0 && (tag || reg || status) ? tagStateCell(element, role) : QVariant();
+        return column == 0 && valued ? tagStateCell(element, role) : QVariant();
     if (role != Qt::DisplayRole)
         return {};
     switch (column) {
@@ -334,6 +338,8 @@ QVariant ZMRTMDebugDriversWidgetModel::Cell(ZMCoreBaseElement& element, int colu
             return DirectionText(reg->GetSettings().Direction());
         if (status)
             return DirectionText(status->GetSettings().Direction());
+        if (query)
+            return DirectionText(query->GetSettings().Direction());
         return {};
     case 2:
         return valued ? QVariant(DimensionText(element)) : QVariant();

@@ -15,6 +15,9 @@ using boost::property_tree::ptree;
 
 namespace {
 
+// How the plug-in hands the parameters back at Init: no reason of a refusal.
+const char kParametersText[] = "Init: params:";
+
 // A number with the given significant digits in the shorter of plain and exponent notation,
 // "." decimal whatever the locale.
 std::string significant(double value, int digits)
@@ -63,8 +66,17 @@ bool ZMGeneratorDriverInterpetator::Init(ZMCoreBaseElement* element, Zm::int32_t
     if (!m_iGenerator)
         return bindingFailed(QStringLiteral("The generator library made no generator."));
     m_iGenerator->setCallback(this);
-    m_iGenerator->Init(Configuration(element));
-    return true;
+    m_sLastMessage.clear();
+    if (m_iGenerator->Init(Configuration(element)))
+        return true;
+    // A refused generator produces nothing: its value is no generated one, and the run says why.
+    m_pGenerator->restartValueTrust(true);
+    const QString reason = m_sLastMessage.rfind(kParametersText, 0) == 0 || m_sLastMessage.empty()
+                               ? QStringLiteral("no reason given")
+                               : QString::fromStdString(m_sLastMessage);
+    return bindingFailed(QStringLiteral("The generator refuses its settings (%1). Mend them on "
+                                        "the generator's page and export the project again.")
+                             .arg(reason));
 }
 
 void ZMGeneratorDriverInterpetator::Start(Zm::int32_t, Zm::int32_t)
@@ -79,7 +91,11 @@ void ZMGeneratorDriverInterpetator::Stop(Zm::int32_t, Zm::int32_t)
     m_iGenerator->stop();
 }
 
-void ZMGeneratorDriverInterpetator::onMessage(std::string) {}
+void ZMGeneratorDriverInterpetator::onMessage(std::string text)
+{
+    // The parameters come back first; a refusal's reason is the last text of Init.
+    m_sLastMessage = std::move(text);
+}
 
 void ZMGeneratorDriverInterpetator::Read(ZMCoreBaseElement*, ZMCoreBaseElement* tag, QString&,
                                          Zm::int32_t&, long&, Zm::bool_t&, QString&,

@@ -11,6 +11,9 @@
 // nothing and ask no element what it is (the runtime renames nothing while a run goes, and the next
 // run makes a new interpreter).
 //
+// A generator whose settings the plug-in refuses is left out of the run with the plug-in's reason
+// (its last text at Init) and its value is unreliable: it was never generated.
+//
 // Ownership: the plug-in object is destroyed through its destroy() in the destructor.
 // Thread: the worker thread; Init and Start run while the generator holds its value lock for
 // writing, so they take no value lock.
@@ -48,4 +51,5 @@ private:
     ZMCoreGeneratorElement* m_pGenerator = nullptr;
     QString m_Name;
     std::string m_sName;
+    std::string m_sLastMessage; // the plug-in's last text at Init
 };

@@ -1,12 +1,15 @@
 // The debug window's tree models over a runtime project core: which children get rows, lazy
-// fetching, the header, dimension names and the value and address cells in each coding.
+// fetching, the header, dimension names, the value and address cells in each coding, and the
+// cells of SQL queries and generators.
 
 #include "zm_rtm/debug_window/zm_rtm_debug_models.h"
 
 #include "core/base/zm_core.h"
 #include "core/base/zm_core_base_element.h"
 #include "core/base/zm_core_element_type.h"
+#include "core/elements/zm_core_database_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
+#include "core/elements/zm_core_generator_elements.h"
 
 #include <QTest>
 
@@ -181,6 +184,63 @@ private slots:
         // A folder has no state.
         QVERIFY(!model.data(model.index(0, 0), Qt::ToolTipRole).isValid());
         QVERIFY(!model.data(model.index(0, 0), Qt::DecorationRole).isValid());
+        core.GetDrivers()->clear();
+    }
+
+    // An SQL query shows its direction, dimension and value as a register does, and a query or a
+    // generator without a current value says so in its first cell.
+    void queriesAndGeneratorsShowTheirValueAndWhetherItIsCurrent_data()
+    {
+        QTest::addColumn<bool>("query");
+        QTest::addColumn<bool>("unreliable");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<QString>("tip");
+        const QString current = QStringLiteral("The last read succeeded");
+        const QString stale =
+            QStringLiteral("No value from the device: the last read failed or there was none "
+                           "yet; the value shown is not the device's");
+        QTest::newRow("query read") << true << false << "Output" << current;
+        QTest::newRow("query not read") << true << true << "Output" << stale;
+        QTest::newRow("generator") << false << false << "Input" << current;
+        QTest::newRow("refused generator") << false << true << "Input" << stale;
+    }
+    void queriesAndGeneratorsShowTheirValueAndWhetherItIsCurrent()
+    {
+        QFETCH(bool, query);
+        QFETCH(bool, unreliable);
+        QFETCH(QString, direction);
+        QFETCH(QString, tip);
+        ZMCore core;
+        QSharedPointer<ZMCoreBaseElement> element;
+        IZMCoreDatableElement* datable = nullptr;
+        if (query) {
+            auto sql = QSharedPointer<ZMCoreSQLDatabaseElement>::create(nullptr, T::SQL_Database, 9,
+                                                                        QStringLiteral("Level"));
+            sql->GetSettings().setDirection(1);
+            sql->GetSettings().setFormat(2);
+            sql->setData(CZMData(dtLREAL, zmdtValue, 12.5), false, true, true);
+            element = sql;
+        } else {
+            auto sine = QSharedPointer<ZMCoreGeneratorElement_Sine>::create(
+                nullptr, T::Generator1, 9, QStringLiteral("Sine"));
+            sine->GetSettings().setFormat(2);
+            sine->setData(CZMData(dtLREAL, zmdtValue, 12.5), true, false, true);
+            element = sine;
+        }
+        datable = element->AsDatable();
+        QVERIFY(datable);
+        datable->setValueUnreliable(unreliable);
+        core.GetDrivers()->append(element);
+        ZMRTMDebugDriversWidgetModel model(nullptr);
+        model.SetCore(&core);
+        auto cell = [&](int column) {
+            return model.data(model.index(0, column), Qt::DisplayRole).toString();
+        };
+        QCOMPARE(cell(1), direction);
+        QCOMPARE(cell(2), QStringLiteral("LREAL"));
+        QCOMPARE(cell(3), QStringLiteral("12.500000"));
+        QCOMPARE(model.data(model.index(0, 0), Qt::DecorationRole).isValid(), unreliable);
+        QCOMPARE(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), tip);
         core.GetDrivers()->clear();
     }
 };

@@ -2,7 +2,8 @@
 // through the stage clock, writes the event log's records of a border-crossings dictionary with
 // the standard rows, with its hysteresis, exactly as a read/write tag of the template library
 // does for the same readings sent under manual control. A generator whose borders are off or
-// that has no dictionary writes none.
+// that has no dictionary writes none. A generator whose settings the plug-in refuses says why and
+// is unreliable.
 
 #include "zm_rtm/drivers/zm_generator_driver_interpetator.h"
 
@@ -13,6 +14,7 @@
 #include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
 #include "tests/zm_rtm/event_log/zm_event_log_test_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -208,6 +210,70 @@ TEST_F(GeneratorLimitsTest, OnlyAGeneratorWithBordersAndADictionaryMakesRecords)
     EXPECT_EQ(recordsFrom(0),
               (std::vector<std::string>{"On|normal|50", "On|warning1|More warning border: 81",
                                         "On|alarm1|More emergency border: 95"}));
+}
+
+// The station's clock set back after the start (by hand, or by a time server) keeps a running saw
+// within its range, stage after stage, and the saw climbs on from where the earlier period stood.
+TEST_F(GeneratorLimitsTest, ASawStaysWithinItsRangeWhenTheClockIsSetBack)
+{
+    auto* saw = addSaw(1, "Saw");
+    start();
+    alignClockTo(saw);
+    for (const qint64 elapsed : {-1000, -3600000, -3599000, -7200000})
+        stepTo(elapsed);
+    const double back = valueOf(saw);
+    EXPECT_GE(back, 0.0);
+    EXPECT_LE(back, kAmplitude);
+    EXPECT_NEAR(back, kAmplitude - 72.0, 1e-3); // 7200 s before the start: 2800 s into a period
+    stepTo(-7100000);
+    EXPECT_NEAR(valueOf(saw), back + 1.0, 1e-3);
+}
+
+// A generator the plug-in refuses (a kind text edited by hand, settings set past the editor's
+// ranges) tells the operator why in the event log, under its own name, and its value, never
+// generated, is unreliable however many stages read it; a sound one beside it runs on.
+TEST_F(GeneratorLimitsTest, AGeneratorThePlugInRefusesSaysWhyAndIsUnreliable)
+{
+    const struct
+    {
+        const char* name;
+        const char* kind;
+        int periodMs;
+        double amplitude;
+        const char* reason;
+    } cases[] = {
+        {"Lower", "sine", 1000, 10.0, "(can't parse generator type)"},
+        {"NoKind", "", 1000, 10.0, "(can't parse generator type)"},
+        {"Fast", "Sine", 0, 10.0, "(generator period must be grather 0)"},
+        {"Huge", "Sine", 1000, 1e308, "amplitude holds \"1e+308\""},
+    };
+    std::vector<ZMCoreGeneratorElement*> refused;
+    long id = 1;
+    for (const auto& c : cases) {
+        refused.push_back(addSaw(id++, c.name));
+        ZMGeneratorSettings& s = refused.back()->GetSettings();
+        s.SetGeneratorType(QString::fromUtf8(c.kind));
+        s.SetPeriodMS(c.periodMs);
+        s.setAmplitude(c.amplitude);
+    }
+    auto* sound = addSaw(id, "Sound");
+    start();
+    for (int stage = 0; stage < 3; ++stage) {
+        now += 1000;
+        runStage(ZMStageDriversRead);
+    }
+    const std::vector<std::string> records = recordsFrom(0);
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        EXPECT_TRUE(refused[i]->valueUnreliable()) << cases[i].name;
+        const std::string told = std::string(cases[i].name) + "|malfunction|";
+        const auto record = std::find_if(records.begin(), records.end(),
+                                         [&](const auto& r) { return r.rfind(told, 0) == 0; });
+        ASSERT_NE(record, records.end()) << cases[i].name;
+        EXPECT_NE(record->find(cases[i].reason), std::string::npos) << *record;
+        EXPECT_NE(record->find("Mend them on the generator's page"), std::string::npos) << *record;
+    }
+    EXPECT_FALSE(sound->valueUnreliable());
+    EXPECT_GT(valueOf(sound), 0.0);
 }
 
 } // namespace

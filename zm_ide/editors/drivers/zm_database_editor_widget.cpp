@@ -26,6 +26,8 @@ using namespace zm_driver_forms;
 namespace {
 
 const char kConnectionName[] = "default_conn";
+// How long the connection test waits for a server to complete the login.
+constexpr int kTestConnectTimeoutSeconds = 5;
 
 // The connection's fields, in form order; their rows declare the controls.
 const char* const kFields[] = {"dns_driver", "dbname", "login", "password", "server", "port"};
@@ -181,6 +183,11 @@ void ZMDatabaseEditorWidget::connectTest()
     m_Database.setPassword(field("lePassword")->text());
     m_Database.setHostName(field("leServer")->text());
     m_Database.setPort(field("lePort")->text().toInt());
+    // The test waits in the window's own thread: a server that takes the connection and never
+    // answers must not hold the whole program.
+    if (field("leDNS_Driver")->text() == QLatin1String("QPSQL"))
+        m_Database.setConnectOptions(
+            QStringLiteral("connect_timeout=%1").arg(kTestConnectTimeoutSeconds));
     if (!m_Database.open()) {
         protocol(tr("CONNECTION ERROR ") + m_Database.lastError().text() + QLatin1Char(' ') +
                  zm_driver_pages::ProtocolTime());

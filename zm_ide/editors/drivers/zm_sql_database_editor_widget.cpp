@@ -45,6 +45,21 @@ void ZMSQLSyntaxHighlighter::highlightBlock(const QString& text)
 
 namespace {
 
+// What the server or the driver says, on one line, with the server's error code: what the
+// engineer mends the statement by.
+QString serverReason(const QSqlError& error)
+{
+    QString reason = error.databaseText().trimmed();
+    if (reason.isEmpty())
+        reason = error.driverText().trimmed();
+    reason = reason.section(QLatin1Char('\n'), 0, 0).simplified();
+    if (reason.isEmpty())
+        reason = QObject::tr("no reason given");
+    if (!error.nativeErrorCode().isEmpty())
+        reason += QStringLiteral(" (%1)").arg(error.nativeErrorCode());
+    return reason;
+}
+
 QToolButton* toolButton(QWidget* parent, const char* name, const char* icon, bool checkable)
 {
     auto* button = new QToolButton(parent);
@@ -113,7 +128,6 @@ ZMSQLDatabaseEditorWidget::ZMSQLDatabaseEditorWidget(ZMCoreBaseElement* element,
         frame);
     TagOptions options;
     options.formatFullUpdate = false;
-    options.storesValue = false;
     SetUpTag(std::make_unique<ZMTagValueFieldsOf<ZMCoreSQLDatabaseElement>>(m_pElement), options);
     m_pHighlighter = new ZMSQLSyntaxHighlighter(m_pText->document());
     using Settings = ZMSQLDatabaseSettings;
@@ -142,6 +156,13 @@ void ZMSQLDatabaseEditorWidget::protocol(const QString& line)
 void ZMSQLDatabaseEditorWidget::on_tbRun_clicked()
 {
     QSqlDatabase database = ZMDatabaseEditorWidget::GetDatabase();
+    // Without a test connection there is no error text to show: say where to make one.
+    if (!database.isValid()) {
+        protocol(tr("No test connection: switch it on with Connect on the database's page, then "
+                    "run the statement again.") +
+                 QLatin1Char(' ') + QDateTime::currentDateTimeUtc().toString(Qt::TextDate));
+        return;
+    }
     if (!database.open()) {
         protocol(database.lastError().text() + QLatin1Char(' ') +
                  QDateTime::currentDateTimeUtc().toString(Qt::TextDate));
@@ -168,7 +189,8 @@ void ZMSQLDatabaseEditorWidget::on_tbRun_clicked()
         default:
             message = tr("Error");
         }
-        protocol(message + QLatin1Char(' ') + zm_driver_pages::ProtocolTime());
+        protocol(message + QStringLiteral(": ") + serverReason(query.lastError()) +
+                 QLatin1Char(' ') + zm_driver_pages::ProtocolTime());
         return;
     }
     if (selection) {

@@ -8,11 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
-#include <typeinfo>
+#include <type_traits>
 
 using zmgenerators::Logger;
 
@@ -48,9 +49,15 @@ template <typename T> T numberAt(const boost::property_tree::ptree& tree, const 
     in >> value;
     if (!in.eof())
         in >> std::ws;
+    // The attribute's name and text, so that the refusal says what to mend (a number beyond a
+    // float's range fails here too).
     if (in.fail() || in.bad() || in.get() != std::char_traits<char>::eof())
         throw boost::property_tree::ptree_bad_data(
-            std::string("conversion of data to type \"") + typeid(T).name() + "\" failed", text);
+            std::string("the attribute ") + (path + std::strlen("<xmlattr>.")) + " holds \"" +
+                text.substr(0, 40) + "\", which is no " +
+                (std::is_floating_point<T>::value ? "single-precision" : "32-bit whole") +
+                " number",
+            text);
     return value;
 }
 
@@ -146,7 +153,7 @@ bool ZMGeneratorsCore::Init(std::string parameters)
         // A missing or non-numeric attribute: the host ignores Init's result and would not
         // expect an exception, so it is a rejection like the others.
         accepted =
-            reject(__LINE__, std::string("generator parameters are incomplete: ") + e.what());
+            reject(__LINE__, std::string("generator parameters cannot be read: ") + e.what());
     }
     if (accepted) {
         logInfo("parseParams: OK.");
@@ -157,10 +164,13 @@ bool ZMGeneratorsCore::Init(std::string parameters)
     return accepted;
 }
 
-bool ZMGeneratorsCore::reject(int line, const std::string& message)
+bool ZMGeneratorsCore::reject(int line, const std::string& message, const std::string& reason)
 {
     logger()->log(kSourceFile, "parseParams", line, message, Logger::ERROR);
     m_bError = true;
+    // The host's log is the only place a runtime user sees why: the runtime keeps no log file.
+    if (m_pCallback)
+        m_pCallback->onMessage(reason.empty() ? message : reason);
     return false;
 }
 
@@ -174,7 +184,7 @@ bool ZMGeneratorsCore::parseParams(const std::string& parameters)
     } catch (const pt::xml_parser_error& e) {
         logger()->log(kSourceFile, "parseParams", __LINE__, "Failed to read config xml: \n",
                       Logger::ERROR);
-        return reject(__LINE__, e.what());
+        return reject(__LINE__, e.what(), std::string("Failed to read config xml: ") + e.what());
     } catch (...) {
         return reject(__LINE__, "Failed to read config xml with unknown error");
     }
@@ -307,6 +317,10 @@ void ZMGeneratorsCore::loop(const QDateTime& time)
             *m_startMs += periods * m_iPeriod;
             elapsed -= periods * m_iPeriod;
         }
+        // A time before the period start (the clock was set back) lies in an earlier period of
+        // the same signal: its place in that period, so that no kind leaves its range.
+        if (m_iPeriod > 0 && elapsed < 0)
+            elapsed = (elapsed % m_iPeriod + m_iPeriod) % m_iPeriod;
     }
     const double e = static_cast<double>(elapsed);
     const double amplitude = m_fAmplitude;

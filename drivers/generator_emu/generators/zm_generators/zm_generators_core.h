@@ -49,7 +49,9 @@ public:
 
 private:
     bool parseParams(const std::string& parameters);
-    bool reject(int line, const std::string& message);
+    // Logs message, marks the parameters rejected and hands reason (empty: message) to the host
+    // callback as the last text of Init.
+    bool reject(int line, const std::string& message, const std::string& reason = {});
     void calcPhaseShifting(int phase);
     void calcConstants();
     void loop(const QDateTime& time);

@@ -1,7 +1,8 @@
 // The database connection page and the SQL query page against a PostgreSQL server that the test
 // fixture starts on a private port (tests/drivers/database/zm_db/zm_pg_test_server.sh): the
 // connection test and its structure listing, failures, the shared test connection, the query
-// page's test runs and keyword colours, and that no password reaches the protocol or the log.
+// page's test runs, the server's reason of a refused run, keyword colours, and that no password
+// reaches the protocol or the log.
 
 #include "zm_ide/editors/drivers/zm_database_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_sql_database_editor_widget.h"
@@ -10,11 +11,13 @@
 #include "tests/zm_ide/editors/drivers/zm_driver_pages_test_support.h"
 
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -229,6 +232,27 @@ private slots:
         QCOMPARE(m_pDatabase->GetSettings().Port(), QString());
     }
 
+    // A server that takes the connection and never answers (a stopped or hung server; here a
+    // socket of the test's own that nobody reads): the click on Connect comes back within the
+    // test's time-out with the reason, instead of holding the program for good.
+    void aServerThatNeverAnswersEndsTheTestWithItsReason()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        m_pDatabase->GetSettings().setPort(QString::number(silent.serverPort()));
+        auto page = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        auto* button = child<QToolButton>(page.get(), "tbDatabaseConnect");
+        QElapsedTimer waited;
+        waited.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
+        const QString log = protocolOf(page.get());
+        QVERIFY2(log.startsWith("CONNECTION ERROR "), qPrintable(log));
+        QVERIFY2(log.contains("timeout"), qPrintable(log));
+        QVERIFY(!button->isChecked());
+        QVERIFY(!ZMDatabaseEditorWidget::GetDatabase().isValid());
+    }
+
     void aNewDatabasePageEndsTheSharedConnection()
     {
         auto first = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
@@ -276,14 +300,58 @@ private slots:
         out = runText("SELECT '#level#'");
         QVERIFY2(out.startsWith("#level# | "), qPrintable(out));
         out = runText("SELEC nothing");
-        QVERIFY2(out.startsWith("SQL-statement error "), qPrintable(out));
-        QVERIFY(!out.contains("syntax"));
+        QVERIFY2(out.startsWith("SQL-statement error: "), qPrintable(out));
 
         // Without the test connection the run names the connection's error.
         clickConnect(connection.get(), false);
         out = runText("SELECT 1");
         QVERIFY(!out.isEmpty());
         QVERIFY(!out.contains("Selected"));
+    }
+
+    // A statement the server refuses, run with a click as the engineer does: the protocol line
+    // carries the server's reason and code, on one line, so the statement can be mended.
+    void aRefusedRunSaysTheServersReason_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("syntax") << "SELEC nothing"
+                                << "syntax error at or near \"SELEC\" (42601)";
+        QTest::newRow("no table") << "SELECT v FROM tank"
+                                  << "relation \"tank\" does not exist (42P01)";
+        QTest::newRow("no column") << "SELECT level FROM value"
+                                   << "column \"level\" does not exist (42703)";
+        QTest::newRow("text for a number") << "INSERT INTO value VALUES ('one', 1)"
+                                           << "invalid input syntax for type integer";
+        QTest::newRow("division") << "SELECT 1 / (SELECT count(*) FROM value)"
+                                  << "division by zero (22012)";
+    }
+    void aRefusedRunSaysTheServersReason()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, reason);
+        auto connection = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        clickConnect(connection.get(), true);
+        auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+        child<QTextEdit>(page.get(), "teSQLText")->setPlainText(statement);
+        QTest::mouseClick(child<QToolButton>(page.get(), "tbRun"), Qt::LeftButton);
+        const QString out = protocolOf(page.get());
+        QVERIFY2(out.startsWith("SQL-statement error: "), qPrintable(out));
+        QVERIFY2(out.contains(reason), qPrintable(out));
+        QVERIFY2(!out.contains('\n'), qPrintable(out));
+    }
+
+    // Run before any connection test: the line says where to make one.
+    void aRunWithoutATestConnectionSaysWhereToMakeOne()
+    {
+        auto connection = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+        child<QTextEdit>(page.get(), "teSQLText")->setPlainText("SELECT 1");
+        QTest::mouseClick(child<QToolButton>(page.get(), "tbRun"), Qt::LeftButton);
+        const QString out = protocolOf(page.get());
+        QVERIFY2(out.startsWith("No test connection: switch it on with Connect on the database's "
+                                "page"),
+                 qPrintable(out));
     }
 
     void keywordsAreColouredAsWholeWords()
@@ -302,9 +370,38 @@ private slots:
         text->moveCursor(QTextCursor::End);
         QTest::keyClick(text, Qt::Key_Return);
         QCOMPARE(m_pQuery->GetSettings().SQLText(), QString("sElEcT Selected FROM Tables\n"));
-        // The default value is shown but an edit of it is not stored.
-        child<QLineEdit>(page.get(), "leValue")->setText("5");
-        QCOMPARE(m_pQuery->GetSettings().DefaultValue(), QString("0"));
+    }
+
+    // The start value of an output query, typed as the engineer types it: stored as a tag's is
+    // (a text that is no number as 0), and shown again when the page is opened anew, so that
+    // "Work at the start" writes what the page showed.
+    void theStartValueTypedIsStored_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("whole") << "7"
+                               << "7";
+        QTest::newRow("negative fraction") << "-12.5"
+                                           << "-12.5";
+        QTest::newRow("no number") << "abc"
+                                   << "0";
+    }
+    void theStartValueTypedIsStored()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        m_pQuery->GetSettings().setDirection(1);
+        m_pQuery->GetSettings().setWorkAtStart(true);
+        {
+            auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+            auto* value = child<QLineEdit>(page.get(), "leValue");
+            value->selectAll();
+            QTest::keyClicks(value, typed);
+            QTest::keyClick(value, Qt::Key_Return);
+            QCOMPARE(m_pQuery->GetSettings().DefaultValue(), stored);
+        }
+        auto again = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+        QCOMPARE(child<QLineEdit>(again.get(), "leValue")->text(), stored);
     }
 };
 

@@ -168,7 +168,6 @@ const LeftToAnother kLeftToAnother[] = {
     {"Modbus TCP", "count_stop_bit1", "the RTU page's serial lines"},
     {"Modbus TCP", "count_stop_bit2", "the RTU page's serial lines"},
     {"generator", "period_ms", "kept in step with the frequency by the page's own handlers"},
-    {"SQL query", "default_value", "shows the query's result, stores none"},
     {"generator", "dimension", "a generator has no Parameters group: no unit of its own"},
     {"generator", "to_archive", "a generator is never archived"},
 };

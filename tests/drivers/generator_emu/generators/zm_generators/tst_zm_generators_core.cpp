@@ -161,8 +161,33 @@ INSTANTIATE_TEST_SUITE_P(
         WaveformCase{"Random number", 1000, "0", 0, {{700, 0}}},
         // The amplitude is held in single precision.
         WaveformCase{"Saw signal", 1, "0.1", 0, {{1, static_cast<double>(0.1f)}}},
-        // A time before the start gives the formula's value.
-        WaveformCase{"Saw signal", 1000, "1000", 0, {{-100, -100}}}));
+        // A time before the start (a clock set back) lies in the period before.
+        WaveformCase{"Saw signal", 1000, "1000", 0, {{-100, 900}}}));
+
+// However far the clock is set back after the start, every kind stays within 0 and its amplitude
+// and gives the value of the same place in its period.
+TEST(ZMGenerators, AClockSetBackKeepsEveryKindWithinItsRange)
+{
+    const qint64 setBack[] = {-1, -100, -999, -1000, -1001, -3 * 3600 * 1000LL - 7};
+    for (const char* kind : {"Saw signal", "Triangle", "Sine", "Meander", "Random number"}) {
+        Generator generator;
+        ASSERT_TRUE(generator->Init(parameters(kind, "1000", "10", "0")));
+        const QDateTime start = generator.startAtKnownTime();
+        for (const qint64 back : setBack) {
+            const double value = generator.readAt(start.addMSecs(back));
+            EXPECT_GE(value, 0.0) << kind << " at " << back << " ms";
+            EXPECT_LE(value, 10.0) << kind << " at " << back << " ms";
+            if (std::string(kind) != "Random number") {
+                const qint64 place = (back % 1000 + 1000) % 1000;
+                Generator twin;
+                ASSERT_TRUE(twin->Init(parameters(kind, "1000", "10", "0")));
+                const QDateTime twinStart = twin.startAtKnownTime();
+                EXPECT_NEAR(value, twin.readAt(twinStart.addMSecs(place)), 1e-9)
+                    << kind << " at " << back << " ms";
+            }
+        }
+    }
+}
 
 TEST(ZMGenerators, TriangleStaysWithinZeroAndAmplitudeForEveryPeriod)
 {
