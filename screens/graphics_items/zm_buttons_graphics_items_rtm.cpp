@@ -17,7 +17,7 @@
                                          const zm_buttons_paint::ButtonState&)>
 #define ZM_BUTTON ZMRuntimeButtonGraphicsItem<S, Routine>
 
-ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s)
+ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s, bool older)
 {
     const bool current = this->ValueShown() == zm_unreliable_look::Shown::Current;
     if (!m_bStarted) {
@@ -32,7 +32,6 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s)
     // was still on its way to the device is older than what the operator asked for last: it
     // redraws nothing, neither while the write waits nor at the first look after it was taken or
     // given up (the binding may have brought it in just before).
-    const bool older = ownWriteWaits();
     const bool cameBack = current && !m_bLinkedCurrent;
     m_bLinkedCurrent = current;
     if (s.GetDown() != m_bLinkedDown || cameBack) {
@@ -49,9 +48,10 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::paint(QPainter* painter, const QStyleOptionGr
     const ZMItemPaintFrame frame{this->boundingRect(), this->getFlipVertically(),
                                  this->getFlipHorizontally()};
     const bool held = this->settingsElement() != nullptr;
+    const bool older = held && ownWriteWaits();
     this->paintSettings([&](const S& s) {
         if (held)
-            adopt(s);
+            adopt(s, older);
         return Routine(painter, s, frame, m_state);
     });
 }
@@ -62,9 +62,11 @@ ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour(Qt::MouseB
     auto* element = this->settingsElement();
     if (!element)
         return b;
+    // The registry is read before the settings are locked, never under their lock.
+    const bool older = ownWriteWaits();
     const auto lock = element->SettingsReadLock();
     const S& s = element->GetSettings();
-    adopt(s);
+    adopt(s, older);
     b.twoState = s.GetTwoState();
     b.disabled = s.GetDisabled();
     b.group = m_iGroup;
