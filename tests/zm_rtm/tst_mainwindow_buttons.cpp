@@ -498,9 +498,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kHits)), 5, kBoundMs);
     }
 
-    // The pointer comes in at a corner of the arrow's rectangle outside the arrow, moves onto
-    // the arrow, back to the corner and out: "Mouse Enter" as it reaches the arrow, "Mouse
-    // Leave" as it leaves it, so the register ends at 0.
     // A click on a button whose bound register's device does not answer: the command is given
     // up, and once the device answers again the button shows what it holds, up, not the press
     // that never reached it.
@@ -573,6 +570,9 @@ private slots:
         QCOMPARE(m_pDevice->coil(kLamp), last);
     }
 
+    // The pointer comes in at a corner of the arrow's rectangle outside the arrow, moves onto
+    // the arrow, back to the corner and out: "Mouse Enter" as it reaches the arrow, "Mouse
+    // Leave" as it leaves it, so the register ends at 0.
     void everyMouseEnterOfTheArrowIsFollowedByItsLeave()
     {
         start();
