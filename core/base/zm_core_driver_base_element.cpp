@@ -142,6 +142,7 @@ void ZMCoreDriverBaseElement::OnThreadInit(ZMMainThread*, int count, int index)
     // generator is its own tag.
     restartLimitState(*this);
     markTagsUndelivered(*this);
+    m_eDeviceAnswers = DeviceAnswers::Unknown;
     m_driverInterpetator = ZMDriverInterpreterFactory::Create(InterpreterKind(), m_hModuleDll);
     if (!m_driverInterpetator) {
         reportLeftOut(GetName(), QStringLiteral("No interpreter serves its kind."));
@@ -163,6 +164,7 @@ void ZMCoreDriverBaseElement::OnThreadStop(ZMMainThread*, int count, int index)
         m_driverInterpetator->Stop(count, index);
     m_driverInterpetator.reset();
     markTagsUndelivered(*this);
+    m_eDeviceAnswers = DeviceAnswers::Unknown;
 }
 
 void ZMCoreDriverBaseElement::OnThreadRead(ZMMainThread*)

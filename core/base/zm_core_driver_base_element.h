@@ -95,6 +95,21 @@ public:
     ZMBaseDriverInterpetator* Interpreter() const { return m_driverInterpetator.get(); }
     ZMCoreDriverBaseElement* AsDriver() override { return this; }
 
+    // Whether the device behind the driver answers on some connection, as the interpreter last
+    // told (it tells while it writes a tag that is only written, which no read vouches for);
+    // Unknown from the start and the end of each run until it tells. Any thread.
+    enum class DeviceAnswers
+    {
+        Unknown,
+        No,
+        Yes
+    };
+    DeviceAnswers DeviceAnswersNow() const { return m_eDeviceAnswers.load(); }
+    void SetDeviceAnswers(bool answers)
+    {
+        m_eDeviceAnswers = answers ? DeviceAnswers::Yes : DeviceAnswers::No;
+    }
+
     // --- Forwarded to the interpreter, with this driver element first; nothing without one.
     void Read(ZMCoreBaseElement* tag, QString& filterParams, int& filterUsage,
               long& messageLogIndex, bool& manualControl, QString& tagName,
@@ -129,6 +144,7 @@ protected:
 
 private:
     std::shared_ptr<ZMBaseDriverInterpetator> m_driverInterpetator;
+    std::atomic<DeviceAnswers> m_eDeviceAnswers{DeviceAnswers::Unknown};
 };
 
 // A driver that is a value too (the generators): the driver base with the three value slots,

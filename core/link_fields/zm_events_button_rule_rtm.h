@@ -2,12 +2,14 @@
 
 // The mouse button an element's event answers at run time, for the items that decide by it
 // before they raise the event (a latching button changes its state only for the button of the
-// event it is about to run).
+// event it is about to run), and the elements an event's values go to (a latching button waits
+// for its own write).
 //
 // Thread: GUI thread, as the dispatch of operator input. Errors: none.
 
 #include "core/link_fields/zm_events_link_types.h"
 
+#include <QList>
 #include <Qt>
 
 namespace zm_events {
@@ -15,5 +17,8 @@ namespace zm_events {
 // Whether the trigger of id in events answers button: the right one when the trigger's "Right
 // Button" parameter is true, the left one otherwise (and when events lacks the trigger).
 bool ButtonFits(const ZMEventsContainer& events, ZMEventID id, Qt::MouseButton button);
+// The ids of the elements the "Pass Value" actions of the trigger of id in events write to, in
+// the order they run; none when events lacks the trigger.
+QList<long> PassValueTargets(const ZMEventsContainer& events, ZMEventID id);
 
 } // namespace zm_events

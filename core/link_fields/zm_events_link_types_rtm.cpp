@@ -396,6 +396,25 @@ bool zm_events::ButtonFits(const ZMEventsContainer& events, ZMEventID id, Qt::Mo
     return button == (right ? Qt::RightButton : Qt::LeftButton);
 }
 
+QList<long> zm_events::PassValueTargets(const ZMEventsContainer& events, ZMEventID id)
+{
+    QList<long> targets;
+    const ZMEvent* trigger = events.GetNode(ZMEventNodeType::Event_Category, id);
+    if (!trigger)
+        return targets;
+    for (const ZMEvent_sp& action : trigger->GetEvents()) {
+        if (!action || action->GetEventAction() != A::PassValue)
+            continue;
+        for (const ZMEvent_sp& parameter : action->GetEvents()) {
+            if (!parameter || parameter->GetEventAction() != A::PassValue)
+                continue;
+            for (const LinkRecord& record : parameter->GetLinks().GetLinkRecords())
+                targets.append(record.external_id);
+        }
+    }
+    return targets;
+}
+
 void ZMEventsContainer::focusInEvent(QFocusEvent*) {}
 void ZMEventsContainer::focusOutEvent(QFocusEvent*) {}
 void ZMEventsContainer::hoverMoveEvent(QGraphicsSceneHoverEvent*) {}

@@ -2,6 +2,8 @@
 
 #include "screens/graphics_items/zm_graphics_item_registration_p.h"
 
+#include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_id_container.h"
 #include "core/link_fields/zm_events_button_rule_rtm.h"
 
 #include <QGraphicsScene>
@@ -15,7 +17,7 @@
                                          const zm_buttons_paint::ButtonState&)>
 #define ZM_BUTTON ZMRuntimeButtonGraphicsItem<S, Routine>
 
-ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s)
+ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s, bool older)
 {
     const bool current = this->ValueShown() == zm_unreliable_look::Shown::Current;
     if (!m_bStarted) {
@@ -26,12 +28,15 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s)
     }
     // The binding's value counts when it changes; between changes the operator's presses do. A
     // press made while that value was not current may never have reached the device: once the
-    // value is current again, the button shows it.
+    // value is current again, the button shows it. A value read while the button's own write
+    // was still on its way to the device is older than what the operator asked for last: it
+    // redraws nothing, neither while the write waits nor at the first look after it was taken or
+    // given up (the binding may have brought it in just before).
     const bool cameBack = current && !m_bLinkedCurrent;
     m_bLinkedCurrent = current;
     if (s.GetDown() != m_bLinkedDown || cameBack) {
         m_bLinkedDown = s.GetDown();
-        if (!m_bPressing)
+        if (!m_bPressing && !older)
             m_state.down = m_bLinkedDown;
     }
     m_iGroup = s.GetTwoState() ? s.GetUpGroup() : 0;
@@ -43,9 +48,10 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::paint(QPainter* painter, const QStyleOptionGr
     const ZMItemPaintFrame frame{this->boundingRect(), this->getFlipVertically(),
                                  this->getFlipHorizontally()};
     const bool held = this->settingsElement() != nullptr;
+    const bool older = held && ownWriteWaits();
     this->paintSettings([&](const S& s) {
         if (held)
-            adopt(s);
+            adopt(s, older);
         return Routine(painter, s, frame, m_state);
     });
 }
@@ -56,9 +62,11 @@ ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour(Qt::MouseB
     auto* element = this->settingsElement();
     if (!element)
         return b;
+    // The registry is read before the settings are locked, never under their lock.
+    const bool older = ownWriteWaits();
     const auto lock = element->SettingsReadLock();
     const S& s = element->GetSettings();
-    adopt(s);
+    adopt(s, older);
     b.twoState = s.GetTwoState();
     b.disabled = s.GetDisabled();
     b.group = m_iGroup;
@@ -68,7 +76,26 @@ ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour(Qt::MouseB
     const ZMEventsContainer* events = element->GetSettings().GetEventsContainer();
     b.pressFits = zm_events::ButtonFits(*events, ZMEventID::MousePress, button);
     b.releaseFits = zm_events::ButtonFits(*events, ZMEventID::MouseRelease, button);
+    b.pressTargets = zm_events::PassValueTargets(*events, ZMEventID::MousePress);
+    b.releaseTargets = zm_events::PassValueTargets(*events, ZMEventID::MouseRelease);
     return b;
+}
+
+ZM_BUTTON_TEMPLATE bool ZM_BUTTON::ownWriteWaits()
+{
+    if (m_OwnWrites.isEmpty())
+        return false;
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    for (long id : qAsConst(m_OwnWrites)) {
+        // Only a driver's write stage clears the changed flag of what it sends; a variable keeps
+        // it, and an input tag is never written.
+        ZMCoreBaseElement* element = reading.Find(id);
+        auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(element);
+        if (tag && element->GetDirection() != tdIN && tag->dataChanged())
+            return true;
+    }
+    m_OwnWrites.clear();
+    return true;
 }
 
 ZM_BUTTON_TEMPLATE bool ZM_BUTTON::takesPress(const Behaviour& b, QPointF pos) const
@@ -118,6 +145,7 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::SetDefaultButtonsPressState()
     }
     m_state.down = down;
     m_bPressing = m_bLatching = false;
+    m_OwnWrites.clear();
     this->update();
 }
 
@@ -168,6 +196,7 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::toggle(QGraphicsSceneMouseEvent* event, const
     if (!goesDown(b)) {
         m_state.down = false;
         this->update();
+        m_OwnWrites = b.releaseTargets;
         this->raiseRelease(event);
         return;
     }
@@ -179,6 +208,7 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::toggle(QGraphicsSceneMouseEvent* event, const
         releaseGroupOthers();
     const QPointer<QObject> alive(this);
     m_bToggling = true;
+    m_OwnWrites = b.pressTargets;
     this->raisePress(event);
     if (alive)
         m_bToggling = false;

@@ -14,7 +14,8 @@
 // - "Picture", a button with images that keeps its 32 x 32 picture's size, passing 5 to "Hits";
 // - "Pointer", an arrow passing 1 to "Hover" as the pointer comes over it and 0 as it leaves;
 // - "Valve", a two-state button passing 1 and 0 to "Valve register", which also reads, its
-//   "Button pressed" bound to that register.
+//   "Button pressed" bound to that register;
+// - "Lamp", the same for the coil "Lamp coil".
 //
 // A latching button latches its variable: the first click leaves it at 1, the second at 0, and
 // only the mouse button its events name works it; a group releases only the buttons of its own
@@ -22,7 +23,8 @@
 // not drawn takes no press: the cover made invisible by a shade above 100 lets the press through
 // to the button beneath, and its bound transparency is kept within 0 to 100. A button with images
 // answers only on its picture, and every "Mouse Enter" of the arrow is followed by its "Mouse
-// Leave". A press the silent device never took is not shown once it answers again.
+// Leave". A press the silent device never took is not shown once it answers again, and quick
+// clicks on a button bound to its coil each reach a slow device.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -41,6 +43,7 @@
 #include <QImage>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -58,6 +61,11 @@ constexpr int kHits = 3;
 constexpr int kHover = 4;
 constexpr int kShade = 5;
 constexpr int kValve = 6;
+constexpr int kLamp = 8;          // a coil
+constexpr int kReadRegisters = 3; // the Modbus function
+// How long the slow device takes over each answer: longer than the runtime's cycle, well inside
+// the driver's answer time-out while both connections wait their turn.
+constexpr int kSlowAnswerMs = 200;
 // Nothing of the cover is drawn at this shade, and the press must go to the button beneath.
 constexpr std::uint16_t kBeyondFullShade = 150;
 // Each register's first value, which none of the actions passes.
@@ -75,6 +83,7 @@ constexpr char kCover[] = "Cover";
 constexpr char kPicture[] = "Picture";
 constexpr char kPointer[] = "Pointer";
 constexpr char kValveButton[] = "Valve";
+constexpr char kLampButton[] = "Lamp";
 constexpr char kChief[] = "chief";
 constexpr char kChiefPassword[] = "chief-1";
 
@@ -112,6 +121,7 @@ public:
         made = picture(hits) && made;
         made = arrow(hover) && made;
         made = readBack() && made;
+        made = coilReadBack() && made;
         addChief(arm, main->GetID());
         const QString path = dir.filePath(QStringLiteral("buttons.rtm"));
         return made && m_Tree.Write(path) ? path : QString();
@@ -218,6 +228,19 @@ private:
                passes(button, ID::MouseRelease, valve, "0");
     }
 
+    // "Lamp", as "Valve" for the coil "Lamp coil".
+    bool coilReadBack()
+    {
+        Register* lamp = zm_test::AddHoldingRegister(m_Tree, m_pDriver, "Lamp coil", kLamp, 2);
+        lamp->GetSettings().setRegisterType(QStringLiteral("COILS"));
+        auto* button = item<ZMPushButtonSettings>(300, kLampButton, {260, 380, 200, 50});
+        button->GetSettings().m_bTwoState = true;
+        zm_test::BindField(button->GetSettings().m_Down, button, "Button pressed", dtBOOL, lamp,
+                           zm_test::AsIsParams(dtBOOL));
+        return passes(button, ID::MousePress, lamp, "1") &&
+               passes(button, ID::MouseRelease, lamp, "0");
+    }
+
 public:
     long valveId() const { return m_lValveId; }
 
@@ -283,6 +306,37 @@ class MainWindowButtonsTest : public zm_test::DeviceWindowTest
     // The screen painted as a visible window paints it (the offscreen one paints only when
     // asked).
     void paintView() const { view()->viewport()->grab(); }
+
+    // The coil values the device was given at the lamp's coil from the request numbered from on.
+    std::vector<std::uint16_t> lampWrites(std::size_t from) const
+    {
+        std::vector<std::uint16_t> values;
+        const std::vector<Request> requests = m_pDevice->requests();
+        for (std::size_t i = from; i < requests.size(); ++i) {
+            const Request& r = requests[i];
+            if ((r.function == 5 || r.function == 15) && r.address <= kLamp &&
+                std::size_t(kLamp - r.address) < r.values.size())
+                values.push_back(r.values[std::size_t(kLamp - r.address)]);
+        }
+        return values;
+    }
+    static QString listed(const std::vector<std::uint16_t>& values)
+    {
+        QStringList texts;
+        for (std::uint16_t v : values)
+            texts << QString::number(v);
+        return texts.join(QStringLiteral(", "));
+    }
+    // The lamp's "Button pressed" as the binding left it.
+    int lampBoundDown() const
+    {
+        auto* holder = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMPushButtonSettings>*>(
+            hands().element(QLatin1String(kLampButton)));
+        if (!holder)
+            return -1;
+        const auto lock = holder->SettingsReadLock();
+        return holder->GetSettings().GetDown() ? 1 : 0;
+    }
 
     bool valveShownUnreliable() const
     {
@@ -444,9 +498,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(int(m_pDevice->holding(kHits)), 5, kBoundMs);
     }
 
-    // The pointer comes in at a corner of the arrow's rectangle outside the arrow, moves onto
-    // the arrow, back to the corner and out: "Mouse Enter" as it reaches the arrow, "Mouse
-    // Leave" as it leaves it, so the register ends at 0.
     // A click on a button whose bound register's device does not answer: the command is given
     // up, and once the device answers again the button shows what it holds, up, not the press
     // that never reached it.
@@ -470,6 +521,58 @@ private slots:
         QVERIFY(writesTo(kValve, before).empty());
     }
 
+    void quickClicksOnAButtonBoundToItsCoilEachReachTheDevice_data()
+    {
+        QTest::addColumn<int>("clicks");
+        for (int clicks : {1, 2, 3, 4})
+            QTest::addRow("%d clicks", clicks) << clicks;
+    }
+    // The operator clicks the lamp again as soon as the slow device has the last write, before
+    // the screen has read it back. While that write is on its way, the read-back of the write
+    // before it, older than the click, reaches the button's "Button pressed". (The device refuses
+    // the other registers' block, so its every read between two writes is one of the coil.) Each
+    // click toggles from the state the operator asked for last: the device gets 1, 0, 1, ... one
+    // write per click, and the coil and the button end as the last click left them.
+    void quickClicksOnAButtonBoundToItsCoilEachReachTheDevice()
+    {
+        QFETCH(int, clicks);
+        start();
+        QTRY_COMPARE_WITH_TIMEOUT(lampBoundDown(), 0, kBoundMs);
+        m_pDevice->refuse(kReadRegisters, kShade);
+        m_pDevice->setAnswerTime(std::chrono::milliseconds(kSlowAnswerMs));
+        letDevicePoll(2);
+        const std::size_t before = m_pDevice->requests().size();
+        std::vector<std::uint16_t> asked;
+        for (int k = 0; k < clicks; ++k) {
+            paintView();
+            click(middleOf(kLampButton));
+            asked.push_back(k % 2 == 0 ? 1 : 0);
+            QTRY_VERIFY2_WITH_TIMEOUT(lampWrites(before) == asked,
+                                      qPrintable(QStringLiteral("after click %1 the device got %2")
+                                                     .arg(k + 1)
+                                                     .arg(listed(lampWrites(before)))),
+                                      kBoundMs);
+            if (k == 0)
+                continue;
+            // The older read-back, unless the device took this write before reading the coil.
+            const bool older = asked[std::size_t(k - 1)] != 0;
+            const bool now = asked[std::size_t(k)] != 0;
+            QTRY_VERIFY_WITH_TIMEOUT(lampBoundDown() == int(older) || m_pDevice->coil(kLamp) == now,
+                                     kBoundMs);
+        }
+        const bool last = clicks % 2 == 1;
+        QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->coil(kLamp), last, kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(lampBoundDown(), int(last), kBoundMs);
+        letDevicePoll(5);
+        paintView();
+        QCOMPARE(isDown<ZMPushButtonGraphicsItem>(kLampButton), last);
+        QCOMPARE(listed(lampWrites(before)), listed(asked));
+        QCOMPARE(m_pDevice->coil(kLamp), last);
+    }
+
+    // The pointer comes in at a corner of the arrow's rectangle outside the arrow, moves onto
+    // the arrow, back to the corner and out: "Mouse Enter" as it reaches the arrow, "Mouse
+    // Leave" as it leaves it, so the register ends at 0.
     void everyMouseEnterOfTheArrowIsFollowedByItsLeave()
     {
         start();

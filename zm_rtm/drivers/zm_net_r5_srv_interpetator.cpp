@@ -2,6 +2,7 @@
 
 #include "core/base/izm_driver_tag_element.h"
 #include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_driver_base_element.h"
 #include "core/settings/zm_processing_data_settings.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_outside_write.h"
@@ -101,26 +102,44 @@ QString portPart(unsigned short port)
 // The system's reason for a port that does not open is read up to this many characters.
 constexpr int kMaxPortReasonChars = 200;
 
-// A tag's direction: read from and written to its device.
+// A tag's direction: only written to its device, or read from and written to it.
+constexpr int kWriteOnly = 1;
 constexpr int kReadAndWrite = 2;
 
 // Refused writes recorded per run before the list starts again: a client trying every id
 // writes a record per id and never holds the station's memory.
 constexpr std::size_t kMaxRecordedRefusals = 1024;
 
+// The driver a tag belongs to, or null.
+const ZMCoreDriverBaseElement* driverOf(ZMCoreBaseElement& tag)
+{
+    for (ZMCoreBaseElement* up = tag.GetParent(); up; up = up->GetParent())
+        if (ZMCoreDriverBaseElement* driver = up->AsDriver())
+            return driver;
+    return nullptr;
+}
+
 // Why a write into element cannot take effect now; empty when it can. Besides what the cycle
-// overwrites, a tag read and written whose last read failed or none came yet: its device does
-// not answer, and the value would wait here, unseen by the writer, to reach the device whenever
-// it answers again, while the writer was told it was written.
+// overwrites, a tag whose device does not answer: one read and written whose last read failed
+// or none came yet, one only written whose driver says its device answers on no connection. The
+// value would wait here, unseen by the writer, to reach the device whenever it answers again,
+// while the writer was told it was written.
 QString refusalNow(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& element,
                    const IZMCoreDatableElement& data)
 {
     QString why = zm_outside_write::Refusal(reading, element);
     const auto* tag = dynamic_cast<const IZMDriverTagElement*>(&element);
-    if (why.isEmpty() && tag && tag->ProcessingSettings().Direction() == kReadAndWrite &&
-        data.valueUnreliable())
-        why = QStringLiteral("its device does not answer (the tag has no value from it), so the "
-                             "write could not reach it now");
+    if (!why.isEmpty() || !tag)
+        return why;
+    const int direction = tag->ProcessingSettings().Direction();
+    if (direction == kReadAndWrite && data.valueUnreliable())
+        return QStringLiteral("its device does not answer (the tag has no value from it), so the "
+                              "write could not reach it now");
+    const ZMCoreDriverBaseElement* driver = driverOf(element);
+    if (direction == kWriteOnly && driver &&
+        driver->DeviceAnswersNow() == ZMCoreDriverBaseElement::DeviceAnswers::No)
+        return QStringLiteral("its device does not answer (its driver has no connection to it "
+                              "that delivers), so the write could not reach it now");
     return why;
 }
 

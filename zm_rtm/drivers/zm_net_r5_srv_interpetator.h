@@ -14,9 +14,11 @@
 //            over R5 is read back at once, also while a cycle's end takes them);
 //   writes   only of a value that can take effect: IsWritableOnServer refuses what the cycle
 //            overwrites (zm_outside_write::Refusal: a system variable, an input tag, an element
-//            fed by a link...) and a tag read and written whose device does not answer (its
-//            value is unreliable: the write would wait here for the device while the client
-//            took it as done), and the plug-in answers the protocol's refusal ("Ошибка записи").
+//            fed by a link...) and a tag whose device does not answer: one read and written
+//            whose value is unreliable, one only written whose driver says its device answers
+//            on no connection (ZMCoreDriverBaseElement::DeviceAnswersNow); the write would wait
+//            here for the device while the client took it as done. The plug-in answers the
+//            protocol's refusal ("Ошибка записи").
 //            The value, truncated to a 64-bit integer, is stored as LINT where the cycle takes it:
 //            the output slot of a driver tag that is read and written (the slot the write stage
 //            sends), the value slot of every other element; a value that is no number in that

@@ -1,6 +1,7 @@
 #include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
 
 #include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
@@ -379,6 +380,10 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     const int direction = processing->Direction();
     if (direction == kDirectionInput)
         return;
+    // No read of a tag that is only written says whether its device answers: the driver tells
+    // it for those who would write into the tag from outside (another station over R5).
+    if (direction == kDirectionOutput && driver && driver->AsDriver())
+        driver->AsDriver()->SetDeviceAnswers(deviceAnswering());
     const bool sourcesUnreliable = pullIncomingLinks(*data, direction, *processing);
     endDroppedWriteNotice(driver, tag, tagName);
     if (processing->Execute() == kExecuteOnChange && !data->dataChanged())

@@ -30,7 +30,9 @@
 // event log says it is not written and why ("malfunction", sender the driver's name, connection
 // "write of "Pump"", so that the operator's notice lasts until the "normal" record told once the
 // device answers again). Nobody asks for it any more, so it never reaches the device later; a
-// device that answers (one that refuses a write too) keeps the write pending as before.
+// device that answers (one that refuses a write too) keeps the write pending as before. Each
+// write stage of a tag that is only written tells the driver element whether the device answers
+// (ZMCoreDriverBaseElement::SetDeviceAnswers), as no read of such a tag does.
 //
 // An unreliable value is never written: while the value to write (an output's, or the output
 // slot of a tag that also reads, pulled from an unreliable source) is unreliable, the write is

@@ -9,7 +9,8 @@
 // serves through an R5 client of its own: never a good value the source did not hold (no frozen
 // value, no 0 before the first one), the fault within a bounded time, what A's and B's event logs
 // tell the operator, and the good value again once the source is back. A write the other way,
-// into a tag whose device does not answer, is refused and told, never held back for later.
+// into a tag whose device does not answer (a tag read and written, or one only written), is
+// refused and told, never held back for later.
 
 #include "core/base/zm_core_program_files.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
@@ -78,10 +79,12 @@ public:
         return zm_test::AddModbusRegister(m_Tree, m_pSources, port, name, id, kHoldingRegister, 0);
     }
 
-    // A holding register of the Modbus TCP device on port that is read and written.
-    ZMCoreBaseElement* modbusReadWrite(int port, const QString& name, long id)
+    // A holding register of the Modbus TCP device on port, of the direction given (1 only
+    // written, 2 read and written).
+    ZMCoreBaseElement* modbusOutput(int port, const QString& name, long id, int direction)
     {
-        return zm_test::AddModbusRegister(m_Tree, m_pSources, port, name, id, kHoldingRegister, 2);
+        return zm_test::AddModbusRegister(m_Tree, m_pSources, port, name, id, kHoldingRegister,
+                                          direction);
     }
     // An output tag of id written to the station serving on port, linked from source.
     void r5Output(quint16 port, const QString& name, long id, ZMCoreBaseElement* source)
@@ -150,6 +153,7 @@ private slots:
     void cleanup();
     void noGoodValueTheSourceDidNotHold_data();
     void noGoodValueTheSourceDidNotHold();
+    void aWriteToATagWhoseDeviceDoesNotAnswerIsRefusedNotKeptForLater_data();
     void aWriteToATagWhoseDeviceDoesNotAnswerIsRefusedNotKeptForLater();
 
 private:
@@ -334,12 +338,24 @@ void R5UnreliableValuesTest::noGoodValueTheSourceDidNotHold()
     QCOMPARE(stationB->state(), QProcess::Running);
 }
 
+void R5UnreliableValuesTest::aWriteToATagWhoseDeviceDoesNotAnswerIsRefusedNotKeptForLater_data()
+{
+    QTest::addColumn<int>("direction");
+    // B knows its device does not answer from the tag's failed reads.
+    QTest::newRow("read and written") << 2;
+    // Nothing reads the tag: B's driver tells that no connection to the device delivers.
+    QTest::newRow("only written") << 1;
+}
+
 void R5UnreliableValuesTest::aWriteToATagWhoseDeviceDoesNotAnswerIsRefusedNotKeptForLater()
 {
     // Station A's output tag "Setpoint" writes A's variable "Wanted" (77) into B's tag of its id,
-    // a register of B's device that B reads and writes. The device is off when the stations
-    // start: B cannot pass the value on, so it must refuse it, and A must tell its operator so,
-    // instead of both taking it as written while B holds it back for whenever the device answers.
+    // a register of B's device that B writes (and reads, in one row). The device is off when the
+    // stations start: B cannot pass the value on, so it must refuse it, and A must tell its
+    // operator so, instead of both taking it as written while B holds it back for whenever the
+    // device answers.
+    QFETCH(int, direction);
+    const bool read = direction == 2;
     constexpr long kSetpointId = 1101;
     constexpr double kWanted = 77.0;
     constexpr std::uint16_t kOnDevice = 5;
@@ -348,7 +364,8 @@ void R5UnreliableValuesTest::aWriteToATagWhoseDeviceDoesNotAnswerIsRefusedNotKep
     const quint16 devicePort = freePort();
     QVERIFY(portA && portB && devicePort && portA != portB && devicePort != portA &&
             devicePort != portB);
-    const QString folder = m_Dir.filePath(QStringLiteral("write_to_a_silent_device"));
+    const QString folder =
+        m_Dir.filePath(QStringLiteral("write_to_a_silent_device_%1").arg(direction));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/a")));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/b")));
     const QString projectA = folder + QStringLiteral("/a/station.rtm");
@@ -359,7 +376,7 @@ void R5UnreliableValuesTest::aWriteToATagWhoseDeviceDoesNotAnswerIsRefusedNotKep
                    a.variable(QStringLiteral("Wanted"), 1102, QString::number(kWanted)));
         QVERIFY(a.write(projectA));
         StationProject b(portB);
-        b.modbusReadWrite(devicePort, QStringLiteral("Setpoint"), kSetpointId);
+        b.modbusOutput(devicePort, QStringLiteral("Setpoint"), kSetpointId, direction);
         QVERIFY(b.write(projectB));
     }
     QProcess* stationB = m_Stations.Start(folder + QStringLiteral("/homeB"), projectB);
@@ -379,16 +396,24 @@ void R5UnreliableValuesTest::aWriteToATagWhoseDeviceDoesNotAnswerIsRefusedNotKep
     QVERIFY2(waitForEventLog(projectB, QStringLiteral("its device does not answer")),
              qPrintable(output() + zm_test::eventLogRecords(projectB)));
 
-    // The device switched on: B reads its value, and the refused 77 never reaches it.
+    // The device switched on: B reads its value (or connects to it), and the refused 77 never
+    // reaches it.
     ZMModbusTestSlave device(devicePort);
     device.setHolding(kHoldingRegister, kOnDevice);
-    QVERIFY2(atB.waitFor(kSetpointId, kOnDevice, &last, kR5StartWaitMs), qPrintable(output()));
+    if (read)
+        QVERIFY2(atB.waitFor(kSetpointId, kOnDevice, &last, kR5StartWaitMs), qPrintable(output()));
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(device.connectionCount() > 0, kR5StartWaitMs);
     for (int i = 0; i < 20; ++i) {
         QCOMPARE(device.holding(kHoldingRegister), kOnDevice);
         QTest::qWait(50);
     }
-    // With the device answering, a write is taken and reaches it.
-    QVERIFY(atB.write(kSetpointId, 55.0));
+    // With the device answering, a write is taken (once B's driver has seen the connection
+    // deliver) and reaches it.
+    if (read)
+        QVERIFY(atB.write(kSetpointId, 55.0));
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(atB.write(kSetpointId, 55.0), kR5StartWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(device.holding(kHoldingRegister), std::uint16_t(55), 30000);
     QCOMPARE(stationA->state(), QProcess::Running);
     QCOMPARE(stationB->state(), QProcess::Running);
