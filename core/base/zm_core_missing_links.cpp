@@ -59,8 +59,8 @@ void WarnOfLinksToMissingElements(const QString& file, const QString& mend,
     ZMCoreIDEServices::ShowMessage(
         ZMCoreMessageKind::Warning,
         QCoreApplication::translate("QObject",
-                                    "The file \"%1\" holds %2 links to elements it does not "
-                                    "hold, which carry no value: %3%4. %5")
+                                    "The file \"%1\" holds links to elements it does not hold, "
+                                    "which carry no value (%2 in all): %3%4. %5")
             .arg(file)
             .arg(found.count)
             .arg(found.named.join(QStringLiteral("; ")),

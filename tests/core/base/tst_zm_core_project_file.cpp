@@ -319,9 +319,10 @@ TEST_F(ProjectFileTest, ALinkToAnElementTheFileDoesNotHoldIsToldAtTheOpen)
     } cases[] = {
         {"4", {}},
         {"77",
-         {QStringLiteral("The file \"%1\" holds 1 links to elements it does not hold, which carry "
-                         "no value: \"Copy\" (id 5), link \"\" to id 77. Link them again in the "
-                         "elements' connections, or open another copy of the project.")}},
+         {QStringLiteral(
+             "The file \"%1\" holds links to elements it does not hold, which carry "
+             "no value (1 in all): \"Copy\" (id 5), link \"\" to id 77. Link them again in the "
+             "elements' connections, or open another copy of the project.")}},
     };
     QStringList warnings;
     ZMCoreIDEServices::instance()->SetMessageHandler(

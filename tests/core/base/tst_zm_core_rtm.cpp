@@ -337,9 +337,10 @@ TEST_F(RuntimeCoreTest, ALinkToAnElementTheFileDoesNotHoldIsToldAtTheOpen)
     } cases[] = {
         {"a link to an element the file lacks",
          whole,
-         {QStringLiteral("The file \"%1\" holds 1 links to elements it does not hold, which carry "
-                         "no value: \"Level\" (id 3), link \"\" to id 8. Export the project "
-                         "again in the development environment (F5) and open the new file.")}},
+         {QStringLiteral(
+             "The file \"%1\" holds links to elements it does not hold, which carry "
+             "no value (1 in all): \"Level\" (id 3), link \"\" to id 8. Export the project "
+             "again in the development environment (F5) and open the new file.")}},
         {"every far end there", QByteArray(whole).replace(dangling, "external_id=\"4\""), {}},
     };
     for (const auto& c : cases) {
