@@ -20,6 +20,8 @@ set(ZM_CORE_BASE_SOURCES
     base/zm_core_project_file_reader.cpp
     # the file a load reads, for what the load reports
     base/zm_core_loading_file.cpp
+    # the links a load finds without their far element
+    base/zm_core_missing_links.cpp
     base/zm_core_project_file_streamed.cpp
     # the project file's and the runtime project file's XML, written as a stream
     base/zm_core_xml_file_writer.cpp

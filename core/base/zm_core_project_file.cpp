@@ -14,6 +14,7 @@
 #include "core/base/zm_core_element_count.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_loading_file.h"
+#include "core/base/zm_core_missing_links.h"
 #include "core/base/zm_core_project_file_p.h"
 #include "core/base/zm_core_project_file_reader.h"
 #include "core/base/zm_core_project_file_text_p.h"
@@ -182,6 +183,19 @@ void fillElementNode(ptree& node, ZMCoreBaseElement& element)
 QString backupName(const QString& path)
 {
     return path.endsWith(QLatin1Char(kBackupSuffix)) ? path : path + QLatin1Char(kBackupSuffix);
+}
+
+// Points at the backup only where one stands beside the damaged file (never the damaged file
+// itself, when that is the backup): a project copied from elsewhere has none.
+QString whatToOpenInstead(const QString& path)
+{
+    const QString backup = backupName(path);
+    if (backup == path)
+        return trCore("Open another copy of the project");
+    if (QFileInfo(backup).isFile())
+        return trCore("Open its backup \"%1\" or another copy of the project").arg(backup);
+    return trCore("There is no backup \"%1\" beside it: open another copy of the project")
+        .arg(backup);
 }
 
 // Copies the project to its backup name. The old backup is replaced only by a complete new one:
@@ -396,15 +410,19 @@ bool ZMCore::ZMOpen(QString path, bool creation, QWidget*)
         m_uLoadingLast = Zm::uint32_t(1 + check.count);
         beginProgress(2 + check.count);
         reader.BuildElements(sections.front(), m_lCoreElements, [this] { stepProgress(); });
+        zm_core_links::WarnOfLinksToMissingElements(
+            path,
+            trCore("Link them again in the elements' connections, or open another copy of the "
+                   "project."),
+            {&m_lCoreElements});
     } catch (const boost::property_tree::xml_parser::xml_parser_error& error) {
         // The parser's own words name a line and a token, not the file, nor that it is broken
         // (cut short by a copy or a full disk, edited by hand), nor what is left to open.
         failWith(std::logic_error(
-            trCore("The file \"%1\" is damaged or cut short (line %2: %3). Open its backup "
-                   "\"%4\" or another copy of the project")
+            trCore("The file \"%1\" is damaged or cut short (line %2: %3). %4")
                 .arg(path)
                 .arg(error.line())
-                .arg(QString::fromStdString(error.message()), backupName(path))
+                .arg(QString::fromStdString(error.message()), whatToOpenInstead(path))
                 .toStdString()));
         emit signalOnLoading(-1, 0);
         return false;

@@ -12,6 +12,7 @@
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_id_count_container.h"
 #include "core/base/zm_core_loading_file.h"
+#include "core/base/zm_core_missing_links.h"
 #include "core/base/zm_core_project_file_reader.h"
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_tree_node_elements_factory.h"
@@ -274,6 +275,11 @@ bool ZMCore::ZMOpen(QString fileName, bool, QWidget* parent)
                 dictionariesReceiver()(dictionaries);
         }
 
+        zm_core_links::WarnOfLinksToMissingElements(
+            fileName,
+            trCore("Export the project again in the development environment (F5) and open the "
+                   "new file."),
+            {&m_lScreens, &m_lVariables, &m_lSysVariables, &m_lPrograms, &m_lDrivers});
         ZMCoreArmSettingsContainer::getInstance()->LoadLibraries();
         LoadDriverLibraries(fileName);
         LoadProgramSTLibraries(fileName);

@@ -88,6 +88,15 @@ QString whereOf(const ptree& node)
                      .arg(element, file);
 }
 
+// A stored text as a warning quotes it: a text of megabytes in a box would bury the window.
+QString shownText(const std::string& stored)
+{
+    constexpr int kShownCharacters = 64;
+    const QString text = zm_ptree::FromText(stored);
+    const QString shown = Zm::LeftCharacters(text, kShownCharacters);
+    return shown.size() < text.size() ? shown + QStringLiteral("...") : shown;
+}
+
 void warnCut(const FieldRow& row, std::size_t stored, const ptree& node)
 {
     warn(QCoreApplication::translate(
@@ -541,6 +550,8 @@ void FieldTable::load(void* s, const ptree& node, const std::string& mode) const
         if (const auto value = zm_ptree::Attribute(child.second, zm_ptree::kValue)) {
             if (readWithin(s, *row, *value, node))
                 keepWithin(s, *row, node);
+            else
+                warnUnread(s, *row, *value, node);
         } else if (row->ReadsMissingValueAsEmpty())
             row->Access().read(s, std::string());
     }
@@ -680,6 +691,17 @@ void FieldTable::keepWithin(void* s, const FieldRow& row, const ptree& node) con
                         "to keep the value used, or set the value in the element's properties.")
              .arg(whereOf(node), QString::fromLatin1(row.Key()), zm_ptree::FromText(stored),
                   QString::number(row.Lowest(), 'g', 17), QString::number(row.Highest(), 'g', 17),
+                  zm_ptree::FromText(row.Access().write(s))));
+}
+
+void FieldTable::warnUnread(const void* s, const FieldRow& row, const std::string& stored,
+                            const ptree& node) const
+{
+    warn(QCoreApplication::translate(
+             "QObject", "%1: \"%2\" holds \"%3\", which cannot be read as its value; %4 is used. "
+                        "Save the project to keep the value used, or set the value in the "
+                        "element's properties.")
+             .arg(whereOf(node), QString::fromLatin1(row.Key()), shownText(stored),
                   zm_ptree::FromText(row.Access().write(s))));
 }
 

@@ -333,6 +333,10 @@ private:
     void describe(const void* s, const FieldRow& row, ptree& parent) const;
     // Brings a value just read into its row's range; the warning names the element of node.
     void keepWithin(void* s, const FieldRow& row, const ptree& node) const;
+    // Tells a stored text its row refused (not of its type: a word, NaN, a number past what the
+    // type holds), which leaves the value the row had (its default), with one warning.
+    void warnUnread(const void* s, const FieldRow& row, const std::string& stored,
+                    const ptree& node) const;
     // Reads a stored text, cut to its row's length; the warning names the element of node.
     bool readWithin(void* s, const FieldRow& row, const std::string& text, const ptree& node) const;
     // Cuts a link row's text just loaded to its row's length, with the same warning.

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPixmap>
 #include <QThread>
 #include <QTimer>
@@ -83,6 +84,14 @@ QMessageBox::Icon iconOf(ZMCoreMessageKind kind)
                                                   : QMessageBox::Critical;
 }
 
+// The window in use, but never the start-up splash, which goes away by itself while a project
+// named on the command line loads and would take the box and its messages with it.
+QWidget* boxParent()
+{
+    QWidget* active = QApplication::activeWindow();
+    return active != nullptr && active->windowType() == Qt::SplashScreen ? nullptr : active;
+}
+
 void showPendingMessages()
 {
     PendingMessages taken;
@@ -92,11 +101,15 @@ void showPendingMessages()
         text += QStringLiteral("\n\n") + QCoreApplication::translate("ZMCoreIDEServices",
                                                                      "... and %n more message(s).",
                                                                      nullptr, taken.notShown);
-    QMessageBox box(iconOf(taken.worst), zm_ide::Settings::instance()->GetProgramTitle(), text,
-                    QMessageBox::Ok, QApplication::activeWindow());
+    // Made on the heap: a window that parents the box and goes away while the box is up takes
+    // the box with it, which must not be a box on this stack.
+    QPointer<QMessageBox> box =
+        new QMessageBox(iconOf(taken.worst), zm_ide::Settings::instance()->GetProgramTitle(), text,
+                        QMessageBox::Ok, boxParent());
     QApplication::setOverrideCursor(Qt::ArrowCursor);
-    box.exec();
+    box->exec();
     QApplication::restoreOverrideCursor();
+    delete box;
 }
 
 void showMessageBox(ZMCoreMessageKind kind, const QString& text)

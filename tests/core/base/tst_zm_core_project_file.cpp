@@ -284,6 +284,64 @@ TEST_F(ProjectFileTest, AStoredValuePastItsBoundWarnsOnceNamingTheFile)
     ZMCoreIDEServices::instance()->SetMessageHandler({});
 }
 
+// A link whose far element the file does not hold (a hand edit, a bad copy) carries no value: the
+// open says so, naming the link, where a whole file opens without a word.
+TEST_F(ProjectFileTest, ALinkToAnElementTheFileDoesNotHoldIsToldAtTheOpen)
+{
+    const QByteArray xml = R"(<?xml version="1.0" encoding="utf-8"?>
+<ZM_SCADA ide_version="1.1.160">
+	<project_settings><property name="id_count" value="5"/></project_settings>
+	<element type="objects">
+		<property name="id" title="" value="1"/>
+		<element type="arm">
+			<property name="id" title="" value="2"/>
+			<element type="channels">
+				<property name="id" title="" value="3"/>
+				<element type="channel">
+					<property name="id" title="" value="4"/>
+					<property name="elementname" title="Level" value=""/>
+					<link self_id="4" external_id="5" link_type="1" direction="1" dimension="11" is_event="false" subname="" params=""/>
+				</element>
+				<element type="channel">
+					<property name="id" title="" value="5"/>
+					<property name="elementname" title="Copy" value=""/>
+					<link self_id="5" external_id="@FAR@" link_type="1" direction="0" dimension="11" is_event="false" subname="" params=""/>
+				</element>
+			</element>
+		</element>
+	</element>
+</ZM_SCADA>
+)";
+    const struct
+    {
+        QByteArray far;
+        QStringList told; // "%1" stands for the path
+    } cases[] = {
+        {"4", {}},
+        {"77",
+         {QStringLiteral(
+             "The file \"%1\" holds links to elements it does not hold, which carry "
+             "no value (1 in all): \"Copy\" (id 5), link \"\" to id 77. Link them again in the "
+             "elements' connections, or open another copy of the project.")}},
+    };
+    QStringList warnings;
+    ZMCoreIDEServices::instance()->SetMessageHandler(
+        [&warnings](ZMCoreMessageKind, const QString& text) { warnings << text; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.far.toStdString());
+        const QString file = project(QByteArray(xml).replace("@FAR@", c.far));
+        warnings.clear();
+        ZMCoreIDContainer::releaseInstance();
+        ZMCore core;
+        ASSERT_TRUE(core.ZMOpen(file, false, nullptr)) << core.GetLastSError().toStdString();
+        QStringList expected;
+        for (const QString& text : c.told)
+            expected << text.arg(file);
+        EXPECT_EQ(warnings, expected);
+    }
+    ZMCoreIDEServices::instance()->SetMessageHandler({});
+}
+
 TEST_F(ProjectFileTest, CreationStampsTheDateOfCreation)
 {
     ZMCore saved;
@@ -469,8 +527,31 @@ INSTANTIATE_TEST_SUITE_P(
                           return file;
                       },
                       QStringLiteral("Error: The file \"%1\" is damaged or cut short (line 2: "
-                                     "expected ' or \"). Open its backup \"%1~\" or another "
-                                     "copy of the project.")},
+                                     "expected ' or \"). There is no backup \"%1~\" beside it: "
+                                     "open another copy of the project.")},
+        // The backup is named only where it stands, and never as what to open instead of
+        // itself.
+        LoadErrorCase{"CutShortBesideItsBackup",
+                      [](const QString& dir) {
+                          const QString file = dir + QStringLiteral("/cut.zm_scada_prj");
+                          writeFile(file + QLatin1Char('~'), QByteArray("a backup"));
+                          writeFile(file,
+                                    QByteArray("<ZM_SCADA><element type=\"group\">").toBase64());
+                          return file;
+                      },
+                      QStringLiteral("Error: The file \"%1\" is damaged or cut short (line 1: "
+                                     "unexpected end of data). Open its backup \"%1~\" or "
+                                     "another copy of the project.")},
+        LoadErrorCase{"TheBackupItselfCutShort",
+                      [](const QString& dir) {
+                          const QString file = dir + QStringLiteral("/backup.zm_scada_prj~");
+                          writeFile(file,
+                                    QByteArray("<ZM_SCADA><element type=\"group\">").toBase64());
+                          return file;
+                      },
+                      QStringLiteral("Error: The file \"%1\" is damaged or cut short (line 1: "
+                                     "unexpected end of data). Open another copy of the "
+                                     "project.")},
         LoadErrorCase{
             "CharacterReferenceToNul",
             [](const QString& dir) { return fromFixture(dir, "nul_character_reference.xml"); },

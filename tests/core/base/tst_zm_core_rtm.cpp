@@ -323,6 +323,43 @@ TEST_F(RuntimeCoreTest, AValueWhereNoDriverOfItsKindStandsOpensWithAWarningAndIs
     EXPECT_EQ(ZMTagDriverParent(children[2].data()), driver->AsDriver()); // its own tag
 }
 
+// A link whose far element the file does not hold carries no value, so the value linked through
+// it would stand still on the screens as if current: the open says so, naming the link.
+TEST_F(RuntimeCoreTest, ALinkToAnElementTheFileDoesNotHoldIsToldAtTheOpen)
+{
+    const QByteArray whole = fixture("linked_variables.xml");
+    const QByteArray dangling = "external_id=\"8\"";
+    const struct
+    {
+        const char* name;
+        QByteArray xml;
+        QStringList told; // "%1" stands for the path
+    } cases[] = {
+        {"a link to an element the file lacks",
+         whole,
+         {QStringLiteral(
+             "The file \"%1\" holds links to elements it does not hold, which carry "
+             "no value (1 in all): \"Level\" (id 3), link \"\" to id 8. Export the project "
+             "again in the development environment (F5) and open the new file.")}},
+        {"every far end there", QByteArray(whole).replace(dangling, "external_id=\"4\""), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList warnings;
+        ZMCoreIDEServices::instance()->SetMessageHandler(
+            [&warnings](ZMCoreMessageKind, const QString& text) { warnings << text; });
+        const QString path = write(c.xml);
+        const bool opened = m_Core.ZMOpen(path, false, nullptr);
+        ZMCoreIDEServices::instance()->SetMessageHandler({});
+        ASSERT_TRUE(opened) << m_Core.GetLastSError().toStdString();
+        QStringList expected;
+        for (const QString& text : c.told)
+            expected << text.arg(path);
+        EXPECT_EQ(warnings, expected);
+        m_Core.ZMClose();
+    }
+}
+
 TEST_F(RuntimeCoreTest, AProjectWithoutDictionariesStillHasTheSystemMessages)
 {
     const QString path = write(fixture("odd_records.xml"));

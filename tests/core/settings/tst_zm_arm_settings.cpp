@@ -203,7 +203,25 @@ TEST_F(ARMSettingsTest, LoadingFollowsTheReadingRules)
     settings.Load(propertiesNode({{"a_dbn", std::nullopt}, {"mpl", "x"}}));
     EXPECT_EQ(settings.ArchiveDatabaseName(), QStringLiteral("kept"));
     EXPECT_EQ(settings.MinimumPasswordLength(), 4);
-    EXPECT_TRUE(m_lMessages.isEmpty());
+    // Each text kept out is told, in the order of the cases, with the value kept.
+    const std::pair<const char*, const char*> told[] = {
+        {"recalc_period", "-1\", which cannot be read as its value; 200 is used"},
+        {"maximum_message_log_records", "4294967296\", which cannot be read"},
+        {"s_p", "-9090\", which cannot be read as its value; 9090 is used"},
+        {"a_duration", "1.5\", which cannot be read"},
+        {"mpl", "\", which cannot be read as its value; 4 is used"},
+        {"mitwr", "x\", which cannot be read"},
+        {"pc", "yes\", which cannot be read"},
+        {"load_protocol_on_start", "FALSE\", which cannot be read as its value; true is used"},
+        {"mpl", "x\", which cannot be read"},
+    };
+    ASSERT_EQ(m_lMessages.size(), int(std::size(told)));
+    for (int i = 0; i < m_lMessages.size(); ++i) {
+        const QString expected =
+            QStringLiteral("\"%1\" holds \"%2").arg(told[i].first, told[i].second);
+        EXPECT_TRUE(m_lMessages.at(i).second.contains(expected))
+            << m_lMessages.at(i).second.toStdString() << " lacks " << expected.toStdString();
+    }
 }
 
 // A hand-edited file: a period of 0 turns the cycle without a pause, one of 2^32 - 1 ms never

@@ -128,6 +128,51 @@ TEST_F(StoredRangesTest, AStoredNumberPastAnEndLoadsAtThatEndWithOneWarning)
     }
 }
 
+// A text the row's type cannot hold (a number past the type's own ends, a negative number for an
+// unsigned row, NaN, a word, nothing), as a full disk, a bad copy or a hand edit leaves it, loads
+// as the value the row had, its default, but never without a word: one warning names the
+// element, the key, the stored text and the value used. A text of megabytes is quoted by its
+// beginning only.
+TEST_F(StoredRangesTest, AStoredTextTheRowsTypeCannotHoldIsToldWithTheValueUsed)
+{
+    const std::string huge(10 * 1024 * 1024, 'A');
+    const QString hugeShown = QString(64, QLatin1Char('A')) + QStringLiteral("...");
+    const struct
+    {
+        Reload reload;
+        const char* key;
+        std::string stored;
+        const char* used; // as saved again
+        QString shown;    // the stored text as the warning quotes it
+    } cases[] = {
+        {&savedAgain<ZMDriverModbusTCPSettings>, "timeout", "99999999999", "6", {}},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "-1", "9090", {}},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "cl_p", "-99999999999", "9090", {}},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "device_id", "NaN", "1", {}},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "device_id", "twelve", "1", {}},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "device_id", "", "1", {}},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "device_id", huge, "1", hugeShown},
+        {&savedAgain<ZMGeneratorSettings>, "amplitude", "NaN", "10", {}},
+        {&savedAgain<ZMGeneratorSettings>, "amplitude", "inf", "10", {}},
+        {&savedAgain<ZMDriverModbusTCPSettings>, "ring_on", "maybe", "false", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored.substr(0, 20));
+        m_lMessages.clear();
+        EXPECT_EQ(c.reload(storedNode(c.key, c.stored.c_str()), c.key), c.used);
+        ASSERT_EQ(m_lMessages.size(), 1);
+        EXPECT_EQ(m_lMessages.first().first, ZMCoreMessageKind::Warning);
+        const QString& warning = m_lMessages.first().second;
+        const QString shown = c.shown.isNull() ? QString::fromStdString(c.stored) : c.shown;
+        for (const QString& named :
+             {QStringLiteral("\"Probe\" (id 700)"), QStringLiteral("\"%1\"").arg(c.key),
+              QStringLiteral("holds \"%1\", which cannot be read").arg(shown),
+              QStringLiteral("%1 is used").arg(c.used)})
+            EXPECT_TRUE(warning.contains(named))
+                << warning.left(400).toStdString() << " lacks " << named.toStdString();
+    }
+}
+
 TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWord)
 {
     const struct

@@ -877,6 +877,7 @@ private slots:
         auto window = makeWindow();
         const QString cut = m_pDir->filePath("cut.zm_scada_prj");
         QVERIFY(QFile::copy(m_sProject, cut));
+        QVERIFY(QFile::copy(m_sProject, cut + QLatin1Char('~')));
         QFile file(cut);
         QVERIFY(file.resize(file.size() / 2));
         auto seen = zm_ide_test::answerNextBox(QMessageBox::Ok);

@@ -20,6 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPointer>
@@ -146,6 +152,61 @@ TEST_F(IdeCoreServicesTest, ScreenItemsTakeNameAndIconFromThePalette)
     EXPECT_TRUE(
         ZMIconsViewContainer::instance()->GetName(101, QStringLiteral("other"), &found).isEmpty());
     EXPECT_FALSE(found);
+}
+
+// A project named on the command line loads while the start-up splash is still the window in
+// use, and the splash goes away by itself (closed, then deleted) while a load warning's box is
+// up: the box stays, with its text, until it is answered, and nothing else goes with the splash.
+TEST_F(IdeCoreServicesTest, ALoadWarningOverTheStartSplashOutlivesTheSplash)
+{
+    auto* splash = new QDialog(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+    QObject::connect(splash, &QDialog::finished, splash, &QObject::deleteLater);
+    QPointer<QDialog> splashAlive(splash);
+    splash->show();
+    QApplication::setActiveWindow(splash);
+    ASSERT_EQ(QApplication::activeWindow(), splash);
+
+    const QString told = QStringLiteral("\"device_id\" holds \"NaN\", which cannot be read");
+    ZMCoreIDEServices::ShowMessage(ZMCoreMessageKind::Warning, told);
+    QPointer<QMessageBox> box;
+    QString shown;
+    bool splashClosed = false;
+    bool answered = false;
+    QEventLoop loop;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (waited.elapsed() > 60000) {
+            loop.quit();
+            return;
+        }
+        if (!box) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* found = qobject_cast<QMessageBox*>(widget); found && found->isVisible())
+                    box = found;
+            }
+            if (box)
+                shown = box->text();
+            return;
+        }
+        if (!splashClosed) {
+            splashClosed = true;
+            splash->close();
+            return;
+        }
+        if (!splashAlive && box && !answered) {
+            answered = true;
+            box->button(QMessageBox::Ok)->click();
+            loop.quit();
+        }
+    });
+    poll.start(20);
+    loop.exec();
+    EXPECT_TRUE(shown.contains(told)) << shown.toStdString();
+    EXPECT_TRUE(splashClosed);
+    EXPECT_FALSE(splashAlive);
+    EXPECT_TRUE(answered) << "the box went with the splash";
 }
 
 TEST_F(IdeCoreServicesTest, EditorsAreMadeByKeyAndLetGoWhenClosed)

@@ -1,0 +1,70 @@
+#include "core/base/zm_core_missing_links.h"
+
+#include "core/base/izm_core_element_links_interface.h"
+#include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_ide_services.h"
+#include "core/link_fields/zm_link_fields.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace zm_core_links {
+
+namespace {
+
+// Enough to find them in the project tree; the count says how many more there are.
+constexpr int kNamedLinks = 5;
+
+struct Found
+{
+    int count = 0;
+    QStringList named;
+};
+
+void collect(const ZMCoreIDContainer& registry, const ZMCoreBaseElement& element, Found& found)
+{
+    if (auto* links =
+            dynamic_cast<IZMCoreElementLinksInterface*>(const_cast<ZMCoreBaseElement*>(&element))) {
+        for (const LinkRecord& record : links->GetLinks().GetLinkRecords()) {
+            if (registry.Contains(record.external_id))
+                continue;
+            if (++found.count <= kNamedLinks)
+                found.named << QCoreApplication::translate("QObject",
+                                                           "\"%1\" (id %2), link \"%3\" to id %4")
+                                   .arg(element.GetName())
+                                   .arg(element.GetID())
+                                   .arg(record.subname)
+                                   .arg(record.external_id);
+        }
+    }
+    for (const auto& child : element.GetChildren())
+        collect(registry, *child, found);
+}
+
+} // namespace
+
+void WarnOfLinksToMissingElements(const QString& file, const QString& mend,
+                                  std::initializer_list<const ChildElements_sp_t*> lists)
+{
+    if (!ZMCoreIDContainer::isInstance())
+        return;
+    const ZMCoreIDContainer& registry = *ZMCoreIDContainer::instance();
+    Found found;
+    for (const ChildElements_sp_t* list : lists) {
+        for (const auto& element : *list)
+            collect(registry, *element, found);
+    }
+    if (found.count == 0)
+        return;
+    ZMCoreIDEServices::ShowMessage(
+        ZMCoreMessageKind::Warning,
+        QCoreApplication::translate("QObject",
+                                    "The file \"%1\" holds links to elements it does not hold, "
+                                    "which carry no value (%2 in all): %3%4. %5")
+            .arg(file)
+            .arg(found.count)
+            .arg(found.named.join(QStringLiteral("; ")),
+                 found.count > kNamedLinks ? QStringLiteral("; ...") : QString(), mend));
+}
+
+} // namespace zm_core_links

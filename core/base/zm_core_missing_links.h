@@ -1,0 +1,26 @@
+#pragma once
+
+// The links of a loaded project whose far element the project does not hold, as a hand edit, a
+// bad copy or someone meaning harm leaves them: such a link carries no value, so a value linked
+// through it stands still. The load tells them once, instead of opening as if whole. It walks
+// each element's own link field (IZMCoreElementLinksInterface), where the variables, programs
+// and drivers keep their halves; a screen item's link rows are not walked.
+//
+// Thread: the thread that loads the project (the GUI thread); reads the element registry.
+// Errors: none; what it finds is one warning through ZMCoreIDEServices.
+
+#include "core/base/zm_core_base_element.h"
+
+#include <QString>
+
+#include <initializer_list>
+
+namespace zm_core_links {
+
+// One warning naming file, how many links name an element it does not hold and the first of
+// them (the element, the link's name, the missing id), and what mends them; nothing when every
+// far end is there. The lists are walked with their children.
+void WarnOfLinksToMissingElements(const QString& file, const QString& mend,
+                                  std::initializer_list<const ChildElements_sp_t*> lists);
+
+} // namespace zm_core_links
