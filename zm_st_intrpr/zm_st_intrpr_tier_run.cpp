@@ -2,6 +2,7 @@
 // the same index, on slots instead of variable records; anything else hands the run over.
 
 #include "zm_st_intrpr/zm_st_intrpr_tier.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_mixed.h"
 
 #include <algorithm>
 #include <cstring>
@@ -177,7 +178,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CARRIED_LABEL)
         ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CHAINED_X_LABEL)
         ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CHAINED_Y_LABEL)
-        ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CARRIED_Y_LABEL)};
+        ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CARRIED_Y_LABEL)
+        ZM_ST_TIER_REAL_WHOLE_ALL(ZM_ST_TIER_REAL_WHOLE_LABEL)};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
