@@ -9,6 +9,8 @@
 
 #include "zm_st_intrpr/zm_st_intrpr_tier.h"
 
+#include <cmath>
+
 namespace zm_st_interpretator {
 
 namespace code {
@@ -20,6 +22,15 @@ inline constexpr int TierRealWholeHandler(Zm::uint8_t code)
     return kTierRealWholeFirst + (code - kOpAdd);
 }
 static_assert(TierRealWholeHandler(kOpMod) == kTierRealWholeLast, "a handler for each whole step");
+
+// A double as a REAL holds it, as ConvertDim gives it: one test for the common case of a value
+// within the type's range (and not NaN), the float's rounding then all there is to it.
+ZM_ST_INLINE double TierFloat(double value)
+{
+    if (ZM_ST_RARE(!(std::fabs(value) <= kRealMax)))
+        return ConvertedValue(value, static_cast<char>(kTypReal));
+    return static_cast<double>(static_cast<float>(value));
+}
 
 } // namespace code
 

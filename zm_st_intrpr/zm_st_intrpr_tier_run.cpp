@@ -46,8 +46,10 @@ ZM_ST_INLINE bool TierFetch(const TierSource& source, const Zm::int64_t* base,
 ZM_ST_INLINE Zm::int64_t TierConverted(Zm::uint8_t type, double value, char valueType,
                                        bool converted)
 {
-    if (IsTierReal(type))
-        return SlotOfDouble(ConvertedValue(value, static_cast<char>(type)));
+    if (type == kTypLReal)
+        return SlotOfDouble(value);
+    if (type == kTypReal)
+        return SlotOfDouble(TierFloat(value));
     if (converted && static_cast<char>(type) == valueType)
         return static_cast<Zm::int64_t>(value);
     return static_cast<Zm::int64_t>(ConvertedValue(value, static_cast<char>(type)));
@@ -81,7 +83,7 @@ ZM_ST_INLINE double TierRealSlot(Zm::uint8_t type, Zm::int64_t slot)
     if (type == kTypLReal)
         return DoubleOfSlot(slot);
     if (type == kTypReal)
-        return ConvertedValue(DoubleOfSlot(slot), static_cast<char>(kTypReal));
+        return TierFloat(DoubleOfSlot(slot));
     return static_cast<double>(slot);
 }
 
@@ -799,12 +801,11 @@ unary : {
     ZM_ST_ON();
 }
 copyFloat : {
-    const double copied =
-        ConvertedValue(DoubleOfSlot(base[t->x.slot]), static_cast<char>(kTypReal));
+    const double copied = TierFloat(DoubleOfSlot(base[t->x.slot]));
     registers_[0] = copied;
     registerTypes_[0] = static_cast<char>(kTypReal);
     // Converted again as any store converts: a value clamped to the type's range is no float.
-    base[t->to] = SlotOfDouble(ConvertedValue(copied, static_cast<char>(kTypReal)));
+    base[t->to] = SlotOfDouble(TierFloat(copied));
     dirty[t->to] = 1;
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_BRANCH(t->branch == kBranchAlways);
