@@ -46,10 +46,8 @@ ZM_ST_INLINE bool TierFetch(const TierSource& source, const Zm::int64_t* base,
 ZM_ST_INLINE Zm::int64_t TierConverted(Zm::uint8_t type, double value, char valueType,
                                        bool converted)
 {
-    if (type == kTypLReal)
-        return SlotOfDouble(value);
-    if (type == kTypReal)
-        return SlotOfDouble(TierFloat(value));
+    if (IsTierReal(type))
+        return SlotOfDouble(type == kTypLReal ? value : TierFloat(value));
     if (converted && static_cast<char>(type) == valueType)
         return static_cast<Zm::int64_t>(value);
     return static_cast<Zm::int64_t>(ConvertedValue(value, static_cast<char>(type)));
