@@ -272,6 +272,10 @@ enum TierHandler : Zm::uint16_t
     kTierChainedYLast = kTierChainedYFirst + 8 * 7 * 2 - 1,
     kTierCarriedYFirst,
     kTierCarriedYLast = kTierCarriedYFirst + 8 * 7 - 1,
+    // Whole-number steps inside a real expression (zm_st_intrpr_tier_mixed.h): ADD to MOD of
+    // two signed whole operands, each a slot holding its whole number, into its temporary.
+    kTierRealWholeFirst,
+    kTierRealWholeLast = kTierRealWholeFirst + 5 - 1,
     kTierHandlerCount
 };
 

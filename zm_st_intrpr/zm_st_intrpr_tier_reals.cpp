@@ -4,6 +4,7 @@
 
 #include "zm_st_intrpr/zm_st_intrpr_buildin.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_mixed.h"
 
 #include <functional>
 
@@ -33,12 +34,23 @@ bool IsRealType(Zm::uint8_t type)
     return operators::IsReal(static_cast<char>(type));
 }
 
+// Of ADD to MOD on two whole numbers, the ones the operators compute as signed 32-bit values,
+// each operand's low 32 bits as its slot holds them: no UDINT and not two unsigned types (which
+// the operators compute as unsigned), nor a number type beyond UDINT's.
+bool IsSignedWholeOperation(Zm::uint8_t a, Zm::uint8_t b)
+{
+    const auto fits = [](Zm::uint8_t type) { return type >= kTypBool && type < kTypUDInt; };
+    return fits(a) && fits(b) &&
+           !operators::IsUnsignedOperation(static_cast<char>(a), static_cast<char>(b));
+}
+
 // A leaf (variable or literal), an operator over two earlier nodes (a its source, b what A0
 // held), or a built-in of the node pushed before it.
 struct RealNode
 {
     Source leaf;
     TierRealCode code = kTierRealCodes; // kTierRealCodes for a leaf
+    Zm::uint8_t whole = 0;              // the operator of a whole step, ADD to MOD
     double (*builtIn)(double) = nullptr;
     Zm::uint8_t type = 0; // of its value, as the operators and built-ins give it
     int a = -1;
@@ -49,6 +61,7 @@ struct RealNode
 struct RealStep
 {
     TierRealCode code = kTierRealAdd;
+    Zm::uint8_t whole = 0;
     double (*builtIn)(double) = nullptr;
     Source x;
     Source y;
@@ -81,7 +94,8 @@ public:
             } else if (push) {
                 stack_.push_back(a0_);
             } else if (p.handler == kOperator && p.reg == 0 && a0_ >= 0 &&
-                       p.x.kind != kSrcRegister && RealCodeOf(p.code) != kTierRealCodes) {
+                       p.x.kind != kSrcRegister &&
+                       (RealCodeOf(p.code) != kTierRealCodes || p.code == kOpMod)) {
                 if (!Operator(p))
                     return false;
             } else if (p.handler == kExec && !stack_.empty()) {
@@ -135,13 +149,29 @@ private:
         node.b = a0_;
         if ((node.a = Operand(p.x)) < 0)
             return false;
-        const bool arithmetic = node.code <= kTierRealDiv;
-        // Arithmetic of two whole numbers is the integer steps' (or the operators') work.
-        if (arithmetic && !IsRealType(nodes_[node.a].type) && !IsRealType(nodes_[node.b].type))
+        const bool arithmetic = node.code <= kTierRealDiv || p.code == kOpMod;
+        // Arithmetic of two whole numbers is a whole step, where the operators compute it as
+        // signed and its operands hold whole numbers (leaves or whole steps); MOD of a real fails.
+        const RealNode& a = nodes_[node.a];
+        const RealNode& b = nodes_[node.b];
+        if (arithmetic && !IsRealType(a.type) && !IsRealType(b.type)) {
+            if (!IsSignedWholeOperation(a.type, b.type) || !HoldsWhole(a) || !HoldsWhole(b))
+                return false;
+            node.code = kTierRealAdd;
+            node.whole = p.code;
+            node.type = kTypDInt;
+            a0_ = Add(node);
+            return true;
+        }
+        if (p.code == kOpMod)
             return false;
         node.type = arithmetic ? kTypLReal : kTypBool;
         a0_ = Add(node);
         return true;
+    }
+    static bool HoldsWhole(const RealNode& node)
+    {
+        return node.code == kTierRealCodes || node.whole != 0;
     }
     bool BuiltIn(const Op& p)
     {
@@ -169,6 +199,7 @@ private:
             return none;
         RealStep step;
         step.code = node.code;
+        step.whole = node.whole;
         step.builtIn = node.builtIn;
         step.type = node.type;
         step.temp = temp;
@@ -195,6 +226,11 @@ private:
     ExpressionEnd end_;
 };
 
+int StepHandler(const RealStep& step, TierRealEnd end)
+{
+    return step.whole != 0 ? TierRealWholeHandler(step.whole) : TierRealHandler(step.code, end);
+}
+
 TierRealEnd RealEndOf(const TierOp& t)
 {
     const bool conditional = t.branch == kBranchIfFalse || t.branch == kBranchIfTrue;
@@ -211,9 +247,6 @@ std::vector<std::pair<Zm::int32_t, Zm::int32_t>> CZM_STInterpretator_Code::TierR
 {
     std::vector<std::pair<Zm::int32_t, Zm::int32_t>> ends(ops_.size(), {0, 0});
     for (Zm::int32_t k = 1; k < static_cast<Zm::int32_t>(plain_.size()); ++k) {
-        // The integer steps keep what they took.
-        if (ops_[k].handler >= kIntegerFirst && ops_[k].handler <= kIntegerLast)
-            continue;
         RealExpression expression(
             plain_, [this, k](const Source& source) { return DeclaredType(k, source); });
         if (!expression.Read(k))
@@ -224,10 +257,11 @@ std::vector<std::pair<Zm::int32_t, Zm::int32_t>> CZM_STInterpretator_Code::TierR
     return ends;
 }
 
-Zm::int32_t CZM_STInterpretator_Code::TierConstant(Tier& tier, Zm::int32_t unit,
-                                                   const Source& literal) const
+namespace {
+
+// A slot of its own holding bits, behind the frame's variables.
+Zm::int32_t TierConstantSlot(Tier& tier, Zm::int32_t unit, Zm::int64_t bits)
 {
-    const Zm::int64_t bits = SlotOfDouble(literal.number.value);
     if (unit == kTierMainUnit) {
         // Placed behind the main body's variables once all of them are known.
         tier.mainConstants.push_back(bits);
@@ -238,22 +272,40 @@ Zm::int32_t CZM_STInterpretator_Code::TierConstant(Tier& tier, Zm::int32_t unit,
     return f.size++;
 }
 
+} // namespace
+
+Zm::int32_t CZM_STInterpretator_Code::TierConstant(Tier& tier, Zm::int32_t unit,
+                                                   const Source& literal) const
+{
+    return TierConstantSlot(tier, unit, SlotOfDouble(literal.number.value));
+}
+
 bool CZM_STInterpretator_Code::LayTierReal(Tier& tier, Zm::int32_t k, Zm::int32_t unit) const
 {
     RealExpression expression(plain_,
                               [this, k](const Source& source) { return DeclaredType(k, source); });
     std::vector<RealStep> steps;
-    if (!expression.Read(k) || !expression.Steps(steps))
+    if (!expression.Read(k) || !expression.Steps(steps) || steps.back().whole != 0)
         return false;
     // Each operand as the tier holds it, a variable of the type the expression was read with.
     // A temporary is a slot of the frame's temporaries, and a literal a slot of its own behind
     // the frame's variables, both holding a double as an LREAL's slot does: a step reads each
     // operand from the frame.
-    const auto operand = [&](const Source& source, TierSource& out) {
-        if (source.kind == kSrcTemp || source.kind == kSrcNumber) {
+    // A whole step's operands and temporary hold whole numbers: its literals are laid out as
+    // their low 32 bits, and a real step reads its temporary as a DINT.
+    bool holdsWhole[kIntegerTemps] = {};
+    const auto operand = [&](const Source& source, bool whole, TierSource& out) {
+        if (source.kind == kSrcTemp) {
             out.kind = kSrcSlot;
-            out.type = kTypLReal;
-            out.slot = source.kind == kSrcTemp ? source.reg : TierConstant(tier, unit, source);
+            out.type = holdsWhole[source.reg] ? Zm::uint8_t(kTypDInt) : Zm::uint8_t(kTypLReal);
+            out.slot = source.reg;
+            return true;
+        }
+        if (source.kind == kSrcNumber) {
+            out.kind = kSrcSlot;
+            out.type = whole ? Zm::uint8_t(kTypDInt) : Zm::uint8_t(kTypLReal);
+            out.slot = whole ? TierConstantSlot(tier, unit, operators::Int32Of(source.number.value))
+                             : TierConstant(tier, unit, source);
             return true;
         }
         return TierSourceOf(tier, unit, source, out) &&
@@ -262,15 +314,17 @@ bool CZM_STInterpretator_Code::LayTierReal(Tier& tier, Zm::int32_t k, Zm::int32_
     std::vector<TierOp> laid(steps.size());
     for (std::size_t i = 0; i < steps.size(); ++i) {
         TierOp& t = laid[i];
-        if (!operand(steps[i].x, t.x) || !operand(steps[i].y, t.y))
+        const bool whole = steps[i].whole != 0;
+        if (!operand(steps[i].x, whole, t.x) || !operand(steps[i].y, whole, t.y))
             return false;
-        t.code = static_cast<Zm::uint8_t>(steps[i].code);
+        holdsWhole[steps[i].temp] = whole;
+        t.code = whole ? steps[i].whole : static_cast<Zm::uint8_t>(steps[i].code);
         t.builtIn = steps[i].builtIn;
         t.resultType = steps[i].type;
         t.dst = steps[i].temp;
         t.restart = k;
         t.count = 0;
-        t.entry = static_cast<Zm::uint16_t>(TierRealHandler(steps[i].code, kTierRealEndTemp));
+        t.entry = static_cast<Zm::uint16_t>(StepHandler(steps[i], kTierRealEndTemp));
     }
     TierOp& root = laid.back();
     const ExpressionEnd& end = expression.End();
@@ -287,7 +341,7 @@ bool CZM_STInterpretator_Code::LayTierReal(Tier& tier, Zm::int32_t k, Zm::int32_
     root.target = end.target;
     root.next = end.next;
     root.count = static_cast<Zm::uint8_t>(expression.Count());
-    root.entry = static_cast<Zm::uint16_t>(TierRealHandler(steps.back().code, RealEndOf(root)));
+    root.entry = static_cast<Zm::uint16_t>(StepHandler(steps.back(), RealEndOf(root)));
     // The first step takes the expression's place, the others follow behind the code.
     const auto behind = static_cast<Zm::int32_t>(tier.ops.size());
     for (std::size_t i = 0; i + 1 < laid.size(); ++i)

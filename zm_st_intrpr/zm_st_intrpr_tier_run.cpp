@@ -2,6 +2,7 @@
 // the same index, on slots instead of variable records; anything else hands the run over.
 
 #include "zm_st_intrpr/zm_st_intrpr_tier.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_mixed.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,7 +47,7 @@ ZM_ST_INLINE Zm::int64_t TierConverted(Zm::uint8_t type, double value, char valu
                                        bool converted)
 {
     if (IsTierReal(type))
-        return SlotOfDouble(ConvertedValue(value, static_cast<char>(type)));
+        return SlotOfDouble(type == kTypLReal ? value : TierFloat(value));
     if (converted && static_cast<char>(type) == valueType)
         return static_cast<Zm::int64_t>(value);
     return static_cast<Zm::int64_t>(ConvertedValue(value, static_cast<char>(type)));
@@ -80,7 +81,7 @@ ZM_ST_INLINE double TierRealSlot(Zm::uint8_t type, Zm::int64_t slot)
     if (type == kTypLReal)
         return DoubleOfSlot(slot);
     if (type == kTypReal)
-        return ConvertedValue(DoubleOfSlot(slot), static_cast<char>(kTypReal));
+        return TierFloat(DoubleOfSlot(slot));
     return static_cast<double>(slot);
 }
 
@@ -177,7 +178,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CARRIED_LABEL)
         ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CHAINED_X_LABEL)
         ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CHAINED_Y_LABEL)
-        ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CARRIED_Y_LABEL)};
+        ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CARRIED_Y_LABEL)
+        ZM_ST_TIER_REAL_WHOLE_ALL(ZM_ST_TIER_REAL_WHOLE_LABEL)};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
@@ -797,12 +799,11 @@ unary : {
     ZM_ST_ON();
 }
 copyFloat : {
-    const double copied =
-        ConvertedValue(DoubleOfSlot(base[t->x.slot]), static_cast<char>(kTypReal));
+    const double copied = TierFloat(DoubleOfSlot(base[t->x.slot]));
     registers_[0] = copied;
     registerTypes_[0] = static_cast<char>(kTypReal);
     // Converted again as any store converts: a value clamped to the type's range is no float.
-    base[t->to] = SlotOfDouble(ConvertedValue(copied, static_cast<char>(kTypReal)));
+    base[t->to] = SlotOfDouble(TierFloat(copied));
     dirty[t->to] = 1;
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_BRANCH(t->branch == kBranchAlways);

@@ -93,4 +93,15 @@ realEnd : {
     }
     ZM_ST_NEXT();
 }
+// A whole step inside a real expression, on its slots' whole numbers (zm_st_intrpr_tier_mixed.h).
+#define ZM_ST_TIER_REAL_WHOLE_RUN(name, compute)                                                   \
+    realWhole_##name:                                                                              \
+    {                                                                                              \
+        const auto wx = static_cast<Zm::uint32_t>(base[t->x.slot]);                                \
+        const auto wy = static_cast<Zm::uint32_t>(base[t->y.slot]);                                \
+        compute base[t->dst] = whole;                                                              \
+        ZM_ST_ON();                                                                                \
+    }
+    ZM_ST_TIER_REAL_WHOLE_ALL(ZM_ST_TIER_REAL_WHOLE_RUN)
+#undef ZM_ST_TIER_REAL_WHOLE_RUN
 // clang-format on

@@ -1434,6 +1434,62 @@ TEST(StInterpreterDecoded, LiteralsStoredRunAlike)
     }
 }
 
+// Whole-number parts inside real expressions, as a plant's code mixes INT, DINT, SINT, USINT
+// and UINT with REAL and LREAL: sums, products and remainders that wrap at 32 bits (and those
+// the operators compute as unsigned, which stay theirs), divisions by a whole part that is 0
+// or -1 under the smallest DINT, in conditions, comparisons and a function called inside an
+// expression, stored into each type the tier holds; the inputs at the types' extremes, NaN and
+// infinities.
+TEST(StInterpreterDecoded, WholePartsOfRealExpressionsRunAlike)
+{
+    const QByteArray sources[] = {
+        // No division first, so that each statement runs in the tier before any hand-over.
+        "PROGRAM P VAR_INPUT u : DINT; v : INT; x : LREAL; END_VAR\n"
+        "VAR_OUTPUT r : LREAL; f : REAL; k : INT; s : SINT; n : DINT; c : USINT; b : BOOL;\n"
+        "g : REAL; m : LREAL; END_VAR VAR i : DINT; w : UINT; t : SINT; END_VAR\n"
+        "w := 65535; t := -128; FOR i := -3 TO 9 DO\n"
+        "m := (u * u) * 0.5 - (v + 1000) * 0.125 + (u - 2000000000) * 0.5; g := (w * w) * 0.25;\n"
+        "k := (u * 65536 + v) * 0.5; n := (u + u) * 0.5 + (t + i) * 1.0; c := (i - w) * 1.0;\n"
+        "f := v * 0.5 + (i - u) * 0.25; r := r + f / (v + 1000) - i MOD 3;\n"
+        "s := (i * t) MOD 5 + 0.5;\n"
+        "IF (u - i) MOD 3 * 1.5 > 1.0 THEN r := r + 1.0; ELSE g := g - (u * 3) * x; END_IF;\n"
+        "b := (u + i) * 0.5 > f AND x * (i + v) < 100.0; END_FOR; END_PROGRAM\n",
+        // In a function called inside an expression, with its own whole literals.
+        "FUNCTION Mix : LREAL VAR_ARG a : INT; b : DINT; END_VAR\n"
+        "RESULT := (a * b + 7) * 0.5 + b / (a - 3000) * 0.25; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT u : DINT; v : INT; x : LREAL; END_VAR VAR_OUTPUT g : REAL; END_VAR\n"
+        "VAR i : DINT; END_VAR FOR i := -3 TO 9 DO g := g + Mix(v, u + i) * x; END_FOR;\n"
+        "END_PROGRAM\n",
+        // Divisions by a whole part, which hand the run over where it is 0.
+        "PROGRAM P VAR_INPUT u : DINT; v : INT; x : LREAL; END_VAR\n"
+        "VAR_OUTPUT n : DINT; m : LREAL; q : REAL; END_VAR\n"
+        "n := (u / (0 - 1)) * 1.0 + (u MOD (0 - 1)) * x;\n"
+        "m := u / (v - 7) * 0.5 - (u - 1) / 16 * x; q := (v MOD (u + 1)) * 2.5 + x / (v MOD 4 - "
+        "3);\n"
+        "m := m + u / (v MOD 4) * 1.5;\n"
+        "END_PROGRAM\n",
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Inputs
+    {
+        double u;
+        double v;
+        double x;
+    };
+    const Inputs inputs[] = {{0, 0, 0},
+                             {7, -3, 2.5},
+                             {2147483645, 32765, 1e300},
+                             {-2147483648.0, -32768, nan},
+                             {-1, 4, -infinity},
+                             {65536, 5, infinity}};
+    for (const QByteArray& source : sources) {
+        const QByteArray code = CompiledOrFail(source);
+        for (const Inputs& in : inputs)
+            ExpectAlike(code, {{"U", in.u}, {"V", in.v}, {"X", in.x}});
+    }
+}
+
 TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
 {
     using zm_st_interpretator::kResultRunBudgetSpent;
