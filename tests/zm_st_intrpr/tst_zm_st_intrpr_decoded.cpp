@@ -1412,7 +1412,7 @@ TEST(StInterpreterDecoded, BoolLogicRunsAlike)
         "IF in THEN r := r + 4; ELSIF x THEN r := r - 1; END_IF;\n"
         "IF k XOR (u >= 2147483647 OR u <= -2147483648) THEN r := r + 8; END_IF;\n"
         "s := s + 100; w := w - 1; IF (s < 0) XOR (w > 4294967290) THEN r := r + 16; END_IF;\n"
-        "IF NOT (s = -128) AND (w <= 4294967294) AND (i MOD 4 <> 1) THEN r := r + 32; END_IF;\n"
+        "IF NOT (s = -128) AND (w >= 2147483648) AND (i MOD 4 <> 1) THEN r := r + 32; END_IF;\n"
         "q := (NOT q AND (i MOD 3 = 0)) OR e;\n"
         "IF Gate(b, i + u) AND NOT q THEN r := r + 64; q := Gate(NOT b, i); END_IF;\n"
         "REPEAT r := r + 128; k := NOT k; UNTIL k OR b END_REPEAT;\n"
