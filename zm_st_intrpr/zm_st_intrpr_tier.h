@@ -277,11 +277,15 @@ enum TierHandler : Zm::uint16_t
     // MOV 1 #A0 EQ $POP #A0 TST #A0 MOV $POP #A0`), on, with its conditional jump, or as the
     // load of the value that ends it (push, store, tail); NOT of A0; AND, OR and XOR of the
     // stack's top and A0, on, stored or with the conditional jump; a comparison of the stack's
-    // top, a whole variable or a register with a literal (on, or its value pushed).
+    // top, a whole variable or a register with a literal (on, or its value pushed), a NOT of it
+    // behind taken as the opposite comparison where that gives the same (EQ and NE, or a
+    // whole variable, which is never NaN).
     kTierBoolTest,
     kTierBoolTestBranch,
     kTierBoolTestLoad,
     kTierNotTest,
+    // A BOOL variable's test with NOT and its TST behind: A0 its negation, which may be pushed.
+    kTierBoolNotTest,
     kTierLogicFirst,
     kTierLogicLast = kTierLogicFirst + 3 * 3 - 1,
     kTierCompareTestFirst,

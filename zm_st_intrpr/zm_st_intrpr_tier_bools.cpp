@@ -74,6 +74,44 @@ unsigned CountOf(std::initializer_list<const TierOp*> ops)
     return count;
 }
 
+// The TST behind a NOT of A0 that is behind t, or null.
+const TierOp* Negated(const TierOp& t, const BoolChain& chain)
+{
+    const TierOp* negation = chain.Behind(t);
+    if (!negation || negation->entry != kTierUnary || negation->code != kOpNot ||
+        negation->reg != 0)
+        return nullptr;
+    const TierOp* tst = chain.Behind(*negation);
+    return IsTstOfA0(tst) ? tst : nullptr;
+}
+
+// The push of A0 behind t, or null.
+const TierOp* PushBehind(const TierOp& t, const BoolChain& chain)
+{
+    const TierOp* push = chain.Behind(t);
+    return push && push->entry == kTierPushRegister && push->x.reg == 0 ? push : nullptr;
+}
+
+// The comparison that holds where code does not: exact for EQ and NE, and for the others where
+// no operand can be NaN.
+Zm::uint8_t OppositeComparison(Zm::uint8_t code)
+{
+    switch (code) {
+    case kOpNe:
+        return kOpEq;
+    case kOpEq:
+        return kOpNe;
+    case kOpGt:
+        return kOpLe;
+    case kOpGe:
+        return kOpLt;
+    case kOpLt:
+        return kOpGe;
+    default:
+        return kOpGt;
+    }
+}
+
 // A variable of an integer type pushed twice, compared with a literal into A0, tested, and the
 // variable's value taken back into A0: the flag holds whether it equals the literal, A0 holds it.
 bool FuseBoolTest(TierOp& t, const BoolChain& chain)
@@ -96,10 +134,20 @@ bool FuseBoolTest(TierOp& t, const BoolChain& chain)
         const TierOp* jump = chain.Behind(*back);
         const bool conditional = jump && jump->entry == kTierJump &&
                                  (jump->branch == kBranchIfFalse || jump->branch == kBranchIfTrue);
-        const TierOp& last = conditional ? *jump : *back;
-        Absorb(t, last,
-               static_cast<Zm::uint8_t>(CountOf({&t, eq, tst, back}) + (conditional ? 1 : 0)));
-        t.entry = conditional ? kTierBoolTestBranch : kTierBoolTest;
+        const TierOp* tested = type == kTypBool ? Negated(*back, chain) : nullptr;
+        if (tested) {
+            const TierOp* push = PushBehind(*tested, chain);
+            Absorb(t, push ? *push : *tested,
+                   static_cast<Zm::uint8_t>(CountOf({&t, eq, tst, back}) + 2 +
+                                            (push ? push->count : 0)));
+            t.push = push != nullptr;
+            t.entry = kTierBoolNotTest;
+        } else {
+            const TierOp& last = conditional ? *jump : *back;
+            Absorb(t, last,
+                   static_cast<Zm::uint8_t>(CountOf({&t, eq, tst, back}) + (conditional ? 1 : 0)));
+            t.entry = conditional ? kTierBoolTestBranch : kTierBoolTest;
+        }
     } else if (back->entry == kTierLoad) {
         t.push = back->push;
         t.to = back->to;
@@ -183,11 +231,17 @@ bool FuseCompareTest(TierOp& t, const BoolChain& chain)
     const TierOp* tst = chain.Behind(t);
     if (!IsTstOfA0(tst))
         return false;
-    const TierOp* push = chain.Behind(*tst);
-    const bool pushed = push && push->entry == kTierPushRegister && push->x.reg == 0;
-    const TierOp& last = pushed ? *push : *tst;
-    Absorb(t, last, static_cast<Zm::uint8_t>(CountOf({&t, tst}) + (pushed ? push->count : 0)));
-    t.push = pushed;
+    const TierOp* negated = Negated(*tst, chain);
+    unsigned count = CountOf({&t, tst});
+    if (negated && (t.code == kOpEq || t.code == kOpNe || x == kTierCompareSlot)) {
+        t.code = OppositeComparison(t.code);
+        tst = negated;
+        count += 2;
+    }
+    const TierOp* push = PushBehind(*tst, chain);
+    const TierOp& last = push ? *push : *tst;
+    Absorb(t, last, static_cast<Zm::uint8_t>(count + (push ? push->count : 0)));
+    t.push = push != nullptr;
     t.entry = static_cast<Zm::uint16_t>(TierCompareTestHandler(t.code, x));
     return true;
 }

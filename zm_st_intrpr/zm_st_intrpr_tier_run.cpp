@@ -183,7 +183,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CHAINED_Y_LABEL)
         ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CARRIED_Y_LABEL)
         // BOOL logic (zm_st_intrpr_tier_run_bools.h)
-        &&boolTest, &&boolTestBranch, &&boolTestLoad, &&notTest,
+        &&boolTest, &&boolTestBranch, &&boolTestLoad, &&notTest, &&boolNotTest,
         ZM_ST_TIER_LOGIC_ALL(ZM_ST_TIER_LOGIC_LABEL)
         ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_TEST_LABEL)};
     // clang-format on

@@ -33,6 +33,16 @@ boolTestLoad : {
     goto follow;
 }
 #undef ZM_ST_TIER_BOOL_TEST
+boolNotTest : {
+    const bool zero = base[t->x.slot] == 0;
+    registers_[0] = zero ? 1.0 : 0.0;
+    registerTypes_[0] = static_cast<char>(kTypBool);
+    flag_ = zero;
+    if (t->push)
+        PushValue(registers_[0], registerTypes_[0]);
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_ON();
+}
 notTest : {
     double& value = registers_[0];
     if (registerTypes_[0] != static_cast<char>(kTypBool))
