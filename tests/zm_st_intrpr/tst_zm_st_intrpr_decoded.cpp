@@ -1415,7 +1415,8 @@ TEST(StInterpreterDecoded, BoolLogicRunsAlike)
         "IF NOT (s = -128) AND (w >= 2147483648) AND (i MOD 4 <> 1) THEN r := r + 32; END_IF;\n"
         "q := (NOT q AND (i MOD 3 = 0)) OR e;\n"
         "IF in AND NOT (i > 20) OR k AND NOT (w <= 4294967280) THEN r := r + 256; END_IF;\n"
-        "IF q OR NOT (i >= 30) AND NOT (i < 10) THEN r := r + 512; END_IF;\n"
+        "IF q OR NOT (i >= 30) AND NOT (i < 10) OR NOT (i MOD 7 <> 3) THEN r := r + 512;\n"
+        "END_IF;\n"
         "IF Gate(b, i + u) AND NOT q THEN r := r + 64; q := Gate(NOT b, i); END_IF;\n"
         "REPEAT r := r + 128; k := NOT k; UNTIL k OR b END_REPEAT;\n"
         "WHILE NOT e AND q DO e := TRUE; END_WHILE; END_FOR; END_PROGRAM\n");
