@@ -12,7 +12,7 @@ namespace code {
 namespace {
 
 // The operations of a sequence in the order they run, each the only way into the next; what
-// the first absorbs of the others is taken over by FuseBoolSequence.
+// the first takes over of the others is Absorb's.
 class BoolChain
 {
 public:
