@@ -276,8 +276,64 @@ enum TierHandler : Zm::uint16_t
     // two signed whole operands, each a slot holding its whole number, into its temporary.
     kTierRealWholeFirst,
     kTierRealWholeLast = kTierRealWholeFirst + 5 - 1,
+    // BOOL logic as the compiler writes it, each step with its TST (FuseTierBools): a variable
+    // tested against a literal with the value left in A0 (`MOV @b #A0 MOV #A0 $PUSH MOV #A0 $PUSH
+    // MOV 1 #A0 EQ $POP #A0 TST #A0 MOV $POP #A0`), on, with its conditional jump, or as the
+    // load of the value that ends it (push, store, tail); NOT of A0; AND, OR and XOR of the
+    // stack's top and A0, on, stored or with the conditional jump; a comparison of the stack's
+    // top, a whole variable or a register with a literal (on, or its value pushed), a NOT of it
+    // behind taken as the opposite comparison where that gives the same (EQ and NE, or a
+    // whole variable, which is never NaN).
+    kTierBoolTest,
+    kTierBoolTestBranch,
+    kTierBoolTestLoad,
+    kTierNotTest,
+    // A BOOL variable's test with NOT and its TST behind: A0 its negation, which may be pushed.
+    kTierBoolNotTest,
+    kTierLogicFirst,
+    kTierLogicLast = kTierLogicFirst + 3 * 3 - 1,
+    kTierCompareTestFirst,
+    kTierCompareTestLast = kTierCompareTestFirst + 6 * 3 - 1,
     kTierHandlerCount
 };
+
+// The ends of a logic step (kTierLogicFirst), in its handlers' order.
+enum TierLogicEnd
+{
+    kTierLogicOn,
+    kTierLogicStore,
+    kTierLogicBranch,
+    kTierLogicEnds
+};
+
+// The operands of a comparison step (kTierCompareTestFirst) besides its literal.
+enum TierCompareOperand
+{
+    kTierComparePop,
+    kTierCompareSlot,
+    kTierCompareRegister,
+    kTierCompareOperands
+};
+
+// The logic steps' operators in their handlers' order (kOpOr to kOpAnd), as F(name, operator on
+// two bools).
+#define ZM_ST_TIER_LOGIC_ALL(F) F(or, ||) F(xor, !=) F(and, &&)
+
+// code is OR, XOR or AND; the handlers are by operator, then end.
+inline constexpr int TierLogicHandler(Zm::uint8_t code, TierLogicEnd end)
+{
+    return kTierLogicFirst + (code - kOpOr) * kTierLogicEnds + end;
+}
+static_assert(TierLogicHandler(kOpAnd, kTierLogicBranch) == kTierLogicLast,
+              "a handler for each logic operator and end");
+
+// code is NE to LE; the handlers are by operator, then operand.
+inline constexpr int TierCompareTestHandler(Zm::uint8_t code, TierCompareOperand x)
+{
+    return kTierCompareTestFirst + (code - kOpNe) * kTierCompareOperands + x;
+}
+static_assert(TierCompareTestHandler(kOpLe, kTierCompareRegister) == kTierCompareTestLast,
+              "a handler for each comparison and operand");
 
 // y is an LREAL slot, or else a literal.
 inline constexpr int TierRealA0Handler(int code, bool ySlot)

@@ -166,6 +166,15 @@ void FuseTierCaseSelectors(Tier& tier);
 // after LayTierLoops, which gives the steps their final forms.
 void ShapeTierDrops(Tier& tier);
 
+// BOOL logic as the compiler writes it, each sequence whose operations are the only ways into
+// the next run as one typed step with its TST (zm_st_intrpr_tier_bools.cpp): a variable tested
+// against a literal with its value taken back into A0 (then its conditional jump, or the load
+// of that value, pushed or stored), NOT of A0, AND, OR and XOR of the stack's top and A0 (then
+// a store of A0 or a conditional jump), and a comparison of the stack's top, a whole variable
+// or a register with a literal (then the push of A0). Each hands over at its first operation
+// before any effect where that one would. Run last, on the operations' final ways.
+void FuseTierBools(Tier& tier);
+
 // The operations laid out again in the order they mostly run in, so that the way on of every
 // operation is the next place, which the run takes without loading a pointer to it (ZM_ST_ON):
 // behind each the one its way on leads into, unless that one has its place already; then a label

@@ -149,6 +149,10 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #define ZM_ST_TIER_CHAINED_Y_LABEL(first, second, ySlot)                                           \
     &&chainedY_##first##_##second##_##ySlot##_temp, &&chainedY_##first##_##second##_##ySlot##_store,
 #define ZM_ST_TIER_CARRIED_Y_LABEL(first, second, ySlot) &&carriedY_##first##_##second##_##ySlot,
+#define ZM_ST_TIER_LOGIC_LABEL(name, op)                                                           \
+    &&logic_##name##_on, &&logic_##name##_store, &&logic_##name##_branch,
+#define ZM_ST_TIER_COMPARE_TEST_LABEL(name, op)                                                    \
+    &&compareTest_##name##_pop, &&compareTest_##name##_slot, &&compareTest_##name##_register,
 #define ZM_ST_TIER_REAL_PAIR_LABEL(first, compute, chain, second)                                  \
     &&realPair_##first##_##chain##_temp, &&realPair_##first##_##chain##_store,
     // clang-format off
@@ -179,7 +183,11 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         ZM_ST_TIER_FUSED_ALL(ZM_ST_TIER_CHAINED_X_LABEL)
         ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CHAINED_Y_LABEL)
         ZM_ST_TIER_FUSED_SLOTS(ZM_ST_TIER_CARRIED_Y_LABEL)
-        ZM_ST_TIER_REAL_WHOLE_ALL(ZM_ST_TIER_REAL_WHOLE_LABEL)};
+        ZM_ST_TIER_REAL_WHOLE_ALL(ZM_ST_TIER_REAL_WHOLE_LABEL)
+        // BOOL logic (zm_st_intrpr_tier_run_bools.h)
+        &&boolTest, &&boolTestBranch, &&boolTestLoad, &&notTest, &&boolNotTest,
+        ZM_ST_TIER_LOGIC_ALL(ZM_ST_TIER_LOGIC_LABEL)
+        ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_TEST_LABEL)};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
@@ -197,6 +205,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
 #undef ZM_ST_TIER_COMPARE_POP_LABEL
 #undef ZM_ST_TIER_WHOLE_STORE_LABEL
 #undef ZM_ST_TIER_REAL_PAIR_LABEL
+#undef ZM_ST_TIER_LOGIC_LABEL
+#undef ZM_ST_TIER_COMPARE_TEST_LABEL
 #undef ZM_ST_TIER_UNSIGNED_LABEL
 #undef ZM_ST_TIER_FUSED_LABEL
 #undef ZM_ST_TIER_REAL_LABEL
@@ -808,6 +818,7 @@ copyFloat : {
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_BRANCH(t->branch == kBranchAlways);
 }
+#include "zm_st_intrpr/zm_st_intrpr_tier_run_bools.h"
 handOver:
     // The numbers handed to the call ahead so far go onto the stack, the last in A0, as the
     // execution form has pushed them.

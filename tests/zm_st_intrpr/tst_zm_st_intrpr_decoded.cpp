@@ -1391,6 +1391,72 @@ TEST(StInterpreterDecoded, OneOperandOperatorsRunAlike)
             }
 }
 
+// BOOL logic as the compiler writes it: tests of BOOL variables (locals, outputs, inputs fed
+// with 0 to 3, so that a BOOL holding 2 is tested too; a function's arguments and locals), NOT,
+// AND, OR and XOR of variables, literals and comparisons, stored, tested by IFs and loops, and
+// comparisons of whole variables and expressions with literals at their types' extremes; then
+// hand-written sequences of the same forms over operands that are no BOOL (which the execution
+// form reports) and an empty stack.
+TEST(StInterpreterDecoded, BoolLogicRunsAlike)
+{
+    const QByteArray logic = CompiledOrFail(
+        "FUNCTION Gate : BOOL VAR_ARG a : BOOL; n : DINT; END_VAR VAR t : BOOL; END_VAR\n"
+        "t := a AND n > 3; IF t OR NOT a THEN RESULT := n MOD 2 = 0; ELSE RESULT := a XOR t;\n"
+        "END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT u : DINT; b : BOOL; END_VAR\n"
+        "VAR_OUTPUT r : DINT; q : BOOL; e : BOOL; x : BOOL; END_VAR\n"
+        "VAR i : DINT; in : BOOL; last : BOOL; s : SINT; w : UDINT; k : BOOL; END_VAR\n"
+        "FOR i := 1 TO 40 DO in := ((i + u) MOD 13 < 7 AND NOT (i MOD 29 = 0)) OR b;\n"
+        "x := in XOR last; e := b AND NOT in; last := in; k := TRUE AND b OR FALSE;\n"
+        "IF b THEN r := r + 1; END_IF; IF NOT b OR q THEN r := r + 2; END_IF;\n"
+        "IF in THEN r := r + 4; ELSIF x THEN r := r - 1; END_IF;\n"
+        "IF k XOR (u >= 2147483647 OR u <= -2147483648) THEN r := r + 8; END_IF;\n"
+        "s := s + 100; w := w - 1; IF (s < 0) XOR (w > 4294967290) THEN r := r + 16; END_IF;\n"
+        "IF NOT (s = -128) AND (w >= 2147483648) AND (i MOD 4 <> 1) THEN r := r + 32; END_IF;\n"
+        "q := (NOT q AND (i MOD 3 = 0)) OR e;\n"
+        "IF in AND NOT (i > 20) OR k AND NOT (w <= 4294967280) THEN r := r + 256; END_IF;\n"
+        "IF q OR NOT (i >= 30) AND NOT (i < 10) OR NOT (i MOD 7 <> 3) THEN r := r + 512;\n"
+        "END_IF;\n"
+        "IF Gate(b, i + u) AND NOT q THEN r := r + 64; q := Gate(NOT b, i); END_IF;\n"
+        "REPEAT r := r + 128; k := NOT k; UNTIL k OR b END_REPEAT;\n"
+        "WHILE NOT e AND q DO e := TRUE; END_WHILE; END_FOR; END_PROGRAM\n");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double u : {0.0, 5.0, 2147483646.0, -2147483649.0, nan})
+        for (double b : {0.0, 1.0, -1.0, nan})
+            ExpectAlike(logic, {{"U", u}, {"B", b}});
+    const QByteArray declarations =
+        "t VO BOOL 2 z VO BOOL 0 c VO BOOL 1 d VO DINT 7 f VO LREAL -2.5 o VO DINT 0 p VO BOOL 0";
+    const QByteArray test = " #A0 MOV #A0 $PUSH MOV #A0 $PUSH MOV 1 #A0 EQ $POP #A0 TST #A0 "
+                            "MOV $POP #A0 ";
+    const char* const values[] = {"@t", "@z", "@c", "@d", "@f", "2"};
+    for (const char* x : values)
+        for (const char* y : values) {
+            const QByteArray loadX = QByteArray("MOV ") + x + test;
+            const QByteArray loadY = QByteArray("MOV ") + y + test;
+            // The test with its jump; pushed, NOT, AND, OR, XOR and stored; a comparison's BOOL.
+            ExpectAlike(Program(declarations, loadX + "JMPF L1 MOV 1 #A0 MOV #A0 @o L1: " + loadX +
+                                                  "MOV #A0 $PUSH " + loadY +
+                                                  "NOT #A0 TST #A0 AND $POP #A0 TST #A0 "
+                                                  "MOV #A0 @p " +
+                                                  loadX + "MOV #A0 $PUSH " + loadY +
+                                                  "OR $POP #A0 TST #A0 JMPT L2 MOV 2 #A0 "
+                                                  "MOV #A0 @o L2: " +
+                                                  loadX + "MOV #A0 @z"));
+            ExpectAlike(Program(declarations,
+                                loadX + "MOV #A0 $PUSH MOV " + y +
+                                    " #A0 MOV #A0 $PUSH MOV 0 #A0 GT $POP #A0 TST #A0 XOR $POP "
+                                    "#A0 TST #A0 JMPF L1 MOV 3 #A0 MOV #A0 @o L1: MOV " +
+                                    y +
+                                    " #A0 MOV #A0 $PUSH MOV 7 #A0 LE $POP #A0 TST #A0 NOT #A0 "
+                                    "TST #A0 MOV #A0 @p"));
+        }
+    // AND with nothing on the stack, and a NOT of a DINT, each after the tier's own steps.
+    ExpectAlike(Program(declarations, QByteArray("MOV @c") + test +
+                                          "MOV @z #A0 AND $POP #A0 TST #A0 MOV #A0 @p"));
+    ExpectAlike(Program(declarations, QByteArray("MOV @c") + test + "MOV @d" + test +
+                                          "NOT #A0 TST #A0 MOV #A0 @p"));
+}
+
 // REAL variables copied into REAL variables: a window of four shifted in a loop and averaged,
 // fed with inputs a REAL cannot hold as they are (0.1, beyond its range, NaN, infinity), and
 // declared values beyond its range copied with a jump behind the copy.
@@ -1576,6 +1642,12 @@ TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
         "FOR i := 1 TO 10 DO CASE s OF 0: x := x + 1; IF x MOD 2 = 0 THEN s := 1; END_IF;\n"
         "1: IF x > 5 THEN s := 2; ELSE s := 0; END_IF; 2: i := 1; s := 0; END_CASE; END_FOR;\n"
         "END_PROGRAM\n",
+        // Loops ended by BOOL logic that never holds: UNTIL a variable's test jumping back, and
+        // a WHILE of AND and NOT.
+        "PROGRAM P VAR_OUTPUT x : DINT; q : BOOL; b : BOOL; END_VAR\n"
+        "REPEAT x := x + 1; b := NOT b AND x > 0; UNTIL q END_REPEAT; END_PROGRAM\n",
+        "PROGRAM P VAR_OUTPUT x : DINT; q : BOOL; END_VAR\n"
+        "WHILE NOT q AND x >= 0 DO x := x + 1; q := x < 0; END_WHILE; END_PROGRAM\n",
         // A call of reals handed over on every pass.
         "FUNCTION Half : LREAL VAR_ARG x : LREAL; y : REAL; END_VAR RESULT := x * 0.5 + y;\n"
         "END_FUNCTION\n"

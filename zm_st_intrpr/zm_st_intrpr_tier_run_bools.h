@@ -1,0 +1,116 @@
+#pragma once
+
+// Included into CZM_STInterpretator_Code::RunTier's body (zm_st_intrpr_tier_run.cpp), where it
+// stands: the handlers of BOOL logic's typed steps (FuseTierBools), each with the effects of the
+// sequence it stands for on A0, the flag and the value stack. Labels of one function: laid out as
+// that function's body, which clang-format cannot see.
+// clang-format off
+
+// A variable's test: A0 holds its value as its type has it, the flag whether it equals the
+// literal (a BOOL holding 2 tests false, as the comparison gives), the stack as it was.
+#define ZM_ST_TIER_BOOL_TEST()                                                                     \
+    const double tested = static_cast<double>(base[t->x.slot]);                                    \
+    registers_[0] = tested;                                                                        \
+    registerTypes_[0] = static_cast<char>(t->x.type);                                              \
+    flag_ = tested == t->y.number.value;                                                           \
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+boolTest : {
+    ZM_ST_TIER_BOOL_TEST()
+    ZM_ST_ON();
+}
+boolTestBranch : {
+    ZM_ST_TIER_BOOL_TEST()
+    ZM_ST_BRANCH(flag_ == (t->branch == kBranchIfTrue));
+}
+boolTestLoad : {
+    ZM_ST_TIER_BOOL_TEST()
+    if (t->push)
+        PushValue(tested, registerTypes_[0]);
+    if (t->to >= 0) {
+        base[t->to] = TierConverted(t->toType, tested, registerTypes_[0], false);
+        dirty[t->to] = 1;
+    }
+    goto follow;
+}
+#undef ZM_ST_TIER_BOOL_TEST
+boolNotTest : {
+    const bool zero = base[t->x.slot] == 0;
+    registers_[0] = zero ? 1.0 : 0.0;
+    registerTypes_[0] = static_cast<char>(kTypBool);
+    flag_ = zero;
+    if (t->push)
+        PushValue(registers_[0], registerTypes_[0]);
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_ON();
+}
+notTest : {
+    double& value = registers_[0];
+    if (registerTypes_[0] != static_cast<char>(kTypBool))
+        goto handOver;
+    value = value == 0.0 ? 1.0 : 0.0;
+    flag_ = value != 0.0;
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_ON();
+}
+// AND, OR and XOR of two BOOLs: the stack's top and A0, each of type BOOL (otherwise the
+// execution form reports the operands), into A0 as 1 or 0, tested.
+#define ZM_ST_TIER_LOGIC_HOLDS(op)                                                                 \
+    if (stack_.empty() || stack_.back().type != static_cast<char>(kTypBool) ||                     \
+        registerTypes_[0] != static_cast<char>(kTypBool))                                          \
+        goto handOver;                                                                             \
+    const bool holds = (stack_.back().value != 0.0) op (registers_[0] != 0.0);                     \
+    stack_.pop_back();                                                                             \
+    registers_[0] = holds ? 1.0 : 0.0;                                                             \
+    flag_ = holds;                                                                                 \
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+#define ZM_ST_TIER_LOGIC_RUN(name, op)                                                             \
+    logic_##name##_on : {                                                                          \
+        ZM_ST_TIER_LOGIC_HOLDS(op)                                                                 \
+        ZM_ST_ON();                                                                                \
+    }                                                                                              \
+    logic_##name##_store : {                                                                       \
+        ZM_ST_TIER_LOGIC_HOLDS(op)                                                                 \
+        base[t->to] = TierConverted(t->toType, registers_[0], registerTypes_[0], false);           \
+        dirty[t->to] = 1;                                                                          \
+        ZM_ST_ON();                                                                                \
+    }                                                                                              \
+    logic_##name##_branch : {                                                                      \
+        ZM_ST_TIER_LOGIC_HOLDS(op)                                                                 \
+        ZM_ST_BRANCH(holds == (t->branch == kBranchIfTrue));                                       \
+    }
+    ZM_ST_TIER_LOGIC_ALL(ZM_ST_TIER_LOGIC_RUN)
+#undef ZM_ST_TIER_LOGIC_RUN
+#undef ZM_ST_TIER_LOGIC_HOLDS
+// A comparison of the stack's top, a whole variable or a register with a literal into A0 as a
+// BOOL, tested, and pushed where the push of A0 is behind.
+#define ZM_ST_TIER_COMPARE_TEST_END(holds)                                                         \
+    registers_[0] = (holds) ? 1.0 : 0.0;                                                           \
+    registerTypes_[0] = static_cast<char>(kTypBool);                                               \
+    flag_ = (holds);                                                                               \
+    if (t->push)                                                                                   \
+        PushValue(registers_[0], registerTypes_[0]);                                               \
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                            \
+    ZM_ST_ON();
+#define ZM_ST_TIER_COMPARE_TEST_RUN(name, op)                                                      \
+    compareTest_##name##_pop:                                                                      \
+    if (stack_.empty())                                                                            \
+        goto handOver;                                                                             \
+    {                                                                                              \
+        const bool holds = stack_.back().value op t->y.number.value;                               \
+        stack_.pop_back();                                                                         \
+        ZM_ST_TIER_COMPARE_TEST_END(holds)                                                         \
+    }                                                                                              \
+    compareTest_##name##_slot:                                                                     \
+    {                                                                                              \
+        const bool holds = static_cast<double>(base[t->x.slot]) op t->y.number.value;              \
+        ZM_ST_TIER_COMPARE_TEST_END(holds)                                                         \
+    }                                                                                              \
+    compareTest_##name##_register:                                                                 \
+    {                                                                                              \
+        const bool holds = registers_[t->x.reg] op t->y.number.value;                              \
+        ZM_ST_TIER_COMPARE_TEST_END(holds)                                                         \
+    }
+    ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_TEST_RUN)
+#undef ZM_ST_TIER_COMPARE_TEST_RUN
+#undef ZM_ST_TIER_COMPARE_TEST_END
+// clang-format on
