@@ -69,7 +69,9 @@ QString ZMRTMDebugToolButtonStyle()
         "#202020; }\n"
         "QToolButton:pressed { border: 1px solid #808086; color: #FFFFFF; background-color: "
         "#101010; }\n"
-        "QToolButton:checked { border: 1px solid #808086; color: #FFFFFF; background-color: "
+        // The bright frame tells a button that is on from one under the pointer, off or disabled,
+        // whose backgrounds are all near black.
+        "QToolButton:checked { border: 1px solid #37efba; color: #FFFFFF; background-color: "
         "#101010; }\n"
         "QToolButton:disabled { border: 1px solid #808086; color: #a9b7c6; background-color: "
         "#1e1d23; }");

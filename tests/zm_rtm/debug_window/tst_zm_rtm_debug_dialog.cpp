@@ -1,7 +1,8 @@
 // The debug window over a real runtime project core: the refresh runs only while the project
 // runs, manual control and Send reach the tag and are released on every close path, values
 // beyond a dimension are refused, so is a test value for a tag that only writes (it reads nothing
-// the value could stand in for), and the stored settings are read back with their defaults.
+// the value could stand in for), the manual-control button shows whether it is on, and the stored
+// settings are read back with their defaults.
 
 #include "zm_rtm/debug_window/zm_rtm_debug_dialog.h"
 
@@ -14,8 +15,11 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/widget_controls/zm_rtm_debug_value_control.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSettings>
@@ -66,6 +70,26 @@ void select(ZMRTMDebugDialog& dialog, int row)
 QToolButton* button(ZMRTMDebugDialog& dialog, const char* name)
 {
     return dialog.findChild<QToolButton*>(QString::fromLatin1(name));
+}
+
+// The largest step in any colour channel between two pictures of one widget. A step under 64
+// between dark greys is what a user cannot tell apart at a glance.
+int largestChannelStep(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < qMin(a.height(), b.height()); ++y)
+        for (int x = 0; x < qMin(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                                qAbs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+QImage pictureOf(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -231,6 +255,43 @@ private slots:
                                                        "reading.")
                                       : QString());
         }
+    }
+
+    // Clicked with the mouse, the button changes under the pointer; away from it, on and off
+    // still differ, and on is not the look of a button that cannot be pressed.
+    void theManualControlButtonShowsWhetherItIsOn()
+    {
+        Project project;
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+        ZMRTMDebugDialog dialog(nullptr);
+        dialog.SetCore(&project.core);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QToolButton* manual = button(dialog, "tbManualControl");
+        const QImage disabled = pictureOf(manual);
+
+        select(dialog, 0);
+        QTRY_VERIFY(manual->isEnabled());
+        QTest::mouseMove(manual, manual->rect().center());
+        QTRY_VERIFY(manual->underMouse());
+        const QImage offUnderPointer = pictureOf(manual);
+        QTest::mouseClick(manual, Qt::LeftButton, {}, manual->rect().center());
+        QTRY_VERIFY(project.tag->ManualControl());
+        QVERIFY(manual->isChecked());
+        const QImage onUnderPointer = pictureOf(manual);
+
+        QTest::mouseMove(&dialog, QPoint(2, dialog.height() - 2));
+        QTRY_VERIFY(!manual->underMouse());
+        const QImage on = pictureOf(manual);
+        QTest::mouseClick(manual, Qt::LeftButton, {}, manual->rect().center());
+        QTRY_VERIFY(!project.tag->ManualControl());
+        QTest::mouseMove(&dialog, QPoint(2, dialog.height() - 2));
+        QTRY_VERIFY(!manual->underMouse());
+        const QImage off = pictureOf(manual);
+
+        QVERIFY2(largestChannelStep(offUnderPointer, onUnderPointer) >= 64, "clicked");
+        QVERIFY2(largestChannelStep(off, on) >= 64, "pointer away");
+        QVERIFY2(largestChannelStep(disabled, on) >= 64, "on against disabled");
     }
 
     void storedSettingsAreReadBackWithTheirDefaults()
