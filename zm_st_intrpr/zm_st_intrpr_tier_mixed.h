@@ -32,6 +32,24 @@ ZM_ST_INLINE double TierFloat(double value)
     return static_cast<double>(static_cast<float>(value));
 }
 
+// The float just below the greatest: a value within it rounds to a float within the type's
+// range, which converting again leaves as it is. Beyond it a value may round to the greatest
+// float, which lies beyond kRealMax and is clamped by the second conversion.
+inline constexpr double kRealOnceMax = 0x1.fffffcp+127;
+static_assert(kRealOnceMax < kRealMax, "a value within it is rounded, not clamped");
+
+// A REAL read as a REAL and stored into a REAL: TierFloat once into read, twice into stored,
+// with one test for the common case, in which both are the one rounding.
+ZM_ST_INLINE double TierFloatTwice(double value, double& read)
+{
+    if (ZM_ST_RARE(!(std::fabs(value) <= kRealOnceMax))) {
+        read = TierFloat(value);
+        return TierFloat(read);
+    }
+    read = static_cast<double>(static_cast<float>(value));
+    return read;
+}
+
 } // namespace code
 
 } // namespace zm_st_interpretator

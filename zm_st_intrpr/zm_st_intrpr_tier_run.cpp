@@ -809,11 +809,12 @@ unary : {
     ZM_ST_ON();
 }
 copyFloat : {
-    const double copied = TierFloat(DoubleOfSlot(base[t->x.slot]));
+    double copied = 0.0;
+    // Converted again as any store converts: a value clamped to the type's range is no float.
+    const double stored = TierFloatTwice(DoubleOfSlot(base[t->x.slot]), copied);
     registers_[0] = copied;
     registerTypes_[0] = static_cast<char>(kTypReal);
-    // Converted again as any store converts: a value clamped to the type's range is no float.
-    base[t->to] = SlotOfDouble(TierFloat(copied));
+    base[t->to] = SlotOfDouble(stored);
     dirty[t->to] = 1;
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_BRANCH(t->branch == kBranchAlways);

@@ -1474,6 +1474,16 @@ TEST(StInterpreterDecoded, RealCopiesRunAlike)
     const QByteArray declarations = "a VO REAL 1e300 b VO REAL 0 c VO REAL -0.1 d VO LREAL 0";
     ExpectAlike(Program(declarations, "MOV @a #A0 MOV #A0 @b JMP L1 MOV 1 #A0 L1: MOV @c #A0 "
                                       "MOV #A0 @a MOV @b #A0 MOV #A0 @d MOV @a #A0 MOV #A0 @c"));
+    // A REAL input given at the type's end, copied on: a value beyond the float just below the
+    // greatest may round to the greatest float, which lies beyond the range and is clamped
+    // when it is stored again; one within it is rounded once.
+    const QByteArray copies = CompiledOrFail(
+        "PROGRAM P VAR_INPUT v : REAL; END_VAR VAR_OUTPUT a : REAL; b : REAL; c : REAL; END_VAR\n"
+        "VAR i : DINT; END_VAR FOR i := 1 TO 3 DO c := b; b := a; a := v; END_FOR; END_PROGRAM\n");
+    for (double v : {3.4028234e38, -3.4028234e38, 3.402823466e38, 3.4028234663852886e38,
+                     0x1.fffffcp+127, 3.4028233e38, -3.4028233e38, 1e39, 0.1, -1.5e-45,
+                     std::numeric_limits<double>::quiet_NaN()})
+        ExpectAlike(copies, {{"V", v}});
 }
 
 // Literals stored into variables of each type the tier holds, as the variable's type takes
