@@ -294,8 +294,16 @@ enum TierHandler : Zm::uint16_t
     kTierLogicLast = kTierLogicFirst + 3 * 3 - 1,
     kTierCompareTestFirst,
     kTierCompareTestLast = kTierCompareTestFirst + 6 * 3 - 1,
+    // AND, OR or XOR of a BOOL variable (or its negation) and a whole variable's comparison with
+    // a literal or another BOOL variable (or its negation), stored or with its conditional jump:
+    // the first operand is read where it stands rather than pushed and popped.
+    kTierVarLogicFirst,
+    kTierVarLogicLast = kTierVarLogicFirst + 3 * 7 * 2 - 1,
     kTierHandlerCount
 };
+
+// The second operands of a kTierVarLogicFirst step: the comparisons NE to LE, then a BOOL variable.
+inline constexpr int kTierVarLogicSeconds = 6 + 1;
 
 // The ends of a logic step (kTierLogicFirst), in its handlers' order.
 enum TierLogicEnd
@@ -334,6 +342,25 @@ inline constexpr int TierCompareTestHandler(Zm::uint8_t code, TierCompareOperand
 }
 static_assert(TierCompareTestHandler(kOpLe, kTierCompareRegister) == kTierCompareTestLast,
               "a handler for each comparison and operand");
+
+// code is OR, XOR or AND; second NE - kOpNe to LE - kOpNe, or 6 for a BOOL variable; the handlers
+// are by operator, then second operand, then end (stored, jump).
+inline constexpr int TierVarLogicHandler(Zm::uint8_t code, int second, bool branch)
+{
+    return kTierVarLogicFirst + ((code - kOpOr) * kTierVarLogicSeconds + second) * 2 +
+           (branch ? 1 : 0);
+}
+static_assert(TierVarLogicHandler(kOpAnd, kTierVarLogicSeconds - 1, true) == kTierVarLogicLast,
+              "a handler for each operator, second operand and end");
+// clang-format off
+#define ZM_ST_TIER_VAR_LOGIC_LABEL_OF(name, second)                                                \
+    &&varLogic_##name##_##second##_store, &&varLogic_##name##_##second##_branch,
+#define ZM_ST_TIER_VAR_LOGIC_LABELS(name, op)                                                      \
+    ZM_ST_TIER_VAR_LOGIC_LABEL_OF(name, ne) ZM_ST_TIER_VAR_LOGIC_LABEL_OF(name, eq)                \
+    ZM_ST_TIER_VAR_LOGIC_LABEL_OF(name, gt) ZM_ST_TIER_VAR_LOGIC_LABEL_OF(name, ge)                \
+    ZM_ST_TIER_VAR_LOGIC_LABEL_OF(name, lt) ZM_ST_TIER_VAR_LOGIC_LABEL_OF(name, le)                \
+    ZM_ST_TIER_VAR_LOGIC_LABEL_OF(name, bool)
+// clang-format on
 
 // y is an LREAL slot, or else a literal.
 inline constexpr int TierRealA0Handler(int code, bool ySlot)

@@ -246,6 +246,56 @@ bool FuseCompareTest(TierOp& t, const BoolChain& chain)
     return true;
 }
 
+// A BOOL variable's value or negation pushed by t, for a logic step two on to take from its slot.
+bool PushesBoolVariable(const TierOp& t)
+{
+    return t.push && t.x.type == kTypBool &&
+           (t.entry == kTierBoolNotTest || (t.entry == kTierBoolTestLoad && t.to < 0));
+}
+
+// The second operand of a logic step behind t (a whole variable's comparison with a literal, or
+// a BOOL variable's test or negation, none of which hands over) as TierVarLogicHandler's, or -1.
+int VarLogicSecond(const TierOp& t)
+{
+    if (t.push || t.branch != kNoBranch)
+        return -1;
+    if (t.entry >= kTierCompareTestFirst && t.entry <= kTierCompareTestLast &&
+        (t.entry - kTierCompareTestFirst) % kTierCompareOperands == kTierCompareSlot)
+        return t.code - kOpNe;
+    const bool tested = t.entry == kTierBoolTest && t.y.number.value == 1.0;
+    return (tested || t.entry == kTierBoolNotTest) && t.x.type == kTypBool ? 6 : -1;
+}
+
+// A BOOL variable pushed, the second operand, then the logic step stored or with its jump, as one.
+bool FuseVarLogic(TierOp& t, const BoolChain& chain)
+{
+    if (!PushesBoolVariable(t))
+        return false;
+    const TierOp* second = chain.Behind(t);
+    const int kind = second ? VarLogicSecond(*second) : -1;
+    const TierOp* logic = kind >= 0 ? chain.Behind(*second) : nullptr;
+    if (!logic || logic->entry < kTierLogicFirst || logic->entry > kTierLogicLast)
+        return false;
+    const int end = (logic->entry - kTierLogicFirst) % kTierLogicEnds;
+    if (end == kTierLogicOn)
+        return false;
+    TierSource y;
+    y.kind = kSrcSlot;
+    y.slot = second->x.slot;
+    y.type = second->x.type;
+    y.reg = second->entry == kTierBoolNotTest ? 1 : 0;
+    y.number.value = kind < 6 ? second->y.number.value : 0.0;
+    t.x.reg = t.entry == kTierBoolNotTest ? 1 : 0;
+    t.y = y;
+    t.push = false;
+    t.to = logic->to;
+    t.toType = logic->toType;
+    Absorb(t, *logic, static_cast<Zm::uint8_t>(CountOf({&t, second, logic})));
+    t.entry =
+        static_cast<Zm::uint16_t>(TierVarLogicHandler(logic->code, kind, end == kTierLogicBranch));
+    return true;
+}
+
 } // namespace
 
 void FuseTierBools(Tier& tier)
@@ -259,6 +309,13 @@ void FuseTierBools(Tier& tier)
         if (!FuseBoolTest(t, chain) && !FuseNotTest(t, chain) && !FuseLogic(t, chain))
             FuseCompareTest(t, chain);
     }
+    // The steps just made, read again with only those that run leading into the next.
+    const std::vector<bool> runs = TierOpsThatRun(tier);
+    const std::vector<Zm::int32_t> leadingFused = TierLeadingInto(tier, &runs);
+    const BoolChain fused(tier, leadingFused);
+    for (std::size_t k = 1; k < tier.ops.size(); ++k)
+        if (runs[k] && BoolChain::Plain(tier.ops[k]))
+            FuseVarLogic(tier.ops[k], fused);
 }
 
 } // namespace code

@@ -187,7 +187,8 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         // BOOL logic (zm_st_intrpr_tier_run_bools.h)
         &&boolTest, &&boolTestBranch, &&boolTestLoad, &&notTest, &&boolNotTest,
         ZM_ST_TIER_LOGIC_ALL(ZM_ST_TIER_LOGIC_LABEL)
-        ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_TEST_LABEL)};
+        ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_TEST_LABEL)
+        ZM_ST_TIER_LOGIC_ALL(ZM_ST_TIER_VAR_LOGIC_LABELS)};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};

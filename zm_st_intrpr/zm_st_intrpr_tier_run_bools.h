@@ -113,4 +113,39 @@ notTest : {
     ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_TEST_RUN)
 #undef ZM_ST_TIER_COMPARE_TEST_RUN
 #undef ZM_ST_TIER_COMPARE_TEST_END
+// A BOOL variable (negated where x.reg says) with a whole variable's comparison with a literal
+// or a BOOL variable (negated where y.reg says): the logic step's value into A0, tested, stored
+// or with its jump.
+#define ZM_ST_TIER_VAR_LOGIC_ENDS(name, second, op, secondHolds)                                   \
+    varLogic_##name##_##second##_store : {                                                         \
+        ZM_ST_TIER_VAR_LOGIC_HOLDS(op, secondHolds)                                                \
+        base[t->to] = TierConverted(t->toType, registers_[0], registerTypes_[0], false);           \
+        dirty[t->to] = 1;                                                                          \
+        ZM_ST_ON();                                                                                \
+    }                                                                                              \
+    varLogic_##name##_##second##_branch : {                                                        \
+        ZM_ST_TIER_VAR_LOGIC_HOLDS(op, secondHolds)                                                \
+        ZM_ST_BRANCH(holds == (t->branch == kBranchIfTrue));                                       \
+    }
+#define ZM_ST_TIER_VAR_LOGIC_HOLDS(op, secondHolds)                                                \
+    const bool holds = ((base[t->x.slot] != 0) != (t->x.reg != 0)) op (secondHolds);               \
+    registers_[0] = holds ? 1.0 : 0.0;                                                             \
+    registerTypes_[0] = static_cast<char>(kTypBool);                                               \
+    flag_ = holds;                                                                                 \
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+#define ZM_ST_TIER_VAR_LOGIC_COMPARE(second, compare)                                              \
+    (static_cast<double>(base[t->y.slot]) compare t->y.number.value)
+#define ZM_ST_TIER_VAR_LOGIC_RUN(name, op)                                                         \
+    ZM_ST_TIER_VAR_LOGIC_ENDS(name, ne, op, ZM_ST_TIER_VAR_LOGIC_COMPARE(ne, !=))                  \
+    ZM_ST_TIER_VAR_LOGIC_ENDS(name, eq, op, ZM_ST_TIER_VAR_LOGIC_COMPARE(eq, ==))                  \
+    ZM_ST_TIER_VAR_LOGIC_ENDS(name, gt, op, ZM_ST_TIER_VAR_LOGIC_COMPARE(gt, >))                   \
+    ZM_ST_TIER_VAR_LOGIC_ENDS(name, ge, op, ZM_ST_TIER_VAR_LOGIC_COMPARE(ge, >=))                  \
+    ZM_ST_TIER_VAR_LOGIC_ENDS(name, lt, op, ZM_ST_TIER_VAR_LOGIC_COMPARE(lt, <))                   \
+    ZM_ST_TIER_VAR_LOGIC_ENDS(name, le, op, ZM_ST_TIER_VAR_LOGIC_COMPARE(le, <=))                  \
+    ZM_ST_TIER_VAR_LOGIC_ENDS(name, bool, op, ((base[t->y.slot] != 0) != (t->y.reg != 0)))
+    ZM_ST_TIER_LOGIC_ALL(ZM_ST_TIER_VAR_LOGIC_RUN)
+#undef ZM_ST_TIER_VAR_LOGIC_RUN
+#undef ZM_ST_TIER_VAR_LOGIC_COMPARE
+#undef ZM_ST_TIER_VAR_LOGIC_HOLDS
+#undef ZM_ST_TIER_VAR_LOGIC_ENDS
 // clang-format on

@@ -1457,6 +1457,39 @@ TEST(StInterpreterDecoded, BoolLogicRunsAlike)
                                           "NOT #A0 TST #A0 MOV #A0 @p"));
 }
 
+// AND, OR and XOR of a BOOL variable (or its negation) with a whole variable's comparison with a
+// literal or another BOOL variable (or its negation), stored and in IFs: each first operand
+// with each second and operator, for locals and inputs, the comparisons at DINT's ends.
+TEST(StInterpreterDecoded, LogicOfVariablesRunsAlike)
+{
+    const char* const firsts[] = {"c", "NOT c", "a", "NOT a"};
+    const char* const seconds[] = {
+        "n <> 3",      "i = 4",       "i > 6", "n >= 2147483647", "i < 5", "n <= -2147483648",
+        "NOT (i < 9)", "NOT (n = 2)", "b",     "NOT b",           "c",     "NOT d"};
+    const char* const operators[] = {"AND", "OR", "XOR"};
+    QByteArray body;
+    int weight = 1;
+    for (const char* first : firsts)
+        for (const char* second : seconds)
+            for (const char* op : operators) {
+                const QByteArray both = QByteArray(first) + " " + op + " " + second;
+                body += "d := " + both + "; IF d THEN r := r + " + QByteArray::number(weight) +
+                        "; END_IF; IF " + both + " THEN r := r - " +
+                        QByteArray::number(2 * weight + 1) + "; END_IF;\n";
+                ++weight;
+            }
+    const QByteArray logic =
+        CompiledOrFail("PROGRAM P VAR_INPUT a : BOOL; b : BOOL; n : DINT; END_VAR\n"
+                       "VAR_OUTPUT r : DINT; d : BOOL; END_VAR VAR i : DINT; c : BOOL; END_VAR\n"
+                       "FOR i := 1 TO 12 DO c := NOT c;\n" +
+                       body + "END_FOR; END_PROGRAM\n");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double n : {0.0, 2147483646.0, -2147483649.0, nan})
+        for (double a : {0.0, 1.0})
+            for (double b : {0.0, 1.0, nan})
+                ExpectAlike(logic, {{"A", a}, {"B", b}, {"N", n}});
+}
+
 // REAL variables copied into REAL variables: a window of four shifted in a loop and averaged,
 // fed with inputs a REAL cannot hold as they are (0.1, beyond its range, NaN, infinity), and
 // declared values beyond its range copied with a jump behind the copy.
