@@ -137,6 +137,9 @@ public:
                                   "time_tz)"));
         peer().Run(QStringLiteral("GRANT SELECT, INSERT ON archive TO ") + m_sRole);
     }
+    // The writer's role loses, then gets back, its right to insert (useWriterRole first).
+    void revokeInsert() { peer().Run(QStringLiteral("REVOKE INSERT ON archive FROM ") + m_sRole); }
+    void grantInsert() { peer().Run(QStringLiteral("GRANT INSERT ON archive TO ") + m_sRole); }
 
     void save(long id, double value)
     {
@@ -241,12 +244,8 @@ TEST_F(ValueArchiveFaults, EveryFaultKeepsTheSamplesAndTellsEachStateOnce)
     const Case cases[] = {
         {"the server stopped, then started", false, [](auto& t) { t.stopServer(); },
          [](auto& t) { t.startServer(); }, State::Queueing},
-        {"the right to insert revoked, then granted", true,
-         [](auto& t) {
-             t.peer().Run(QStringLiteral("REVOKE INSERT ON archive FROM ") + t.m_sRole);
-         },
-         [](auto& t) { t.peer().Run(QStringLiteral("GRANT INSERT ON archive TO ") + t.m_sRole); },
-         State::Refused},
+        {"the right to insert revoked, then granted", true, [](auto& t) { t.revokeInsert(); },
+         [](auto& t) { t.grantInsert(); }, State::Refused},
         {"a constraint that refuses every row, then dropped", false,
          [](auto& t) {
              t.peer().Run(QStringLiteral("ALTER TABLE archive ADD CONSTRAINT negative_only "
@@ -570,11 +569,8 @@ TEST_F(ValueArchiveFaults, SamplesOfAnOutageReachTheDiskSoonAndOutliveAKill)
     const Case cases[] = {
         {"the server stopped", false, [](auto& t) { t.stopServer(); },
          [](auto& t) { t.startServer(); }},
-        {"the right to insert revoked", true,
-         [](auto& t) {
-             t.peer().Run(QStringLiteral("REVOKE INSERT ON archive FROM ") + t.m_sRole);
-         },
-         [](auto& t) { t.peer().Run(QStringLiteral("GRANT INSERT ON archive TO ") + t.m_sRole); }},
+        {"the right to insert revoked", true, [](auto& t) { t.revokeInsert(); },
+         [](auto& t) { t.grantInsert(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
