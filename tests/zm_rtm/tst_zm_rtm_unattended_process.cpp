@@ -56,6 +56,7 @@ private slots:
     void aSettingsFolderThatCannotBeWrittenIsNamedOnceOnStandardError();
     void anotherUsersEventLogIsNeitherSetAsideNorWrittenOver();
     void aProjectAnotherUsersRuntimeHoldsIsRefusedAndHeldInTurn();
+    void aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot();
 
 private:
     // Started in the case's folder; ended by cleanup().
@@ -67,6 +68,10 @@ private:
     // Starts the runtime on project as the other user, with a home of its own in home (made
     // here) and standard error as the read channel; ended by cleanup().
     QProcess* startAsOtherUser(const QString& project, const QTemporaryDir& home);
+    // The records of the event log file; empty while it cannot be read whole.
+    static QList<ZMProtocolMessageItem> records(const QString& log);
+    // Waits until the log holds the start of the runs-th run; false after kWaitMs.
+    static bool waitForRuns(QProcess& runtime, const QString& log, int runs);
 
     QTemporaryDir m_Dir;
     QString m_sFolder;
@@ -416,6 +421,81 @@ void RuntimeUnattendedStartTest::aProjectAnotherUsersRuntimeHoldsIsRefusedAndHel
     const QByteArray told = second.readAllStandardError();
     QVERIFY2(holds(), told.constData());
     QCOMPARE(second.state(), QProcess::Running);
+}
+
+QList<ZMProtocolMessageItem> RuntimeUnattendedStartTest::records(const QString& log)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    ZMProtocolDocument document;
+    if (document.Load(file.readAll()).status != zm_protocol_file::DecodeResult::Loaded)
+        return {};
+    return document.Records();
+}
+
+bool RuntimeUnattendedStartTest::waitForRuns(QProcess& runtime, const QString& log, int runs)
+{
+    const auto started = [&log] {
+        int count = 0;
+        for (const ZMProtocolMessageItem& record : records(log))
+            count += record.getMessage() == QLatin1String("The project is started");
+        return count;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (started() < runs && clock.elapsed() < kWaitMs && runtime.state() == QProcess::Running)
+        runtime.waitForFinished(100);
+    return started() >= runs;
+}
+
+// A run killed with SIGKILL (as a power loss ends it) is told by one system record at the next
+// start, right after the killed run's records, with the time of its last one; a run ended by a
+// stop leaves none.
+void RuntimeUnattendedStartTest::aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot()
+{
+    const QTemporaryDir folder;
+    zm_test::TestProject station;
+    station.workstation = [](ZMARMSettings& settings) { settings.setLoadProtocolOnStart(true); };
+    const QString project = m_Builder.Write(folder, QStringLiteral("station.rtm"), station);
+    QVERIFY(!project.isEmpty());
+    const QString log = folder.filePath(QStringLiteral("station.zmptk"));
+    const QString told = QStringLiteral("The previous run ended without a stop (killed or power "
+                                        "lost) at about ");
+    const auto toldAt = [&] {
+        QList<int> at;
+        const QList<ZMProtocolMessageItem> all = records(log);
+        for (int i = 0; i < all.size(); ++i) {
+            if (all.at(i).getMessage().startsWith(told))
+                at << i;
+        }
+        return at;
+    };
+
+    QProcess& killed = *start(unattended(project));
+    QVERIFY2(waitForRuns(killed, log, 1), killed.readAllStandardError().constData());
+    killed.kill();
+    QVERIFY(killed.waitForFinished(kWaitMs));
+    const QList<ZMProtocolMessageItem> before = records(log);
+    QVERIFY(!before.isEmpty());
+    QVERIFY(toldAt().isEmpty());
+
+    QProcess& next = *start(unattended(project));
+    QVERIFY2(waitForRuns(next, log, 2), next.readAllStandardError().constData());
+    next.terminate(); // an orderly stop
+    QVERIFY(next.waitForFinished(kWaitMs));
+    QList<int> at = toldAt();
+    QCOMPARE(at, QList<int>{before.size()});
+    const ZMProtocolMessageItem record = records(log).at(at.first());
+    QCOMPARE(record.getMessage(),
+             told + before.last().getTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    QCOMPARE(record.getCategory(), QStringLiteral("system"));
+
+    QProcess& third = *start(unattended(project));
+    QVERIFY2(waitForRuns(third, log, 3), third.readAllStandardError().constData());
+    third.terminate();
+    QVERIFY(third.waitForFinished(kWaitMs));
+    QCOMPARE(toldAt(), at);
 }
 
 QTEST_MAIN(RuntimeUnattendedStartTest)
