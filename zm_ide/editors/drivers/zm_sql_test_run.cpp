@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,25 +46,34 @@ namespace {
 
 using RunState = ZMSQLTestRun::State;
 
-// Threads of runs destroyed before their outcome, waited for when the program ends, before the
-// SQL module's own registry goes.
+// Threads of runs given up before they ended: joined once they have ended, at the next run given
+// up, and all at the program's end, before the SQL module's own registry goes.
 class LingeringRuns
 {
 public:
     ~LingeringRuns()
     {
-        for (std::thread& thread : m_threads)
-            thread.join();
+        for (Run& run : m_runs)
+            run.second.join();
     }
-    void keep(std::thread thread)
+    void keep(std::shared_ptr<RunState> state, std::thread thread)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_threads.push_back(std::move(thread));
+        for (auto run = m_runs.begin(); run != m_runs.end();) {
+            if (run->first->finished) {
+                run->second.join();
+                run = m_runs.erase(run);
+            } else {
+                ++run;
+            }
+        }
+        m_runs.emplace_back(std::move(state), std::move(thread));
     }
 
 private:
+    using Run = std::pair<std::shared_ptr<RunState>, std::thread>;
     std::mutex m_mutex;
-    std::vector<std::thread> m_threads;
+    std::vector<Run> m_runs;
 };
 
 LingeringRuns& lingeringRuns()
@@ -214,10 +224,12 @@ ZMSQLTestRun::~ZMSQLTestRun()
     cutOff(*m_pState);
     // PostgreSQL's login ends by its own bound and a statement at once when cut off; a driver
     // with neither is not waited for.
-    if (m_pState->driver == QLatin1String(kPostgres))
-        lingeringRuns().keep(std::move(m_pState->thread));
-    else
+    if (m_pState->driver == QLatin1String(kPostgres)) {
+        std::thread thread = std::move(m_pState->thread);
+        lingeringRuns().keep(m_pState, std::move(thread));
+    } else {
         m_pState->thread.detach();
+    }
 }
 
 void ZMSQLTestRun::check()
@@ -225,8 +237,13 @@ void ZMSQLTestRun::check()
     if (m_bOver)
         return;
     if (!m_pState->finished) {
-        if (m_pState->clock.elapsed() >= m_bound.count())
-            cutOff(*m_pState);
+        if (m_pState->clock.elapsed() < m_bound.count())
+            return;
+        // Told now: a statement cut off ends at once, a login under way by its own bound a
+        // little later; the thread is joined when this run goes.
+        cutOff(*m_pState);
+        m_bOver = true;
+        m_done(ZMSQLRunOutcome());
         return;
     }
     m_bOver = true;

@@ -6,10 +6,11 @@
 // answered within the bound is cut off (the session's socket is shut down, so the client library
 // waiting in it returns at once) and the run ends as overdue.
 //
-// Ownership: the caller owns the run. Destroying it before the outcome cuts the run off; its
-// thread then ends by itself, touching only its own state, and is waited for at the program's
-// end at the latest (with PostgreSQL within the bound; a driver that cannot be cut off is not
-// waited for).
+// Ownership: the caller owns the run. The overdue outcome is told at the bound, while the thread
+// may still be ending (a login under way ends by its own bound, 2 s later). Destroying the run
+// before its thread has ended cuts the run off; the thread then ends by itself, touching only its
+// own state, and is waited for at the program's end at the latest (with PostgreSQL within the
+// login's bound; a driver that can be neither cut off nor bounded is not waited for).
 // Thread: GUI thread; done is called there, once, unless the run is destroyed first.
 // Errors: in the outcome, never thrown.
 

@@ -479,7 +479,9 @@ private slots:
             QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), 30000);
-            QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
+            // Given up at the bound: neither before nor long after.
+            QVERIFY2(waited.elapsed() >= 5000 && waited.elapsed() < 20000,
+                     qPrintable(QString::number(waited.elapsed())));
             // Events were served while the run waited, not only after it.
             QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
             const QString out = protocolOf(page.get());
