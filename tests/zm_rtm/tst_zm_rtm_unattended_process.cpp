@@ -10,6 +10,7 @@
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/event_log/zm_protocol_document.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -56,6 +57,7 @@ private slots:
     void aSettingsFolderThatCannotBeWrittenIsNamedOnceOnStandardError();
     void anotherUsersEventLogIsNeitherSetAsideNorWrittenOver();
     void aProjectAnotherUsersRuntimeHoldsIsRefusedAndHeldInTurn();
+    void aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot_data();
     void aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot();
 
 private:
@@ -70,8 +72,8 @@ private:
     QProcess* startAsOtherUser(const QString& project, const QTemporaryDir& home);
     // The records of the event log file; empty while it cannot be read whole.
     static QList<ZMProtocolMessageItem> records(const QString& log);
-    // Waits until the log holds the start of the runs-th run; false after kWaitMs.
-    static bool waitForRuns(QProcess& runtime, const QString& log, int runs);
+    // Waits until the log holds a run's start made after since; false after kWaitMs.
+    static bool waitForStartAfter(QProcess& runtime, const QString& log, const QDateTime& since);
 
     QTemporaryDir m_Dir;
     QString m_sFolder;
@@ -434,29 +436,42 @@ QList<ZMProtocolMessageItem> RuntimeUnattendedStartTest::records(const QString& 
     return document.Records();
 }
 
-bool RuntimeUnattendedStartTest::waitForRuns(QProcess& runtime, const QString& log, int runs)
+bool RuntimeUnattendedStartTest::waitForStartAfter(QProcess& runtime, const QString& log,
+                                                   const QDateTime& since)
 {
-    const auto started = [&log] {
-        int count = 0;
-        for (const ZMProtocolMessageItem& record : records(log))
-            count += record.getMessage() == QLatin1String("The project is started");
-        return count;
+    const auto started = [&] {
+        for (const ZMProtocolMessageItem& record : records(log)) {
+            if (record.getMessage() == QLatin1String("The project is started") &&
+                record.getTime() > since)
+                return true;
+        }
+        return false;
     };
     QElapsedTimer clock;
     clock.start();
-    while (started() < runs && clock.elapsed() < kWaitMs && runtime.state() == QProcess::Running)
+    while (!started() && clock.elapsed() < kWaitMs && runtime.state() == QProcess::Running)
         runtime.waitForFinished(100);
-    return started() >= runs;
+    return started();
 }
 
 // A run killed with SIGKILL (as a power loss ends it) is told by one system record at the next
-// start, right after the killed run's records, with the time of its last one; a run ended by a
-// stop leaves none.
+// start, right after the killed run's records, with the time of its last one (of the log's last
+// write when the history is not loaded); a run ended by a stop leaves none.
+void RuntimeUnattendedStartTest::aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot_data()
+{
+    QTest::addColumn<bool>("loadHistory");
+    QTest::newRow("history loaded") << true;
+    QTest::newRow("history not loaded") << false;
+}
+
 void RuntimeUnattendedStartTest::aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot()
 {
+    QFETCH(bool, loadHistory);
     const QTemporaryDir folder;
     zm_test::TestProject station;
-    station.workstation = [](ZMARMSettings& settings) { settings.setLoadProtocolOnStart(true); };
+    station.workstation = [loadHistory](ZMARMSettings& settings) {
+        settings.setLoadProtocolOnStart(loadHistory);
+    };
     const QString project = m_Builder.Write(folder, QStringLiteral("station.rtm"), station);
     QVERIFY(!project.isEmpty());
     const QString log = folder.filePath(QStringLiteral("station.zmptk"));
@@ -471,31 +486,33 @@ void RuntimeUnattendedStartTest::aKilledRunIsToldOnceAtTheNextStartAndAStoppedOn
         }
         return at;
     };
+    const auto runAndStop = [&](const QDateTime& since) {
+        QProcess& runtime = *start(unattended(project));
+        const bool started = waitForStartAfter(runtime, log, since);
+        runtime.terminate(); // an orderly stop
+        return started && runtime.waitForFinished(kWaitMs);
+    };
 
+    const QDateTime first = QDateTime::currentDateTime().addSecs(-1);
     QProcess& killed = *start(unattended(project));
-    QVERIFY2(waitForRuns(killed, log, 1), killed.readAllStandardError().constData());
+    QVERIFY2(waitForStartAfter(killed, log, first), killed.readAllStandardError().constData());
     killed.kill();
     QVERIFY(killed.waitForFinished(kWaitMs));
     const QList<ZMProtocolMessageItem> before = records(log);
     QVERIFY(!before.isEmpty());
     QVERIFY(toldAt().isEmpty());
+    const QDateTime lastWrite = QFileInfo(log).lastModified();
 
-    QProcess& next = *start(unattended(project));
-    QVERIFY2(waitForRuns(next, log, 2), next.readAllStandardError().constData());
-    next.terminate(); // an orderly stop
-    QVERIFY(next.waitForFinished(kWaitMs));
-    QList<int> at = toldAt();
-    QCOMPARE(at, QList<int>{before.size()});
+    QVERIFY(runAndStop(before.last().getTime()));
+    const QList<int> at = toldAt();
+    QCOMPARE(at, QList<int>{loadHistory ? before.size() : 0});
     const ZMProtocolMessageItem record = records(log).at(at.first());
-    QCOMPARE(record.getMessage(),
-             told + before.last().getTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    const QDateTime last = loadHistory ? before.last().getTime() : lastWrite;
+    QCOMPARE(record.getMessage(), told + last.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     QCOMPARE(record.getCategory(), QStringLiteral("system"));
 
-    QProcess& third = *start(unattended(project));
-    QVERIFY2(waitForRuns(third, log, 3), third.readAllStandardError().constData());
-    third.terminate();
-    QVERIFY(third.waitForFinished(kWaitMs));
-    QCOMPARE(toldAt(), at);
+    QVERIFY(runAndStop(records(log).last().getTime()));
+    QCOMPARE(toldAt(), loadHistory ? at : QList<int>{});
 }
 
 QTEST_MAIN(RuntimeUnattendedStartTest)
