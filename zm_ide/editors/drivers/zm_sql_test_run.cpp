@@ -33,9 +33,10 @@ struct ZMSQLTestRun::State
     int port = 0;
     bool selection = false;
 
-    std::mutex mutex; // guards socket and cut
-    int socket = -1;  // the session's socket while the statement is under way
-    bool cut = false; // the bound passed: the run is cut off
+    std::mutex mutex;      // guards socket, cut and answered
+    int socket = -1;       // the session's socket while the statement is under way
+    bool cut = false;      // the bound passed without an answer: the run is cut off
+    bool answered = false; // the server answered in time; the rows are being read
     std::atomic<bool> finished{false};
     ZMSQLRunOutcome outcome; // the thread's until finished
     QElapsedTimer clock;
@@ -106,15 +107,17 @@ QString optionsWithLoginBound(const QString& options, std::chrono::milliseconds 
     return kept.join(QLatin1Char(';'));
 }
 
-void cutOff(RunState& state)
+// False when the server has answered: the run is not cut off then.
+bool cutOff(RunState& state)
 {
     // Shut down, not closed: the number stays the client library's until it closes it itself.
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (state.cut)
-        return;
-    state.cut = true;
-    if (state.socket >= 0)
+    if (state.answered)
+        return false;
+    if (!state.cut && state.socket >= 0)
         ::shutdown(state.socket, SHUT_RDWR);
+    state.cut = true;
+    return true;
 }
 
 // False when the run was cut off before the statement went out.
@@ -123,6 +126,15 @@ bool statementGoes(RunState& state, int socket)
     std::lock_guard<std::mutex> lock(state.mutex);
     state.socket = socket;
     return !state.cut;
+}
+
+// False when the answer came after the run was cut off.
+bool answerCame(RunState& state)
+{
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.socket = -1;
+    state.answered = !state.cut;
+    return state.answered;
 }
 
 void readAnswer(QSqlQuery& query, RunState& state)
@@ -147,13 +159,17 @@ void runStatement(QSqlDatabase& database, RunState& state)
     if (!statementGoes(state, socketOf(database)))
         return;
     QSqlQuery query(database);
-    if (query.exec(state.statement)) {
+    const bool done = query.exec(state.statement);
+    // The rows are in the client's memory now: reading them, however many, is no wait for
+    // the server.
+    if (!answerCame(state))
+        return;
+    if (done) {
         readAnswer(query, state);
     } else {
         state.outcome.ending = ZMSQLRunOutcome::Ending::Refused;
         state.outcome.error = query.lastError();
     }
-    statementGoes(state, -1);
 }
 
 void runOnOwnConnection(RunState& state)
@@ -240,10 +256,12 @@ void ZMSQLTestRun::check()
         if (m_pState->clock.elapsed() < m_bound.count())
             return;
         // Told now: a statement cut off ends at once, a login under way by its own bound a
-        // little later; the thread is joined when this run goes.
-        cutOff(*m_pState);
-        m_bOver = true;
-        m_done(ZMSQLRunOutcome());
+        // little later; the thread is joined when this run goes. Rows being read are waited
+        // for.
+        if (cutOff(*m_pState)) {
+            m_bOver = true;
+            m_done(ZMSQLRunOutcome());
+        }
         return;
     }
     m_bOver = true;

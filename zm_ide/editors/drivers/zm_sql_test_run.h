@@ -4,7 +4,9 @@
 // server on a thread of its own, over a connection of the run's own opened with the test
 // connection's settings, and the outcome is handed back on the GUI thread. A server that has not
 // answered within the bound is cut off (the session's socket is shut down, so the client library
-// waiting in it returns at once) and the run ends as overdue.
+// waiting in it returns at once) and the run ends as overdue; an answer that came in time is read
+// whole, however long its rows take. Each run is a session of its own: nothing of one run's
+// session (an open transaction, a setting) is there in the next.
 //
 // Ownership: the caller owns the run. The overdue outcome is told at the bound, while the thread
 // may still be ending (a login under way ends by its own bound, 2 s later). Destroying the run
