@@ -10,6 +10,7 @@
 #include "tests/zm_rtm/zm_mainwindow_test_support.h"
 #include "zm_rtm/event_log/zm_protocol_document.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -56,6 +57,8 @@ private slots:
     void aSettingsFolderThatCannotBeWrittenIsNamedOnceOnStandardError();
     void anotherUsersEventLogIsNeitherSetAsideNorWrittenOver();
     void aProjectAnotherUsersRuntimeHoldsIsRefusedAndHeldInTurn();
+    void aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot_data();
+    void aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot();
 
 private:
     // Started in the case's folder; ended by cleanup().
@@ -67,6 +70,10 @@ private:
     // Starts the runtime on project as the other user, with a home of its own in home (made
     // here) and standard error as the read channel; ended by cleanup().
     QProcess* startAsOtherUser(const QString& project, const QTemporaryDir& home);
+    // The records of the event log file; empty while it cannot be read whole.
+    static QList<ZMProtocolMessageItem> records(const QString& log);
+    // Waits until the log holds a run's start made after since; false after kWaitMs.
+    static bool waitForStartAfter(QProcess& runtime, const QString& log, const QDateTime& since);
 
     QTemporaryDir m_Dir;
     QString m_sFolder;
@@ -416,6 +423,96 @@ void RuntimeUnattendedStartTest::aProjectAnotherUsersRuntimeHoldsIsRefusedAndHel
     const QByteArray told = second.readAllStandardError();
     QVERIFY2(holds(), told.constData());
     QCOMPARE(second.state(), QProcess::Running);
+}
+
+QList<ZMProtocolMessageItem> RuntimeUnattendedStartTest::records(const QString& log)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    ZMProtocolDocument document;
+    if (document.Load(file.readAll()).status != zm_protocol_file::DecodeResult::Loaded)
+        return {};
+    return document.Records();
+}
+
+bool RuntimeUnattendedStartTest::waitForStartAfter(QProcess& runtime, const QString& log,
+                                                   const QDateTime& since)
+{
+    const auto started = [&] {
+        for (const ZMProtocolMessageItem& record : records(log)) {
+            if (record.getMessage() == QLatin1String("The project is started") &&
+                record.getTime() > since)
+                return true;
+        }
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!started() && clock.elapsed() < kWaitMs && runtime.state() == QProcess::Running)
+        runtime.waitForFinished(100);
+    return started();
+}
+
+// A run killed with SIGKILL (as a power loss ends it) is told by one system record at the next
+// start, right after the killed run's records, with the time of its last one (of the log's last
+// write when the history is not loaded); a run ended by a stop leaves none.
+void RuntimeUnattendedStartTest::aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot_data()
+{
+    QTest::addColumn<bool>("loadHistory");
+    QTest::newRow("history loaded") << true;
+    QTest::newRow("history not loaded") << false;
+}
+
+void RuntimeUnattendedStartTest::aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot()
+{
+    QFETCH(bool, loadHistory);
+    const QTemporaryDir folder;
+    zm_test::TestProject station;
+    station.workstation = [loadHistory](ZMARMSettings& settings) {
+        settings.setLoadProtocolOnStart(loadHistory);
+    };
+    const QString project = m_Builder.Write(folder, QStringLiteral("station.rtm"), station);
+    QVERIFY(!project.isEmpty());
+    const QString log = folder.filePath(QStringLiteral("station.zmptk"));
+    const QString told = QStringLiteral("The previous run ended without a stop (killed or power "
+                                        "lost) at about ");
+    const auto toldAt = [&] {
+        QList<int> at;
+        const QList<ZMProtocolMessageItem> all = records(log);
+        for (int i = 0; i < all.size(); ++i) {
+            if (all.at(i).getMessage().startsWith(told))
+                at << i;
+        }
+        return at;
+    };
+    const auto runAndStop = [&](const QDateTime& since) {
+        QProcess& runtime = *start(unattended(project));
+        const bool started = waitForStartAfter(runtime, log, since);
+        runtime.terminate(); // an orderly stop
+        return started && runtime.waitForFinished(kWaitMs);
+    };
+
+    const QDateTime first = QDateTime::currentDateTime().addSecs(-1);
+    QProcess& killed = *start(unattended(project));
+    QVERIFY2(waitForStartAfter(killed, log, first), killed.readAllStandardError().constData());
+    killed.kill();
+    QVERIFY(killed.waitForFinished(kWaitMs));
+    const QList<ZMProtocolMessageItem> before = records(log);
+    QVERIFY(!before.isEmpty());
+    QVERIFY(toldAt().isEmpty());
+    const QDateTime lastWrite = QFileInfo(log).lastModified();
+
+    QVERIFY(runAndStop(before.last().getTime()));
+    const QList<int> at = toldAt();
+    QCOMPARE(at, QList<int>{loadHistory ? before.size() : 0});
+    const ZMProtocolMessageItem record = records(log).at(at.first());
+    const QDateTime last = loadHistory ? before.last().getTime() : lastWrite;
+    QCOMPARE(record.getMessage(), told + last.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    QCOMPARE(record.getCategory(), QStringLiteral("system"));
+
+    QVERIFY(runAndStop(records(log).last().getTime()));
+    QCOMPARE(toldAt(), loadHistory ? at : QList<int>{});
 }
 
 QTEST_MAIN(RuntimeUnattendedStartTest)

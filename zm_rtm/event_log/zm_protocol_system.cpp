@@ -10,6 +10,7 @@
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/event_log/zm_protocol_document.h"
 #include "zm_rtm/event_log/zm_protocol_file.h"
+#include "zm_rtm/event_log/zm_run_marker.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
@@ -234,6 +235,8 @@ ZMProtocolSystem::ZMProtocolSystem()
     for (const QString& text : told)
         ShowCustomMessage(QStringLiteral("system"), 0, text,
                           zm_rtm::Settings::instance()->GetProgramTitle());
+    m_sRunMark = zm_run_marker::MarkFor(m_sFileName);
+    tellRunThatDidNotStop();
     connect(m_pModelTimer, &QTimer::timeout, this, &ZMProtocolSystem::OnUpdateModelTimer);
     // Runs once after the first change of a batch, so the GUI thread sleeps while none comes.
     m_pModelTimer->setSingleShot(true);
@@ -599,6 +602,12 @@ void ZMProtocolSystem::OnStart()
         Qt::DirectConnection);
     m_pSaveThread->start(QThread::InheritPriority);
     m_pModelTimer->start(kModelUpdatePeriodMs);
+    const QString refusal = zm_run_marker::Mark(m_sRunMark);
+    if (!refusal.isEmpty())
+        qWarning().noquote() << QStringLiteral("The mark of the run \"%1\" cannot be made (%2): "
+                                               "if the run ends without a stop, the next start "
+                                               "cannot tell it.")
+                                    .arg(m_sRunMark, refusal);
 }
 
 void ZMProtocolSystem::OnStop()
@@ -617,6 +626,30 @@ void ZMProtocolSystem::OnStop()
     m_pSaveThread = nullptr;
     deliverQueuedRecords();
     OnSaveProtocolFileName(true);
+    zm_run_marker::Unmark(m_sRunMark);
+}
+
+void ZMProtocolSystem::tellRunThatDidNotStop()
+{
+    if (!zm_run_marker::LeftByARunThatDidNotStop(m_sRunMark))
+        return;
+    // The last record the run left, as loaded (the document holds only those yet), else the last
+    // write of its log, which follows each record within a moment, else the run's start.
+    QDateTime last;
+    {
+        std::lock_guard<std::mutex> lock(m_FileLock);
+        if (m_pDocument->RecordCount() > 0)
+            last = m_pDocument->Records().last().getTime();
+    }
+    if (!last.isValid() && QFileInfo::exists(m_sFileName))
+        last = QFileInfo(m_sFileName).lastModified();
+    if (!last.isValid())
+        last = QFileInfo(m_sRunMark).lastModified();
+    zm_run_marker::Unmark(m_sRunMark);
+    ShowCustomMessage(QStringLiteral("system"), 0,
+                      tr("The previous run ended without a stop (killed or power lost) at about %1")
+                          .arg(last.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+                      zm_rtm::Settings::instance()->GetProgramTitle());
 }
 
 void ZMProtocolSystem::OnUpdateModelTimer()

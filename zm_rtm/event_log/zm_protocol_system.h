@@ -39,7 +39,8 @@
 // (ZMRuntimeHealth), and once the file takes them a system record says from when to when and
 // why it could not be written. Records the file still cannot take when the project closes go
 // to a second file beside the project; when that fails too, standard error says how many are
-// lost.
+// lost. A run that ended without a stop (killed, power lost) is told by a system record at the
+// next start.
 
 #include "protocol/zm_protocol_message_item.h"
 #include "zm_common/zm_types.h"
@@ -181,6 +182,9 @@ private:
     // The state of the file after an attempt to write it (the file lock is not held).
     void reportWriteFailure(const QString& name, const QString& cause, int unsaved);
     void reportWriteRecovered(const QString& name, const QDateTime& since, const QString& cause);
+    // At the start: a record when the project's last run ended without a stop (the mark of a
+    // run under way was left, zm_run_marker.h), at about the time of its last record.
+    void tellRunThatDidNotStop();
     static unsigned maximumRecords();
     static bool isClientRecord(const ZMProtocolMessageItem& item);
     // Where serial stands in serials (ascending); -1 when it is not there.
@@ -215,6 +219,8 @@ private:
     QDateTime m_FailingSince;
     QString m_sFailureCause;
     Zm::int64_t m_iLastFailedAttemptMs = 0;
+    // The mark of a run under way, made by OnStart and taken away by OnStop (GUI thread).
+    QString m_sRunMark;
     Zm::int64_t m_iNextDocumentSerial = 0;
     // The serial of each record of the document.
     QList<Zm::int64_t> m_DocumentSerials;

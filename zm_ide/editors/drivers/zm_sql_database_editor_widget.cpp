@@ -5,6 +5,7 @@
 #include "zm_ide/editors/drivers/zm_database_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
+#include "zm_ide/editors/drivers/zm_sql_test_run.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
@@ -14,8 +15,6 @@
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -44,6 +43,9 @@ void ZMSQLSyntaxHighlighter::highlightBlock(const QString& text)
 }
 
 namespace {
+
+// As long as the connection test waits for the server.
+constexpr int kAnswerSeconds = 5;
 
 // What the server or the driver says, on one line, with the server's error code: what the
 // engineer mends the statement by.
@@ -163,7 +165,8 @@ void ZMSQLDatabaseEditorWidget::on_tbRun_clicked()
                  QLatin1Char(' ') + QDateTime::currentDateTimeUtc().toString(Qt::TextDate));
         return;
     }
-    if (!database.open()) {
+    // Opening again would log in anew in the window's thread: only a closed one is opened.
+    if (!database.isOpen() && !database.open()) {
         protocol(database.lastError().text() + QLatin1Char(' ') +
                  QDateTime::currentDateTimeUtc().toString(Qt::TextDate));
         return;
@@ -173,42 +176,58 @@ void ZMSQLDatabaseEditorWidget::on_tbRun_clicked()
     const bool selection = statement.contains(QLatin1String("Select"), Qt::CaseInsensitive);
     const bool insertion =
         !selection && statement.contains(QLatin1String("Insert"), Qt::CaseInsensitive);
-    QSqlQuery query(database);
-    if (!query.exec(statement)) {
-        QString message;
-        switch (query.lastError().type()) {
-        case QSqlError::ConnectionError:
-            message = tr("Database connection error");
-            break;
-        case QSqlError::StatementError:
-            message = tr("SQL-statement error");
-            break;
-        case QSqlError::TransactionError:
-            message = tr("Transaction error");
-            break;
-        default:
-            message = tr("Error");
-        }
-        protocol(message + QStringLiteral(": ") + serverReason(query.lastError()) +
+    // The window serves its events while the server works; Run is off until the outcome.
+    auto* run = findChild<QToolButton*>(QStringLiteral("tbRun"));
+    run->setEnabled(false);
+    delete m_pRun;
+    m_pRun = new ZMSQLTestRun(
+        database, statement, selection, std::chrono::seconds(kAnswerSeconds),
+        [this, run, selection, insertion](const ZMSQLRunOutcome& outcome) {
+            protocolOutcome(outcome, selection, insertion);
+            run->setEnabled(true);
+            m_pRun->deleteLater();
+            m_pRun = nullptr;
+        },
+        this);
+}
+
+void ZMSQLDatabaseEditorWidget::protocolOutcome(const ZMSQLRunOutcome& outcome, bool selection,
+                                                bool insertion)
+{
+    switch (outcome.ending) {
+    case ZMSQLRunOutcome::Ending::Overdue:
+        protocol(tr("Database connection error") + QStringLiteral(": ") +
+                 tr("the server did not answer within %1 s").arg(kAnswerSeconds) +
                  QLatin1Char(' ') + zm_driver_pages::ProtocolTime());
         return;
+    case ZMSQLRunOutcome::Ending::Refused:
+        protocol(errorKindText(outcome.error.type()) + QStringLiteral(": ") +
+                 serverReason(outcome.error) + QLatin1Char(' ') + zm_driver_pages::ProtocolTime());
+        return;
+    case ZMSQLRunOutcome::Ending::Answered:
+        break;
     }
     if (selection) {
-        QString rows;
-        int count = 0;
-        const int columns = query.record().count();
-        while (query.next()) {
-            for (int c = 0; c < columns; ++c)
-                rows += query.value(c).toString() + QStringLiteral(" | ");
-            rows += QLatin1Char('\n');
-            ++count;
-        }
-        protocol(rows);
-        protocol(tr("Selected %1 row(s)").arg(count));
+        protocol(outcome.rows);
+        protocol(tr("Selected %1 row(s)").arg(outcome.rowCount));
     } else if (insertion) {
-        protocol(tr("Inserted %1 row(s)").arg(query.numRowsAffected()));
+        protocol(tr("Inserted %1 row(s)").arg(outcome.affected));
     } else {
-        protocol(tr("%1 row(s) affected").arg(query.numRowsAffected()));
+        protocol(tr("%1 row(s) affected").arg(outcome.affected));
+    }
+}
+
+QString ZMSQLDatabaseEditorWidget::errorKindText(int type)
+{
+    switch (type) {
+    case QSqlError::ConnectionError:
+        return tr("Database connection error");
+    case QSqlError::StatementError:
+        return tr("SQL-statement error");
+    case QSqlError::TransactionError:
+        return tr("Transaction error");
+    default:
+        return tr("Error");
     }
 }
 

@@ -9,7 +9,9 @@
 //
 // Ownership: the highlighter belongs to the statement's document; otherwise as the frame
 // (zm_driver_editor_page.h).
-// Thread: GUI thread only; the test run waits for the server in the button's handler.
+// Thread: GUI thread only. The test run's statement goes to the server on a thread of its own
+// (zm_sql_test_run.h): the window answers meanwhile, the outcome comes within 5 s, and closing the
+// page cuts the run off.
 // Errors: written to the protocol view, never in a message box.
 
 #include "zm_ide/editors/drivers/zm_driver_tag_editor_page.h"
@@ -21,6 +23,8 @@
 
 class QTextEdit;
 class ZMCoreSQLDatabaseElement;
+class ZMSQLTestRun;
+struct ZMSQLRunOutcome;
 
 class ZMSQLSyntaxHighlighter : public QSyntaxHighlighter
 {
@@ -55,10 +59,13 @@ protected:
 
 private:
     void protocol(const QString& line);
+    void protocolOutcome(const ZMSQLRunOutcome& outcome, bool selection, bool insertion);
+    static QString errorKindText(int type);
 
     ZMCoreSQLDatabaseElement* m_pElement;
     QTextEdit* m_pText = nullptr;
     QTextEdit* m_pProtocol = nullptr;
     ZMSQLSyntaxHighlighter* m_pHighlighter = nullptr;
+    ZMSQLTestRun* m_pRun = nullptr; // the run under way, a child of the page
     QMap<QString, QVariant> m_QueryResult;
 };

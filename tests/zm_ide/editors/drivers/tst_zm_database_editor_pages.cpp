@@ -12,18 +12,27 @@
 
 #include <QAbstractItemModel>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
+
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include <signal.h>
 
 using namespace zm_driver_pages_test;
 
@@ -52,6 +61,81 @@ QString serverPort()
     }
     return QString();
 }
+
+QString serverFolder()
+{
+    QFile file(qEnvironmentVariable("ZM_TEST_PG_STATE"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("dir="))
+            return QString::fromLocal8Bit(line.mid(4));
+    }
+    return QString();
+}
+
+// The server's main process and every process it started.
+QList<pid_t> serverProcesses()
+{
+    QFile pidFile(serverFolder() + QStringLiteral("/data/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return {};
+    const pid_t main = pidFile.readLine().trimmed().toInt();
+    QList<pid_t> found{main};
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toInt() == main)
+            found << entry.toInt();
+    }
+    return found;
+}
+
+int threadsOfThisProcess()
+{
+    return QDir(QStringLiteral("/proc/self/task"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+        .size();
+}
+
+// Stops every process of the test server: a server that holds its connections and never
+// answers. Resumed when this goes, or by its own thread after a minute at the latest, so that a
+// run that waits for the server for good fails its test instead of holding the suite.
+class StoppedServer
+{
+public:
+    StoppedServer() : m_processes(serverProcesses())
+    {
+        for (pid_t process : std::as_const(m_processes))
+            ::kill(process, SIGSTOP);
+        m_guard = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait_for(lock, std::chrono::minutes(1), [this] { return m_resumed; });
+            for (pid_t process : std::as_const(m_processes))
+                ::kill(process, SIGCONT);
+        });
+    }
+    ~StoppedServer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_resumed = true;
+        }
+        m_wake.notify_one();
+        m_guard.join();
+    }
+    int processes() const { return m_processes.size(); }
+
+private:
+    const QList<pid_t> m_processes;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_resumed = false;
+    std::thread m_guard;
+};
 
 } // namespace
 
@@ -92,6 +176,13 @@ private:
         auto* button = child<QToolButton>(page, "tbDatabaseConnect");
         button->setChecked(on);
         emit button->clicked(on);
+    }
+    // Clicks Run and waits for the outcome: the button is off while the statement is under way.
+    static void clickRunAndWait(QWidget* page)
+    {
+        auto* button = child<QToolButton>(page, "tbRun");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 30000);
     }
     void setConnection(const QString& password)
     {
@@ -277,7 +368,7 @@ private slots:
         auto runText = [&](const QString& statement) {
             protocol->clear();
             text->setPlainText(statement);
-            child<QToolButton>(page.get(), "tbRun")->click();
+            clickRunAndWait(page.get());
             return protocol->toPlainText();
         };
         QString out = runText("SELECT id, v FROM value WHERE id <= 2 ORDER BY id");
@@ -334,11 +425,90 @@ private slots:
         clickConnect(connection.get(), true);
         auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
         child<QTextEdit>(page.get(), "teSQLText")->setPlainText(statement);
-        QTest::mouseClick(child<QToolButton>(page.get(), "tbRun"), Qt::LeftButton);
+        clickRunAndWait(page.get());
         const QString out = protocolOf(page.get());
         QVERIFY2(out.startsWith("SQL-statement error: "), qPrintable(out));
         QVERIFY2(out.contains(reason), qPrintable(out));
         QVERIFY2(!out.contains('\n'), qPrintable(out));
+    }
+
+    // A run on the open test connection against a server that stops answering, clicked as the
+    // engineer does: the window keeps serving its events, the run gives up after 5 s with the
+    // reason, leaves no thread or connection behind, and the page and the IDE close at once.
+    void aRunTheServerNeverAnswersEndsWithTheReason_data()
+    {
+        QTest::addColumn<bool>("stopServer");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("closeDuringRun");
+        QTest::newRow("server stopped") << true << "SELECT id FROM value" << false;
+        QTest::newRow("statement without answer") << false << "SELECT pg_sleep(60)" << false;
+        QTest::newRow("page closed during the run") << true << "SELECT id FROM value" << true;
+    }
+    void aRunTheServerNeverAnswersEndsWithTheReason()
+    {
+        QFETCH(bool, stopServer);
+        QFETCH(QString, statement);
+        QFETCH(bool, closeDuringRun);
+        auto connection = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        clickConnect(connection.get(), true);
+        QVERIFY(ZMDatabaseEditorWidget::GetDatabase().isOpen());
+        auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+        child<QTextEdit>(page.get(), "teSQLText")->setPlainText(statement);
+        auto* run = child<QToolButton>(page.get(), "tbRun");
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(50);
+
+        std::unique_ptr<StoppedServer> stopped;
+        if (stopServer) {
+            stopped = std::make_unique<StoppedServer>();
+            QVERIFY(stopped->processes() > 1);
+        }
+        const QStringList connections = QSqlDatabase::connectionNames();
+        const int threads = threadsOfThisProcess();
+        QElapsedTimer waited;
+        waited.start();
+        QTest::mouseClick(run, Qt::LeftButton);
+        // The click comes back to the window at once: the server is waited for elsewhere.
+        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+        if (closeDuringRun) {
+            QTRY_VERIFY(ticks > 4); // the window answers while the run waits
+            waited.restart();
+            page.reset();
+            QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), 30000);
+            // Given up at the bound: neither before nor long after.
+            QVERIFY2(waited.elapsed() >= 5000 && waited.elapsed() < 20000,
+                     qPrintable(QString::number(waited.elapsed())));
+            // Events were served while the run waited, not only after it.
+            QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+            const QString out = protocolOf(page.get());
+            QVERIFY2(out.startsWith("Database connection error: the server did not answer "
+                                    "within 5 s "),
+                     qPrintable(out));
+            QVERIFY2(!out.contains('\n'), qPrintable(out));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(threadsOfThisProcess(), threads, 20000);
+        QCOMPARE(QSqlDatabase::connectionNames(), connections);
+        if (!closeDuringRun) {
+            // The connection page closes at once while the server still does not answer.
+            waited.restart();
+            connection.reset();
+            page.reset();
+            QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+        }
+        stopped.reset();
+
+        // Once the server answers again, a run on a new test connection answers.
+        connection = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        clickConnect(connection.get(), true);
+        page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+        child<QTextEdit>(page.get(), "teSQLText")->setPlainText("SELECT 7");
+        clickRunAndWait(page.get());
+        QVERIFY2(protocolOf(page.get()).endsWith("Selected 1 row(s)"),
+                 qPrintable(protocolOf(page.get())));
     }
 
     // Run before any connection test: the line says where to make one.

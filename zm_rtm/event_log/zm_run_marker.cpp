@@ -1,0 +1,102 @@
+#include "zm_rtm/event_log/zm_run_marker.h"
+
+#include "zm_common/zm_writable_folder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace zm_run_marker {
+
+namespace {
+
+// A mark is a few short lines; more is no mark of ours.
+constexpr qint64 kLongestMark = 4096;
+
+QByteArray bootId()
+{
+    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.read(64).trimmed();
+}
+
+QByteArray field(const QByteArray& text, const QByteArray& key)
+{
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1).trimmed();
+    }
+    return QByteArray();
+}
+
+bool processLives(qint64 process)
+{
+    if (process <= 0 || process != pid_t(process))
+        return false;
+    if (process == ::getpid())
+        return true;
+    return ::kill(pid_t(process), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+QString MarkFor(const QString& logFile)
+{
+    const std::string folder = zm_folders::UserFolder(zm_folders::FolderUse::Logs);
+    if (folder.empty())
+        return QString();
+    const QByteArray digest =
+        QCryptographicHash::hash(QFileInfo(logFile).absoluteFilePath().toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex();
+    return QString::fromStdString(folder) + QStringLiteral("rtm/runs/") +
+           QString::fromLatin1(digest) + QStringLiteral(".run");
+}
+
+QString Mark(const QString& markFile)
+{
+    if (markFile.isEmpty())
+        return QStringLiteral("the user has no state folder");
+    const std::string made =
+        zm_folders::MakeWritableFolders(QFileInfo(markFile).path().toStdString());
+    if (!made.empty())
+        return QString::fromStdString(made);
+    QSaveFile file(markFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    file.write("pid=" + QByteArray::number(qint64(::getpid())) + "\nboot=" + bootId() + '\n');
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+void Unmark(const QString& markFile)
+{
+    if (!markFile.isEmpty())
+        QFile::remove(markFile);
+}
+
+bool LeftByARunThatDidNotStop(const QString& markFile)
+{
+    QFile file(markFile);
+    if (markFile.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.read(kLongestMark);
+    const QByteArray boot = field(text, "boot");
+    // Another boot: whatever process the number names now is not the one that ran.
+    if (!boot.isEmpty() && boot != bootId())
+        return true;
+    bool number = false;
+    const qint64 process = field(text, "pid").toLongLong(&number);
+    return !number || !processLives(process);
+}
+
+} // namespace zm_run_marker
