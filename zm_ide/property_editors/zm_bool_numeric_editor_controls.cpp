@@ -287,9 +287,18 @@ void ZMFloatingEditorBase::commitWhenFinished(QLineEdit* line)
             Qt::UniqueConnection);
 }
 
+// The fewest significant digits that read back as the editor's value in its own width, so that
+// what was typed is what is stored (six digits would make 1234567.89 into 1234570).
 QString ZMFloatingEditorBase::GetValue() const
 {
-    return QString::number(narrowed(m_pSpinBox->value()), 'g', 6);
+    const double value = narrowed(m_pSpinBox->value());
+    QString text;
+    for (int digits = 6; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
+        text = QString::number(value, 'g', digits);
+        if (narrowed(text.toDouble()) == value)
+            break;
+    }
+    return text;
 }
 
 QString ZMFloatingEditorBase::Refusal() const

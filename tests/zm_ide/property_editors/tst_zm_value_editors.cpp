@@ -284,7 +284,7 @@ private slots:
         ZMLrealEditorControl lreal(2, nullptr);
         lreal.SetValue("1234567.891");
         QCOMPARE(lreal.findChild<QDoubleSpinBox*>()->value(), 1234567.89);
-        QCOMPARE(lreal.GetValue(), QString("1.23457e+06"));
+        QCOMPARE(lreal.GetValue(), QString("1234567.89"));
         lreal.SetValue("not a number");
         QCOMPARE(lreal.GetValue(), QString("0"));
     }

@@ -774,6 +774,46 @@ TEST_F(SheetScreenEditsTest, ANumberTypedOutsideItsRowsRangeIsToldAndNotStored)
     EXPECT_EQ(s.model()->GetRow(minimum)->GetValue(), "1");
 }
 
+// A floating number typed with all its digits is stored with all of them, and the saved file
+// holds it: a value's own number (a double) and a gauge's ends (single precision: numbers that
+// width holds exactly).
+TEST_F(SheetScreenEditsTest, AFloatingNumberTypedInFullIsStoredInFull)
+{
+    struct Case
+    {
+        int typeId;
+        const char* key;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {11, "value", "1234567.89"},
+        {11, "value", "-98765432.1"},
+        {1001, "min_value", "-1234567"},
+        {1001, "max_value", "16777216"},
+    };
+    const auto number = [](const auto& text) { return QString::fromStdString(text).toDouble(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " typed " + c.typed);
+        const QString file = m_Dir.filePath(QStringLiteral("floating.zm_scada_prj"));
+        long id = -1;
+        {
+            ItemProject project;
+            PlacedItem placed(project, c.typeId);
+            id = placed.item->GetID();
+            SheetWindow s(project.Core(), *placed.item);
+            ASSERT_TRUE(cell(s.sheet, c.key).isValid());
+            ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, c.key), Hand::Human));
+            type(&s.window, QString::fromLatin1(c.typed), {Qt::Key_Return});
+            EXPECT_EQ(storedValue(*placed.item, QString::fromLatin1(c.key)).toDouble(),
+                      number(std::string(c.typed)));
+            ASSERT_TRUE(project.Save(file));
+        }
+        const ptree document = readProjectFile(file);
+        EXPECT_EQ(number(storedText(storedElement(document, id), "property", "name", c.key)),
+                  number(std::string(c.typed)));
+    }
+}
+
 // Tab in an open editor commits what was typed and opens the next row's editor, Shift+Tab the
 // previous row's, passing over group headings, with the keys of the window system: what is
 // typed next goes there.
