@@ -92,6 +92,20 @@ QString refusal(const QString& refused, const QSpinBox* box)
 
 } // namespace
 
+// Six digits would make 1234567.89 into 1234570.
+QString FloatingText(double value, bool single)
+{
+    const auto width = [single](double number) { return single ? double(float(number)) : number; };
+    const double wanted = width(value);
+    QString text;
+    for (int digits = 6; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
+        text = QString::number(wanted, 'g', digits);
+        if (width(text.toDouble()) == wanted)
+            break;
+    }
+    return text;
+}
+
 // --- Flag.
 
 ZMBoolEditorControl::ZMBoolEditorControl(QWidget* parent) : QWidget(parent)
@@ -287,23 +301,16 @@ void ZMFloatingEditorBase::commitWhenFinished(QLineEdit* line)
             Qt::UniqueConnection);
 }
 
-// The fewest significant digits that read back as the editor's value in its own width, so that
-// what was typed is what is stored (six digits would make 1234567.89 into 1234570).
 QString ZMFloatingEditorBase::GetValue() const
 {
-    const double value = narrowed(m_pSpinBox->value());
-    QString text;
-    for (int digits = 6; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
-        text = QString::number(value, 'g', digits);
-        if (narrowed(text.toDouble()) == value)
-            break;
-    }
-    return text;
+    return FloatingText(m_pSpinBox->value(), single());
 }
 
 QString ZMFloatingEditorBase::Refusal() const
 {
-    const auto number = [this](double end) { return QString::number(narrowed(end), 'g', 6); };
+    const auto number = [this](double end) {
+        return QString::number(single() ? double(float(end)) : end, 'g', 6);
+    };
     return refusal(m_sRefused, number(m_pSpinBox->minimum()), number(m_pSpinBox->maximum()));
 }
 
@@ -335,9 +342,9 @@ void ZMRealEditorControl::SetValue(const QString& text)
     setNumber(double(text.toFloat()));
 }
 
-double ZMRealEditorControl::narrowed(double value) const
+bool ZMRealEditorControl::single() const
 {
-    return double(float(value));
+    return true;
 }
 
 ZMLrealEditorControl::ZMLrealEditorControl(QWidget* parent) : ZMLrealEditorControl(4, parent) {}
@@ -368,7 +375,7 @@ void ZMLrealEditorControl::SetValue(const QString& text)
     setNumber(text.toDouble());
 }
 
-double ZMLrealEditorControl::narrowed(double value) const
+bool ZMLrealEditorControl::single() const
 {
-    return value;
+    return false;
 }

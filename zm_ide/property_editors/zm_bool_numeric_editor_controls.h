@@ -7,8 +7,9 @@
 // "Yes"/"No" (SetValue/GetValue), "true"/"false" (the native pair of the table delegates).
 //
 // The spin-box editors clamp a value given to their range (and the floating ones round to their
-// decimals); their texts are decimal integers, or numbers in the shortest general form with 6
-// significant digits, read and written with a point whatever the locale. SetValue focuses the
+// decimals); their texts are decimal integers, or numbers in the general form with the fewest
+// significant digits that read back as the value in the editor's width (FloatingText), read and
+// written with a point whatever the locale. SetValue focuses the
 // field and selects its text 10 ms later (and the second click of the double-click that opened
 // the editor keeps it selected); the signed and floating editors then end the edit when the field
 // finishes editing (the unsigned editor has no signal: its host ends the edit). A number typed
@@ -26,6 +27,10 @@ class QCheckBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
+
+// value in the general form with the fewest significant digits (six at least) that read back as
+// it, in double or, with single, in single precision: what was typed is what the text holds.
+QString FloatingText(double value, bool single = false);
 
 class ZMBoolEditorControl : public QWidget
 {
@@ -117,8 +122,8 @@ protected:
     void setRange(double minimum, double maximum);
     double minimum() const;
     double maximum() const;
-    // The value in the editor's own width, widened back for the text form.
-    virtual double narrowed(double value) const = 0;
+    // Whether the editor's value is of single precision (else double).
+    virtual bool single() const = 0;
 
 private:
     void commitWhenFinished(QLineEdit* line);
@@ -141,7 +146,7 @@ public:
     void SetValue(const QString& text);
 
 protected:
-    double narrowed(double value) const override;
+    bool single() const override;
 };
 
 class ZMLrealEditorControl : public ZMFloatingEditorBase
@@ -158,5 +163,5 @@ public:
     void SetValue(const QString& text);
 
 protected:
-    double narrowed(double value) const override;
+    bool single() const override;
 };
