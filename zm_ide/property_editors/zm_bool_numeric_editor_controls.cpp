@@ -22,9 +22,11 @@ namespace {
 
 constexpr int kFormRange = 65535;
 
-// A spin box over which a number outside the range can be typed, so the edit can say why it is
-// not taken rather than drop the keystroke. When the edit ends on such a number, the box falls
-// back to its last value within the range and keeps the number in refused until the next key.
+// A spin box over which a number it cannot hold can be typed (outside the range, with a fraction
+// where it takes whole numbers, with more decimals than it shows), so the edit can say why it is
+// not taken rather than drop the keystroke and store another number. When the edit ends on such
+// a number, the box falls back to its last value it holds and keeps the number in refused until
+// the next key.
 template <class Box> class RangeBox : public Box
 {
 public:
@@ -41,17 +43,39 @@ public:
         if (state != QValidator::Invalid)
             return state;
         const QString bare = text.trimmed();
-        return bare == QLatin1String("-") || outside(bare) ? QValidator::Intermediate : state;
+        return bare == QLatin1String("-") || unfit(bare) ? QValidator::Intermediate : state;
     }
 
     void fixup(QString& text) const override
     {
-        if (outside(text.trimmed()))
+        if (unfit(text.trimmed()))
             m_rRefused = text.trimmed();
         Box::fixup(text);
     }
 
 private:
+    bool unfit(const QString& text) const { return outside(text) || finer(text); }
+
+    // A decimal number with more digits after the point than the box takes: any, the point
+    // alone too, for a whole-number box.
+    bool finer(const QString& text) const
+    {
+        int decimals = -1;
+        if constexpr (std::is_same_v<Box, QSpinBox>) {
+            if (this->displayIntegerBase() != 10)
+                return false;
+        } else {
+            decimals = this->decimals();
+        }
+        const QChar point = this->locale().decimalPoint();
+        const int at = text.indexOf(point);
+        if (at < 0 || text.size() - at - 1 <= decimals)
+            return false;
+        bool ok = false;
+        this->locale().toDouble(text.endsWith(point) ? text.chopped(1) : text, &ok);
+        return ok;
+    }
+
     bool outside(const QString& text) const
     {
         bool ok = false;
@@ -78,16 +102,31 @@ QSpinBox* spinBox(QWidget* editor, const char* className, QSize size, QString& r
     return box;
 }
 
-QString refusal(const QString& refused, const QString& lowest, const QString& highest)
+// Why the number refused, typed into box, was not taken: outside the range lowest to highest,
+// or finer than the box holds.
+template <class Box>
+QString refusal(const QString& refused, const Box* box, const QString& lowest,
+                const QString& highest)
 {
     if (refused.isEmpty())
         return QString();
-    return QObject::tr("%1 is outside the range %2 to %3").arg(refused, lowest, highest);
+    const QChar point = box->locale().decimalPoint();
+    bool ok = false;
+    const double number =
+        box->locale().toDouble(refused.endsWith(point) ? refused.chopped(1) : refused, &ok);
+    if (!ok || number < box->minimum() || number > box->maximum())
+        return QObject::tr("%1 is outside the range %2 to %3").arg(refused, lowest, highest);
+    if constexpr (std::is_same_v<Box, QSpinBox>)
+        return QObject::tr("%1 is not a whole number").arg(refused);
+    else
+        return QObject::tr("%1 has more decimals than the %2 this field takes")
+            .arg(refused)
+            .arg(box->decimals());
 }
 
 QString refusal(const QString& refused, const QSpinBox* box)
 {
-    return refusal(refused, QString::number(box->minimum()), QString::number(box->maximum()));
+    return refusal(refused, box, QString::number(box->minimum()), QString::number(box->maximum()));
 }
 
 } // namespace
@@ -311,7 +350,8 @@ QString ZMFloatingEditorBase::Refusal() const
     const auto number = [this](double end) {
         return QString::number(single() ? double(float(end)) : end, 'g', 6);
     };
-    return refusal(m_sRefused, number(m_pSpinBox->minimum()), number(m_pSpinBox->maximum()));
+    return refusal(m_sRefused, m_pSpinBox, number(m_pSpinBox->minimum()),
+                   number(m_pSpinBox->maximum()));
 }
 
 ZMRealEditorControl::ZMRealEditorControl(QWidget* parent) : ZMRealEditorControl(4, parent) {}

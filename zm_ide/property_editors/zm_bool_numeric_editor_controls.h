@@ -13,8 +13,9 @@
 // field and selects its text 10 ms later (and the second click of the double-click that opened
 // the editor keeps it selected); the signed and floating editors then end the edit when the field
 // finishes editing (the unsigned editor has no signal: its host ends the edit). A number typed
-// outside the range shows as typed; when the edit ends the editor falls back to its last value
-// within the range, and Refusal() names the number and the range until the next value or key.
+// that the editor cannot hold (outside the range, with a fraction in a whole-number editor, with
+// more decimals than it shows) shows as typed; when the edit ends the editor falls back to its
+// last value it holds, and Refusal() names the number and why until the next value or key.
 //
 // Ownership: children of their Qt parent. Thread: GUI thread only. Errors: none; text that is no
 // number reads as 0 before clamping.
