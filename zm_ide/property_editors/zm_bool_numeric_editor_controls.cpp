@@ -1,5 +1,6 @@
 #include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 
+#include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_form.h"
 
 #include <QCheckBox>
@@ -54,41 +55,7 @@ public:
     }
 
 private:
-    bool unfit(const QString& text) const { return outside(text) || finer(text); }
-
-    // A decimal number with more digits after the point than the box takes: any, the point
-    // alone too, for a whole-number box.
-    bool finer(const QString& text) const
-    {
-        int decimals = -1;
-        if constexpr (std::is_same_v<Box, QSpinBox>) {
-            if (this->displayIntegerBase() != 10)
-                return false;
-        } else {
-            decimals = this->decimals();
-        }
-        const QChar point = this->locale().decimalPoint();
-        const int at = text.indexOf(point);
-        if (at < 0 || text.size() - at - 1 <= decimals)
-            return false;
-        bool ok = false;
-        this->locale().toDouble(text.endsWith(point) ? text.chopped(1) : text, &ok);
-        return ok;
-    }
-
-    bool outside(const QString& text) const
-    {
-        bool ok = false;
-        double number = 0;
-        if constexpr (std::is_same_v<Box, QSpinBox>) {
-            const int base = this->displayIntegerBase();
-            number = double(base == 10 ? this->locale().toLongLong(text, &ok)
-                                       : text.toLongLong(&ok, base));
-        } else {
-            number = this->locale().toDouble(text, &ok);
-        }
-        return ok && (number < this->minimum() || number > this->maximum());
-    }
+    bool unfit(const QString& text) const { return zm_spin_text::Unfit(*this, text); }
 
     QString& m_rRefused;
 };
@@ -102,31 +69,10 @@ QSpinBox* spinBox(QWidget* editor, const char* className, QSize size, QString& r
     return box;
 }
 
-// Why the number refused, typed into box, was not taken: outside the range lowest to highest,
-// or finer than the box holds.
-template <class Box>
-QString refusal(const QString& refused, const Box* box, const QString& lowest,
-                const QString& highest)
-{
-    if (refused.isEmpty())
-        return QString();
-    const QChar point = box->locale().decimalPoint();
-    bool ok = false;
-    const double number =
-        box->locale().toDouble(refused.endsWith(point) ? refused.chopped(1) : refused, &ok);
-    if (!ok || number < box->minimum() || number > box->maximum())
-        return QObject::tr("%1 is outside the range %2 to %3").arg(refused, lowest, highest);
-    if constexpr (std::is_same_v<Box, QSpinBox>)
-        return QObject::tr("%1 is not a whole number").arg(refused);
-    else
-        return QObject::tr("%1 has more decimals than the %2 this field takes")
-            .arg(refused)
-            .arg(box->decimals());
-}
-
 QString refusal(const QString& refused, const QSpinBox* box)
 {
-    return refusal(refused, box, QString::number(box->minimum()), QString::number(box->maximum()));
+    return zm_spin_text::Refusal(*box, refused, QString::number(box->minimum()),
+                                 QString::number(box->maximum()));
 }
 
 } // namespace
@@ -350,8 +296,8 @@ QString ZMFloatingEditorBase::Refusal() const
     const auto number = [this](double end) {
         return QString::number(single() ? double(float(end)) : end, 'g', 6);
     };
-    return refusal(m_sRefused, m_pSpinBox, number(m_pSpinBox->minimum()),
-                   number(m_pSpinBox->maximum()));
+    return zm_spin_text::Refusal(*m_pSpinBox, m_sRefused, number(m_pSpinBox->minimum()),
+                                 number(m_pSpinBox->maximum()));
 }
 
 ZMRealEditorControl::ZMRealEditorControl(QWidget* parent) : ZMRealEditorControl(4, parent) {}
