@@ -136,6 +136,14 @@ QString ZMDoubleSpinBox::Refusal() const
                                  QString::number(maximum(), 'g', 15));
 }
 
+void ZMDoubleSpinBox::ShowRefusedAgain()
+{
+    if (m_sRefused.isEmpty())
+        return;
+    lineEdit()->setText(m_sRefused);
+    selectAll();
+}
+
 QValidator::State ZMDoubleSpinBox::validate(QString& text, int& position) const
 {
     const QValidator::State state = QDoubleSpinBox::validate(text, position);

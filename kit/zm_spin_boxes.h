@@ -55,6 +55,9 @@ public:
     // falls back to its last value and Refusal() says why until the next key.
     void KeepTypedNumbers();
     QString Refusal() const;
+    // Shows the number last refused as typed again, selected (the box fell back to its last
+    // value, which its keys may have made on the way: 300000000 of 3000000000).
+    void ShowRefusedAgain();
 
     QValidator::State validate(QString& text, int& position) const override;
     void fixup(QString& text) const override;

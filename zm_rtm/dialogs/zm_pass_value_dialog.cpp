@@ -90,14 +90,17 @@ bool ZMPassValueDialog::AddToJournal() const
 
 void ZMPassValueDialog::on_pbOK_clicked()
 {
-    // A number typed that the field cannot hold is not passed as another one: the field keeps
-    // its last value, says why and stays open for the operator to type again.
+    // A number typed that the field cannot hold is not passed as another one: the field shows
+    // it again as typed (not the number its keys made on the way), says why and stays open for
+    // the operator to type again.
     m_pValue->interpretText();
     const QString why = m_pValue->Refusal();
     if (!why.isEmpty()) {
         m_pRefusal->setText(tr("Not passed: %1.").arg(why));
         m_pRefusal->show();
+        adjustSize();
         m_pValue->setFocus(Qt::OtherFocusReason);
+        m_pValue->ShowRefusedAgain();
         return;
     }
     m_pRefusal->hide();

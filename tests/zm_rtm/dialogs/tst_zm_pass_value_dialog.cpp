@@ -129,6 +129,13 @@ private slots:
         QCOMPARE(dialog.GetValue(), 0.0);
         QVERIFY(refusal->isVisible());
         QCOMPARE(refusal->text(), why);
+        // The field shows what was typed, not a number its keys made on the way, so a second
+        // Return passes nothing either.
+        QCOMPARE(line->text(), typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(dialog.GetValue(), 0.0);
+        QCOMPARE(refusal->text(), why);
     }
 
     void okTakesTheValueAndTheLogChoice()
