@@ -4,11 +4,33 @@
 // click gave it and placed the text cursor: 10 ms after the focus arrives they focus their inner
 // line edit and select all of it.
 //
+// A plain spin box drops the key that would make its text a number it cannot hold, so "1.5" in a
+// whole-number box becomes 15 and a third decimal or a digit past the range vanishes without a
+// word. zm_spin_text names such numbers and says why they are not taken; a ZMDoubleSpinBox told
+// to KeepTypedNumbers shows them as typed and keeps the last one refused for its host to tell.
+//
 // Thread: GUI thread only.
 
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QVariant>
+
+namespace zm_spin_text {
+
+// Whether text, typed into box, reads as a number the box cannot hold: outside its range, with
+// more decimals than it shows, or with a fraction at all in a whole-number box shown in decimal.
+bool Unfit(const QSpinBox& box, const QString& text);
+bool Unfit(const QDoubleSpinBox& box, const QString& text);
+
+// Why refused, a number Unfit found, is not taken ("... is outside the range lowest to highest",
+// "... is not a whole number", "... has more decimals than the 2 this field takes"); empty for
+// an empty refused.
+QString Refusal(const QSpinBox& box, const QString& refused, const QString& lowest,
+                const QString& highest);
+QString Refusal(const QDoubleSpinBox& box, const QString& refused, const QString& lowest,
+                const QString& highest);
+
+} // namespace zm_spin_text
 
 class ZMSpinBox : public QSpinBox
 {
@@ -29,6 +51,21 @@ class ZMDoubleSpinBox : public QDoubleSpinBox
 public:
     explicit ZMDoubleSpinBox(QWidget* parent = nullptr);
 
+    // From now on a number the box cannot hold shows as typed; when the edit ends on it the box
+    // falls back to its last value and Refusal() says why until the next key.
+    void KeepTypedNumbers();
+    QString Refusal() const;
+    // Shows the number last refused as typed again, selected (the box fell back to its last
+    // value, which its keys may have made on the way: 300000000 of 3000000000).
+    void ShowRefusedAgain();
+
+    QValidator::State validate(QString& text, int& position) const override;
+    void fixup(QString& text) const override;
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
+
+private:
+    bool m_bKeepTyped = false;
+    mutable QString m_sRefused;
 };

@@ -1,5 +1,6 @@
 #include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 
+#include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_form.h"
 
 #include <QCheckBox>
@@ -22,9 +23,11 @@ namespace {
 
 constexpr int kFormRange = 65535;
 
-// A spin box over which a number outside the range can be typed, so the edit can say why it is
-// not taken rather than drop the keystroke. When the edit ends on such a number, the box falls
-// back to its last value within the range and keeps the number in refused until the next key.
+// A spin box over which a number it cannot hold can be typed (outside the range, with a fraction
+// where it takes whole numbers, with more decimals than it shows), so the edit can say why it is
+// not taken rather than drop the keystroke and store another number. When the edit ends on such
+// a number, the box falls back to its last value it holds and keeps the number in refused until
+// the next key.
 template <class Box> class RangeBox : public Box
 {
 public:
@@ -41,30 +44,18 @@ public:
         if (state != QValidator::Invalid)
             return state;
         const QString bare = text.trimmed();
-        return bare == QLatin1String("-") || outside(bare) ? QValidator::Intermediate : state;
+        return bare == QLatin1String("-") || unfit(bare) ? QValidator::Intermediate : state;
     }
 
     void fixup(QString& text) const override
     {
-        if (outside(text.trimmed()))
+        if (unfit(text.trimmed()))
             m_rRefused = text.trimmed();
         Box::fixup(text);
     }
 
 private:
-    bool outside(const QString& text) const
-    {
-        bool ok = false;
-        double number = 0;
-        if constexpr (std::is_same_v<Box, QSpinBox>) {
-            const int base = this->displayIntegerBase();
-            number = double(base == 10 ? this->locale().toLongLong(text, &ok)
-                                       : text.toLongLong(&ok, base));
-        } else {
-            number = this->locale().toDouble(text, &ok);
-        }
-        return ok && (number < this->minimum() || number > this->maximum());
-    }
+    bool unfit(const QString& text) const { return zm_spin_text::Unfit(*this, text); }
 
     QString& m_rRefused;
 };
@@ -78,19 +69,27 @@ QSpinBox* spinBox(QWidget* editor, const char* className, QSize size, QString& r
     return box;
 }
 
-QString refusal(const QString& refused, const QString& lowest, const QString& highest)
-{
-    if (refused.isEmpty())
-        return QString();
-    return QObject::tr("%1 is outside the range %2 to %3").arg(refused, lowest, highest);
-}
-
 QString refusal(const QString& refused, const QSpinBox* box)
 {
-    return refusal(refused, QString::number(box->minimum()), QString::number(box->maximum()));
+    return zm_spin_text::Refusal(*box, refused, QString::number(box->minimum()),
+                                 QString::number(box->maximum()));
 }
 
 } // namespace
+
+// Six digits would make 1234567.89 into 1234570.
+QString FloatingText(double value, bool single)
+{
+    const auto width = [single](double number) { return single ? double(float(number)) : number; };
+    const double wanted = width(value);
+    QString text;
+    for (int digits = 6; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
+        text = QString::number(wanted, 'g', digits);
+        if (width(text.toDouble()) == wanted)
+            break;
+    }
+    return text;
+}
 
 // --- Flag.
 
@@ -289,13 +288,16 @@ void ZMFloatingEditorBase::commitWhenFinished(QLineEdit* line)
 
 QString ZMFloatingEditorBase::GetValue() const
 {
-    return QString::number(narrowed(m_pSpinBox->value()), 'g', 6);
+    return FloatingText(m_pSpinBox->value(), single());
 }
 
 QString ZMFloatingEditorBase::Refusal() const
 {
-    const auto number = [this](double end) { return QString::number(narrowed(end), 'g', 6); };
-    return refusal(m_sRefused, number(m_pSpinBox->minimum()), number(m_pSpinBox->maximum()));
+    const auto number = [this](double end) {
+        return QString::number(single() ? double(float(end)) : end, 'g', 6);
+    };
+    return zm_spin_text::Refusal(*m_pSpinBox, m_sRefused, number(m_pSpinBox->minimum()),
+                                 number(m_pSpinBox->maximum()));
 }
 
 ZMRealEditorControl::ZMRealEditorControl(QWidget* parent) : ZMRealEditorControl(4, parent) {}
@@ -326,9 +328,9 @@ void ZMRealEditorControl::SetValue(const QString& text)
     setNumber(double(text.toFloat()));
 }
 
-double ZMRealEditorControl::narrowed(double value) const
+bool ZMRealEditorControl::single() const
 {
-    return double(float(value));
+    return true;
 }
 
 ZMLrealEditorControl::ZMLrealEditorControl(QWidget* parent) : ZMLrealEditorControl(4, parent) {}
@@ -359,7 +361,7 @@ void ZMLrealEditorControl::SetValue(const QString& text)
     setNumber(text.toDouble());
 }
 
-double ZMLrealEditorControl::narrowed(double value) const
+bool ZMLrealEditorControl::single() const
 {
-    return value;
+    return false;
 }

@@ -7,13 +7,15 @@
 // "Yes"/"No" (SetValue/GetValue), "true"/"false" (the native pair of the table delegates).
 //
 // The spin-box editors clamp a value given to their range (and the floating ones round to their
-// decimals); their texts are decimal integers, or numbers in the shortest general form with 6
-// significant digits, read and written with a point whatever the locale. SetValue focuses the
+// decimals); their texts are decimal integers, or numbers in the general form with the fewest
+// significant digits that read back as the value in the editor's width (FloatingText), read and
+// written with a point whatever the locale. SetValue focuses the
 // field and selects its text 10 ms later (and the second click of the double-click that opened
 // the editor keeps it selected); the signed and floating editors then end the edit when the field
 // finishes editing (the unsigned editor has no signal: its host ends the edit). A number typed
-// outside the range shows as typed; when the edit ends the editor falls back to its last value
-// within the range, and Refusal() names the number and the range until the next value or key.
+// that the editor cannot hold (outside the range, with a fraction in a whole-number editor, with
+// more decimals than it shows) shows as typed; when the edit ends the editor falls back to its
+// last value it holds, and Refusal() names the number and why until the next value or key.
 //
 // Ownership: children of their Qt parent. Thread: GUI thread only. Errors: none; text that is no
 // number reads as 0 before clamping.
@@ -26,6 +28,10 @@ class QCheckBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
+
+// value in the general form with the fewest significant digits (six at least) that read back as
+// it, in double or, with single, in single precision: what was typed is what the text holds.
+QString FloatingText(double value, bool single = false);
 
 class ZMBoolEditorControl : public QWidget
 {
@@ -117,8 +123,8 @@ protected:
     void setRange(double minimum, double maximum);
     double minimum() const;
     double maximum() const;
-    // The value in the editor's own width, widened back for the text form.
-    virtual double narrowed(double value) const = 0;
+    // Whether the editor's value is of single precision (else double).
+    virtual bool single() const = 0;
 
 private:
     void commitWhenFinished(QLineEdit* line);
@@ -141,7 +147,7 @@ public:
     void SetValue(const QString& text);
 
 protected:
-    double narrowed(double value) const override;
+    bool single() const override;
 };
 
 class ZMLrealEditorControl : public ZMFloatingEditorBase
@@ -158,5 +164,5 @@ public:
     void SetValue(const QString& text);
 
 protected:
-    double narrowed(double value) const override;
+    bool single() const override;
 };

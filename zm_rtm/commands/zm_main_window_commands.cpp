@@ -58,6 +58,17 @@ void writeEventLog(const QString& category, int priority, const QString& message
     ZMProtocolSystem::instance()->ShowCustomMessage(category, priority, message, sender);
 }
 
+// The number the operator passed as the dialog's field held it, every digit (six significant
+// digits would log 1234567 as 1.23457e+06, another number than the one stored).
+QString passedNumber(double value)
+{
+    QString text = QString::number(value, 'f', ZMPassValueDialog::kDecimals);
+    while (text.contains(QLatin1Char('.')) &&
+           (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
 bool askPassValue(QWidget* parent, double& value, bool& addToJournal)
 {
     ZMPassValueDialog dialog(parent);
@@ -441,7 +452,7 @@ void ZMMainWindowCommands::OnPassValue(ZMCoreBaseElement* screen, Zm::int32_t, Z
         v = entered;
         if (showInProtocol || addToJournal)
             m_Services.writeLog(QLatin1String(kNormalCategory), 0,
-                                QStringLiteral("Серийный номер: ") + QString::number(v, 'g', 6),
+                                QStringLiteral("Серийный номер: ") + passedNumber(v),
                                 operatorSender());
     }
     StoreNumber(element, v);

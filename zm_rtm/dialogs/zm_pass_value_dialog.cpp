@@ -37,8 +37,17 @@ void ZMPassValueDialog::buildForm()
     m_pValue->setRange(kMinimum, kMaximum);
     m_pValue->setSingleStep(1.0);
     m_pValue->setValue(0.0);
+    m_pValue->KeepTypedNumbers();
     layout->addWidget(m_pValue);
     m_pEnterValue->setBuddy(m_pValue);
+
+    // Why a number typed is not taken; hidden while there is nothing to say.
+    m_pRefusal = new QLabel(this);
+    m_pRefusal->setObjectName(QStringLiteral("lbRefusal"));
+    m_pRefusal->setWordWrap(true);
+    m_pRefusal->setStyleSheet(QStringLiteral("color: #e04040;"));
+    m_pRefusal->hide();
+    layout->addWidget(m_pRefusal);
 
     layout->addStretch();
     auto* line = new QFrame(this);
@@ -81,6 +90,20 @@ bool ZMPassValueDialog::AddToJournal() const
 
 void ZMPassValueDialog::on_pbOK_clicked()
 {
+    // A number typed that the field cannot hold is not passed as another one: the field shows
+    // it again as typed (not the number its keys made on the way), says why and stays open for
+    // the operator to type again.
+    m_pValue->interpretText();
+    const QString why = m_pValue->Refusal();
+    if (!why.isEmpty()) {
+        m_pRefusal->setText(tr("Not passed: %1.").arg(why));
+        m_pRefusal->show();
+        adjustSize();
+        m_pValue->setFocus(Qt::OtherFocusReason);
+        m_pValue->ShowRefusedAgain();
+        return;
+    }
+    m_pRefusal->hide();
     m_dValue = m_pValue->value();
     Save();
     accept();

@@ -6,7 +6,8 @@
 //
 // Ownership: built by the main window for one modal run; the form's widgets are its children.
 // Thread: GUI thread only.
-// Errors: none; the value field takes only numbers in its range with two decimals.
+// Errors: the value field takes only numbers in its range with two decimals; OK on another number
+// typed passes nothing, and the dialog says why under the field.
 
 #include "kit/zm_dialog.h"
 
@@ -51,6 +52,7 @@ private:
 
     QLabel* m_pEnterValue = nullptr;
     ZMDoubleSpinBox* m_pValue = nullptr;
+    QLabel* m_pRefusal = nullptr;
     QCheckBox* m_pAddToProtocol = nullptr;
     QPushButton* m_pOK = nullptr;
     QPushButton* m_pCancel = nullptr;

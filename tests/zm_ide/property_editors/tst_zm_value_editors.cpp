@@ -212,9 +212,9 @@ private slots:
         QCOMPARE(commits.count(), 1);
     }
 
-    // Over the value selected at the start, a number outside the editor's range shows as typed
-    // (no keystroke is dropped); the edit ends on the last value within it, and the editor names
-    // the number and the range until the next key.
+    // Over the value selected at the start, a number the editor cannot hold (outside its range,
+    // finer than it takes) shows as typed (no keystroke is dropped); the edit ends on the last
+    // value it holds, and the editor names the number and why until the next key.
     void aNumberTypedOutsideTheRangeShowsAsTypedAndIsRefused_data()
     {
         QTest::addColumn<QString>("kind");
@@ -237,6 +237,19 @@ private slots:
                                         << "50.5"
                                         << "50"
                                         << "50.5 is outside the range 0 to 50";
+        QTest::newRow("int with a fraction") << "int"
+                                             << "1.5"
+                                             << "1"
+                                             << "1.5 is not a whole number";
+        QTest::newRow("floating with a third decimal")
+            << "lreal"
+            << "12.345"
+            << "12.34"
+            << "12.345 has more decimals than the 2 this field takes";
+        QTest::newRow("floating with two decimals") << "lreal"
+                                                    << "12.35"
+                                                    << "12.35"
+                                                    << "";
     }
     void aNumberTypedOutsideTheRangeShowsAsTypedAndIsRefused()
     {
@@ -284,7 +297,7 @@ private slots:
         ZMLrealEditorControl lreal(2, nullptr);
         lreal.SetValue("1234567.891");
         QCOMPARE(lreal.findChild<QDoubleSpinBox*>()->value(), 1234567.89);
-        QCOMPARE(lreal.GetValue(), QString("1.23457e+06"));
+        QCOMPARE(lreal.GetValue(), QString("1234567.89"));
         lreal.SetValue("not a number");
         QCOMPARE(lreal.GetValue(), QString("0"));
     }

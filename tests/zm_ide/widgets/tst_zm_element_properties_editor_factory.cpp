@@ -120,9 +120,9 @@ private slots:
         QTest::newRow("shutters") << "shutter_count"
                                   << "0"
                                   << "1";
-        QTest::newRow("real general form") << "real"
-                                           << "1234567.5"
-                                           << "1.23457e+06";
+        QTest::newRow("real every digit") << "real"
+                                          << "1234567.5"
+                                          << "1234567.5";
         QTest::newRow("real two decimals") << "real"
                                            << "0.1234"
                                            << "0.12";
@@ -132,9 +132,9 @@ private slots:
         QTest::newRow("ulreal negative") << "ulreal"
                                          << "-5"
                                          << "0";
-        QTest::newRow("lreal") << "lreal"
-                               << "1234567.891"
-                               << "1.23457e+06";
+        QTest::newRow("lreal two decimals") << "lreal"
+                                            << "1234567.891"
+                                            << "1234567.89";
         QTest::newRow("angle step") << "double_angle_step"
                                     << "0"
                                     << "0.1";

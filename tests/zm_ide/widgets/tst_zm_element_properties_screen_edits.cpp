@@ -774,6 +774,87 @@ TEST_F(SheetScreenEditsTest, ANumberTypedOutsideItsRowsRangeIsToldAndNotStored)
     EXPECT_EQ(s.model()->GetRow(minimum)->GetValue(), "1");
 }
 
+// A floating number typed with all its digits is stored with all of them, and the saved file
+// holds it: a value's own number (a double) and a gauge's ends (single precision: numbers that
+// width holds exactly).
+TEST_F(SheetScreenEditsTest, AFloatingNumberTypedInFullIsStoredInFull)
+{
+    struct Case
+    {
+        int typeId;
+        const char* key;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {11, "value", "1234567.89"},
+        {11, "value", "-98765432.1"},
+        {1001, "min_value", "-1234567"},
+        {1001, "max_value", "16777216"},
+    };
+    const auto number = [](const auto& text) { return QString::fromStdString(text).toDouble(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " typed " + c.typed);
+        const QString file = m_Dir.filePath(QStringLiteral("floating.zm_scada_prj"));
+        long id = -1;
+        {
+            ItemProject project;
+            PlacedItem placed(project, c.typeId);
+            id = placed.item->GetID();
+            SheetWindow s(project.Core(), *placed.item);
+            ASSERT_TRUE(cell(s.sheet, c.key).isValid());
+            ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, c.key), Hand::Human));
+            type(&s.window, QString::fromLatin1(c.typed), {Qt::Key_Return});
+            EXPECT_EQ(storedValue(*placed.item, QString::fromLatin1(c.key)).toDouble(),
+                      number(std::string(c.typed)));
+            ASSERT_TRUE(project.Save(file));
+        }
+        const ptree document = readProjectFile(file);
+        EXPECT_EQ(number(storedText(storedElement(document, id), "property", "name", c.key)),
+                  number(std::string(c.typed)));
+    }
+}
+
+// A number finer than its row holds (a fraction for a whole number, a third decimal where the
+// sheet shows two) is not cut to fit: every key shows, the status bar says why, and the value
+// stays.
+TEST_F(SheetScreenEditsTest, ANumberFinerThanItsRowHoldsIsToldAndNotStored)
+{
+    struct Case
+    {
+        const char* key;
+        const char* typed;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"width", "1.5", "1.5 is not a whole number"},
+        {"value", "0.125", "0.125 has more decimals than the 2 this field takes"},
+    };
+    ItemProject project;
+    PlacedItem placed(project, 11);
+    SheetWindow s(project.Core(), *placed.item);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString key = QString::fromLatin1(c.key);
+        const QString before = storedValue(*placed.item, key);
+        const QModelIndex index = cell(s.sheet, c.key);
+        const QString title = index.siblingAtColumn(0).data().toString();
+        const QString shown = index.siblingAtColumn(1).data().toString();
+        s.window.statusBar()->clearMessage();
+        ASSERT_TRUE(doubleClick(s.properties(), valueAt(s, c.key), Hand::Human));
+        type(&s.window, QString::fromLatin1(c.typed));
+        auto* box = qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        auto* line = box->findChild<QLineEdit*>();
+        EXPECT_EQ(line->text().toStdString(), c.typed);
+        type(&s.window, QString(), {Qt::Key_Return});
+        EXPECT_EQ(s.window.statusBar()->currentMessage().toStdString(),
+                  QStringLiteral("\"%1\": %2; the value stays %3.")
+                      .arg(title, QLatin1String(c.why), shown)
+                      .toStdString());
+        EXPECT_EQ(storedValue(*placed.item, key).toStdString(), before.toStdString());
+    }
+}
+
 // Tab in an open editor commits what was typed and opens the next row's editor, Shift+Tab the
 // previous row's, passing over group headings, with the keys of the window system: what is
 // typed next goes there.

@@ -272,10 +272,20 @@ TEST_F(CommandsTest, APassedValueAskedForIsLoggedBeforeTheCommandAndACancelStore
     // Without the journal choice only the protocol flag writes the value record.
     m_lLog.clear();
     m_bAddToJournal = false;
+    // The record names the number stored with all its digits.
+    for (const auto& [entered, logged] : {std::pair<double, const char*>{1234567, "1234567"},
+                                          {-2147483648.0, "-2147483648"},
+                                          {1234567.25, "1234567.25"},
+                                          {-0.5, "-0.5"}}) {
+        m_lLog.clear();
+        m_dEntered = entered;
+        Bus()->PassValue(target, 0, 3, 1, QString(), true);
+        ASSERT_EQ(m_lLog.size(), 1u);
+        EXPECT_EQ(m_lLog[0].message.toStdString(), std::string("Серийный номер: ") + logged);
+        EXPECT_DOUBLE_EQ(zm_values::ToNumber(Value(target)), entered);
+    }
     m_dEntered = 1234567;
-    Bus()->PassValue(target, 0, 3, 1, QString(), true);
-    ASSERT_EQ(m_lLog.size(), 1u);
-    EXPECT_EQ(m_lLog[0].message, QStringLiteral("Серийный номер: 1.23457e+06"));
+    Bus()->PassValue(target, 0, 3, 1, QString(), false);
 
     m_lLog.clear();
     m_bAccept = false;

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QtTest>
@@ -81,6 +82,60 @@ private slots:
         QCOMPARE(field->value(), -2147483648.0);
         field->setValue(0.126);
         QCOMPARE(field->value(), 0.13);
+    }
+
+    // The operator's keys in the shown dialog, then Return: a number the field holds is passed;
+    // one it cannot hold shows as typed, is passed as no other number, and the dialog says why and
+    // stays open.
+    void aNumberTypedIsPassedAsTypedOrNotAtAll_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("why"); // empty: passed
+        QTest::newRow("two decimals") << "-12.25"
+                                      << "";
+        QTest::newRow("past the highest")
+            << "3000000000"
+            << "Not passed: 3000000000 is outside the range -2147483648 to "
+               "2147483647.";
+        QTest::newRow("a third decimal")
+            << "12.345"
+            << "Not passed: 12.345 has more decimals than the 2 this field takes.";
+    }
+    void aNumberTypedIsPassedAsTypedOrNotAtAll()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, why);
+        ZMPassValueDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QDoubleSpinBox* field = valueField(dialog);
+        field->setLocale(QLocale::c());
+        auto* line = field->findChild<QLineEdit*>();
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, typed);
+        QCOMPARE(line->text(), typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        auto* refusal = dialog.findChild<QLabel*>(QStringLiteral("lbRefusal"));
+        QVERIFY(refusal);
+        if (why.isEmpty()) {
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(dialog.GetValue(), typed.toDouble());
+            QVERIFY(!refusal->isVisible());
+            return;
+        }
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.GetValue(), 0.0);
+        QVERIFY(refusal->isVisible());
+        QCOMPARE(refusal->text(), why);
+        // The field shows what was typed, not a number its keys made on the way, so a second
+        // Return passes nothing either.
+        QCOMPARE(line->text(), typed);
+        QTest::keyClick(line, Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(dialog.GetValue(), 0.0);
+        QCOMPARE(refusal->text(), why);
     }
 
     void okTakesTheValueAndTheLogChoice()

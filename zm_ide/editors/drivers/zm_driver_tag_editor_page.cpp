@@ -7,6 +7,7 @@
 #include "core/settings/zm_processing_data_settings.h"
 #include "core/settings/zm_settings_field_table.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/property_editors/zm_bool_numeric_editor_controls.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QAbstractButton>
@@ -120,11 +121,11 @@ QAbstractButton* button(QWidget* control)
     return qobject_cast<QAbstractButton*>(control);
 }
 
-// A limit in six significant digits; a text that is no number yet (emptied, a lone sign) keeps
-// the stored limit, and Return or the next fill shows it again.
+// A limit with every digit it was typed with; a text that is no number yet (emptied, a lone
+// sign) keeps the stored limit, and Return or the next fill shows it again.
 void showLimit(QWidget* control, const QString& text)
 {
-    line(control)->setText(QString::number(text.toDouble(), 'g', 6));
+    line(control)->setText(FloatingText(text.toDouble()));
 }
 
 bool takeLimit(QWidget* control, QString* text)

@@ -223,14 +223,40 @@ private slots:
         QCOMPARE(m_pTag->GetSettings().DefaultValue(), stored);
     }
 
+    // A limit typed with the keys and ended with Return is stored as typed and shown so again
+    // when the page is filled anew (another tab shown and this one again, the project reopened).
+    void aTypedLimitIsShownAgainAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("seven digits") << "1234567.5";
+        QTest::newRow("negative, ten digits") << "-98765432.25";
+        QTest::newRow("a tenth") << "0.1";
+    }
+    void aTypedLimitIsShownAgainAsTyped()
+    {
+        QFETCH(QString, typed);
+        m_pTag->GetSettings().setProcessingUsed(true);
+        m_pTag->GetSettings().setBordersUsed(true);
+        auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
+        auto* hl = child<QLineEdit>(page.get(), "leHL");
+        hl->selectAll();
+        QTest::keyClicks(hl, typed);
+        QTest::keyClick(hl, Qt::Key_Return);
+        QCOMPARE(m_pTag->GetSettings().GetHL(), typed.toDouble());
+        page->UpdateProperties();
+        QCOMPARE(hl->text(), typed);
+        auto again = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
+        QCOMPARE(child<QLineEdit>(again.get(), "leHL")->text(), typed);
+    }
+
     void aLimitKeepsItsValueUntilTheTextIsANumber()
     {
         ZMDriverRWTagSettings& settings = m_pTag->GetSettings();
         settings.setHL(12.3456789);
         auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
         auto* hl = child<QLineEdit>(page.get(), "leHL");
-        // Shown rounded to six digits; the fill writes nothing.
-        QCOMPARE(hl->text(), QString("12.3457"));
+        // Shown with every digit it holds; the fill writes nothing.
+        QCOMPARE(hl->text(), QString("12.3456789"));
         QCOMPARE(settings.GetHL(), 12.3456789);
         QVERIFY(!modified());
         for (const char* text : {"", "-"}) {
