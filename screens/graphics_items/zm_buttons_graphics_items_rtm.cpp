@@ -2,8 +2,6 @@
 
 #include "screens/graphics_items/zm_graphics_item_registration_p.h"
 
-#include "core/base/zm_core_datable_element.h"
-#include "core/base/zm_core_id_container.h"
 #include "core/link_fields/zm_events_button_rule_rtm.h"
 
 #include <QGraphicsScene>
@@ -48,7 +46,7 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::paint(QPainter* painter, const QStyleOptionGr
     const ZMItemPaintFrame frame{this->boundingRect(), this->getFlipVertically(),
                                  this->getFlipHorizontally()};
     const bool held = this->settingsElement() != nullptr;
-    const bool older = held && ownWriteWaits();
+    const bool older = held && m_OwnWrites.Waits();
     this->paintSettings([&](const S& s) {
         if (held)
             adopt(s, older);
@@ -63,7 +61,7 @@ ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour(Qt::MouseB
     if (!element)
         return b;
     // The registry is read before the settings are locked, never under their lock.
-    const bool older = ownWriteWaits();
+    const bool older = m_OwnWrites.Waits();
     const auto lock = element->SettingsReadLock();
     const S& s = element->GetSettings();
     adopt(s, older);
@@ -79,23 +77,6 @@ ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour(Qt::MouseB
     b.pressTargets = zm_events::PassValueTargets(*events, ZMEventID::MousePress);
     b.releaseTargets = zm_events::PassValueTargets(*events, ZMEventID::MouseRelease);
     return b;
-}
-
-ZM_BUTTON_TEMPLATE bool ZM_BUTTON::ownWriteWaits()
-{
-    if (m_OwnWrites.isEmpty())
-        return false;
-    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
-    for (long id : qAsConst(m_OwnWrites)) {
-        // Only a driver's write stage clears the changed flag of what it sends; a variable keeps
-        // it, and an input tag is never written.
-        ZMCoreBaseElement* element = reading.Find(id);
-        auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(element);
-        if (tag && element->GetDirection() != tdIN && tag->dataChanged())
-            return true;
-    }
-    m_OwnWrites.clear();
-    return true;
 }
 
 ZM_BUTTON_TEMPLATE bool ZM_BUTTON::takesPress(const Behaviour& b, QPointF pos) const
@@ -145,7 +126,7 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::SetDefaultButtonsPressState()
     }
     m_state.down = down;
     m_bPressing = m_bLatching = false;
-    m_OwnWrites.clear();
+    m_OwnWrites.Forget();
     this->update();
 }
 
@@ -196,7 +177,7 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::toggle(QGraphicsSceneMouseEvent* event, const
     if (!goesDown(b)) {
         m_state.down = false;
         this->update();
-        m_OwnWrites = b.releaseTargets;
+        m_OwnWrites.Ask(b.releaseTargets);
         this->raiseRelease(event);
         return;
     }
@@ -208,7 +189,7 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::toggle(QGraphicsSceneMouseEvent* event, const
         releaseGroupOthers();
     const QPointer<QObject> alive(this);
     m_bToggling = true;
-    m_OwnWrites = b.pressTargets;
+    m_OwnWrites.Ask(b.pressTargets);
     this->raisePress(event);
     if (alive)
         m_bToggling = false;

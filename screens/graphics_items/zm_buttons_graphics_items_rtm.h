@@ -35,6 +35,7 @@
 #include "screens/base/izm_button_graphics_item.h"
 #include "screens/base/zm_screen_clickable_graphics_rect_item.h"
 #include "screens/graphics_items/zm_buttons_painting.h"
+#include "screens/graphics_items/zm_own_writes_rtm.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 
 class QPainter;
@@ -83,7 +84,7 @@ private:
     };
     // Reads the settings under their lock; starts the button on its first call with a holder.
     Behaviour behaviour(Qt::MouseButton button);
-    // older: the linked value may be older than the button's own write (ownWriteWaits).
+    // older: the linked value may be older than the button's own write (ZMOwnWrites::Waits).
     void adopt(const S& s, bool older);
     // Whether the operator's press at the item's point pos with button may work the button.
     bool takesPress(const Behaviour& b, QPointF pos) const;
@@ -91,9 +92,6 @@ private:
     bool goesDown(const Behaviour& b) const { return !m_state.down || b.group != 0; }
     void toggle(QGraphicsSceneMouseEvent* event, const Behaviour& b);
     void releaseGroupOthers();
-    // Whether a driver tag of the button's last change still waits to be written, or has just
-    // ceased to: true at the first look after that too, which forgets them.
-    bool ownWriteWaits();
 
     zm_buttons_paint::ButtonState m_state;
     bool m_bStarted = false;
@@ -106,7 +104,7 @@ private:
     bool m_bToggling = false;
     Qt::MouseButton m_eHeld = Qt::NoButton;
     int m_iGroup = 0;
-    QList<long> m_OwnWrites; // the elements the last change passed values to, while one waits
+    ZMOwnWrites m_OwnWrites; // what the last change passed values to
 };
 
 #define ZM_RUNTIME_BUTTON_ITEM(Name, Settings, Routine)                                            \
