@@ -15,7 +15,7 @@
                                          const zm_buttons_paint::ButtonState&)>
 #define ZM_BUTTON ZMRuntimeButtonGraphicsItem<S, Routine>
 
-ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s, bool older)
+ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s, ZMOwnWrites::Look own)
 {
     const bool current = this->ValueShown() == zm_unreliable_look::Shown::Current;
     if (!m_bStarted) {
@@ -29,12 +29,14 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s, bool older)
     // value is current again, the button shows it. A value read while the button's own write
     // was still on its way to the device is older than what the operator asked for last: it
     // redraws nothing, neither while the write waits nor at the first look after it was taken or
-    // given up (the binding may have brought it in just before).
+    // given up (the binding may have brought it in just before). A write the device refused
+    // never reached it: the button shows what the device holds, changed or not.
     const bool cameBack = current && !m_bLinkedCurrent;
+    const bool refused = own == ZMOwnWrites::Look::Refused;
     m_bLinkedCurrent = current;
-    if (s.GetDown() != m_bLinkedDown || cameBack) {
+    if (s.GetDown() != m_bLinkedDown || cameBack || refused) {
         m_bLinkedDown = s.GetDown();
-        if (!m_bPressing && !older)
+        if (!m_bPressing && own != ZMOwnWrites::Look::Waiting)
             m_state.down = m_bLinkedDown;
     }
     m_iGroup = s.GetTwoState() ? s.GetUpGroup() : 0;
@@ -46,10 +48,10 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::paint(QPainter* painter, const QStyleOptionGr
     const ZMItemPaintFrame frame{this->boundingRect(), this->getFlipVertically(),
                                  this->getFlipHorizontally()};
     const bool held = this->settingsElement() != nullptr;
-    const bool older = held && m_OwnWrites.Waits();
+    const ZMOwnWrites::Look own = held ? m_OwnWrites.Now() : ZMOwnWrites::Look::Settled;
     this->paintSettings([&](const S& s) {
         if (held)
-            adopt(s, older);
+            adopt(s, own);
         return Routine(painter, s, frame, m_state);
     });
 }
@@ -61,10 +63,10 @@ ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour(Qt::MouseB
     if (!element)
         return b;
     // The registry is read before the settings are locked, never under their lock.
-    const bool older = m_OwnWrites.Waits();
+    const ZMOwnWrites::Look own = m_OwnWrites.Now();
     const auto lock = element->SettingsReadLock();
     const S& s = element->GetSettings();
-    adopt(s, older);
+    adopt(s, own);
     b.twoState = s.GetTwoState();
     b.disabled = s.GetDisabled();
     b.group = m_iGroup;

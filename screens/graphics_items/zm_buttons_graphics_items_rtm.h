@@ -84,8 +84,8 @@ private:
     };
     // Reads the settings under their lock; starts the button on its first call with a holder.
     Behaviour behaviour(Qt::MouseButton button);
-    // older: the linked value may be older than the button's own write (ZMOwnWrites::Waits).
-    void adopt(const S& s, bool older);
+    // own: where the button's own write is (ZMOwnWrites::Now).
+    void adopt(const S& s, ZMOwnWrites::Look own);
     // Whether the operator's press at the item's point pos with button may work the button.
     bool takesPress(const Behaviour& b, QPointF pos) const;
     // A two-state button's next state: a latched button of a group stays down.

@@ -84,7 +84,7 @@ protected:
 
 private:
     // Settles the state before a paint; true when it is to be written into "down". older: the
-    // bound "down" may be older than the item's own write (ZMOwnWrites::Waits).
+    // bound "down" may be older than the item's own write (ZMOwnWrites::Now).
     bool settle(const S& s, bool running, bool& announce, bool older);
     ZMItemPaintFrame frame();
     bool onHitArea(const S& s, QPointF point);

@@ -27,7 +27,8 @@
 // to the button beneath, and its bound transparency is kept within 0 to 100. A button with images
 // answers only on its picture, and every "Mouse Enter" of the arrow is followed by its "Mouse
 // Leave". A press the silent device never took is not shown once it answers again, and quick
-// clicks on a button or a switch bound to its coil each reach a slow device.
+// clicks on a button or a switch bound to its coil each reach a slow device, while a click whose
+// write the device refuses is not shown once that refusal has lasted the driver's answer bound.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -69,8 +70,11 @@ constexpr int kHits = 3;
 constexpr int kHover = 4;
 constexpr int kShade = 5;
 constexpr int kValve = 6;
-constexpr int kLamp = 8;          // a coil, and the switches' coils after it
-constexpr int kReadRegisters = 3; // the Modbus function
+constexpr int kLamp = 8; // a coil, and the switches' coils after it
+// The Modbus functions.
+constexpr int kReadRegisters = 3;
+constexpr int kWriteCoil = 5;
+constexpr int kWriteCoils = 15;
 // How long the slow device takes over each answer: longer than the runtime's cycle, well inside
 // the driver's answer time-out while both connections wait their turn.
 constexpr int kSlowAnswerMs = 200;
@@ -371,7 +375,7 @@ class MainWindowButtonsTest : public zm_test::DeviceWindowTest
         const std::vector<Request> requests = m_pDevice->requests();
         for (std::size_t i = from; i < requests.size(); ++i) {
             const Request& r = requests[i];
-            if ((r.function == 5 || r.function == 15) && r.address <= coil &&
+            if ((r.function == kWriteCoil || r.function == kWriteCoils) && r.address <= coil &&
                 std::size_t(coil - r.address) < r.values.size())
                 values.push_back(r.values[std::size_t(coil - r.address)]);
         }
@@ -684,6 +688,35 @@ private slots:
         QCOMPARE(shownOn(flipped), last);
         QCOMPARE(listed(writes()), listed(asked));
         QCOMPARE(m_pDevice->coil(flipped.coil), last);
+    }
+
+    void anItemWhoseWriteTheDeviceRefusesShowsWhatTheDeviceHolds_data()
+    {
+        QTest::addColumn<int>("item");
+        for (int item = 0; item < int(std::size(kFlipped)); ++item)
+            QTest::addRow("%s", kFlipped[item].name) << item;
+    }
+    // The device answers every write of the item's coil with an exception, so the click's write
+    // never takes effect, while it answers the reads. Once it has refused the write for the
+    // driver's answer bound, the item shows what the coil holds, off, not the click.
+    void anItemWhoseWriteTheDeviceRefusesShowsWhatTheDeviceHolds()
+    {
+        QFETCH(int, item);
+        const FlippedItem& flipped = kFlipped[item];
+        start();
+        QTRY_COMPARE_WITH_TIMEOUT(boundDown(flipped), 0, kBoundMs);
+        m_pDevice->refuse(kWriteCoil, flipped.coil);
+        m_pDevice->refuse(kWriteCoils, flipped.coil);
+        const std::size_t before = m_pDevice->requests().size();
+        paintView();
+        click(clickPoint(flipped));
+        QTRY_VERIFY_WITH_TIMEOUT(!coilWrites(flipped.coil, before).empty(), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT((paintView(), !shownOn(flipped)), kBoundMs);
+        letDevicePoll(5);
+        paintView();
+        QVERIFY(!shownOn(flipped));
+        QCOMPARE(m_pDevice->coil(flipped.coil), false);
+        QCOMPARE(boundDown(flipped), 0);
     }
 
     // The pointer comes in at a corner of the arrow's rectangle outside the arrow, moves onto
