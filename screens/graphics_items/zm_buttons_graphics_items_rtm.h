@@ -22,13 +22,11 @@
 // through the runtime's rights-checking command paths; the item writes no variable itself. The
 // linked "Button pressed" value sets the pressed state whenever the binding changes it, and when
 // it is current again after it was not (a press meanwhile may never have reached the device). A
-// two-state button's own write waits for its device while a driver tag its change passed a
-// value to is still to be written (asked and neither taken nor given up): meanwhile the linked
-// value was read before the device took that write, so it redraws nothing (nor at the first look
-// after the wait, which may still bring such a value), and the next click goes on from the state
-// last asked for. A stop of the cycle (SetDefaultButtonsPressState) releases the push and SVG
-// buttons; the buttons with images and the customizable ones take their start state (down when
-// two-state and down on start).
+// two-state button keeps to its own write as ZMOwnWrites says: while it is on its way the linked
+// value redraws nothing and the next click goes on from the state last asked for; once the device
+// refused it, the button shows the linked value. A stop of the cycle (SetDefaultButtonsPressState)
+// releases the push and SVG buttons; the buttons with images and the customizable ones take their
+// start state (down when two-state and down on start).
 //
 // Ownership, thread, errors: as the clickable item template.
 
