@@ -7,6 +7,7 @@
 #include "core/base/zm_core_arm_settings_container.h"
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_core_rtm_command_container.h"
 #include "core/base/zm_main_thread.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/settings/zm_arm_settings.h"
@@ -385,6 +386,7 @@ void MainWindow::startCycle()
         m_pMainThread, &ZMMainThread::stopped, thread,
         [this, thread] { onMainThreadStopped(thread); }, Qt::QueuedConnection);
     settings()->SetLoadState(zm_rtm::ProjectRunning);
+    ZMCoreRTMCommandContainer::instance()->OpenWorkerRequests();
     // Before stage 0, where a driver that cannot connect tells it for the first time.
     zm_rtm::WatchDriverConnections(zm_rtm::DriverNames(*m_pZMCore->GetDrivers()));
     // The event log says the project started, and saves, before the first stage can write to it.
@@ -417,6 +419,8 @@ void MainWindow::stopCycle()
         if (thread->StopAndWait(kStopWaitMs)) {
             thread->deleteLater();
         } else {
+            // A worker waiting for a screen request cannot be ended: it is served first.
+            ZMCoreRTMCommandContainer::instance()->EndWorkerRequests(kStopWaitMs);
             thread->terminate();
             thread->wait();
             thread->deleteLater();

@@ -182,6 +182,15 @@ public:
     {
         setValueUnreliable(true);
     }
+
+    // Whether the device answers but has not taken the tag's pending write within the driver's
+    // answer bound: it refuses it, so the write, still asked for, is not on its way to the
+    // device. The value path sets it (worker thread); the operator's items read it.
+    bool writeRefused() const { return m_bWriteRefused; }
+    void setWriteRefused(bool refused) { m_bWriteRefused = refused; }
+
+private:
+    std::atomic<bool> m_bWriteRefused{false};
 };
 
 // The slot a value stored from outside the cycle goes into (an operator's command, another

@@ -2,6 +2,8 @@
 
 #include "core/base/zm_core_base_element.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaType>
 
 #include <atomic>
@@ -80,7 +82,10 @@ void ZMCoreRTMCommandContainer::OpenScreen(ZMCoreBaseElement* screen, int number
 void ZMCoreRTMCommandContainer::OpenScreen1(ZMCoreBaseElement* screen, int number,
                                             const QString& message)
 {
+    if (!enterWorkerRequest())
+        return;
     emit onOpenScreen1(screen, number, message);
+    leaveWorkerRequest();
 }
 
 void ZMCoreRTMCommandContainer::CloseScreen(ZMCoreBaseElement* screen, int number,
@@ -92,7 +97,39 @@ void ZMCoreRTMCommandContainer::CloseScreen(ZMCoreBaseElement* screen, int numbe
 void ZMCoreRTMCommandContainer::CloseScreen1(ZMCoreBaseElement* screen, int number,
                                              const QString& message)
 {
+    if (!enterWorkerRequest())
+        return;
     emit onCloseScreen1(screen, number, message);
+    leaveWorkerRequest();
+}
+
+bool ZMCoreRTMCommandContainer::enterWorkerRequest()
+{
+    ++m_iWorkerRequests;
+    if (!m_bWorkerRequestsEnded)
+        return true;
+    --m_iWorkerRequests;
+    return false;
+}
+
+bool ZMCoreRTMCommandContainer::EndWorkerRequests(int timeoutMs)
+{
+    m_bWorkerRequestsEnded = true;
+    QElapsedTimer clock;
+    clock.start();
+    while (m_iWorkerRequests > 0) {
+        if (clock.elapsed() >= timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    }
+    return true;
+}
+
+void ZMCoreRTMCommandContainer::OpenWorkerRequests()
+{
+    // A worker ended between its entry and its leave left its count behind.
+    m_iWorkerRequests = 0;
+    m_bWorkerRequestsEnded = false;
 }
 
 void ZMCoreRTMCommandContainer::ScreenLayer(ZMCoreBaseElement* screen, int number, int layerNumber,

@@ -31,6 +31,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 class ZMCoreBaseElement;
 
 class ZMCoreRTMCommandContainer : public QObject, public ZMLazySingleton<ZMCoreRTMCommandContainer>
@@ -70,6 +72,15 @@ public:
     void CloseScreen(ZMCoreBaseElement* screen, int number, const QString& message);
     // From the worker thread only.
     void CloseScreen1(ZMCoreBaseElement* screen, int number, const QString& message);
+    // OpenScreen1 and CloseScreen1 wait on the worker until the GUI thread has served them, their
+    // arguments and the wait's semaphore on the worker's stack, and a thread waiting there cannot
+    // be ended: a GUI that ends a worker with such a request posted would wait for it forever, or
+    // leave a request into a dead stack. Before it ends a worker that did not stop, the GUI thread
+    // calls EndWorkerRequests: no request is posted from then on (one asked for is dropped), and
+    // it serves its events until the request posted, if any, is served; false when that took
+    // longer than timeoutMs. OpenWorkerRequests lets them through again, before a run starts.
+    bool EndWorkerRequests(int timeoutMs);
+    void OpenWorkerRequests();
     void ScreenLayer(ZMCoreBaseElement* screen, int number, int layerNumber, int layerAction,
                      const QString& message);
     void CallProgram(ZMCoreBaseElement* program, int number, const QString& message);
@@ -112,6 +123,16 @@ signals:
 private:
     friend class ZMLazySingleton<ZMCoreRTMCommandContainer>;
     void instanceCreated();
+    // Whether a worker request may be posted; when true the caller posts it and then calls
+    // leaveWorkerRequest.
+    bool enterWorkerRequest();
+    void leaveWorkerRequest() { --m_iWorkerRequests; }
+
+    // The worker's requests between enterWorkerRequest and leaveWorkerRequest, and whether they
+    // are ended. Sequentially consistent: the GUI's end and the worker's entry never miss each
+    // other.
+    std::atomic<int> m_iWorkerRequests{0};
+    std::atomic<bool> m_bWorkerRequestsEnded{false};
     ZMCoreRTMCommandContainer() = default;
     ~ZMCoreRTMCommandContainer() override = default;
 };

@@ -2,8 +2,8 @@
 
 // The mouse button an element's event answers at run time, for the items that decide by it
 // before they raise the event (a latching button changes its state only for the button of the
-// event it is about to run), and the elements an event's values go to (a latching button waits
-// for its own write).
+// event it is about to run), and the elements an event's values go to (an operator's two-state
+// item waits for its own write).
 //
 // Thread: GUI thread, as the dispatch of operator input. Errors: none.
 

@@ -62,6 +62,7 @@ set(ZM_SCREENS_GRAPHICS_ITEMS_RTM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/zm_flat_figures_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_text_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_lines_graphics_items_rtm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zm_own_writes_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_buttons_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_gauges_graphics_items_rtm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zm_devices_graphics_items_rtm.cpp

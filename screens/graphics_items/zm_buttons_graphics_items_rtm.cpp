@@ -2,8 +2,6 @@
 
 #include "screens/graphics_items/zm_graphics_item_registration_p.h"
 
-#include "core/base/zm_core_datable_element.h"
-#include "core/base/zm_core_id_container.h"
 #include "core/link_fields/zm_events_button_rule_rtm.h"
 
 #include <QGraphicsScene>
@@ -17,7 +15,7 @@
                                          const zm_buttons_paint::ButtonState&)>
 #define ZM_BUTTON ZMRuntimeButtonGraphicsItem<S, Routine>
 
-ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s, bool older)
+ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s, ZMOwnWrites::Look own)
 {
     const bool current = this->ValueShown() == zm_unreliable_look::Shown::Current;
     if (!m_bStarted) {
@@ -31,12 +29,14 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::adopt(const S& s, bool older)
     // value is current again, the button shows it. A value read while the button's own write
     // was still on its way to the device is older than what the operator asked for last: it
     // redraws nothing, neither while the write waits nor at the first look after it was taken or
-    // given up (the binding may have brought it in just before).
+    // given up (the binding may have brought it in just before). A write the device refused
+    // never reached it: the button shows what the device holds, changed or not.
     const bool cameBack = current && !m_bLinkedCurrent;
+    const bool refused = own == ZMOwnWrites::Look::Refused;
     m_bLinkedCurrent = current;
-    if (s.GetDown() != m_bLinkedDown || cameBack) {
+    if (s.GetDown() != m_bLinkedDown || cameBack || refused) {
         m_bLinkedDown = s.GetDown();
-        if (!m_bPressing && !older)
+        if (!m_bPressing && own != ZMOwnWrites::Look::Waiting)
             m_state.down = m_bLinkedDown;
     }
     m_iGroup = s.GetTwoState() ? s.GetUpGroup() : 0;
@@ -48,10 +48,10 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::paint(QPainter* painter, const QStyleOptionGr
     const ZMItemPaintFrame frame{this->boundingRect(), this->getFlipVertically(),
                                  this->getFlipHorizontally()};
     const bool held = this->settingsElement() != nullptr;
-    const bool older = held && ownWriteWaits();
+    const ZMOwnWrites::Look own = held ? m_OwnWrites.Now() : ZMOwnWrites::Look::Settled;
     this->paintSettings([&](const S& s) {
         if (held)
-            adopt(s, older);
+            adopt(s, own);
         return Routine(painter, s, frame, m_state);
     });
 }
@@ -63,10 +63,10 @@ ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour(Qt::MouseB
     if (!element)
         return b;
     // The registry is read before the settings are locked, never under their lock.
-    const bool older = ownWriteWaits();
+    const ZMOwnWrites::Look own = m_OwnWrites.Now();
     const auto lock = element->SettingsReadLock();
     const S& s = element->GetSettings();
-    adopt(s, older);
+    adopt(s, own);
     b.twoState = s.GetTwoState();
     b.disabled = s.GetDisabled();
     b.group = m_iGroup;
@@ -79,23 +79,6 @@ ZM_BUTTON_TEMPLATE typename ZM_BUTTON::Behaviour ZM_BUTTON::behaviour(Qt::MouseB
     b.pressTargets = zm_events::PassValueTargets(*events, ZMEventID::MousePress);
     b.releaseTargets = zm_events::PassValueTargets(*events, ZMEventID::MouseRelease);
     return b;
-}
-
-ZM_BUTTON_TEMPLATE bool ZM_BUTTON::ownWriteWaits()
-{
-    if (m_OwnWrites.isEmpty())
-        return false;
-    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
-    for (long id : qAsConst(m_OwnWrites)) {
-        // Only a driver's write stage clears the changed flag of what it sends; a variable keeps
-        // it, and an input tag is never written.
-        ZMCoreBaseElement* element = reading.Find(id);
-        auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(element);
-        if (tag && element->GetDirection() != tdIN && tag->dataChanged())
-            return true;
-    }
-    m_OwnWrites.clear();
-    return true;
 }
 
 ZM_BUTTON_TEMPLATE bool ZM_BUTTON::takesPress(const Behaviour& b, QPointF pos) const
@@ -145,7 +128,7 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::SetDefaultButtonsPressState()
     }
     m_state.down = down;
     m_bPressing = m_bLatching = false;
-    m_OwnWrites.clear();
+    m_OwnWrites.Forget();
     this->update();
 }
 
@@ -196,7 +179,7 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::toggle(QGraphicsSceneMouseEvent* event, const
     if (!goesDown(b)) {
         m_state.down = false;
         this->update();
-        m_OwnWrites = b.releaseTargets;
+        m_OwnWrites.Ask(b.releaseTargets);
         this->raiseRelease(event);
         return;
     }
@@ -208,7 +191,7 @@ ZM_BUTTON_TEMPLATE void ZM_BUTTON::toggle(QGraphicsSceneMouseEvent* event, const
         releaseGroupOthers();
     const QPointer<QObject> alive(this);
     m_bToggling = true;
-    m_OwnWrites = b.pressTargets;
+    m_OwnWrites.Ask(b.pressTargets);
     this->raisePress(event);
     if (alive)
         m_bToggling = false;

@@ -22,19 +22,18 @@
 // through the runtime's rights-checking command paths; the item writes no variable itself. The
 // linked "Button pressed" value sets the pressed state whenever the binding changes it, and when
 // it is current again after it was not (a press meanwhile may never have reached the device). A
-// two-state button's own write waits for its device while a driver tag its change passed a
-// value to is still to be written (asked and neither taken nor given up): meanwhile the linked
-// value was read before the device took that write, so it redraws nothing (nor at the first look
-// after the wait, which may still bring such a value), and the next click goes on from the state
-// last asked for. A stop of the cycle (SetDefaultButtonsPressState) releases the push and SVG
-// buttons; the buttons with images and the customizable ones take their start state (down when
-// two-state and down on start).
+// two-state button keeps to its own write as ZMOwnWrites says: while it is on its way the linked
+// value redraws nothing and the next click goes on from the state last asked for; once the device
+// refused it, the button shows the linked value. A stop of the cycle (SetDefaultButtonsPressState)
+// releases the push and SVG buttons; the buttons with images and the customizable ones take their
+// start state (down when two-state and down on start).
 //
 // Ownership, thread, errors: as the clickable item template.
 
 #include "screens/base/izm_button_graphics_item.h"
 #include "screens/base/zm_screen_clickable_graphics_rect_item.h"
 #include "screens/graphics_items/zm_buttons_painting.h"
+#include "screens/graphics_items/zm_own_writes_rtm.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 
 class QPainter;
@@ -83,17 +82,14 @@ private:
     };
     // Reads the settings under their lock; starts the button on its first call with a holder.
     Behaviour behaviour(Qt::MouseButton button);
-    // older: the linked value may be older than the button's own write (ownWriteWaits).
-    void adopt(const S& s, bool older);
+    // own: where the button's own write is (ZMOwnWrites::Now).
+    void adopt(const S& s, ZMOwnWrites::Look own);
     // Whether the operator's press at the item's point pos with button may work the button.
     bool takesPress(const Behaviour& b, QPointF pos) const;
     // A two-state button's next state: a latched button of a group stays down.
     bool goesDown(const Behaviour& b) const { return !m_state.down || b.group != 0; }
     void toggle(QGraphicsSceneMouseEvent* event, const Behaviour& b);
     void releaseGroupOthers();
-    // Whether a driver tag of the button's last change still waits to be written, or has just
-    // ceased to: true at the first look after that too, which forgets them.
-    bool ownWriteWaits();
 
     zm_buttons_paint::ButtonState m_state;
     bool m_bStarted = false;
@@ -106,7 +102,7 @@ private:
     bool m_bToggling = false;
     Qt::MouseButton m_eHeld = Qt::NoButton;
     int m_iGroup = 0;
-    QList<long> m_OwnWrites; // the elements the last change passed values to, while one waits
+    ZMOwnWrites m_OwnWrites; // what the last change passed values to
 };
 
 #define ZM_RUNTIME_BUTTON_ITEM(Name, Settings, Routine)                                            \

@@ -1,6 +1,7 @@
 #include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
 
 #include "core/base/zm_core_rtm_command_container.h"
+#include "core/link_fields/zm_events_button_rule_rtm.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "screens/graphics_items/zm_graphics_item_registration_p.h"
 #include "screens/graphics_items/zm_switches_graphics_items_p.h"
@@ -98,7 +99,7 @@ ZM_SWITCH_TEMPLATE ZMItemPaintFrame ZM_SWITCH::frame()
     return {this->boundingRect(), this->getFlipVertically(), this->getFlipHorizontally()};
 }
 
-ZM_SWITCH_TEMPLATE bool ZM_SWITCH::settle(const S& s, bool running, bool& announce)
+ZM_SWITCH_TEMPLATE bool ZM_SWITCH::settle(const S& s, bool running, bool& announce, bool older)
 {
     bool write = false;
     if (!m_bInitialized) {
@@ -125,7 +126,9 @@ ZM_SWITCH_TEMPLATE bool ZM_SWITCH::settle(const S& s, bool running, bool& announ
         m_bDown = m_bStartDown;
         return s.GetDown() != m_bDown;
     }
-    m_bDown = s.GetDown();
+    // A value read back before the device took the item's own switch would undo it.
+    if (!older)
+        m_bDown = s.GetDown();
     return write;
 }
 
@@ -136,8 +139,10 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::paint(QPainter* painter, const QStyleOptionGr
     bool write = false;
     bool announce = false;
     if (element) {
+        const bool older = m_OwnWrites.Now() == ZMOwnWrites::Look::Waiting;
         const auto lock = element->SettingsReadLock();
-        write = settle(element->GetSettings(), ZMScreenItemServices::ProjectRunning(), announce);
+        write =
+            settle(element->GetSettings(), ZMScreenItemServices::ProjectRunning(), announce, older);
     }
     const ZMItemPaintFrame f = frame();
     this->paintSettings([&](const S& s) { return Routine(painter, s, f, m_bDown); });
@@ -145,7 +150,7 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::paint(QPainter* painter, const QStyleOptionGr
     if (write)
         writeDown();
     if (announce)
-        this->SwitchEvent(Qt::NoButton, m_bDown);
+        raiseOwn(Qt::NoButton, m_bDown, nullptr);
 }
 
 ZM_SWITCH_TEMPLATE void ZM_SWITCH::raiseStart(ZMScreenSettingsGraphicsItemElement<S>* element)
@@ -154,14 +159,15 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::raiseStart(ZMScreenSettingsGraphicsItemElemen
         return;
     bool write = false;
     bool announce = false;
+    const bool older = m_OwnWrites.Now() == ZMOwnWrites::Look::Waiting;
     {
         const auto lock = element->SettingsReadLock();
-        write = settle(element->GetSettings(), true, announce);
+        write = settle(element->GetSettings(), true, announce, older);
     }
     if (write)
         writeDown();
     if (announce)
-        this->SwitchEvent(Qt::NoButton, m_bDown);
+        raiseOwn(Qt::NoButton, m_bDown, nullptr);
 }
 
 ZM_SWITCH_TEMPLATE void ZM_SWITCH::writeDown()
@@ -235,7 +241,7 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::mouseReleaseEvent(QGraphicsSceneMouseEvent* e
         if (kOthersFirst && group != 0)
             updateGroup(group);
         this->update();
-        this->SwitchEvent(button, m_bDown);
+        raiseOwn(button, m_bDown, this->getHolder());
         if (!kOthersFirst && group != 0)
             updateGroup(group);
     } else {
@@ -274,7 +280,19 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::GroupSetUp(int group, ZMCoreBaseElement* orig
     m_bDown = false;
     writeDown();
     this->update();
-    this->RaiseSwitch(Qt::NoButton, false, origin);
+    raiseOwn(Qt::NoButton, false, origin);
+}
+
+ZM_SWITCH_TEMPLATE void ZM_SWITCH::raiseOwn(Qt::MouseButton button, bool on,
+                                            ZMCoreBaseElement* origin)
+{
+    if (auto* element = this->settingsElement()) {
+        const auto lock = element->SettingsReadLock();
+        m_OwnWrites.Ask(
+            zm_events::PassValueTargets(*element->GetSettings().GetEventsContainer(),
+                                        on ? ZMEventID::SwitchOn : ZMEventID::SwitchOff));
+    }
+    this->RaiseSwitch(button, on, origin);
 }
 
 ZM_SWITCH_TEMPLATE void ZM_SWITCH::SetDefaultButtonsPressState()
@@ -287,6 +305,7 @@ ZM_SWITCH_TEMPLATE void ZM_SWITCH::SetDefaultButtonsPressState()
         m_bDown = element->GetSettings().GetSwitchOnAtStart();
     }
     m_bHolding = false;
+    m_OwnWrites.Forget();
     this->update();
     this->SwitchEvent(Qt::NoButton, m_bDown);
 }

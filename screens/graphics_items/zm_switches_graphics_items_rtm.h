@@ -8,7 +8,8 @@
 // Switches (ZMRuntimeSwitchGraphicsItem): the item keeps the state it shows. Its first paint with
 // a holder takes "switch_on_at_start" or else "down"; the first paint of a run announces the
 // state ("Switch On"/"Switch Off" without a button), writes it into "down" and holds it for
-// 100 ms; afterwards every paint shows "down", so a variable bound to it drives the item. While
+// 100 ms; afterwards every paint shows "down", so a variable bound to it drives the item, except
+// while the item's own last switch is still on its way to the device (ZMOwnWrites). While
 // the project runs (the start announced first when an input comes before the run's first
 // paint), the operator's release of the wanted button (the right one when the
 // "Releasing the Mouse" event says so) on the hit area (the whole switch; the indicator of the
@@ -46,6 +47,7 @@
 
 #include "screens/base/izm_button_graphics_item.h"
 #include "screens/base/zm_screen_clickable_graphics_rect_item.h"
+#include "screens/graphics_items/zm_own_writes_rtm.h"
 #include "screens/graphics_items/zm_progressbar_painting.h"
 #include "screens/graphics_items/zm_switches_painting.h"
 #include "screens/graphics_items_settings/zm_progressbar_settings.h"
@@ -81,8 +83,9 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
-    // Settles the state before a paint; true when it is to be written into "down".
-    bool settle(const S& s, bool running, bool& announce);
+    // Settles the state before a paint; true when it is to be written into "down". older: the
+    // bound "down" may be older than the item's own write (ZMOwnWrites::Now).
+    bool settle(const S& s, bool running, bool& announce, bool older);
     ZMItemPaintFrame frame();
     bool onHitArea(const S& s, QPointF point);
     // The run's start announced now when no paint of the run came before the operator's input:
@@ -90,12 +93,16 @@ private:
     void raiseStart(ZMScreenSettingsGraphicsItemElement<S>* element);
     void writeDown();
     void updateGroup(int group);
+    // Raises "Switch On" or "Switch Off" as SwitchEvent does, with origin, and remembers what its
+    // actions pass values to.
+    void raiseOwn(Qt::MouseButton button, bool on, ZMCoreBaseElement* origin);
 
     bool m_bDown = false;
     bool m_bInitialized = false;
     bool m_bStartRaised = false;
     bool m_bHolding = false;
     bool m_bStartDown = false;
+    ZMOwnWrites m_OwnWrites; // what the last switch passed values to
 };
 
 template <class S, double (*Routine)(QPainter*, const S&, const ZMItemPaintFrame&),

@@ -15,7 +15,10 @@
 // - "Pointer", an arrow passing 1 to "Hover" as the pointer comes over it and 0 as it leaves;
 // - "Valve", a two-state button passing 1 and 0 to "Valve register", which also reads, its
 //   "Button pressed" bound to that register;
-// - "Lamp", the same for the coil "Lamp coil".
+// - "Lamp", the same for the coil "Lamp coil";
+// - "Lamp switch", "Lamp check box" and "Lamp radio button", a toggle switch, a check box and a
+//   radio button passing 1 and 0 to a coil of their own as they switch on and off, their state
+//   bound to it.
 //
 // A latching button latches its variable: the first click leaves it at 1, the second at 0, and
 // only the mouse button its events name works it; a group releases only the buttons of its own
@@ -24,7 +27,8 @@
 // to the button beneath, and its bound transparency is kept within 0 to 100. A button with images
 // answers only on its picture, and every "Mouse Enter" of the arrow is followed by its "Mouse
 // Leave". A press the silent device never took is not shown once it answers again, and quick
-// clicks on a button bound to its coil each reach a slow device.
+// clicks on a button or a switch bound to its coil each reach a slow device, while a click whose
+// write the device refuses is not shown once that refusal has lasted the driver's answer bound.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -33,8 +37,11 @@
 #include "core/elements/zm_core_screen_element.h"
 #include "screens/graphics_items/zm_buttons_graphics_items_rtm.h"
 #include "screens/graphics_items/zm_flat_figures_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_switches_graphics_items_rtm.h"
+#include "screens/graphics_items/zm_switches_painting.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
@@ -44,7 +51,9 @@
 #include <QTest>
 
 #include <chrono>
+#include <iterator>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -61,8 +70,11 @@ constexpr int kHits = 3;
 constexpr int kHover = 4;
 constexpr int kShade = 5;
 constexpr int kValve = 6;
-constexpr int kLamp = 8;          // a coil
-constexpr int kReadRegisters = 3; // the Modbus function
+constexpr int kLamp = 8; // a coil, and the switches' coils after it
+// The Modbus functions.
+constexpr int kReadRegisters = 3;
+constexpr int kWriteCoil = 5;
+constexpr int kWriteCoils = 15;
 // How long the slow device takes over each answer: longer than the runtime's cycle, well inside
 // the driver's answer time-out while both connections wait their turn.
 constexpr int kSlowAnswerMs = 200;
@@ -84,6 +96,30 @@ constexpr char kPicture[] = "Picture";
 constexpr char kPointer[] = "Pointer";
 constexpr char kValveButton[] = "Valve";
 constexpr char kLampButton[] = "Lamp";
+constexpr char kLampSwitch[] = "Lamp switch";
+constexpr char kLampCheckBox[] = "Lamp check box";
+constexpr char kLampRadioButton[] = "Lamp radio button";
+
+// The operator's two-state items bound to a coil of their own, and those coils.
+enum class Flipped
+{
+    PushButton,
+    ToggleSwitch,
+    CheckBox,
+    RadioButton
+};
+struct FlippedItem
+{
+    Flipped kind;
+    const char* name;
+    int coil;
+};
+constexpr FlippedItem kFlipped[] = {
+    {Flipped::PushButton, kLampButton, kLamp},
+    {Flipped::ToggleSwitch, kLampSwitch, kLamp + 1},
+    {Flipped::CheckBox, kLampCheckBox, kLamp + 2},
+    {Flipped::RadioButton, kLampRadioButton, kLamp + 3},
+};
 constexpr char kChief[] = "chief";
 constexpr char kChiefPassword[] = "chief-1";
 
@@ -122,6 +158,7 @@ public:
         made = arrow(hover) && made;
         made = readBack() && made;
         made = coilReadBack() && made;
+        made = coilSwitches() && made;
         addChief(arm, main->GetID());
         const QString path = dir.filePath(QStringLiteral("buttons.rtm"));
         return made && m_Tree.Write(path) ? path : QString();
@@ -241,6 +278,30 @@ private:
                passes(button, ID::MouseRelease, lamp, "0");
     }
 
+    // The switches, each passing 1 to its coil as it switches on and 0 as it switches off, its
+    // state bound to that coil.
+    bool coilSwitches()
+    {
+        return coilSwitch<ZMSwitchesSettings_Switch1>(2901, kFlipped[1], {20, 440, 120, 50},
+                                                      "Switch on") &&
+               coilSwitch<ZMSwitchesSettings_CheckBox>(2903, kFlipped[2], {160, 440, 200, 50},
+                                                       "CheckBox on") &&
+               coilSwitch<ZMSwitchesSettings_RadioButton>(2904, kFlipped[3], {380, 440, 200, 50},
+                                                          "RadioButton on");
+    }
+    template <class S>
+    bool coilSwitch(int type, const FlippedItem& flipped, QRectF r, const char* onField)
+    {
+        const QByteArray coilName = QByteArray(flipped.name) + " coil";
+        Register* coil =
+            zm_test::AddHoldingRegister(m_Tree, m_pDriver, coilName.constData(), flipped.coil, 2);
+        coil->GetSettings().setRegisterType(QStringLiteral("COILS"));
+        auto* item = this->item<S>(type, flipped.name, r);
+        zm_test::BindField(item->GetSettings().m_Down, item, onField, dtBOOL, coil,
+                           zm_test::AsIsParams(dtBOOL));
+        return passes(item, ID::SwitchOn, coil, "1") && passes(item, ID::SwitchOff, coil, "0");
+    }
+
 public:
     long valveId() const { return m_lValveId; }
 
@@ -307,16 +368,16 @@ class MainWindowButtonsTest : public zm_test::DeviceWindowTest
     // asked).
     void paintView() const { view()->viewport()->grab(); }
 
-    // The coil values the device was given at the lamp's coil from the request numbered from on.
-    std::vector<std::uint16_t> lampWrites(std::size_t from) const
+    // The values the device was given at coil from the request numbered from on.
+    std::vector<std::uint16_t> coilWrites(int coil, std::size_t from) const
     {
         std::vector<std::uint16_t> values;
         const std::vector<Request> requests = m_pDevice->requests();
         for (std::size_t i = from; i < requests.size(); ++i) {
             const Request& r = requests[i];
-            if ((r.function == 5 || r.function == 15) && r.address <= kLamp &&
-                std::size_t(kLamp - r.address) < r.values.size())
-                values.push_back(r.values[std::size_t(kLamp - r.address)]);
+            if ((r.function == kWriteCoil || r.function == kWriteCoils) && r.address <= coil &&
+                std::size_t(coil - r.address) < r.values.size())
+                values.push_back(r.values[std::size_t(coil - r.address)]);
         }
         return values;
     }
@@ -327,15 +388,69 @@ class MainWindowButtonsTest : public zm_test::DeviceWindowTest
             texts << QString::number(v);
         return texts.join(QStringLiteral(", "));
     }
-    // The lamp's "Button pressed" as the binding left it.
-    int lampBoundDown() const
+    // The item's bound state as the binding left it; -1 without the item.
+    template <class S> int boundDown(const char* name) const
     {
-        auto* holder = dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMPushButtonSettings>*>(
-            hands().element(QLatin1String(kLampButton)));
+        auto* holder = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(
+            hands().element(QLatin1String(name)));
         if (!holder)
             return -1;
         const auto lock = holder->SettingsReadLock();
         return holder->GetSettings().GetDown() ? 1 : 0;
+    }
+    // Calls look with the settings class and the item class of kind.
+    template <class S, class Item> struct KindOf
+    {
+        using Settings = S;
+        using Shown = Item;
+    };
+    template <class Look> static auto withKind(Flipped kind, Look look)
+    {
+        switch (kind) {
+        case Flipped::ToggleSwitch:
+            return look(KindOf<ZMSwitchesSettings_Switch1, ZMSwitch1GraphicsItem>());
+        case Flipped::CheckBox:
+            return look(KindOf<ZMSwitchesSettings_CheckBox, ZMCheckBoxGraphicsItem>());
+        case Flipped::RadioButton:
+            return look(KindOf<ZMSwitchesSettings_RadioButton, ZMRadioButtonGraphicsItem>());
+        case Flipped::PushButton:
+            break;
+        }
+        return look(KindOf<ZMPushButtonSettings, ZMPushButtonGraphicsItem>());
+    }
+    int boundDown(const FlippedItem& f) const
+    {
+        return withKind(f.kind,
+                        [&](auto k) { return boundDown<typename decltype(k)::Settings>(f.name); });
+    }
+    static bool downOf(const ZMPushButtonGraphicsItem& button) { return button.isDown(); }
+    template <class Switch> static bool downOf(const Switch& on) { return on.IsDown(); }
+    // What the item shows: down, or switched on.
+    bool shownOn(const FlippedItem& f) const
+    {
+        return withKind(f.kind, [&](auto k) {
+            auto* item = hands().graphicsItem<typename decltype(k)::Shown>(QLatin1String(f.name));
+            return item && downOf(*item);
+        });
+    }
+    // Where the operator clicks the item: the middle of its check square when it has one (the
+    // check box, the radio button), else its middle.
+    QPoint clickPoint(const FlippedItem& f) const
+    {
+        return withKind(f.kind, [&](auto k) {
+            using S = typename decltype(k)::Settings;
+            if constexpr (std::is_base_of_v<zm_switch_parts::Caption, S>) {
+                auto* holder = dynamic_cast<ZMScreenSettingsGraphicsItemElement<S>*>(
+                    hands().element(QLatin1String(f.name)));
+                const QRectF r = shown(f.name)->boundingRect();
+                const auto lock = holder->SettingsReadLock();
+                const QRectF square = zm_switches_paint::IndicatorSquare(
+                    holder->GetSettings().GetSize(), ZMItemPaintFrame{r, false, false});
+                return onView(f.name, square.center() - r.topLeft());
+            } else {
+                return middleOf(f.name);
+            }
+        });
     }
 
     bool valveShownUnreliable() const
@@ -521,53 +636,87 @@ private slots:
         QVERIFY(writesTo(kValve, before).empty());
     }
 
-    void quickClicksOnAButtonBoundToItsCoilEachReachTheDevice_data()
+    void quickClicksOnAnItemBoundToItsCoilEachReachTheDevice_data()
     {
+        QTest::addColumn<int>("item");
         QTest::addColumn<int>("clicks");
-        for (int clicks : {1, 2, 3, 4})
-            QTest::addRow("%d clicks", clicks) << clicks;
+        for (int item = 0; item < int(std::size(kFlipped)); ++item)
+            for (int clicks : {1, 2, 3, 4})
+                QTest::addRow("%s, %d clicks", kFlipped[item].name, clicks) << item << clicks;
     }
-    // The operator clicks the lamp again as soon as the slow device has the last write, before
+    // The operator clicks the item again as soon as the slow device has the last write, before
     // the screen has read it back. While that write is on its way, the read-back of the write
-    // before it, older than the click, reaches the button's "Button pressed". (The device refuses
-    // the other registers' block, so its every read between two writes is one of the coil.) Each
-    // click toggles from the state the operator asked for last: the device gets 1, 0, 1, ... one
-    // write per click, and the coil and the button end as the last click left them.
-    void quickClicksOnAButtonBoundToItsCoilEachReachTheDevice()
+    // before it, older than the click, reaches the item's bound state. (The device refuses the
+    // other registers' block, so its every read between two writes is one of the coils.) Each
+    // click goes on from the state the operator asked for last: the device gets 1, 0, 1, ... one
+    // write per click, and the coil and the item end as the last click left them.
+    void quickClicksOnAnItemBoundToItsCoilEachReachTheDevice()
     {
+        QFETCH(int, item);
         QFETCH(int, clicks);
+        const FlippedItem& flipped = kFlipped[item];
         start();
-        QTRY_COMPARE_WITH_TIMEOUT(lampBoundDown(), 0, kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(boundDown(flipped), 0, kBoundMs);
         m_pDevice->refuse(kReadRegisters, kShade);
         m_pDevice->setAnswerTime(std::chrono::milliseconds(kSlowAnswerMs));
         letDevicePoll(2);
         const std::size_t before = m_pDevice->requests().size();
+        const auto writes = [&] { return coilWrites(flipped.coil, before); };
         std::vector<std::uint16_t> asked;
         for (int k = 0; k < clicks; ++k) {
             paintView();
-            click(middleOf(kLampButton));
+            click(clickPoint(flipped));
             asked.push_back(k % 2 == 0 ? 1 : 0);
-            QTRY_VERIFY2_WITH_TIMEOUT(lampWrites(before) == asked,
+            QTRY_VERIFY2_WITH_TIMEOUT(writes() == asked,
                                       qPrintable(QStringLiteral("after click %1 the device got %2")
                                                      .arg(k + 1)
-                                                     .arg(listed(lampWrites(before)))),
+                                                     .arg(listed(writes()))),
                                       kBoundMs);
             if (k == 0)
                 continue;
             // The older read-back, unless the device took this write before reading the coil.
             const bool older = asked[std::size_t(k - 1)] != 0;
             const bool now = asked[std::size_t(k)] != 0;
-            QTRY_VERIFY_WITH_TIMEOUT(lampBoundDown() == int(older) || m_pDevice->coil(kLamp) == now,
-                                     kBoundMs);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                boundDown(flipped) == int(older) || m_pDevice->coil(flipped.coil) == now, kBoundMs);
         }
         const bool last = clicks % 2 == 1;
-        QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->coil(kLamp), last, kBoundMs);
-        QTRY_COMPARE_WITH_TIMEOUT(lampBoundDown(), int(last), kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pDevice->coil(flipped.coil), last, kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(boundDown(flipped), int(last), kBoundMs);
         letDevicePoll(5);
         paintView();
-        QCOMPARE(isDown<ZMPushButtonGraphicsItem>(kLampButton), last);
-        QCOMPARE(listed(lampWrites(before)), listed(asked));
-        QCOMPARE(m_pDevice->coil(kLamp), last);
+        QCOMPARE(shownOn(flipped), last);
+        QCOMPARE(listed(writes()), listed(asked));
+        QCOMPARE(m_pDevice->coil(flipped.coil), last);
+    }
+
+    void anItemWhoseWriteTheDeviceRefusesShowsWhatTheDeviceHolds_data()
+    {
+        QTest::addColumn<int>("item");
+        for (int item = 0; item < int(std::size(kFlipped)); ++item)
+            QTest::addRow("%s", kFlipped[item].name) << item;
+    }
+    // The device answers every write of the item's coil with an exception, so the click's write
+    // never takes effect, while it answers the reads. Once it has refused the write for the
+    // driver's answer bound, the item shows what the coil holds, off, not the click.
+    void anItemWhoseWriteTheDeviceRefusesShowsWhatTheDeviceHolds()
+    {
+        QFETCH(int, item);
+        const FlippedItem& flipped = kFlipped[item];
+        start();
+        QTRY_COMPARE_WITH_TIMEOUT(boundDown(flipped), 0, kBoundMs);
+        m_pDevice->refuse(kWriteCoil, flipped.coil);
+        m_pDevice->refuse(kWriteCoils, flipped.coil);
+        const std::size_t before = m_pDevice->requests().size();
+        paintView();
+        click(clickPoint(flipped));
+        QTRY_VERIFY_WITH_TIMEOUT(!coilWrites(flipped.coil, before).empty(), kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT((paintView(), !shownOn(flipped)), kBoundMs);
+        letDevicePoll(5);
+        paintView();
+        QVERIFY(!shownOn(flipped));
+        QCOMPARE(m_pDevice->coil(flipped.coil), false);
+        QCOMPARE(boundDown(flipped), 0);
     }
 
     // The pointer comes in at a corner of the arrow's rectangle outside the arrow, moves onto

@@ -396,12 +396,14 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     if (holdWrite(driver, tag, tagName, unreliable && !manualControl)) {
         // A held write waits for its sources, not for its device.
         m_PendingWrites.remove(tag);
+        markRefused(tag, false);
         return;
     }
     const CZMData value = slotOf(*data, direction != kDirectionInOut);
     const double number = value.to_double();
     if (manualControl || deviceWrite(tag, tagName, number)) {
         m_PendingWrites.remove(tag);
+        markRefused(tag, false);
         data->setDataChanged(false);
         afterWrite(processing, slotOf(*data, true), number, tagName);
         return;
@@ -409,10 +411,19 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     // A command must not act on the plant long after it was given: one its device has not taken
     // within the driver's answer bound while the device does not answer is given up and told, and
     // as nobody asks for it any more the plug-in never sends it later. A write made every stage
-    // ("Always") is a standing order, asked for anew each time.
-    const bool onChange = processing->Execute() == kExecuteOnChange;
-    if (onChange && writeOverdue(tag, number) && !deviceAnswering())
+    // ("Always") is a standing order, asked for anew each time. A device that answers and has
+    // not taken it within that bound refuses it: it stays asked for, but is no longer on its way.
+    const bool overdue = processing->Execute() == kExecuteOnChange && writeOverdue(tag, number);
+    const bool answering = !overdue || deviceAnswering();
+    markRefused(tag, overdue && answering);
+    if (!answering)
         dropWrite(driver, tag, *data, tagName, number);
+}
+
+void ZMValuePathDriverInterpetator::markRefused(ZMCoreBaseElement* tag, bool refused)
+{
+    if (auto* driverTag = dynamic_cast<ZMCoreDriverTagElement*>(tag))
+        driverTag->setWriteRefused(refused);
 }
 
 bool ZMValuePathDriverInterpetator::writeOverdue(ZMCoreBaseElement* tag, double value)

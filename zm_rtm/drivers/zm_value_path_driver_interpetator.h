@@ -30,7 +30,9 @@
 // event log says it is not written and why ("malfunction", sender the driver's name, connection
 // "write of "Pump"", so that the operator's notice lasts until the "normal" record told once the
 // device answers again). Nobody asks for it any more, so it never reaches the device later; a
-// device that answers (one that refuses a write too) keeps the write pending as before. Each
+// device that answers (one that refuses a write too) keeps the write pending as before, marked
+// refused once that bound has passed (ZMCoreDriverTagElement::writeRefused) until the device
+// takes it or another value is asked for. Each
 // write stage of a tag that is only written tells the driver element whether the device answers
 // (ZMCoreDriverBaseElement::SetDeviceAnswers), as no read of such a tag does.
 //
@@ -163,6 +165,8 @@ private:
     // Whether the pending write of value into tag has waited longer than freshnessBoundMs since
     // it was first asked (a new value starts anew); never with no bound.
     bool writeOverdue(ZMCoreBaseElement* tag, double value);
+    // Marks whether the tag's pending write is refused (ZMCoreDriverTagElement::writeRefused).
+    static void markRefused(ZMCoreBaseElement* tag, bool refused);
     // Gives the pending write up: the change is cleared and the event log told, sender the
     // driver's name.
     void dropWrite(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, IZMCoreDatableElement& data,

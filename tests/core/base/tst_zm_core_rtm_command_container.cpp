@@ -1,7 +1,8 @@
 // The runtime's command bus: each request reaches its listener with its arguments in order, a
 // request from the worker thread over a blocking queued connection returns only after the GUI
-// thread ran the listener, a request nobody listens to is lost, and the value and position
-// requests carry the item of the operator's input open on their own thread only.
+// thread ran the listener, a request nobody listens to is lost, a worker that keeps asking can be
+// ended once the GUI has ended its requests, and the value and position requests carry the item
+// of the operator's input open on their own thread only.
 
 #include "core/base/zm_core_rtm_command_container.h"
 
@@ -13,11 +14,30 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QThread>
+
+#include <pthread.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
+
+// A worker thread running body, which an end cuts short (no std::async frames to unwind).
+class Asking : public QThread
+{
+public:
+    explicit Asking(std::function<void()> body) : m_Body(std::move(body)) {}
+
+protected:
+    void run() override { m_Body(); }
+
+private:
+    std::function<void()> m_Body;
+};
 
 class CommandBusTest : public ::testing::Test
 {
@@ -104,6 +124,55 @@ TEST_F(CommandBusTest, AWorkerRequestOverABlockingConnectionWaitsForTheGuiThread
 
     bus->CloseScreen(&screen, 1, QStringLiteral("gone"));
     EXPECT_EQ(closed.load(), 2);
+}
+
+// A worker stuck asking for a screen again and again, as the GUI gives up waiting for it to
+// stop: the request it has posted, or is about to post, holds it where it cannot be ended (a
+// blocking wait is no point where a thread ends), so the GUI that ended it at once would wait for
+// it for ever. Once the GUI has ended the requests, the one posted is served with its arguments
+// intact, no other is posted, and the worker ends at its next point where a thread may end.
+TEST_F(CommandBusTest, AWorkerStuckInItsScreenRequestsEndsOnceTheGuiHasEndedThem)
+{
+    constexpr int kBoundMs = 20000;
+    ZMCoreRTMCommandContainer* bus = ZMCoreRTMCommandContainer::instance();
+    ZMCoreBaseElement screen(nullptr, ZMElementType::Screen, 11, QStringLiteral("S"));
+    QObject listener;
+    int served = 0;
+    QObject::connect(
+        bus, &ZMCoreRTMCommandContainer::onOpenScreen1, &listener,
+        [&](ZMCoreBaseElement* element, Zm::int32_t number, QString message) {
+            EXPECT_EQ(element, &screen);
+            EXPECT_EQ(number, 3);
+            EXPECT_EQ(message, QStringLiteral("again"));
+            ++served;
+        },
+        Qt::BlockingQueuedConnection);
+
+    std::atomic<bool> asking{false};
+    auto worker = std::make_unique<Asking>([&] {
+        asking = true;
+        for (;;) {
+            bus->OpenScreen1(&screen, 3, QStringLiteral("again"));
+            pthread_testcancel();
+        }
+    });
+    worker->start();
+    while (!asking)
+        std::this_thread::yield();
+
+    EXPECT_TRUE(bus->EndWorkerRequests(kBoundMs));
+    worker->terminate();
+    const bool ended = worker->wait(kBoundMs);
+    // Served so that the test can end: the worker ends once its request returns.
+    while (!ended && !worker->wait(5))
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(ended);
+    // Nothing of the ended worker is left to serve; it asked at most once before the end.
+    const int servedBeforeTheEnd = served;
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(served, servedBeforeTheEnd);
+    EXPECT_LE(served, 1);
+    bus->OpenWorkerRequests();
 }
 
 TEST_F(CommandBusTest, OnlyRequestsInsideAnOperatorsInputOfTheirThreadCarryItsItem)

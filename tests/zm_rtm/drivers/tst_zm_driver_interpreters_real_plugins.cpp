@@ -658,6 +658,42 @@ TEST_F(LateWriteTest, ModbusTcpWriteGivenWhileTheDeviceIsDownNeverReachesItLater
     expectTheNoticeEnded();
 }
 
+// A device that answers but refuses the write: within the bound the write is on its way; past
+// it, it is marked refused and still asked for (not given up, nothing told as not written); once
+// the device takes it, the mark is gone.
+TEST_F(LateWriteTest, ModbusTcpWriteTheDeviceRefusesIsMarkedRefusedUntilItIsTaken)
+{
+    constexpr int kWriteCoil = 5;
+    constexpr int kWriteCoils = 15;
+    auto device = std::make_unique<ZMModbusTestSlave>();
+    auto* driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
+                                                   device->port(), FreeLoopbackPort()));
+    driver->GetSettings().setTimeOut(6); // 1000 ms
+    driver->GetSettings().setNumberOfRetries(0);
+    addCoils(driver);
+    const int address = 5; // the pump's coil
+    device->refuse(kWriteCoil, address);
+    device->refuse(kWriteCoils, address);
+    startRun();
+    ASSERT_TRUE(waitForReads());
+    const qint64 pressed = ZMCoreDateTimeKeeper::ClockMs();
+    press(pump);
+    cycle();
+    cycle();
+    EXPECT_TRUE(pump->dataChanged());
+    EXPECT_FALSE(pump->writeRefused()) << "refused before the bound";
+    ASSERT_TRUE(cycleFor([&] { return pump->writeRefused(); }));
+    EXPECT_GT(ZMCoreDateTimeKeeper::ClockMs() - pressed, kBoundMs) << "refused within it";
+    EXPECT_TRUE(pump->dataChanged()) << "the write of an answering device was given up";
+    EXPECT_TRUE(eventsWith(QStringLiteral("is not written")).empty());
+
+    device->unrefuse(kWriteCoil, address);
+    device->unrefuse(kWriteCoils, address);
+    ASSERT_TRUE(cycleFor([&] { return !pump->dataChanged(); }));
+    EXPECT_FALSE(pump->writeRefused());
+    EXPECT_TRUE(device->coil(address));
+}
+
 TEST_F(LateWriteTest, ModbusRtuWriteGivenWhileTheDeviceIsDownNeverReachesItLater)
 {
     zm_rtu_test::PtyPair line(programDir.path().toStdString());

@@ -1,0 +1,28 @@
+#include "screens/graphics_items/zm_own_writes_rtm.h"
+
+#include "core/base/zm_core_datable_element.h"
+#include "core/base/zm_core_id_container.h"
+#include "zm_common/zm_direction.h"
+
+ZMOwnWrites::Look ZMOwnWrites::Now()
+{
+    if (m_Targets.isEmpty())
+        return Look::Settled;
+    bool refused = false;
+    {
+        const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+        for (long id : qAsConst(m_Targets)) {
+            // Only a driver's write stage clears the changed flag of what it sends; a variable
+            // keeps it, and an input tag is never written.
+            ZMCoreBaseElement* element = reading.Find(id);
+            auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(element);
+            if (!tag || element->GetDirection() == tdIN || !tag->dataChanged())
+                continue;
+            if (!tag->writeRefused())
+                return Look::Waiting;
+            refused = true;
+        }
+    }
+    m_Targets.clear();
+    return refused ? Look::Refused : Look::Waiting;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// The writes an operator's two-state item asked of its devices with its last change, for the
+// items whose shown state a bound variable also sets (the latching buttons, the toggle switch,
+// the check box and the radio button). While a driver tag such a change passed a value to is
+// still to be written (asked, and neither taken, refused nor given up), a value the binding
+// brings back from that tag was read before the device took the write: it is older than what the
+// operator asked for, so it redraws nothing, and the next click goes on from the state asked for
+// last. The first look after the device took the write, or after it was given up, counts as
+// waiting too (the binding may have brought such a value in just before). A write its answering
+// device refuses (ZMCoreDriverTagElement::writeRefused) is not on its way: from that look on the
+// item shows what the device holds.
+//
+// Thread: GUI thread. Errors: none.
+
+#include <QList>
+
+class ZMOwnWrites
+{
+public:
+    enum class Look
+    {
+        Settled, // no own write, or its wait is over
+        Waiting, // the bound value may be older than the own write
+        Refused, // the device refused the own write: the bound value is what it holds
+    };
+
+    // The change about to be raised passes values to the elements of targets.
+    void Ask(const QList<long>& targets) { m_Targets = targets; }
+    void Forget() { m_Targets.clear(); }
+    // Where the last change's writes are now; an end of the wait forgets them. It reads the
+    // element registry, so it is never called under an item's settings lock.
+    Look Now();
+
+private:
+    QList<long> m_Targets;
+};
