@@ -27,20 +27,33 @@ public:
     // the saved state out of its reach.
     void Begin(const ZMCore* core)
     {
-        if (!core)
-            return;
+        if (core)
+            Begin(core->IsModified(), core->ModifiedMarks());
+    }
+    // The same from the project's state as it stood before the change began, for a history that
+    // hears of its change only once it has been made.
+    void Begin(bool modified, Zm::uint64_t marks)
+    {
         m_bBegun = true;
-        if (!core->IsModified()) {
+        if (!modified) {
             m_bKnown = true;
             m_iAway = 0;
-        } else if (core->ModifiedMarks() != m_uMarkedAt) {
+        } else if (marks != m_uMarkedAt) {
             m_bKnown = false;
         }
+    }
+    // The marks made since the last Made were the history's own (its change marked the project
+    // once more after it was recorded).
+    void Settle(const ZMCore* core)
+    {
+        if (core)
+            m_uMarkedAt = core->ModifiedMarks();
     }
 
     // After the history's own change has been made and marked. A change whose beginning the
     // mark did not hear of may have started from any state: the saved one is then out of reach.
-    void Made(ZMCore* core, Move move)
+    // An undo or redo of a run of steps at once moves by their count.
+    void Made(ZMCore* core, Move move, int steps = 1)
     {
         if (!core)
             return;
@@ -51,9 +64,9 @@ public:
             // Behind the saved state, a new step drops the way back to it.
             if (m_iAway < 0)
                 m_bKnown = false;
-            ++m_iAway;
+            m_iAway += steps;
         } else {
-            m_iAway += move == Move::Undo ? -1 : 1;
+            m_iAway += move == Move::Undo ? -steps : steps;
             if (m_bKnown && m_iAway == 0 && core->IsModified())
                 core->SetModified(false);
         }

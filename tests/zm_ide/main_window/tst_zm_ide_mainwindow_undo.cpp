@@ -22,6 +22,7 @@
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_ide/widgets/zm_program_fbd_blocks_container_widget.h"
+#include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 
 #include <QDockWidget>
 #include <QGraphicsItem>
@@ -91,6 +92,8 @@ private:
     QTemporaryDir m_Dir;
     zm_ide_test::SettingsStore m_Store;
     QString m_sFile;
+    // The screen item the latest click selected.
+    QGraphicsItem* m_pChosen = nullptr;
 
     using Edit = QWidget* (MainWindowUndoTest::*)();
 
@@ -172,6 +175,7 @@ private:
         }
         if (!chosen)
             return nullptr;
+        m_pChosen = chosen;
         click(view->viewport(), view->mapFromScene(chosen->sceneBoundingRect().center()));
         if (!QTest::qWaitFor([&] { return !view->scene()->selectedItems().isEmpty(); }, kBoundMs))
             return nullptr;
@@ -225,6 +229,104 @@ private:
         if (!QTest::qWaitFor(
                 [&] { return named(QStringLiteral("Start screen"))->ChildrenCount() < before; },
                 kBoundMs))
+            return nullptr;
+        return view;
+    }
+
+    // The selected screen item dragged by the mouse a little down and to the right.
+    QWidget* screenItemDragged()
+    {
+        QGraphicsView* view = screenItemClicked();
+        if (!view)
+            return nullptr;
+        const QRectF was = m_pChosen->sceneBoundingRect();
+        const QPoint from = view->mapFromScene(was.center());
+        drag(inWindow(view->viewport(), from), inWindow(view->viewport(), from + QPoint(40, 30)));
+        if (!QTest::qWaitFor([&] { return m_pChosen->sceneBoundingRect() != was; }, kBoundMs))
+            return nullptr;
+        return view;
+    }
+
+    // The selected screen item's left edge typed into its row of the property sheet.
+    QWidget* screenItemLeftTypedInTheSheet()
+    {
+        QGraphicsView* view = screenItemClicked();
+        if (!view)
+            return nullptr;
+        ZMElementPropertiesWidget* sheet = m_pWindow->Properties();
+        QModelIndex left;
+        if (!QTest::qWaitFor([&] { return (left = sheetCell(sheet, "left")).isValid(); }, kBoundMs))
+            return nullptr;
+        const QString was = left.data().toString();
+        const QString typed = QString::number(was.toInt() + 17);
+        ZMElementPropertiesTreeView* rows = sheet->PropertiesView();
+        rows->scrollTo(left);
+        // The editor takes the focus only in the active window.
+        activate();
+        click(rows->viewport(), rows->visualRect(left).center());
+        QWidget* editor = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    editor = QApplication::focusWidget();
+                    return editor && editor != rows && rows->isAncestorOf(editor);
+                },
+                kBoundMs))
+            return nullptr;
+        press(Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : typed)
+            QTest::keyClick(window(), c.toLatin1());
+        press(Qt::Key_Return);
+        if (!QTest::qWaitFor([&] { return sheetCell(sheet, "left").data().toString() == typed; },
+                             kBoundMs))
+            return nullptr;
+        return view;
+    }
+
+    // A rectangle dragged from the palette onto the screen.
+    QWidget* screenItemAddedFromThePalette()
+    {
+        ZMCoreBaseElement* screen = named(QStringLiteral("Start screen"));
+        if (!openTab<QGraphicsView>(screen))
+            return nullptr;
+        QGraphicsView* view = canvasOf(screen);
+        QTreeWidget* palette = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    QDockWidget* dock = m_pWindow->GraphicElementsDock();
+                    palette = dock->isVisible()
+                                  ? dock->findChild<ZMScreenGraphicElementsContainerTreeWidget*>()
+                                  : nullptr;
+                    return palette != nullptr;
+                },
+                kBoundMs))
+            return nullptr;
+        const QList<QTreeWidgetItem*> found =
+            palette->findItems(QStringLiteral("Rectangle"), Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty() || !found.first()->parent())
+            return nullptr;
+        const QPoint from =
+            paletteRow(palette, found.first()->parent()->text(0), QStringLiteral("Rectangle"));
+        if (from.isNull())
+            return nullptr;
+        const int before = screen->ChildrenCount();
+        drag(inWindow(palette->viewport(), from),
+             inWindow(view->viewport(), view->viewport()->rect().center()));
+        if (!QTest::qWaitFor([&] { return screen->ChildrenCount() == before + 1; }, kBoundMs))
+            return nullptr;
+        return view;
+    }
+
+    // The selected screen item copied and pasted with the keys.
+    QWidget* screenItemPasted()
+    {
+        QGraphicsView* view = screenItemClicked();
+        if (!view)
+            return nullptr;
+        ZMCoreBaseElement* screen = named(QStringLiteral("Start screen"));
+        const int before = screen->ChildrenCount();
+        press(Qt::Key_C, Qt::ControlModifier);
+        press(Qt::Key_V, Qt::ControlModifier);
+        if (!QTest::qWaitFor([&] { return screen->ChildrenCount() > before; }, kBoundMs))
             return nullptr;
         return view;
     }
@@ -516,6 +618,12 @@ private slots:
         QTest::newRow("message dictionary")
             << editNamed("message dictionary: a message typed") << tree;
         QTest::newRow("project tree") << tree << table;
+        for (const char* screen :
+             {"screen: an item dragged", "screen: an item's left typed in the sheet",
+              "screen: an item added from the palette", "screen: an item deleted",
+              "screen: an item pasted", "screen: an item moved by a key",
+              "property sheet: a screen's flag clicked"})
+            QTest::newRow(screen) << editNamed(screen) << tree;
     }
 
     void anUndoBackToTheSavedStateLeavesNothingToSave()
@@ -536,6 +644,34 @@ private slots:
         QVERIFY2((this->*edits()[other].make)(), "the other change was not made");
         pressIn(keys, Qt::Key_Z);
         expectModifiedAndAsked(QStringLiteral("undo after another change"));
+    }
+
+    // A screen edit followed by another one: undoing the second leaves the project to be saved,
+    // undoing the first too leaves nothing to save.
+    void anUndoShortOfTheSavedScreenLeavesItToBeSaved_data()
+    {
+        QTest::addColumn<int>("edit");
+        for (const char* screen :
+             {"screen: an item dragged", "screen: an item's left typed in the sheet",
+              "screen: an item added from the palette", "screen: an item deleted",
+              "screen: an item pasted"})
+            QTest::newRow(screen) << editNamed(screen);
+    }
+
+    void anUndoShortOfTheSavedScreenLeavesItToBeSaved()
+    {
+        QFETCH(int, edit);
+        save();
+        QWidget* keys = (this->*edits()[edit].make)();
+        QVERIFY2(keys, "the edit was not made");
+        QVERIFY2(screenItemMovedByAKey(), "the second edit was not made");
+        pressIn(keys, Qt::Key_Z);
+        expectModifiedAndAsked(QStringLiteral("one undo of two"));
+        pressIn(keys, Qt::Key_Z);
+        QTRY_VERIFY_WITH_TIMEOUT(!core()->IsModified(), kBoundMs);
+        QVERIFY(QMetaObject::invokeMethod(m_pWindow.get(), "OnUpdateTimer"));
+        QVERIFY(!m_pWindow->ModifiedIndicator()->isVisible());
+        QVERIFY(!m_pWindow->Ui()->actionSave->isEnabled());
     }
 
 private:
@@ -569,6 +705,12 @@ const std::vector<MainWindowUndoTest::EditKind>& MainWindowUndoTest::edits()
     static const std::vector<EditKind> kinds = {
         {"screen: an item moved by a key", &MainWindowUndoTest::screenItemMovedByAKey},
         {"screen: an item deleted", &MainWindowUndoTest::screenItemDeleted},
+        {"screen: an item dragged", &MainWindowUndoTest::screenItemDragged},
+        {"screen: an item's left typed in the sheet",
+         &MainWindowUndoTest::screenItemLeftTypedInTheSheet},
+        {"screen: an item added from the palette",
+         &MainWindowUndoTest::screenItemAddedFromThePalette},
+        {"screen: an item pasted", &MainWindowUndoTest::screenItemPasted},
         {"property sheet: a screen's flag clicked",
          &MainWindowUndoTest::screenFlagClickedInTheSheet},
         {"FBD: a block placed from the palette", &MainWindowUndoTest::fbdBlockPlaced},

@@ -259,6 +259,7 @@ void ZMScreenEditorWidget::SetCore(ZMCore* core)
 {
     ZM_ASSERT(core);
     ZMAbstractEditor::SetCore(core);
+    m_pUndoRedo->setCore(core);
     m_pCanvas->setCore(core);
     m_pCanvas->setElement(m_pElement, {}, QPointF(0, 0));
     m_pVariablesPanel->setCore(core);
@@ -491,15 +492,13 @@ void ZMScreenEditorWidget::DoScale100()
 void ZMScreenEditorWidget::OnUndo()
 {
     ProcessActions();
-    if (m_pUndoRedo->undo() && m_pZMCore)
-        m_pZMCore->SetModified(true);
+    m_pUndoRedo->undo();
 }
 
 void ZMScreenEditorWidget::OnRedo()
 {
     ProcessActions();
-    if (m_pUndoRedo->redo() && m_pZMCore)
-        m_pZMCore->SetModified(true);
+    m_pUndoRedo->redo();
 }
 
 void ZMScreenEditorWidget::OnDeleteSelected(const QString& message)

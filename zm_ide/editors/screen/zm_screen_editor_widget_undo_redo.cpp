@@ -8,7 +8,9 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_scene.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QVariant>
 
 #include <stdexcept>
@@ -33,7 +35,96 @@ ZMModifiedOp eventsOrItems(ZMUndoScreenItemCategory category, ZMModifiedOp event
     return category == ZMUndoScreenItemCategory::Items ? items : events;
 }
 
+// Tells the stack of each press, click, drop and shortcut the window hands on, before it is
+// handled. Only what reaches a window (or a shortcut) counts: an event passed on from a child
+// to its parent is the same press, and may come after its change.
+class InputWatch final : public QObject
+{
+public:
+    explicit InputWatch(ZMScreenEditorWidgetUndoRedo* stack) : m_pStack(stack) {}
+
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Shortcut:
+            m_pStack->beforeInput();
+            break;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+            if (receiver->isWindowType())
+                m_pStack->beforeInput();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    ZMScreenEditorWidgetUndoRedo* m_pStack;
+};
+
 } // namespace
+
+ZMScreenEditorWidgetUndoRedo::ZMScreenEditorWidgetUndoRedo() = default;
+
+ZMScreenEditorWidgetUndoRedo::~ZMScreenEditorWidgetUndoRedo() = default;
+
+void ZMScreenEditorWidgetUndoRedo::setCore(ZMCore* core)
+{
+    if (core == m_pCore)
+        return;
+    m_pCore = core;
+    m_Saved.Forget();
+    m_bMovedSinceInput = false;
+    m_pInputWatch.reset();
+    if (!core)
+        return;
+    m_bModifiedAtInput = core->IsModified();
+    m_uMarksAtInput = core->ModifiedMarks();
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        m_pInputWatch = std::make_unique<InputWatch>(this);
+        application->installEventFilter(m_pInputWatch.get());
+    }
+}
+
+void ZMScreenEditorWidgetUndoRedo::beforeInput()
+{
+    if (!m_pCore)
+        return;
+    // What the stack's last move marked after it was recorded belongs to it too.
+    if (m_bMovedSinceInput)
+        m_Saved.Settle(m_pCore);
+    m_bMovedSinceInput = false;
+    m_bModifiedAtInput = m_pCore->IsModified();
+    m_uMarksAtInput = m_pCore->ModifiedMarks();
+}
+
+void ZMScreenEditorWidgetUndoRedo::beginMove()
+{
+    if (!m_pCore)
+        return;
+    if (m_bMovedSinceInput) {
+        // A second move of the same press: every mark since the first is the stack's own.
+        m_Saved.Settle(m_pCore);
+        m_Saved.Begin(m_pCore);
+    } else {
+        m_Saved.Begin(m_bModifiedAtInput, m_uMarksAtInput);
+    }
+}
+
+void ZMScreenEditorWidgetUndoRedo::moved(ZMSavedStateMark::Move move, int steps)
+{
+    if (!m_pCore)
+        return;
+    if (move != ZMSavedStateMark::Move::Step)
+        m_pCore->SetModified(true);
+    m_Saved.Made(m_pCore, move, steps);
+    m_bMovedSinceInput = true;
+}
 
 void ZMScreenEditorWidgetUndoRedoCommand::endMultipleSelection(bool clearSelection)
 {
@@ -48,11 +139,13 @@ void ZMScreenEditorWidgetUndoRedoCommand::endMultipleSelection(bool clearSelecti
 void ZMScreenEditorWidgetUndoRedo::addUndo(ZMScreenEditorWidgetUndoRedoCommand* command)
 {
     std::unique_ptr<ZMScreenEditorWidgetUndoRedoCommand> owned(command);
+    beginMove();
     owned->setContext(this);
     m_lUndo.push_back(std::move(owned));
     if (m_lUndo.size() > size_t(kMaxUndoSteps))
         m_lUndo.erase(m_lUndo.begin());
     m_lRedo.clear();
+    moved(ZMSavedStateMark::Move::Step, 1);
 }
 
 void ZMScreenEditorWidgetUndoRedo::clear()
@@ -65,6 +158,7 @@ void ZMScreenEditorWidgetUndoRedo::clear()
     }
     m_lUndo.clear();
     m_lRedo.clear();
+    m_Saved.Forget();
 }
 
 ZMScreenEditorWidgetUndoRedoCommand* ZMScreenEditorWidgetUndoRedo::step(Stack& from, Stack& to,
@@ -111,14 +205,18 @@ bool ZMScreenEditorWidgetUndoRedo::undo()
 {
     if (m_lUndo.empty())
         return false;
+    beginMove();
     const ZMScreenEditorWidgetUndoRedoCommand* command = nullptr;
+    int steps = 0;
     do {
         command = step(m_lUndo, m_lRedo, true);
+        steps += command ? 1 : 0;
     } while (command && !m_bClearAfterStep && continuesGroup(*command, m_lUndo, true));
     if (m_bClearAfterStep) {
         m_bClearAfterStep = false;
         clear();
     }
+    moved(ZMSavedStateMark::Move::Undo, steps);
     return true;
 }
 
@@ -126,14 +224,18 @@ bool ZMScreenEditorWidgetUndoRedo::redo()
 {
     if (m_lRedo.empty())
         return false;
+    beginMove();
     const ZMScreenEditorWidgetUndoRedoCommand* command = nullptr;
+    int steps = 0;
     do {
         command = step(m_lRedo, m_lUndo, false);
+        steps += command ? 1 : 0;
     } while (command && !m_bClearAfterStep && continuesGroup(*command, m_lRedo, false));
     if (m_bClearAfterStep) {
         m_bClearAfterStep = false;
         clear();
     }
+    moved(ZMSavedStateMark::Move::Redo, steps);
     return true;
 }
 

@@ -15,14 +15,22 @@
 // early at a command that is not flagged as a group member, and at the mark of another run (a
 // begin mark on redo, an end mark on undo), so a run left open never takes the next gesture.
 //
+// Saved state: every step of the screen, wherever it begins (the canvas, the property sheet, the
+// layers, the links), is recorded here once it is made, so the stack tells the project's saved
+// state mark where each begins from the project as it stood at the user's press that made it
+// (the stack watches the window's presses and shortcuts for that). An undo or redo marks the
+// project and, back at the saved state with nothing else changed, leaves nothing to save.
+//
 // Errors: none reported; undo and redo on an empty stack return false. A step that finds the
 // history no longer fits the screen may clear it while it runs: the stack empties itself once
 // the step has finished.
 
 #include "core/elements/izm_screen_editor.h"
 #include "core/elements/zm_core_screen_element.h"
+#include "zm_ide/editor_base/zm_saved_state_mark.h"
 
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
 
@@ -77,6 +85,18 @@ public:
     // The most commands kept; the oldest goes when one more is added.
     static constexpr int kMaxUndoSteps = 500;
 
+    ZMScreenEditorWidgetUndoRedo();
+    ~ZMScreenEditorWidgetUndoRedo();
+    ZMScreenEditorWidgetUndoRedo(const ZMScreenEditorWidgetUndoRedo&) = delete;
+    ZMScreenEditorWidgetUndoRedo& operator=(const ZMScreenEditorWidgetUndoRedo&) = delete;
+
+    // The project the steps change: undo and redo mark it, and the stack keeps where it stands
+    // as saved. Null (the default) marks nothing.
+    void setCore(ZMCore* core);
+    // A user's press or shortcut is about to be handled: a step it makes begins from the
+    // project as it stands now.
+    void beforeInput();
+
     // Takes ownership, gives the command this context, pushes it and empties the redo stack.
     void addUndo(ZMScreenEditorWidgetUndoRedoCommand* command);
     // The scene of the screen the commands work on; commands that change the selection end a
@@ -125,7 +145,19 @@ private:
     static bool continuesGroup(const ZMScreenEditorWidgetUndoRedoCommand& command,
                                const Stack& rest, bool undo);
 
+    // Where a step, undo or redo begins, for the saved state mark; moved tells the mark how far
+    // once the project is marked.
+    void beginMove();
+    void moved(ZMSavedStateMark::Move move, int steps);
+
     ZMScreenEditorGraphicsScene* m_pScene = nullptr;
+    ZMCore* m_pCore = nullptr;
+    ZMSavedStateMark m_Saved;
+    // The project at the latest press, and whether the stack moved since.
+    bool m_bModifiedAtInput = true;
+    Zm::uint64_t m_uMarksAtInput = 0;
+    bool m_bMovedSinceInput = false;
+    std::unique_ptr<QObject> m_pInputWatch;
     bool m_bInStep = false;
     bool m_bClearAfterStep = false;
     Stack m_lUndo;

@@ -27,7 +27,9 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QMainWindow>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -153,6 +155,9 @@ private:
     ZMMainTabViewWidget* m_pView = nullptr;
     ZMCoreProgramSTElement* m_pProgram = nullptr;
     QProgramSTEditorCtrl* m_pCtrl = nullptr;
+    // A main window around the tab view, for the tests that read its status bar; it owns the
+    // view then.
+    QMainWindow* m_pHost = nullptr;
 
 private slots:
     void initTestCase() { zm_program_tab_test::UseProgramDir(); }
@@ -171,7 +176,11 @@ private slots:
 
     void cleanup()
     {
-        delete m_pView;
+        if (m_pHost)
+            delete m_pHost;
+        else
+            delete m_pView;
+        m_pHost = nullptr;
         zm_program_tab_test::ReleaseCore(m_pCore);
     }
 
@@ -411,6 +420,88 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(m_pProgram->GetSettings().m_sText, written);
         QCOMPARE(m_pProgram->GetSettings().m_sROIndexes, QString("4,5,8"));
+    }
+
+    // Typing or pasting over Ctrl+A puts the text where the written text began, in place of all
+    // of it, and keeps the frame; one Ctrl+Z brings the text back.
+    void typingOrPastingOverSelectAllReplacesTheWrittenTextAndKeepsTheFrame_data()
+    {
+        QTest::addColumn<QString>("pasted"); // empty: "x" typed
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QString>("readOnly");
+        QTest::newRow("a character typed") << QString() << "x"
+                                           << "1,2,4";
+        QTest::newRow("a line pasted") << "y := 1;"
+                                       << "y := 1;"
+                                       << "1,2,4";
+        QTest::newRow("two lines pasted") << "y := 1;\r\nz := 2;"
+                                          << "y := 1;\nz := 2;"
+                                          << "2,3,5";
+    }
+
+    void typingOrPastingOverSelectAllReplacesTheWrittenTextAndKeepsTheFrame()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, inserted);
+        QFETCH(QString, readOnly);
+        ZMProgramSTEditorWidget* editor = open("P");
+        QVERIFY(editor);
+        emit editor->InputPanel()->onAddVariable("var_input a:INT:=0; end_var");
+        const QString frame = text();
+        key(Qt::Key_Home, Qt::ControlModifier);
+        typeLines({"FUNCTION Twice : INT", "VAR_ARG x : INT; END_VAR", "RESULT := x * 2;"});
+        QTest::keyClicks(m_pCtrl, "END_FUNCTION");
+        toBody();
+        QTest::keyClicks(m_pCtrl, "a := Twice(a);");
+        const QString written = text();
+        key(Qt::Key_A, Qt::ControlModifier);
+        if (pasted.isEmpty()) {
+            QTest::keyClicks(m_pCtrl, "x");
+        } else {
+            QGuiApplication::clipboard()->setText(pasted);
+            key(Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(text(), inserted + "\n" + frame);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pProgram->GetSettings().m_sText, text());
+        QCOMPARE(m_pProgram->GetSettings().m_sROIndexes, readOnly);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(), written);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_pProgram->GetSettings().m_sROIndexes, QString("4,5,7"));
+    }
+
+    // Over a selection of read-only lines alone, typing and pasting change nothing and the
+    // window's status bar says why.
+    void typingOrPastingOverReadOnlyLinesAloneSaysWhy()
+    {
+        m_pHost = new QMainWindow;
+        m_pHost->setCentralWidget(m_pView);
+        m_pHost->resize(900, 700);
+        m_pHost->show();
+        m_pHost->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_pHost));
+        QVERIFY(open("P"));
+        const QString frame = text();
+        // The program's header and the line after it.
+        key(Qt::Key_Home, Qt::ControlModifier);
+        key(Qt::Key_Down, Qt::ShiftModifier);
+        QVERIFY(!m_pCtrl->GetSelectedText().isEmpty());
+        QGuiApplication::clipboard()->setText("y := 1;");
+        const std::function<void()> attempts[] = {
+            [this] { QTest::keyClicks(m_pCtrl, "x"); },
+            [this] { key(Qt::Key_V, Qt::ControlModifier); },
+        };
+        for (const auto& attempt : attempts) {
+            m_pHost->statusBar()->clearMessage();
+            attempt();
+            QCOMPARE(text(), frame);
+            QCOMPARE(m_pHost->statusBar()->currentMessage(),
+                     QString("The selection holds only read-only lines of the program, which "
+                             "typing and pasting leave as they are: select lines of your own "
+                             "code, or put the caret on one, and type or paste there."));
+        }
+        QVERIFY(!m_pCtrl->CanUndo());
     }
 
     // Undoing back to the text as saved leaves nothing to save (no "Modified", Exit does not ask)

@@ -282,6 +282,77 @@ TEST(ScreenUndoStackTest, KeepsTheLatestFiveHundredStepsAndReleasesTheOldest)
     EXPECT_EQ(alive, 1);
 }
 
+// Whether the project is left to be saved after a run of a hand's moves over the screen's stack:
+// P a press (or shortcut) of the window, each change of a hand comes in one; S a save, E a step
+// (the project marked, then the step recorded), G a run of three steps recorded as one gesture, T
+// the step's change marking the project once more after it was recorded, U undo, R redo, O someone
+// else's change.
+bool modifiedAfter(const char* run)
+{
+    ZMCore core;
+    core.SetModified(false);
+    ZMScreenEditorWidgetUndoRedo stack;
+    stack.setCore(&core);
+    int alive = 0;
+    const auto step = [&](bool beginGroup, bool endGroup, bool group) {
+        core.SetModified(true);
+        auto* command = new CountedCommand(alive);
+        command->setGroup(group, beginGroup, endGroup);
+        stack.addUndo(command);
+    };
+    for (const char* c = run; *c; ++c) {
+        switch (*c) {
+        case 'P':
+            stack.beforeInput();
+            break;
+        case 'S':
+        case 'O':
+            core.SetModified(*c == 'O');
+            break;
+        case 'E':
+            step(false, false, false);
+            break;
+        case 'G':
+            step(true, false, true);
+            step(false, false, true);
+            step(false, true, true);
+            break;
+        case 'T':
+            core.SetModified(true);
+            break;
+        case 'U':
+            stack.undo();
+            break;
+        case 'R':
+            stack.redo();
+            break;
+        }
+    }
+    return core.IsModified();
+}
+
+TEST(ScreenUndoStackTest,
+     OnlyAnUndoOrRedoBackToTheSavedScreenWithNothingElseChangedLeavesNothingToSave)
+{
+    struct Case
+    {
+        const char* run;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"SPEPU", false},         {"SPEPUPR", true},
+        {"SPGPU", false},                            // a gesture of three steps undone at once
+        {"SPGPEPU", true},                           // one undo of two gestures
+        {"SPGPEPUPU", false},     {"SPETPU", false}, // the step's own later mark
+        {"SPEPOPU", true},                           // someone else's change, in a press of its own
+        {"SOPEPU", true},                            // also when it came first
+        {"PESPUPR", false},                          // back to a save made after the step
+        {"SPEPSPEPUPUPR", false},                    // past the second save and redone back to it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(modifiedAfter(c.run), c.modified) << c.run;
+}
+
 } // namespace
 
 namespace {

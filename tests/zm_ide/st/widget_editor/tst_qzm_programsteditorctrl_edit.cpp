@@ -300,6 +300,63 @@ private slots:
         QCOMPARE(h.Text(), left);
     }
 
+    // Typing and pasting over a selection that reaches read-only lines: what it holds of the
+    // editable lines goes, the text goes in where the first of them began, the read-only lines
+    // stay; one Ctrl+Z brings it all back, Ctrl+Y makes it again.
+    void typingOverReadOnlyLinesReplacesTheEditableTextOnly_data()
+    {
+        QTest::addColumn<QPoint>("from"); // column, line; (-1, -1): Ctrl+A
+        QTest::addColumn<int>("linesDown");
+        QTest::addColumn<QString>("pasted"); // empty: "z" typed
+        QTest::addColumn<QString>("left");
+        const QPoint all(-1, -1);
+        QTest::newRow("Ctrl+A, typed")
+            << all << 0 << QString()
+            << QStringLiteral("z\nProgram P\nvar_input a:INT:=0; end_var\n\nend_program");
+        QTest::newRow("from inside the body into end_program, typed")
+            << QPoint(2, 5) << 2 << QString()
+            << QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
+                              "var_input a:INT:=0; end_var\nb z\nend_program");
+        QTest::newRow("from the header into the body, two lines pasted")
+            << QPoint(3, 3) << 2 << QStringLiteral("q\r\nr")
+            << QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
+                              "var_input a:INT:=0; end_var\nq\nr a;\nc := 1;\nend_program");
+    }
+
+    void typingOverReadOnlyLinesReplacesTheEditableTextOnly()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(int, linesDown);
+        QFETCH(QString, pasted);
+        QFETCH(QString, left);
+        const QString text = QStringLiteral("FUNCTION F\nx;\nEND_FUNCTION\nProgram P\n"
+                                            "var_input a:INT:=0; end_var\nb := a;\nc := 1;\n"
+                                            "end_program");
+        Host h(text, {3, 4, 7});
+        if (from.y() < 0) {
+            h.Key(Qt::Key_A, Qt::ControlModifier);
+        } else {
+            h.At(from.x(), from.y());
+            for (int i = 0; i < linesDown; ++i)
+                h.Key(Qt::Key_Down, Qt::ShiftModifier);
+            h.Key(Qt::Key_Right, Qt::ShiftModifier);
+        }
+        if (pasted.isEmpty()) {
+            h.Type(QStringLiteral("z"));
+        } else {
+            QGuiApplication::clipboard()->setText(pasted);
+            h.Key(Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(h.Text(), left);
+        QCOMPARE(h.ctrl->GetReadOnlyStrings(),
+                 (QList<QString>{"Program P", "var_input a:INT:=0; end_var", "end_program"}));
+        h.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.Text(), text);
+        QCOMPARE(h.ctrl->GetReadOnlyIndexes(), (QList<int>{3, 4, 7}));
+        h.Key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(h.Text(), left);
+    }
+
     void textAtTheStartOfAReadOnlyLineGoesOnANewLineBeforeIt()
     {
         const QString frame =

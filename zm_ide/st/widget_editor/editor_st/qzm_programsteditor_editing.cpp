@@ -93,11 +93,11 @@ void ZMST_Editing::Cut()
         Make(QStringLiteral("\n"), 0, false, false, false);
 }
 
-bool ZMST_Editing::RemoveAroundReadOnly()
+ZMST_Editing::Stretches ZMST_Editing::EditableStretches() const
 {
     const QPoint from = m_Selection.start;
     const QPoint to = m_Selection.end;
-    QList<QPair<QPoint, QPoint>> stretches;
+    Stretches stretches;
     for (int line = from.y(); line <= to.y(); ++line) {
         if (m_Marks.IsReadOnly(line))
             continue;
@@ -109,17 +109,47 @@ bool ZMST_Editing::RemoveAroundReadOnly()
         if (ZMST_Selection::Before(start, end))
             stretches.append({start, end});
     }
-    if (stretches.isEmpty())
-        return false;
-    // From the bottom up, so that the stretches above keep their places; the caret ends at the
-    // start of the first.
-    m_History.BeginStep();
+    return stretches;
+}
+
+// From the bottom up, so that the stretches above keep their places; the caret ends at the
+// start of the first.
+void ZMST_Editing::RemoveStretches(const Stretches& stretches)
+{
     for (auto stretch = stretches.crbegin(); stretch != stretches.crend(); ++stretch) {
         m_Selection.Set(stretch->first, stretch->second, stretch->second);
         Make(QStringLiteral("\n"), Qt::Key_Delete, false, false, false);
     }
+}
+
+bool ZMST_Editing::RemoveAroundReadOnly()
+{
+    const Stretches stretches = EditableStretches();
+    if (stretches.isEmpty())
+        return false;
+    m_History.BeginStep();
+    RemoveStretches(stretches);
     m_History.EndStep();
     return true;
+}
+
+ZMST_Editing::Typed ZMST_Editing::Type(const QString& text, int kind)
+{
+    if (m_Selection.IsEmpty() || !m_Guard.IsSelectionReadOnly())
+        return Make(text, kind, false, false, false) ? Typed::Made : Typed::Refused;
+    const Stretches stretches = EditableStretches();
+    if (stretches.isEmpty())
+        return Typed::NothingEditable;
+    m_History.BeginStep();
+    RemoveStretches(stretches);
+    m_Selection.CollapseTo(stretches.first().first);
+    // The text takes the place of what was selected, not of what follows it.
+    const bool overwrite = m_bOverwrite;
+    m_bOverwrite = false;
+    Make(text, kind, false, false, false);
+    m_bOverwrite = overwrite;
+    m_History.EndStep();
+    return Typed::Made;
 }
 
 bool ZMST_Editing::Undo()

@@ -3,6 +3,8 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_readonly.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_textbuffer.h"
 
+#include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QString>
 
@@ -62,6 +64,17 @@ public:
     // on its own, and one undo step brings it all back; the read-only lines and the line
     // breaks beside them stay. False when the selection holds nothing editable.
     bool RemoveAroundReadOnly();
+    // Text typed or pasted in place of the selection. A selection that reaches read-only lines
+    // loses what it holds of the others, as RemoveAroundReadOnly takes it, and the text goes in
+    // where the first of those began; one undo step brings it all back. NothingEditable, and no
+    // change, when the selection lies on read-only lines only.
+    enum class Typed
+    {
+        Made,
+        Refused, // the read-only guard refused the edit
+        NothingEditable
+    };
+    Typed Type(const QString& text, int kind);
 
     // One step back or forward, written without overwrite; false, and no change begun, when
     // there is none.
@@ -80,6 +93,10 @@ public:
     void SetOverwrite(bool on) { m_bOverwrite = on; }
 
 private:
+    // The stretches of the selection between its read-only lines, from its start to its end.
+    using Stretches = QList<QPair<QPoint, QPoint>>;
+    Stretches EditableStretches() const;
+    void RemoveStretches(const Stretches& stretches);
     bool Make(const QString& text, int kind, bool force, bool requireSelection, bool replay);
     bool InsertOnOpenedLine(const QString& text, int kind, bool requireSelection);
     bool Replay(bool undo);

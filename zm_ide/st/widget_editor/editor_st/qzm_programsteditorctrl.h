@@ -149,6 +149,8 @@ public:
 
     // Editing: the edit flow's Edit under the control lock (kind: the key, 0 for commands).
     void SetSafeSelText(const QString& text, int kind);
+    // A typed character's text under the control lock, as TypeText puts it.
+    void SafeTypeText(const QString& text, int kind);
     bool CanUndo() const { return m_Editing.CanUndo(); }
     bool CanRedo() const { return m_Editing.CanRedo(); }
     // The edit history and the caret's jump history.
@@ -162,6 +164,10 @@ public:
     void DoCopy();
     void DoCut();
     void DoPaste();
+    // Typed or pasted text in place of the selection, its read-only lines kept; a selection of
+    // read-only lines alone changes nothing and the window's status bar says why. Return and
+    // Tab keep the frame's shape instead: they are refused over read-only lines.
+    void TypeText(const QString& text, int kind);
     void SafeCopy();
     void SafeCut();
     void SafePaste();

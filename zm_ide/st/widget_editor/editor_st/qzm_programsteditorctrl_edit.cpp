@@ -8,6 +8,9 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_settings.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
 
+#include <QMainWindow>
+#include <QStatusBar>
+
 namespace {
 
 const char kEditor[] = "editor";
@@ -114,6 +117,26 @@ void QProgramSTEditorCtrl::SetSafeSelText(const QString& text, int kind)
 {
     std::lock_guard<std::mutex> guard(m_Mutex);
     m_Editing.Edit(text, kind, false, false);
+}
+
+void QProgramSTEditorCtrl::SafeTypeText(const QString& text, int kind)
+{
+    std::lock_guard<std::mutex> guard(m_Mutex);
+    TypeText(text, kind);
+}
+
+void QProgramSTEditorCtrl::TypeText(const QString& text, int kind)
+{
+    if (m_Editing.Type(text, kind) != ZMST_Editing::Typed::NothingEditable)
+        return;
+    // How long the refusal stays, as the other refusals of the window's status bar.
+    constexpr int kRefusalShownMs = 8000;
+    if (auto* main = qobject_cast<QMainWindow*>(window()))
+        main->statusBar()->showMessage(
+            tr("The selection holds only read-only lines of the program, which typing and "
+               "pasting leave as they are: select lines of your own code, or put the caret on "
+               "one, and type or paste there."),
+            kRefusalShownMs);
 }
 
 void QProgramSTEditorCtrl::ClearHistory()

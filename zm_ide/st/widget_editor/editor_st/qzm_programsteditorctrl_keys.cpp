@@ -64,7 +64,7 @@ bool QProgramSTEditorCtrl::event(QEvent* event)
         return true;
     }
     if (!key->text().isEmpty()) {
-        SetSafeSelText(key->text() + QLatin1Char('\n'), key->key());
+        SafeTypeText(key->text() + QLatin1Char('\n'), key->key());
         return true;
     }
     return QFrame::event(event);
@@ -183,7 +183,7 @@ void QProgramSTEditorCtrl::DoPaste()
         return;
     QString text = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    m_Editing.Edit(text + QLatin1Char('\n'), 0, false, false);
+    TypeText(text + QLatin1Char('\n'), 0);
 }
 
 void QProgramSTEditorCtrl::SafeCopy()
