@@ -110,9 +110,12 @@ void StCompiler::OpenFiles()
     out_.SetCodePath(outputPath_);
     if (!sourceLines_.Load(inputPath_))
         Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_INPUT_FILE));
-    input_ = std::make_unique<FileHandle>(inputPath_, FileHandle::Open::Read);
-    if (!input_->isOpened())
-        Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_INPUT_FILE), true);
+    const bool readable = sourceLines_.longLine < 0;
+    if (readable) {
+        input_ = std::make_unique<FileHandle>(inputPath_, FileHandle::Open::Read);
+        if (!input_->isOpened())
+            Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_INPUT_FILE), true);
+    }
     if (!out_.OpenCode(outputPath_))
         Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_OUTPUT_FILE), true);
     if (flags_.saveListFile && !out_.OpenList(outputPath_ + ".lst"))
@@ -121,6 +124,10 @@ void StCompiler::OpenFiles()
         Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_OUTPUT_FILE_RES), true);
     if (flags_.saveErrFile && !out_.OpenErr(outputPath_ + ".err"))
         Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_OUTPUT_FILE_ERR), true);
+    // Told like any other error, with the first character past the bound as its place.
+    if (!readable)
+        Abort(TokenPos{sourceLines_.longLine, SourceLines::kMaxLineLength},
+              QString::fromLatin1(MSG_LINE_TOO_LONG).arg(SourceLines::kMaxLineLength));
 }
 
 void StCompiler::Trademark()
