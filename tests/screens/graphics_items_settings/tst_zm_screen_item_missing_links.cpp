@@ -1,8 +1,11 @@
 // A screen item whose half of a link names an element the project file does not hold (a hand
 // edit, a bad copy) draws a value that never comes: the development environment's open tells it,
-// whichever of the item's link fields or events holds that half, as it tells the variables'.
+// whichever of the item's link fields, events or curves holds that half, and for a kind this build
+// does not make, as it tells the variables'.
 
+#include "chart/zm_graphics_chart_widget_settings.h"
 #include "core/base/izm_events_holder.h"
+#include "core/base/zm_core_widget_settings_item_element.h"
 #include "core/base/zm_core_ide_services.h"
 #include "core/link_fields/zm_events_link_types.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
@@ -75,6 +78,30 @@ const LinkKind kKinds[] = {
          return linkField(settingsOf<ZMFlatFiguresSettings>(item).m_Visibility, item, far);
      }},
     {"a button's write", 300, linkPassValue},
+    {"a trend's curve", 2700,
+     [](ZMScreenBaseGraphicsItemElement* item, long far) {
+         auto& chart = dynamic_cast<ZMWidgetSettingsGraphicsItemElement<ZMChartSettings>&>(*item);
+         ZMLinkDouble& curve =
+             *chart.GetSettings().GetCurvesContainer()->GetCurvesSettings().front()->getLink();
+         curve.AddLink(item->GetID(), far, ZMLinkType::property, tdIN, dtLREAL, false,
+                       QStringLiteral("Curve"), QString(), QString(), true);
+         return QStringLiteral("Curve");
+     }},
+    // A kind this build does not make keeps its stored links as they came.
+    {"a kind this build does not make", 99999,
+     [](ZMScreenBaseGraphicsItemElement* item, long far) {
+         EXPECT_NE(dynamic_cast<ZMScreenPlaceholderItemElement*>(item), nullptr);
+         ptree node;
+         item->Save(node, std::string());
+         ptree& row = node.add("property", "");
+         row.put("<xmlattr>.name", "value");
+         row.put("<xmlattr>.value", "0");
+         ZMLinkDouble field(0.0, QStringLiteral("Value"));
+         linkField(field, item, far);
+         field.SaveLink(row, std::string());
+         item->Load(node, std::string());
+         return field.getFieldName();
+     }},
 };
 
 class ScreenItemMissingLinksTest : public ItemSettingsTest
