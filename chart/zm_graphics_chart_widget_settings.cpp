@@ -272,6 +272,13 @@ bool ZMCurvesContainer::IsLinks() const
     return false;
 }
 
+void ZMCurvesContainer::VisitLinkRecords(
+    const std::function<void(const QList<LinkRecord>&)>& visit) const
+{
+    for (const ZMCurveSettings_sp& curve : m_lCurves)
+        visit(curve->getLink()->GetLinkRecords());
+}
+
 ZMLinkBase* ZMCurvesContainer::IsGUID(const QString& guid)
 {
     for (const ZMCurveSettings_sp& curve : std::as_const(m_lCurves)) {

@@ -53,6 +53,7 @@
 #include <boost/property_tree/ptree_fwd.hpp>
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -246,6 +247,8 @@ public:
     void ClearLinks();
     bool RemoveLinks();
     bool IsLinks() const;
+    // Each curve's link records, in list order.
+    void VisitLinkRecords(const std::function<void(const QList<LinkRecord>&)>& visit) const;
     ZMLinkBase* IsGUID(const QString& guid);
     ZMLinkBase* IsLink(long selfId, long externalId, const QString& subname);
     bool RemoveLink(long externalId, const QString& subname);

@@ -73,6 +73,8 @@ private:
     void StoreTokenBeg(int line, int column);
     void StoreTokenEnd(int line, int column);
     void CountLiteralChar(int& count);
+    // Refuses a name (or type name) that would grow past kMaxIdentifierLength.
+    void LimitIdentifier(const QString& buffer);
     [[noreturn]] void CharacterError(const char* message, ushort c);
     int64_t StrToInt64Checked(const QString& text);
 
@@ -209,6 +211,10 @@ private:
     // brackets inside expressions included), bounded so that deep nesting ends the build with
     // a message long before it could exhaust the stack, also in a sanitizer build.
     static constexpr int kMaxNesting = 128;
+    // The longest name and block comment (from its "(" to its ")") a source may hold; a line's
+    // bound is SourceLines::kMaxLineLength, a number literal's the counted characters.
+    static constexpr int kMaxIdentifierLength = 255;
+    static constexpr int kMaxCommentLength = 1024 * 1024;
     class Nesting
     {
     public:
@@ -232,6 +238,10 @@ private:
     int currentLine_ = 0;
     int currentColumn_ = -1;
     int shownLine_ = -1;
+    // Characters fetched so far, and the count at the end of the last part of a block comment read
+    // (the look-ahead after it not read into it): what a comment's length is measured with.
+    qint64 charsRead_ = 0;
+    qint64 commentReadTo_ = 0;
 
     ushort look_ = 0;
     TokenCode tokenChar_ = 0;

@@ -110,9 +110,12 @@ void StCompiler::OpenFiles()
     out_.SetCodePath(outputPath_);
     if (!sourceLines_.Load(inputPath_))
         Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_INPUT_FILE));
-    input_ = std::make_unique<FileHandle>(inputPath_, FileHandle::Open::Read);
-    if (!input_->isOpened())
-        Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_INPUT_FILE), true);
+    // A source with a line past its bound is not read into memory: Init refuses it.
+    if (sourceLines_.longLine < 0) {
+        input_ = std::make_unique<FileHandle>(inputPath_, FileHandle::Open::Read);
+        if (!input_->isOpened())
+            Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_INPUT_FILE), true);
+    }
     if (!out_.OpenCode(outputPath_))
         Abort(QString::fromLatin1(MSG_OPEN_FAILED_ON_OUTPUT_FILE), true);
     if (flags_.saveListFile && !out_.OpenList(outputPath_ + ".lst"))
@@ -130,6 +133,10 @@ void StCompiler::Trademark()
 
 void StCompiler::Init()
 {
+    // Told like any other error, with the first character past the bound as its place.
+    if (sourceLines_.longLine >= 0)
+        Abort(TokenPos{sourceLines_.longLine, SourceLines::kMaxLineLength},
+              QString::fromLatin1(MSG_LINE_TOO_LONG).arg(SourceLines::kMaxLineLength));
     GetChar();
     SkipWhite();
     Scan();

@@ -47,7 +47,10 @@ FileHandle::FileHandle(const QString& path, Open open) : file_(path), reading_(o
     if (open == Open::Read) {
         opened_ = file_.open(QIODevice::ReadOnly);
         if (opened_) {
-            text_ = QString::fromUtf8(file_.readAll());
+            // The size is passed: the plain conversion of a QByteArray stops at a NUL byte, and
+            // whatever follows one would be taken for the end of the text.
+            const QByteArray bytes = file_.readAll();
+            text_ = QString::fromUtf8(bytes.constData(), bytes.size());
             text_.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         }
     } else if (open == Open::WriteInPlace) {

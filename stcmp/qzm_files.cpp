@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTextCodec>
+#include <QTextDecoder>
 
 #include <cstdio>
 
@@ -168,22 +170,34 @@ void OutputFiles::DeleteCode()
 bool SourceLines::Load(const QString& path)
 {
     texts.clear();
+    longLine = -1;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString content = QString::fromUtf8(file.readAll());
+    constexpr qint64 kBlock = 64 * 1024;
+    // A character split between two blocks is kept by the decoder for the next.
+    const std::unique_ptr<QTextDecoder> decoder(QTextCodec::codecForName("UTF-8")->makeDecoder());
     QString buffer;
     auto closeLine = [&] {
         texts.push_back(Outline(buffer.trimmed(), int(texts.size())));
         buffer.clear();
     };
-    for (QChar c : content) {
-        if (c.unicode() == 13)
-            continue;
-        if (c.unicode() == 10)
-            closeLine();
-        else
-            buffer.append(c);
+    for (;;) {
+        const QByteArray block = file.read(kBlock);
+        if (block.isEmpty())
+            break;
+        for (QChar c : decoder->toUnicode(block.constData(), int(block.size()))) {
+            if (c.unicode() == 13)
+                continue;
+            if (c.unicode() == 10) {
+                closeLine();
+            } else if (buffer.size() == kMaxLineLength) {
+                longLine = int(texts.size());
+                return true;
+            } else {
+                buffer.append(c);
+            }
+        }
     }
     closeLine();
     return true;

@@ -130,5 +130,13 @@ inline constexpr char MSG_INITIAL_VALUE_OUT_OF_RANGE[] = "The initial value is o
 // hold is never reached, and the variable would wrap around for ever.
 inline constexpr char MSG_NESTING_TOO_DEEP[] = "Nesting deeper than %1 levels";
 inline constexpr char MSG_FOR_END_OUT_OF_RANGE[] = "The FOR end value is out of the range of";
+// No ST text holds a NUL byte: it comes from a damaged or foreign file, and nothing after it may
+// be passed over as if the text ended there.
+inline constexpr char MSG_NUL_CHARACTER[] = "A NUL character in the input file";
+// Bounds a person's program stays far inside, so that a damaged or hostile file cannot make the
+// compiler take memory or time without end.
+inline constexpr char MSG_IDENTIFIER_TOO_LONG[] = "The identifier is longer than %1 characters";
+inline constexpr char MSG_LINE_TOO_LONG[] = "The line is longer than %1 characters";
+inline constexpr char MSG_COMMENT_TOO_LONG[] = "The comment is longer than %1 characters";
 
 } // namespace qzm

@@ -42,9 +42,12 @@ void StCompiler::GetChar()
 {
     look_ = ReadCharFromInputCodeFile();
     ++currentColumn_;
+    ++charsRead_;
     if (look_ == '\n') {
         currentColumn_ = -1;
         ++currentLine_;
+    } else if (look_ == 0) {
+        Abort(TokenPos{currentLine_, currentColumn_}, QString::fromLatin1(MSG_NUL_CHARACTER));
     }
 }
 
@@ -182,6 +185,7 @@ TokenCode StCompiler::GetNameR(QString& buffer, bool skipWhite)
         CharacterError(MSG_IDENTIFIER_EXPECTED_BUT, look_);
     }
     while (IsAlphaOrDigitR(look_)) {
+        LimitIdentifier(buffer);
         buffer.append(QChar(look_));
         GetChar();
     }
@@ -203,6 +207,7 @@ QString StCompiler::GetType(bool skipWhite)
         CharacterError(MSG_IDENTIFIER_EXPECTED_BUT, look_);
     }
     while (IsAlphaOrDigit(look_)) {
+        LimitIdentifier(buffer);
         buffer.append(QChar(Upper(look_)));
         GetChar();
     }
@@ -210,6 +215,12 @@ QString StCompiler::GetType(bool skipWhite)
     if (skipWhite)
         SkipWhite();
     return buffer;
+}
+
+void StCompiler::LimitIdentifier(const QString& buffer)
+{
+    if (buffer.size() >= kMaxIdentifierLength)
+        Abort(QString::fromLatin1(MSG_IDENTIFIER_TOO_LONG).arg(kMaxIdentifierLength));
 }
 
 void StCompiler::CountLiteralChar(int& count)
@@ -377,6 +388,7 @@ void StCompiler::GetEndComment(QString& buffer)
     buffer.clear();
     if (!IsOperation(look_)) {
         GetChar();
+        commentReadTo_ = charsRead_;
         return;
     }
     int counter = 0;
@@ -390,6 +402,7 @@ void StCompiler::GetEndComment(QString& buffer)
         }
         GetChar();
     }
+    commentReadTo_ = charsRead_;
     StoreTokenEnd(currentLine_, currentColumn_ - 1);
     SkipWhite();
 }
@@ -404,12 +417,17 @@ void StCompiler::SkipLineComment()
 
 void StCompiler::SkipMultiLinesComment()
 {
+    // The look-ahead is its "*"; the "(" came just before.
+    const qint64 first = charsRead_;
     GetChar();
     SkipWhite();
     isCommentNow_ = true;
     do {
         Scan();
         SkipWhite();
+        // Told at its "(*", as an unclosed one is.
+        if (commentReadTo_ - first + 1 > kMaxCommentLength)
+            Abort(QString::fromLatin1(MSG_COMMENT_TOO_LONG).arg(kMaxCommentLength));
     } while (tokenChar_ != kTokEndComment);
     SkipWhite();
     isCommentNow_ = false;

@@ -3,6 +3,7 @@
 #include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_ide_services.h"
+#include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "core/link_fields/zm_link_fields.h"
 
 #include <QCoreApplication>
@@ -21,21 +22,33 @@ struct Found
     QStringList named;
 };
 
+void collectRecords(const ZMCoreIDContainer& registry, const ZMCoreBaseElement& element,
+                    const QList<LinkRecord>& records, Found& found)
+{
+    for (const LinkRecord& record : records) {
+        if (registry.Contains(record.external_id))
+            continue;
+        if (++found.count <= kNamedLinks)
+            found.named << QCoreApplication::translate("QObject",
+                                                       "\"%1\" (id %2), link \"%3\" to id %4")
+                               .arg(element.GetName())
+                               .arg(element.GetID())
+                               .arg(record.subname)
+                               .arg(record.external_id);
+    }
+}
+
 void collect(const ZMCoreIDContainer& registry, const ZMCoreBaseElement& element, Found& found)
 {
-    if (auto* links =
-            dynamic_cast<IZMCoreElementLinksInterface*>(const_cast<ZMCoreBaseElement*>(&element))) {
-        for (const LinkRecord& record : links->GetLinks().GetLinkRecords()) {
-            if (registry.Contains(record.external_id))
-                continue;
-            if (++found.count <= kNamedLinks)
-                found.named << QCoreApplication::translate("QObject",
-                                                           "\"%1\" (id %2), link \"%3\" to id %4")
-                                   .arg(element.GetName())
-                                   .arg(element.GetID())
-                                   .arg(record.subname)
-                                   .arg(record.external_id);
-        }
+    auto& held = const_cast<ZMCoreBaseElement&>(element);
+    if (auto* links = dynamic_cast<IZMCoreElementLinksInterface*>(&held))
+        collectRecords(registry, element, links->GetLinks().GetLinkRecords(), found);
+    // A screen item keeps its halves in its settings' link fields and its events instead.
+    if (element.IsScreenItemElement()) {
+        if (auto* item = dynamic_cast<ZMScreenBaseGraphicsItemElement*>(&held))
+            item->ForEachHeldLinkRecords([&](const QList<LinkRecord>& records) {
+                collectRecords(registry, element, records, found);
+            });
     }
     for (const auto& child : element.GetChildren())
         collect(registry, *child, found);

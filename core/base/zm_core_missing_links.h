@@ -3,8 +3,10 @@
 // The links of a loaded project whose far element the project does not hold, as a hand edit, a
 // bad copy or someone meaning harm leaves them: such a link carries no value, so a value linked
 // through it stands still. The load tells them once, instead of opening as if whole. It walks
-// each element's own link field (IZMCoreElementLinksInterface), where the variables, programs
-// and drivers keep their halves; a screen item's link rows are not walked.
+// each element's own link field (IZMCoreElementLinksInterface), where the variables, programs,
+// drivers and screens keep their halves, and every record list a screen item holds (its
+// settings' link fields of every kind, its events, a chart's curves:
+// ZMScreenBaseGraphicsItemElement::ForEachHeldLinkRecords).
 //
 // Thread: the thread that loads the project (the GUI thread); reads the element registry.
 // Errors: none; what it finds is one warning through ZMCoreIDEServices.

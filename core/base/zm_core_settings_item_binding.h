@@ -26,7 +26,9 @@
 // field, and the binding never reads one the GUI thread is writing.
 // Errors: a field or link that cannot be bound (a link type name that is none of the five, a
 // field that does not read as its link class, a far end that is gone or holds no value, a write
-// back that fails) is skipped; the cycle goes on. Exceptions of locks and allocations pass to
+// back that fails) is skipped; the cycle goes on. A far end that is gone or holds no value makes
+// the item's values never delivered (ZMValueTrust::TakeAbsent): the stored value is not shown as
+// current. Exceptions of locks and allocations pass to
 // the caller.
 
 #include "core/base/zm_core_datable_element.h"
@@ -199,8 +201,11 @@ bool BindLinks(ZMScreenBaseGraphicsItemElement& element, S& settings,
         if (!zm_values::WithValueElement(id, [&value, &trust, id](IZMCoreDatableElement& far) {
                 far.getData(value, true);
                 trust.Take(far, id);
-            }))
+            })) {
+            // The field keeps what the file stored, which no device gave.
+            trust.TakeAbsent(id);
             continue;
+        }
         const T converted =
             Within(entry.second, converters.At<T>(field, i).Convert(value.dimension, value,
                                                                     record.params, link.m_Value));

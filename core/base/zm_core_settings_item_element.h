@@ -166,6 +166,25 @@ inline bool UpdateFields(const std::vector<ZMLinkBase*>& fields, const QVariant&
     return result;
 }
 
+// Every event node's records, each node before its children.
+inline void VisitEventLinks(const ZMEvents_t& nodes,
+                            const ZMScreenBaseGraphicsItemElement::LinkRecordsVisitor& visit)
+{
+    for (const ZMEvent_sp& node : nodes) {
+        visit(node->GetLinks().GetLinkRecords());
+        VisitEventLinks(node->GetEvents(), visit);
+    }
+}
+
+// The records of the fields of LinkFields, then of the events.
+template <class S>
+void VisitHeldLinks(S& settings, const ZMScreenBaseGraphicsItemElement::LinkRecordsVisitor& visit)
+{
+    for (const ZMLinkBase* field : settings.LinkFields())
+        visit(field->GetLinkRecords());
+    VisitEventLinks(settings.GetEventsContainer()->GetEvents(), visit);
+}
+
 // Which parts a maintenance verb reaches: "restore links" the fields only, "restore events
 // links" the events only, any other verb (compared exactly) everything.
 enum class VerbScope
@@ -342,6 +361,10 @@ public:
         if (scope == zm_item_links::VerbScope::Fields)
             return result;
         return events()->UpdateLink(verb, argument) || result;
+    }
+    void ForEachHeldLinkRecords(const LinkRecordsVisitor& visit) override
+    {
+        zm_item_links::VisitHeldLinks(m_Settings, visit);
     }
 
     // --- Layers: the settings' layer; pasting moves an item of a switched-off layer to 0.

@@ -29,8 +29,9 @@
 //   Curves* GetCurvesContainer()           optional (a pointer or a reference); Curves offers
 //                                         IsLink(long, long, const QString&), IsGUID(const
 //                                         QString&), ClearLinks(), RemoveLinks(),
-//                                         RemoveLink(long, const QString&) -> bool and
-//                                         UpdateLink(QVariant, QVariant) -> bool
+//                                         RemoveLink(long, const QString&) -> bool,
+//                                         UpdateLink(QVariant, QVariant) -> bool and
+//                                         VisitLinkRecords(visit) (each curve's records)
 //
 // In the runtime's build the element binds its registered fields in the read stage as the screen
 // element template does, with incoming event links applied too, then calls the settings' read
@@ -221,6 +222,12 @@ public:
         if (scope == zm_item_links::VerbScope::Fields)
             return result;
         return events()->UpdateLink(verb, argument) || result;
+    }
+    void ForEachHeldLinkRecords(const LinkRecordsVisitor& visit) override
+    {
+        zm_item_links::VisitHeldLinks(m_Settings, visit);
+        if constexpr (zm_item_links::HasCurves<TSettings>::value)
+            zm_item_links::CurvesOf(m_Settings)->VisitLinkRecords(visit);
     }
 
     ZMEventsContainer* EventsContainer() override { return events(); }

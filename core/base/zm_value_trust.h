@@ -3,7 +3,8 @@
 // What a screen item may vouch for of the values it draws, gathered by the screens' read stage
 // from the far elements of its incoming links: unreliable when any of them is, never delivered
 // when one of those holds no value delivered in this run, since the earliest turn to unreliable
-// among them, and the first unreliable one (the source the item's tooltip names).
+// among them, and the first unreliable one (the source the item's tooltip names). A far end whose
+// value never comes (not held, or holding none) counts as one never delivered.
 //
 // Plain value; the gathering allocates nothing and costs one look at each far element's atomic
 // flags, so a cycle over many items stays cheap.
@@ -11,6 +12,8 @@
 #include "core/base/zm_core_datable_element.h"
 
 #include <QtGlobal>
+
+#include <limits>
 
 struct ZMValueTrust
 {
@@ -31,6 +34,21 @@ struct ZMValueTrust
         if (!unreliable)
             sourceId = id;
         unreliable = true;
+    }
+
+    // The since of a value that was never current, before the element keeping the trust dates
+    // it (ZMScreenBaseGraphicsItemElement::KeepValueTrust): earlier than any time.
+    static constexpr qint64 kUndated = std::numeric_limits<qint64>::min();
+
+    // Takes in a far end whose value never comes: an id the project does not hold, or an element
+    // that holds no value.
+    void TakeAbsent(long id)
+    {
+        if (!unreliable)
+            sourceId = id;
+        unreliable = true;
+        neverDelivered = true;
+        since = kUndated;
     }
 
     bool operator==(const ZMValueTrust& other) const

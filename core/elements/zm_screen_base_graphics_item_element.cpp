@@ -337,3 +337,10 @@ void ZMScreenPlaceholderItemElement::ClearLinks()
         eraseLinks(holder, records, [](const LinkRecord&) { return true; });
     });
 }
+
+void ZMScreenPlaceholderItemElement::ForEachHeldLinkRecords(const LinkRecordsVisitor& visit)
+{
+    forEachLinkHolder(*m_pKept, [&visit](ptree&, const QList<LinkRecord>& records, LinkScope) {
+        visit(records);
+    });
+}

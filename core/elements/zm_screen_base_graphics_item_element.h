@@ -17,6 +17,9 @@
 
 #include "zm_common/zm_types.h"
 
+#include <QList>
+
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -29,6 +32,7 @@
 class IZMScreenBaseGraphicsItemInterface;
 class QGraphicsItem;
 class ZMLinkBase;
+struct LinkRecord;
 
 // What code that holds a screen item element by this interface needs of it.
 // Ownership: implemented by the element; never deleted through. Thread: GUI thread.
@@ -92,6 +96,12 @@ public:
 
     IZMScreenBaseGraphicsItemInterface* GetGraphicsElement() override;
 
+    // Every list of link records the item holds, whatever holds it (the settings' link fields,
+    // each event node, a chart's curves, the stored links of a kind this build does not make),
+    // for the checks that look at the far ends; none here. visit must not change the links.
+    using LinkRecordsVisitor = std::function<void(const QList<LinkRecord>&)>;
+    virtual void ForEachHeldLinkRecords(const LinkRecordsVisitor&) {}
+
     // Guards the settings object of a derived element: at run time the binding writes linked
     // values into it on the worker thread while the GUI thread paints from it. Writers hold the
     // exclusive lock only for one field's write, painters the shared lock for one paint.
@@ -143,13 +153,10 @@ public:
         return AttachedItem(*this);
     }
     // Worker thread, once per read pass, with or without an item: what the pass found of the
-    // values the item draws, kept for the next item attached.
-    void KeepValueTrust(const ZMValueTrust& trust)
-    {
-        std::lock_guard<std::mutex> lock(m_KeptTrustMutex);
-        m_KeptTrust = trust;
-        m_bTrustKept = true;
-    }
+    // values the item draws, kept for the next item attached. A trust that a far end without a
+    // value left undated takes the time the values were first found not current, so
+    // that it stays the same from pass to pass.
+    void KeepValueTrust(ZMValueTrust& trust);
     // Worker thread, at the stop of a run: a stopped project's values are not current. When one
     // of fields (the settings' link fields) takes a linked value, the item shows its values as a
     // lost source's from now on (the last one marked, "---" where none came), and so does every
@@ -230,6 +237,7 @@ public:
     // nothing without the element registry (a closed project).
     void RemoveLinks() override;
     void ClearLinks() override;
+    void ForEachHeldLinkRecords(const LinkRecordsVisitor& visit) override;
 
 private:
     std::unique_ptr<boost::property_tree::ptree> m_pKept;

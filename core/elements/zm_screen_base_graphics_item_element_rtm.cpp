@@ -31,6 +31,16 @@ void ZMScreenBaseGraphicsItemElement::showKeptTrust(IZMScreenBaseGraphicsItemInt
     item->SetValueTrust(kept);
 }
 
+void ZMScreenBaseGraphicsItemElement::KeepValueTrust(ZMValueTrust& trust)
+{
+    std::lock_guard<std::mutex> lock(m_KeptTrustMutex);
+    if (trust.unreliable && trust.since == ZMValueTrust::kUndated)
+        trust.since = m_bTrustKept && m_KeptTrust.unreliable ? m_KeptTrust.since
+                                                             : ZMCoreDateTimeKeeper::ClockMs();
+    m_KeptTrust = trust;
+    m_bTrustKept = true;
+}
+
 bool ZMScreenBaseGraphicsItemElement::takesLinkedValue(const std::vector<ZMLinkBase*>& fields) const
 {
     const auto lock = SettingsReadLock();

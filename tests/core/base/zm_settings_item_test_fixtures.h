@@ -156,6 +156,11 @@ public:
         for (ZMLinkDouble& curve : m_lCurves)
             curve.Clear();
     }
+    template <class Visit> void VisitLinkRecords(const Visit& visit) const
+    {
+        for (const ZMLinkDouble& curve : m_lCurves)
+            visit(curve.GetLinkRecords());
+    }
     bool RemoveLinks()
     {
         bool any = false;

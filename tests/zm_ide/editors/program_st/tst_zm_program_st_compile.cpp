@@ -197,6 +197,41 @@ private slots:
         QCOMPARE(result.errorLine, 4);
     }
 
+    // What no person writes (a NUL byte from a damaged file, a name past its bound) reaches the
+    // build log and the editor's error mark with its place, as any error does.
+    void anOddSourceIsRefusedWithItsPlace_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        const QString good = QString::fromLatin1(kGoodProgram);
+        QTest::newRow("NUL byte") << QString(good).insert(good.indexOf("IF"), QChar(0))
+                                  << "Error: Line 4, Column 1: A NUL character in the input file"
+                                  << 4 << 1;
+        QTest::newRow("long name")
+            << QStringLiteral("Program P\nvar_input %1:INT:=0; end_var\nend_program")
+                   .arg(QString(256, QLatin1Char('a')))
+            << "Error: Line 2, Column 11: The identifier is longer than 255 characters" << 2 << 11;
+    }
+    void anOddSourceIsRefusedWithItsPlace()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, error);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QTemporaryDir temp;
+        const CompileResult result = Compile(request(ZM_PROGRAM_DIR, temp.path(), source));
+        QVERIFY2(result.finished, qPrintable(result.message));
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(result.code.isEmpty());
+        QVERIFY2(result.resultText.endsWith(error + QLatin1Char('\n')),
+                 qPrintable(result.resultText));
+        QVERIFY(result.hasErrorPosition);
+        QCOMPARE(result.errorLine, line);
+        QCOMPARE(result.errorColumn, column);
+    }
+
     void failuresBeforeTheResult()
     {
         QTemporaryDir temp;

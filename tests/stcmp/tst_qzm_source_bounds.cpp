@@ -1,0 +1,167 @@
+// Sources no person writes, from a damaged or hostile file: a NUL byte, a name, a comment, a line
+// or a number literal past what a program holds. Each is refused with its own message at its
+// line and column, at once and in little memory, and the same source one short of the bound
+// builds; in the compiler library as the tests run it and in the real qzmstcmp process as the
+// development environment runs it.
+
+#include "tests/stcmp/zm_st_cmp_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <ostream>
+#include <vector>
+
+namespace {
+
+using namespace zm_st_test;
+
+constexpr int kIdentifier = 255;
+constexpr int kLine = 65536;
+constexpr int kComment = 1024 * 1024;
+
+QByteArray body(const QByteArray& statements)
+{
+    return Program("x : INT;", statements);
+}
+
+// A declaration and an assignment of a name of length characters.
+QByteArray named(int length)
+{
+    const QByteArray name(length, 'a');
+    return Program(name + " : INT;", name + " := 1;");
+}
+
+// "x := 1;" and blanks up to length characters on the body's line.
+QByteArray lineOf(int length)
+{
+    return body("x := 1;" + QByteArray(length - 7, ' '));
+}
+
+// A block comment of length characters, "(*" and "*)" included, in lines of 1,000.
+QByteArray commentOf(int length)
+{
+    QByteArray inner;
+    const int innerLength = length - 4;
+    inner.reserve(innerLength);
+    while (inner.size() < innerLength)
+        inner += (inner.size() % 1000 == 999) ? '\n' : 'c';
+    return body("(*" + inner + "*) x := 1;");
+}
+
+struct OddSource
+{
+    const char* name;
+    QByteArray source;
+    // The one error line, or empty when the source builds.
+    QByteArray error;
+};
+
+// A failure names the case, not the bytes of a 100 MB source.
+void PrintTo(const OddSource& odd, std::ostream* out)
+{
+    *out << odd.name;
+}
+
+std::vector<OddSource> oddSources()
+{
+    const QByteArray good = body("x := 1;");
+    const QByteArray nul("\0", 1);
+    return {
+        {"NulAtTheStart", nul + good, "Error: Line 1, Column 1: A NUL character in the input file"},
+        {"NulInTheMiddle", body("x := 1;" + nul),
+         "Error: Line 5, Column 8: A NUL character in the input file"},
+        {"NulAtTheEnd", good + nul, "Error: Line 7, Column 1: A NUL character in the input file"},
+        {"NulInAComment", body("(* a" + nul + " *) x := 1;"),
+         "Error: Line 5, Column 5: A NUL character in the input file"},
+        {"IdentifierAtTheBound", named(kIdentifier), {}},
+        {"IdentifierPastTheBound", named(kIdentifier + 1),
+         "Error: Line 3, Column 1: The identifier is longer than 255 characters"},
+        {"LineAtTheBound", lineOf(kLine), {}},
+        {"LinePastTheBound", lineOf(kLine + 1),
+         "Error: Line 5, Column 65537: The line is longer than 65536 characters"},
+        {"HundredMegabyteLine", lineOf(100 * 1024 * 1024),
+         "Error: Line 5, Column 65537: The line is longer than 65536 characters"},
+        {"CommentAtTheBound", commentOf(kComment), {}},
+        {"CommentPastTheBound", commentOf(kComment + 1),
+         "Error: Line 5, Column 1: The comment is longer than 1048576 characters"},
+        {"LiteralOfTenThousandDigits", body("x := " + QByteArray(10000, '7') + ";"),
+         "Error: Line 5, Column 6: Too much the constants"},
+    };
+}
+
+// The "Error" lines of the compiler's console output.
+QList<QByteArray> errorLines(const QByteArray& console)
+{
+    QList<QByteArray> errors;
+    for (const QByteArray& line : console.split('\n')) {
+        if (line.startsWith("Error"))
+            errors << line;
+    }
+    return errors;
+}
+
+// The error file's entry for the place the error line names ("e:L,C").
+QByteArray errorEntry(const QByteArray& error)
+{
+    const QList<QByteArray> where = error.split(':').value(1).split(',');
+    return "e:" + where.value(0).trimmed().split(' ').last() + ',' +
+           where.value(1).trimmed().split(' ').last();
+}
+
+class SourceBoundsTest : public ::testing::TestWithParam<OddSource>
+{
+};
+
+TEST_P(SourceBoundsTest, TheCompilerLibraryRefusesItWithItsPlace)
+{
+    const OddSource& odd = GetParam();
+    QElapsedTimer timer;
+    timer.start();
+    const CompileResult result = Compile(odd.source);
+    EXPECT_LT(timer.elapsed(), 20000);
+    if (odd.error.isEmpty()) {
+        EXPECT_EQ(result.exitCode, 0) << result.console.toStdString();
+        EXPECT_TRUE(result.codeExists);
+        return;
+    }
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(result.codeExists);
+    EXPECT_EQ(errorLines(result.console), QList<QByteArray>{odd.error})
+        << result.console.left(2000).toStdString();
+    EXPECT_TRUE(result.res.endsWith(odd.error + '\n')) << result.res.left(2000).toStdString();
+    EXPECT_TRUE(result.err.endsWith(errorEntry(odd.error))) << result.err.toStdString();
+}
+
+TEST_P(SourceBoundsTest, TheCompilerProcessRefusesItWithItsPlace)
+{
+    const OddSource& odd = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString in = folder.filePath(QStringLiteral("st_in"));
+    const QString out = folder.filePath(QStringLiteral("st_out"));
+    ASSERT_TRUE(WriteAll(in, odd.source));
+    QProcess process;
+    process.start(QStringLiteral(ZM_PROGRAM_DIR "/qzmstcmp"), {in, out, "-r", "-e"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QByteArray console = process.readAllStandardOutput();
+    if (odd.error.isEmpty()) {
+        EXPECT_EQ(process.exitCode(), 0) << console.toStdString();
+        EXPECT_TRUE(QFile::exists(out));
+        return;
+    }
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(errorLines(console), QList<QByteArray>{odd.error})
+        << console.left(2000).toStdString();
+    EXPECT_TRUE(ReadAll(out + ".err").endsWith(errorEntry(odd.error)));
+}
+
+INSTANTIATE_TEST_SUITE_P(St, SourceBoundsTest, ::testing::ValuesIn(oddSources()),
+                         [](const ::testing::TestParamInfo<OddSource>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
