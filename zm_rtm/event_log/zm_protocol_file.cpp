@@ -453,12 +453,12 @@ QString notOwnWrite(const struct stat& info)
     if (info.st_uid != ::geteuid())
         return QCoreApplication::translate("ZMProtocolSystem",
                                            "it belongs to another user (%1), so no write of "
-                                           "this station made it; remove it, or let its owner")
+                                           "this station made it; its owner may remove it")
             .arg(zm_trusted_file::UserName(info.st_uid));
     if (info.st_nlink != 1)
         return QCoreApplication::translate("ZMProtocolSystem",
                                            "it has %1 names (a hard link), so no write of this "
-                                           "station made it; remove this name")
+                                           "station made it; this name may be removed")
             .arg(qulonglong(info.st_nlink));
     return QString();
 }
