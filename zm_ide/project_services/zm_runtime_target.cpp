@@ -106,8 +106,9 @@ bool ZMRuntimeTarget::refuseUnfit(const QString& folder)
 {
     const QString why = unfitFolder(folder);
     return why.isEmpty() ||
-           refuse(QObject::tr("The folder \"%1\" cannot hold the runtime project: %2. Remove it, "
-                              "or save the project in a folder of your own.")
+           refuse(QObject::tr(
+                      "The folder \"%1\" cannot hold the runtime project: %2. Have it removed, "
+                      "or save the project in a folder of your own.")
                       .arg(folder, why));
 }
 

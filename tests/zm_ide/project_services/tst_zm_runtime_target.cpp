@@ -226,10 +226,11 @@ TEST_F(RuntimeTarget, AnExportFolderOfAnotherUserOrOpenToOthersIsRefused)
                 continue;
             }
             EXPECT_FALSE(found);
-            EXPECT_EQ(target.Error(),
-                      QString("The folder \"%1\" cannot hold the runtime project: %2. Remove it, "
-                              "or save the project in a folder of your own.")
-                          .arg(c.refused, c.why));
+            EXPECT_EQ(
+                target.Error(),
+                QString("The folder \"%1\" cannot hold the runtime project: %2. Have it removed, "
+                        "or save the project in a folder of your own.")
+                    .arg(c.refused, c.why));
         }
         ::umask(022);
         const QByteArray path = QFile::encodeName(exportFolder);
