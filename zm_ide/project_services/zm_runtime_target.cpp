@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core.h"
 #include "zm_common/zm_hand_over_file.h"
+#include "zm_common/zm_trusted_file.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -36,9 +38,30 @@ bool isFolderName(const QString& name)
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
+// Made for this user's writes alone, whatever the umask lets the group do.
 bool makeFolder(const QString& folder)
 {
-    return QDir(folder).exists() || QDir().mkdir(folder);
+    return QDir(folder).exists() || ::mkdir(QFile::encodeName(folder).constData(), 0755) == 0;
+}
+
+// The export folders hold the runtime project the runtime runs, with the users' password
+// verifiers: one of another user's, or one others may change, would let them hand the runtime a
+// project of theirs or read the verifiers. A link of this user's is judged by its folder; one of
+// another user's is not followed. Empty when the folder is fit, or no folder.
+QString unfitFolder(const QString& folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat info;
+    if (::lstat(name.constData(), &info) != 0)
+        return QString();
+    if (S_ISLNK(info.st_mode) && info.st_uid != ::geteuid())
+        return QObject::tr("a symbolic link of another user (%1) stands at its name")
+            .arg(zm_trusted_file::UserName(info.st_uid));
+    // What is no folder is named where the folder is made or the file looked for.
+    if ((S_ISLNK(info.st_mode) && ::stat(name.constData(), &info) != 0) || !S_ISDIR(info.st_mode))
+        return QString();
+    const QString refusal = zm_trusted_file::FolderRefusal(info, zm_trusted_file::Owners::ThisUser);
+    return refusal.isEmpty() ? refusal : QObject::tr("it is %1").arg(refusal);
 }
 
 } // namespace
@@ -79,6 +102,16 @@ bool ZMRuntimeTarget::refuse(const QString& error)
     return false;
 }
 
+bool ZMRuntimeTarget::refuseUnfit(const QString& folder)
+{
+    const QString why = unfitFolder(folder);
+    return why.isEmpty() ||
+           refuse(QObject::tr(
+                      "The folder \"%1\" cannot hold the runtime project: %2. Have it removed, "
+                      "or save the project in a folder of your own.")
+                      .arg(folder, why));
+}
+
 bool ZMRuntimeTarget::Find(ZMCore* core, const QString& projectFile, bool createFolders)
 {
     m_pWorkstation = nullptr;
@@ -97,9 +130,13 @@ bool ZMRuntimeTarget::Find(ZMCore* core, const QString& projectFile, bool create
     const ZMRuntimeLocation location = LocationOf(projectFile, name);
     if (createFolders && !makeFolder(location.exportFolder))
         return refuse(QObject::tr("Cannot create direcory \"%1\"").arg(location.exportFolder));
+    if (!refuseUnfit(location.exportFolder))
+        return false;
     if (createFolders && !makeFolder(location.workstationFolder))
         return refuse(
             QObject::tr("Error creating directory \"%1\"!").arg(location.workstationFolder));
+    if (!refuseUnfit(location.workstationFolder))
+        return false;
     m_pWorkstation = workstation;
     m_Location = location;
     return true;

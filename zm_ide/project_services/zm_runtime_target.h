@@ -43,7 +43,8 @@ public:
     static QString FolderForm(QString folder);
 
     // The workstation of core and its location beside projectFile, the export folders made when
-    // asked; false with Error() saying why not.
+    // asked; false with Error() saying why not, also when an export folder is another user's or
+    // others may change it.
     bool Find(ZMCore* core, const QString& projectFile, bool createFolders);
     ZMCoreBaseElement* Workstation() const { return m_pWorkstation; }
     const ZMRuntimeLocation& Location() const { return m_Location; }
@@ -58,6 +59,8 @@ public:
 
 private:
     bool refuse(const QString& error);
+    // False with Error() naming folder when it may not hold the runtime project; true otherwise.
+    bool refuseUnfit(const QString& folder);
 
     ZMCoreBaseElement* m_pWorkstation = nullptr;
     ZMRuntimeLocation m_Location;

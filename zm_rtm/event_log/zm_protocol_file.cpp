@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core_project_file_reader.h"
 #include "zm_common/zm_guarded_file.h"
+#include "zm_common/zm_trusted_file.h"
 #include "zm_common/zm_write_all.h"
 
 #include <QCoreApplication>
@@ -159,12 +160,14 @@ QByteArray Encode(const pt::ptree& document)
     return QByteArray(xml.data(), static_cast<int>(xml.size())).toBase64();
 }
 
-ReadStatus ReadWhole(const QString& path, QByteArray& contents, QString& error)
+namespace {
+
+// As ReadWhole; info is the status of the file read.
+ReadStatus readWhole(const QString& path, QByteArray& contents, QString& error, struct stat& info)
 {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     const int openError = errno;
-    struct stat info;
     if (fd < 0 && openError == ENOENT)
         return ReadStatus::Absent;
     // Another user's log is neither damaged nor this station's to set aside.
@@ -202,6 +205,14 @@ ReadStatus ReadWhole(const QString& path, QByteArray& contents, QString& error)
     file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     contents = file.readAll();
     return ReadStatus::Read;
+}
+
+} // namespace
+
+ReadStatus ReadWhole(const QString& path, QByteArray& contents, QString& error)
+{
+    struct stat info;
+    return readWhole(path, contents, error, info);
 }
 
 DecodeResult Decode(const QByteArray& contents, pt::ptree& document)
@@ -434,13 +445,35 @@ LeftTemporary takeOrKeep(LeftTemporary outcome, const pt::ptree& written, const 
     return outcome;
 }
 
+// Why a file of the temporary form is no write of this user's: one of another user's (planted
+// where others may add files) or one with a second name (a hard link to a file elsewhere) would
+// put their records into this station's log, or move this user's file away; empty when it is.
+QString notOwnWrite(const struct stat& info)
+{
+    if (info.st_uid != ::geteuid())
+        return QCoreApplication::translate("ZMProtocolSystem",
+                                           "it belongs to another user (%1), so no write of "
+                                           "this station made it; its owner may remove it")
+            .arg(zm_trusted_file::UserName(info.st_uid));
+    if (info.st_nlink != 1)
+        return QCoreApplication::translate("ZMProtocolSystem",
+                                           "it has %1 names (a hard link), so no write of this "
+                                           "station made it; this name may be removed")
+            .arg(qulonglong(info.st_nlink));
+    return QString();
+}
+
 LeftTemporary recoverOne(const QString& path, const QString& temporary, const QDateTime& now)
 {
     LeftTemporary outcome;
     outcome.log = path;
     outcome.temporary = temporary;
     QByteArray contents;
-    if (ReadWhole(temporary, contents, outcome.why) != ReadStatus::Read)
+    struct stat info;
+    if (readWhole(temporary, contents, outcome.why, info) != ReadStatus::Read)
+        return outcome;
+    outcome.why = notOwnWrite(info);
+    if (!outcome.why.isEmpty())
         return outcome;
     pt::ptree written;
     const DecodeResult decoded = Decode(contents, written);

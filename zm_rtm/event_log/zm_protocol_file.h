@@ -119,7 +119,8 @@ struct LeftTemporary
 // dropped, and with acknowledgements added) and more is taken as the log, as its rename would
 // have done; one that is cut or damaged, or whole but not a later state of the log, is kept aside
 // under a name that says so; one with nothing the log lacks is removed. A log or a temporary file
-// this user may not read is not touched. Call it at the start, before the log is read.
+// this user may not read is not touched, nor one of another user's or with a second name. Call it
+// at the start, before the log is read.
 QList<LeftTemporary> RecoverTemporaries(const QString& path, const QDateTime& now);
 // The outcome in words, for standard error and the event log.
 QString Describe(const LeftTemporary& outcome);

@@ -22,7 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -165,6 +169,79 @@ TEST_F(RuntimeTarget, AFolderThatCannotBeMadeIsNamed)
               QString("Error creating directory \"%1\"!").arg(folder("plant/Pump station")));
     // Without making folders the place is only named.
     EXPECT_TRUE(target.Find(m_pCore.get(), m_sProject, false));
+}
+
+// The export folders hold what the runtime runs and the users' password verifiers: one another
+// user planted where the project lies (a shared folder), or one others may change, is refused for
+// the export and the start alike, with the folder and why; a link of this user's to a folder of
+// this user's is used, and folders the export makes pass whatever the umask.
+TEST_F(RuntimeTarget, AnExportFolderOfAnotherUserOrOpenToOthersIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    constexpr uid_t kNobody = 65534;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const auto own = [](const QString& path, uid_t uid, mode_t mode) {
+        return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode) == 0 &&
+               ::lchown(QFile::encodeName(path).constData(), uid, uid) == 0;
+    };
+    const auto link = [](const QString& target, const QString& path, uid_t uid) {
+        return ::symlink(QFile::encodeName(target).constData(),
+                         QFile::encodeName(path).constData()) == 0 &&
+               ::lchown(QFile::encodeName(path).constData(), uid, uid) == 0;
+    };
+    const QString exportFolder = folder("plant");
+    const QString workstationFolder = folder("plant/Pump station");
+    const struct
+    {
+        const char* what;
+        std::function<bool()> plant;
+        QString refused; // the folder named; empty: accepted
+        const char* why;
+    } cases[] = {
+        {"another user's export folder", [&] { return own(exportFolder, kNobody, 0755); },
+         exportFolder, "it is owned by another user (nobody)"},
+        {"an export folder all may write", [&] { return own(exportFolder, 0, 0777); }, exportFolder,
+         "it is writable by other users"},
+        {"another user's workstation folder",
+         [&] { return own(exportFolder, 0, 0755) && own(workstationFolder, kNobody, 0755); },
+         workstationFolder, "it is owned by another user (nobody)"},
+        {"another user's link to a folder of this user's",
+         [&] { return link(elsewhere.path(), exportFolder, kNobody); }, exportFolder,
+         "a symbolic link of another user (nobody) stands at its name"},
+        {"this user's link to a folder of this user's",
+         [&] { return link(elsewhere.path(), exportFolder, 0); }, QString(), ""},
+        {"folders made under a umask open to the group", [] { return ::umask(002), true; },
+         QString(), ""},
+    };
+    const mode_t umask = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.plant());
+        for (const bool createFolders : {true, false}) {
+            const bool found = target.Find(m_pCore.get(), m_sProject, createFolders);
+            if (c.refused.isEmpty()) {
+                EXPECT_TRUE(found) << qPrintable(target.Error());
+                continue;
+            }
+            EXPECT_FALSE(found);
+            EXPECT_EQ(
+                target.Error(),
+                QString("The folder \"%1\" cannot hold the runtime project: %2. Have it removed, "
+                        "or save the project in a folder of your own.")
+                    .arg(c.refused, c.why));
+        }
+        ::umask(022);
+        const QByteArray path = QFile::encodeName(exportFolder);
+        struct stat info;
+        if (::lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode))
+            ASSERT_EQ(::unlink(path.constData()), 0);
+        else
+            ASSERT_TRUE(QDir(exportFolder).removeRecursively());
+        ASSERT_TRUE(QDir(elsewhere.path()).removeRecursively() && QDir().mkpath(elsewhere.path()));
+    }
+    ::umask(umask);
 }
 
 TEST_F(RuntimeTarget, TheRuntimeIsHandedTheFileThroughTheHandOverFileAndItsCommandLine)

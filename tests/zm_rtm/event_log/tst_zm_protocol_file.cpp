@@ -13,6 +13,9 @@
 
 #include <boost/property_tree/ptree.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 namespace pt = boost::property_tree;
@@ -333,6 +336,72 @@ TEST(ProtocolFileWriting, StaleTemporariesOfTheLogAloneAreRemoved)
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("plant.zmptk.Fold3r"))).isDir());
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("plant.zmptk.L1nk00"))).isSymLink());
     EXPECT_TRUE(zm_protocol_file::RemoveStaleTemporaries(log).isEmpty());
+}
+
+// A log of records records, Base64 as the station writes it.
+QByteArray logOf(int records)
+{
+    QByteArray xml = QByteArray(kDeclaration) + "<ZM_SCADA>";
+    for (int i = 0; i < records; ++i)
+        xml += "<record value=\"" + QByteArray::number(i) +
+               "\" datetime=\"05.03.2021 14:07:09:042\" category=\"normal\" message=\"Start\" "
+               "user=\"\" sender=\"System\" conf_datetime=\"\"/>";
+    return (xml + "</ZM_SCADA>").toBase64();
+}
+
+// A file of the temporary form that no write of this user made holds none of this station's
+// records, even when it reads as a later state of the log: one another user planted in a shared
+// log folder, or a second name of a file of this user's elsewhere, is neither taken as the log nor
+// moved, and the outcome says why.
+TEST(ProtocolFileWriting, ATemporaryNoWriteOfThisUserMadeIsLeftAsItIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    QTemporaryDir shared(QStringLiteral("/tmp/zm_protocol_file.XXXXXX"));
+    QTemporaryDir elsewhere(QStringLiteral("/tmp/zm_protocol_file.XXXXXX"));
+    ASSERT_TRUE(shared.isValid() && elsewhere.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+    const QString log = shared.filePath(QStringLiteral("plant.zmptk"));
+    struct Case
+    {
+        const char* what;
+        const char* temporary;
+        bool othersFile; // else a hard link to this user's file elsewhere
+        const char* why;
+    };
+    const Case cases[] = {
+        {"another user's file", "plant.zmptk.Ab3x9Z", true, "another user (nobody)"},
+        {"a second name", "plant.zmptk.Hl1nk0", false, "2 names (a hard link)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        ASSERT_TRUE(WriteWhole(log, logOf(1), error)) << error.toStdString();
+        const QString temporary = shared.filePath(QLatin1String(c.temporary));
+        if (c.othersFile) {
+            ASSERT_TRUE(WriteWhole(temporary, logOf(2), error));
+            ASSERT_EQ(::chown(QFile::encodeName(temporary).constData(), zm_test::kNobody,
+                              zm_test::kNobody),
+                      0);
+        } else {
+            const QString original = elsewhere.filePath(QStringLiteral("kept.zmptk"));
+            ASSERT_TRUE(WriteWhole(original, logOf(2), error));
+            ASSERT_EQ(::link(QFile::encodeName(original).constData(),
+                             QFile::encodeName(temporary).constData()),
+                      0);
+        }
+
+        const QList<LeftTemporary> outcomes = RecoverTemporaries(log, QDateTime::currentDateTime());
+        ASSERT_EQ(outcomes.size(), 1);
+        EXPECT_EQ(outcomes.first().fate, LeftTemporary::Left);
+        EXPECT_TRUE(Describe(outcomes.first()).contains(QLatin1String(c.why)))
+            << Describe(outcomes.first()).toStdString();
+        EXPECT_TRUE(QFile::exists(temporary));
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), logOf(1)) << "the log is its own";
+        ASSERT_TRUE(QFile::remove(temporary));
+    }
 }
 
 } // namespace
