@@ -1642,6 +1642,54 @@ TEST(StInterpreterDecoded, WholePartsOfRealExpressionsRunAlike)
     }
 }
 
+// Real steps of every operand kind: an LREAL, a REAL, a literal, a DINT, a UDINT and a BOOL,
+// and a whole part's temporary, each as x and as y of each operator, stored into an LREAL, a REAL
+// and a DINT, into a temporary read by a comparison or a built-in, and compared with the jump;
+// fed with values at the REAL's and DINT's ends and beyond them, NaN and infinities, and a zero
+// divisor, which hands the run over.
+TEST(StInterpreterDecoded, RealStepsOfEachOperandKindRunAlike)
+{
+    const char* const operands[] = {"l", "g", "h", "0.75", "d", "u", "n", "(d MOD 7)"};
+    const char* const arithmetic[] = {"+", "-", "*", "/"};
+    const char* const comparisons[] = {"<>", "=", ">", ">=", "<", "<="};
+    const QByteArray declarations =
+        "PROGRAM P VAR_INPUT l : LREAL; g : REAL; d : DINT; u : UDINT; n : INT; END_VAR\n"
+        "VAR_OUTPUT r : LREAL; f : REAL; k : DINT; END_VAR VAR h : REAL; END_VAR h := g * l;\n";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QMap<QString, double> inputs[] = {
+        {{"L", 2.5}, {"G", 0.1}, {"D", 3}, {"U", 4294967290.0}, {"N", 32767}},
+        {{"L", 1e300}, {"G", 3.4028234e38}, {"D", 2147483645}, {"U", 0}, {"N", -32768}},
+        {{"L", -inf}, {"G", 1e39}, {"D", -2147483648.0}, {"U", 1}, {"N", 0}},
+        {{"L", nan}, {"G", -3.4028235e38}, {"D", 0}, {"U", 7}, {"N", -1}},
+        {{"L", inf}, {"G", nan}, {"D", -7}, {"U", 4294967295.0}, {"N", 3}},
+        {{"L", 0}, {"G", 0}, {"D", -1}, {"U", 2}, {"N", 0}},
+    };
+    for (const char* op : arithmetic) {
+        QByteArray body;
+        for (const char* x : operands)
+            for (const char* y : operands) {
+                const QByteArray both = QByteArray(x) + " " + op + " " + y;
+                body += "r := " + both + "; f := " + both + "; k := " + both + ";\n" + "IF " +
+                        both + " > g THEN r := r + 1.0; END_IF; f := SQRT(" + both + ");\n";
+            }
+        const QByteArray code = CompiledOrFail(declarations + body + "END_PROGRAM\n");
+        for (const QMap<QString, double>& input : inputs)
+            ExpectAlike(code, input);
+    }
+    QByteArray body;
+    int weight = 1;
+    for (const char* op : comparisons)
+        for (const char* x : operands)
+            for (const char* y : operands) {
+                body += "IF " + QByteArray(x) + " " + op + " " + y + " THEN r := r + " +
+                        QByteArray::number(weight++) + "; END_IF;\n";
+            }
+    const QByteArray code = CompiledOrFail(declarations + "r := 0.0;\n" + body + "END_PROGRAM\n");
+    for (const QMap<QString, double>& input : inputs)
+        ExpectAlike(code, input);
+}
+
 TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
 {
     using zm_st_interpretator::kResultRunBudgetSpent;
