@@ -299,6 +299,10 @@ enum TierHandler : Zm::uint16_t
     // the first operand is read where it stands rather than pushed and popped.
     kTierVarLogicFirst,
     kTierVarLogicLast = kTierVarLogicFirst + 3 * 7 * 2 - 1,
+    // Real steps typed by their operands' kinds and their store's type (TypeTierReals,
+    // zm_st_intrpr_tier_reals_typed.h): ADD to DIV of each end, NE to LE with the jump.
+    kTierRealTypedFirst,
+    kTierRealTypedLast = kTierRealTypedFirst + 4 * 9 * 3 + 6 * 9 - 1,
     kTierHandlerCount
 };
 

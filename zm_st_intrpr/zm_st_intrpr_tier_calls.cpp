@@ -38,6 +38,24 @@ Zm::uint16_t TierRealArgument(TierOp& t, Zm::uint8_t argumentType)
     return kTierLoadLiteralCall;
 }
 
+// A load pushing a whole literal (of an integral type, a whole number a DINT slot or a frame's
+// whole slot holds exactly) into nothing else, as the handler that writes it into its argument's
+// slot: the whole number as a variable of the literal's type would hand it (x.integer), taken as
+// its argument takes it by the call as any whole number handed is. kTierHandOver for any other.
+Zm::uint16_t TierWholeArgument(TierOp& t)
+{
+    if (t.entry != kTierLoad || !t.push || t.test || t.to >= 0 || t.branch != kNoBranch ||
+        t.x.kind != kSrcNumber)
+        return kTierHandOver;
+    const auto type = static_cast<Zm::uint8_t>(t.x.number.type);
+    const double value = t.x.number.value;
+    if (!Var::IsIntegral(type) || value != std::trunc(value) || std::fabs(value) > 4294967295.0)
+        return kTierHandOver;
+    t.x.integer = static_cast<Zm::int64_t>(value);
+    t.x.type = type;
+    return kTierLoadLiteralCall;
+}
+
 // An operation that cannot fail and leaves an LREAL in A0, the value of real arithmetic: of a
 // register and a real (TierOperationShape), or a real step's end that is no push.
 bool LeavesLRealInA0(const TierOp& t)
@@ -110,6 +128,11 @@ void FuseTierCalls(Tier& tier, const std::function<Zm::int32_t(Zm::int32_t)>& fr
             } else if (const Zm::uint16_t real = TierRealArgument(t, f.argumentTypes[most - left]);
                        real != kTierHandOver) {
                 t.entry = real;
+                t.valueType = t.x.type;
+                --left;
+                walked.emplace_back(&t, true);
+            } else if (const Zm::uint16_t whole = TierWholeArgument(t); whole != kTierHandOver) {
+                t.entry = whole;
                 t.valueType = t.x.type;
                 --left;
                 walked.emplace_back(&t, true);

@@ -187,6 +187,12 @@ void LayTierInOrder(Tier& tier);
 // to where the tests would have led, with their effects.
 void LayTierCases(Tier& tier);
 
+// The real steps left of the common ends (ADD to DIV into the temporary or stored into an LREAL or
+// a REAL, a comparison with its conditional jump) take the handler of their operands' kinds and
+// their store's type (zm_st_intrpr_tier_reals_typed.h). Run once every pass that reads the real
+// steps' handlers is done.
+void TypeTierReals(Tier& tier);
+
 } // namespace code
 
 } // namespace zm_st_interpretator

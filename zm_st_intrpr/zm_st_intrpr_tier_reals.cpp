@@ -5,6 +5,8 @@
 #include "zm_st_intrpr/zm_st_intrpr_buildin.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_mixed.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_passes.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_reals_typed.h"
 
 #include <functional>
 
@@ -350,5 +352,40 @@ bool CZM_STInterpretator_Code::LayTierReal(Tier& tier, Zm::int32_t k, Zm::int32_
     tier.ops.insert(tier.ops.end(), laid.begin() + 1, laid.end());
     return true;
 }
+
+namespace code {
+
+namespace {
+
+// The typed handler of a real step's handler, or the handler itself where none fits.
+int TypedRealHandler(const TierOp& t)
+{
+    const int real = t.entry - kTierRealFirst;
+    if (t.entry < kTierRealFirst || t.entry > kTierRealLast || t.x.kind != kSrcSlot ||
+        t.y.kind != kSrcSlot)
+        return t.entry;
+    const auto code = static_cast<TierRealCode>(real / kTierRealEnds);
+    const int end = real % kTierRealEnds;
+    const TierRealKind x = TierRealKindOf(t.x.type);
+    const TierRealKind y = TierRealKindOf(t.y.type);
+    if (code <= kTierRealDiv && end == kTierRealEndTemp)
+        return TierRealTypedHandler(code, x, y, kTierRealTypedTemp);
+    if (code <= kTierRealDiv && end == kTierRealEndStore && IsTierReal(t.toType))
+        return TierRealTypedHandler(
+            code, x, y, t.toType == kTypLReal ? kTierRealTypedStoreLReal : kTierRealTypedStoreReal);
+    if (code >= kTierRealNe && code <= kTierRealLe && end == kTierRealEndBranch)
+        return TierRealTypedHandler(code, x, y, kTierRealTypedTemp);
+    return t.entry;
+}
+
+} // namespace
+
+void TypeTierReals(Tier& tier)
+{
+    for (TierOp& t : tier.ops)
+        t.entry = static_cast<Zm::uint16_t>(TypedRealHandler(t));
+}
+
+} // namespace code
 
 } // namespace zm_st_interpretator

@@ -3,6 +3,7 @@
 
 #include "zm_st_intrpr/zm_st_intrpr_tier.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_mixed.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_reals_typed.h"
 
 #include <algorithm>
 #include <cstring>
@@ -188,7 +189,9 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&boolTest, &&boolTestBranch, &&boolTestLoad, &&notTest, &&boolNotTest,
         ZM_ST_TIER_LOGIC_ALL(ZM_ST_TIER_LOGIC_LABEL)
         ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_TEST_LABEL)
-        ZM_ST_TIER_LOGIC_ALL(ZM_ST_TIER_VAR_LOGIC_LABELS)};
+        ZM_ST_TIER_LOGIC_ALL(ZM_ST_TIER_VAR_LOGIC_LABELS)
+        // Real steps typed at load (zm_st_intrpr_tier_run_reals_typed.h)
+        ZM_ST_TIER_REAL_TYPED_LABELS};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
@@ -821,6 +824,7 @@ copyFloat : {
     ZM_ST_BRANCH(t->branch == kBranchAlways);
 }
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_bools.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_run_reals_typed.h"
 handOver:
     // The numbers handed to the call ahead so far go onto the stack, the last in A0, as the
     // execution form has pushed them.

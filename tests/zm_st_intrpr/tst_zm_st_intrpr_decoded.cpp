@@ -994,6 +994,49 @@ TEST(StInterpreterDecoded, CommonCallsRunAlike)
                     {{"G", 0.1}});
 }
 
+// Whole literals handed straight into the arguments of a call: at the ends of the arguments'
+// types and beyond them (each argument converting the literal as its store would), negative ones,
+// into whole, BOOL and real arguments, beside variables and integer expressions, in a loop; and a
+// hand-over after literals were handed (the last argument's division by a zero input), which
+// pushes them as the execution form would have.
+TEST(StInterpreterDecoded, WholeLiteralsHandedToCallsRunAlike)
+{
+    const QByteArray functions =
+        "FUNCTION Mix : DINT VAR_ARG a : DINT; b : DINT; c : DINT; END_VAR\n"
+        "RESULT := a * b + c; END_FUNCTION\n"
+        "FUNCTION Narrow : DINT VAR_ARG s : SINT; u : USINT; i : INT; w : UINT; END_VAR\n"
+        "RESULT := s * 1000000 + u * 10000 + i * 10 + w; END_FUNCTION\n"
+        "FUNCTION Wide : LREAL VAR_ARG d : UDINT; x : REAL; y : LREAL; b : BOOL; END_VAR\n"
+        "IF b THEN RESULT := d + x + y; ELSE RESULT := x - y - d; END_IF; END_FUNCTION\n"
+        "PROGRAM P VAR_INPUT n : DINT; z : DINT; END_VAR VAR_OUTPUT r : DINT; f : LREAL; END_VAR\n"
+        "VAR i : DINT; END_VAR\n";
+    const QByteArray bodies[] = {
+        "r := 0; FOR i := 1 TO 40 DO r := Mix(r, -1, 3) + Mix(i, 7, r); END_FOR;",
+        "r := Mix(2147483647, 2, -2147483648) + Mix(n, 0, 1) + Mix(-1, n + 1, 65535);",
+        "r := Narrow(-128, 255, -32768, 65535) + Narrow(127, 0, 32767, 0);",
+        "r := Narrow(300, -1, 70000, -1) + Narrow(n, 256, n, 65536);",
+        "f := Wide(4294967295, 16777217, 2147483647, TRUE) + Wide(0, -1, 1, FALSE);",
+        "f := Wide(4294967294, -16777217, -2147483648, TRUE) + Wide(n, 3, n, FALSE);",
+        "r := Mix(3, -1, n / z) + Mix(5, 6, 7); f := Wide(1, 2, 3, TRUE) + n / z;",
+    };
+    for (const QByteArray& body : bodies) {
+        const QByteArray code = CompiledOrFail(functions + body + "\nEND_PROGRAM\n");
+        for (double input : {0.0, 1.0, -3.0, 2147483646.0})
+            ExpectAlike(code, {{"N", input}, {"Z", 0.0}});
+    }
+    // Written by hand: literals beyond DINT and of BOOL, handed into a function whose body reads
+    // A0 first.
+    const QByteArray function = "F: a VA DINT 0 b VA SINT 0 BODY: MOV $POP #A0 MOV #A0 @b "
+                                "MOV $POP #A0 MOV #A0 @a ADD @b #A0 MUL 3 #A0 RET";
+    const QByteArray handBodies[] = {
+        "MOV 4294967295 #A0 MOV #A0 $PUSH MOV -129 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+        "MOV TRUE #A0 MOV #A0 $PUSH MOV 2147483648 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+        "MOV @n #A0 MOV #A0 $PUSH MOV 0 #A0 MOV #A0 $PUSH CAL F MOV #A0 @r",
+    };
+    for (const QByteArray& body : handBodies)
+        ExpectAlike(Program("n VI DINT 0 r VO DINT 4", body, function), {{"N", 6}});
+}
+
 // FOR loops whose step finds the bound in R0, where nothing in the body changes R0 or the value
 // stack and nothing but the check at the loop's start leads into it, beside loops whose body does
 // change them (a CASE's selector, an inner loop's bound, a call into a function with a loop of its
@@ -1597,6 +1640,54 @@ TEST(StInterpreterDecoded, WholePartsOfRealExpressionsRunAlike)
         for (const Inputs& in : inputs)
             ExpectAlike(code, {{"U", in.u}, {"V", in.v}, {"X", in.x}});
     }
+}
+
+// Real steps of every operand kind: an LREAL, a REAL, a literal, a DINT, a UDINT and a BOOL,
+// and a whole part's temporary, each as x and as y of each operator, stored into an LREAL, a REAL
+// and a DINT, into a temporary read by a comparison or a built-in, and compared with the jump;
+// fed with values at the REAL's and DINT's ends and beyond them, NaN and infinities, and a zero
+// divisor, which hands the run over.
+TEST(StInterpreterDecoded, RealStepsOfEachOperandKindRunAlike)
+{
+    const char* const operands[] = {"l", "g", "h", "0.75", "d", "u", "n", "(d MOD 7)"};
+    const char* const arithmetic[] = {"+", "-", "*", "/"};
+    const char* const comparisons[] = {"<>", "=", ">", ">=", "<", "<="};
+    const QByteArray declarations =
+        "PROGRAM P VAR_INPUT l : LREAL; g : REAL; d : DINT; u : UDINT; n : INT; END_VAR\n"
+        "VAR_OUTPUT r : LREAL; f : REAL; k : DINT; END_VAR VAR h : REAL; END_VAR h := g * l;\n";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QMap<QString, double> inputs[] = {
+        {{"L", 2.5}, {"G", 0.1}, {"D", 3}, {"U", 4294967290.0}, {"N", 32767}},
+        {{"L", 1e300}, {"G", 3.4028234e38}, {"D", 2147483645}, {"U", 0}, {"N", -32768}},
+        {{"L", -inf}, {"G", 1e39}, {"D", -2147483648.0}, {"U", 1}, {"N", 0}},
+        {{"L", nan}, {"G", -3.4028235e38}, {"D", 0}, {"U", 7}, {"N", -1}},
+        {{"L", inf}, {"G", nan}, {"D", -7}, {"U", 4294967295.0}, {"N", 3}},
+        {{"L", 0}, {"G", 0}, {"D", -1}, {"U", 2}, {"N", 0}},
+    };
+    for (const char* op : arithmetic) {
+        QByteArray body;
+        for (const char* x : operands)
+            for (const char* y : operands) {
+                const QByteArray both = QByteArray(x) + " " + op + " " + y;
+                body += "r := " + both + "; f := " + both + "; k := " + both + ";\n" + "IF " +
+                        both + " > g THEN r := r + 1.0; END_IF; f := SQRT(" + both + ");\n";
+            }
+        const QByteArray code = CompiledOrFail(declarations + body + "END_PROGRAM\n");
+        for (const QMap<QString, double>& input : inputs)
+            ExpectAlike(code, input);
+    }
+    QByteArray body;
+    int weight = 1;
+    for (const char* op : comparisons)
+        for (const char* x : operands)
+            for (const char* y : operands) {
+                body += "IF " + QByteArray(x) + " " + op + " " + y + " THEN r := r + " +
+                        QByteArray::number(weight++) + "; END_IF;\n";
+            }
+    const QByteArray code = CompiledOrFail(declarations + "r := 0.0;\n" + body + "END_PROGRAM\n");
+    for (const QMap<QString, double>& input : inputs)
+        ExpectAlike(code, input);
 }
 
 TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
