@@ -73,6 +73,12 @@ bool sameValue(double a, double b)
 // The highest element id the R5 client takes in its "DataUnits".
 constexpr long kMaxClientId = 65535;
 
+// The client's timing, in seconds: it tries to connect again this often, gives each attempt this
+// long, and waits this long for each answer.
+constexpr int kTryConnectIntervalS = 1;
+constexpr int kTryConnectTimeoutS = 5;
+constexpr int kAnswerTimeoutS = 1;
+
 // Calls visit for every element below the driver, groups and their children included.
 template <typename Visit> void forEachBelow(ZMCoreBaseElement* driver, const Visit& visit)
 {
@@ -103,9 +109,9 @@ std::string ZMNetDriverInterpetator::Configuration(ZMCoreBaseElement* element)
     parameters.put("<xmlattr>.client_port", external->ClientPort());
     parameters.put("<xmlattr>.binding_ip", external->BindingIP().toStdString());
     parameters.put("<xmlattr>.bind_port", "0");
-    parameters.put("<xmlattr>.try_connect_interval", "1");
-    parameters.put("<xmlattr>.try_connect_timeout", "5");
-    parameters.put("<xmlattr>.wait_answer_timeout", "1");
+    parameters.put("<xmlattr>.try_connect_interval", kTryConnectIntervalS);
+    parameters.put("<xmlattr>.try_connect_timeout", kTryConnectTimeoutS);
+    parameters.put("<xmlattr>.wait_answer_timeout", kAnswerTimeoutS);
     ptree& units = parameters.add("DataUnits", "");
     for (const auto& child : driver->GetChildren()) {
         if (MayStandBelow(child->GetType(), driver->GetType()))
@@ -458,6 +464,17 @@ void ZMNetDriverInterpetator::noteRefusedWrite(ZMCoreBaseElement* tag, const QSt
         m_iCarriedRecord = newest.serial;
     if (const auto& tell = zm_rtm::GetDriverServices().tellOperator)
         tell(text);
+}
+
+qint64 ZMNetDriverInterpetator::freshnessBoundMs() const
+{
+    // One attempt to reach the station again and one answer's wait.
+    return 1000LL * (kTryConnectIntervalS + kTryConnectTimeoutS + kAnswerTimeoutS);
+}
+
+bool ZMNetDriverInterpetator::deviceAnswering()
+{
+    return m_iZMClientClnt && m_iZMClientClnt->get_failure();
 }
 
 bool ZMNetDriverInterpetator::deviceStatus(const QString&, int kind, double& value)

@@ -25,7 +25,10 @@
 // interpreter unbound (Init false, the reason in LastError); an element id above the client's
 // 65535 is logged at start, naming the element. A failed read stores nothing, a write with no
 // answer keeps the tag pending; a lost connection shows in the driver's status variables
-// (failure 1, error 7).
+// (failure 1, error 7). A write the station has not taken within one attempt to reach it again
+// and one answer's wait (freshnessBoundMs) while it is not reachable is given up and told, as a
+// device's is (ZMValuePathDriverInterpetator::Write): a command given while the other station is
+// gone never acts there when it comes back.
 //
 // A write the serving station refused ("Ошибка записи": it cannot take effect there) is settled,
 // not pending: sent again it would be refused again, and the server drops the connection after
@@ -95,6 +98,9 @@ protected:
     bool deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value) override;
     bool deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value) override;
     bool deviceStatus(const QString& name, int kind, double& value) override;
+    qint64 freshnessBoundMs() const override;
+    // Whether the client is connected to the serving station.
+    bool deviceAnswering() override;
 
 private:
     int tagFormat() const;

@@ -228,7 +228,9 @@ bool ZMValuePathDriverInterpetator::freshRead(ZMCoreBaseElement* tag, const QStr
         // while that answer is younger than what the driver's poll and time-outs account for.
         const qint64 now = ZMCoreDateTimeKeeper::ClockMs();
         const auto seen = m_SeenAnswers.find(tag);
-        if (seen == m_SeenAnswers.end() || seen->stamp != stamp)
+        // The clock is the wall clock: one set back would keep an answer that stopped coming
+        // current for as long as the jump, so the answer's age then counts from now.
+        if (seen == m_SeenAnswers.end() || seen->stamp != stamp || now < seen->seenAt)
             m_SeenAnswers.insert(tag, {stamp, now});
         else if (now - seen->seenAt > bound)
             return false;
@@ -433,8 +435,9 @@ bool ZMValuePathDriverInterpetator::writeOverdue(ZMCoreBaseElement* tag, double 
         return false;
     const qint64 now = ZMCoreDateTimeKeeper::ClockMs();
     const auto pending = m_PendingWrites.find(tag);
-    // A new value starts its own time.
-    if (pending == m_PendingWrites.end() || !(pending->value == value)) {
+    // A new value starts its own time, and so does a clock set back (the wait would otherwise
+    // last as long as the jump, and the write reach the device late).
+    if (pending == m_PendingWrites.end() || !(pending->value == value) || now < pending->since) {
         m_PendingWrites.insert(tag, {value, now});
         return false;
     }

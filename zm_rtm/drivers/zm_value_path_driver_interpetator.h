@@ -19,9 +19,9 @@
 // (IZMCoreDatableElement::valueUnreliable; manual control delivers the test slot), or when the
 // device's answer behind it is older than the driver can account for (freshnessBoundMs: the
 // answer first seen longer ago on ZMCoreDateTimeKeeper::ClockMs, for a plug-in that tells its
-// answers apart); an output
-// tag is unreliable while one of the sources of its incoming links is. Every interpreter reads
-// through here, so the rule holds for all of them. On path A an archived tag that turns
+// answers apart; a clock set back restarts the age from the jump, as it does a write's wait); an
+// output tag is unreliable while one of the sources of its incoming links is. Every interpreter
+// reads through here, so the rule holds for all of them. On path A an archived tag that turns
 // unreliable archives one sample without a number (NaN), and its next value is archived even
 // when it equals the last, so that the history shows the outage.
 //

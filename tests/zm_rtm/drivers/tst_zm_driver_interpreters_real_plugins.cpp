@@ -507,6 +507,42 @@ TEST_F(AnswerAgeTest, ModbusRtuValueOlderThanItsDriverAccountsForIsNotCurrent)
     runStage(ZMStageStop);
 }
 
+// The clock is set back an hour (by hand, or a time server's correction) while the device holds
+// its answer: the value is current no longer than the bound from then, not for the hour.
+TEST_F(AnswerAgeTest, ModbusTcpValueIsNotKeptCurrentByAClockSetBack)
+{
+    ZMModbusFaultServer device;
+    device.setRegister(3, 1234);
+    device.setShaper([&](const std::vector<std::uint8_t>&, const std::vector<std::uint8_t>& a) {
+        holdWhileShut();
+        return std::vector<ZMModbusFaultServer::Emission>{{0, a}};
+    });
+    auto* driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
+                                                   device.port(), FreeLoopbackPort()));
+    driver->GetSettings().setTimeOut(9); // 10000 ms
+    driver->GetSettings().setNumberOfRetries(3);
+    auto* level = addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register,
+                                                            10, QStringLiteral("R10"), 0, 0);
+    level->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+    level->GetSettings().setRegisterAddress(3);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return valueOf(level) == 1234.0 && !unreliable(10); }));
+    shut = true;
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return holding.load(); }));
+    cycle();
+    const qint64 setBack = now - 3600 * 1000;
+    now = setBack;
+    cycle();
+    EXPECT_FALSE(unreliable(10));
+    now = setBack + kBoundMs + 1;
+    cycle();
+    EXPECT_TRUE(unreliable(10)) << "an answer older than the bound is current after the clock "
+                                   "was set back";
+    shut = false;
+    EXPECT_TRUE(cycleUntil([&] { return !unreliable(10); }));
+    runStage(ZMStageStop);
+}
+
 // Over TCP the device keeps the connection while it holds its answer; the second connection
 // reaches no one, so the first one's answers are all there is.
 TEST_F(AnswerAgeTest, ModbusTcpValueOlderThanItsDriverAccountsForIsNotCurrent)
@@ -692,6 +728,36 @@ TEST_F(LateWriteTest, ModbusTcpWriteTheDeviceRefusesIsMarkedRefusedUntilItIsTake
     ASSERT_TRUE(cycleFor([&] { return !pump->dataChanged(); }));
     EXPECT_FALSE(pump->writeRefused());
     EXPECT_TRUE(device->coil(address));
+}
+
+// The clock is set back an hour while a command waits for its device, which is down: the command
+// is given up the bound after the jump, not an hour later, and never reaches the device.
+TEST_F(LateWriteTest, AClockSetBackDoesNotKeepACommandWaitingForItsDevice)
+{
+    std::atomic<qint64> now{1'700'000'000'000};
+    ZMCoreDateTimeKeeper::SetClock([&now] { return now.load(); });
+    const std::shared_ptr<void> realClockAgain(nullptr,
+                                               [](void*) { ZMCoreDateTimeKeeper::SetClock({}); });
+    auto device = std::make_unique<ZMModbusTestSlave>();
+    const int port = device->port();
+    auto* driver = addRoot(
+        ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"), port, FreeLoopbackPort()));
+    driver->GetSettings().setTimeOut(6); // 1000 ms
+    driver->GetSettings().setNumberOfRetries(0);
+    addCoils(driver);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return !unreliable(11) && !unreliable(12); }));
+    device.reset(); // switched off
+    ASSERT_TRUE(cycleUntil([&] { return unreliable(11); }));
+    press(pump);
+    cycle();
+    now = now - 3600 * 1000;
+    cycle();
+    EXPECT_TRUE(pump->dataChanged()) << "given up at the jump";
+    now = now + kBoundMs + 1;
+    ASSERT_TRUE(cycleFor([&] { return !pump->dataChanged(); }))
+        << "the command still waits after the clock was set back";
+    EXPECT_EQ(eventsWith(QStringLiteral("\"Coil11\" (id 11), value 1, is not written")).size(), 1u);
 }
 
 TEST_F(LateWriteTest, ModbusRtuWriteGivenWhileTheDeviceIsDownNeverReachesItLater)

@@ -12,8 +12,10 @@
 // It also shows that a command another station's operator gave is logged once, and only there,
 // and, in one table of fault modes (station 2 killed with SIGKILL, never there, back after the
 // kill, and station 1 with an id above 65535), what station 1's tag reads, what station 1's event
-// log gets, and what a third party reading the value station 1 serves on sees. A second runtime
-// of station 1's project is refused while the first runs.
+// log gets, and what a third party reading the value station 1 serves on sees. A command given at
+// station 1 while station 2 is killed is given up there and told, and never reaches station 2
+// when it is started again. A second runtime of station 1's project is refused while the first
+// runs.
 
 #include "core/base/zm_core_program_files.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
@@ -97,6 +99,7 @@ private slots:
     void stationsReadAndWriteEachOthersValues();
     void faultModes_data();
     void faultModes();
+    void aCommandGivenWhileThePeerIsGoneNeverActsThereWhenItIsBack();
     void aSecondRuntimeOfTheSameStationIsRefusedAndTheFirstGoesOn();
 
 private:
@@ -270,6 +273,51 @@ void R5StationsTest::faultModes()
     // The third party's reconnection after each refusal is no client coming and going.
     QVERIFY(countInEventLog(project1, QStringLiteral("Подключение клиента")) <= 3);
     QCOMPARE(station1->state(), QProcess::Running);
+}
+
+void R5StationsTest::aCommandGivenWhileThePeerIsGoneNeverActsThereWhenItIsBack()
+{
+    const quint16 port1 = freePort();
+    const quint16 port2 = freePort();
+    QVERIFY(port1 && port2 && port1 != port2);
+    const QString folder = m_Dir.filePath(QStringLiteral("held"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/one")));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/two")));
+    const QString project1 = folder + QStringLiteral("/one/station.rtm");
+    const QString project2 = folder + QStringLiteral("/two/station.rtm");
+    QVERIFY(writeStation(project1, 1, 2, port1, port2));
+    QVERIFY(writeStation(project2, 2, 1, port2, port1));
+    QProcess* station2 = startStation(2, project2);
+    startStation(1, project1);
+    auto output = [this] { return m_Stations.Output(); };
+    Observer at1(m_ClientLibrary, port1, {sharedId(1), sharedId(2)});
+    Observer at2(m_ClientLibrary, port2, {inboxId(2)});
+    QVERIFY(at1.valid() && at2.valid());
+    double last = 0.0;
+    QVERIFY2(at2.waitFor(inboxId(2), 11.0, &last, kR5StartWaitMs), qPrintable(output()));
+
+    station2->kill(); // SIGKILL
+    QVERIFY(station2->waitForFinished(5000));
+    QVERIFY2(at1.waitForRefusal(sharedId(2)), qPrintable(output()));
+    // The command, given at station 1 while station 2 is gone: its output tag cannot deliver it.
+    QVERIFY(at1.write(sharedId(1), 57.0));
+    // (The event-log file holds the records' quotes as entities.)
+    QVERIFY2(waitForEventLog(project1, QStringLiteral("PeerInbox&quot; (id %1), value 57, is not "
+                                                      "written: its device did not take it")
+                                           .arg(inboxId(2))),
+             qPrintable(output()));
+
+    startStation(2, project2);
+    QVERIFY2(at1.waitFor(sharedId(2), 22.0, &last, kR5StartWaitMs), qPrintable(output()));
+    // Station 1's write stage has met station 2 again and sent nothing.
+    QVERIFY2(waitForEventLog(project1,
+                             QStringLiteral("PeerInbox&quot; (id %1) answers again: a write of it "
+                                            "given up before is not sent")
+                                 .arg(inboxId(2))),
+             qPrintable(output()));
+    QVERIFY2(at2.waitFor(inboxId(2), 0.0, &last), qPrintable(output()));
+    QVERIFY2(at1.waitFor(sharedId(1), 57.0, &last), qPrintable(output()));
+    QVERIFY2(at2.waitFor(inboxId(2), 0.0, &last), qPrintable(output()));
 }
 
 void R5StationsTest::aSecondRuntimeOfTheSameStationIsRefusedAndTheFirstGoesOn()
