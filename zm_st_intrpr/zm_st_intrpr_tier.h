@@ -303,6 +303,15 @@ enum TierHandler : Zm::uint16_t
     // zm_st_intrpr_tier_reals_typed.h): ADD to DIV of each end, NE to LE with the jump.
     kTierRealTypedFirst,
     kTierRealTypedLast = kTierRealTypedFirst + 4 * 9 * 3 + 6 * 9 - 1,
+    // Whole numbers compared (zm_st_intrpr_tier_ints.cpp): an integer step of ADD to MOD on 32
+    // signed bits, of a slot and a slot or literal, its value compared with a literal, as one;
+    // and such a comparison taken by AND with a BOOL read from a slot (a BOOL variable, or a
+    // whole comparison's BOOL left in a temporary), stored or with the conditional jump (the
+    // compiler writes OR as jumps).
+    kTierWholeCompareFirst,
+    kTierWholeCompareLast = kTierWholeCompareFirst + 5 * 2 * 3 - 1,
+    kTierWholeLogicFirst,
+    kTierWholeLogicLast = kTierWholeLogicFirst + 5 * 2 * 2 - 1,
     kTierHandlerCount
 };
 
@@ -364,6 +373,49 @@ static_assert(TierVarLogicHandler(kOpAnd, kTierVarLogicSeconds - 1, true) == kTi
     ZM_ST_TIER_VAR_LOGIC_LABEL_OF(name, gt) ZM_ST_TIER_VAR_LOGIC_LABEL_OF(name, ge)                \
     ZM_ST_TIER_VAR_LOGIC_LABEL_OF(name, lt) ZM_ST_TIER_VAR_LOGIC_LABEL_OF(name, le)                \
     ZM_ST_TIER_VAR_LOGIC_LABEL_OF(name, bool)
+// clang-format on
+
+// How a whole comparison step (kTierWholeCompareFirst) ends, in its handlers' order: A0 and the
+// flag its BOOL; the BOOL pushed too; the BOOL into the step's temporary alone, for the whole
+// logic step behind it (A0 and the flag are that one's).
+enum TierWholeCompareEnd
+{
+    kTierWholeCompareOn,
+    kTierWholeComparePush,
+    kTierWholeCompareTemp,
+    kTierWholeCompareEnds
+};
+
+// code is ADD to MOD; the handlers are by operator, then y a slot or a literal, then end.
+inline constexpr int TierWholeCompareHandler(Zm::uint8_t code, bool ySlot, TierWholeCompareEnd end)
+{
+    return kTierWholeCompareFirst +
+           ((code - kOpAdd) * 2 + (ySlot ? 0 : 1)) * kTierWholeCompareEnds + end;
+}
+static_assert(TierWholeCompareHandler(kOpMod, false, kTierWholeCompareTemp) ==
+                  kTierWholeCompareLast,
+              "a handler for each whole comparison's operator, operand and end");
+
+// code is ADD to MOD; the handlers are by operator, then y a slot or a literal, then end (stored,
+// jump).
+inline constexpr int TierWholeLogicHandler(Zm::uint8_t code, bool ySlot, bool branch)
+{
+    return kTierWholeLogicFirst + ((code - kOpAdd) * 2 + (ySlot ? 0 : 1)) * 2 + (branch ? 1 : 0);
+}
+static_assert(TierWholeLogicHandler(kOpMod, false, true) == kTierWholeLogicLast,
+              "a handler for each whole logic step's operator, operand, logic and end");
+// clang-format off
+#define ZM_ST_TIER_WHOLE_COMPARE_LABEL_OF(name, ySlot)                                             \
+    &&wholeCompare_##name##_##ySlot##_on, &&wholeCompare_##name##_##ySlot##_push,                  \
+        &&wholeCompare_##name##_##ySlot##_temp,
+#define ZM_ST_TIER_WHOLE_COMPARE_LABELS(name, code)                                                \
+    ZM_ST_TIER_WHOLE_COMPARE_LABEL_OF(name, slot) ZM_ST_TIER_WHOLE_COMPARE_LABEL_OF(name, literal)
+#define ZM_ST_TIER_WHOLE_LOGIC_LABEL_OF(name, ySlot)                                               \
+    &&wholeLogic_##name##_##ySlot##_store, &&wholeLogic_##name##_##ySlot##_branch,
+#define ZM_ST_TIER_WHOLE_LOGIC_LABELS(name, code)                                                  \
+    ZM_ST_TIER_WHOLE_LOGIC_LABEL_OF(name, slot) ZM_ST_TIER_WHOLE_LOGIC_LABEL_OF(name, literal)
+#define ZM_ST_TIER_WHOLE_COMPARE_ALL(F)                                                            \
+    F(add, kOpAdd) F(sub, kOpSub) F(mul, kOpMul) F(div, kOpDiv) F(mod, kOpMod)
 // clang-format on
 
 // y is an LREAL slot, or else a literal.

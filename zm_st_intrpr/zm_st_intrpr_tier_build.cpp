@@ -413,6 +413,7 @@ void CZM_STInterpretator_Code::BuildTier()
     LayTierLoops(*tier);
     ShapeTierDrops(*tier);
     FuseTierBools(*tier);
+    FuseTierWholeCompares(*tier);
     TypeTierReals(*tier);
     LayTierInOrder(*tier);
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainReach), 0);

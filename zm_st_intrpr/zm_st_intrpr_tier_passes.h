@@ -175,6 +175,15 @@ void ShapeTierDrops(Tier& tier);
 // before any effect where that one would. Run last, on the operations' final ways.
 void FuseTierBools(Tier& tier);
 
+// An integer step of signed ADD to MOD of a slot and a slot or literal, its value pushed or in A0,
+// with a comparison of it with a literal behind (and the push of A0 or not), as one step that
+// compares the whole number against the range the literal gives; then AND of a first operand
+// pushed two steps before (a BOOL variable's value or negation, or such a comparison's BOOL) and
+// such a comparison into A0, stored or with its jump, reading the first in place
+// (zm_st_intrpr_tier_ints.cpp). A division by a slot of 0 hands over before any effect. Run
+// after FuseTierBools, on the operations' final ways.
+void FuseTierWholeCompares(Tier& tier);
+
 // The operations laid out again in the order they mostly run in, so that the way on of every
 // operation is the next place, which the run takes without loading a pointer to it (ZM_ST_ON):
 // behind each the one its way on leads into, unless that one has its place already; then a label

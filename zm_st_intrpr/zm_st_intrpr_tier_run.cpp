@@ -191,7 +191,10 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_TEST_LABEL)
         ZM_ST_TIER_LOGIC_ALL(ZM_ST_TIER_VAR_LOGIC_LABELS)
         // Real steps typed at load (zm_st_intrpr_tier_run_reals_typed.h)
-        ZM_ST_TIER_REAL_TYPED_LABELS};
+        ZM_ST_TIER_REAL_TYPED_LABELS
+        // Whole numbers compared (zm_st_intrpr_tier_run_ints.h)
+        ZM_ST_TIER_WHOLE_COMPARE_ALL(ZM_ST_TIER_WHOLE_COMPARE_LABELS)
+        ZM_ST_TIER_WHOLE_COMPARE_ALL(ZM_ST_TIER_WHOLE_LOGIC_LABELS)};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
@@ -825,6 +828,7 @@ copyFloat : {
 }
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_bools.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_reals_typed.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_run_ints.h"
 handOver:
     // The numbers handed to the call ahead so far go onto the stack, the last in A0, as the
     // execution form has pushed them.

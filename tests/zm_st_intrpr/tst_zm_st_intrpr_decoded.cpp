@@ -1586,6 +1586,73 @@ TEST(StInterpreterDecoded, LiteralsStoredRunAlike)
     }
 }
 
+// Whole numbers compared with literals as engineers write them (`i MOD 13 < 7`, `a + b > c`):
+// each operator of signed whole numbers, of two variables and of a variable and a literal, with
+// each comparison, stored, in IFs and inside AND and OR, fed with inputs at DINT's ends (sums and
+// products that wrap, the smallest DINT divided by -1, divisors of 0) and NaN; then the
+// comparisons' literals beyond DINT's range, between whole numbers and infinite.
+TEST(StInterpreterDecoded, WholeComparisonsRunAlike)
+{
+    const char* const values[] = {"a + b",   "a - b",   "a * b",     "a / b",    "a MOD b",
+                                  "a + 7",   "a - 3",   "a * 65536", "a / 3",    "a MOD 13",
+                                  "s MOD 5", "i MOD 3", "u + b",     "a MOD -1", "w + 1"};
+    const char* const comparisons[] = {"< 7", "<= -2147483648", "> 2147483646", ">= 0",
+                                       "= 0", "<> 4",           "= -1",         "> -3"};
+    QByteArray body;
+    int weight = 1;
+    for (const char* value : values)
+        for (const char* comparison : comparisons) {
+            const QByteArray both = QByteArray(value) + " " + comparison;
+            const QByteArray w = QByteArray::number(weight++);
+            // Each value stored is read back at once: the next statements store again.
+            body += "d := " + both + "; IF " + both + " THEN r := r + " + w +
+                    "; END_IF; IF c AND " + both + " THEN r := r - " + w +
+                    "; END_IF; e := " + both + " AND NOT (" + both + "); IF e THEN r := r + 7 * " +
+                    w + "; END_IF; IF " + both + " AND c OR (d AND " + both +
+                    ") THEN r := r + 3 * " + w + "; END_IF; d := NOT c AND " + both +
+                    "; IF d THEN r := r - 9 * " + w + "; END_IF; IF NOT c AND " + both +
+                    " OR NOT (a - 1 = " + w + ") THEN r := r - 5 * " + w +
+                    "; END_IF; IF a + i < 100 AND NOT (" + value + " = 1) THEN r := r + 11 * " + w +
+                    "; END_IF;\n";
+        }
+    const QByteArray program = CompiledOrFail(
+        "PROGRAM P VAR_INPUT a : DINT; b : DINT; s : SINT; u : UINT; END_VAR\n"
+        "VAR_OUTPUT r : DINT; d : BOOL; e : BOOL; END_VAR\n"
+        "VAR i : DINT; c : BOOL; w : INT; END_VAR FOR i := -2 TO 4 DO c := NOT c; w := w - 1;\n" +
+        body + "END_FOR; END_PROGRAM\n");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double a : {0.0, 6.0, -7.0, 2147483646.0, -2147483648.0, nan})
+        for (double b : {0.0, 1.0, -1.0, 65536.0})
+            ExpectAlike(program, {{"A", a}, {"B", b}, {"S", -128.0}, {"U", 65534.0}});
+    // The literal of each comparison as it stands in the code, beyond what DINT holds, between
+    // whole numbers and infinite, the comparison's BOOL pushed for AND.
+    const char* const literals[] = {
+        "2147483647", "2147483648", "-2147483648", "-2147483649", "0",        "2",         "2.5",
+        "-2.5",       "1.0e300",    "-1.0e300",    "1.0e400",     "-1.0e400", "4294967296"};
+    const char* const codes[] = {"NE", "EQ", "GT", "GE", "LT", "LE"};
+    for (const char* literal : literals) {
+        // Each comparison's BOOL stored into an output of its own.
+        QByteArray code;
+        QByteArray outputs;
+        int output = 0;
+        for (const char* compare : codes)
+            for (const char* y : {"@b", "1"}) {
+                const QByteArray p = "p" + QByteArray::number(output++);
+                outputs += " " + p + " VO BOOL 0";
+                code += "MOV @a #A0 MOV #A0 $PUSH MOV " + QByteArray(y) + " #A0 ADD $POP #A0 " +
+                        "MOV #A0 $PUSH MOV " + literal + " #A0 " + compare +
+                        " $POP #A0 TST #A0 MOV #A0 $PUSH MOV @c #A0 NOT #A0 TST #A0 AND $POP #A0 "
+                        "TST #A0 MOV #A0 @" +
+                        p + " ";
+            }
+        for (const char* a : {"2147483647", "2147483646", "-2147483648", "1", "-3", "-1"})
+            for (const char* b : {"1", "0", "-1"})
+                ExpectAlike(Program(QByteArray("a VO DINT ") + a + " b VO DINT " + b +
+                                        " c VO BOOL 0" + outputs,
+                                    code + "MOV @p0 #A0"));
+    }
+}
+
 // Whole-number parts inside real expressions, as a plant's code mixes INT, DINT, SINT, USINT
 // and UINT with REAL and LREAL: sums, products and remainders that wrap at 32 bits (and those
 // the operators compute as unsigned, which stay theirs), divisions by a whole part that is 0

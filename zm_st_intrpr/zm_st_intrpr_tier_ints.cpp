@@ -1,0 +1,245 @@
+// Whole numbers compared: an integer step's value compared with a literal (`i MOD 13 < 7`,
+// `a + b > c`), the step and the comparison read at load into one step that keeps the value
+// off the value stack and compares it as a whole number.
+
+#include "zm_st_intrpr/zm_st_intrpr_tier_passes.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace zm_st_interpretator {
+
+namespace code {
+
+namespace {
+
+// The operation behind t where t is the only way into it and neither hands numbers to a call.
+const TierOp* Behind(const Tier& tier, const std::vector<Zm::int32_t>& leadingInto, const TierOp& t)
+{
+    const TierOp* next = t.nextOp;
+    if (t.branch != kNoBranch || !next || next == tier.ops.data() || next->pendingBefore != 0 ||
+        next->argumentTo >= 0)
+        return nullptr;
+    const auto at = static_cast<std::size_t>(next - tier.ops.data());
+    return leadingInto[at] == static_cast<Zm::int32_t>(&t - tier.ops.data()) ? next : nullptr;
+}
+
+// The signed ADD to MOD of a slot and a slot or literal that t computes on 32 bits, its value
+// in A0 and pushed (an integer step) or in A0 alone (a DINT variable and a literal): its
+// operator, or 0.
+Zm::uint8_t WholeValueCode(const TierOp& t, bool& ySlot, bool& pushed)
+{
+    if (t.entry >= kTierWholeSlotFirst && t.entry <= kTierWholeSlotLast) {
+        ySlot = false;
+        pushed = false;
+        return static_cast<Zm::uint8_t>(kOpAdd + (t.entry - kTierWholeSlotFirst));
+    }
+    if (t.entry < kTierIntegerFirst || t.entry > kTierIntegerLast)
+        return 0;
+    const int at = t.entry - kTierIntegerFirst;
+    const int form = at / kTierIntegerEnds % 4; // x a slot (0, 1) or not, y a slot (0, 2) or not
+    const int code = at / kTierIntegerEnds / 4;
+    if (at % kTierIntegerEnds != kTierEndPush || form > 1 || code > kOpMod - kOpAdd)
+        return 0;
+    ySlot = form == 0;
+    pushed = true;
+    return static_cast<Zm::uint8_t>(kOpAdd + code);
+}
+
+// Of the comparison behind a whole value (pushed, or in A0): its end, the push of its BOOL or not.
+bool ComparisonBehind(const TierOp& c, bool pushed, TierWholeCompareEnd& end)
+{
+    if (c.entry < kTierCompareTestFirst || c.entry > kTierCompareTestLast || c.branch != kNoBranch)
+        return false;
+    const int operand = (c.entry - kTierCompareTestFirst) % kTierCompareOperands;
+    end = c.push ? kTierWholeComparePush : kTierWholeCompareOn;
+    return pushed ? operand == kTierComparePop : operand == kTierCompareRegister && c.x.reg == 0;
+}
+
+// The whole numbers of 32 bits whose doubles compare with literal (not NaN) as code has it: those
+// from low to low + span, or those outside them.
+struct WholeRange
+{
+    Zm::int64_t low = 0;
+    Zm::int64_t span = 0;
+    bool outside = false;
+};
+
+WholeRange TierWholeRange(Zm::uint8_t code, double literal)
+{
+    // Just beyond the values of 32 bits at each end: a bound there holds for none beyond it.
+    constexpr double kBelow = static_cast<double>(INT32_MIN) - 1.0;
+    constexpr double kAbove = static_cast<double>(INT32_MAX) + 1.0;
+    double low = kBelow;
+    double high = kAbove;
+    bool outside = code == kOpNe;
+    if (code == kOpEq || code == kOpNe) {
+        if (literal == std::floor(literal))
+            low = high = std::fmin(std::fmax(literal, kBelow), kAbove);
+        else
+            low = kAbove, high = kBelow;
+    } else if (code == kOpLt) {
+        high = std::ceil(literal) - 1.0;
+    } else if (code == kOpLe) {
+        high = std::floor(literal);
+    } else if (code == kOpGt) {
+        low = std::floor(literal) + 1.0;
+    } else {
+        low = std::ceil(literal);
+    }
+    low = std::fmin(std::fmax(low, kBelow), kAbove);
+    high = std::fmin(std::fmax(high, kBelow), kAbove);
+    if (low > high) {
+        low = kBelow;
+        high = kAbove;
+        outside = !outside;
+    }
+    WholeRange range;
+    range.low = static_cast<Zm::int64_t>(low);
+    range.span = static_cast<Zm::int64_t>(high) - range.low;
+    range.outside = outside;
+    return range;
+}
+
+bool FuseWholeCompare(TierOp& t, const Tier& tier, const std::vector<Zm::int32_t>& leadingInto)
+{
+    if (t.pendingBefore != 0 || t.argumentTo >= 0)
+        return false;
+    bool ySlot = false;
+    bool pushed = false;
+    const Zm::uint8_t code = WholeValueCode(t, ySlot, pushed);
+    const TierOp* c = code != 0 ? Behind(tier, leadingInto, t) : nullptr;
+    TierWholeCompareEnd end = kTierWholeCompareOn;
+    // A literal is never NaN in the code (the range would be all or none of the numbers).
+    if (!c || !ComparisonBehind(*c, pushed, end) || std::isnan(c->y.number.value))
+        return false;
+    const WholeRange range = TierWholeRange(c->code, c->y.number.value);
+    t.x.integer = range.span;
+    t.secondStep.literal = range.low;
+    t.secondStep.resultType = range.outside ? 1 : 0;
+    t.count = static_cast<Zm::uint8_t>(t.count + c->count);
+    t.next = c->next;
+    t.nextOp = c->nextOp;
+    t.target = c->target;
+    t.targetOp = c->targetOp;
+    t.branch = c->branch;
+    t.back = c->back;
+    t.edgeOp = c->edgeOp;
+    t.targetJumps = c->targetJumps;
+    t.push = false;
+    t.to = -1;
+    t.entry = static_cast<Zm::uint16_t>(TierWholeCompareHandler(code, ySlot, end));
+    return true;
+}
+
+// The temporary a whole comparison leaves its BOOL in for the logic step behind: the last, which
+// no step behind it reads (each is the first of its expression, whose operands are variables
+// and literals).
+inline constexpr Zm::int32_t kWholeLogicTemp = kTierVarBase - 1;
+
+// A whole comparison into A0 alone, of TierWholeCompareHandler's: its operator and y's kind.
+bool IsWholeCompareOn(const TierOp& t, Zm::uint8_t& code, bool& ySlot)
+{
+    if (t.entry < kTierWholeCompareFirst || t.entry > kTierWholeCompareLast ||
+        (t.entry - kTierWholeCompareFirst) % kTierWholeCompareEnds != kTierWholeCompareOn)
+        return false;
+    const int form = (t.entry - kTierWholeCompareFirst) / kTierWholeCompareEnds;
+    code = static_cast<Zm::uint8_t>(kOpAdd + form / 2);
+    ySlot = form % 2 == 0;
+    return true;
+}
+
+// AND of the stack's top and A0 stored or with its jump (FuseTierBools' logic step).
+bool IsLogicTaking(const TierOp& l)
+{
+    if (l.entry < kTierLogicFirst || l.entry > kTierLogicLast || l.code != kOpAnd)
+        return false;
+    return (l.entry - kTierLogicFirst) % kTierLogicEnds != kTierLogicOn;
+}
+
+// c, a whole comparison into A0, with the logic step l behind it taking the BOOL of the slot
+// first (negated where negated says) in place of the stack's top, as one into c.
+void FuseWholeLogic(TierOp& c, const TierOp& l, Zm::int32_t first, bool negated)
+{
+    Zm::uint8_t code = 0;
+    bool ySlot = false;
+    IsWholeCompareOn(c, code, ySlot);
+    const bool branch = (l.entry - kTierLogicFirst) % kTierLogicEnds == kTierLogicBranch;
+    c.secondStep.x = first;
+    c.secondStep.xType = negated ? 1 : 0;
+    c.count = static_cast<Zm::uint8_t>(c.count + l.count);
+    c.next = l.next;
+    c.nextOp = l.nextOp;
+    c.target = l.target;
+    c.targetOp = l.targetOp;
+    c.branch = l.branch;
+    c.back = l.back;
+    c.edgeOp = l.edgeOp;
+    c.targetJumps = l.targetJumps;
+    c.to = l.to;
+    c.toType = l.toType;
+    c.entry = static_cast<Zm::uint16_t>(TierWholeLogicHandler(code, ySlot, branch));
+}
+
+// The first operand of a logic step pushed by t, then a whole comparison into A0, then the logic
+// step: a BOOL variable's value or negation pushed, which the step reads from the variable's slot
+// (t takes the comparison's place: nothing before the comparison has an effect, so a hand-over
+// there runs the three again); or a whole comparison's BOOL pushed, which goes into a temporary
+// instead, where the comparison behind cannot hand over (the stack would lack the BOOL).
+bool FuseFirstOperand(TierOp& t, Tier& tier, const std::vector<Zm::int32_t>& leadingInto)
+{
+    const bool variable = t.push && t.x.type == kTypBool && t.to < 0 &&
+                          (t.entry == kTierBoolNotTest || t.entry == kTierBoolTestLoad);
+    const int end = (t.entry - kTierWholeCompareFirst) % kTierWholeCompareEnds;
+    const bool whole = t.entry >= kTierWholeCompareFirst && t.entry <= kTierWholeCompareLast &&
+                       end == kTierWholeComparePush;
+    if ((!variable && !whole) || t.pendingBefore != 0 || t.argumentTo >= 0)
+        return false;
+    const TierOp* c = Behind(tier, leadingInto, t);
+    Zm::uint8_t code = 0;
+    bool ySlot = false;
+    if (!c || !IsWholeCompareOn(*c, code, ySlot))
+        return false;
+    const TierOp* l = Behind(tier, leadingInto, *c);
+    if (!l || !IsLogicTaking(*l))
+        return false;
+    if (variable) {
+        TierOp fused = *c;
+        fused.index = t.index;
+        fused.pendingBefore = t.pendingBefore;
+        fused.argumentTo = t.argumentTo;
+        FuseWholeLogic(fused, *l, t.x.slot, t.entry == kTierBoolNotTest);
+        fused.count = static_cast<Zm::uint8_t>(fused.count + t.count);
+        fused.label = t.label;
+        t = fused;
+        return true;
+    }
+    const bool fails = ySlot && (code == kOpDiv || code == kOpMod);
+    if (fails || c->x.slot == kWholeLogicTemp || (ySlot && c->y.slot == kWholeLogicTemp))
+        return false;
+    t.dst = kWholeLogicTemp;
+    t.entry = static_cast<Zm::uint16_t>(t.entry - kTierWholeComparePush + kTierWholeCompareTemp);
+    FuseWholeLogic(tier.ops[static_cast<std::size_t>(c - tier.ops.data())], *l, kWholeLogicTemp,
+                   false);
+    return true;
+}
+
+} // namespace
+
+void FuseTierWholeCompares(Tier& tier)
+{
+    std::vector<bool> runs = TierOpsThatRun(tier);
+    std::vector<Zm::int32_t> leadingInto = TierLeadingInto(tier, &runs);
+    for (std::size_t k = 1; k < tier.ops.size(); ++k)
+        if (runs[k])
+            FuseWholeCompare(tier.ops[k], tier, leadingInto);
+    runs = TierOpsThatRun(tier);
+    leadingInto = TierLeadingInto(tier, &runs);
+    for (std::size_t k = 1; k < tier.ops.size(); ++k)
+        if (runs[k])
+            FuseFirstOperand(tier.ops[k], tier, leadingInto);
+}
+
+} // namespace code
+
+} // namespace zm_st_interpretator

@@ -1,0 +1,79 @@
+#pragma once
+
+// Included into CZM_STInterpretator_Code::RunTier's body (zm_st_intrpr_tier_run.cpp), where it
+// stands: the handlers of whole numbers compared (FuseTierWholeCompares), each with the effects
+// of the integer step and the comparison it stands for on A0, the flag and the value stack.
+// Labels of one function: laid out as that function's body, which clang-format cannot see.
+// clang-format off
+
+// The integer step's value as the step computes it (a division by a slot of 0 hands over before
+// any effect), then whether it lies in the range of whole numbers for which the comparison holds
+// on its double (TierWholeRange): A0 and the flag the comparison's BOOL.
+#define ZM_ST_TIER_WHOLE_COMPARED(code, ySlot)                                                     \
+    Zm::int64_t result = 0;                                                                        \
+    if (!WholeOperation<code, !ySlot>(base[t->x.slot], ySlot ? base[t->y.slot] : t->y.integer,     \
+                                      result, t->x.type, t->resultType))                           \
+        goto handOver;                                                                             \
+    const bool compared = (static_cast<Zm::uint64_t>(result - t->secondStep.literal) <=            \
+                           static_cast<Zm::uint64_t>(t->x.integer)) !=                             \
+                          (t->secondStep.resultType != 0);
+#define ZM_ST_TIER_WHOLE_COMPARE_HOLDS(code, ySlot)                                                \
+    ZM_ST_TIER_WHOLE_COMPARED(code, ySlot)                                                         \
+    const bool holds = compared;                                                                   \
+    registers_[0] = holds ? 1.0 : 0.0;                                                             \
+    registerTypes_[0] = static_cast<char>(kTypBool);                                               \
+    flag_ = holds;                                                                                 \
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+#define ZM_ST_TIER_WHOLE_COMPARE_FORM(name, code, ySlot, yName)                                    \
+    wholeCompare_##name##_##yName##_on : {                                                         \
+        ZM_ST_TIER_WHOLE_COMPARE_HOLDS(code, ySlot)                                                \
+        ZM_ST_ON();                                                                                \
+    }                                                                                              \
+    wholeCompare_##name##_##yName##_push : {                                                       \
+        ZM_ST_TIER_WHOLE_COMPARE_HOLDS(code, ySlot)                                                \
+        PushValue(registers_[0], registerTypes_[0]);                                               \
+        ZM_ST_ON();                                                                                \
+    }                                                                                              \
+    wholeCompare_##name##_##yName##_temp : {                                                       \
+        ZM_ST_TIER_WHOLE_COMPARED(code, ySlot)                                                     \
+        base[t->dst] = compared ? 1 : 0;                                                           \
+        ZM_ST_COUNT_INSTRUCTIONS(t->count);                                                        \
+        ZM_ST_ON();                                                                                \
+    }
+#define ZM_ST_TIER_WHOLE_COMPARE_RUN(name, code)                                                   \
+    ZM_ST_TIER_WHOLE_COMPARE_FORM(name, code, true, slot)                                          \
+    ZM_ST_TIER_WHOLE_COMPARE_FORM(name, code, false, literal)
+    ZM_ST_TIER_WHOLE_COMPARE_ALL(ZM_ST_TIER_WHOLE_COMPARE_RUN)
+// A whole comparison taken by AND with the BOOL of a slot (not 0, negated where
+// secondStep.xType says): the logic step's value into A0 and the flag, stored or with its jump.
+#define ZM_ST_TIER_WHOLE_LOGIC_HOLDS(code, ySlot)                                                  \
+    ZM_ST_TIER_WHOLE_COMPARED(code, ySlot)                                                         \
+    const bool holds =                                                                             \
+        ((base[t->secondStep.x] != 0) != (t->secondStep.xType != 0)) && compared;                  \
+    registers_[0] = holds ? 1.0 : 0.0;                                                             \
+    registerTypes_[0] = static_cast<char>(kTypBool);                                               \
+    flag_ = holds;                                                                                 \
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+#define ZM_ST_TIER_WHOLE_LOGIC_FORM(name, code, ySlot, yName)                                      \
+    wholeLogic_##name##_##yName##_store : {                                                        \
+        ZM_ST_TIER_WHOLE_LOGIC_HOLDS(code, ySlot)                                                  \
+        base[t->to] = TierConverted(t->toType, registers_[0], registerTypes_[0], false);           \
+        dirty[t->to] = 1;                                                                          \
+        ZM_ST_ON();                                                                                \
+    }                                                                                              \
+    wholeLogic_##name##_##yName##_branch : {                                                       \
+        ZM_ST_TIER_WHOLE_LOGIC_HOLDS(code, ySlot)                                                  \
+        ZM_ST_BRANCH(holds == (t->branch == kBranchIfTrue));                                       \
+    }
+#define ZM_ST_TIER_WHOLE_LOGIC_RUN(name, code)                                                     \
+    ZM_ST_TIER_WHOLE_LOGIC_FORM(name, code, true, slot)                                            \
+    ZM_ST_TIER_WHOLE_LOGIC_FORM(name, code, false, literal)
+    ZM_ST_TIER_WHOLE_COMPARE_ALL(ZM_ST_TIER_WHOLE_LOGIC_RUN)
+#undef ZM_ST_TIER_WHOLE_LOGIC_RUN
+#undef ZM_ST_TIER_WHOLE_LOGIC_FORM
+#undef ZM_ST_TIER_WHOLE_LOGIC_HOLDS
+#undef ZM_ST_TIER_WHOLE_COMPARE_RUN
+#undef ZM_ST_TIER_WHOLE_COMPARE_FORM
+#undef ZM_ST_TIER_WHOLE_COMPARE_HOLDS
+#undef ZM_ST_TIER_WHOLE_COMPARED
+// clang-format on
