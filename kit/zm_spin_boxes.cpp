@@ -108,6 +108,36 @@ QString zm_spin_text::Refusal(const QDoubleSpinBox& box, const QString& refused,
 
 ZMSpinBox::ZMSpinBox(QWidget* parent) : QSpinBox(parent) {}
 
+void ZMSpinBox::KeepTypedNumbers()
+{
+    if (m_bKeepTyped)
+        return;
+    m_bKeepTyped = true;
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_sRefused.clear(); });
+}
+
+QString ZMSpinBox::Refusal() const
+{
+    return zm_spin_text::Refusal(*this, m_sRefused, QString::number(minimum()),
+                                 QString::number(maximum()));
+}
+
+QValidator::State ZMSpinBox::validate(QString& text, int& position) const
+{
+    const QValidator::State state = QSpinBox::validate(text, position);
+    if (!m_bKeepTyped || state != QValidator::Invalid)
+        return state;
+    const QString bare = text.trimmed();
+    return zm_spin_text::Unfit(*this, bare) ? QValidator::Intermediate : state;
+}
+
+void ZMSpinBox::fixup(QString& text) const
+{
+    if (m_bKeepTyped && zm_spin_text::Unfit(*this, text.trimmed()))
+        m_sRefused = text.trimmed();
+    QSpinBox::fixup(text);
+}
+
 void ZMSpinBox::focusInEvent(QFocusEvent* event)
 {
     QSpinBox::focusInEvent(event);

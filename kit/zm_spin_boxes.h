@@ -42,8 +42,20 @@ public:
     // The value the caller lets this field stand for; the widget never reads or writes it.
     QVariant m_Data;
 
+    // As ZMDoubleSpinBox's: a number the box cannot hold shows as typed, and Refusal() says why
+    // the edit that ended on it fell back.
+    void KeepTypedNumbers();
+    QString Refusal() const;
+
+    QValidator::State validate(QString& text, int& position) const override;
+    void fixup(QString& text) const override;
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
+
+private:
+    bool m_bKeepTyped = false;
+    mutable QString m_sRefused;
 };
 
 class ZMDoubleSpinBox : public QDoubleSpinBox

@@ -1,7 +1,9 @@
 #include "zm_ide/editors/drivers/zm_driver_field_binder.h"
 
 #include "core/settings/zm_settings_field_table.h"
+#include "kit/zm_spin_boxes.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/widget_controls/zm_drop_refusal.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -9,6 +11,7 @@
 #include <QDebug>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
+#include <QEvent>
 #include <QGroupBox>
 #include <QIntValidator>
 #include <QLabel>
@@ -299,6 +302,77 @@ void limitLine(QLineEdit* edit, const zm_settings::FieldRow& row)
     edit->setValidator(new RowNumbers(whole(row.Lowest()), whole(row.Highest()), edit));
 }
 
+// The row's label text as the refusal names the field: without the colon that ends a label.
+QString fieldTitle(const zm_settings::FieldRow& row)
+{
+    QString title = QCoreApplication::translate("QObject", row.LabelText()).trimmed();
+    if (title.endsWith(QLatin1Char(':')))
+        title.chop(1);
+    return title;
+}
+
+// A plain spin box drops the key that would make its text a number it cannot hold ("1.5" in a
+// whole-number box becomes 15, a third decimal vanishes) and so stores another number than the
+// one typed. A box made from a row shows such a number as typed instead; when the edit ends on
+// it the box takes back the value it had when the edit began (its signal undoes whatever its
+// keys stored on the way, through the binding or the page's own slot, which is connected later)
+// and the status bar says why, in the property sheet's words.
+template <class Box> class UnfitNumberRefusal : public QObject
+{
+public:
+    UnfitNumberRefusal(Box* box, const zm_settings::FieldRow& row)
+        : QObject(box), m_pBox(box), m_Row(row), m_Start(box->value())
+    {
+        box->KeepTypedNumbers();
+        box->installEventFilter(this);
+        connect(box->template findChild<QLineEdit*>(), &QLineEdit::textEdited, this,
+                [this] { m_bTyped = true; });
+        connect(box, &QAbstractSpinBox::editingFinished, this, [this] { finished(); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_pBox && event->type() == QEvent::FocusIn)
+            begin();
+        return false;
+    }
+
+private:
+    void begin()
+    {
+        m_Start = m_pBox->value();
+        m_bTyped = false;
+    }
+
+    void finished()
+    {
+        const QString why = m_bTyped ? m_pBox->Refusal() : QString();
+        if (!why.isEmpty()) {
+            m_pBox->setValue(m_Start);
+            zm_drops::ShowRefusal(m_pBox, QObject::tr("\"%1\": %2; the value stays %3.")
+                                              .arg(fieldTitle(m_Row), why, m_pBox->text()));
+        }
+        begin();
+    }
+
+    Box* m_pBox;
+    const zm_settings::FieldRow& m_Row;
+    decltype(std::declval<Box&>().value()) m_Start;
+    bool m_bTyped = false;
+};
+
+// Once per box: a row may be shown again on the same control.
+template <class Box> void refuseUnfitNumbers(QWidget* control, const zm_settings::FieldRow& row)
+{
+    auto* box = dynamic_cast<Box*>(control);
+    ZM_ASSERT(box);
+    constexpr char kRefuses[] = "zmRefusesUnfitNumbers";
+    if (box->property(kRefuses).toBool())
+        return;
+    box->setProperty(kRefuses, true);
+    new UnfitNumberRefusal<Box>(box, row);
+}
+
 void limitControl(const zm_settings::FieldRow& row, QWidget* control)
 {
     using K = zm_settings::ControlKind;
@@ -307,10 +381,12 @@ void limitControl(const zm_settings::FieldRow& row, QWidget* control)
         auto* box = qobject_cast<QSpinBox*>(control);
         ZM_ASSERT(box);
         box->setRange(int(row.Lowest()), int(row.Highest()));
+        refuseUnfitNumbers<ZMSpinBox>(control, row);
     } else if (kind == K::DoubleSpin) {
         auto* box = qobject_cast<QDoubleSpinBox*>(control);
         ZM_ASSERT(box);
         box->setRange(row.Lowest(), row.Highest());
+        refuseUnfitNumbers<ZMDoubleSpinBox>(control, row);
     } else if (kind == K::NumberLine) {
         auto* edit = qobject_cast<QLineEdit*>(control);
         ZM_ASSERT(edit);

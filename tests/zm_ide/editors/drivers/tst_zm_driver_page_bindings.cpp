@@ -16,11 +16,17 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QSet>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QValidator>
 #include <QtTest>
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
 
 #include <functional>
 #include <memory>
@@ -143,6 +149,30 @@ bool editAsTheUser(QWidget* control)
         return spin->text() != before;
     }
     return false;
+}
+
+const PageKind& pageKindNamed(const QString& name)
+{
+    for (const PageKind& pageKind : pageKinds()) {
+        if (name == QLatin1String(pageKind.name))
+            return pageKind;
+    }
+    qFatal("no page kind \"%s\"", qPrintable(name));
+}
+
+// The element as the project file keeps it: saved into a file, read back into a new element.
+ZMCoreBaseElement* savedAndLoaded(Project& project, const PageKind& pageKind,
+                                  ZMCoreBaseElement* element)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.filePath(QStringLiteral("element.xml")).toStdString();
+    boost::property_tree::ptree saved;
+    element->Save(saved, std::string());
+    boost::property_tree::write_xml(file, saved);
+    boost::property_tree::ptree read;
+    boost::property_tree::read_xml(file, read);
+    ZMCoreBaseElement* loaded = pageKind.make(project);
+    return loaded->Load(read, std::string()) ? loaded : nullptr;
 }
 
 } // namespace
@@ -296,6 +326,84 @@ private slots:
         QVERIFY(pageKind.store(loaded, b.key, after));
         auto other = pageKind.open(project, loaded, tabs);
         QCOMPARE(shown(binderOf(other)->Control(binding)), shown(control));
+    }
+
+    // A spin box made from a settings row drops no key: a number it cannot hold shows as typed,
+    // is not stored (what its keys stored on the way neither) and the status bar says why; a
+    // number it holds is stored as typed. Typed into the page in a main window, Return ending
+    // the edit; the value read from the settings and from the element saved into a file.
+    void aNumberAFieldCannotHoldIsToldAndNotStored_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("told");
+        const auto row = [](const char* name, const char* control, const char* key,
+                            const char* typed, double stored, const QString& told) {
+            QTest::newRow(name) << "generator" << control << key << typed << stored << told;
+        };
+        const QString whole = QStringLiteral("is not a whole number");
+        const QString outside = QStringLiteral("is outside the range %1 to %2");
+        const auto amplitude = [](const QString& why) {
+            return QStringLiteral("\"Amplitude\": %1; the value stays 10.00.").arg(why);
+        };
+        const auto period = [](const QString& why) {
+            return QStringLiteral("\"Period (ms)\": %1; the value stays 1000.").arg(why);
+        };
+        const auto phase = [](const QString& why) {
+            return QStringLiteral("\"Phase\": %1; the value stays 0.").arg(why);
+        };
+        row("amplitude, a third decimal", "dsbAmplitude", "amplitude", "0.125", 10,
+            amplitude("0.125 has more decimals than the 2 this field takes"));
+        row("amplitude, past its range", "dsbAmplitude", "amplitude", "65536", 10,
+            amplitude("65536 " + outside.arg(0).arg(65535)));
+        row("amplitude that fits", "dsbAmplitude", "amplitude", "0.25", 0.25, "");
+        row("period, a fraction", "sbPeriodMs", "period_ms", "12.5", 1000, period("12.5 " + whole));
+        row("period, past its range", "sbPeriodMs", "period_ms", "10000001", 1000,
+            period("10000001 " + outside.arg(1).arg(10000000)));
+        row("period that fits", "sbPeriodMs", "period_ms", "250", 250, "");
+        row("phase, a fraction", "sbPhase", "phase", "1.5", 0, phase("1.5 " + whole));
+        row("phase, past its range", "sbPhase", "phase", "361", 0,
+            phase("361 " + outside.arg(0).arg(360)));
+        row("phase that fits", "sbPhase", "phase", "45", 45, "");
+    }
+    void aNumberAFieldCannotHoldIsToldAndNotStored()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, told);
+        const PageKind& pageKind = pageKindNamed(page);
+        auto project = projectWithDictionaries();
+        TabView tabs;
+        ZMCoreBaseElement* edited = pageKind.make(*project);
+        QMainWindow window;
+        window.setCentralWidget(pageKind.open(*project, edited, tabs).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* box = window.findChild<QAbstractSpinBox*>(control);
+        QVERIFY(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->text(), typed);
+        QTest::keyClick(box, Qt::Key_Return);
+
+        const QByteArray field = key.toLatin1();
+        QString text;
+        QVERIFY(pageKind.read(edited, field.constData(), &text));
+        QCOMPARE(text.toDouble(), stored);
+        QCOMPARE(window.statusBar()->currentMessage(), told);
+        if (!told.isEmpty())
+            QCOMPARE(box->text(), told.section(QLatin1String("stays "), 1).chopped(1));
+        ZMCoreBaseElement* loaded = savedAndLoaded(*project, pageKind, edited);
+        QVERIFY(loaded);
+        QVERIFY(pageKind.read(loaded, field.constData(), &text));
+        QCOMPARE(text.toDouble(), stored);
     }
 };
 
