@@ -12,6 +12,7 @@
 // Thread: GUI thread only.
 
 #include <QDoubleSpinBox>
+#include <QLocale>
 #include <QSpinBox>
 #include <QVariant>
 
@@ -29,6 +30,9 @@ QString Refusal(const QSpinBox& box, const QString& refused, const QString& lowe
                 const QString& highest);
 QString Refusal(const QDoubleSpinBox& box, const QString& refused, const QString& lowest,
                 const QString& highest);
+// The same for a whole-number field that is no spin box (a number line), read in locale.
+bool UnfitWhole(const QLocale& locale, int lowest, int highest, const QString& text);
+QString RefusalWhole(const QLocale& locale, int lowest, int highest, const QString& refused);
 
 } // namespace zm_spin_text
 

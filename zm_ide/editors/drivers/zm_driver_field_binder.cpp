@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -274,8 +275,76 @@ public:
     {
         if (text.contains(QLatin1Char('+')) || (bottom() >= 0 && text.contains(QLatin1Char('-'))))
             return Invalid;
-        return QIntValidator::validate(text, position);
+        const State state = QIntValidator::validate(text, position);
+        // Shown as typed, not stored, and told at the end of the edit (UnfitLineRefusal).
+        return state == Invalid && zm_spin_text::UnfitWhole(locale(), bottom(), top(), text)
+                   ? Intermediate
+                   : state;
     }
+};
+
+// The row's label text as a refusal names the field: without the colon that ends a label.
+QString fieldTitle(const zm_settings::FieldRow& row)
+{
+    QString title = QCoreApplication::translate("QObject", row.LabelText()).trimmed();
+    if (title.endsWith(QLatin1Char(':')))
+        title.chop(1);
+    return title;
+}
+
+void tellRefusal(QWidget* control, const zm_settings::FieldRow& row, const QString& why,
+                 const QString& kept)
+{
+    zm_drops::ShowRefusal(
+        control, QObject::tr("\"%1\": %2; the value stays %3.").arg(fieldTitle(row), why, kept));
+}
+
+// A number line of the row's whole numbers shows one it cannot hold (a fraction, one past the
+// range) as typed and stores nothing of it; when the edit ends on it (Return, the focus
+// leaving) the line takes back the text it had when the edit began, which its keys may have
+// changed on the way (7000 of 70000), and the status bar says why.
+class UnfitLineRefusal : public QObject
+{
+public:
+    UnfitLineRefusal(QLineEdit* line, const zm_settings::FieldRow& row, const RowNumbers* numbers)
+        : QObject(line), m_pLine(line), m_Row(row), m_pNumbers(numbers), m_sStart(line->text())
+    {
+        line->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_pLine)
+            return false;
+        const auto* key =
+            event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        if (event->type() == QEvent::FocusIn)
+            m_sStart = m_pLine->text();
+        else if (event->type() == QEvent::FocusOut ||
+                 (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))
+            finished();
+        return false;
+    }
+
+private:
+    void finished()
+    {
+        const QString typed = m_pLine->text();
+        const QLocale& locale = m_pNumbers->locale();
+        const int lowest = m_pNumbers->bottom();
+        const int highest = m_pNumbers->top();
+        if (zm_spin_text::UnfitWhole(locale, lowest, highest, typed)) {
+            m_pLine->setText(m_sStart);
+            tellRefusal(m_pLine, m_Row, zm_spin_text::RefusalWhole(locale, lowest, highest, typed),
+                        m_sStart);
+        }
+        m_sStart = m_pLine->text();
+    }
+
+    QLineEdit* m_pLine;
+    const zm_settings::FieldRow& m_Row;
+    const RowNumbers* m_pNumbers;
+    QString m_sStart;
 };
 
 // A number line takes the row's numbers: a validator of its own kind (the limits' decimals) gets
@@ -299,16 +368,9 @@ void limitLine(QLineEdit* edit, const zm_settings::FieldRow& row)
     }
     if (given != nullptr)
         return;
-    edit->setValidator(new RowNumbers(whole(row.Lowest()), whole(row.Highest()), edit));
-}
-
-// The row's label text as the refusal names the field: without the colon that ends a label.
-QString fieldTitle(const zm_settings::FieldRow& row)
-{
-    QString title = QCoreApplication::translate("QObject", row.LabelText()).trimmed();
-    if (title.endsWith(QLatin1Char(':')))
-        title.chop(1);
-    return title;
+    auto* numbers = new RowNumbers(whole(row.Lowest()), whole(row.Highest()), edit);
+    edit->setValidator(numbers);
+    new UnfitLineRefusal(edit, row, numbers);
 }
 
 // A plain spin box drops the key that would make its text a number it cannot hold ("1.5" in a
@@ -349,8 +411,7 @@ private:
         const QString why = m_bTyped ? m_pBox->Refusal() : QString();
         if (!why.isEmpty()) {
             m_pBox->setValue(m_Start);
-            zm_drops::ShowRefusal(m_pBox, QObject::tr("\"%1\": %2; the value stays %3.")
-                                              .arg(fieldTitle(m_Row), why, m_pBox->text()));
+            tellRefusal(m_pBox, m_Row, why, m_pBox->text());
         }
         begin();
     }

@@ -328,10 +328,11 @@ private slots:
         QCOMPARE(shown(binderOf(other)->Control(binding)), shown(control));
     }
 
-    // A spin box made from a settings row drops no key: a number it cannot hold shows as typed,
-    // is not stored (what its keys stored on the way neither) and the status bar says why; a
-    // number it holds is stored as typed. Typed into the page in a main window, Return ending
-    // the edit; the value read from the settings and from the element saved into a file.
+    // A number field made from a settings row (a spin box, a line of whole numbers) drops no key:
+    // a number it cannot hold shows as typed, is not stored (what its keys stored on the way
+    // neither) and the status bar says why; a number it holds is stored as typed. Typed into the
+    // page in a main window, Return ending the edit; the value read from the settings and from the
+    // element saved into a file.
     void aNumberAFieldCannotHoldIsToldAndNotStored_data()
     {
         QTest::addColumn<QString>("page");
@@ -340,9 +341,11 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("stored");
         QTest::addColumn<QString>("told");
-        const auto row = [](const char* name, const char* control, const char* key,
-                            const char* typed, double stored, const QString& told) {
-            QTest::newRow(name) << "generator" << control << key << typed << stored << told;
+        const auto row = [](const char* page, const char* name, const char* control,
+                            const char* key, const char* typed, double stored,
+                            const QString& told) {
+            QTest::addRow("%s, %s", page, name)
+                << page << control << key << typed << stored << told;
         };
         const QString whole = QStringLiteral("is not a whole number");
         const QString outside = QStringLiteral("is outside the range %1 to %2");
@@ -355,19 +358,41 @@ private slots:
         const auto phase = [](const QString& why) {
             return QStringLiteral("\"Phase\": %1; the value stays 0.").arg(why);
         };
-        row("amplitude, a third decimal", "dsbAmplitude", "amplitude", "0.125", 10,
+        row("generator", "amplitude, a third decimal", "dsbAmplitude", "amplitude", "0.125", 10,
             amplitude("0.125 has more decimals than the 2 this field takes"));
-        row("amplitude, past its range", "dsbAmplitude", "amplitude", "65536", 10,
+        row("generator", "amplitude, past its range", "dsbAmplitude", "amplitude", "65536", 10,
             amplitude("65536 " + outside.arg(0).arg(65535)));
-        row("amplitude that fits", "dsbAmplitude", "amplitude", "0.25", 0.25, "");
-        row("period, a fraction", "sbPeriodMs", "period_ms", "12.5", 1000, period("12.5 " + whole));
-        row("period, past its range", "sbPeriodMs", "period_ms", "10000001", 1000,
+        row("generator", "amplitude that fits", "dsbAmplitude", "amplitude", "0.25", 0.25, "");
+        row("generator", "period, a fraction", "sbPeriodMs", "period_ms", "12.5", 1000,
+            period("12.5 " + whole));
+        row("generator", "period, past its range", "sbPeriodMs", "period_ms", "10000001", 1000,
             period("10000001 " + outside.arg(1).arg(10000000)));
-        row("period that fits", "sbPeriodMs", "period_ms", "250", 250, "");
-        row("phase, a fraction", "sbPhase", "phase", "1.5", 0, phase("1.5 " + whole));
-        row("phase, past its range", "sbPhase", "phase", "361", 0,
+        row("generator", "period that fits", "sbPeriodMs", "period_ms", "250", 250, "");
+        row("generator", "phase, a fraction", "sbPhase", "phase", "1.5", 0, phase("1.5 " + whole));
+        row("generator", "phase, past its range", "sbPhase", "phase", "361", 0,
             phase("361 " + outside.arg(0).arg(360)));
-        row("phase that fits", "sbPhase", "phase", "45", 45, "");
+        row("generator", "phase that fits", "sbPhase", "phase", "45", 45, "");
+        const auto told = [](const char* field, const QString& why, const char* kept) {
+            return QStringLiteral("\"%1\": %2; the value stays %3.").arg(field, why, kept);
+        };
+        row("Modbus TCP", "port, a fraction", "lePort1", "port1", "1.5", 502,
+            told("Port 1", "1.5 " + whole, "502"));
+        row("Modbus TCP", "port, past its range", "lePort1", "port1", "65536", 502,
+            told("Port 1", "65536 " + outside.arg(1).arg(65535), "502"));
+        row("Modbus TCP", "port, below its range", "lePort1", "port1", "0", 502,
+            told("Port 1", "0 " + outside.arg(1).arg(65535), "502"));
+        row("Modbus TCP", "port that fits", "lePort1", "port1", "5020", 5020, "");
+        row("Modbus TCP", "device, past its range", "leDeviceID", "device_id", "256", 1,
+            told("Device ID", "256 " + outside.arg(0).arg(255), "1"));
+        row("Modbus TCP", "device that fits", "leDeviceID", "device_id", "247", 247, "");
+        row("Modbus register", "address, a fraction", "leRegisterAddress", "address", "2.5", 0,
+            told("Register Address", "2.5 " + whole, "0"));
+        row("Modbus register", "address, past its range", "leRegisterAddress", "address", "65536",
+            0, told("Register Address", "65536 " + outside.arg(0).arg(65535), "0"));
+        row("Modbus register", "address that fits", "leRegisterAddress", "address", "40001", 40001,
+            "");
+        row("RW tag", "word, a fraction", "leW0", "w0", "1.5", 0, told("W0", "1.5 " + whole, "0"));
+        row("RW tag", "word that fits", "leW0", "w0", "-7", -7, "");
     }
     void aNumberAFieldCannotHoldIsToldAndNotStored()
     {
@@ -385,12 +410,12 @@ private slots:
         window.setCentralWidget(pageKind.open(*project, edited, tabs).release());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto* box = window.findChild<QAbstractSpinBox*>(control);
+        auto* box = window.findChild<QWidget*>(control);
         QVERIFY(box);
         box->setFocus();
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, typed);
-        QCOMPARE(box->text(), typed);
+        QCOMPARE(shown(box), typed);
         QTest::keyClick(box, Qt::Key_Return);
 
         const QByteArray field = key.toLatin1();
@@ -399,7 +424,7 @@ private slots:
         QCOMPARE(text.toDouble(), stored);
         QCOMPARE(window.statusBar()->currentMessage(), told);
         if (!told.isEmpty())
-            QCOMPARE(box->text(), told.section(QLatin1String("stays "), 1).chopped(1));
+            QCOMPARE(shown(box), told.section(QLatin1String("stays "), 1).chopped(1));
         ZMCoreBaseElement* loaded = savedAndLoaded(*project, pageKind, edited);
         QVERIFY(loaded);
         QVERIFY(pageKind.read(loaded, field.constData(), &text));
