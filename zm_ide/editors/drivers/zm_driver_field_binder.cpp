@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <climits>
 
 #include <utility>
@@ -155,9 +156,21 @@ bool takeSpin(QWidget* control, QString* text)
     return true;
 }
 
+// The box shows every digit the stored value holds: its own decimals, or more where the value
+// has more (0.125 from a file in a box of two), since a box rounds its value to its decimals and
+// would show, and step from, another number than the one stored.
 void showDoubleSpin(QWidget* control, const QString& text)
 {
-    doubleSpin(control)->setValue(text.toDouble());
+    QDoubleSpinBox* box = doubleSpin(control);
+    constexpr char kOwnDecimals[] = "zmOwnDecimals";
+    if (!box->property(kOwnDecimals).isValid())
+        box->setProperty(kOwnDecimals, box->decimals());
+    const double value = text.toDouble();
+    const QString digits = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const int point = digits.indexOf(QLatin1Char('.'));
+    const int held = point < 0 ? 0 : int(digits.size()) - point - 1;
+    box->setDecimals(std::max(box->property(kOwnDecimals).toInt(), held));
+    box->setValue(value);
 }
 
 bool takeDoubleSpin(QWidget* control, QString* text)

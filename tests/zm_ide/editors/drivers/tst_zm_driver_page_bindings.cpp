@@ -430,6 +430,59 @@ private slots:
         QVERIFY(pageKind.read(loaded, field.constData(), &text));
         QCOMPARE(text.toDouble(), stored);
     }
+
+    // A page opened on a stored number shows every digit it holds, and an arrow step starts from
+    // it, not from the number rounded to the box's decimals.
+    void aStoredNumberIsShownWithEveryDigitItHolds_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stepped");
+        QTest::newRow("amplitude, a third decimal") << "generator"
+                                                    << "dsbAmplitude"
+                                                    << "amplitude"
+                                                    << "0.125"
+                                                    << "0.125" << 1.125;
+        QTest::newRow("amplitude, seven digits") << "generator"
+                                                 << "dsbAmplitude"
+                                                 << "amplitude"
+                                                 << "12345.678"
+                                                 << "12345.678" << 12346.678;
+        QTest::newRow("amplitude, whole") << "generator"
+                                          << "dsbAmplitude"
+                                          << "amplitude"
+                                          << "10"
+                                          << "10.00" << 11.0;
+    }
+    void aStoredNumberIsShownWithEveryDigitItHolds()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(double, stepped);
+        const PageKind& pageKind = pageKindNamed(page);
+        auto project = projectWithDictionaries();
+        TabView tabs;
+        ZMCoreBaseElement* element = pageKind.make(*project);
+        const QByteArray field = key.toLatin1();
+        QVERIFY(pageKind.store(element, field.constData(), stored));
+        auto opened = pageKind.open(*project, element, tabs);
+        auto* box = opened->findChild<QAbstractSpinBox*>(control);
+        QVERIFY(box);
+        QCOMPARE(box->text(), shown);
+        QString text;
+        QVERIFY(pageKind.read(element, field.constData(), &text));
+        QCOMPARE(text.toDouble(), stored.toDouble());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Up);
+        QVERIFY(pageKind.read(element, field.constData(), &text));
+        QCOMPARE(text.toDouble(), stepped);
+    }
 };
 
 QTEST_MAIN(DriverPageBindingsTest)
