@@ -3,7 +3,7 @@
 #include "core/settings/zm_settings_field_table.h"
 #include "kit/zm_spin_boxes.h"
 #include "zm_common/zm_assert.h"
-#include "zm_ide/widget_controls/zm_drop_refusal.h"
+#include "zm_ide/widget_controls/zm_number_refusal.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -296,20 +296,10 @@ public:
     }
 };
 
-// The row's label text as a refusal names the field: without the colon that ends a label.
+// The row's label text, translated now, which names the field in a refusal.
 QString fieldTitle(const zm_settings::FieldRow& row)
 {
-    QString title = QCoreApplication::translate("QObject", row.LabelText()).trimmed();
-    if (title.endsWith(QLatin1Char(':')))
-        title.chop(1);
-    return title;
-}
-
-void tellRefusal(QWidget* control, const zm_settings::FieldRow& row, const QString& why,
-                 const QString& kept)
-{
-    zm_drops::ShowRefusal(
-        control, QObject::tr("\"%1\": %2; the value stays %3.").arg(fieldTitle(row), why, kept));
+    return QCoreApplication::translate("QObject", row.LabelText());
 }
 
 // A number line of the row's whole numbers shows one it cannot hold (a fraction, one past the
@@ -348,8 +338,9 @@ private:
         const int highest = m_pNumbers->top();
         if (zm_spin_text::UnfitWhole(locale, lowest, highest, typed)) {
             m_pLine->setText(m_sStart);
-            tellRefusal(m_pLine, m_Row, zm_spin_text::RefusalWhole(locale, lowest, highest, typed),
-                        m_sStart);
+            zm_drops::TellNumberRefusal(m_pLine, fieldTitle(m_Row),
+                                        zm_spin_text::RefusalWhole(locale, lowest, highest, typed),
+                                        m_sStart);
         }
         m_sStart = m_pLine->text();
     }
@@ -386,65 +377,12 @@ void limitLine(QLineEdit* edit, const zm_settings::FieldRow& row)
     new UnfitLineRefusal(edit, row, numbers);
 }
 
-// A plain spin box drops the key that would make its text a number it cannot hold ("1.5" in a
-// whole-number box becomes 15, a third decimal vanishes) and so stores another number than the
-// one typed. A box made from a row shows such a number as typed instead; when the edit ends on
-// it the box takes back the value it had when the edit began (its signal undoes whatever its
-// keys stored on the way, through the binding or the page's own slot, which is connected later)
-// and the status bar says why, in the property sheet's words.
-template <class Box> class UnfitNumberRefusal : public QObject
-{
-public:
-    UnfitNumberRefusal(Box* box, const zm_settings::FieldRow& row)
-        : QObject(box), m_pBox(box), m_Row(row), m_Start(box->value())
-    {
-        box->KeepTypedNumbers();
-        box->installEventFilter(this);
-        connect(box->template findChild<QLineEdit*>(), &QLineEdit::textEdited, this,
-                [this] { m_bTyped = true; });
-        connect(box, &QAbstractSpinBox::editingFinished, this, [this] { finished(); });
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_pBox && event->type() == QEvent::FocusIn)
-            begin();
-        return false;
-    }
-
-private:
-    void begin()
-    {
-        m_Start = m_pBox->value();
-        m_bTyped = false;
-    }
-
-    void finished()
-    {
-        const QString why = m_bTyped ? m_pBox->Refusal() : QString();
-        if (!why.isEmpty()) {
-            m_pBox->setValue(m_Start);
-            tellRefusal(m_pBox, m_Row, why, m_pBox->text());
-        }
-        begin();
-    }
-
-    Box* m_pBox;
-    const zm_settings::FieldRow& m_Row;
-    decltype(std::declval<Box&>().value()) m_Start;
-    bool m_bTyped = false;
-};
-
-// Once per box: a row may be shown again on the same control.
+// A spin box made from a row refuses, and tells, a number it cannot hold (zm_number_refusal.h).
 template <class Box> void refuseUnfitNumbers(QWidget* control, const zm_settings::FieldRow& row)
 {
     auto* box = dynamic_cast<Box*>(control);
     ZM_ASSERT(box);
-    constexpr char kRefuses[] = "zmRefusesUnfitNumbers";
-    if (box->property(kRefuses).toBool())
-        return;
-    box->setProperty(kRefuses, true);
-    new UnfitNumberRefusal<Box>(box, row);
+    zm_drops::RefuseUnfitNumbers(box, [&row] { return fieldTitle(row); });
 }
 
 void limitControl(const zm_settings::FieldRow& row, QWidget* control)
