@@ -372,6 +372,14 @@ private slots:
         row("generator", "phase, past its range", "sbPhase", "phase", "361", 0,
             phase("361 " + outside.arg(0).arg(360)));
         row("generator", "phase that fits", "sbPhase", "phase", "45", 45, "");
+        const auto frequency = [](const QString& why) {
+            return QStringLiteral("\"Frequency (Hz)\": %1; the value stays 1.0000.").arg(why);
+        };
+        row("generator", "frequency, a fifth decimal", "dsbFrequency", "period_ms", "2.12345", 1000,
+            frequency("2.12345 has more decimals than the 4 this field takes"));
+        row("generator", "frequency, past its range", "dsbFrequency", "period_ms", "1001", 1000,
+            frequency("1001 " + outside.arg(0.0001).arg(1000)));
+        row("generator", "frequency that fits", "dsbFrequency", "period_ms", "4", 250, "");
         const auto told = [](const char* field, const QString& why, const char* kept) {
             return QStringLiteral("\"%1\": %2; the value stays %3.").arg(field, why, kept);
         };
