@@ -4,8 +4,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <type_traits>
-
 namespace {
 
 // The delay lets a mouse press that gave the focus place its cursor first, so the selection is
@@ -25,88 +23,154 @@ void selectAllSoon(QAbstractSpinBox* box)
     });
 }
 
-// Text without a trailing decimal point, which a number being typed may end in.
-QString withoutTrailingPoint(const QAbstractSpinBox& box, const QString& text)
+// What a field holds: its ends, its decimals (none for a whole-number field) and how it reads.
+struct Holds
 {
-    return text.endsWith(box.locale().decimalPoint()) ? text.chopped(1) : text;
+    QLocale locale;
+    double lowest;
+    double highest;
+    bool whole;
+    int decimals;
+    int base;
+};
+
+Holds holdsOf(const QSpinBox& box)
+{
+    return {box.locale(),
+            double(box.minimum()),
+            double(box.maximum()),
+            true,
+            0,
+            box.displayIntegerBase()};
 }
 
-template <class Box> bool outside(const Box& box, const QString& text)
+Holds holdsOf(const QDoubleSpinBox& box)
+{
+    return {box.locale(), box.minimum(), box.maximum(), false, box.decimals(), 10};
+}
+
+// Text without a trailing decimal point, which a number being typed may end in.
+QString withoutTrailingPoint(const Holds& holds, const QString& text)
+{
+    return text.endsWith(holds.locale.decimalPoint()) ? text.chopped(1) : text;
+}
+
+bool outside(const Holds& holds, const QString& text)
 {
     bool ok = false;
     double number = 0;
-    if constexpr (std::is_same_v<Box, QSpinBox>) {
-        const int base = box.displayIntegerBase();
-        number =
-            double(base == 10 ? box.locale().toLongLong(text, &ok) : text.toLongLong(&ok, base));
+    if (holds.whole) {
+        number = double(holds.base == 10 ? holds.locale.toLongLong(text, &ok)
+                                         : text.toLongLong(&ok, holds.base));
     } else {
-        number = box.locale().toDouble(text, &ok);
+        number = holds.locale.toDouble(text, &ok);
     }
-    return ok && (number < box.minimum() || number > box.maximum());
+    return ok && (number < holds.lowest || number > holds.highest);
 }
 
-// More digits after the decimal point than the box shows: any, the point alone too, for a
-// whole-number box.
-template <class Box> bool finer(const Box& box, const QString& text)
+// More digits after the decimal point than the field shows: any, the point alone too, for a
+// whole-number field.
+bool finer(const Holds& holds, const QString& text)
 {
-    int decimals = -1;
-    if constexpr (std::is_same_v<Box, QSpinBox>) {
-        if (box.displayIntegerBase() != 10)
-            return false;
-    } else {
-        decimals = box.decimals();
-    }
-    const int at = text.indexOf(box.locale().decimalPoint());
+    if (holds.whole && holds.base != 10)
+        return false;
+    const int decimals = holds.whole ? -1 : holds.decimals;
+    const int at = text.indexOf(holds.locale.decimalPoint());
     if (at < 0 || text.size() - at - 1 <= decimals)
         return false;
     bool ok = false;
-    box.locale().toDouble(withoutTrailingPoint(box, text), &ok);
+    holds.locale.toDouble(withoutTrailingPoint(holds, text), &ok);
     return ok;
 }
 
-template <class Box>
-QString refusal(const Box& box, const QString& refused, const QString& lowest,
+bool unfit(const Holds& holds, const QString& text)
+{
+    return outside(holds, text) || finer(holds, text);
+}
+
+QString refusal(const Holds& holds, const QString& refused, const QString& lowest,
                 const QString& highest)
 {
     if (refused.isEmpty())
         return QString();
     bool ok = false;
-    const double number = box.locale().toDouble(withoutTrailingPoint(box, refused), &ok);
-    if (!ok || number < box.minimum() || number > box.maximum())
+    const double number = holds.locale.toDouble(withoutTrailingPoint(holds, refused), &ok);
+    if (!ok || number < holds.lowest || number > holds.highest)
         return QObject::tr("%1 is outside the range %2 to %3").arg(refused, lowest, highest);
-    if constexpr (std::is_same_v<Box, QSpinBox>)
+    if (holds.whole)
         return QObject::tr("%1 is not a whole number").arg(refused);
-    else
-        return QObject::tr("%1 has more decimals than the %2 this field takes")
-            .arg(refused)
-            .arg(box.decimals());
+    return QObject::tr("%1 has more decimals than the %2 this field takes")
+        .arg(refused)
+        .arg(holds.decimals);
 }
 
 } // namespace
 
 bool zm_spin_text::Unfit(const QSpinBox& box, const QString& text)
 {
-    return outside(box, text) || finer(box, text);
+    return unfit(holdsOf(box), text);
 }
 
 bool zm_spin_text::Unfit(const QDoubleSpinBox& box, const QString& text)
 {
-    return outside(box, text) || finer(box, text);
+    return unfit(holdsOf(box), text);
+}
+
+bool zm_spin_text::UnfitWhole(const QLocale& locale, int lowest, int highest, const QString& text)
+{
+    return unfit({locale, double(lowest), double(highest), true, 0, 10}, text);
 }
 
 QString zm_spin_text::Refusal(const QSpinBox& box, const QString& refused, const QString& lowest,
                               const QString& highest)
 {
-    return refusal(box, refused, lowest, highest);
+    return refusal(holdsOf(box), refused, lowest, highest);
 }
 
 QString zm_spin_text::Refusal(const QDoubleSpinBox& box, const QString& refused,
                               const QString& lowest, const QString& highest)
 {
-    return refusal(box, refused, lowest, highest);
+    return refusal(holdsOf(box), refused, lowest, highest);
+}
+
+QString zm_spin_text::RefusalWhole(const QLocale& locale, int lowest, int highest,
+                                   const QString& refused)
+{
+    return refusal({locale, double(lowest), double(highest), true, 0, 10}, refused,
+                   QString::number(lowest), QString::number(highest));
 }
 
 ZMSpinBox::ZMSpinBox(QWidget* parent) : QSpinBox(parent) {}
+
+void ZMSpinBox::KeepTypedNumbers()
+{
+    if (m_bKeepTyped)
+        return;
+    m_bKeepTyped = true;
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_sRefused.clear(); });
+}
+
+QString ZMSpinBox::Refusal() const
+{
+    return zm_spin_text::Refusal(*this, m_sRefused, QString::number(minimum()),
+                                 QString::number(maximum()));
+}
+
+QValidator::State ZMSpinBox::validate(QString& text, int& position) const
+{
+    const QValidator::State state = QSpinBox::validate(text, position);
+    if (!m_bKeepTyped || state != QValidator::Invalid)
+        return state;
+    const QString bare = text.trimmed();
+    return zm_spin_text::Unfit(*this, bare) ? QValidator::Intermediate : state;
+}
+
+void ZMSpinBox::fixup(QString& text) const
+{
+    if (m_bKeepTyped && zm_spin_text::Unfit(*this, text.trimmed()))
+        m_sRefused = text.trimmed();
+    QSpinBox::fixup(text);
+}
 
 void ZMSpinBox::focusInEvent(QFocusEvent* event)
 {

@@ -12,6 +12,7 @@
 // Thread: GUI thread only.
 
 #include <QDoubleSpinBox>
+#include <QLocale>
 #include <QSpinBox>
 #include <QVariant>
 
@@ -29,6 +30,9 @@ QString Refusal(const QSpinBox& box, const QString& refused, const QString& lowe
                 const QString& highest);
 QString Refusal(const QDoubleSpinBox& box, const QString& refused, const QString& lowest,
                 const QString& highest);
+// The same for a whole-number field that is no spin box (a number line), read in locale.
+bool UnfitWhole(const QLocale& locale, int lowest, int highest, const QString& text);
+QString RefusalWhole(const QLocale& locale, int lowest, int highest, const QString& refused);
 
 } // namespace zm_spin_text
 
@@ -42,8 +46,20 @@ public:
     // The value the caller lets this field stand for; the widget never reads or writes it.
     QVariant m_Data;
 
+    // As ZMDoubleSpinBox's: a number the box cannot hold shows as typed, and Refusal() says why
+    // the edit that ended on it fell back.
+    void KeepTypedNumbers();
+    QString Refusal() const;
+
+    QValidator::State validate(QString& text, int& position) const override;
+    void fixup(QString& text) const override;
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
+
+private:
+    bool m_bKeepTyped = false;
+    mutable QString m_sRefused;
 };
 
 class ZMDoubleSpinBox : public QDoubleSpinBox

@@ -1,7 +1,9 @@
 #include "zm_ide/editors/drivers/zm_driver_field_binder.h"
 
 #include "core/settings/zm_settings_field_table.h"
+#include "kit/zm_spin_boxes.h"
 #include "zm_common/zm_assert.h"
+#include "zm_ide/widget_controls/zm_number_refusal.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -9,13 +11,16 @@
 #include <QDebug>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
+#include <QEvent>
 #include <QGroupBox>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <climits>
 
 #include <utility>
@@ -151,9 +156,21 @@ bool takeSpin(QWidget* control, QString* text)
     return true;
 }
 
+// The box shows every digit the stored value holds: its own decimals, or more where the value
+// has more (0.125 from a file in a box of two), since a box rounds its value to its decimals and
+// would show, and step from, another number than the one stored.
 void showDoubleSpin(QWidget* control, const QString& text)
 {
-    doubleSpin(control)->setValue(text.toDouble());
+    QDoubleSpinBox* box = doubleSpin(control);
+    constexpr char kOwnDecimals[] = "zmOwnDecimals";
+    if (!box->property(kOwnDecimals).isValid())
+        box->setProperty(kOwnDecimals, box->decimals());
+    const double value = text.toDouble();
+    const QString digits = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const int point = digits.indexOf(QLatin1Char('.'));
+    const int held = point < 0 ? 0 : int(digits.size()) - point - 1;
+    box->setDecimals(std::max(box->property(kOwnDecimals).toInt(), held));
+    box->setValue(value);
 }
 
 bool takeDoubleSpin(QWidget* control, QString* text)
@@ -271,8 +288,67 @@ public:
     {
         if (text.contains(QLatin1Char('+')) || (bottom() >= 0 && text.contains(QLatin1Char('-'))))
             return Invalid;
-        return QIntValidator::validate(text, position);
+        const State state = QIntValidator::validate(text, position);
+        // Shown as typed, not stored, and told at the end of the edit (UnfitLineRefusal).
+        return state == Invalid && zm_spin_text::UnfitWhole(locale(), bottom(), top(), text)
+                   ? Intermediate
+                   : state;
     }
+};
+
+// The row's label text, translated now, which names the field in a refusal.
+QString fieldTitle(const zm_settings::FieldRow& row)
+{
+    return QCoreApplication::translate("QObject", row.LabelText());
+}
+
+// A number line of the row's whole numbers shows one it cannot hold (a fraction, one past the
+// range) as typed and stores nothing of it; when the edit ends on it (Return, the focus
+// leaving) the line takes back the text it had when the edit began, which its keys may have
+// changed on the way (7000 of 70000), and the status bar says why.
+class UnfitLineRefusal : public QObject
+{
+public:
+    UnfitLineRefusal(QLineEdit* line, const zm_settings::FieldRow& row, const RowNumbers* numbers)
+        : QObject(line), m_pLine(line), m_Row(row), m_pNumbers(numbers), m_sStart(line->text())
+    {
+        line->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_pLine)
+            return false;
+        const auto* key =
+            event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        if (event->type() == QEvent::FocusIn)
+            m_sStart = m_pLine->text();
+        else if (event->type() == QEvent::FocusOut ||
+                 (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))
+            finished();
+        return false;
+    }
+
+private:
+    void finished()
+    {
+        const QString typed = m_pLine->text();
+        const QLocale& locale = m_pNumbers->locale();
+        const int lowest = m_pNumbers->bottom();
+        const int highest = m_pNumbers->top();
+        if (zm_spin_text::UnfitWhole(locale, lowest, highest, typed)) {
+            m_pLine->setText(m_sStart);
+            zm_drops::TellNumberRefusal(m_pLine, fieldTitle(m_Row),
+                                        zm_spin_text::RefusalWhole(locale, lowest, highest, typed),
+                                        m_sStart);
+        }
+        m_sStart = m_pLine->text();
+    }
+
+    QLineEdit* m_pLine;
+    const zm_settings::FieldRow& m_Row;
+    const RowNumbers* m_pNumbers;
+    QString m_sStart;
 };
 
 // A number line takes the row's numbers: a validator of its own kind (the limits' decimals) gets
@@ -296,7 +372,17 @@ void limitLine(QLineEdit* edit, const zm_settings::FieldRow& row)
     }
     if (given != nullptr)
         return;
-    edit->setValidator(new RowNumbers(whole(row.Lowest()), whole(row.Highest()), edit));
+    auto* numbers = new RowNumbers(whole(row.Lowest()), whole(row.Highest()), edit);
+    edit->setValidator(numbers);
+    new UnfitLineRefusal(edit, row, numbers);
+}
+
+// A spin box made from a row refuses, and tells, a number it cannot hold (zm_number_refusal.h).
+template <class Box> void refuseUnfitNumbers(QWidget* control, const zm_settings::FieldRow& row)
+{
+    auto* box = dynamic_cast<Box*>(control);
+    ZM_ASSERT(box);
+    zm_drops::RefuseUnfitNumbers(box, [&row] { return fieldTitle(row); });
 }
 
 void limitControl(const zm_settings::FieldRow& row, QWidget* control)
@@ -307,10 +393,12 @@ void limitControl(const zm_settings::FieldRow& row, QWidget* control)
         auto* box = qobject_cast<QSpinBox*>(control);
         ZM_ASSERT(box);
         box->setRange(int(row.Lowest()), int(row.Highest()));
+        refuseUnfitNumbers<ZMSpinBox>(control, row);
     } else if (kind == K::DoubleSpin) {
         auto* box = qobject_cast<QDoubleSpinBox*>(control);
         ZM_ASSERT(box);
         box->setRange(row.Lowest(), row.Highest());
+        refuseUnfitNumbers<ZMDoubleSpinBox>(control, row);
     } else if (kind == K::NumberLine) {
         auto* edit = qobject_cast<QLineEdit*>(control);
         ZM_ASSERT(edit);

@@ -11,8 +11,11 @@
 // through the table under the frame's rule (zm_driver_editor_page.h): an edit whose text equals the
 // field's present text writes nothing, a text the field refuses (a port outside 1 to 65535) writes
 // nothing and announces nothing, and an edit that changes the field's value is announced as the
-// binding says. What no binding can say (a control that enables others, a group that chooses the
-// source, validators, items a page adds) stays on the page.
+// binding says. A spin box or a line of whole numbers made from a row shows a number it cannot
+// hold (a fraction, a decimal too many, one past the range) as typed; when the edit ends on it
+// the control takes back what it had when the edit began and the status bar says why
+// (zm_ide/widget_controls/zm_number_refusal.h). What no binding can say (a control that enables
+// others, a group that chooses the source, validators, items a page adds) stays on the page.
 //
 // A new field on a page is then its row's Control, a binding entry and the control's place
 // (RowControl, zm_driver_bound_fields.h, builds it); the settings are reached by key, so a key

@@ -5,6 +5,7 @@
 #include "zm_ide/editors/drivers/zm_driver_bound_fields.h"
 #include "zm_ide/editors/drivers/zm_driver_editor_forms.h"
 #include "kit/zm_spin_boxes.h"
+#include "zm_ide/widget_controls/zm_number_refusal.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -71,6 +72,12 @@ ZMGeneratorEditorWidget::ZMGeneratorEditorWidget(ZMCoreBaseElement* element, QWi
     m_pFrequency->setRange(ZMGeneratorSettings::LowestFrequency(),
                            ZMGeneratorSettings::HighestFrequency());
     m_pFrequency->setStepType(QAbstractSpinBox::AdaptiveDecimalStepType);
+    // The frequency has no row of its own (it is the period's other face) but refuses and tells
+    // a number it cannot hold as the rows' boxes do.
+    zm_drops::RefuseUnfitNumbers(m_pFrequency, [general] {
+        const auto* label = general->findChild<QLabel*>(QStringLiteral("lbFrequency"));
+        return label ? label->text() : QString();
+    });
     QComboBox* format = FormatCombo(general);
     format->setMinimumWidth(120);
     AddAbove(grid, Label(general, "lbType"), kind, 0, 0);

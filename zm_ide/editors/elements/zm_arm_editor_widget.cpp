@@ -9,6 +9,7 @@
 #include "zm_ide/editors/elements/zm_element_form_editor.h"
 #include "kit/zm_spin_boxes.h"
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
+#include "zm_ide/widget_controls/zm_number_refusal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,12 +40,14 @@ QString tr_(const char* text)
 }
 
 // The box offers the values the workstation's settings row under key keeps: every value a file
-// loads is shown as it is, so opening and saving the element changes none.
-void offerRowRange(QSpinBox* box, const char* key)
+// loads is shown as it is, so opening and saving the element changes none. A number past them
+// or with a fraction is refused under label's name, not cut to one the box holds.
+void offerRowRange(ZMSpinBox* box, const char* key, const QLabel* label)
 {
     const zm_settings::FieldRow* row = ZMARMSettings::Fields().Find(key);
     ZM_ASSERT(row != nullptr && row->HasRange());
     box->setRange(static_cast<int>(row->Lowest()), static_cast<int>(row->Highest()));
+    zm_drops::RefuseUnfitNumbers(box, [label] { return label->text(); });
 }
 
 struct Period
@@ -292,19 +295,22 @@ void ZMARMEditorTabGeneralWidget::buildUsers(QWidget* content)
     column->addWidget(f.cbDisablePasswordSystem);
     auto* grid = new QGridLayout;
     column->addLayout(grid);
-    auto rowSpin = [&](const char* name, const char* key) {
+    auto rowSpin = [&](const char* name, const char* key, const QLabel* label) {
         auto* box = named(new ZMSpinBox(f.gbUsers), name);
-        offerRowRange(box, key);
+        offerRowRange(box, key, label);
         return box;
     };
     f.lbMinimumPasswordLength = label(f.gbUsers, "lbMinimumPasswordLength");
     f.lbMaximumTimeChangingPassword = label(f.gbUsers, "lbMaximumTimeChangingPassword");
     f.lbMaximumInactiveTimeWithoutReAutorization =
         label(f.gbUsers, "lbMaximumInactiveTimeWithoutReAutorization");
-    f.sbMinimumPasswordLength = rowSpin("sbMinimumPasswordLength", "mpl");
-    f.sbMaximumTimeChangingPassword = rowSpin("sbMaximumTimeChangingPassword", "mtcp");
+    f.sbMinimumPasswordLength =
+        rowSpin("sbMinimumPasswordLength", "mpl", f.lbMinimumPasswordLength);
+    f.sbMaximumTimeChangingPassword =
+        rowSpin("sbMaximumTimeChangingPassword", "mtcp", f.lbMaximumTimeChangingPassword);
     f.sbMaximumInactiveTimeWithoutReAutorization =
-        rowSpin("sbMaximumInactiveTimeWithoutReAutorization", "mitwr");
+        rowSpin("sbMaximumInactiveTimeWithoutReAutorization", "mitwr",
+                f.lbMaximumInactiveTimeWithoutReAutorization);
     f.cbPasswordComplexity = named(new QCheckBox(f.gbUsers), "cbPasswordComplexity");
     f.cbAuthorizationOnExit = named(new QCheckBox(f.gbUsers), "cbAuthorizationOnExit");
     grid->addWidget(f.lbMinimumPasswordLength, 0, 0);
@@ -332,7 +338,8 @@ void ZMARMEditorTabGeneralWidget::buildMessageLog(QWidget* content)
     f.cbLoadOnStart = named(new QCheckBox(f.gbFile), "cbLoadOnStart");
     f.lbMessageLogMaxRecords = label(f.gbFile, "lbMessageLogMaxRecords");
     f.sbMessageLogMaxRecords = named(new ZMSpinBox(f.gbFile), "sbMessageLogMaxRecords");
-    offerRowRange(f.sbMessageLogMaxRecords, "maximum_message_log_records");
+    offerRowRange(f.sbMessageLogMaxRecords, "maximum_message_log_records",
+                  f.lbMessageLogMaxRecords);
     f.sbMessageLogMaxRecords->setMinimumWidth(100);
     grid->addWidget(f.lbNameOfMessageLogFile, 0, 0);
     grid->addWidget(f.leNameOfMessageLogFile, 1, 0);

@@ -16,11 +16,17 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QSet>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QValidator>
 #include <QtTest>
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
 
 #include <functional>
 #include <memory>
@@ -143,6 +149,30 @@ bool editAsTheUser(QWidget* control)
         return spin->text() != before;
     }
     return false;
+}
+
+const PageKind& pageKindNamed(const QString& name)
+{
+    for (const PageKind& pageKind : pageKinds()) {
+        if (name == QLatin1String(pageKind.name))
+            return pageKind;
+    }
+    qFatal("no page kind \"%s\"", qPrintable(name));
+}
+
+// The element as the project file keeps it: saved into a file, read back into a new element.
+ZMCoreBaseElement* savedAndLoaded(Project& project, const PageKind& pageKind,
+                                  ZMCoreBaseElement* element)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.filePath(QStringLiteral("element.xml")).toStdString();
+    boost::property_tree::ptree saved;
+    element->Save(saved, std::string());
+    boost::property_tree::write_xml(file, saved);
+    boost::property_tree::ptree read;
+    boost::property_tree::read_xml(file, read);
+    ZMCoreBaseElement* loaded = pageKind.make(project);
+    return loaded->Load(read, std::string()) ? loaded : nullptr;
 }
 
 } // namespace
@@ -296,6 +326,170 @@ private slots:
         QVERIFY(pageKind.store(loaded, b.key, after));
         auto other = pageKind.open(project, loaded, tabs);
         QCOMPARE(shown(binderOf(other)->Control(binding)), shown(control));
+    }
+
+    // A number field made from a settings row (a spin box, a line of whole numbers) drops no key:
+    // a number it cannot hold shows as typed, is not stored (what its keys stored on the way
+    // neither) and the status bar says why; a number it holds is stored as typed. Typed into the
+    // page in a main window, Return ending the edit; the value read from the settings and from the
+    // element saved into a file.
+    void aNumberAFieldCannotHoldIsToldAndNotStored_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("told");
+        const auto row = [](const char* page, const char* name, const char* control,
+                            const char* key, const char* typed, double stored,
+                            const QString& told) {
+            QTest::addRow("%s, %s", page, name)
+                << page << control << key << typed << stored << told;
+        };
+        const QString whole = QStringLiteral("is not a whole number");
+        const QString outside = QStringLiteral("is outside the range %1 to %2");
+        const auto amplitude = [](const QString& why) {
+            return QStringLiteral("\"Amplitude\": %1; the value stays 10.00.").arg(why);
+        };
+        const auto period = [](const QString& why) {
+            return QStringLiteral("\"Period (ms)\": %1; the value stays 1000.").arg(why);
+        };
+        const auto phase = [](const QString& why) {
+            return QStringLiteral("\"Phase\": %1; the value stays 0.").arg(why);
+        };
+        row("generator", "amplitude, a third decimal", "dsbAmplitude", "amplitude", "0.125", 10,
+            amplitude("0.125 has more decimals than the 2 this field takes"));
+        row("generator", "amplitude, past its range", "dsbAmplitude", "amplitude", "65536", 10,
+            amplitude("65536 " + outside.arg(0).arg(65535)));
+        row("generator", "amplitude that fits", "dsbAmplitude", "amplitude", "0.25", 0.25, "");
+        row("generator", "period, a fraction", "sbPeriodMs", "period_ms", "12.5", 1000,
+            period("12.5 " + whole));
+        row("generator", "period, past its range", "sbPeriodMs", "period_ms", "10000001", 1000,
+            period("10000001 " + outside.arg(1).arg(10000000)));
+        row("generator", "period that fits", "sbPeriodMs", "period_ms", "250", 250, "");
+        row("generator", "phase, a fraction", "sbPhase", "phase", "1.5", 0, phase("1.5 " + whole));
+        row("generator", "phase, past its range", "sbPhase", "phase", "361", 0,
+            phase("361 " + outside.arg(0).arg(360)));
+        row("generator", "phase that fits", "sbPhase", "phase", "45", 45, "");
+        const auto frequency = [](const QString& why) {
+            return QStringLiteral("\"Frequency (Hz)\": %1; the value stays 1.0000.").arg(why);
+        };
+        row("generator", "frequency, a fifth decimal", "dsbFrequency", "period_ms", "2.12345", 1000,
+            frequency("2.12345 has more decimals than the 4 this field takes"));
+        row("generator", "frequency, past its range", "dsbFrequency", "period_ms", "1001", 1000,
+            frequency("1001 " + outside.arg(0.0001).arg(1000)));
+        row("generator", "frequency that fits", "dsbFrequency", "period_ms", "4", 250, "");
+        const auto told = [](const char* field, const QString& why, const char* kept) {
+            return QStringLiteral("\"%1\": %2; the value stays %3.").arg(field, why, kept);
+        };
+        row("Modbus TCP", "port, a fraction", "lePort1", "port1", "1.5", 502,
+            told("Port 1", "1.5 " + whole, "502"));
+        row("Modbus TCP", "port, past its range", "lePort1", "port1", "65536", 502,
+            told("Port 1", "65536 " + outside.arg(1).arg(65535), "502"));
+        row("Modbus TCP", "port, below its range", "lePort1", "port1", "0", 502,
+            told("Port 1", "0 " + outside.arg(1).arg(65535), "502"));
+        row("Modbus TCP", "port that fits", "lePort1", "port1", "5020", 5020, "");
+        row("Modbus TCP", "device, past its range", "leDeviceID", "device_id", "256", 1,
+            told("Device ID", "256 " + outside.arg(0).arg(255), "1"));
+        row("Modbus TCP", "device that fits", "leDeviceID", "device_id", "247", 247, "");
+        row("Modbus register", "address, a fraction", "leRegisterAddress", "address", "2.5", 0,
+            told("Register Address", "2.5 " + whole, "0"));
+        row("Modbus register", "address, past its range", "leRegisterAddress", "address", "65536",
+            0, told("Register Address", "65536 " + outside.arg(0).arg(65535), "0"));
+        row("Modbus register", "address that fits", "leRegisterAddress", "address", "40001", 40001,
+            "");
+        row("RW tag", "word, a fraction", "leW0", "w0", "1.5", 0, told("W0", "1.5 " + whole, "0"));
+        row("RW tag", "word that fits", "leW0", "w0", "-7", -7, "");
+    }
+    void aNumberAFieldCannotHoldIsToldAndNotStored()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, told);
+        const PageKind& pageKind = pageKindNamed(page);
+        auto project = projectWithDictionaries();
+        TabView tabs;
+        ZMCoreBaseElement* edited = pageKind.make(*project);
+        QMainWindow window;
+        window.setCentralWidget(pageKind.open(*project, edited, tabs).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* box = window.findChild<QWidget*>(control);
+        QVERIFY(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, typed);
+        QCOMPARE(shown(box), typed);
+        QTest::keyClick(box, Qt::Key_Return);
+
+        const QByteArray field = key.toLatin1();
+        QString text;
+        QVERIFY(pageKind.read(edited, field.constData(), &text));
+        QCOMPARE(text.toDouble(), stored);
+        QCOMPARE(window.statusBar()->currentMessage(), told);
+        if (!told.isEmpty())
+            QCOMPARE(shown(box), told.section(QLatin1String("stays "), 1).chopped(1));
+        ZMCoreBaseElement* loaded = savedAndLoaded(*project, pageKind, edited);
+        QVERIFY(loaded);
+        QVERIFY(pageKind.read(loaded, field.constData(), &text));
+        QCOMPARE(text.toDouble(), stored);
+    }
+
+    // A page opened on a stored number shows every digit it holds, and an arrow step starts from
+    // it, not from the number rounded to the box's decimals.
+    void aStoredNumberIsShownWithEveryDigitItHolds_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stepped");
+        QTest::newRow("amplitude, a third decimal") << "generator"
+                                                    << "dsbAmplitude"
+                                                    << "amplitude"
+                                                    << "0.125"
+                                                    << "0.125" << 1.125;
+        QTest::newRow("amplitude, seven digits") << "generator"
+                                                 << "dsbAmplitude"
+                                                 << "amplitude"
+                                                 << "12345.678"
+                                                 << "12345.678" << 12346.678;
+        QTest::newRow("amplitude, whole") << "generator"
+                                          << "dsbAmplitude"
+                                          << "amplitude"
+                                          << "10"
+                                          << "10.00" << 11.0;
+    }
+    void aStoredNumberIsShownWithEveryDigitItHolds()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(double, stepped);
+        const PageKind& pageKind = pageKindNamed(page);
+        auto project = projectWithDictionaries();
+        TabView tabs;
+        ZMCoreBaseElement* element = pageKind.make(*project);
+        const QByteArray field = key.toLatin1();
+        QVERIFY(pageKind.store(element, field.constData(), stored));
+        auto opened = pageKind.open(*project, element, tabs);
+        auto* box = opened->findChild<QAbstractSpinBox*>(control);
+        QVERIFY(box);
+        QCOMPARE(box->text(), shown);
+        QString text;
+        QVERIFY(pageKind.read(element, field.constData(), &text));
+        QCOMPARE(text.toDouble(), stored.toDouble());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Up);
+        QVERIFY(pageKind.read(element, field.constData(), &text));
+        QCOMPARE(text.toDouble(), stepped);
     }
 };
 

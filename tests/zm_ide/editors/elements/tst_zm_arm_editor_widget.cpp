@@ -1,7 +1,7 @@
 // The workstation's editor over a real project: the lists store their values, the server port
 // keeps the stored port for a text that is no port, the password-policy controls follow the
-// switch, a value edit only marks the project modified while a rename goes to the tab, and what
-// was edited is in the project file.
+// switch, a number a box cannot hold is told and not stored, a value edit only marks the project
+// modified while a rename goes to the tab, and what was edited is in the project file.
 
 #include "zm_ide/editors/elements/zm_arm_editor_widget.h"
 
@@ -16,8 +16,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -266,6 +268,69 @@ private slots:
         }
         QVERIFY(project.reopen());
         QCOMPARE(kept(), shown);
+    }
+
+    // A number the box cannot hold (a fraction, one past the settings' range) shows as typed and
+    // is not stored, what its keys stored on the way neither, and the status bar says why; a
+    // number it holds is stored as typed. Keys and Return into the page in a main window; the
+    // value read from the settings and from the saved project.
+    void aNumberTheBoxCannotHoldIsToldAndNotStored_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("told");
+        const QString length = "sbMinimumPasswordLength";
+        const QString records = "sbMessageLogMaxRecords";
+        const auto lengthTold = [](const QString& why) {
+            return QStringLiteral("\"Minimum password length\": %1; the value stays 4.").arg(why);
+        };
+        const auto recordsTold = [](const QString& why) {
+            return QStringLiteral("\"Maximum number of records\": %1; the value stays 10000.")
+                .arg(why);
+        };
+        QTest::newRow("length, a fraction")
+            << length << "12.5" << 4 << lengthTold("12.5 is not a whole number");
+        QTest::newRow("length, past its range")
+            << length << "25" << 4 << lengthTold("25 is outside the range 4 to 24");
+        QTest::newRow("length that fits") << length << "12" << 12 << QString();
+        QTest::newRow("records, a fraction")
+            << records << "2500.5" << 10000 << recordsTold("2500.5 is not a whole number");
+        QTest::newRow("records, past its range")
+            << records << "1000001" << 10000
+            << recordsTold("1000001 is outside the range 1000 to 1000000");
+        QTest::newRow("records that fit") << records << "25000" << 25000 << QString();
+    }
+    void aNumberTheBoxCannotHoldIsToldAndNotStored()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        QFETCH(QString, told);
+        Project project;
+        const auto kept = [&project, &box] {
+            const ZMARMSettings& s = project.arm()->GetSettings();
+            return box == "sbMinimumPasswordLength" ? int(s.MinimumPasswordLength())
+                                                    : int(s.MaximumNumberOfRecords());
+        };
+        {
+            QMainWindow window;
+            window.setCentralWidget(
+                zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core()).release());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            auto* spin = child<QSpinBox>(&window, box.toLatin1().constData());
+            spin->setFocus();
+            QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(spin, typed);
+            QCOMPARE(spin->text(), typed);
+            QTest::keyClick(spin, Qt::Key_Return);
+            QCOMPARE(kept(), stored);
+            QCOMPARE(spin->value(), stored);
+            QCOMPARE(window.statusBar()->currentMessage(), told);
+        }
+        QVERIFY(project.reopen());
+        QCOMPARE(kept(), stored);
     }
 
     void aRenameGoesToTheTabAndAFileNameOnlyMarksModified()

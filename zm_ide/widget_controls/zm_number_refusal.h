@@ -1,0 +1,36 @@
+#pragma once
+
+// Where a number field refuses a number it cannot hold and says why: the status bar of its main
+// window (zm_drop_refusal.h), in the property sheet's words.
+//
+// A plain spin box drops the key that would make its text a number it cannot hold ("1.5" in a
+// whole-number box becomes 15, a third decimal vanishes) and so stores another number than the
+// one typed. A box told to RefuseUnfitNumbers shows such a number as typed instead; when the edit
+// ends on it the box takes back the value it had when the edit began (its valueChanged undoes
+// whatever its keys stored on the way, through every slot connected to it) and the status bar
+// says why.
+//
+// Thread: GUI thread only.
+// Errors: none; a box outside a main window refuses without a word.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class ZMDoubleSpinBox;
+class ZMSpinBox;
+
+namespace zm_drops {
+
+// Shows "\"title\": why; the value stays kept." on the status bar of control's main window; a
+// label's text names the field without the colon that ends it.
+void TellNumberRefusal(QWidget* control, const QString& title, const QString& why,
+                       const QString& kept);
+
+// From now on box refuses as above, naming the field by title() (asked at each refusal, so a
+// change of language shows). Once per box: a second call changes nothing.
+void RefuseUnfitNumbers(ZMSpinBox* box, std::function<QString()> title);
+void RefuseUnfitNumbers(ZMDoubleSpinBox* box, std::function<QString()> title);
+
+} // namespace zm_drops
