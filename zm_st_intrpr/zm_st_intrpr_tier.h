@@ -204,6 +204,9 @@ enum TierHandler : Zm::uint16_t
     kTierUnary,
     // kTierCopyReal of a REAL variable into a REAL, the value read as the float it holds.
     kTierCopyFloat,
+    // kTierCopyFloat with A0 left as it was, where a step behind it writes A0 before anything
+    // reads it or the run can be handed over (QuietTierRealCopies).
+    kTierCopyFloatQuiet,
     // kTierBinary of a DINT variable and a literal of a signed type within DINT, of ADD to MOD,
     // into A0 alone (the literal divisor neither 0 nor -1).
     kTierWholeSlotFirst,

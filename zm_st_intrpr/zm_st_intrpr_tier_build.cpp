@@ -415,6 +415,7 @@ void CZM_STInterpretator_Code::BuildTier()
     FuseTierBools(*tier);
     FuseTierWholeCompares(*tier);
     TypeTierReals(*tier);
+    QuietTierRealCopies(*tier);
     LayTierInOrder(*tier);
     tier->slots.assign(std::max<std::size_t>(4096, tier->mainReach), 0);
     tier->dirty.assign(tier->slots.size(), 0);

@@ -332,7 +332,13 @@ bool WritesA0Ahead(const TierOp* t)
             t->entry == kTierCopyReturnReal || t->entry == kTierStoreLiteral ||
             t->entry == kTierCaseSlot)
             return true;
-        if (IsIntegerStep(*t)) {
+        if (t->entry >= kTierRealTypedFirst && t->entry <= kTierRealTypedLast) {
+            bool onward = false;
+            if (TypedRealWritesA0(*t, onward))
+                return true;
+            if (!onward)
+                return false;
+        } else if (IsIntegerStep(*t)) {
             const int end = (t->entry - kTierIntegerFirst) % kTierIntegerEnds;
             if (IntegerStepCanFail(*t) || end == kTierEndCall)
                 return false;

@@ -39,6 +39,7 @@ bool KeepsR0AndStack(const TierOp& t)
     case kTierCopySlot:
     case kTierCopyReal:
     case kTierCopyFloat:
+    case kTierCopyFloatQuiet:
     case kTierStoreReal:
     case kTierStoreLiteral:
     case kTierForCheck: // writes the stack's top into R0 again

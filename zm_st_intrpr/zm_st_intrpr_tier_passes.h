@@ -201,6 +201,11 @@ void LayTierCases(Tier& tier);
 // their store's type (zm_st_intrpr_tier_reals_typed.h). Run once every pass that reads the real
 // steps' handlers is done.
 void TypeTierReals(Tier& tier);
+// Of a typed real step: whether it writes A0 (true), leaves it and cannot fail (false, with
+// onward set), or may hand over (false).
+bool TypedRealWritesA0(const TierOp& t, bool& onward);
+// REAL copies whose A0 a step behind them writes first take the quiet handler.
+void QuietTierRealCopies(Tier& tier);
 
 } // namespace code
 

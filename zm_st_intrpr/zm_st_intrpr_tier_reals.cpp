@@ -386,6 +386,27 @@ void TypeTierReals(Tier& tier)
         t.entry = static_cast<Zm::uint16_t>(TypedRealHandler(t));
 }
 
+bool TypedRealWritesA0(const TierOp& t, bool& onward)
+{
+    onward = false;
+    if (t.entry >= kTierRealTypedCompareFirst)
+        return true;
+    const int typed = t.entry - kTierRealTypedFirst;
+    // A division hands over on a zero divisor before it writes anything.
+    if (typed / kTierRealTypedEnds / kTierRealTypedPairs == kTierRealDiv)
+        return false;
+    onward = typed % kTierRealTypedEnds == kTierRealTypedTemp;
+    return !onward;
+}
+
+void QuietTierRealCopies(Tier& tier)
+{
+    for (TierOp& t : tier.ops)
+        if (t.entry == kTierCopyFloat && t.branch == kNoBranch && t.nextOp &&
+            WritesA0Ahead(t.nextOp))
+            t.entry = kTierCopyFloatQuiet;
+}
+
 } // namespace code
 
 } // namespace zm_st_interpretator

@@ -168,7 +168,7 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         &&bindPop, &&addressPush, &&addressOnPush, &&refLoadPush, &&addressHand, &&addressOnHand,
         &&callReferences, &&callReferencesQuiet, &&loadReal, &&copyReal, &&moveReal,
         &&storeReal, &&returnReal, &&copyReturnReal, &&popReal, &&operationReal, &&pushRealCall,
-        &&moveSlot, &&storeSlot, &&storeLiteral, &&caseSlot, &&dropStep, &&unary, &&copyFloat, &&wholeSlot_add,
+        &&moveSlot, &&storeSlot, &&storeLiteral, &&caseSlot, &&dropStep, &&unary, &&copyFloat, &&copyFloatQuiet, &&wholeSlot_add,
         &&wholeSlot_sub, &&wholeSlot_mul, &&wholeSlot_div, &&wholeSlot_mod,
         ZM_ST_TIER_COMPARE_POP_ALL(ZM_ST_TIER_COMPARE_POP_LABEL)
         ZM_ST_TIER_REAL_A0_ALL(ZM_ST_TIER_REAL_A0_LABEL)
@@ -825,6 +825,14 @@ copyFloat : {
     dirty[t->to] = 1;
     ZM_ST_COUNT_INSTRUCTIONS(t->count);
     ZM_ST_BRANCH(t->branch == kBranchAlways);
+}
+copyFloatQuiet : {
+    // A step behind writes A0 before anything reads it (QuietTierRealCopies).
+    double copied = 0.0;
+    base[t->to] = SlotOfDouble(TierFloatTwice(DoubleOfSlot(base[t->x.slot]), copied));
+    dirty[t->to] = 1;
+    ZM_ST_COUNT_INSTRUCTIONS(t->count);
+    ZM_ST_ON();
 }
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_bools.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_reals_typed.h"

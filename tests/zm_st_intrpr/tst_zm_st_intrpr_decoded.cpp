@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace zm_st_intrpr_test;
@@ -1560,6 +1561,24 @@ TEST(StInterpreterDecoded, RealCopiesRunAlike)
                      0x1.fffffcp+127, 3.4028233e38, -3.4028233e38, 1e39, 0.1, -1.5e-45,
                      std::numeric_limits<double>::quiet_NaN()})
         ExpectAlike(copies, {{"V", v}});
+    // Copies through locals with what follows each: another copy, a literal's store, a real
+    // step, a store or an addition reading A0, a division by a zero input handing the run over,
+    // the program's end (A0 is what the run leaves).
+    const QByteArray locals = CompiledOrFail(
+        "PROGRAM P VAR_INPUT v : REAL; z : DINT; w : REAL; END_VAR\n"
+        "VAR_OUTPUT r : LREAL; k : DINT; y : REAL; o : REAL; END_VAR\n"
+        "VAR i : DINT; a : REAL; b : REAL; c : REAL; END_VAR FOR i := 1 TO 4 DO\n"
+        "c := b; b := a; a := v; y := (i MOD 3) * 0.5; o := c; c := a; k := i / z; b := c;\n"
+        "y := 1.5; a := b; y := a / w; c := a; r := r + c; END_FOR; c := b; END_PROGRAM\n");
+    for (double v : {0.1, 1e39, -3.4028234e38, std::numeric_limits<double>::quiet_NaN()})
+        for (const auto& zw : {std::pair{0.0, 1.0}, std::pair{1.0, 0.0}, std::pair{2.0, 3.0}})
+            ExpectAlike(locals, {{"V", v}, {"Z", zw.first}, {"W", zw.second}});
+    const QByteArray reals = "a VO REAL 1e39 b VO REAL 0 c VO REAL -0.1 d VO LREAL 0";
+    for (const char* body :
+         {"MOV @a #A0 MOV #A0 @b MOV #A0 @d", "MOV @c #A0 MOV #A0 @b ADD 1 #A0 MOV #A0 @d",
+          "MOV @c #A0 MOV #A0 @b MOV @a #A0 MOV #A0 @c MOV #A0 @d",
+          "MOV @c #A0 MOV #A0 @b MOV @b #A0 MOV #A0 @a"})
+        ExpectAlike(Program(reals, body));
 }
 
 // Literals stored into variables of each type the tier holds, as the variable's type takes
