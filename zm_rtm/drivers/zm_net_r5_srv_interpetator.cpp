@@ -121,9 +121,9 @@ const ZMCoreDriverBaseElement* driverOf(ZMCoreBaseElement& tag)
 
 // Why a write into element cannot take effect now; empty when it can. Besides what the cycle
 // overwrites, a tag whose device does not answer: one read and written whose last read failed
-// or none came yet, one only written whose driver says its device answers on no connection. The
-// value would wait here, unseen by the writer, to reach the device whenever it answers again,
-// while the writer was told it was written.
+// or none came yet, one only written whose driver says its device answers on no connection or
+// has not said yet. The value would wait here, unseen by the writer, to reach the device
+// whenever it answers again, while the writer was told it was written.
 QString refusalNow(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& element,
                    const IZMCoreDatableElement& data)
 {
@@ -136,10 +136,21 @@ QString refusalNow(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement&
         return QStringLiteral("its device does not answer (the tag has no value from it), so the "
                               "write could not reach it now");
     const ZMCoreDriverBaseElement* driver = driverOf(element);
-    if (direction == kWriteOnly && driver &&
-        driver->DeviceAnswersNow() == ZMCoreDriverBaseElement::DeviceAnswers::No)
+    if (direction != kWriteOnly || !driver)
+        return why;
+    switch (driver->DeviceAnswersNow()) {
+    case ZMCoreDriverBaseElement::DeviceAnswers::No:
         return QStringLiteral("its device does not answer (its driver has no connection to it "
                               "that delivers), so the write could not reach it now");
+    case ZMCoreDriverBaseElement::DeviceAnswers::Unknown:
+        // Before the driver's first write stage of the run (or for a driver left out of it):
+        // taken now, the write would wait unseen for a device nobody knows to answer.
+        return QStringLiteral("its device does not answer yet (its driver has not told of a "
+                              "connection to it in this run), so the write could not reach it "
+                              "now");
+    case ZMCoreDriverBaseElement::DeviceAnswers::Yes:
+        break;
+    }
     return why;
 }
 

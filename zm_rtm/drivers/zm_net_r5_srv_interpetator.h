@@ -16,7 +16,8 @@
 //            overwrites (zm_outside_write::Refusal: a system variable, an input tag, an element
 //            fed by a link...) and a tag whose device does not answer: one read and written
 //            whose value is unreliable, one only written whose driver says its device answers
-//            on no connection (ZMCoreDriverBaseElement::DeviceAnswersNow); the write would wait
+//            on no connection or has not said yet in this run
+//            (ZMCoreDriverBaseElement::DeviceAnswersNow); the write would wait
 //            here for the device while the client took it as done. The plug-in answers the
 //            protocol's refusal ("Ошибка записи").
 //            The value, truncated to a 64-bit integer, is stored as LINT where the cycle takes it:

@@ -88,6 +88,10 @@ protected:
         return addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register, id,
                                                          QStringLiteral("R"), direction, 2);
     }
+    static ZMCoreDriverBaseElement* driverOf(ZMCoreBaseElement* tag)
+    {
+        return tag->GetParent()->AsDriver();
+    }
     static CZMData slot(IZMCoreDatableElement* element, bool valueSlot)
     {
         CZMData data;
@@ -215,6 +219,7 @@ TEST_F(NetServerTest, ARemoteWriteReachesTheSlotTheCycleTakes)
     EXPECT_DOUBLE_EQ(slot(both, false).to_double(), -7.0);
     EXPECT_DOUBLE_EQ(slot(both, true).to_double(), 3.0);
     auto* output = tag(21, 1);
+    driverOf(output)->SetDeviceAnswers(true);
     EXPECT_TRUE(server->FeedbackDataOnClient(21, 4.0, 0));
     EXPECT_DOUBLE_EQ(slot(output, true).to_double(), 4.0);
     // Writing the same value again still counts (forced): the cycle sends it once more.
@@ -241,12 +246,19 @@ TEST_F(NetServerTest, InputTagsAndSystemVariablesAreNotWritable)
     auto server = bound();
     variable<ZMCoreVariableElement>(10, dtREAL, 0.0);
     tag(20, 0);
-    tag(21, 1);
+    auto* output = tag(21, 1);
     auto* both = tag(22, 2);
     addRoot(new ZMCoreSystemVariableSystemElement(nullptr, ZMElementType::Sys_Var_System, 30,
                                                   QStringLiteral("Cycle"), true));
     EXPECT_TRUE(server->IsWritableOnServer(10));
     EXPECT_FALSE(server->IsWritableOnServer(20));
+    // A tag only written takes a write only while its driver tells that its device answers: not
+    // before its driver's first write stage of the run, when a write would wait for a device
+    // nobody knows to answer while the writer takes it as written.
+    EXPECT_FALSE(server->IsWritableOnServer(21));
+    driverOf(output)->SetDeviceAnswers(false);
+    EXPECT_FALSE(server->IsWritableOnServer(21));
+    driverOf(output)->SetDeviceAnswers(true);
     EXPECT_TRUE(server->IsWritableOnServer(21));
     // A tag read and written takes a write only while its device answers.
     EXPECT_FALSE(server->IsWritableOnServer(22));

@@ -392,6 +392,11 @@ TEST_F(R5ServerWritesTest, EveryKindTheCycleOverwritesIsRefusedAndNoOtherIs)
                        tdIN, dtLINT, event, QString(), QString(), QString());
     };
     ZMCoreDatabaseElement database(nullptr, ZMElementType::Database, 3000, QStringLiteral("DB"));
+    database.SetDeviceAnswers(true); // as its write stage tells in every cycle of a run
+    // A driver whose write stage has not come yet in this run (or that was left out of it).
+    ZMCoreDatabaseElement early(nullptr, ZMElementType::Database, 3002, QStringLiteral("DB2"));
+    addTag<ZMCoreSQLDatabaseElement>(&early, ZMElementType::SQL_Database, 3012,
+                                     QStringLiteral("Early query"), 1, 0);
     ZMCoreDriverRWElement rw(nullptr, ZMElementType::Read_Write_Driver, 3001,
                              QStringLiteral("Custom"));
     auto* query = addTag<ZMCoreSQLDatabaseElement>(&database, ZMElementType::SQL_Database, 3010,
@@ -423,6 +428,9 @@ TEST_F(R5ServerWritesTest, EveryKindTheCycleOverwritesIsRefusedAndNoOtherIs)
     } cases[] = {
         {"an SQL output fed by a link", 3010, byOrigin},
         {"an SQL output without links", 3011, QString()},
+        {"an SQL output whose driver has not told of its device", 3012,
+         QStringLiteral("its device does not answer yet (its driver has not told of a connection "
+                        "to it in this run), so the write could not reach it now")},
         {"a read-and-write tag fed by a link", 3020, byOrigin},
         {"a generator", 3030, QStringLiteral("it is a generator: it makes its value each cycle")},
         {"a driver's status", 3040,
