@@ -346,8 +346,9 @@ TEST_F(ModbusClntTest, PollingMovesToTheSecondConnectionAndStatusFollowsTheConne
     EXPECT_EQ(failure, 0.0);
 
     slave1.stop();
+    // Connection 1's copy of a block may still be the newer one until connection 2's next poll.
     EXPECT_TRUE(waitForValue(3, 0, 0, 222.0));
-    EXPECT_EQ(read(3, 1, 2).second, 2.0);
+    EXPECT_TRUE(waitForValue(3, 1, 2, 2.0));
     EXPECT_TRUE(waitForStatus(2.0));
     client->get_failure("", failure);
     EXPECT_EQ(failure, 0.0);
