@@ -529,7 +529,11 @@ enum class Placed
     Pipe,
     OtherUsersFileInStickyFolder,
     EngineersReadOnlyExport,
+    // The engineer's (a uid without an account) for another account's runtime, nobody's.
+    ExportAnOperatorAccountMayOnlyRead,
 };
+
+constexpr uid_t kEngineer = zm_test::kNobody - 1;
 
 bool own(const QString& path, uid_t uid, mode_t mode)
 {
@@ -590,11 +594,14 @@ QString place(Placed placed, const QString& source, const QString& base, QString
         entry = folder + name;
         return makeFolder(folder, 0, 01777) && copyTo(folder, other, 0644) ? entry : QString();
     case Placed::EngineersReadOnlyExport:
+    case Placed::ExportAnOperatorAccountMayOnlyRead: {
+        const uid_t engineer = placed == Placed::EngineersReadOnlyExport ? other : kEngineer;
         folder = base + QStringLiteral("/engineer/Station");
-        return makeFolder(base + QStringLiteral("/engineer"), other, 0755) &&
-                       makeFolder(folder, other, 0755) && copyTo(folder, other, 0644)
+        return makeFolder(base + QStringLiteral("/engineer"), engineer, 0755) &&
+                       makeFolder(folder, engineer, 0755) && copyTo(folder, engineer, 0644)
                    ? folder + name
                    : QString();
+    }
     }
     return QString();
 }
@@ -638,6 +645,8 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun_da
         << removal;
     QTest::newRow("the engineer's export the operator may only read")
         << Placed::EngineersReadOnlyExport << QString() << QString();
+    QTest::newRow("the engineer's export an operator's account may only read")
+        << Placed::ExportAnOperatorAccountMayOnlyRead << QString() << QString();
 }
 
 void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
@@ -650,11 +659,36 @@ void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
     const QTemporaryDir written;
     const QString source = m_Builder.Write(written, QStringLiteral("station.rtm"), {});
     QVERIFY(!source.isEmpty());
+    // The operator's account (nobody) reaches what lies below this folder.
+    const QTemporaryDir reachable;
+    QCOMPARE(::chmod(QFile::encodeName(reachable.path()).constData(), 0755), 0);
+    const bool asOperator = placed == Placed::ExportAnOperatorAccountMayOnlyRead;
+    const QString base =
+        asOperator ? reachable.path() : m_sFolder + QStringLiteral("/case%1").arg(int(placed));
     QString folder;
     QString entry;
-    const QString project = place(
-        placed, source, m_sFolder + QStringLiteral("/case%1").arg(int(placed)), folder, entry);
+    const QString project = place(placed, source, base, folder, entry);
     QVERIFY(!project.isEmpty());
+    if (asOperator) {
+        // Open: its event log is written, which that account may not do beside the project.
+        const QTemporaryDir home;
+        QProcess& runtime = *startAsOtherUser(project, home);
+        QVERIFY(runtime.waitForStarted(kWaitMs));
+        const QByteArray opened = "The event log cannot be written to \"" +
+                                  QFile::encodeName(folder) + "/station.zmptk\"";
+        QByteArray error;
+        QElapsedTimer clock;
+        clock.start();
+        while (!error.contains(opened) && clock.elapsed() < kWaitMs &&
+               runtime.state() == QProcess::Running) {
+            runtime.waitForReadyRead(1000);
+            error += runtime.readAllStandardError();
+        }
+        runtime.kill();
+        runtime.waitForFinished(kWaitMs);
+        QVERIFY2(error.contains(opened), error.constData());
+        return;
+    }
     const QDateTime since = QDateTime::currentDateTime().addSecs(-1);
     QProcess& runtime = *start(unattended(project));
     if (why.isEmpty()) {
