@@ -10,7 +10,8 @@ namespace {
 
 bool trustedOwner(uid_t owner, Owners owners)
 {
-    return owner == ::geteuid() || (owners == Owners::ThisUserOrSuperuser && owner == 0);
+    return owners == Owners::AnyUser || owner == ::geteuid() ||
+           (owners == Owners::ThisUserOrSuperuser && owner == 0);
 }
 
 } // namespace

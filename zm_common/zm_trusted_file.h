@@ -10,7 +10,8 @@
 // The status is taken from the opened descriptor (fstat), so the file checked is the file used.
 // A folder is trusted by the same owner rule when no one else may add, remove or rename its
 // entries: neither its group nor others may write it, unless it is sticky (as /tmp), where they
-// may only add entries of their own, which the file rule refuses.
+// may only add entries of their own, which the file rule refuses. Where any owner will do (a file
+// another user made for this one to read), only who else may write it decides.
 //
 // Thread: any; no shared state.
 // Errors: none thrown; a refusal is a short text for the caller's message.
@@ -27,6 +28,7 @@ enum class Owners
 {
     ThisUser,            // only the program's own (effective) user
     ThisUserOrSuperuser, // also root, who owns an installed program folder
+    AnyUser,             // any one user, who alone may write it (another user's export)
 };
 
 // Why a file of this status is not to be trusted ("writable by other users"); empty when it is.

@@ -190,6 +190,9 @@ private:
     // Runs the login dialog modal; accepted is its accepted flag, rejected whether it ended
     // with Rejected.
     void runLoginDialog(int mode, const QString& caption, bool& accepted, bool& rejected);
+    // Tells why the project at path does not open: in a box, and during the start also on
+    // standard error (zm_rtm::RefuseStart), where a station nobody watches leaves its reasons.
+    void refuseOpen(const QString& path, const QString& why, WaitCursor& cursor);
 
     // --- The value archive (mainwindow_archive.cpp).
     void installArchiveObserver();

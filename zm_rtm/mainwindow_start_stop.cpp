@@ -20,6 +20,7 @@
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/users_dictionaries/zm_dictionaries_container.h"
 #include "zm_rtm/zm_rtm_message_box.h"
+#include "zm_rtm/zm_rtm_project_trust.h"
 #include "zm_rtm/zm_rtm_startup.h"
 
 #include <QDebug>
@@ -172,18 +173,19 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
         cursor.Else();
         return;
     }
+    // Asked before the open project closes, so a refused one leaves that running.
+    const QString untrusted = zm_rtm::UntrustedProjectFile(path);
+    if (!untrusted.isEmpty()) {
+        refuseOpen(path, untrusted, cursor);
+        return;
+    }
     // Closing stops a running cycle first; a stop the operator refused keeps the old project.
     if (!DoProjectClose(cursor))
         return;
 
     QString held;
     if (!holdProject(path, &held)) {
-        cursor.Restore();
-        if (m_bStartOpening)
-            zm_rtm::RefuseStart({path, m_iStartBoxMs}, held, tr("Error"), held, this);
-        else
-            zm_rtm::ShowCritical(this, tr("Error"), held);
-        cursor.Else();
+        refuseOpen(path, held, cursor);
         return;
     }
     prepareArchiveFor(path);
@@ -191,13 +193,7 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
     connect(m_pZMCore, &ZMCore::signalOnLoading, this, &MainWindow::OnLoading,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
     if (!m_pZMCore->ZMOpen(path, false, this)) {
-        const QString error = m_pZMCore->GetLastSError();
-        cursor.Restore();
-        if (m_bStartOpening)
-            zm_rtm::RefuseStart({path, m_iStartBoxMs}, error, tr("Error"), error, this);
-        else
-            zm_rtm::ShowCritical(this, tr("Error"), error);
-        cursor.Else();
+        refuseOpen(path, m_pZMCore->GetLastSError(), cursor);
         DoProjectClose(cursor);
         return;
     }
@@ -240,6 +236,16 @@ void MainWindow::DoProjectOpen(const QString& path, WaitCursor& cursor)
     if (login)
         logSystemMessage(7);
     logPendingArchiveNotices();
+}
+
+void MainWindow::refuseOpen(const QString& path, const QString& why, WaitCursor& cursor)
+{
+    cursor.Restore();
+    if (m_bStartOpening)
+        zm_rtm::RefuseStart({path, m_iStartBoxMs}, why, tr("Error"), why, this);
+    else
+        zm_rtm::ShowCritical(this, tr("Error"), why);
+    cursor.Else();
 }
 
 bool MainWindow::DoProjectClose(WaitCursor& cursor)

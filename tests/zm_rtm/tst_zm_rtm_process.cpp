@@ -229,7 +229,8 @@ void RuntimeProcessTest::aPipeAtTheProjectsNameIsToldWithoutHoldingTheStart()
     QVERIFY(told);
     end(*runtime);
     const QByteArray errors = runtime->readAllStandardError();
-    QVERIFY2(errors.contains(QFile::encodeName(path) + " is not a regular file"),
+    QVERIFY2(errors.contains("The project file \"" + QFile::encodeName(path) +
+                             "\" is not run: it is not a regular file"),
              errors.constData());
 }
 

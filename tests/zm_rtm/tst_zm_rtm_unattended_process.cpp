@@ -59,6 +59,8 @@ private slots:
     void aProjectAnotherUsersRuntimeHoldsIsRefusedAndHeldInTurn();
     void aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot_data();
     void aKilledRunIsToldOnceAtTheNextStartAndAStoppedOneIsNot();
+    void aProjectAnotherUserCouldHavePutThereIsNotRun_data();
+    void aProjectAnotherUserCouldHavePutThereIsNotRun();
 
 private:
     // Started in the case's folder; ended by cleanup().
@@ -276,7 +278,7 @@ void RuntimeUnattendedStartTest::aSettingsFolderThatCannotBeWrittenIsNamedOnceOn
     QCOMPARE(error.count("The settings cannot be written"), 1);
 }
 
-// Two accounts run one project from a folder both may write: the second runtime finds the
+// Two accounts run one project from a (sticky) folder both may write: the second runtime finds the
 // event log of the first, which it may not read. That log is not damaged and not its own: it
 // stays where it is, byte for byte, under its owner, and the second runtime says why on standard
 // error; its own records wait and are kept beside the project when it stops.
@@ -311,9 +313,9 @@ void RuntimeUnattendedStartTest::anotherUsersEventLogIsNeitherSetAsideNorWritten
     const QString unavailable = zm_test::OtherUserUnavailable();
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
+    // Sticky, as a folder both may write must be for a runtime to run a project from it.
     const QTemporaryDir shared;
-    const QFileDevice::Permissions everyone(0x7777);
-    QVERIFY(QFile::setPermissions(shared.path(), everyone));
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
     zm_test::TestProject station;
     station.workstation = [](ZMARMSettings& settings) { settings.setLoadProtocolOnStart(true); };
     const QString project = m_Builder.Write(shared, QStringLiteral("station.rtm"), station);
@@ -371,7 +373,7 @@ void RuntimeUnattendedStartTest::aProjectAnotherUsersRuntimeHoldsIsRefusedAndHel
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
     const QTemporaryDir shared;
-    QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));
+    QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
     const QString project = m_Builder.Write(shared, QStringLiteral("station.rtm"), {});
     QVERIFY(!project.isEmpty());
     QVERIFY(QFile::setPermissions(project, QFile::ReadOwner | QFile::ReadOther));
@@ -513,6 +515,201 @@ void RuntimeUnattendedStartTest::aKilledRunIsToldOnceAtTheNextStartAndAStoppedOn
 
     QVERIFY(runAndStop(records(log).last().getTime()));
     QCOMPARE(toldAt(), loadHistory ? at : QList<int>{});
+}
+
+namespace {
+
+// What stands at the station's project name, put there by the test (root) for the case.
+enum class Placed
+{
+    InFolderOthersWrite,
+    FileOthersWrite,
+    OtherUsersLink,
+    OwnLinkIntoFolderOthersWrite,
+    Pipe,
+    OtherUsersFileInStickyFolder,
+    EngineersReadOnlyExport,
+    // The engineer's (a uid without an account) for another account's runtime, nobody's.
+    ExportAnOperatorAccountMayOnlyRead,
+};
+
+constexpr uid_t kEngineer = zm_test::kNobody - 1;
+
+bool own(const QString& path, uid_t uid, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::chmod(name.constData(), mode) == 0 && ::chown(name.constData(), uid, uid) == 0;
+}
+
+bool makeFolder(const QString& path, uid_t uid, mode_t mode)
+{
+    return QDir().mkpath(path) && own(path, uid, mode);
+}
+
+bool linkAs(const QString& target, const QString& path, uid_t uid)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) ==
+               0 &&
+           ::lchown(QFile::encodeName(path).constData(), uid, uid) == 0;
+}
+
+// Places the exported project written at source as case placed asks under base; the project's
+// name, and in folder and entry what the refusal names.
+QString place(Placed placed, const QString& source, const QString& base, QString& folder,
+              QString& entry)
+{
+    const uid_t other = zm_test::kNobody;
+    const QString name = QStringLiteral("/station.rtm");
+    const auto copyTo = [&](const QString& into, uid_t uid, mode_t mode) {
+        return QFile::copy(source, into + name) && own(into + name, uid, mode);
+    };
+    switch (placed) {
+    case Placed::InFolderOthersWrite:
+        folder = base + QStringLiteral("/open");
+        return makeFolder(folder, 0, 0777) && copyTo(folder, 0, 0644) ? folder + name : QString();
+    case Placed::FileOthersWrite:
+        folder = base + QStringLiteral("/own");
+        return makeFolder(folder, 0, 0755) && copyTo(folder, 0, 0666) ? folder + name : QString();
+    case Placed::OtherUsersLink:
+    case Placed::OwnLinkIntoFolderOthersWrite: {
+        const bool others = placed == Placed::OtherUsersLink;
+        const QString elsewhere = base + QStringLiteral("/elsewhere");
+        folder = others ? base + QStringLiteral("/own") : elsewhere;
+        entry = base + QStringLiteral("/own") + name;
+        return makeFolder(base + QStringLiteral("/own"), 0, 0755) &&
+                       makeFolder(elsewhere, 0, others ? 0755 : 0777) &&
+                       copyTo(elsewhere, 0, 0644) &&
+                       linkAs(elsewhere + name, entry, others ? other : 0)
+                   ? entry
+                   : QString();
+    }
+    case Placed::Pipe:
+        folder = base + QStringLiteral("/own");
+        return makeFolder(folder, 0, 0755) &&
+                       ::mkfifo(QFile::encodeName(folder + name).constData(), 0644) == 0
+                   ? folder + name
+                   : QString();
+    case Placed::OtherUsersFileInStickyFolder:
+        folder = base + QStringLiteral("/shared");
+        entry = folder + name;
+        return makeFolder(folder, 0, 01777) && copyTo(folder, other, 0644) ? entry : QString();
+    case Placed::EngineersReadOnlyExport:
+    case Placed::ExportAnOperatorAccountMayOnlyRead: {
+        const uid_t engineer = placed == Placed::EngineersReadOnlyExport ? other : kEngineer;
+        folder = base + QStringLiteral("/engineer/Station");
+        return makeFolder(base + QStringLiteral("/engineer"), engineer, 0755) &&
+                       makeFolder(folder, engineer, 0755) && copyTo(folder, engineer, 0644)
+                   ? folder + name
+                   : QString();
+    }
+    }
+    return QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Placed)
+
+// A station started by hand or by a script runs the project it is named with the rights of its
+// account: a file that another local user could have put at that name, or could change, is not
+// run. The refusal names the file or the folder and how to mend it, on standard error and in the
+// box, and the start ends by itself. Another user's export that this account may only read runs.
+void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun_data()
+{
+    QTest::addColumn<Placed>("placed");
+    QTest::addColumn<QString>("why"); // {folder} and {entry} as place() gives them; empty: runs
+    QTest::addColumn<QString>("mend");
+    const QString rights = QStringLiteral(
+        "Have the other users' right to write it taken away (chmod go-w), or export the project "
+        "into a folder of your own.");
+    const QString removal =
+        QStringLiteral("Have it removed, and export the project into a folder of your own.");
+    QTest::newRow("in a folder others may write, not sticky")
+        << Placed::InFolderOthersWrite
+        << QStringLiteral("its folder \"{folder}\" is writable by other users") << rights;
+    QTest::newRow("a file others may write")
+        << Placed::FileOthersWrite << QStringLiteral("it is writable by other users") << rights;
+    QTest::newRow("another user's link at its name")
+        << Placed::OtherUsersLink
+        << QStringLiteral("a symbolic link of another user (nobody) stands at \"{entry}\"")
+        << removal;
+    QTest::newRow("this user's link to a file in a folder others may write")
+        << Placed::OwnLinkIntoFolderOthersWrite
+        << QStringLiteral("its folder \"{folder}\" is writable by other users") << rights;
+    QTest::newRow("a pipe at its name")
+        << Placed::Pipe << QStringLiteral("it is not a regular file") << removal;
+    QTest::newRow("another user's file in a folder every user may add to")
+        << Placed::OtherUsersFileInStickyFolder
+        << QStringLiteral("\"{entry}\" lies in \"{folder}\", where every user may make files, "
+                          "and another user (nobody) made it")
+        << removal;
+    QTest::newRow("the engineer's export the operator may only read")
+        << Placed::EngineersReadOnlyExport << QString() << QString();
+    QTest::newRow("the engineer's export an operator's account may only read")
+        << Placed::ExportAnOperatorAccountMayOnlyRead << QString() << QString();
+}
+
+void RuntimeUnattendedStartTest::aProjectAnotherUserCouldHavePutThereIsNotRun()
+{
+    QFETCH(Placed, placed);
+    QFETCH(QString, why);
+    QFETCH(QString, mend);
+    if (::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    const QTemporaryDir written;
+    const QString source = m_Builder.Write(written, QStringLiteral("station.rtm"), {});
+    QVERIFY(!source.isEmpty());
+    // The operator's account (nobody) reaches what lies below this folder.
+    const QTemporaryDir reachable;
+    QCOMPARE(::chmod(QFile::encodeName(reachable.path()).constData(), 0755), 0);
+    const bool asOperator = placed == Placed::ExportAnOperatorAccountMayOnlyRead;
+    const QString base =
+        asOperator ? reachable.path() : m_sFolder + QStringLiteral("/case%1").arg(int(placed));
+    QString folder;
+    QString entry;
+    const QString project = place(placed, source, base, folder, entry);
+    QVERIFY(!project.isEmpty());
+    if (asOperator) {
+        // Open: its event log is written, which that account may not do beside the project.
+        const QTemporaryDir home;
+        QProcess& runtime = *startAsOtherUser(project, home);
+        QVERIFY(runtime.waitForStarted(kWaitMs));
+        const QByteArray opened = "The event log cannot be written to \"" +
+                                  QFile::encodeName(folder) + "/station.zmptk\"";
+        QByteArray error;
+        QElapsedTimer clock;
+        clock.start();
+        while (!error.contains(opened) && clock.elapsed() < kWaitMs &&
+               runtime.state() == QProcess::Running) {
+            runtime.waitForReadyRead(1000);
+            error += runtime.readAllStandardError();
+        }
+        runtime.kill();
+        runtime.waitForFinished(kWaitMs);
+        QVERIFY2(error.contains(opened), error.constData());
+        return;
+    }
+    const QDateTime since = QDateTime::currentDateTime().addSecs(-1);
+    QProcess& runtime = *start(unattended(project));
+    if (why.isEmpty()) {
+        const QString log = folder + QStringLiteral("/station.zmptk");
+        QVERIFY2(waitForStartAfter(runtime, log, since),
+                 runtime.readAllStandardError().constData());
+        return;
+    }
+    const QByteArray error = endedByItself(runtime);
+    QCOMPARE(runtime.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(runtime.exitCode() == 1, error.constData());
+    why.replace(QLatin1String("{folder}"), folder).replace(QLatin1String("{entry}"), entry);
+    const QString text = QStringLiteral("The project file \"%1\" is not run: %2, so another user "
+                                        "could have put there what this station runs. %3")
+                             .arg(project, why, mend);
+    const QByteArray expected = "zm_rtm: the start of project " + project.toLocal8Bit() +
+                                " is refused: " + text.toLocal8Bit() + '\n';
+    QVERIFY2(error.contains(expected), error.constData());
+    // Nothing of the project was taken: no lock beside it.
+    const QFileInfo name(project);
+    QVERIFY(!name.dir().exists(QLatin1Char('.') + name.fileName() + QStringLiteral(".lock")));
 }
 
 QTEST_MAIN(RuntimeUnattendedStartTest)

@@ -2,7 +2,6 @@
 
 #include "core/base/zm_core_datable_element.h"
 #include "core/base/zm_core_driver_base_element.h"
-#include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_program_fbd_element.h"
@@ -13,6 +12,7 @@
 #include "zm_rtm/drivers/zm_driver_services.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace {
@@ -69,7 +69,28 @@ int limitLevel(int zone)
     return (zone + 1) / 2;
 }
 
+ZMValuePathDriverInterpetator::SteadyClock& steadyClockForTests()
+{
+    static ZMValuePathDriverInterpetator::SteadyClock clock;
+    return clock;
+}
+
 } // namespace
+
+void ZMValuePathDriverInterpetator::SetSteadyClock(SteadyClock clock)
+{
+    steadyClockForTests() = std::move(clock);
+}
+
+qint64 ZMValuePathDriverInterpetator::SteadyMs()
+{
+    const SteadyClock& clock = steadyClockForTests();
+    if (clock)
+        return clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 double ZMConvertDeviceValue(double device, QString& params, CZMData& converted)
 {
@@ -226,11 +247,9 @@ bool ZMValuePathDriverInterpetator::freshRead(ZMCoreBaseElement* tag, const QStr
     if (bound > 0 && deviceAnswerStamp(tag, stamp)) {
         // A plug-in hands its last answer on until the next one comes: a value is current only
         // while that answer is younger than what the driver's poll and time-outs account for.
-        const qint64 now = ZMCoreDateTimeKeeper::ClockMs();
+        const qint64 now = SteadyMs();
         const auto seen = m_SeenAnswers.find(tag);
-        // The clock is the wall clock: one set back would keep an answer that stopped coming
-        // current for as long as the jump, so the answer's age then counts from now.
-        if (seen == m_SeenAnswers.end() || seen->stamp != stamp || now < seen->seenAt)
+        if (seen == m_SeenAnswers.end() || seen->stamp != stamp)
             m_SeenAnswers.insert(tag, {stamp, now});
         else if (now - seen->seenAt > bound)
             return false;
@@ -433,11 +452,10 @@ bool ZMValuePathDriverInterpetator::writeOverdue(ZMCoreBaseElement* tag, double 
     const qint64 bound = freshnessBoundMs();
     if (bound <= 0)
         return false;
-    const qint64 now = ZMCoreDateTimeKeeper::ClockMs();
+    const qint64 now = SteadyMs();
     const auto pending = m_PendingWrites.find(tag);
-    // A new value starts its own time, and so does a clock set back (the wait would otherwise
-    // last as long as the jump, and the write reach the device late).
-    if (pending == m_PendingWrites.end() || !(pending->value == value) || now < pending->since) {
+    // A new value starts its own time.
+    if (pending == m_PendingWrites.end() || !(pending->value == value)) {
         m_PendingWrites.insert(tag, {value, now});
         return false;
     }
@@ -448,7 +466,7 @@ void ZMValuePathDriverInterpetator::dropWrite(ZMCoreBaseElement* driver, ZMCoreB
                                               IZMCoreDatableElement& data, const QString& tagName,
                                               double value)
 {
-    const qint64 waited = ZMCoreDateTimeKeeper::ClockMs() - m_PendingWrites.value(tag).since;
+    const qint64 waited = SteadyMs() - m_PendingWrites.value(tag).since;
     m_PendingWrites.remove(tag);
     m_DroppedWrites.insert(tag);
     data.setDataChanged(false);

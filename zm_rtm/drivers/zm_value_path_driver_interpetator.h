@@ -18,11 +18,13 @@
 // After each read the tag is unreliable exactly when the device did not deliver its value
 // (IZMCoreDatableElement::valueUnreliable; manual control delivers the test slot), or when the
 // device's answer behind it is older than the driver can account for (freshnessBoundMs: the
-// answer first seen longer ago on ZMCoreDateTimeKeeper::ClockMs, for a plug-in that tells its
-// answers apart; a clock set back restarts the age from the jump, as it does a write's wait); an
-// output tag is unreliable while one of the sources of its incoming links is. Every interpreter
-// reads through here, so the rule holds for all of them. On path A an archived tag that turns
-// unreliable archives one sample without a number (NaN), and its next value is archived even
+// answer first seen longer ago, for a plug-in that tells its answers apart); an output tag is
+// unreliable while one of the sources of its incoming links is. The answers' ages and the writes'
+// waits are measured on a steady clock (SteadyMs), so that setting the wall clock (by hand, or a
+// time server's step) neither makes every value unreliable nor gives up a waiting write at once,
+// nor keeps either going for as long as the jump; the wall clock is only for the times shown. Every
+// interpreter reads through here, so the rule holds for all of them. On path A an archived tag that
+// turns unreliable archives one sample without a number (NaN), and its next value is archived even
 // when it equals the last, so that the history shows the outage.
 //
 // A write made on change that its device has not taken within freshnessBoundMs, while the plug-in
@@ -54,6 +56,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <functional>
 #include <string>
 
 class IZMCoreDatableElement;
@@ -87,6 +90,12 @@ public:
     // the hysteresis beyond the limit between them, so that after a crossing over HW = 80 with
     // hysteresis 2 a reading in (78, 80] still counts to the high warning zone.
     static int HeldZone(const ZMProcessingDataSettings& processing, int current, double v);
+
+    // The steady clock of the ages and waits, in milliseconds from an arbitrary start; a test
+    // replaces it (null restores the system's). Set while no cycle runs.
+    using SteadyClock = std::function<qint64()>;
+    static void SetSteadyClock(SteadyClock clock);
+    static qint64 SteadyMs();
 
 protected:
     // Which steps the paths A and B take besides the common ones.
@@ -183,14 +192,14 @@ private:
     QHash<const ZMCoreBaseElement*, CZMData> m_LastFiltered;
     // The tags whose write is held now.
     QSet<const ZMCoreBaseElement*> m_HeldWrites;
-    // Per tag, the device's answer read last and when it was first seen (ClockMs).
+    // Per tag, the device's answer read last and when it was first seen (SteadyMs).
     struct SeenAnswer
     {
         quint64 stamp = 0;
         qint64 seenAt = 0;
     };
     QHash<const ZMCoreBaseElement*, SeenAnswer> m_SeenAnswers;
-    // Per tag, the value its write asks the device for and since when (ClockMs).
+    // Per tag, the value its write asks the device for and since when (SteadyMs).
     struct PendingWrite
     {
         double value = 0.0;

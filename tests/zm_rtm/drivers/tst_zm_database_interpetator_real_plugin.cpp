@@ -176,10 +176,12 @@ protected:
         s.setServer(QStringLiteral("127.0.0.1"));
         s.setPort(QString::fromStdString(port));
         ZMCoreDateTimeKeeper::SetClock([this] { return now.load(); });
+        ZMValuePathDriverInterpetator::SetSteadyClock([this] { return steady.load(); });
     }
     void TearDown() override
     {
         runStage(ZMStageStop);
+        ZMValuePathDriverInterpetator::SetSteadyClock({});
         ZMCoreDateTimeKeeper::SetClock({});
         locker.reset();
         peer.reset();
@@ -219,6 +221,7 @@ protected:
     void* library = nullptr;
     ZMCoreDatabaseElement* connection = nullptr;
     std::atomic<qint64> now{1'700'000'000'000};
+    std::atomic<qint64> steady{5'000'000}; // the answers' ages are measured on it
 };
 
 // While one query's answer is held (for less than the answer time-out), the poll hands nothing
@@ -240,12 +243,12 @@ TEST_F(DatabaseAnswerAgeTest, AValueOlderThanThePollAndAnswerTimeOutIsNotCurrent
     ASSERT_TRUE(locker->run(QStringLiteral("LOCK TABLE age_slow IN ACCESS EXCLUSIVE MODE")));
     ASSERT_TRUE(pollHeldByTheLock());
     cycle();
-    const qint64 start = now;
-    now = start + kBoundMs;
+    const qint64 start = steady;
+    steady = start + kBoundMs;
     cycle();
     EXPECT_FALSE(unreliable(10)) << "not current within the bound";
     EXPECT_FALSE(unreliable(11)) << "not current within the bound";
-    now = start + kBoundMs + 1;
+    steady = start + kBoundMs + 1;
     cycle();
     EXPECT_TRUE(unreliable(10)) << "an answer older than the bound is current";
     EXPECT_TRUE(unreliable(11)) << "an answer older than the bound is current";

@@ -418,8 +418,8 @@ TEST_F(RealPluginTest, ModbusRtuValuesTravelBetweenTagsAndTheDevice)
 
 // A device that takes its time: while the plug-in waits for the next answer it hands the last
 // one on, and the tag stays current only as long as the driver's poll cycle and time-outs
-// account for (0.1 s + 5 x 10 s in these tests, on the test's clock); the next answer makes it
-// current.
+// account for (0.1 s + 5 x 10 s in these tests, on the test's steady clock); the next answer
+// makes it current. The wall clock (now) is the test's too, so that it can be set by hand.
 class AnswerAgeTest : public RealPluginTest
 {
 protected:
@@ -429,9 +429,11 @@ protected:
     {
         RealPluginTest::SetUp();
         ZMCoreDateTimeKeeper::SetClock([this] { return now.load(); });
+        ZMValuePathDriverInterpetator::SetSteadyClock([this] { return steady.load(); });
     }
     void TearDown() override
     {
+        ZMValuePathDriverInterpetator::SetSteadyClock({});
         ZMCoreDateTimeKeeper::SetClock({});
         RealPluginTest::TearDown();
     }
@@ -459,11 +461,11 @@ protected:
         ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return holding.load(); }));
         cycle();
         EXPECT_FALSE(unreliable(id));
-        const qint64 start = now;
-        now = start + kBoundMs;
+        const qint64 start = steady;
+        steady = start + kBoundMs;
         cycle();
         EXPECT_FALSE(unreliable(id)) << "not current within the bound";
-        now = start + kBoundMs + 1;
+        steady = start + kBoundMs + 1;
         cycle();
         EXPECT_TRUE(unreliable(id)) << "an answer older than the bound is current";
         EXPECT_EQ(valueOf(tag), value) << "the tag keeps its last value";
@@ -472,7 +474,28 @@ protected:
             << "the next answer is not current";
     }
 
+    // The plug-in's slave on 127.0.0.1 holding its answer to the register, a second connection
+    // reaching nobody.
+    ZMCoreDriverModbusRegisterElement* addHeldRegister(ZMModbusFaultServer& device)
+    {
+        device.setRegister(3, 1234);
+        device.setShaper([&](const std::vector<std::uint8_t>&, const std::vector<std::uint8_t>& a) {
+            holdWhileShut();
+            return std::vector<ZMModbusFaultServer::Emission>{{0, a}};
+        });
+        auto* driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
+                                                       device.port(), FreeLoopbackPort()));
+        driver->GetSettings().setTimeOut(9); // 10000 ms
+        driver->GetSettings().setNumberOfRetries(3);
+        auto* level = addTag<ZMCoreDriverModbusRegisterElement>(
+            driver, ZMElementType::Modbus_Register, 10, QStringLiteral("R10"), 0, 0);
+        level->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
+        level->GetSettings().setRegisterAddress(3);
+        return level;
+    }
+
     std::atomic<qint64> now{1'700'000'000'000};
+    std::atomic<qint64> steady{5'000'000};
     std::atomic<bool> shut{false};
     std::atomic<bool> holding{false};
 };
@@ -512,32 +535,48 @@ TEST_F(AnswerAgeTest, ModbusRtuValueOlderThanItsDriverAccountsForIsNotCurrent)
 TEST_F(AnswerAgeTest, ModbusTcpValueIsNotKeptCurrentByAClockSetBack)
 {
     ZMModbusFaultServer device;
-    device.setRegister(3, 1234);
-    device.setShaper([&](const std::vector<std::uint8_t>&, const std::vector<std::uint8_t>& a) {
-        holdWhileShut();
-        return std::vector<ZMModbusFaultServer::Emission>{{0, a}};
-    });
-    auto* driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
-                                                   device.port(), FreeLoopbackPort()));
-    driver->GetSettings().setTimeOut(9); // 10000 ms
-    driver->GetSettings().setNumberOfRetries(3);
-    auto* level = addTag<ZMCoreDriverModbusRegisterElement>(driver, ZMElementType::Modbus_Register,
-                                                            10, QStringLiteral("R10"), 0, 0);
-    level->GetSettings().setRegisterType(QStringLiteral("HOLDING REGISTERS"));
-    level->GetSettings().setRegisterAddress(3);
+    auto* level = addHeldRegister(device);
     startRun();
     ASSERT_TRUE(cycleUntil([&] { return valueOf(level) == 1234.0 && !unreliable(10); }));
     shut = true;
     ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return holding.load(); }));
     cycle();
-    const qint64 setBack = now - 3600 * 1000;
-    now = setBack;
+    const qint64 start = steady;
+    now = now - 3600 * 1000;
     cycle();
     EXPECT_FALSE(unreliable(10));
-    now = setBack + kBoundMs + 1;
+    steady = start + kBoundMs + 1;
     cycle();
     EXPECT_TRUE(unreliable(10)) << "an answer older than the bound is current after the clock "
                                    "was set back";
+    shut = false;
+    EXPECT_TRUE(cycleUntil([&] { return !unreliable(10); }));
+    runStage(ZMStageStop);
+}
+
+// The clock is set forward an hour while the device's answer is on its way: the last answer
+// stays current for its bound, not unreliable at the jump; one that stops coming is unreliable
+// past the bound all the same, and the next answer makes the value current again.
+TEST_F(AnswerAgeTest, ModbusTcpValueIsNotMadeUnreliableByAClockSetForward)
+{
+    ZMModbusFaultServer device;
+    auto* level = addHeldRegister(device);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return valueOf(level) == 1234.0 && !unreliable(10); }));
+    shut = true;
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor([&] { return holding.load(); }));
+    cycle();
+    const qint64 start = steady;
+    now = now + 3600 * 1000;
+    cycle();
+    EXPECT_FALSE(unreliable(10)) << "a current answer is unreliable after the clock was set "
+                                    "forward";
+    steady = start + kBoundMs;
+    cycle();
+    EXPECT_FALSE(unreliable(10)) << "not current within the bound";
+    steady = start + kBoundMs + 1;
+    cycle();
+    EXPECT_TRUE(unreliable(10)) << "an answer older than the bound is current";
     shut = false;
     EXPECT_TRUE(cycleUntil([&] { return !unreliable(10); }));
     runStage(ZMStageStop);
@@ -757,6 +796,42 @@ TEST_F(LateWriteTest, AClockSetBackDoesNotKeepACommandWaitingForItsDevice)
     now = now + kBoundMs + 1;
     ASSERT_TRUE(cycleFor([&] { return !pump->dataChanged(); }))
         << "the command still waits after the clock was set back";
+    EXPECT_EQ(eventsWith(QStringLiteral("\"Coil11\" (id 11), value 1, is not written")).size(), 1u);
+}
+
+// The clock is set forward an hour while a command waits for its device, which is down: the
+// command still waits for the bound on the steady clock, not given up at the jump, and is given
+// up once that has passed.
+TEST_F(LateWriteTest, AClockSetForwardDoesNotGiveUpACommandWaitingForItsDevice)
+{
+    std::atomic<qint64> now{1'700'000'000'000};
+    std::atomic<qint64> steady{5'000'000};
+    ZMCoreDateTimeKeeper::SetClock([&now] { return now.load(); });
+    ZMValuePathDriverInterpetator::SetSteadyClock([&steady] { return steady.load(); });
+    const std::shared_ptr<void> realClocksAgain(nullptr, [](void*) {
+        ZMValuePathDriverInterpetator::SetSteadyClock({});
+        ZMCoreDateTimeKeeper::SetClock({});
+    });
+    auto device = std::make_unique<ZMModbusTestSlave>();
+    auto* driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
+                                                   device->port(), FreeLoopbackPort()));
+    driver->GetSettings().setTimeOut(6); // 1000 ms
+    driver->GetSettings().setNumberOfRetries(0);
+    addCoils(driver);
+    startRun();
+    ASSERT_TRUE(cycleUntil([&] { return !unreliable(11) && !unreliable(12); }));
+    device.reset(); // switched off
+    ASSERT_TRUE(cycleUntil([&] { return unreliable(11); }));
+    press(pump);
+    cycle();
+    now = now + 3600 * 1000;
+    cycle();
+    cycle();
+    EXPECT_TRUE(pump->dataChanged()) << "given up at the jump";
+    EXPECT_TRUE(eventsWith(QStringLiteral("is not written")).empty());
+    steady = steady + kBoundMs + 1;
+    ASSERT_TRUE(cycleFor([&] { return !pump->dataChanged(); }))
+        << "the command still waits past its bound";
     EXPECT_EQ(eventsWith(QStringLiteral("\"Coil11\" (id 11), value 1, is not written")).size(), 1u);
 }
 
