@@ -94,8 +94,8 @@ void ZMMediaSoundPlayer::onStatus(QMediaPlayer::MediaStatus status)
     if (m_bListening) {
         if (status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::EndOfMedia)
             judge(m_sWarning.isEmpty(), m_sWarning);
-        else if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::NoMedia)
-            stopListening();
+        else if (status == QMediaPlayer::InvalidMedia)
+            stopListening(); // the file's fault, not the output's
     }
     emit mediaStatusChanged(status);
 }
