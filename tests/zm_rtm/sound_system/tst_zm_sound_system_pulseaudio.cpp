@@ -211,8 +211,7 @@ TEST_F(SoundSystemPulseAudio, SoundsWithNoServerAreToldUnheardOnceUntilAServerLi
                                          "(PulseAudio) of this user")
                               .arg(reason)})
         << printed.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(printed.filter(reason).size() == 1)
-        << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(printed.filter(reason).size(), 1) << printed.join(QLatin1Char('\n')).toStdString();
 
     PulseAudioServer server(socket);
     ASSERT_TRUE(server.Problem().isEmpty()) << server.Problem().toStdString();
