@@ -97,7 +97,14 @@ void MainWindow::closeEventLog()
 
 void MainWindow::createSoundSystem()
 {
-    ZMSoundSystem::instance();
+    // An alarm that cannot be heard is told where the operator looks: the sound system's notice
+    // on the status bar, and one system record when sound is lost and when it works again.
+    connect(ZMSoundSystem::instance(), &ZMSoundSystem::onOutputChanged, this,
+            [this](bool, const QString& text) {
+                if (ZMProtocolSystem::isInstance())
+                    ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("system"), 0,
+                                                                    text, tr("System"));
+            });
 }
 
 void MainWindow::switchSoundsOff()

@@ -1,7 +1,6 @@
 // The horn of an alarm in the runtime's real main window, silenced as an operator silences it. The
-// project: a Modbus TCP driver "PLC" on a libmodbus device of the test's own, whose level register
-// has its limits ticked (warning above 50, alarm above 80) with the border dictionary "Level
-// limits", whose alarm row sounds "horn.wav" continuously; the start screen holds the event log.
+// project (zm_alarm_sound_project.h): a Modbus TCP driver on a libmodbus device of the test's own,
+// whose level's alarm sounds "horn.wav" continuously; the start screen holds the event log.
 // The sound system plays through a recording player (the seam of the sound system's own tests),
 // so the test hears exactly when the horn starts and stops.
 //
@@ -13,15 +12,12 @@
 
 #include "zm_rtm/mainwindow.h"
 
-#include "chart/zm_screen_widgets.h"
-#include "core/elements/zm_core_message_dictionary_elements.h"
-#include "core/elements/zm_core_screen_element.h"
 #include "protocol/zm_graphics_protocol_widget.h"
 #include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
 #include "tests/e2e/zm_e2e_runtime_window.h"
 #include "tests/zm_free_port.h"
+#include "tests/zm_rtm/zm_alarm_sound_project.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
-#include "tests/zm_rtm/zm_runtime_screen_project.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
@@ -40,12 +36,11 @@
 
 namespace {
 
-using T = ZMElementType;
+using zm_test::kEventLog;
+using zm_test::kHorn;
+using zm_test::kLevelAddress;
 
 constexpr int kBoundMs = 20000;
-constexpr int kLevelAddress = 0;
-constexpr char kEventLog[] = "EventLog";
-constexpr char kHorn[] = "horn.wav";
 constexpr int kNormal = 10;
 constexpr int kAlarm = 90;
 
@@ -64,65 +59,6 @@ public:
     QList<QByteArray> played;
     bool sounding = false;
 };
-
-// The border dictionary's row of zone value.
-ZMDictionaryMessageItem row(int value, const char* category, const char* message,
-                            const char* sound = "none", int playback = 0)
-{
-    ZMDictionaryMessageItem item;
-    item.value = value;
-    item.category = QLatin1String(category);
-    item.message = QLatin1String(message);
-    item.sound = QLatin1String(sound);
-    item.playback = playback;
-    return item;
-}
-
-QString write(const QTemporaryDir& dir, int port)
-{
-    zm_test::RuntimeProjectBuilder keepsHashingCheap;
-    zm_widgets::LinkScreenWidgets();
-    zm_test::RuntimeProjectTree tree;
-    ZMCoreARMElement* arm = zm_test::AddStation(tree, false);
-    auto* level = dynamic_cast<ZMCoreVariableElement*>(
-        tree.Add(tree.Add(arm, T::Channels), T::Channel, QStringLiteral("Level")));
-    level->GetSettings().setDimension(dtLREAL);
-
-    // The system dictionary comes first in every project.
-    ZMCoreBaseElement* dictionaries = tree.Add(arm, T::Message_Dictionaries);
-    tree.Add(dictionaries, T::Message_System_Dictionary, QStringLiteral("System"));
-    auto* limits = dynamic_cast<ZMCoreMessageDictionaryBorderCrossingElement*>(tree.Add(
-        dictionaries, T::Message_Dictionary_Border_Crossings, QStringLiteral("Level limits")));
-    limits->GetSettings()->SetMessagesList({row(0, "normal", "Level ### normal"),
-                                            row(1, "warning", "Level ### high"),
-                                            row(3, "alarm", "Level ### alarm", kHorn, 1)});
-
-    ZMCoreBaseElement* graphics = tree.Add(arm, T::Graphic_Objects);
-    auto* main = dynamic_cast<ZMCoreScreenElement*>(tree.Add(graphics, T::Screen, "Main"));
-    main->GetSettings().setSetAsStart(true);
-    main->GetSettings().setSize(QSize(760, 420));
-    zm_test::AddScreenItem(main, ZMScreenElementTypeIds::MessageLog, kEventLog, {10, 10, 740, 400});
-
-    ZMCoreDriverModbusTCPElement* driver = zm_test::AddModbusTcp(tree, port, port);
-    ZMCoreDriverModbusRegisterElement* reg =
-        zm_test::AddHoldingRegister(tree, driver, "Level register", kLevelAddress, 0);
-    ZMDriverModbusRegisterSettings& r = reg->GetSettings();
-    r.setBordersUsed(true);
-    r.setBordersMessageLog(limits->GetID());
-    r.setHW(50);
-    r.setHA(80);
-    r.setHL(1000);
-    r.setLW(-1);
-    r.setLA(-2);
-    r.setLL(-3);
-    zm_test::LinkIn(level, reg);
-
-    // With the password system off the default group's user is on duty, with every right.
-    zm_test::AddNobody(tree, tree.Add(arm, T::Users));
-
-    const QString path = dir.filePath(QStringLiteral("alarm_sound.rtm"));
-    return tree.Write(path) ? path : QString();
-}
 
 } // namespace
 
@@ -214,7 +150,7 @@ private slots:
         horn.close();
         m_pDevice = std::make_unique<ZMModbusTestSlave>(m_iPort);
         setLevel(kNormal);
-        const QString project = write(m_Dir, m_iPort);
+        const QString project = zm_test::WriteAlarmSoundProject(m_Dir, m_iPort);
         QVERIFY(!project.isEmpty());
         m_pWindow->DoProjectOpen(project);
         QVERIFY2(m_pBoxes->Boxes().isEmpty(), qPrintable(m_pBoxes->Texts().join('|')));

@@ -3,16 +3,127 @@
 #include <QBuffer>
 #include <QMediaContent>
 #include <QSignalBlocker>
+#include <QThread>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+// Qt Multimedia's GStreamer player prints each warning of its pipeline as Warning: "<text>" in
+// the default category, among them the audio sink's failure to reach a sound server: the only
+// trace of a sound that "plays" into nothing, printed anew at every start.
+const QString kBackEndWarning = QStringLiteral("Warning: ");
+
+// The player that starts a sound now, and its thread: only that thread's warnings are its own.
+std::atomic<ZMMediaSoundPlayer*> g_listener{nullptr};
+std::atomic<QThread*> g_listenerThread{nullptr};
+std::atomic<QtMessageHandler> g_previousHandler{nullptr};
+
+void filterBackEndWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && QThread::currentThread() == g_listenerThread.load() &&
+        context.category && qstrcmp(context.category, "default") == 0) {
+        ZMMediaSoundPlayer* player = g_listener.load();
+        if (player && player->TakeBackEndWarning(text))
+            return;
+    }
+    if (const QtMessageHandler previous = g_previousHandler.load())
+        previous(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+void installFilterOnce()
+{
+    static const bool installed = [] {
+        g_previousHandler = qInstallMessageHandler(filterBackEndWarnings);
+        return true;
+    }();
+    (void)installed;
+}
+
+// The text of a warning as QDebug quoted it: Warning: "Failed to connect: ..."
+QString warningText(const QString& text)
+{
+    QString reason = text.mid(kBackEndWarning.size()).trimmed();
+    if (reason.size() >= 2 && reason.startsWith(QLatin1Char('"')) &&
+        reason.endsWith(QLatin1Char('"')))
+        reason =
+            reason.mid(1, reason.size() - 2).replace(QStringLiteral("\\\""), QStringLiteral("\""));
+    return reason;
+}
+
+// Errors of the player's resources, not of the sound file: nothing can be heard.
+bool outputError(QMediaPlayer::Error error)
+{
+    return error == QMediaPlayer::ResourceError || error == QMediaPlayer::AccessDeniedError ||
+           error == QMediaPlayer::ServiceMissingError;
+}
+
+} // namespace
 
 ZMMediaSoundPlayer::ZMMediaSoundPlayer(QObject* parent)
     : ZMSoundPlayer(parent), m_pPlayer(new QMediaPlayer(this)), m_pBuffer(new QBuffer(m_pPlayer))
 {
-    connect(m_pPlayer, &QMediaPlayer::mediaStatusChanged, this, &ZMSoundPlayer::mediaStatusChanged);
+    installFilterOnce();
+    connect(m_pPlayer, &QMediaPlayer::mediaStatusChanged, this, &ZMMediaSoundPlayer::onStatus);
+    connect(m_pPlayer, qOverload<QMediaPlayer::Error>(&QMediaPlayer::error), this,
+            &ZMMediaSoundPlayer::onError);
 }
 
 ZMMediaSoundPlayer::~ZMMediaSoundPlayer()
 {
+    stopListening();
     m_pPlayer->stop();
+}
+
+bool ZMMediaSoundPlayer::TakeBackEndWarning(const QString& text)
+{
+    if (!m_bListening || !text.startsWith(kBackEndWarning))
+        return false;
+    if (m_sWarning.isEmpty())
+        m_sWarning = warningText(text);
+    return true;
+}
+
+void ZMMediaSoundPlayer::onStatus(QMediaPlayer::MediaStatus status)
+{
+    // The sink is chosen, or has failed, before the stream is buffered: judged first, so that
+    // the end of the sound meets a sound system that knows whether it was heard.
+    if (m_bListening) {
+        if (status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::EndOfMedia)
+            judge(m_sWarning.isEmpty(), m_sWarning);
+        else if (status == QMediaPlayer::InvalidMedia)
+            stopListening(); // the file's fault, not the output's
+    }
+    emit mediaStatusChanged(status);
+}
+
+void ZMMediaSoundPlayer::onError(QMediaPlayer::Error error)
+{
+    if (!m_bListening)
+        return;
+    if (outputError(error))
+        judge(false, m_pPlayer->errorString());
+    else
+        stopListening();
+}
+
+void ZMMediaSoundPlayer::judge(bool works, QString reason)
+{
+    stopListening();
+    emit outputChecked(works, reason);
+}
+
+void ZMMediaSoundPlayer::stopListening()
+{
+    m_bListening = false;
+    m_sWarning.clear();
+    if (g_listener.load() == this) {
+        g_listenerThread = nullptr;
+        g_listener = nullptr;
+    }
 }
 
 void ZMMediaSoundPlayer::Play(const QByteArray& bytes, int volume)
@@ -32,6 +143,10 @@ void ZMMediaSoundPlayer::start()
         m_pPlayer->setMedia(QMediaContent());
     }
     m_pBuffer->close();
+    m_bListening = true;
+    m_sWarning.clear();
+    g_listener = this;
+    g_listenerThread = thread();
     m_pBuffer->setData(m_Bytes);
     m_pBuffer->open(QIODevice::ReadOnly);
     m_pPlayer->setMedia(QMediaContent(), m_pBuffer);
@@ -58,5 +173,6 @@ void ZMMediaSoundPlayer::Stop()
     ++m_uGeneration;
     // A stop is asked for, so nobody needs to hear of it.
     const QSignalBlocker quiet(m_pPlayer);
+    stopListening();
     m_pPlayer->stop();
 }

@@ -6,7 +6,8 @@
 //
 // Ownership: the sound system owns its player. Thread: the GUI thread only.
 // Errors: a sound that cannot be played is told through mediaStatusChanged (InvalidMedia or
-// NoMedia); nothing throws.
+// NoMedia); a sound that plays into no sound output (no sound server, no usable device) is told
+// through outputChecked; nothing throws.
 
 #include <QByteArray>
 #include <QMediaPlayer>
@@ -31,6 +32,9 @@ public:
 
 signals:
     void mediaStatusChanged(QMediaPlayer::MediaStatus status);
+    // Once per start (Play or Replay) when it is known whether the sound reaches a sound
+    // output: works false with the media back end's reason when it plays into nothing.
+    void outputChecked(bool works, const QString& reason);
 };
 
 class QBuffer;
@@ -47,8 +51,18 @@ public:
     void Replay() override;
     void Stop() override;
 
+    // Takes a warning of the media back end told while this player starts a sound on the
+    // calling thread: true when it tells why the sound reaches no output (it is then kept as
+    // the reason and not printed). Called by the message filter the player installs.
+    bool TakeBackEndWarning(const QString& text);
+
 private:
     void start();
+    void onStatus(QMediaPlayer::MediaStatus status);
+    void onError(QMediaPlayer::Error error);
+    // Tells outputChecked for the present start, once, and stops listening to the back end.
+    void judge(bool works, QString reason);
+    void stopListening();
 
     QMediaPlayer* m_pPlayer;
     // The player reads the present sound from this in-memory device.
@@ -57,4 +71,7 @@ private:
     int m_iVolume = 0;
     // Counts Play and Stop calls, so that a replay queued before one of them is dropped.
     unsigned m_uGeneration = 0;
+    // While a start is not yet judged: the back end's warnings are heard, the first kept.
+    bool m_bListening = false;
+    QString m_sWarning;
 };

@@ -1,5 +1,6 @@
 #include "zm_rtm/sound_system/zm_sound_system.h"
 
+#include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
 #include "zm_common/zm_guarded_file.h"
@@ -11,10 +12,20 @@
 #include <QThread>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // An alarm sound lasts seconds; a file far longer is no sound of a project.
 constexpr long long kMaxSoundBytes = 64 << 20;
+
+// The sound system's line on the status bar while sounds cannot be heard.
+const QString kHealthPart = QStringLiteral("Sound");
+
+QString stamp(const QDateTime& time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
 
 ZMSoundSystem::PlayerFactory& playerFactory()
 {
@@ -65,6 +76,7 @@ ZMSoundSystem::ZMSoundSystem()
             qOverload<const Zm::int32_t&, const QString&>(&ZMSoundSystem::OnSoundOff));
     connect(this, qOverload<>(&ZMSoundSystem::onSoundOff), this,
             qOverload<>(&ZMSoundSystem::OnSoundOff));
+    connect(m_pPlayer, &ZMSoundPlayer::outputChecked, this, &ZMSoundSystem::outputChecked);
     connect(m_pTimer, &QTimer::timeout, this, &ZMSoundSystem::OnUpdateTimer);
     // Only a new request can change what plays, so the timer runs once after each request and
     // the GUI thread sleeps while nothing is asked.
@@ -76,6 +88,63 @@ ZMSoundSystem::~ZMSoundSystem()
 {
     m_pTimer->stop();
     m_pPlayer->Stop();
+    // The closed project's sounds are no more; the next project's first sound tells anew.
+    if (!m_sOutputProblem.isEmpty())
+        ZMRuntimeHealth::instance().SetNotice(kHealthPart, QString());
+}
+
+QString ZMSoundSystem::OutputProblem() const
+{
+    return m_sOutputProblem;
+}
+
+int ZMSoundSystem::UnheardSounds() const
+{
+    return m_iUnheard;
+}
+
+void ZMSoundSystem::outputChecked(bool works, const QString& reason)
+{
+    const bool newSound = std::exchange(m_bNewSoundStarted, false);
+    if (works) {
+        if (!m_sOutputProblem.isEmpty())
+            tellOutputBack();
+        return;
+    }
+    const QString why = reason.isEmpty() ? tr("the media player gives no reason") : reason;
+    if (m_sOutputProblem.isEmpty())
+        tellOutputLost(why);
+    if (newSound)
+        ++m_iUnheard;
+}
+
+void ZMSoundSystem::tellOutputLost(const QString& reason)
+{
+    m_sOutputProblem = reason;
+    m_OutageSince = QDateTime::currentDateTime();
+    m_iUnheard = 0;
+    // A station nobody watches keeps one line per outage, with where to mend it.
+    qWarning().noquote() << QStringLiteral("no sound output: %1; check the sound server "
+                                           "(PulseAudio) of this user")
+                                .arg(reason);
+    ZMRuntimeHealth::instance().SetNotice(
+        kHealthPart, tr("no sound output (%1): alarms cannot be heard; check the sound server "
+                        "(PulseAudio) of this user")
+                         .arg(reason));
+    emit onOutputChanged(false, tr("No sound output (%1): the sounds of alarms cannot be heard; "
+                                   "check the sound server (PulseAudio) of this user.")
+                                    .arg(reason));
+}
+
+void ZMSoundSystem::tellOutputBack()
+{
+    const QString reason = std::exchange(m_sOutputProblem, QString());
+    ZMRuntimeHealth::instance().SetNotice(kHealthPart, QString());
+    emit onOutputChanged(
+        true, tr("Sound works again: no sound could be heard from %1 to %2 (%3); "
+                 "%n sound(s) were not heard.",
+                 nullptr, m_iUnheard)
+                  .arg(stamp(m_OutageSince), stamp(QDateTime::currentDateTime()), reason));
 }
 
 Zm::int32_t ZMSoundSystem::CurrentPriority() const
@@ -205,6 +274,7 @@ void ZMSoundSystem::OnUpdateTimer()
         return;
     }
     connectEndHandling(mode == 0);
+    m_bNewSoundStarted = true;
     m_pPlayer->Play(m_CurrentBytes, kVolume);
 }
 

@@ -23,11 +23,17 @@
 // Errors: a sound file that is missing or cannot be read, or a name that leads out of the sounds
 // folder, is skipped and logged, and the system is free for the next request; a player that
 // fails to play switches the sound off.
+// A sound that plays into no sound output (no sound server, no usable device) is not heard: the
+// first such sound of an outage tells it on the status bar (the runtime's health notice
+// "Sound"), in one line on standard error and through onOutputChanged, which the runtime writes
+// as a system record; the first sound heard again clears the notice and tells it once more. The
+// sounds in between tell nothing new.
 
 #include "zm_common/zm_types.h"
 #include "zm_common/zm_lazy_singleton.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QMap>
 #include <QMediaPlayer>
 #include <QMetaObject>
@@ -85,6 +91,12 @@ public:
     // does) or the request that waits (forgotten). Any thread, handed over as RequestFor is.
     void EndFor(const ZMSoundOwner& owner);
 
+    // Why sounds are not heard now (the player's reason); empty while they are, or before the
+    // first sound says.
+    QString OutputProblem() const;
+    // The sounds not heard in the present outage, or in the last one once sound works again.
+    int UnheardSounds() const;
+
 signals:
     void onSoundOn(const Zm::int32_t& number, const QString& message, const QString& file,
                    const Zm::int32_t& loop, const Zm::int32_t& category);
@@ -92,6 +104,8 @@ signals:
                          const Zm::int32_t& loop, const Zm::int32_t& category);
     void onSoundOff(const Zm::int32_t& number, const QString& message);
     void onSoundOff();
+    // Sound output was lost (works false) or works again: text says so, for the event log.
+    void onOutputChanged(bool works, const QString& text);
 
 private slots:
     void OnUpdateTimer();
@@ -116,6 +130,10 @@ private:
     // file cannot be read or is refused (a link, a pipe, a folder, a file longer than a sound).
     bool soundBytes(const QString& path, QByteArray& bytes, QString& why);
     void connectEndHandling(bool once);
+    // The player's verdict on the sound it started: an outage begins or ends here.
+    void outputChecked(bool works, const QString& reason);
+    void tellOutputLost(const QString& reason);
+    void tellOutputBack();
     // Stores the request under the lock and asks for the timer (any thread).
     void store(const ZMSoundOwner& owner, Zm::int32_t number, const QString& message,
                const QString& file, Zm::int32_t loop, Zm::int32_t priority);
@@ -145,6 +163,12 @@ private:
     QMap<QString, QByteArray> m_mCache;
     QMetaObject::Connection m_EndHandling;
     bool m_bEndHandlingOnce = true;
+    // GUI thread only: the outage, if any, since when, and the sounds it kept from being heard.
+    QString m_sOutputProblem;
+    QDateTime m_OutageSince;
+    int m_iUnheard = 0;
+    // A sound was started and its verdict is not in yet (a replay is no new sound).
+    bool m_bNewSoundStarted = false;
 };
 
 extern template class ZMLazySingleton<ZMSoundSystem>;

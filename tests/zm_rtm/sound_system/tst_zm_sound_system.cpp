@@ -1,5 +1,6 @@
 // The sound system's rules of priority, mode and repetition, against a recording player.
 
+#include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_player.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +43,9 @@ public:
     void Stop() override { ++stops; }
     // What a real player reports at the end of a sound.
     void End() { emit mediaStatusChanged(QMediaPlayer::EndOfMedia); }
+    // What a real player tells once a start has reached a sound output, or has not.
+    void Heard() { emit outputChecked(true, QString()); }
+    void NotHeard(const char* reason) { emit outputChecked(false, QLatin1String(reason)); }
 
     QStringList played;
     int lastVolume = -1;
@@ -247,6 +252,85 @@ TEST_F(SoundSystemTest, WhatIsPlantedAtASoundsNameIsNotPlayed)
         m_pPlayer->End();
         m_pPlayer->played.clear();
     }
+}
+
+// A station without a sound server once "played" its alarms in silence and told nobody: an
+// outage is told once, on the status bar, in one line on standard error and in one record, and
+// again once when a sound is heard again; the sounds between, replays among them, add nothing.
+TEST_F(SoundSystemTest, SoundsThatCannotBeHeardAreToldOncePerOutageAndAgainWhenHeard)
+{
+    QSignalSpy told(m_pSound, &ZMSoundSystem::onOutputChanged);
+    auto notice = [] {
+        return ZMRuntimeHealth::instance().Notices().value(QStringLiteral("Sound"));
+    };
+    g_Warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    request("a.wav", 0, 0);
+    tick();
+    m_pPlayer->NotHeard("Failed to connect: Connection refused");
+    EXPECT_EQ(m_pSound->OutputProblem(), QStringLiteral("Failed to connect: Connection refused"));
+    EXPECT_TRUE(notice().contains(QStringLiteral("no sound output (Failed to connect: Connection "
+                                                 "refused)")))
+        << notice().toStdString();
+    EXPECT_TRUE(notice().contains(QStringLiteral("PulseAudio")));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_FALSE(told.at(0).at(0).toBool());
+    EXPECT_EQ(told.at(0).at(1).toString(),
+              QStringLiteral("No sound output (Failed to connect: Connection refused): the sounds "
+                             "of alarms cannot be heard; check the sound server (PulseAudio) of "
+                             "this user."));
+    m_pPlayer->End();
+
+    // A continuous alarm, replayed into nothing, and a once sound after it.
+    request("b.wav", 1, 0);
+    tick();
+    m_pPlayer->NotHeard("Failed to connect: Connection refused");
+    for (int replay = 0; replay < 3; ++replay) {
+        m_pPlayer->End();
+        m_pPlayer->NotHeard("Failed to connect: Connection refused");
+    }
+    m_pSound->OnSoundOff();
+    request("c.wav", 0, 0);
+    tick();
+    m_pPlayer->NotHeard("another reason");
+    m_pPlayer->End();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(g_Warnings,
+              QStringList{QStringLiteral("no sound output: Failed to connect: Connection refused; "
+                                         "check the sound server (PulseAudio) of this user")});
+    EXPECT_EQ(m_pSound->UnheardSounds(), 3);
+    EXPECT_EQ(m_pPlayer->replays, 3);
+
+    request("a.wav", 0, 0);
+    tick();
+    m_pPlayer->Heard();
+    EXPECT_TRUE(m_pSound->OutputProblem().isEmpty());
+    EXPECT_TRUE(notice().isEmpty()) << notice().toStdString();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told.at(1).at(0).toBool());
+    const QString back = told.at(1).at(1).toString();
+    EXPECT_TRUE(back.startsWith(QStringLiteral("Sound works again: no sound could be heard from ")))
+        << back.toStdString();
+    EXPECT_TRUE(back.endsWith(QStringLiteral("(Failed to connect: Connection refused); 3 sound(s) "
+                                             "were not heard.")))
+        << back.toStdString();
+    m_pPlayer->End();
+    request("b.wav", 0, 0);
+    tick();
+    m_pPlayer->Heard();
+    EXPECT_EQ(told.size(), 2);
+
+    // The next outage is told anew, and a closed project leaves no notice behind.
+    m_pPlayer->End();
+    request("c.wav", 0, 0);
+    tick();
+    m_pPlayer->NotHeard("Device busy");
+    EXPECT_EQ(told.size(), 3);
+    EXPECT_EQ(m_pSound->UnheardSounds(), 1);
+    EXPECT_FALSE(notice().isEmpty());
+    ZMSoundSystem::releaseInstance();
+    EXPECT_TRUE(notice().isEmpty()) << notice().toStdString();
 }
 
 TEST_F(SoundSystemTest, ASoundFileIsReadFromDiskOnce)

@@ -1,19 +1,21 @@
 // One message sound played through Qt Multimedia into a PulseAudio null sink that the test
-// starts itself. Skipped, saying why, where no PulseAudio server can start.
+// starts itself, and sounds played where no sound server answers until the test starts one.
+// Skipped, saying why, where no PulseAudio server can start.
 
+#include "zm_rtm/settings_program/zm_rtm_health.h"
 #include "zm_rtm/settings_program/zm_rtm_settings.h"
 #include "zm_rtm/sound_system/zm_sound_system.h"
+#include "tests/zm_rtm/sound_system/zm_pulseaudio_test_support.h"
 #include "tests/zm_singleton_reset.h"
 
 #include <gtest/gtest.h>
 
-#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QStandardPaths>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -24,103 +26,10 @@
 
 namespace {
 
-// A mono 16-bit PCM WAV file of a 440 Hz tone.
-QByteArray toneWav(int milliseconds)
-{
-    constexpr int kRate = 44100;
-    const int samples = kRate * milliseconds / 1000;
-    QByteArray wav;
-    QDataStream out(&wav, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    const quint32 dataSize = samples * 2;
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + dataSize);
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(kRate) << quint32(kRate * 2)
-        << quint16(2) << quint16(16);
-    out.writeRawData("data", 4);
-    out << dataSize;
-    for (int i = 0; i < samples; ++i)
-        out << qint16(8000 * std::sin(2 * M_PI * 440 * i / kRate));
-    return wav;
-}
-
-bool spinUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
-    return done();
-}
-
-QString pactl(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(3000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed() + QStringLiteral(" ");
-}
-
-// The test's own PulseAudio server with a null sink, in a runtime folder of its own.
-class PulseAudioServer
-{
-public:
-    PulseAudioServer()
-    {
-        qputenv("XDG_RUNTIME_DIR", m_Runtime.path().toLocal8Bit());
-        QFile::setPermissions(m_Runtime.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty()) {
-            m_sProblem = QStringLiteral("pulseaudio or pactl is not installed");
-            return;
-        }
-        m_Server.setProcessChannelMode(QProcess::MergedChannels);
-        m_Server.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                        QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
-                        QStringLiteral("--use-pid-file=no"),
-                        QStringLiteral("--load=module-null-sink sink_name=null"),
-                        QStringLiteral("--load=module-native-protocol-unix")});
-        if (!m_Server.waitForStarted(5000)) {
-            m_sProblem = QStringLiteral("pulseaudio does not start: ") + m_Server.errorString();
-            return;
-        }
-        if (!spinUntil([] { return !pactl({QStringLiteral("info")}).isEmpty(); }, 10000))
-            m_sProblem = QStringLiteral("pulseaudio does not answer: ") +
-                         QString::fromLocal8Bit(m_Server.readAll());
-    }
-    ~PulseAudioServer()
-    {
-        if (m_Server.state() != QProcess::NotRunning) {
-            m_Server.terminate();
-            if (!m_Server.waitForFinished(3000)) {
-                m_Server.kill();
-                m_Server.waitForFinished(3000);
-            }
-        }
-    }
-    QString Problem() const { return m_sProblem; }
-
-private:
-    QTemporaryDir m_Runtime;
-    QProcess m_Server;
-    QString m_sProblem;
-};
-
-QString sinkInputs()
-{
-    return pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
-}
-
-bool streaming()
-{
-    return sinkInputs().contains(QLatin1String("protocol-native"));
-}
+using zm_test::PulseAudioServer;
+using zm_test::spinUntil;
+using zm_test::streaming;
+using zm_test::toneWav;
 
 // The loudest sample that the null sink plays during the milliseconds after then() was called,
 // recorded from its monitor (live before then() is called) while the event loop keeps running;
@@ -157,12 +66,23 @@ int loudestSampleAfter(const std::function<void()>& then, int milliseconds)
     return loudest;
 }
 
+// Every line the program prints, as the station's standard error would get it.
+QStringList g_Printed;
+QtMessageHandler g_Printer = nullptr;
+void keepPrinted(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    g_Printed << text;
+    g_Printer(type, context, text);
+}
+
 class SoundSystemPulseAudio : public ::testing::Test
 {
 protected:
     ZMSingletonReset<ZMSoundSystem, zm_rtm::Settings> m_singletons;
     static void SetUpTestSuite()
     {
+        // Below the player's own filter, which comes with the first player.
+        g_Printer = qInstallMessageHandler(keepPrinted);
         s_pServer = new PulseAudioServer;
         static int argc = 1;
         static char name[] = "tst_zm_sound_system_pulseaudio";
@@ -173,6 +93,7 @@ protected:
     {
         delete s_pApplication;
         delete s_pServer;
+        qInstallMessageHandler(g_Printer);
     }
     void SetUp() override
     {
@@ -235,6 +156,80 @@ TEST_F(SoundSystemPulseAudio, AContinuousSoundKeepsPlayingUntilSwitchedOff)
     for (int attempt = 0; attempt < 10 && !quiet; ++attempt)
         quiet = loudestSampleAfter([] {}, 2 * kToneMs) < kAudible;
     EXPECT_TRUE(quiet) << "the sound still plays after it was switched off";
+}
+
+// A station with no sound server (the socket named has none behind it, ALSA knows no device)
+// once played its alarms in silence, told nobody and printed Qt Multimedia's warning at every
+// sound. Each sound is now counted as not heard, and the outage is told once, with its reason;
+// once a server listens there, the next sound is heard and says so once.
+TEST_F(SoundSystemPulseAudio, SoundsWithNoServerAreToldUnheardOnceUntilAServerListens)
+{
+    QTemporaryDir place;
+    ASSERT_TRUE(place.isValid());
+    const QString socket = place.filePath(QStringLiteral("native"));
+    QFile noDevices(place.filePath(QStringLiteral("asound.conf")));
+    ASSERT_TRUE(noDevices.open(QIODevice::WriteOnly));
+    noDevices.close();
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("PULSE_SERVER", QByteArray("unix:") + socket.toLocal8Bit());
+    qputenv("ALSA_CONFIG_PATH", noDevices.fileName().toLocal8Bit());
+    struct Restore
+    {
+        QByteArray runtime;
+        ~Restore()
+        {
+            qunsetenv("PULSE_SERVER");
+            qunsetenv("ALSA_CONFIG_PATH");
+            qputenv("XDG_RUNTIME_DIR", runtime);
+        }
+    } restore{runtime};
+
+    ZMSoundSystem* sound = ZMSoundSystem::instance();
+    QSignalSpy told(sound, &ZMSoundSystem::onOutputChanged);
+    auto notice = [] {
+        return ZMRuntimeHealth::instance().Notices().value(QStringLiteral("Sound"));
+    };
+    g_Printed.clear();
+    for (int sounds = 1; sounds <= 3; ++sounds) {
+        sound->OnSoundOn(0, QString(), QStringLiteral("tone.wav"), 0, 3);
+        ASSERT_TRUE(spinUntil([&] { return sound->UnheardSounds() == sounds; }, 20000))
+            << "sound " << sounds << " was not counted as unheard";
+        ASSERT_TRUE(spinUntil([sound] { return !sound->IsHeld(); }, 20000));
+    }
+    // The reason is the sound server's, as the media back end tells it.
+    const QString reason = sound->OutputProblem();
+    EXPECT_TRUE(reason.contains(QStringLiteral("Connection refused"))) << reason.toStdString();
+    EXPECT_TRUE(notice().contains(QStringLiteral("no sound output (") + reason))
+        << notice().toStdString();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_FALSE(told.at(0).at(0).toBool());
+    EXPECT_TRUE(told.at(0).at(1).toString().contains(reason));
+    // Standard error hears of it once, with where to mend it, and not from Qt at every sound.
+    const QStringList printed = g_Printed;
+    EXPECT_EQ(printed.filter(QStringLiteral("sound")),
+              QStringList{QStringLiteral("no sound output: %1; check the sound server "
+                                         "(PulseAudio) of this user")
+                              .arg(reason)})
+        << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(printed.filter(reason).size(), 1) << printed.join(QLatin1Char('\n')).toStdString();
+
+    PulseAudioServer server(socket);
+    ASSERT_TRUE(server.Problem().isEmpty()) << server.Problem().toStdString();
+    EXPECT_GT(loudestSampleAfter(
+                  [sound] { sound->OnSoundOn(0, QString(), QStringLiteral("tone.wav"), 0, 3); },
+                  kListenMs),
+              kAudible);
+    EXPECT_TRUE(sound->OutputProblem().isEmpty());
+    EXPECT_TRUE(notice().isEmpty()) << notice().toStdString();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told.at(1).at(0).toBool());
+    EXPECT_TRUE(told.at(1).at(1).toString().startsWith(QStringLiteral("Sound works again")));
+    EXPECT_TRUE(told.at(1).at(1).toString().contains(QStringLiteral("3 sound(s) were not heard")))
+        << told.at(1).at(1).toString().toStdString();
+    ASSERT_TRUE(spinUntil([sound] { return !sound->IsHeld(); }, 20000));
+    sound->OnSoundOn(0, QString(), QStringLiteral("tone.wav"), 0, 3);
+    ASSERT_TRUE(spinUntil([sound] { return !sound->IsHeld(); }, 20000));
+    EXPECT_EQ(told.size(), 2);
 }
 
 } // namespace
