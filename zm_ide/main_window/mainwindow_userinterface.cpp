@@ -34,6 +34,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolBar>
@@ -310,15 +311,18 @@ void MainWindow::connectCommands()
     const auto open = [commands] { commands->Open(); };
     connect(ui->actionNew, &QAction::triggered, this, [commands] { commands->New(); });
     connect(ui->actionOpen, &QAction::triggered, this, open);
-    connect(ui->actionSave, &QAction::triggered, this, [commands] {
+    connect(ui->actionSave, &QAction::triggered, this, [this, commands] {
+        takeTheEditInProgress();
         WaitCursor guard;
         commands->Save(guard, false);
     });
-    connect(ui->actionSave_as, &QAction::triggered, this, [commands] {
+    connect(ui->actionSave_as, &QAction::triggered, this, [this, commands] {
+        takeTheEditInProgress();
         WaitCursor guard;
         commands->SaveAs(guard);
     });
-    connect(ui->actionClose, &QAction::triggered, this, [commands] {
+    connect(ui->actionClose, &QAction::triggered, this, [this, commands] {
+        takeTheEditInProgress();
         WaitCursor guard;
         commands->Close(guard, true);
     });
@@ -335,6 +339,19 @@ void MainWindow::connectCommands()
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::OnAboutProgram);
     connect(ui->menuFile, &QMenu::aboutToShow, this, &MainWindow::OnNeedUpdateRecentList);
     connect(m_pOpenButton, &QToolButton::clicked, this, open);
+}
+
+// A shortcut or a toolbar button leaves the focus where it is, so such a field would still hold
+// its edit while the command saved, exported or closed the project without it. Taking the focus
+// away and giving it back has the field hand its edit over, as leaving it by hand does.
+void MainWindow::takeTheEditInProgress()
+{
+    const QPointer<QWidget> field = QApplication::focusWidget();
+    if (!field || !isAncestorOf(field))
+        return;
+    field->clearFocus();
+    if (field && field->isVisible())
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::OnUpdateTimer()
