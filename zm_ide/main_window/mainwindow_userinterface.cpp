@@ -11,6 +11,7 @@
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_change_container.h"
 #include "kit/zm_dialog.h"
+#include "kit/zm_edit_in_progress.h"
 #include "kit/zm_caps_lock.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
@@ -34,7 +35,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolBar>
@@ -341,17 +341,9 @@ void MainWindow::connectCommands()
     connect(m_pOpenButton, &QToolButton::clicked, this, open);
 }
 
-// A shortcut or a toolbar button leaves the focus where it is, so such a field would still hold
-// its edit while the command saved, exported or closed the project without it. Taking the focus
-// away and giving it back has the field hand its edit over, as leaving it by hand does.
 void MainWindow::takeTheEditInProgress()
 {
-    const QPointer<QWidget> field = QApplication::focusWidget();
-    if (!field || !isAncestorOf(field))
-        return;
-    field->clearFocus();
-    if (field && field->isVisible())
-        field->setFocus(Qt::OtherFocusReason);
+    zm_kit::TakeEditInProgress(*this);
 }
 
 void MainWindow::OnUpdateTimer()

@@ -21,6 +21,7 @@
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_element_properties_rows_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_common/zm_project_in_use.h"
@@ -30,13 +31,17 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -378,6 +383,32 @@ template <class W> W* shown(const QWidget& window, const char* name)
             return widget;
     }
     return nullptr;
+}
+
+// The value cell of the property sheet's row titled title, and the view that shows it.
+QModelIndex sheetCell(const QWidget& window, const QString& title, QTreeView** shownIn)
+{
+    for (QTreeView* view : window.findChildren<ZMElementRowsTreeView*>()) {
+        if (!view->isVisible())
+            continue;
+        QAbstractItemModel* rows = view->model();
+        std::function<QModelIndex(const QModelIndex&)> find = [&](const QModelIndex& parent) {
+            for (int row = 0; row < rows->rowCount(parent); ++row) {
+                const QModelIndex name = rows->index(row, 0, parent);
+                if (name.data().toString() == title)
+                    return rows->index(row, 1, parent);
+                view->expand(name);
+                if (const QModelIndex inside = find(name); inside.isValid())
+                    return inside;
+            }
+            return QModelIndex();
+        };
+        if (const QModelIndex found = find(QModelIndex()); found.isValid()) {
+            *shownIn = view;
+            return found;
+        }
+    }
+    return QModelIndex();
 }
 
 QWidget* toolbarButtonOf(const QWidget& window, QAction* action)
@@ -755,9 +786,9 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
-    // A user's name and password are taken when their field is left: Ctrl+S and the toolbar's
-    // Save for EM leave the focus in the field, and still write what was typed there, not what
-    // the field held before.
+    // A user's name and password are taken when their field is left: Ctrl+S, the toolbar's Save
+    // for EM and the page's close button leave the focus in the field, and what was typed there
+    // is still what is written, not what the field held before.
     void aFieldTypedAndNotYetLeftIsWhatSaveAndTheExportWrite()
     {
         ZMPasswordVerifier::SetDefaultIterationsForTests(1000);
@@ -814,6 +845,44 @@ private slots:
         QVERIFY(
             ZMPasswordVerifier::Check(savedVerifier(m_sProject), QStringLiteral("Valve-9gate")));
         QVERIFY(!window->Core()->IsModified());
+
+        // A value typed into the property sheet's editor, made of several widgets.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::mouseClick(surname, Qt::LeftButton);
+        QTest::keyClick(surname, Qt::Key_X);
+        QTreeView* rows = nullptr;
+        const QModelIndex comment = sheetCell(*window, QStringLiteral("Comment"), &rows);
+        QVERIFY(comment.isValid());
+        rows->doItemsLayout();
+        rows->scrollTo(comment);
+        const QPoint at = rows->visualRect(comment).center();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+        // The editor gives its text field the focus once it has started.
+        QPlainTextEdit* text = nullptr;
+        QTRY_VERIFY((text = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget())) &&
+                    rows->indexWidget(comment)->isAncestorOf(text));
+        QTest::keyClicks(text, QStringLiteral("pump hall"));
+        QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(!window->Core()->IsModified());
+        QVERIFY(zm_ide_test::projectXml(m_sProject).contains("pump hall"));
+
+        // The page's close button leaves the focus in the field too.
+        QTest::mouseClick(password, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), password);
+        QTest::keyClicks(password, QStringLiteral("Gauge-3level"));
+        auto* tabs = window->TabView()->findChild<QTabWidget*>();
+        QVERIFY(tabs);
+        QWidget* close = tabs->tabBar()->tabButton(tabs->currentIndex(), QTabBar::RightSide);
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!shown<QLineEdit>(*window, "lePassword"));
+        QVERIFY(window->Core()->IsModified());
+        window->Ui()->actionSave->trigger();
+        QTRY_VERIFY(!window->Core()->IsModified());
+        QVERIFY(
+            ZMPasswordVerifier::Check(savedVerifier(m_sProject), QStringLiteral("Gauge-3level")));
         QVERIFY(window->DoExit(false));
     }
 
