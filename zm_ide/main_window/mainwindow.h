@@ -145,6 +145,9 @@ private:
     // Saves the project (asking first when ask and it is modified) and exports it; false when
     // the save or the export was refused.
     bool saveForRTM(WaitCursor& guard, bool ask);
+    // Has the field with the focus hand over an edit it takes only when it is left, before a
+    // command writes or leaves the project (kit/zm_edit_in_progress.h).
+    void takeTheEditInProgress();
     // Starts placing a "Value" element bound to element on the screen of the current tab
     // (mainwindow_links.cpp).
     void placeValueOf(ZMCoreBaseElement* element);

@@ -63,6 +63,7 @@ Zm::bool_t MainWindow::DoProjectClose(WaitCursor& guard, Zm::bool_t ask)
 
 Zm::bool_t MainWindow::DoExit(Zm::bool_t ask)
 {
+    takeTheEditInProgress();
     return m_pProjects->Commands().Exit(ask);
 }
 

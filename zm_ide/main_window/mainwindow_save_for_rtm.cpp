@@ -56,6 +56,7 @@ void MainWindow::showError(WaitCursor& guard, const QString& text)
 
 void MainWindow::OnProjectSaveForRTM()
 {
+    takeTheEditInProgress();
     WaitCursor guard;
     if (settings()->GetLoadState() == zm_ide::Loaded && Core())
         saveForRTM(guard, true);
@@ -118,6 +119,7 @@ Zm::bool_t MainWindow::DoProjectSaveForRTM(WaitCursor& guard)
 
 void MainWindow::OnStartRTM()
 {
+    takeTheEditInProgress();
     WaitCursor guard;
     if (settings()->GetLoadState() == zm_ide::Loaded)
         DoStartRTM(guard);

@@ -11,6 +11,7 @@
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_change_container.h"
 #include "kit/zm_dialog.h"
+#include "kit/zm_edit_in_progress.h"
 #include "kit/zm_caps_lock.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/editors/screen/zm_screen_editor_graphics_element_settings.h"
@@ -310,15 +311,18 @@ void MainWindow::connectCommands()
     const auto open = [commands] { commands->Open(); };
     connect(ui->actionNew, &QAction::triggered, this, [commands] { commands->New(); });
     connect(ui->actionOpen, &QAction::triggered, this, open);
-    connect(ui->actionSave, &QAction::triggered, this, [commands] {
+    connect(ui->actionSave, &QAction::triggered, this, [this, commands] {
+        takeTheEditInProgress();
         WaitCursor guard;
         commands->Save(guard, false);
     });
-    connect(ui->actionSave_as, &QAction::triggered, this, [commands] {
+    connect(ui->actionSave_as, &QAction::triggered, this, [this, commands] {
+        takeTheEditInProgress();
         WaitCursor guard;
         commands->SaveAs(guard);
     });
-    connect(ui->actionClose, &QAction::triggered, this, [commands] {
+    connect(ui->actionClose, &QAction::triggered, this, [this, commands] {
+        takeTheEditInProgress();
         WaitCursor guard;
         commands->Close(guard, true);
     });
@@ -335,6 +339,11 @@ void MainWindow::connectCommands()
     connect(ui->actionAbout, &QAction::triggered, this, &MainWindow::OnAboutProgram);
     connect(ui->menuFile, &QMenu::aboutToShow, this, &MainWindow::OnNeedUpdateRecentList);
     connect(m_pOpenButton, &QToolButton::clicked, this, open);
+}
+
+void MainWindow::takeTheEditInProgress()
+{
+    zm_kit::TakeEditInProgress(*this);
 }
 
 void MainWindow::OnUpdateTimer()

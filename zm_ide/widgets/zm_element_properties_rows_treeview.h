@@ -19,6 +19,7 @@
 
 #include "core/base/zm_core_element_type.h"
 #include "core/base/zm_mime_data.h"
+#include "kit/zm_edit_in_progress.h"
 
 #include <QList>
 #include <QPointF>
@@ -35,7 +36,7 @@ class QTimer;
 class ZMCoreBaseElement;
 class IZMElementPropertiesModelItem;
 
-class ZMElementRowsTreeView : public QTreeView
+class ZMElementRowsTreeView : public QTreeView, public zm_kit::EditInProgressHolder
 {
     Q_OBJECT
 
@@ -64,6 +65,9 @@ public:
 
     using QTreeView::edit;
     void setModel(QAbstractItemModel* model) override;
+    // Save, the export or a tab's close while a value editor is open: the value typed is
+    // committed, as a click beside the editor does.
+    void TakeEditInProgress() override { closeOpenEditor(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The drag events the sheet forwards, with the shown element's id, its parent's id and type.

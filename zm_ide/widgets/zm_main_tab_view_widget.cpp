@@ -9,6 +9,7 @@
 #include "zm_common/zm_assert.h"
 #include "zm_ide/editor_base/zm_abstract_editor.h"
 #include "zm_ide/editor_base/zm_editor_holder_widget.h"
+#include "kit/zm_edit_in_progress.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/widgets/zm_start_widget.h"
 #include "zm_ide/widgets/zm_start_widget_tiles.h"
@@ -176,8 +177,11 @@ void ZMMainTabViewWidget::OnCloseTabClicked()
     auto* button = qobject_cast<ZMTabToolButton*>(sender());
     if (!button)
         return;
-    if (ZMEditorHolderWidget* holder = HolderOf(button->m_Data.value<ZMCoreBaseElement*>()))
+    if (ZMEditorHolderWidget* holder = HolderOf(button->m_Data.value<ZMCoreBaseElement*>())) {
+        // What the page's field with the focus still holds is the engineer's, as if they left it.
+        zm_kit::TakeEditInProgress(*holder);
         closeTab(holder);
+    }
 }
 
 void ZMMainTabViewWidget::OnCloseTab(ZMCoreBaseElement* pElement)

@@ -21,18 +21,27 @@
 #include "zm_ide/main_window/mainwindow_ui.h"
 #include "kit/zm_wait_cursor.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widgets/zm_element_properties_rows_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
+#include "zm_ide/widgets/zm_main_tab_view_widget.h"
 #include "zm_common/zm_project_in_use.h"
+#include "zm_common/zm_password_verifier.h"
 #include "zm_common/zm_protected_password.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -343,6 +352,72 @@ std::shared_ptr<Question> answerQuestion(QObject* owner, const QString& answer)
     });
     timer->start();
     return question;
+}
+
+// The verifier of the one user with a password in a saved project file.
+QString savedVerifier(const QString& project)
+{
+    const QRegularExpression verifier("name=\"password_verifier\"[^>]*value=\"([^\"]+)\"");
+    return verifier.match(QString::fromUtf8(zm_ide_test::projectXml(project))).captured(1);
+}
+
+// The same from the digest of the one user a runtime project file holds.
+QString exportedVerifier(const QString& runtimeFile)
+{
+    const QString xml = QString::fromUtf8(QByteArray::fromBase64(bytesOf(runtimeFile)));
+    const auto property = [&xml](const char* name) {
+        const QRegularExpression value(
+            QStringLiteral("name=\"%1\"[^>]*value=\"([^\"]*)\"").arg(QLatin1String(name)));
+        return value.match(xml).captured(1).toLatin1();
+    };
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(QString::fromLatin1(property("password_iterations")),
+             QString::fromLatin1(QByteArray::fromHex(property("password_salt")).toBase64()),
+             QString::fromLatin1(QByteArray::fromHex(property("password_hash")).toBase64()));
+}
+
+template <class W> W* shown(const QWidget& window, const char* name)
+{
+    for (W* widget : window.findChildren<W*>(QLatin1String(name))) {
+        if (widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// The value cell of the property sheet's row titled title, and the view that shows it.
+QModelIndex sheetCell(const QWidget& window, const QString& title, QTreeView** shownIn)
+{
+    for (QTreeView* view : window.findChildren<ZMElementRowsTreeView*>()) {
+        if (!view->isVisible())
+            continue;
+        QAbstractItemModel* rows = view->model();
+        std::function<QModelIndex(const QModelIndex&)> find = [&](const QModelIndex& parent) {
+            for (int row = 0; row < rows->rowCount(parent); ++row) {
+                const QModelIndex name = rows->index(row, 0, parent);
+                if (name.data().toString() == title)
+                    return rows->index(row, 1, parent);
+                view->expand(name);
+                if (const QModelIndex inside = find(name); inside.isValid())
+                    return inside;
+            }
+            return QModelIndex();
+        };
+        if (const QModelIndex found = find(QModelIndex()); found.isValid()) {
+            *shownIn = view;
+            return found;
+        }
+    }
+    return QModelIndex();
+}
+
+QWidget* toolbarButtonOf(const QWidget& window, QAction* action)
+{
+    for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+        if (QWidget* button = bar->widgetForAction(action))
+            return button;
+    }
+    return nullptr;
 }
 
 ino_t inodeOf(const QString& path)
@@ -708,6 +783,106 @@ private slots:
             "date_of_last_export_to_rtm\" value=\"\\d\\d:\\d\\d:\\d\\d \\d\\d-\\d\\d-\\d{4}\"");
         QVERIFY(stamp.match(QString::fromUtf8(zm_ide_test::projectXml(m_sProject))).hasMatch());
         QCOMPARE(exported->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(window->DoExit(false));
+    }
+
+    // A user's name and password are taken when their field is left: Ctrl+S, the toolbar's Save
+    // for EM and the page's close button leave the focus in the field, and what was typed there
+    // is still what is written, not what the field held before.
+    void aFieldTypedAndNotYetLeftIsWhatSaveAndTheExportWrite()
+    {
+        ZMPasswordVerifier::SetDefaultIterationsForTests(1000);
+        const auto restore =
+            qScopeGuard([] { ZMPasswordVerifier::SetDefaultIterationsForTests(0); });
+        auto window = openWindow();
+        QVERIFY(window);
+        setStartScreen(*window, true);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        ZMCoreBaseElement* user =
+            firstOfType(window->Core()->GetCoreElements(), ZMElementType::Standard_User);
+        QVERIFY(user);
+        window->TabView()->OnWantEditElement(user, nullptr);
+        QLineEdit* surname = nullptr;
+        QTRY_VERIFY((surname = shown<QLineEdit>(*window, "leSurname")) != nullptr);
+        // Each field after a change elsewhere on the page, which Save has to write anyway.
+        const auto typeAndSave = [&](const char* name, const QString& text) {
+            QTest::mouseClick(surname, Qt::LeftButton);
+            QTest::keyClick(surname, Qt::Key_X);
+            QLineEdit* field = shown<QLineEdit>(*window, name);
+            QTest::mouseClick(field, Qt::LeftButton);
+            field->selectAll();
+            QTest::keyClicks(field, text);
+            QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(QTest::qWaitFor([&] { return !window->Core()->IsModified(); }, 20000));
+            QCOMPARE(QApplication::focusWidget(), field);
+        };
+        typeAndSave("leName", QStringLiteral("Olga Main"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(zm_ide_test::projectXml(m_sProject)
+                    .contains("name=\"elementname\" title=\"Olga Main\""));
+        typeAndSave("lePassword", QStringLiteral("Flow-7meter"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(
+            ZMPasswordVerifier::Check(savedVerifier(m_sProject), QStringLiteral("Flow-7meter")));
+        QLineEdit* password = shown<QLineEdit>(*window, "lePassword");
+        QVERIFY(password->text().isEmpty());
+
+        QTest::keyClicks(password, QStringLiteral("Valve-9gate"));
+        auto saved = zm_ide_test::answerNextBox(QMessageBox::Yes);
+        auto seen = answerExport();
+        QWidget* f5 = toolbarButtonOf(*window, window->Ui()->actionSave_for_RTM);
+        QVERIFY(f5);
+        QTest::mouseClick(f5, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        QCOMPARE(seen->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(saved->shown);
+        const QString exported = exportedVerifier(m_sRuntimeFile);
+        QVERIFY(ZMPasswordVerifier::Check(exported, QStringLiteral("Valve-9gate")));
+        QVERIFY(!ZMPasswordVerifier::Check(exported, QStringLiteral("Flow-7meter")));
+        QVERIFY(
+            ZMPasswordVerifier::Check(savedVerifier(m_sProject), QStringLiteral("Valve-9gate")));
+        QVERIFY(!window->Core()->IsModified());
+
+        // A value typed into the property sheet's editor, made of several widgets.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::mouseClick(surname, Qt::LeftButton);
+        QTest::keyClick(surname, Qt::Key_X);
+        QTreeView* rows = nullptr;
+        const QModelIndex comment = sheetCell(*window, QStringLiteral("Comment"), &rows);
+        QVERIFY(comment.isValid());
+        rows->doItemsLayout();
+        rows->scrollTo(comment);
+        const QPoint at = rows->visualRect(comment).center();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, at);
+        // The editor gives its text field the focus once it has started.
+        QPlainTextEdit* text = nullptr;
+        QTRY_VERIFY((text = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget())) &&
+                    rows->indexWidget(comment)->isAncestorOf(text));
+        QTest::keyClicks(text, QStringLiteral("pump hall"));
+        QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(!window->Core()->IsModified());
+        QVERIFY(zm_ide_test::projectXml(m_sProject).contains("pump hall"));
+
+        // The page's close button leaves the focus in the field too.
+        QTest::mouseClick(password, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), password);
+        QTest::keyClicks(password, QStringLiteral("Gauge-3level"));
+        auto* tabs = window->TabView()->findChild<QTabWidget*>();
+        QVERIFY(tabs);
+        QWidget* close = tabs->tabBar()->tabButton(tabs->currentIndex(), QTabBar::RightSide);
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!shown<QLineEdit>(*window, "lePassword"));
+        QVERIFY(window->Core()->IsModified());
+        window->Ui()->actionSave->trigger();
+        QTRY_VERIFY(!window->Core()->IsModified());
+        QVERIFY(
+            ZMPasswordVerifier::Check(savedVerifier(m_sProject), QStringLiteral("Gauge-3level")));
         QVERIFY(window->DoExit(false));
     }
 
