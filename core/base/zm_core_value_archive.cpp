@@ -3,6 +3,7 @@
 #include "core/base/zm_core_value_archive_export_file.h"
 #include "core/base/zm_core_value_archive_reader.h"
 #include "core/base/zm_core_value_archive_spill.h"
+#include "core/base/zm_core_value_archive_watch.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_protected_password.h"
 #include "zm_common/zm_text_characters.h"
@@ -323,7 +324,12 @@ bool ZMCoreValueArchive::CheckDBExisting(const QString& name)
             QSqlDatabase::addDatabase(m_Settings.ArchiveConnectionString(), kCheckConnection);
         configure(db, false);
         if (db.open()) {
+            // A server that stops answering after the login would hold the writer without end.
+            ZMValueArchiveWatch watch;
+            watch.Begin(ZMValueArchiveWatch::SocketOf(db),
+                        std::chrono::seconds(m_Options.connectTimeoutSeconds));
             answered = databaseExists(db, name);
+            watch.End();
         } else if (!m_bCheckFailureShown.exchange(true)) {
             // Shown once: the writer repeats the check until the server answers.
             qDebug("Failed to open connection.");

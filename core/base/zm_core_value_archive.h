@@ -14,15 +14,18 @@
 // column; a batch cut off anywhere leaves no row, and goes again whole). No sample is given up
 // while the database cannot take it: a server that is gone and a server that answers but refuses
 // the batch (rights, owner, a full disk) both keep the samples queued; the writer connects again
-// after a short pause and tries a refused batch again after a long one. When the queue is half
-// full, or while the database is away at the latest a second after they came (so that a kill or
-// a power cut in a long outage loses no more than that), the writer moves its samples to the
-// spill file beside the project (ZMValueArchiveSpill, bounded by the workstation's disk budget),
-// and writes that file first, oldest first, once the
-// database takes samples again; a file left by an earlier run is sent the same way. A spill file
-// that cannot be written (a full disk) is tried again after a pause while the queue keeps the
-// samples, and what it holds already is still sent. Only a spent budget, or a full queue without a
-// spill file that takes samples, drops the oldest samples.
+// after a short pause and tries a refused batch again after a long one. A server that holds the
+// connection but does not answer counts as gone: every exchange with it has the connection's
+// time-out as its bound (ZMValueArchiveWatch cuts the session off then), and a batch whose commit
+// went unanswered waits until the server, answering again, tells whether it has it. When the queue
+// is half full, or while the database is away at the latest a second after they came (so that a
+// kill or a power cut in a long outage loses no more than that), the writer moves its samples to
+// the spill file beside the project (ZMValueArchiveSpill, bounded by the workstation's disk
+// budget), and writes that file first, oldest first, once the database takes samples again; a file
+// left by an earlier run is sent the same way. A spill file that cannot be written (a full disk) is
+// tried again after a pause while the queue keeps the samples, and what it holds already is still
+// sent. Only a spent budget, or a full queue without a spill file that takes samples, drops the
+// oldest samples.
 //
 // One rule gives up single rows: when the server refuses a batch for a row's content (a data
 // exception or a constraint, SQLSTATE classes 22 and 23), the rows are tried one by one, and a
@@ -78,6 +81,7 @@ class QSqlError;
 class QTimer;
 class ZMValueArchiveReader;
 class ZMValueArchiveSpill;
+class ZMValueArchiveWatch;
 
 // What the archive does with the samples now, with the counts behind it.
 struct ZMValueArchiveStatus
@@ -126,7 +130,8 @@ public:
         std::size_t queueCapacity = 100000;
         // Pause between two connection attempts of the writer.
         int reconnectDelayMs = 2000;
-        // Longest wait for the server to answer a connection attempt, in seconds.
+        // Longest wait for the server to answer a connection attempt, or any other exchange
+        // with it, in seconds.
         int connectTimeoutSeconds = 5;
         // Pause before a batch the server refused is tried again.
         int refusedRetryMs = 30000;
@@ -229,6 +234,12 @@ private:
     Outcome writeBatch(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
     Outcome writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
     void setAside(const ZMArchiveSample& sample, const QSqlError& error);
+    // A commit that went unanswered: its samples wait until the server tells whether it has them.
+    void keepDoubt(const std::vector<ZMArchiveSample>& batch, const Outcome& outcome);
+    bool settleDoubt(QSqlDatabase& db);
+    void dropStored(const std::vector<ZMArchiveSample>& stored);
+    std::chrono::milliseconds exchangeBound() const;
+    QString unansweredReason() const;
     void finishWriting(QSqlDatabase& db);
     void openSpill();
     void spillQueue(bool lastTry = false);
@@ -281,6 +292,11 @@ private:
     Zm::uint64_t m_iReportedDrops = 0;
     Zm::int64_t m_iLastDropReportMs = 0;
     std::unique_ptr<ZMValueArchiveSpill> m_pSpill;
+    // Cuts off an exchange with the server that does not end within the connection's time-out.
+    std::unique_ptr<ZMValueArchiveWatch> m_pWatch;
+    // The samples of a commit that went unanswered, and the server's number of its transaction.
+    std::vector<ZMArchiveSample> m_InDoubt;
+    QString m_sInDoubtTransaction;
     Link m_Link = Link::Unknown;
     QString m_sReason;
     QString m_sLossReason;
