@@ -17,7 +17,8 @@
 // after a short pause and tries a refused batch again after a long one. A server that holds the
 // connection but does not answer counts as gone: every exchange with it has the connection's
 // time-out as its bound (ZMValueArchiveWatch cuts the session off then), and a batch whose commit
-// went unanswered waits until the server, answering again, tells whether it has it. When the queue
+// went unanswered waits until the server, answering again, tells whether it has it (ending the
+// session that sent it when the server still holds that open after three time-outs). When the queue
 // is half full, or while the database is away at the latest a second after they came (so that a
 // kill or a power cut in a long outage loses no more than that), the writer moves its samples to
 // the spill file beside the project (ZMValueArchiveSpill, bounded by the workstation's disk
@@ -294,9 +295,13 @@ private:
     std::unique_ptr<ZMValueArchiveSpill> m_pSpill;
     // Cuts off an exchange with the server that does not end within the connection's time-out.
     std::unique_ptr<ZMValueArchiveWatch> m_pWatch;
-    // The samples of a commit that went unanswered, and the server's number of its transaction.
+    // The samples of a commit that went unanswered, the server's number of its transaction, the
+    // server's process of the session that sent it, and since when the server says that session
+    // has not ended yet.
     std::vector<ZMArchiveSample> m_InDoubt;
     QString m_sInDoubtTransaction;
+    int m_iInDoubtSession = 0;
+    std::chrono::steady_clock::time_point m_InDoubtSince;
     Link m_Link = Link::Unknown;
     QString m_sReason;
     QString m_sLossReason;

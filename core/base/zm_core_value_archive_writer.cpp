@@ -319,17 +319,24 @@ bool begin(PGconn* session, const Bound& bound, QString& transaction, QSqlError&
     return ok;
 }
 
-// A COMMIT that went out but was never answered (cut off, or the connection lost) leaves the
-// transaction in doubt: the server may have committed it or not. doubt: its number then.
-bool commit(PGconn* session, const Bound& bound, const QString& transaction, QString& doubt,
+// A transaction whose COMMIT went out but was never answered (cut off, or the connection lost):
+// the server may have committed it or not. Empty while there is no doubt.
+struct Doubt
+{
+    QString transaction; // the server's number of it
+    int session = 0;     // the server's process of the session that sent it
+};
+
+bool commit(PGconn* session, const Bound& bound, const QString& transaction, Doubt& doubt,
             QSqlError& error)
 {
+    const int process = PQbackendPID(session);
     PGresult* committed = exchanged(session, "COMMIT", bound);
     const bool ok = PQresultStatus(committed) == PGRES_COMMAND_OK;
     if (!ok) {
         error = errorOf(session, committed);
         if (PQstatus(session) == CONNECTION_BAD)
-            doubt = transaction;
+            doubt = {transaction, process};
     }
     PQclear(committed);
     return ok;
@@ -337,9 +344,9 @@ bool commit(PGconn* session, const Bound& bound, const QString& transaction, QSt
 
 // The batch in one transaction: a batch that fails, however far it got, leaves no row behind,
 // so that it is written again whole without a row twice; one whose commit went unanswered is in
-// doubt (doubt: the transaction's number).
+// doubt.
 bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch, const Bound& bound,
-               QString& doubt, QSqlError& error)
+               Doubt& doubt, QSqlError& error)
 {
     PGconn* session = nullptr;
     QString transaction;
@@ -357,7 +364,7 @@ bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch, cons
 // One sample as a transaction of its own: what the server says of its row alone. A row goes the
 // same way as in its batch, so that a name the server cannot hold (a zero character) is refused
 // for its content, as in the batch, and set aside.
-bool copyOne(QSqlDatabase& db, const ZMArchiveSample& sample, const Bound& bound, QString& doubt,
+bool copyOne(QSqlDatabase& db, const ZMArchiveSample& sample, const Bound& bound, Doubt& doubt,
              QSqlError& error)
 {
     return insertAll(db, {sample}, bound, doubt, error);
@@ -382,7 +389,7 @@ struct ZMCoreValueArchive::Outcome
     // The samples from done on whose commit went out unanswered (the whole transaction), and the
     // server's number of that transaction.
     std::size_t inDoubt = 0;
-    QString transaction;
+    Doubt doubt;
 };
 
 // --- The loop.
@@ -614,12 +621,12 @@ ZMCoreValueArchive::writeBatch(QSqlDatabase& db, const std::vector<ZMArchiveSamp
         m_bTableChecked = true;
     }
     const Bound bound{*m_pWatch, exchangeBound()};
-    if (insertAll(db, batch, bound, outcome.transaction, outcome.error)) {
+    if (insertAll(db, batch, bound, outcome.doubt, outcome.error)) {
         outcome.done = outcome.written = batch.size();
         return outcome;
     }
-    if (!outcome.transaction.isEmpty() || !answers(db, bound)) {
-        outcome.inDoubt = outcome.transaction.isEmpty() ? 0 : batch.size();
+    if (!outcome.doubt.transaction.isEmpty() || !answers(db, bound)) {
+        outcome.inDoubt = outcome.doubt.transaction.isEmpty() ? 0 : batch.size();
         outcome.link = Link::Down;
         return outcome;
     }
@@ -641,16 +648,17 @@ ZMCoreValueArchive::writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveS
     const Bound bound{*m_pWatch, exchangeBound()};
     for (; end < batch.size(); ++end) {
         QSqlError error;
-        QString doubt;
+        Doubt doubt;
         if (copyOne(db, batch[end], bound, doubt, error)) {
             ++outcome.written;
             continue;
         }
-        if (!doubt.isEmpty() || !refusesContent(error)) {
+        const bool inDoubt = !doubt.transaction.isEmpty();
+        if (inDoubt || !refusesContent(error)) {
             outcome.error = error;
-            outcome.link = doubt.isEmpty() && answers(db, bound) ? Link::Refused : Link::Down;
-            outcome.transaction = doubt;
-            outcome.inDoubt = doubt.isEmpty() ? 0 : 1;
+            outcome.link = !inDoubt && answers(db, bound) ? Link::Refused : Link::Down;
+            outcome.doubt = doubt;
+            outcome.inDoubt = inDoubt ? 1 : 0;
             break;
         }
         refusedRows.emplace_back(end, error);
@@ -680,7 +688,9 @@ void ZMCoreValueArchive::keepDoubt(const std::vector<ZMArchiveSample>& batch,
         return;
     const auto first = batch.begin() + std::ptrdiff_t(outcome.done);
     m_InDoubt.assign(first, first + std::ptrdiff_t(outcome.inDoubt));
-    m_sInDoubtTransaction = outcome.transaction;
+    m_sInDoubtTransaction = outcome.doubt.transaction;
+    m_iInDoubtSession = outcome.doubt.session;
+    m_InDoubtSince = Clock::time_point();
 }
 
 bool ZMCoreValueArchive::settleDoubt(QSqlDatabase& db)
@@ -703,9 +713,20 @@ bool ZMCoreValueArchive::settleDoubt(QSqlDatabase& db)
         }
         state = ask.value(0).toString();
     }
-    // The session that sent the commit may not have ended yet on the server's side.
-    if (state == QLatin1String("in progress"))
+    // The session that sent the commit has not ended yet on the server's side (a cut network
+    // leaves it waiting for its client as long as TCP does): given a while to end by itself, it
+    // is ended then, and the server tells next time whether the commit got through.
+    if (state == QLatin1String("in progress")) {
+        const auto now = Clock::now();
+        if (m_InDoubtSince == Clock::time_point())
+            m_InDoubtSince = now;
+        else if (now - m_InDoubtSince > 3 * exchangeBound()) {
+            const Exchange exchange(Bound{*m_pWatch, exchangeBound()}, db);
+            QSqlQuery end(db);
+            end.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(m_iInDoubtSession));
+        }
         return false;
+    }
     if (state == QLatin1String("committed"))
         dropStored(m_InDoubt);
     m_InDoubt.clear();

@@ -611,20 +611,30 @@ TEST_F(ValueArchiveFaults, SamplesOfAnOutageReachTheDiskSoonAndOutliveAKill)
 }
 
 // A server whose processes stand still (SIGSTOP) holds the writer's connection and never
-// answers. One moment of the writer per row: between two batches, and while it waits for its
-// commit (held by a deferred trigger of the test's own, so that the server commits the batch only
-// after the writer was cut off). The state says away, with the reason, within the bound and a
-// margin, once; the samples of the stop reach the spill file; once the server goes on, each
-// sample is in the table exactly once.
+// answers. One moment of the writer per row: between two batches; while it waits for its commit,
+// held by a deferred trigger of the test's own, so that the server commits the batch only after
+// the writer was cut off; and while it waits for a commit the server never ends by itself (the
+// first one only: its session waits as one whose client a cut network took, until the writer
+// ends it). The state says away, with the reason, within the bound and a margin, once; the
+// samples of the stop reach the spill file; once the server goes on, each sample is in the table
+// exactly once.
 TEST_F(ValueArchiveFaults, AServerThatStandsStillIsToldAwayInTimeAndStoresEverySampleOnce)
 {
+    enum class Held
+    {
+        No,
+        UntilReleased, // until the test deletes the row of "hold"
+        ForGood,       // the first commit, until its session is ended
+    };
     struct Case
     {
         const char* what;
-        bool heldAtCommit;
+        Held held;
     };
-    const Case cases[] = {{"stopped between two batches", false},
-                          {"stopped while the writer waits for its commit", true}};
+    const Case cases[] = {
+        {"stopped between two batches", Held::No},
+        {"stopped while the writer waits for its commit", Held::UntilReleased},
+        {"stopped while the writer waits for a commit that never ends", Held::ForGood}};
     // The bound of faultOptions, and what a machine loaded three times over may add to it.
     constexpr auto kBound = std::chrono::seconds(2);
     constexpr auto kMargin = std::chrono::seconds(8);
@@ -635,18 +645,27 @@ TEST_F(ValueArchiveFaults, AServerThatStandsStillIsToldAwayInTimeAndStoresEveryS
         open();
         save(0, 0.0);
         ASSERT_TRUE(waitSettled(1)) << notices.Dump();
-        if (c.heldAtCommit) {
+        const bool heldAtCommit = c.held != Held::No;
+        if (c.held == Held::UntilReleased) {
             peer().Run(QStringLiteral("CREATE TABLE hold (held INT)"));
             peer().Run(QStringLiteral("INSERT INTO hold VALUES (1)"));
             peer().Run(QStringLiteral(
                 "CREATE FUNCTION hold_commit() RETURNS trigger AS $$ BEGIN WHILE EXISTS (SELECT 1 "
                 "FROM hold) LOOP PERFORM pg_sleep(0.05); END LOOP; RETURN NULL; END $$ LANGUAGE "
                 "plpgsql"));
+        }
+        if (c.held == Held::ForGood) {
+            // A sequence counts outside the transactions: only the first row of all holds.
+            peer().Run(QStringLiteral("CREATE SEQUENCE hold_once"));
+            peer().Run(QStringLiteral(
+                "CREATE FUNCTION hold_commit() RETURNS trigger AS $$ BEGIN IF nextval('hold_once') "
+                "= 1 THEN LOOP PERFORM pg_sleep(0.05); END LOOP; END IF; RETURN NULL; END $$ "
+                "LANGUAGE plpgsql"));
+        }
+        if (heldAtCommit) {
             peer().Run(QStringLiteral("CREATE CONSTRAINT TRIGGER hold_commit AFTER INSERT ON "
                                       "archive DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
                                       "EXECUTE FUNCTION hold_commit()"));
-        }
-        if (c.heldAtCommit) {
             for (long id = 1; id <= kOutageSamples; ++id)
                 save(id, double(id));
             const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
@@ -660,7 +679,7 @@ TEST_F(ValueArchiveFaults, AServerThatStandsStillIsToldAwayInTimeAndStoresEveryS
         StandingServer standing(*s_pServer);
         ASSERT_GT(standing.Stopped(), 1u) << "the server and its sessions";
         const auto stopped = std::chrono::steady_clock::now();
-        if (!c.heldAtCommit) {
+        if (!heldAtCommit) {
             for (long id = 1; id <= kOutageSamples; ++id)
                 save(id, double(id));
         }
@@ -678,7 +697,7 @@ TEST_F(ValueArchiveFaults, AServerThatStandsStillIsToldAwayInTimeAndStoresEveryS
         EXPECT_EQ(m_pArchive->Status().spilled, Zm::uint64_t(kOutageSamples));
 
         standing.Resume();
-        if (c.heldAtCommit)
+        if (c.held == Held::UntilReleased)
             peer().Run(QStringLiteral("DELETE FROM hold"));
         ASSERT_TRUE(waitSettled(kOutageSamples + 1)) << notices.Dump();
         std::vector<long> ids = storedIds();
