@@ -793,8 +793,11 @@ void ZMCoreValueArchive::finishWriting(QSqlDatabase& db)
 {
     // What is queued is written while the connection is up, unless older samples wait on disk:
     // those go first at the next start, and the queue after them.
+    // Samples whose commit went unanswered are written again only once the server said it has
+    // not stored them; until then they go to the spill file with the rest.
+    const bool settled = m_InDoubt.empty() || (db.isOpen() && settleDoubt(db));
     const bool olderOnDisk = m_pSpill && m_pSpill->Pending() > 0;
-    while (db.isOpen() && m_Link == Link::Up && !olderOnDisk && m_Queue.Size() > 0) {
+    while (db.isOpen() && m_Link == Link::Up && settled && !olderOnDisk && m_Queue.Size() > 0) {
         std::vector<ZMArchiveSample> batch;
         m_Queue.TakeUpTo(kBatchSamples, batch);
         const Outcome outcome = writeBatch(db, batch);
