@@ -49,9 +49,10 @@
 // and closed without error.
 //
 // Ownership: owned by ZMCoreArmSettingsContainer; owns its timer, queue, spill file and threads.
-// The destructor stops the cleaning timer, writes what is queued while the connection is up (and
-// no older samples wait in the spill file), moves what is left to the spill file, and joins both
-// threads (a connection attempt in progress ends by its time-out first).
+// The destructor stops the cleaning timer, cuts a cleaning run off, writes what is queued while
+// the connection is up (and no older samples wait in the spill file), moves what is left to the
+// spill file, and joins both threads (a connection attempt or an exchange in progress ends by its
+// time-out first).
 // Thread: made and destroyed on the GUI thread, where the timer lives. SaveToArchive from any
 // thread (the worker thread in stage 2); Status from any thread. The observer is called on the
 // writer thread. SaveArchiveToFile and CheckDBExisting on the calling thread with connections of
@@ -324,6 +325,9 @@ private:
     std::mutex m_CheckMutex;    // the check's connection name is process-wide too
     std::mutex m_CleaningMutex; // one cleaning or export at a time (connection names are global)
     std::mutex m_CleaningThreadMutex;
+    // Cuts off a cleaning's or an export's exchange with the server past its bound, and any at
+    // the close.
+    std::unique_ptr<ZMValueArchiveWatch> m_pCleaningWatch;
     std::thread m_CleaningThread;
     std::atomic<bool> m_bCleaningBusy{false};
     std::thread m_WriterThread; // last member: started when everything else is ready

@@ -52,6 +52,15 @@ bool ZMValueArchiveWatch::Cut() const
     return m_bCut;
 }
 
+void ZMValueArchiveWatch::CutAll()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_bCutAll = true;
+    }
+    m_Wake.notify_one();
+}
+
 void ZMValueArchiveWatch::Forget()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -66,7 +75,7 @@ void ZMValueArchiveWatch::watch()
             m_Wake.wait(lock);
             continue;
         }
-        if (std::chrono::steady_clock::now() < m_Deadline) {
+        if (!m_bCutAll && std::chrono::steady_clock::now() < m_Deadline) {
             m_Wake.wait_until(lock, m_Deadline);
             continue;
         }

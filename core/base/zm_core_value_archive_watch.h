@@ -38,6 +38,9 @@ public:
     bool Cut() const;
     // A new session: what was cut off before is forgotten.
     void Forget();
+    // From now on every exchange is cut off at once, the one in progress too (a close that must
+    // not wait on a server that stands still).
+    void CutAll();
 
 private:
     void watch();
@@ -47,6 +50,7 @@ private:
     int m_iSocket = -1; // of the exchange in progress, -1 between exchanges
     std::chrono::steady_clock::time_point m_Deadline;
     bool m_bCut = false;
+    bool m_bCutAll = false;
     bool m_bStop = false;
     std::thread m_Thread; // last member: started when everything else is ready
 };

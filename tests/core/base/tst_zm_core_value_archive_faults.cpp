@@ -19,6 +19,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -691,10 +692,16 @@ TEST_F(ValueArchiveFaults, AServerThatStandsStillIsToldAwayInTimeAndStoresEveryS
         ASSERT_TRUE(WaitFor(awayTold, int(std::chrono::milliseconds(kBound + kMargin).count())))
             << notices.Dump();
         EXPECT_LT(std::chrono::steady_clock::now() - stopped, kBound + kMargin);
-        ASSERT_TRUE(WaitFor([&] { return samplesInSpillFile(m_sSpill) == kOutageSamples; }, 30000))
-            << samplesInSpillFile(m_sSpill) << " samples in the spill file\n"
+        // The file first, then the state that counts what it holds.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return samplesInSpillFile(m_sSpill) == kOutageSamples &&
+                       m_pArchive->Status().spilled == Zm::uint64_t(kOutageSamples);
+            },
+            30000))
+            << samplesInSpillFile(m_sSpill) << " samples in the spill file, "
+            << m_pArchive->Status().spilled << " counted\n"
             << notices.Dump();
-        EXPECT_EQ(m_pArchive->Status().spilled, Zm::uint64_t(kOutageSamples));
 
         standing.Resume();
         if (c.held == Held::UntilReleased)
@@ -710,6 +717,67 @@ TEST_F(ValueArchiveFaults, AServerThatStandsStillIsToldAwayInTimeAndStoresEveryS
         EXPECT_EQ(states.back(), State::Connected) << notices.Dump();
         TearDown();
     }
+}
+
+// The archive closed while its cleaning waits on a server that stands still (the cleaning's
+// DELETE queued behind a lock another session holds, then every server process stopped): the
+// close cuts the cleaning off and returns within the bound and a margin, instead of waiting as
+// long as the server stands.
+TEST_F(ValueArchiveFaults, AClosingArchiveDoesNotWaitForACleaningOnAServerThatStandsStill)
+{
+    constexpr auto kCloseWithin = std::chrono::seconds(10);
+    // Without a bound the close would wait until the lock goes: the server goes on after this,
+    // and the lock then goes at once.
+    constexpr auto kStandsFor = std::chrono::seconds(20);
+    // Index 17: rows older than 15 minutes are deleted; the test starts the run itself.
+    m_pArchive = std::make_unique<ZMCoreValueArchive>(
+        ArchiveSettings(s_pServer->Port(), m_sDatabase, 17), faultOptions(m_sSpill));
+    save(0, 0.0);
+    ASSERT_TRUE(waitSettled(1)) << m_Notices.Dump();
+
+    // The lock's session is its thread's own (a connection lives on the thread that made it).
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool locked = false;
+    bool release = false;
+    std::thread locker([&] {
+        {
+            Peer holder(s_pServer->Port(), m_sDatabase, QStringLiteral("locker"));
+            holder.Run(QStringLiteral("BEGIN"));
+            holder.Run(QStringLiteral("LOCK TABLE archive IN ACCESS EXCLUSIVE MODE"));
+            std::unique_lock<std::mutex> lock(mutex);
+            locked = true;
+            wake.notify_all();
+            wake.wait_for(lock, kStandsFor, [&] { return release; });
+            lock.unlock();
+            holder.Run(QStringLiteral("ROLLBACK"));
+        }
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(wake.wait_for(lock, std::chrono::seconds(30), [&] { return locked; }));
+    }
+    m_pArchive->ClearArchiveRows();
+    const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                           "'%1' AND wait_event_type = 'Lock' AND query LIKE "
+                                           "'DELETE FROM archive%'")
+                                .arg(m_sDatabase);
+    EXPECT_TRUE(WaitFor([&] { return peer().Number(waiting) == 1; }, 30000));
+    m_pPeer.reset();
+    {
+        StandingServer standing(*s_pServer, kStandsFor);
+        const auto closing = std::chrono::steady_clock::now();
+        m_pArchive.reset();
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - closing);
+        EXPECT_LT(took, kCloseWithin) << "the close took " << took.count() << " ms";
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    wake.notify_all();
+    locker.join();
 }
 
 // The child's part of the next test: one sample written while the server answers, then, once

@@ -178,18 +178,20 @@ private:
 
 // Every process of a server stopped (SIGSTOP): a server that holds its connections and never
 // answers, as a host deep in swap or behind a cut network. Resumed by Resume, when this goes, or
-// by its own thread after two minutes at the latest, so that a writer that waits for the server
+// by its own thread after resumeAfter at the latest, so that a writer that waits for the server
 // for good fails its test instead of holding the suite.
 class StandingServer
 {
 public:
-    explicit StandingServer(const OwnServer& server) : m_Processes(server.Processes())
+    explicit StandingServer(const OwnServer& server,
+                            std::chrono::seconds resumeAfter = std::chrono::minutes(2))
+        : m_Processes(server.Processes())
     {
         for (pid_t process : m_Processes)
             ::kill(process, SIGSTOP);
-        m_Guard = std::thread([this] {
+        m_Guard = std::thread([this, resumeAfter] {
             std::unique_lock<std::mutex> lock(m_Mutex);
-            m_Wake.wait_for(lock, std::chrono::minutes(2), [this] { return m_bResumed; });
+            m_Wake.wait_for(lock, resumeAfter, [this] { return m_bResumed; });
             for (pid_t process : m_Processes)
                 ::kill(process, SIGCONT);
         });
