@@ -63,6 +63,7 @@ set(ZM_CORE_BASE_RTM_SOURCES
     base/zm_core_value_archive.cpp
     base/zm_core_value_archive_export_file.cpp
     base/zm_core_value_archive_reader.cpp
+    base/zm_core_value_archive_watch.cpp
     base/zm_core_value_archive_writer.cpp
     # the cycle: the worker thread, one stage over the project, plug-in binding
     base/zm_main_thread.cpp

@@ -3,6 +3,7 @@
 #include "core/base/zm_core_value_archive_export_file.h"
 #include "core/base/zm_core_value_archive_reader.h"
 #include "core/base/zm_core_value_archive_spill.h"
+#include "core/base/zm_core_value_archive_watch.h"
 #include "zm_common/zm_assert.h"
 #include "zm_common/zm_protected_password.h"
 #include "zm_common/zm_text_characters.h"
@@ -38,6 +39,25 @@ constexpr int kExportChunkBytes = 64 * 1024;
 // A table of more pages than this is measured by a sample of about as many (8 MB of 8 kB pages),
 // never read whole.
 constexpr qint64 kMeasuredPages = 1024;
+// A cleaning or an export takes as long as the table is large: its bound only ends a wait on a
+// server that stopped answering. The close of the archive cuts a run off at once.
+constexpr std::chrono::hours kCleaningBound(1);
+
+// The cleaning's exchanges with the server over db while it lives, within kCleaningBound.
+class CleaningExchange
+{
+public:
+    CleaningExchange(ZMValueArchiveWatch& watch, const QSqlDatabase& db) : m_Watch(watch)
+    {
+        m_Watch.Begin(ZMValueArchiveWatch::SocketOf(db), kCleaningBound);
+    }
+    ~CleaningExchange() { m_Watch.End(); }
+    CleaningExchange(const CleaningExchange&) = delete;
+    CleaningExchange& operator=(const CleaningExchange&) = delete;
+
+private:
+    ZMValueArchiveWatch& m_Watch;
+};
 
 // Indexes 0 to 17 of the workstation's archive duration: cleaning period and age limit.
 struct DurationEntry
@@ -99,6 +119,7 @@ ZMCoreValueArchive::ZMCoreValueArchive(const ZMARMSettings& settings, const Opti
     m_Status.archive = ++archivesMade;
     m_Status.spillFile = m_Options.spillFile;
     m_pTimer = new QTimer(this);
+    m_pCleaningWatch = std::make_unique<ZMValueArchiveWatch>();
     connect(m_pTimer, &QTimer::timeout, this, &ZMCoreValueArchive::ClearArchiveRows);
     if (!m_Settings.UseArchive())
         return;
@@ -134,6 +155,8 @@ void ZMCoreValueArchive::runWriter()
 ZMCoreValueArchive::~ZMCoreValueArchive()
 {
     m_pTimer->stop();
+    // A cleaning run waiting on a server that stands still would hold the close as long.
+    m_pCleaningWatch->CutAll();
     m_Queue.Stop();
     if (m_WriterThread.joinable())
         m_WriterThread.join();
@@ -323,7 +346,12 @@ bool ZMCoreValueArchive::CheckDBExisting(const QString& name)
             QSqlDatabase::addDatabase(m_Settings.ArchiveConnectionString(), kCheckConnection);
         configure(db, false);
         if (db.open()) {
+            // A server that stops answering after the login would hold the writer without end.
+            ZMValueArchiveWatch watch;
+            watch.Begin(ZMValueArchiveWatch::SocketOf(db),
+                        std::chrono::seconds(m_Options.connectTimeoutSeconds));
             answered = databaseExists(db, name);
+            watch.End();
         } else if (!m_bCheckFailureShown.exchange(true)) {
             // Shown once: the writer repeats the check until the server answers.
             qDebug("Failed to open connection.");
@@ -405,6 +433,7 @@ void ZMCoreValueArchive::cleaningRun()
             if (ageLimit.isEmpty() || CheckSize() != 0) {
                 exportLocked();
             } else {
+                const CleaningExchange exchange(*m_pCleaningWatch, db);
                 QSqlQuery query(db);
                 if (query.exec(QStringLiteral("DELETE FROM archive WHERE time_tz < "
                                               "CURRENT_TIMESTAMP - INTERVAL '%1'")
@@ -460,8 +489,10 @@ QString ZMCoreValueArchive::exportLocked()
         QSqlDatabase db =
             QSqlDatabase::addDatabase(m_Settings.ArchiveConnectionString(), kExportConnection);
         configure(db, true);
-        if (db.open())
+        if (db.open()) {
+            const CleaningExchange exchange(*m_pCleaningWatch, db);
             written = exportTable(db, limit);
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(kExportConnection);

@@ -14,15 +14,19 @@
 // column; a batch cut off anywhere leaves no row, and goes again whole). No sample is given up
 // while the database cannot take it: a server that is gone and a server that answers but refuses
 // the batch (rights, owner, a full disk) both keep the samples queued; the writer connects again
-// after a short pause and tries a refused batch again after a long one. When the queue is half
-// full, or while the database is away at the latest a second after they came (so that a kill or
-// a power cut in a long outage loses no more than that), the writer moves its samples to the
-// spill file beside the project (ZMValueArchiveSpill, bounded by the workstation's disk budget),
-// and writes that file first, oldest first, once the
-// database takes samples again; a file left by an earlier run is sent the same way. A spill file
-// that cannot be written (a full disk) is tried again after a pause while the queue keeps the
-// samples, and what it holds already is still sent. Only a spent budget, or a full queue without a
-// spill file that takes samples, drops the oldest samples.
+// after a short pause and tries a refused batch again after a long one. A server that holds the
+// connection but does not answer counts as gone: every exchange with it has the connection's
+// time-out as its bound (ZMValueArchiveWatch cuts the session off then), and a batch whose commit
+// went unanswered waits until the server, answering again, tells whether it has it (ending the
+// session that sent it when the server still holds that open after three time-outs). When the queue
+// is half full, or while the database is away at the latest a second after they came (so that a
+// kill or a power cut in a long outage loses no more than that), the writer moves its samples to
+// the spill file beside the project (ZMValueArchiveSpill, bounded by the workstation's disk
+// budget), and writes that file first, oldest first, once the database takes samples again; a file
+// left by an earlier run is sent the same way. A spill file that cannot be written (a full disk) is
+// tried again after a pause while the queue keeps the samples, and what it holds already is still
+// sent. Only a spent budget, or a full queue without a spill file that takes samples, drops the
+// oldest samples.
 //
 // One rule gives up single rows: when the server refuses a batch for a row's content (a data
 // exception or a constraint, SQLSTATE classes 22 and 23), the rows are tried one by one, and a
@@ -45,9 +49,10 @@
 // and closed without error.
 //
 // Ownership: owned by ZMCoreArmSettingsContainer; owns its timer, queue, spill file and threads.
-// The destructor stops the cleaning timer, writes what is queued while the connection is up (and
-// no older samples wait in the spill file), moves what is left to the spill file, and joins both
-// threads (a connection attempt in progress ends by its time-out first).
+// The destructor stops the cleaning timer, cuts a cleaning run off, writes what is queued while
+// the connection is up (and no older samples wait in the spill file), moves what is left to the
+// spill file, and joins both threads (a connection attempt or an exchange in progress ends by its
+// time-out first).
 // Thread: made and destroyed on the GUI thread, where the timer lives. SaveToArchive from any
 // thread (the worker thread in stage 2); Status from any thread. The observer is called on the
 // writer thread. SaveArchiveToFile and CheckDBExisting on the calling thread with connections of
@@ -78,6 +83,7 @@ class QSqlError;
 class QTimer;
 class ZMValueArchiveReader;
 class ZMValueArchiveSpill;
+class ZMValueArchiveWatch;
 
 // What the archive does with the samples now, with the counts behind it.
 struct ZMValueArchiveStatus
@@ -126,7 +132,8 @@ public:
         std::size_t queueCapacity = 100000;
         // Pause between two connection attempts of the writer.
         int reconnectDelayMs = 2000;
-        // Longest wait for the server to answer a connection attempt, in seconds.
+        // Longest wait for the server to answer a connection attempt, or any other exchange
+        // with it, in seconds.
         int connectTimeoutSeconds = 5;
         // Pause before a batch the server refused is tried again.
         int refusedRetryMs = 30000;
@@ -229,6 +236,12 @@ private:
     Outcome writeBatch(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
     Outcome writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch);
     void setAside(const ZMArchiveSample& sample, const QSqlError& error);
+    // A commit that went unanswered: its samples wait until the server tells whether it has them.
+    void keepDoubt(const std::vector<ZMArchiveSample>& batch, const Outcome& outcome);
+    bool settleDoubt(QSqlDatabase& db);
+    void dropStored(const std::vector<ZMArchiveSample>& stored);
+    std::chrono::milliseconds exchangeBound() const;
+    QString unansweredReason() const;
     void finishWriting(QSqlDatabase& db);
     void openSpill();
     void spillQueue(bool lastTry = false);
@@ -281,6 +294,15 @@ private:
     Zm::uint64_t m_iReportedDrops = 0;
     Zm::int64_t m_iLastDropReportMs = 0;
     std::unique_ptr<ZMValueArchiveSpill> m_pSpill;
+    // Cuts off an exchange with the server that does not end within the connection's time-out.
+    std::unique_ptr<ZMValueArchiveWatch> m_pWatch;
+    // The samples of a commit that went unanswered, the server's number of its transaction, the
+    // server's process of the session that sent it, and since when the server says that session
+    // has not ended yet.
+    std::vector<ZMArchiveSample> m_InDoubt;
+    QString m_sInDoubtTransaction;
+    int m_iInDoubtSession = 0;
+    std::chrono::steady_clock::time_point m_InDoubtSince;
     Link m_Link = Link::Unknown;
     QString m_sReason;
     QString m_sLossReason;
@@ -303,6 +325,9 @@ private:
     std::mutex m_CheckMutex;    // the check's connection name is process-wide too
     std::mutex m_CleaningMutex; // one cleaning or export at a time (connection names are global)
     std::mutex m_CleaningThreadMutex;
+    // Cuts off a cleaning's or an export's exchange with the server past its bound, and any at
+    // the close.
+    std::unique_ptr<ZMValueArchiveWatch> m_pCleaningWatch;
     std::thread m_CleaningThread;
     std::atomic<bool> m_bCleaningBusy{false};
     std::thread m_WriterThread; // last member: started when everything else is ready

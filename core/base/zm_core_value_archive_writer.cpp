@@ -4,6 +4,7 @@
 #include "core/base/zm_core_value_archive.h"
 
 #include "core/base/zm_core_value_archive_spill.h"
+#include "core/base/zm_core_value_archive_watch.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -49,16 +50,58 @@ constexpr std::size_t kBatchSamples = 4096;
 constexpr Zm::int64_t kDropReportIntervalMs = 10000;
 // How long an idle writer sleeps before it looks at the queue again without being woken.
 constexpr std::chrono::milliseconds kIdleWait(1000);
+// Making the index on a large table of an earlier version takes as long as the table is large:
+// its bound only ends a wait on a server that stopped answering.
+constexpr std::chrono::minutes kIndexBound(30);
+
+// The server's session under Qt's driver: the batches go through it as COPY, which the driver
+// cannot send. Null when the connection is not a PostgreSQL one.
+PGconn* sessionOf(QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+// The watch and the time within which one exchange with the server must end.
+struct Bound
+{
+    ZMValueArchiveWatch& watch;
+    std::chrono::milliseconds time;
+};
+
+// One exchange with the server while it lives: cut off when it does not end within the bound.
+class Exchange
+{
+public:
+    Exchange(const Bound& bound, PGconn* session) : m_Watch(bound.watch)
+    {
+        m_Watch.Begin(session ? PQsocket(session) : -1, bound.time);
+    }
+    Exchange(const Bound& bound, QSqlDatabase& db) : Exchange(bound, sessionOf(db)) {}
+    ~Exchange() { m_Watch.End(); }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+
+private:
+    ZMValueArchiveWatch& m_Watch;
+};
 
 // True when the table has an index a trend's read can use; false also when the look failed.
-bool hasTagTimeIndex(QSqlDatabase& db)
+bool hasTagTimeIndex(QSqlDatabase& db, const Bound& bound)
 {
+    const Exchange exchange(bound, db);
     QSqlQuery find(db);
     return find.exec(QString::fromLatin1(kFindIndex)) && find.next() && find.value(0).toInt() > 0;
 }
 
-bool answers(QSqlDatabase& db)
+bool answers(QSqlDatabase& db, const Bound& bound)
 {
+    // A session that was cut off is dead: the server may answer a new one.
+    if (bound.watch.Cut())
+        return false;
+    const Exchange exchange(bound, db);
     QSqlQuery probe(db);
     return probe.exec(QStringLiteral("SELECT 1"));
 }
@@ -85,16 +128,6 @@ bool refusesContent(const QSqlError& error)
 QString kindOf(const QSqlError& error)
 {
     return error.nativeErrorCode().isEmpty() ? oneLine(error) : error.nativeErrorCode();
-}
-
-// The server's session under Qt's driver: the batches go through it as COPY, which the driver
-// cannot send. Null when the connection is not a PostgreSQL one.
-PGconn* sessionOf(QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
 }
 
 // --- A batch in COPY's binary format: every field goes as its length and its bytes, so no
@@ -233,9 +266,14 @@ bool finishCopy(PGconn* session, bool sent, QSqlError& error)
 }
 
 // One COPY of the batch inside the transaction that is open: all of its rows or none.
-bool copyBatch(PGconn* session, const std::vector<ZMArchiveSample>& batch, QSqlError& error)
+bool copyBatch(PGconn* session, const std::vector<ZMArchiveSample>& batch, const Bound& bound,
+               QSqlError& error)
 {
-    PGresult* started = PQexec(session, kCopyRows);
+    PGresult* started = nullptr;
+    {
+        const Exchange exchange(bound, session);
+        started = PQexec(session, kCopyRows);
+    }
     if (PQresultStatus(started) != PGRES_COPY_IN) {
         // A command that did not start leaves nothing to finish.
         error = errorOf(session, started);
@@ -244,6 +282,7 @@ bool copyBatch(PGconn* session, const std::vector<ZMArchiveSample>& batch, QSqlE
     }
     PQclear(started);
     const QByteArray data = copyData(batch);
+    const Exchange exchange(bound, session);
     const bool sent = PQputCopyData(session, data.constData(), data.size()) == 1 &&
                       PQputCopyEnd(session, nullptr) == 1;
     if (!sent)
@@ -260,34 +299,82 @@ bool hasSession(QSqlDatabase& db, PGconn*& session, QSqlError& error)
     return session != nullptr;
 }
 
-// One sample as a COPY of its own, which commits by itself: what the server says of its row
-// alone. A row goes the same way as in its batch, so that a name the server cannot hold (a zero
-// character) is refused for its content, as in the batch, and set aside.
-bool copyOne(QSqlDatabase& db, const ZMArchiveSample& sample, QSqlError& error)
+// One statement of the session within the bound; its result.
+PGresult* exchanged(PGconn* session, const char* statement, const Bound& bound)
 {
-    PGconn* session = nullptr;
-    return hasSession(db, session, error) && copyBatch(session, {sample}, error);
+    const Exchange exchange(bound, session);
+    return PQexec(session, statement);
+}
+
+// Begins a transaction and learns its number, in one round trip.
+bool begin(PGconn* session, const Bound& bound, QString& transaction, QSqlError& error)
+{
+    PGresult* begun = exchanged(session, "BEGIN; SELECT txid_current()", bound);
+    const bool ok = PQresultStatus(begun) == PGRES_TUPLES_OK && PQntuples(begun) == 1;
+    if (ok)
+        transaction = QString::fromLatin1(PQgetvalue(begun, 0, 0));
+    else
+        error = errorOf(session, begun);
+    PQclear(begun);
+    return ok;
+}
+
+// A transaction whose COMMIT went out but was never answered (cut off, or the connection lost):
+// the server may have committed it or not. Empty while there is no doubt.
+struct Doubt
+{
+    QString transaction; // the server's number of it
+    int session = 0;     // the server's process of the session that sent it
+};
+
+bool commit(PGconn* session, const Bound& bound, const QString& transaction, Doubt& doubt,
+            QSqlError& error)
+{
+    const int process = PQbackendPID(session);
+    PGresult* committed = exchanged(session, "COMMIT", bound);
+    const bool ok = PQresultStatus(committed) == PGRES_COMMAND_OK;
+    if (!ok) {
+        error = errorOf(session, committed);
+        if (PQstatus(session) == CONNECTION_BAD)
+            doubt = {transaction, process};
+    }
+    PQclear(committed);
+    return ok;
 }
 
 // The batch in one transaction: a batch that fails, however far it got, leaves no row behind,
-// so that it is written again whole without a row twice.
-bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch, QSqlError& error)
+// so that it is written again whole without a row twice; one whose commit went unanswered is in
+// doubt.
+bool insertAll(QSqlDatabase& db, const std::vector<ZMArchiveSample>& batch, const Bound& bound,
+               Doubt& doubt, QSqlError& error)
 {
     PGconn* session = nullptr;
+    QString transaction;
     if (!hasSession(db, session, error))
         return false;
-    if (!db.transaction()) {
-        error = db.lastError();
-        return false;
-    }
-    bool written = copyBatch(session, batch, error);
-    if (written && !db.commit()) {
-        written = false;
-        error = db.lastError();
-    }
-    if (!written)
-        db.rollback();
-    return written;
+    if (begin(session, bound, transaction, error) && copyBatch(session, batch, bound, error) &&
+        commit(session, bound, transaction, doubt, error))
+        return true;
+    // A session that is gone ends the transaction on the server's side by itself.
+    if (PQstatus(session) == CONNECTION_OK)
+        PQclear(exchanged(session, "ROLLBACK", bound));
+    return false;
+}
+
+// One sample as a transaction of its own: what the server says of its row alone. A row goes the
+// same way as in its batch, so that a name the server cannot hold (a zero character) is refused
+// for its content, as in the batch, and set aside.
+bool copyOne(QSqlDatabase& db, const ZMArchiveSample& sample, const Bound& bound, Doubt& doubt,
+             QSqlError& error)
+{
+    return insertAll(db, {sample}, bound, doubt, error);
+}
+
+// The same sample: the spill file gives back what went in.
+bool sameSample(const ZMArchiveSample& a, const ZMArchiveSample& b)
+{
+    return a.id == b.id && a.timeMs == b.timeMs &&
+           std::memcmp(&a.value, &b.value, sizeof(a.value)) == 0;
 }
 
 } // namespace
@@ -299,6 +386,10 @@ struct ZMCoreValueArchive::Outcome
     std::size_t written = 0;
     Link link = Link::Up;
     QSqlError error;
+    // The samples from done on whose commit went out unanswered (the whole transaction), and the
+    // server's number of that transaction.
+    std::size_t inDoubt = 0;
+    Doubt doubt;
 };
 
 // --- The loop.
@@ -306,6 +397,8 @@ struct ZMCoreValueArchive::Outcome
 void ZMCoreValueArchive::writerLoop()
 {
     const QString problem = configurationProblem();
+    if (!m_pWatch)
+        m_pWatch = std::make_unique<ZMValueArchiveWatch>();
     {
         QSqlDatabase db;
         if (problem.isEmpty()) {
@@ -328,6 +421,11 @@ void ZMCoreValueArchive::writerLoop()
             }
             if (!db.isOpen() && !connectWriter(db)) {
                 m_NextAttempt = now + std::chrono::milliseconds(m_Options.reconnectDelayMs);
+                continue;
+            }
+            if (!m_InDoubt.empty() && !settleDoubt(db)) {
+                m_NextAttempt =
+                    Clock::now() + std::chrono::milliseconds(m_Options.reconnectDelayMs);
                 continue;
             }
             if (backlog() == 0) {
@@ -378,10 +476,17 @@ bool ZMCoreValueArchive::connectWriter(QSqlDatabase& db)
     // A server that was down when the project opened may lack the database still.
     if (!m_bDatabaseChecked)
         m_bDatabaseChecked = CheckDBExisting(m_Settings.ArchiveDatabaseName());
+    QElapsedTimer took;
+    took.start();
     if (!db.open()) {
-        setLink(Link::Down, tr("not connected (%1)").arg(oneLine(db.lastError())));
+        // The client library gives up a login that the server does not answer at the bound (in
+        // whole seconds, so up to one sooner).
+        const bool unanswered = took.elapsed() >= exchangeBound().count() - 1000;
+        setLink(Link::Down, unanswered ? unansweredReason()
+                                       : tr("not connected (%1)").arg(oneLine(db.lastError())));
         return false;
     }
+    m_pWatch->Forget();
     m_bDatabaseChecked = true;
     // The table is looked for with the first batch of each connection, not before a sample.
     m_bTableChecked = false;
@@ -391,14 +496,20 @@ bool ZMCoreValueArchive::connectWriter(QSqlDatabase& db)
 
 void ZMCoreValueArchive::ensureTable(QSqlDatabase& db)
 {
-    QSqlQuery tables(db);
-    if (!tables.exec(QStringLiteral(
-            "SELECT table_name FROM INFORMATION_SCHEMA.TABLES WHERE table_schema = 'public'")))
-        return;
-    while (tables.next()) {
-        if (tables.value(0).toString() == QLatin1String("archive"))
-            return ensureIndex(db);
+    const Bound bound{*m_pWatch, exchangeBound()};
+    bool found = false;
+    {
+        const Exchange exchange(bound, db);
+        QSqlQuery tables(db);
+        if (!tables.exec(QStringLiteral(
+                "SELECT table_name FROM INFORMATION_SCHEMA.TABLES WHERE table_schema = 'public'")))
+            return;
+        while (!found && tables.next())
+            found = tables.value(0).toString() == QLatin1String("archive");
     }
+    if (found)
+        return ensureIndex(db);
+    const Exchange exchange(bound, db);
     QSqlQuery create(db);
     if (create.exec(QString::fromLatin1(kCreateTable)))
         create.exec(QString::fromLatin1(kCreateIndex));
@@ -406,17 +517,22 @@ void ZMCoreValueArchive::ensureTable(QSqlDatabase& db)
 
 void ZMCoreValueArchive::ensureIndex(QSqlDatabase& db)
 {
-    if (hasTagTimeIndex(db))
+    const Bound bound{*m_pWatch, exchangeBound()};
+    if (hasTagTimeIndex(db, bound))
         return;
     // An archive of an earlier version: the index is made once, while the samples wait in the
     // queue (and the spill file); other writers of the table wait for it too.
     QElapsedTimer took;
     took.start();
     QSqlQuery create(db);
-    const bool ran = create.exec(QString::fromLatin1(kCreateIndex));
+    bool ran = false;
+    {
+        const Exchange exchange(Bound{*m_pWatch, kIndexBound}, db);
+        ran = create.exec(QString::fromLatin1(kCreateIndex));
+    }
     // Another station may have made it meanwhile; a name taken by an index of other columns
     // makes the statement do nothing.
-    if (hasTagTimeIndex(db)) {
+    if (hasTagTimeIndex(db, bound)) {
         if (ran)
             tell(tr("the archive table had no index on (elem_id, time_tz), which a trend needs to "
                     "read its history without scanning the whole table: \"%1\" was made in "
@@ -469,8 +585,11 @@ void ZMCoreValueArchive::writeNext(QSqlDatabase& db)
         linkUp();
         break;
     case Link::Down:
+        keepDoubt(batch, outcome);
         db.close();
-        setLink(Link::Down, tr("the connection was lost (%1)").arg(oneLine(outcome.error)));
+        setLink(Link::Down, m_pWatch->Cut()
+                                ? unansweredReason()
+                                : tr("the connection was lost (%1)").arg(oneLine(outcome.error)));
         m_NextAttempt = now + std::chrono::milliseconds(m_Options.reconnectDelayMs);
         break;
     default:
@@ -501,11 +620,13 @@ ZMCoreValueArchive::writeBatch(QSqlDatabase& db, const std::vector<ZMArchiveSamp
         ensureTable(db);
         m_bTableChecked = true;
     }
-    if (insertAll(db, batch, outcome.error)) {
+    const Bound bound{*m_pWatch, exchangeBound()};
+    if (insertAll(db, batch, bound, outcome.doubt, outcome.error)) {
         outcome.done = outcome.written = batch.size();
         return outcome;
     }
-    if (!answers(db)) {
+    if (!outcome.doubt.transaction.isEmpty() || !answers(db, bound)) {
+        outcome.inDoubt = outcome.doubt.transaction.isEmpty() ? 0 : batch.size();
         outcome.link = Link::Down;
         return outcome;
     }
@@ -524,15 +645,20 @@ ZMCoreValueArchive::writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveS
     Outcome outcome;
     std::vector<std::pair<std::size_t, QSqlError>> refusedRows;
     std::size_t end = 0;
+    const Bound bound{*m_pWatch, exchangeBound()};
     for (; end < batch.size(); ++end) {
         QSqlError error;
-        if (copyOne(db, batch[end], error)) {
+        Doubt doubt;
+        if (copyOne(db, batch[end], bound, doubt, error)) {
             ++outcome.written;
             continue;
         }
-        if (!refusesContent(error)) {
+        const bool inDoubt = !doubt.transaction.isEmpty();
+        if (inDoubt || !refusesContent(error)) {
             outcome.error = error;
-            outcome.link = answers(db) ? Link::Refused : Link::Down;
+            outcome.link = !inDoubt && answers(db, bound) ? Link::Refused : Link::Down;
+            outcome.doubt = doubt;
+            outcome.inDoubt = inDoubt ? 1 : 0;
             break;
         }
         refusedRows.emplace_back(end, error);
@@ -550,6 +676,100 @@ ZMCoreValueArchive::writeOneByOne(QSqlDatabase& db, const std::vector<ZMArchiveS
         setAside(batch[index], error);
     outcome.done = end;
     return outcome;
+}
+
+// --- A commit that went unanswered.
+
+void ZMCoreValueArchive::keepDoubt(const std::vector<ZMArchiveSample>& batch,
+                                   const Outcome& outcome)
+{
+    // The samples stay in the backlog, at its head, until the server tells whether it has them.
+    if (outcome.inDoubt == 0 || outcome.done + outcome.inDoubt > batch.size())
+        return;
+    const auto first = batch.begin() + std::ptrdiff_t(outcome.done);
+    m_InDoubt.assign(first, first + std::ptrdiff_t(outcome.inDoubt));
+    m_sInDoubtTransaction = outcome.doubt.transaction;
+    m_iInDoubtSession = outcome.doubt.session;
+    m_InDoubtSince = Clock::time_point();
+}
+
+bool ZMCoreValueArchive::settleDoubt(QSqlDatabase& db)
+{
+    QString state;
+    {
+        const Exchange exchange(Bound{*m_pWatch, exchangeBound()}, db);
+        QSqlQuery ask(db);
+        // The number is the server's own, never a text of anybody's.
+        if (!ask.exec(QStringLiteral("SELECT txid_status(%1)").arg(m_sInDoubtTransaction)) ||
+            !ask.next()) {
+            if (m_pWatch->Cut() || !answers(db, Bound{*m_pWatch, exchangeBound()})) {
+                db.close();
+                setLink(Link::Down,
+                        m_pWatch->Cut()
+                            ? unansweredReason()
+                            : tr("the connection was lost (%1)").arg(oneLine(ask.lastError())));
+            }
+            return false;
+        }
+        state = ask.value(0).toString();
+    }
+    // The session that sent the commit has not ended yet on the server's side (a cut network
+    // leaves it waiting for its client as long as TCP does): given a while to end by itself, it
+    // is ended then, and the server tells next time whether the commit got through.
+    if (state == QLatin1String("in progress")) {
+        const auto now = Clock::now();
+        if (m_InDoubtSince == Clock::time_point())
+            m_InDoubtSince = now;
+        else if (now - m_InDoubtSince > 3 * exchangeBound()) {
+            const Exchange exchange(Bound{*m_pWatch, exchangeBound()}, db);
+            QSqlQuery end(db);
+            end.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(m_iInDoubtSession));
+        }
+        return false;
+    }
+    if (state == QLatin1String("committed"))
+        dropStored(m_InDoubt);
+    m_InDoubt.clear();
+    m_sInDoubtTransaction.clear();
+    return true;
+}
+
+void ZMCoreValueArchive::dropStored(const std::vector<ZMArchiveSample>& stored)
+{
+    // They are the oldest of the backlog: the spill file's first, then the queue's.
+    std::size_t matched = 0;
+    if (m_pSpill && m_pSpill->Usable() && m_pSpill->Pending() > 0) {
+        std::vector<ZMArchiveSample> head;
+        m_pSpill->Read(stored.size(), head);
+        while (matched < head.size() && sameSample(head[matched], stored[matched]))
+            ++matched;
+        m_pSpill->Consume(matched);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_WritingMutex);
+        std::vector<ZMArchiveSample> head;
+        m_Queue.TakeUpTo(stored.size() - matched, head);
+        std::size_t taken = 0;
+        while (taken < head.size() && sameSample(head[taken], stored[matched + taken]))
+            ++taken;
+        std::vector<ZMArchiveSample> rest(head.begin() + std::ptrdiff_t(taken), head.end());
+        m_Queue.PutBack(rest);
+        matched += taken;
+        trimSpilledLocked();
+    }
+    m_iWritten += matched;
+    std::lock_guard<std::mutex> lock(m_StatusMutex);
+    m_Status.spilled = m_pSpill ? m_pSpill->Pending() : 0;
+}
+
+std::chrono::milliseconds ZMCoreValueArchive::exchangeBound() const
+{
+    return std::chrono::seconds(m_Options.connectTimeoutSeconds);
+}
+
+QString ZMCoreValueArchive::unansweredReason() const
+{
+    return tr("the server did not answer within %1 s").arg(m_Options.connectTimeoutSeconds);
 }
 
 void ZMCoreValueArchive::setAside(const ZMArchiveSample& sample, const QSqlError& error)
@@ -573,8 +793,11 @@ void ZMCoreValueArchive::finishWriting(QSqlDatabase& db)
 {
     // What is queued is written while the connection is up, unless older samples wait on disk:
     // those go first at the next start, and the queue after them.
+    // Samples whose commit went unanswered are written again only once the server said it has
+    // not stored them; until then they go to the spill file with the rest.
+    const bool settled = m_InDoubt.empty() || (db.isOpen() && settleDoubt(db));
     const bool olderOnDisk = m_pSpill && m_pSpill->Pending() > 0;
-    while (db.isOpen() && m_Link == Link::Up && !olderOnDisk && m_Queue.Size() > 0) {
+    while (db.isOpen() && m_Link == Link::Up && settled && !olderOnDisk && m_Queue.Size() > 0) {
         std::vector<ZMArchiveSample> batch;
         m_Queue.TakeUpTo(kBatchSamples, batch);
         const Outcome outcome = writeBatch(db, batch);

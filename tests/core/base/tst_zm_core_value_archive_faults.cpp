@@ -19,6 +19,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -41,6 +42,9 @@ constexpr char kChildSpillVariable[] = "ZM_ARCHIVE_CHILD_SPILL";
 constexpr char kChildOutageVariable[] = "ZM_ARCHIVE_CHILD_OUTAGE";
 // Fewer than the queue holds before it spills by itself.
 constexpr long kOutageSamples = 10;
+// The spill file, the port, the database and the file by which the parent says that the server
+// stands still: a child that writes one sample, then, once told, the samples of the outage.
+constexpr char kChildStandStillVariable[] = "ZM_ARCHIVE_CHILD_STAND_STILL";
 
 QCoreApplication& application()
 {
@@ -605,6 +609,239 @@ TEST_F(ValueArchiveFaults, SamplesOfAnOutageReachTheDiskSoonAndOutliveAKill)
         TearDown();
         m_sRole.clear();
     }
+}
+
+// A server whose processes stand still (SIGSTOP) holds the writer's connection and never
+// answers. One moment of the writer per row: between two batches; while it waits for its commit,
+// held by a deferred trigger of the test's own, so that the server commits the batch only after
+// the writer was cut off; and while it waits for a commit the server never ends by itself (the
+// first one only: its session waits as one whose client a cut network took, until the writer
+// ends it). The state says away, with the reason, within the bound and a margin, once; the
+// samples of the stop reach the spill file; once the server goes on, each sample is in the table
+// exactly once.
+TEST_F(ValueArchiveFaults, AServerThatStandsStillIsToldAwayInTimeAndStoresEverySampleOnce)
+{
+    enum class Held
+    {
+        No,
+        UntilReleased, // until the test deletes the row of "hold"
+        ForGood,       // the first commit, until its session is ended
+    };
+    struct Case
+    {
+        const char* what;
+        Held held;
+    };
+    const Case cases[] = {
+        {"stopped between two batches", Held::No},
+        {"stopped while the writer waits for its commit", Held::UntilReleased},
+        {"stopped while the writer waits for a commit that never ends", Held::ForGood}};
+    // The bound of faultOptions, and what a machine loaded three times over may add to it.
+    constexpr auto kBound = std::chrono::seconds(2);
+    constexpr auto kMargin = std::chrono::seconds(8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        NoticeRecorder notices;
+        open();
+        save(0, 0.0);
+        ASSERT_TRUE(waitSettled(1)) << notices.Dump();
+        const bool heldAtCommit = c.held != Held::No;
+        if (c.held == Held::UntilReleased) {
+            peer().Run(QStringLiteral("CREATE TABLE hold (held INT)"));
+            peer().Run(QStringLiteral("INSERT INTO hold VALUES (1)"));
+            peer().Run(QStringLiteral(
+                "CREATE FUNCTION hold_commit() RETURNS trigger AS $$ BEGIN WHILE EXISTS (SELECT 1 "
+                "FROM hold) LOOP PERFORM pg_sleep(0.05); END LOOP; RETURN NULL; END $$ LANGUAGE "
+                "plpgsql"));
+        }
+        if (c.held == Held::ForGood) {
+            // A sequence counts outside the transactions: only the first row of all holds.
+            peer().Run(QStringLiteral("CREATE SEQUENCE hold_once"));
+            peer().Run(QStringLiteral(
+                "CREATE FUNCTION hold_commit() RETURNS trigger AS $$ BEGIN IF nextval('hold_once') "
+                "= 1 THEN LOOP PERFORM pg_sleep(0.05); END LOOP; END IF; RETURN NULL; END $$ "
+                "LANGUAGE plpgsql"));
+        }
+        if (heldAtCommit) {
+            peer().Run(QStringLiteral("CREATE CONSTRAINT TRIGGER hold_commit AFTER INSERT ON "
+                                      "archive DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+                                      "EXECUTE FUNCTION hold_commit()"));
+            for (long id = 1; id <= kOutageSamples; ++id)
+                save(id, double(id));
+            const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
+                                                   "application_name = 'zm_rtm_archive' AND "
+                                                   "datname = '%1' AND wait_event = 'PgSleep'")
+                                        .arg(m_sDatabase);
+            ASSERT_TRUE(WaitFor([&] { return peer().Number(waiting) > 0; }, 30000))
+                << notices.Dump();
+        }
+        m_pPeer.reset();
+        StandingServer standing(*s_pServer);
+        ASSERT_GT(standing.Stopped(), 1u) << "the server and its sessions";
+        const auto stopped = std::chrono::steady_clock::now();
+        if (!heldAtCommit) {
+            for (long id = 1; id <= kOutageSamples; ++id)
+                save(id, double(id));
+        }
+        const auto awayTold = [&] {
+            const ZMValueArchiveStatus status = m_pArchive->Status();
+            return (status.state == State::Queueing || status.state == State::Spilling) &&
+                   status.reason.contains(QStringLiteral("did not answer within 2 s"));
+        };
+        ASSERT_TRUE(WaitFor(awayTold, int(std::chrono::milliseconds(kBound + kMargin).count())))
+            << notices.Dump();
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, kBound + kMargin);
+        // The file first, then the state that counts what it holds.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return samplesInSpillFile(m_sSpill) == kOutageSamples &&
+                       m_pArchive->Status().spilled == Zm::uint64_t(kOutageSamples);
+            },
+            30000))
+            << samplesInSpillFile(m_sSpill) << " samples in the spill file, "
+            << m_pArchive->Status().spilled << " counted\n"
+            << notices.Dump();
+
+        standing.Resume();
+        if (c.held == Held::UntilReleased)
+            peer().Run(QStringLiteral("DELETE FROM hold"));
+        ASSERT_TRUE(waitSettled(kOutageSamples + 1)) << notices.Dump();
+        std::vector<long> ids = storedIds();
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, range(0, kOutageSamples + 1)) << "every sample once";
+        EXPECT_FALSE(QFileInfo::exists(m_sSpill));
+        const std::vector<State> states = notices.States();
+        EXPECT_EQ(std::count(states.begin(), states.end(), State::Queueing), 1) << notices.Dump();
+        EXPECT_EQ(std::count(states.begin(), states.end(), State::Spilling), 1) << notices.Dump();
+        EXPECT_EQ(states.back(), State::Connected) << notices.Dump();
+        TearDown();
+    }
+}
+
+// The archive closed while its cleaning waits on a server that stands still (the cleaning's
+// DELETE queued behind a lock another session holds, then every server process stopped): the
+// close cuts the cleaning off and returns within the bound and a margin, instead of waiting as
+// long as the server stands.
+TEST_F(ValueArchiveFaults, AClosingArchiveDoesNotWaitForACleaningOnAServerThatStandsStill)
+{
+    constexpr auto kCloseWithin = std::chrono::seconds(10);
+    // Without a bound the close would wait until the lock goes: the server goes on after this,
+    // and the lock then goes at once.
+    constexpr auto kStandsFor = std::chrono::seconds(20);
+    // Index 17: rows older than 15 minutes are deleted; the test starts the run itself.
+    m_pArchive = std::make_unique<ZMCoreValueArchive>(
+        ArchiveSettings(s_pServer->Port(), m_sDatabase, 17), faultOptions(m_sSpill));
+    save(0, 0.0);
+    ASSERT_TRUE(waitSettled(1)) << m_Notices.Dump();
+
+    // The lock's session is its thread's own (a connection lives on the thread that made it).
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool locked = false;
+    bool release = false;
+    std::thread locker([&] {
+        {
+            Peer holder(s_pServer->Port(), m_sDatabase, QStringLiteral("locker"));
+            holder.Run(QStringLiteral("BEGIN"));
+            holder.Run(QStringLiteral("LOCK TABLE archive IN ACCESS EXCLUSIVE MODE"));
+            std::unique_lock<std::mutex> lock(mutex);
+            locked = true;
+            wake.notify_all();
+            wake.wait_for(lock, kStandsFor, [&] { return release; });
+            lock.unlock();
+            holder.Run(QStringLiteral("ROLLBACK"));
+        }
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(wake.wait_for(lock, std::chrono::seconds(30), [&] { return locked; }));
+    }
+    m_pArchive->ClearArchiveRows();
+    const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                           "'%1' AND wait_event_type = 'Lock' AND query LIKE "
+                                           "'DELETE FROM archive%'")
+                                .arg(m_sDatabase);
+    EXPECT_TRUE(WaitFor([&] { return peer().Number(waiting) == 1; }, 30000));
+    m_pPeer.reset();
+    {
+        StandingServer standing(*s_pServer, kStandsFor);
+        const auto closing = std::chrono::steady_clock::now();
+        m_pArchive.reset();
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - closing);
+        EXPECT_LT(took, kCloseWithin) << "the close took " << took.count() << " ms";
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    wake.notify_all();
+    locker.join();
+}
+
+// The child's part of the next test: one sample written while the server answers, then, once
+// the parent has stopped the server, the samples of the outage, and nothing more until the child
+// is killed.
+TEST(ValueArchiveKilledWriter, ChildMakesSamplesWhileItsServerStandsStillUntilKilled)
+{
+    const QStringList given = QString::fromLocal8Bit(qgetenv(kChildStandStillVariable)).split('\n');
+    if (given.size() != 4)
+        GTEST_SKIP() << "run by ValueArchiveFaults.ARuntimeKilledWhileItsServerStandsStillLosesNo"
+                        "SampleOfTheStop";
+    application();
+    ZMCoreValueArchive archive(ArchiveSettings(given[1], given[2]), faultOptions(given[0]));
+    archive.SaveToArchive(0, QStringLiteral("T"), -1.0, 0.0, QDateTime::currentDateTimeUtc());
+    WaitFor([&] { return archive.WrittenSamples() == 1; }, 60000);
+    WaitFor([&] { return QFileInfo::exists(given[3]); }, 60000);
+    for (long id = 1; id <= kOutageSamples; ++id)
+        archive.SaveToArchive(id, QStringLiteral("T"), -1.0, double(id),
+                              QDateTime::currentDateTimeUtc());
+    ::pause();
+}
+
+// A runtime killed (SIGKILL) while its server stands still loses none of the samples the stop
+// moved to the spill file: the next start stores each of them once.
+TEST_F(ValueArchiveFaults, ARuntimeKilledWhileItsServerStandsStillLosesNoSampleOfTheStop)
+{
+    const QString told = m_Dir.filePath(QStringLiteral("standing"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(
+        QString::fromLatin1(kChildStandStillVariable),
+        QStringList{m_sSpill, s_pServer->Port(), m_sDatabase, told}.join(QLatin1Char('\n')));
+    child.setProcessEnvironment(environment);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=ValueArchiveKilledWriter.ChildMakesSamplesWhile*")});
+    ASSERT_TRUE(child.waitForStarted());
+    // The child's first sample is in the table: its writer is connected.
+    const auto firstWritten = [&] {
+        return peer().Number(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename = "
+                                            "'archive'")) == 1 &&
+               peer().Number(QStringLiteral("SELECT count(*) FROM archive")) == 1;
+    };
+    ASSERT_TRUE(WaitFor(firstWritten, 60000)) << child.readAllStandardError().toStdString();
+    m_pPeer.reset();
+    {
+        StandingServer standing(*s_pServer);
+        QFile mark(told);
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        mark.close();
+        EXPECT_TRUE(WaitFor([&] { return samplesInSpillFile(m_sSpill) == kOutageSamples; }, 30000))
+            << samplesInSpillFile(m_sSpill) << " samples in the spill file; the child said "
+            << child.readAllStandardError().toStdString();
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished());
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    }
+
+    open();
+    ASSERT_TRUE(waitSettled(kOutageSamples)) << m_Notices.Dump();
+    std::vector<long> ids = storedIds();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, range(0, kOutageSamples + 1)) << "every sample, each once";
+    EXPECT_FALSE(QFileInfo::exists(m_sSpill));
 }
 
 // A trend drawn in an outage draws the samples the archive has not written yet: those the

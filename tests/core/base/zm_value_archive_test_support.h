@@ -26,12 +26,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace zm_archive_test {
@@ -100,6 +102,25 @@ public:
     }
     bool Started() const { return m_bStarted && !m_sPort.isEmpty(); }
     QString Port() const { return m_sPort; }
+    // The server's main process and every process it started (its sessions among them).
+    std::vector<pid_t> Processes() const
+    {
+        QFile pidFile(m_sFolder + QStringLiteral("/data/postmaster.pid"));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return {};
+        const pid_t main = pid_t(pidFile.readLine().trimmed().toInt());
+        std::vector<pid_t> found{main};
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields.at(1).toInt() == main)
+                found.push_back(pid_t(entry.toInt()));
+        }
+        return found;
+    }
     // A fast shutdown: the sessions are ended, the port closes. At once: every server process
     // quits without a checkpoint, as at a crash, and the next start recovers.
     bool Stop(bool atOnce = false)
@@ -153,6 +174,47 @@ private:
     QString m_sFolder;
     QString m_sPort;
     bool m_bStarted = false;
+};
+
+// Every process of a server stopped (SIGSTOP): a server that holds its connections and never
+// answers, as a host deep in swap or behind a cut network. Resumed by Resume, when this goes, or
+// by its own thread after resumeAfter at the latest, so that a writer that waits for the server
+// for good fails its test instead of holding the suite.
+class StandingServer
+{
+public:
+    explicit StandingServer(const OwnServer& server,
+                            std::chrono::seconds resumeAfter = std::chrono::minutes(2))
+        : m_Processes(server.Processes())
+    {
+        for (pid_t process : m_Processes)
+            ::kill(process, SIGSTOP);
+        m_Guard = std::thread([this, resumeAfter] {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            m_Wake.wait_for(lock, resumeAfter, [this] { return m_bResumed; });
+            for (pid_t process : m_Processes)
+                ::kill(process, SIGCONT);
+        });
+    }
+    ~StandingServer() { Resume(); }
+    std::size_t Stopped() const { return m_Processes.size(); }
+    void Resume()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_bResumed = true;
+        }
+        m_Wake.notify_one();
+        if (m_Guard.joinable())
+            m_Guard.join();
+    }
+
+private:
+    const std::vector<pid_t> m_Processes;
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    bool m_bResumed = false;
+    std::thread m_Guard;
 };
 #endif
 
