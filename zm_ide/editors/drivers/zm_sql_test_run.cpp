@@ -23,6 +23,9 @@ namespace {
 
 const char kPostgres[] = "QPSQL";
 constexpr int kPollMs = 20;
+// How often the server looks whether a session cut off is gone, while its statement runs
+// (servers before PostgreSQL 14 do not know it and end the backend with the statement).
+const char kWatchSession[] = "SET client_connection_check_interval = 250";
 
 } // namespace
 
@@ -156,6 +159,8 @@ void readAnswer(QSqlQuery& query, RunState& state)
 
 void runStatement(QSqlDatabase& database, RunState& state)
 {
+    if (state.driver == QLatin1String(kPostgres))
+        QSqlQuery(database).exec(QLatin1String(kWatchSession));
     if (!statementGoes(state, socketOf(database)))
         return;
     QSqlQuery query(database);
@@ -246,6 +251,17 @@ ZMSQLTestRun::~ZMSQLTestRun()
     } else {
         m_pState->thread.detach();
     }
+}
+
+bool ZMSQLTestRun::abort()
+{
+    if (m_bOver || m_pState->finished || !cutOff(*m_pState))
+        return false;
+    m_bOver = true;
+    ZMSQLRunOutcome aborted;
+    aborted.ending = ZMSQLRunOutcome::Ending::Aborted;
+    m_done(aborted);
+    return true;
 }
 
 void ZMSQLTestRun::check()
