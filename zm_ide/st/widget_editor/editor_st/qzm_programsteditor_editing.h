@@ -75,6 +75,9 @@ public:
         NothingEditable
     };
     Typed Type(const QString& text, int kind);
+    // Whether the last edit asked of it (Edit, Type, Delete, Backspace, Cut) was refused, in
+    // whole or in part, because it would have changed a read-only line: the caller says why.
+    bool WasRefusedForReadOnly() const { return m_bRefusedForReadOnly; }
 
     // One step back or forward, written without overwrite; false, and no change begun, when
     // there is none.
@@ -108,4 +111,5 @@ private:
     ZMST_ReadOnlyGuard m_Guard;
     ZMST_EditHistory m_History;
     bool m_bOverwrite = false;
+    bool m_bRefusedForReadOnly = false;
 };
