@@ -159,10 +159,11 @@ void readAnswer(QSqlQuery& query, RunState& state)
 
 void runStatement(QSqlDatabase& database, RunState& state)
 {
-    if (state.driver == QLatin1String(kPostgres))
-        QSqlQuery(database).exec(QLatin1String(kWatchSession));
     if (!statementGoes(state, socketOf(database)))
         return;
+    // After the socket is known, so that a server that stops answering here is cut off too.
+    if (state.driver == QLatin1String(kPostgres))
+        QSqlQuery(database).exec(QLatin1String(kWatchSession));
     QSqlQuery query(database);
     const bool done = query.exec(state.statement);
     // The rows are in the client's memory now: reading them, however many, is no wait for
