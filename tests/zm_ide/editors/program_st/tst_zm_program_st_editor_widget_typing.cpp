@@ -511,22 +511,30 @@ private slots:
     {
         QTest::addColumn<int>("line"); // where the caret stands: line and column
         QTest::addColumn<int>("column");
-        QTest::addColumn<int>("key"); // 0: "x" typed, -1: Ctrl+V
-        QTest::newRow("typing in the header") << 0 << 3 << 0;
-        QTest::newRow("pasting in the header") << 0 << 3 << -1;
-        QTest::newRow("Delete in the header") << 0 << 3 << int(Qt::Key_Delete);
-        QTest::newRow("Backspace in the header") << 0 << 3 << int(Qt::Key_Backspace);
-        QTest::newRow("Return in the header") << 0 << 3 << int(Qt::Key_Return);
-        QTest::newRow("Tab in end_program") << 2 << 3 << int(Qt::Key_Tab);
+        QTest::addColumn<int>("key");     // 0: "x" typed, -1: Ctrl+V, -2: Ctrl+X
+        QTest::addColumn<bool>("header"); // the header and the line after it selected first
+        QTest::newRow("typing in the header") << 0 << 3 << 0 << false;
+        QTest::newRow("pasting in the header") << 0 << 3 << -1 << false;
+        QTest::newRow("Delete in the header") << 0 << 3 << int(Qt::Key_Delete) << false;
+        QTest::newRow("Backspace in the header") << 0 << 3 << int(Qt::Key_Backspace) << false;
+        QTest::newRow("Return in the header") << 0 << 3 << int(Qt::Key_Return) << false;
+        QTest::newRow("Tab in end_program") << 2 << 3 << int(Qt::Key_Tab) << false;
         QTest::newRow("Backspace joining the body to the header")
-            << 1 << 0 << int(Qt::Key_Backspace);
-        QTest::newRow("Delete joining end_program to the body") << 1 << 0 << int(Qt::Key_Delete);
+            << 1 << 0 << int(Qt::Key_Backspace) << false;
+        QTest::newRow("Delete joining end_program to the body")
+            << 1 << 0 << int(Qt::Key_Delete) << false;
+        QTest::newRow("Delete over the header alone") << 0 << 0 << int(Qt::Key_Delete) << true;
+        QTest::newRow("Backspace over the header alone")
+            << 0 << 0 << int(Qt::Key_Backspace) << true;
+        QTest::newRow("Ctrl+X over the header alone") << 0 << 0 << -2 << true;
+        QTest::newRow("Return over the header alone") << 0 << 0 << int(Qt::Key_Return) << true;
     }
     void keysThatWouldChangeAReadOnlyLineSayWhy()
     {
         QFETCH(int, line);
         QFETCH(int, column);
         QFETCH(int, key);
+        QFETCH(bool, header);
         m_pHost = new QMainWindow;
         m_pHost->setCentralWidget(m_pView);
         m_pHost->resize(900, 700);
@@ -540,8 +548,10 @@ private slots:
         auto press = [this](int which) {
             if (which == 0)
                 QTest::keyClicks(m_pCtrl, "x");
-            else if (which < 0)
+            else if (which == -1)
                 this->key(Qt::Key_V, Qt::ControlModifier);
+            else if (which == -2)
+                this->key(Qt::Key_X, Qt::ControlModifier);
             else
                 this->key(Qt::Key(which));
         };
@@ -551,6 +561,8 @@ private slots:
         this->key(Qt::Key_Home);
         for (int i = 0; i < column; ++i)
             this->key(Qt::Key_Right);
+        if (header)
+            this->key(Qt::Key_Down, Qt::ShiftModifier);
         m_pHost->statusBar()->clearMessage();
         press(key);
         QCOMPARE(text(), frame);
@@ -565,6 +577,8 @@ private slots:
         toBody();
         QTest::keyClicks(m_pCtrl, "ab");
         this->key(Qt::Key_Left);
+        if (header)
+            this->key(Qt::Key_Left, Qt::ShiftModifier);
         m_pHost->statusBar()->clearMessage();
         press(key);
         QVERIFY(text() != frame);

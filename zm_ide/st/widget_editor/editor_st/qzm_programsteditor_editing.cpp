@@ -140,8 +140,10 @@ void ZMST_Editing::RemoveStretches(const Stretches& stretches)
 bool ZMST_Editing::RemoveAroundReadOnly()
 {
     const Stretches stretches = EditableStretches();
-    if (stretches.isEmpty())
+    if (stretches.isEmpty()) {
+        m_bRefusedForReadOnly = true;
         return false;
+    }
     m_History.BeginStep();
     RemoveStretches(stretches);
     m_History.EndStep();

@@ -62,7 +62,8 @@ public:
     // Delete and Backspace over a selection that reaches read-only lines (Ctrl+A over a
     // program): what it holds of the editable lines goes, each stretch between read-only lines
     // on its own, and one undo step brings it all back; the read-only lines and the line
-    // breaks beside them stay. False when the selection holds nothing editable.
+    // breaks beside them stay. False, and refused for read-only, when the selection holds
+    // nothing editable.
     bool RemoveAroundReadOnly();
     // Text typed or pasted in place of the selection. A selection that reaches read-only lines
     // loses what it holds of the others, as RemoveAroundReadOnly takes it, and the text goes in
