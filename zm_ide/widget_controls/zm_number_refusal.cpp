@@ -5,7 +5,10 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QObject>
+#include <QTimer>
+#include <QValidator>
 #include <QVariant>
 
 #include <utility>
@@ -66,6 +69,67 @@ template <class Box> void refuseOnce(Box* box, std::function<QString()> title)
     new UnfitNumberRefusal<Box>(box, std::move(title));
 }
 
+constexpr int kLowestPort = 0;
+constexpr int kHighestPort = 65535;
+
+// The port's digits; a number past the range is refused, and remembered for the tell while a
+// key or a paste is under way, so that a text the program sets is never told.
+class PortNumbers : public QValidator
+{
+public:
+    PortNumbers(QLineEdit* line, std::function<QString()> title)
+        : QValidator(line), m_pLine(line), m_Title(std::move(title))
+    {
+        line->installEventFilter(this);
+    }
+
+    State validate(QString& text, int&) const override
+    {
+        if (text.isEmpty())
+            return Intermediate;
+        for (const QChar c : text)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return Invalid;
+        if (text.size() > 1 && text.at(0) == QLatin1Char('0'))
+            return Invalid;
+        if (!zm_spin_text::UnfitWhole(QLocale::c(), kLowestPort, kHighestPort, text))
+            return Acceptable;
+        if (m_bKeyed)
+            m_sRefused = text;
+        return Invalid;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_pLine && event->type() == QEvent::KeyPress && !m_bKeyed) {
+            m_bKeyed = true;
+            m_sRefused.clear();
+            // Told once the line has handled the key (and dropped what it refused).
+            QTimer::singleShot(0, this, [this] { tell(); });
+        }
+        return false;
+    }
+
+private:
+    void tell()
+    {
+        m_bKeyed = false;
+        const QString refused = m_sRefused;
+        m_sRefused.clear();
+        if (refused.isEmpty())
+            return;
+        TellNumberRefusal(
+            m_pLine, m_Title(),
+            zm_spin_text::RefusalWhole(QLocale::c(), kLowestPort, kHighestPort, refused),
+            m_pLine->text());
+    }
+
+    QLineEdit* m_pLine;
+    std::function<QString()> m_Title;
+    bool m_bKeyed = false;
+    mutable QString m_sRefused;
+};
+
 } // namespace
 
 void TellNumberRefusal(QWidget* control, const QString& title, const QString& why,
@@ -85,6 +149,11 @@ void RefuseUnfitNumbers(ZMSpinBox* box, std::function<QString()> title)
 void RefuseUnfitNumbers(ZMDoubleSpinBox* box, std::function<QString()> title)
 {
     refuseOnce(box, std::move(title));
+}
+
+void RefusePortsPastTheRange(QLineEdit* line, std::function<QString()> title)
+{
+    line->setValidator(new PortNumbers(line, std::move(title)));
 }
 
 } // namespace zm_drops

@@ -17,6 +17,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 class ZMDoubleSpinBox;
 class ZMSpinBox;
@@ -32,5 +33,11 @@ void TellNumberRefusal(QWidget* control, const QString& title, const QString& wh
 // change of language shows). Once per box: a second call changes nothing.
 void RefuseUnfitNumbers(ZMSpinBox* box, std::function<QString()> title);
 void RefuseUnfitNumbers(ZMDoubleSpinBox* box, std::function<QString()> title);
+
+// From now on line takes a TCP port as it is typed: digits without a leading zero, 0 to 65535
+// (its validator is replaced). A key or a paste that would make it a number past 65535 is
+// dropped and the status bar says why, naming the field by title(); the line keeps its text.
+// Text set by the program is not told.
+void RefusePortsPastTheRange(QLineEdit* line, std::function<QString()> title);
 
 } // namespace zm_drops

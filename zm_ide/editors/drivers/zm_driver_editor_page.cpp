@@ -9,12 +9,14 @@
 #include "zm_ide/editor_base/izm_main_tab_view_widget.h"
 #include "zm_ide/property_editors/zm_text_editor_controls.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
+#include "zm_ide/widget_controls/zm_number_refusal.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -56,11 +58,6 @@ QString AddressPattern()
     return QStringLiteral("^") + address() + QStringLiteral("$");
 }
 
-QString PortPattern()
-{
-    return QStringLiteral("^") + QLatin1String(kPort) + QStringLiteral("$");
-}
-
 } // namespace zm_driver_pages
 
 ZMDriverEditorPage::ZMDriverEditorPage(ZMCoreBaseElement* element, QWidget* parent)
@@ -90,7 +87,9 @@ void ZMDriverEditorPage::SetUpFrame(const QList<QWidget*>& formWidgets, const Fr
         using namespace zm_driver_pages;
         m_pBindingIP->setValidator(validator(BindingPattern(), this));
         m_pClientIP->setValidator(validator(AddressPattern(), this));
-        m_pClientPort->setValidator(validator(PortPattern(), this));
+        auto* portLabel = findChild<QLabel*>(QStringLiteral("lbClientPort"));
+        zm_drops::RefusePortsPastTheRange(
+            m_pClientPort, [portLabel] { return portLabel ? portLabel->text() : QString(); });
         connect(m_pExternalGroup, &QGroupBox::clicked, this,
                 &ZMDriverEditorPage::on_gbExternalSourses_clicked);
     }

@@ -147,10 +147,9 @@ private:
 
 namespace zm_driver_pages {
 
-// The validator patterns of the external-source edits: an address with ":port", an address, a
-// port (0 to 65535, no leading zero).
+// The validator patterns of the external-source edits: an address with ":port" (0 to 65535, no
+// leading zero), an address. The port line takes its ports as zm_number_refusal.h says.
 QString BindingPattern();
 QString AddressPattern();
-QString PortPattern();
 
 } // namespace zm_driver_pages

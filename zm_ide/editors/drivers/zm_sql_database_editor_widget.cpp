@@ -138,6 +138,9 @@ ZMSQLDatabaseEditorWidget::ZMSQLDatabaseEditorWidget(ZMCoreBaseElement* element,
                   {{"sql_text"}});
     connect(findChild<QToolButton*>(QStringLiteral("tbRun")), &QToolButton::clicked, this,
             &ZMSQLDatabaseEditorWidget::on_tbRun_clicked);
+    auto* stop = findChild<QToolButton*>(QStringLiteral("tbStopRun"));
+    stop->setEnabled(false); // there is a run to abort only while one is under way
+    connect(stop, &QToolButton::clicked, this, &ZMSQLDatabaseEditorWidget::on_tbStopRun_clicked);
     connect(findChild<QToolButton*>(QStringLiteral("tbClearProtocol")), &QToolButton::clicked, this,
             &ZMSQLDatabaseEditorWidget::on_tbClearProtocol_clicked);
 }
@@ -178,17 +181,27 @@ void ZMSQLDatabaseEditorWidget::on_tbRun_clicked()
         !selection && statement.contains(QLatin1String("Insert"), Qt::CaseInsensitive);
     // The window serves its events while the server works; Run is off until the outcome.
     auto* run = findChild<QToolButton*>(QStringLiteral("tbRun"));
+    auto* stop = findChild<QToolButton*>(QStringLiteral("tbStopRun"));
     run->setEnabled(false);
+    stop->setEnabled(true);
     delete m_pRun;
     m_pRun = new ZMSQLTestRun(
         database, statement, selection, std::chrono::seconds(kAnswerSeconds),
-        [this, run, selection, insertion](const ZMSQLRunOutcome& outcome) {
+        [this, run, stop, selection, insertion](const ZMSQLRunOutcome& outcome) {
             protocolOutcome(outcome, selection, insertion);
+            stop->setEnabled(false);
             run->setEnabled(true);
             m_pRun->deleteLater();
             m_pRun = nullptr;
         },
         this);
+}
+
+void ZMSQLDatabaseEditorWidget::on_tbStopRun_clicked()
+{
+    // An answer already come is shown as it stands: what the server did is done.
+    if (m_pRun)
+        m_pRun->abort();
 }
 
 void ZMSQLDatabaseEditorWidget::protocolOutcome(const ZMSQLRunOutcome& outcome, bool selection,
@@ -199,6 +212,9 @@ void ZMSQLDatabaseEditorWidget::protocolOutcome(const ZMSQLRunOutcome& outcome, 
         protocol(tr("Database connection error") + QStringLiteral(": ") +
                  tr("the server did not answer within %1 s").arg(kAnswerSeconds) +
                  QLatin1Char(' ') + zm_driver_pages::ProtocolTime());
+        return;
+    case ZMSQLRunOutcome::Ending::Aborted:
+        protocol(tr("The query was aborted") + QLatin1Char(' ') + zm_driver_pages::ProtocolTime());
         return;
     case ZMSQLRunOutcome::Ending::Refused:
         protocol(errorKindText(outcome.error.type()) + QStringLiteral(": ") +

@@ -51,6 +51,7 @@ public:
 
 public slots:
     void on_tbRun_clicked();
+    void on_tbStopRun_clicked();
     void on_tbClearProtocol_clicked();
     QMap<QString, QVariant> GetQueryResult(QString queryName);
 

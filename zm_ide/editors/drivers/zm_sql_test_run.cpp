@@ -23,6 +23,9 @@ namespace {
 
 const char kPostgres[] = "QPSQL";
 constexpr int kPollMs = 20;
+// How often the server looks whether a session cut off is gone, while its statement runs
+// (servers before PostgreSQL 14 do not know it and end the backend with the statement).
+const char kWatchSession[] = "SET client_connection_check_interval = 250";
 
 } // namespace
 
@@ -158,6 +161,9 @@ void runStatement(QSqlDatabase& database, RunState& state)
 {
     if (!statementGoes(state, socketOf(database)))
         return;
+    // After the socket is known, so that a server that stops answering here is cut off too.
+    if (state.driver == QLatin1String(kPostgres))
+        QSqlQuery(database).exec(QLatin1String(kWatchSession));
     QSqlQuery query(database);
     const bool done = query.exec(state.statement);
     // The rows are in the client's memory now: reading them, however many, is no wait for
@@ -246,6 +252,17 @@ ZMSQLTestRun::~ZMSQLTestRun()
     } else {
         m_pState->thread.detach();
     }
+}
+
+bool ZMSQLTestRun::abort()
+{
+    if (m_bOver || m_pState->finished || !cutOff(*m_pState))
+        return false;
+    m_bOver = true;
+    ZMSQLRunOutcome aborted;
+    aborted.ending = ZMSQLRunOutcome::Ending::Aborted;
+    m_done(aborted);
+    return true;
 }
 
 void ZMSQLTestRun::check()

@@ -13,6 +13,8 @@
 // before its thread has ended cuts the run off; the thread then ends by itself, touching only its
 // own state, and is waited for at the program's end at the latest (with PostgreSQL within the
 // login's bound; a driver that can be neither cut off nor bounded is not waited for).
+// Aborting cuts the run off the same way at once; with PostgreSQL the server notices the
+// session gone within a quarter of a second and ends the statement's backend.
 // Thread: GUI thread; done is called there, once, unless the run is destroyed first.
 // Errors: in the outcome, never thrown.
 
@@ -32,7 +34,8 @@ struct ZMSQLRunOutcome
     {
         Answered,
         Refused,
-        Overdue
+        Overdue,
+        Aborted
     };
 
     Ending ending = Ending::Overdue;
@@ -55,6 +58,10 @@ public:
                  std::chrono::milliseconds bound, std::function<void(const ZMSQLRunOutcome&)> done,
                  QObject* parent);
     ~ZMSQLTestRun() override;
+
+    // Ends the run under way at once, told as aborted; false when the server has already
+    // answered (its outcome follows, since what it did is done) or the run is over.
+    bool abort();
 
 private:
     void check();

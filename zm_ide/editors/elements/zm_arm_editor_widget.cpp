@@ -500,11 +500,13 @@ void ZMARMEditorTabGeneralWidget::setValidators()
             QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$")), this);
     };
     f.leBindingIP->setValidator(validator(fourOctets() + QStringLiteral(":") + kPort));
-    f.leListenPort->setValidator(validator(kPort));
+    QLabel* listen = f.lbListenPort;
+    zm_drops::RefusePortsPastTheRange(f.leListenPort, [listen] { return listen->text(); });
     // Addresses separated as the server splits them: blanks, commas or semicolons.
     f.leAllowedIPs->setValidator(validator(
         QStringLiteral("%1*(?:%2(?:%1+%2)*)?%1*").arg(QStringLiteral("[ \\t,;]"), fourOctets())));
-    f.lePort->setValidator(validator(kPort));
+    QLabel* archive = f.lbPort;
+    zm_drops::RefusePortsPastTheRange(f.lePort, [archive] { return archive->text(); });
     f.leServer->setValidator(validator(fourOctets()));
 }
 

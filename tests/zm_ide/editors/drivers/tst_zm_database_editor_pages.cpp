@@ -511,6 +511,52 @@ private slots:
                  qPrintable(protocolOf(page.get())));
     }
 
+    // Backends of other sessions running a statement with this text.
+    static int backendsRunning(const QString& statement)
+    {
+        QSqlQuery query(QSqlDatabase::database(QLatin1String(kPeer)));
+        query.prepare("SELECT count(*) FROM pg_stat_activity WHERE query = ? AND pid <> "
+                      "pg_backend_pid()");
+        query.addBindValue(statement);
+        if (!query.exec() || !query.next())
+            return -1;
+        return query.value(0).toInt();
+    }
+
+    // Abort is there only while a run is under way; a click on it ends the run at once, says so,
+    // ends the statement on the server and leaves Run ready for the next statement.
+    void abortEndsTheRunUnderWayAtOnce()
+    {
+        const QString statement = QStringLiteral("SELECT pg_sleep(60) AS long_wait");
+        auto connection = openPage<ZMDatabaseEditorWidget>(*m_pProject, m_pDatabase, m_Tabs);
+        clickConnect(connection.get(), true);
+        auto page = openPage<ZMSQLDatabaseEditorWidget>(*m_pProject, m_pQuery, m_Tabs);
+        auto* run = child<QToolButton>(page.get(), "tbRun");
+        auto* stop = child<QToolButton>(page.get(), "tbStopRun");
+        QVERIFY(!stop->isEnabled());
+        child<QTextEdit>(page.get(), "teSQLText")->setPlainText(statement);
+        QTest::mouseClick(run, Qt::LeftButton);
+        QVERIFY(stop->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(backendsRunning(statement), 1, 20000);
+
+        QElapsedTimer waited;
+        waited.start();
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), 2000);
+        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(!stop->isEnabled());
+        const QString out = protocolOf(page.get());
+        QVERIFY2(out.startsWith("The query was aborted "), qPrintable(out));
+        QVERIFY2(!out.contains('\n'), qPrintable(out));
+        QTRY_COMPARE_WITH_TIMEOUT(backendsRunning(statement), 0, 10000);
+
+        child<QTextEdit>(page.get(), "teSQLText")->setPlainText("SELECT 7");
+        child<QTextEdit>(page.get(), "teProtocol")->clear();
+        clickRunAndWait(page.get());
+        QVERIFY2(protocolOf(page.get()).startsWith("7 | "), qPrintable(protocolOf(page.get())));
+        QVERIFY(!stop->isEnabled());
+    }
+
     // Run before any connection test: the line says where to make one.
     void aRunWithoutATestConnectionSaysWhereToMakeOne()
     {

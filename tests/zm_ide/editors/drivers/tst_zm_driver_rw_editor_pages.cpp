@@ -14,6 +14,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <cmath>
@@ -143,6 +145,29 @@ private slots:
         QTest::keyClicks(binding, "192.168.0.1:502");
         QVERIFY(binding->hasAcceptableInput());
         QCOMPARE(data.BindingIP(), QString("192.168.0.1:502"));
+    }
+
+    // In a main window, a key that would make the client port no port is dropped and the status
+    // bar says why; the port kept is the one stored.
+    void aClientPortKeyPastTheRangeSaysWhy()
+    {
+        QMainWindow window;
+        window.setCentralWidget(
+            openPage<ZMDriverRWEditorWidget>(*m_pProject, m_pDriver, m_Tabs).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* group = child<QGroupBox>(&window, "gbExternalSourses");
+        QTest::mouseClick(group, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+        QTRY_VERIFY(m_pDriver->GetSettings().UseExternalData());
+        auto* port = child<QLineEdit>(&window, "leClientPort");
+        port->setFocus();
+        port->selectAll();
+        QTest::keyClicks(port, "70000");
+        QCOMPARE(port->text(), QString("7000"));
+        QCOMPARE(m_pDriver->GetSettings().ClientPort(), 7000u);
+        QTRY_COMPARE(window.statusBar()->currentMessage(),
+                     QString("\"Port\": 70000 is outside the range 0 to 65535; the value stays "
+                             "7000."));
     }
 
     void returnTakesTheFocusAndShowsWhatIsStored()

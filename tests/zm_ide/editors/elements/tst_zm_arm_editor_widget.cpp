@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -106,6 +108,65 @@ private slots:
         // A text that reaches the handler unchecked is no port either.
         editor->GeneralTab()->on_leListenPort_textChanged("80x");
         QCOMPARE(project.arm()->GetSettings().ServerPort(), 8080u);
+    }
+
+    // The server's and the archive's port lines take a port as typed; a key that would make the
+    // number no port is dropped and the status bar says why, while a stored number past the
+    // range shown at the page's opening is not told.
+    void aKeyPastTheLastPortIsRefusedWithTheReason_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("server port") << "leListenPort";
+        QTest::newRow("archive port") << "lePort";
+    }
+    void aKeyPastTheLastPortIsRefusedWithTheReason()
+    {
+        QFETCH(QString, line);
+        Project project;
+        ZMARMSettings& s = project.arm()->GetSettings();
+        s.setServerPort(70000);
+        s.setArchivePort("70000");
+        s.setUseServer(true);
+        s.setUseArchive(true);
+        const auto stored = [&s, &line] {
+            return line == "leListenPort" ? QString::number(s.ServerPort()) : s.ArchivePort();
+        };
+        QMainWindow window;
+        window.setCentralWidget(
+            zm_editors_test::open<ZMARMEditorWidget>(project.arm(), project.core()).release());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* port = child<QLineEdit>(&window, line.toLatin1().constData());
+        QCOMPARE(port->text(), QString("70000"));
+        QCoreApplication::processEvents();
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+
+        port->setFocus();
+        port->selectAll();
+        QTest::keyClicks(port, "65536");
+        QCOMPARE(port->text(), QString("6553"));
+        QCOMPARE(stored(), QString("6553"));
+        QTRY_COMPARE(window.statusBar()->currentMessage(),
+                     QString("\"Port\": 65536 is outside the range 0 to 65535; the value stays "
+                             "6553."));
+        // A pasted number past the range is refused the same way.
+        QGuiApplication::clipboard()->setText("99999");
+        port->selectAll();
+        window.statusBar()->clearMessage();
+        QTest::keyClick(port, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(port->text(), QString("6553"));
+        QTRY_COMPARE(window.statusBar()->currentMessage(),
+                     QString("\"Port\": 99999 is outside the range 0 to 65535; the value stays "
+                             "6553."));
+        // A port that fits is taken without a word.
+        window.statusBar()->clearMessage();
+        QTest::keyClick(port, Qt::Key_End);
+        QTest::keyClick(port, Qt::Key_Backspace);
+        QTest::keyClicks(port, "5");
+        QCOMPARE(port->text(), QString("6555"));
+        QCOMPARE(stored(), QString("6555"));
+        QCoreApplication::processEvents();
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
     }
 
     void theBindingAddressIsStoredWhileTyped()

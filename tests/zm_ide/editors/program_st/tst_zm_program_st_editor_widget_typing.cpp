@@ -504,6 +504,88 @@ private slots:
         QVERIFY(!m_pCtrl->CanUndo());
     }
 
+    // With a bare caret, each key that would change one of the frame's read-only lines changes
+    // nothing and the window's status bar says why; a key in the program's own code says
+    // nothing there.
+    void keysThatWouldChangeAReadOnlyLineSayWhy_data()
+    {
+        QTest::addColumn<int>("line"); // where the caret stands: line and column
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("key");     // 0: "x" typed, -1: Ctrl+V, -2: Ctrl+X
+        QTest::addColumn<bool>("header"); // the header and the line after it selected first
+        QTest::newRow("typing in the header") << 0 << 3 << 0 << false;
+        QTest::newRow("pasting in the header") << 0 << 3 << -1 << false;
+        QTest::newRow("Delete in the header") << 0 << 3 << int(Qt::Key_Delete) << false;
+        QTest::newRow("Backspace in the header") << 0 << 3 << int(Qt::Key_Backspace) << false;
+        QTest::newRow("Return in the header") << 0 << 3 << int(Qt::Key_Return) << false;
+        QTest::newRow("Tab in end_program") << 2 << 3 << int(Qt::Key_Tab) << false;
+        QTest::newRow("Backspace joining the body to the header")
+            << 1 << 0 << int(Qt::Key_Backspace) << false;
+        QTest::newRow("Delete joining end_program to the body")
+            << 1 << 0 << int(Qt::Key_Delete) << false;
+        QTest::newRow("Delete over the header alone") << 0 << 0 << int(Qt::Key_Delete) << true;
+        QTest::newRow("Backspace over the header alone")
+            << 0 << 0 << int(Qt::Key_Backspace) << true;
+        QTest::newRow("Ctrl+X over the header alone") << 0 << 0 << -2 << true;
+        QTest::newRow("Return over the header alone") << 0 << 0 << int(Qt::Key_Return) << true;
+    }
+    void keysThatWouldChangeAReadOnlyLineSayWhy()
+    {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, key);
+        QFETCH(bool, header);
+        m_pHost = new QMainWindow;
+        m_pHost->setCentralWidget(m_pView);
+        m_pHost->resize(900, 700);
+        m_pHost->show();
+        m_pHost->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_pHost));
+        QVERIFY(open("P"));
+        const QString frame = text();
+        QCOMPARE(frame, QString("Program P\n\nend_program"));
+        QGuiApplication::clipboard()->setText("y := 1;");
+        auto press = [this](int which) {
+            if (which == 0)
+                QTest::keyClicks(m_pCtrl, "x");
+            else if (which == -1)
+                this->key(Qt::Key_V, Qt::ControlModifier);
+            else if (which == -2)
+                this->key(Qt::Key_X, Qt::ControlModifier);
+            else
+                this->key(Qt::Key(which));
+        };
+        this->key(Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < line; ++i)
+            this->key(Qt::Key_Down);
+        this->key(Qt::Key_Home);
+        for (int i = 0; i < column; ++i)
+            this->key(Qt::Key_Right);
+        if (header)
+            this->key(Qt::Key_Down, Qt::ShiftModifier);
+        m_pHost->statusBar()->clearMessage();
+        press(key);
+        QCOMPARE(text(), frame);
+        QCOMPARE(m_pHost->statusBar()->currentMessage(),
+                 QString("That would change a read-only line of the program (its header, its "
+                         "declarations or its end_program), which typing, pasting and deleting "
+                         "leave as they are: put the caret on a line of your own code and write "
+                         "there."));
+        QVERIFY(!m_pCtrl->CanUndo());
+
+        // In the body the same key edits and the status bar stays quiet.
+        toBody();
+        QTest::keyClicks(m_pCtrl, "ab");
+        this->key(Qt::Key_Left);
+        if (header)
+            this->key(Qt::Key_Left, Qt::ShiftModifier);
+        m_pHost->statusBar()->clearMessage();
+        press(key);
+        QVERIFY(text() != frame);
+        QVERIFY2(m_pHost->statusBar()->currentMessage().isEmpty(),
+                 qPrintable(m_pHost->statusBar()->currentMessage()));
+    }
+
     // Undoing back to the text as saved leaves nothing to save (no "Modified", Exit does not ask)
     // and brings back the code the typing dropped; a change made elsewhere meanwhile still does.
     void undoBackToTheSavedTextLeavesNothingToSave()

@@ -12,6 +12,7 @@ ZMST_Editing::ZMST_Editing(ZMST_Selection& selection, ZMST_EditableLines& lines,
 
 bool ZMST_Editing::Edit(const QString& text, int kind, bool force, bool requireSelection)
 {
+    m_bRefusedForReadOnly = false;
     return Make(text, kind, force, requireSelection, false);
 }
 
@@ -26,8 +27,13 @@ bool ZMST_Editing::Make(const QString& text, int kind, bool force, bool requireS
         return false;
     if (!force && m_Guard.OpensLineBefore(text, kind, replay))
         return InsertOnOpenedLine(text, kind, requireSelection);
-    if (!force && !m_Guard.Passes(text, kind, replay))
+    if (!force && !m_Guard.Passes(text, kind, replay)) {
+        // A removal at a bare caret (a cut of nothing) would have changed nothing.
+        const bool changes =
+            text != QLatin1String("\n") || !m_Selection.IsEmpty() || kind == Qt::Key_Backspace;
+        m_bRefusedForReadOnly = m_bRefusedForReadOnly || (!replay && changes);
         return false;
+    }
     if (m_Host.MakeWayForEdit(m_Selection.caret, kind))
         return Make(text, kind, force, false, replay);
     if (!replay) {
@@ -58,6 +64,7 @@ bool ZMST_Editing::InsertOnOpenedLine(const QString& text, int kind, bool requir
 
 void ZMST_Editing::Delete(int kind)
 {
+    m_bRefusedForReadOnly = false;
     if (!m_Selection.IsEmpty()) {
         if (!m_Guard.IsSelectionReadOnly())
             Make(QStringLiteral("\n"), kind, false, false, false);
@@ -66,19 +73,26 @@ void ZMST_Editing::Delete(int kind)
         return;
     }
     const int y = m_Selection.caret.y();
-    if (m_Guard.IsCaretLineReadOnly() || y < 0 || y >= m_Lines.LineCount())
+    if (y < 0 || y >= m_Lines.LineCount())
+        return;
+    const bool atTextEnd =
+        m_Selection.caret.x() >= m_Lines.LineLength(y) && y >= m_Lines.LineCount() - 1;
+    if (m_Guard.IsCaretLineReadOnly()) {
+        m_bRefusedForReadOnly = !atTextEnd;
+        return;
+    }
+    if (atTextEnd)
         return;
     if (m_Selection.caret.x() < m_Lines.LineLength(y))
         m_Selection.end = QPoint(m_Selection.end.x() + 1, m_Selection.end.y());
-    else if (y < m_Lines.LineCount() - 1)
-        m_Selection.end = QPoint(0, y + 1);
     else
-        return;
+        m_Selection.end = QPoint(0, y + 1);
     Make(QStringLiteral("\n"), kind, false, false, false);
 }
 
 void ZMST_Editing::Backspace()
 {
+    m_bRefusedForReadOnly = false;
     if (!m_Selection.IsEmpty() && m_Guard.IsSelectionReadOnly())
         RemoveAroundReadOnly();
     else
@@ -87,6 +101,7 @@ void ZMST_Editing::Backspace()
 
 void ZMST_Editing::Cut()
 {
+    m_bRefusedForReadOnly = false;
     if (!m_Selection.IsEmpty() && m_Guard.IsSelectionReadOnly())
         RemoveAroundReadOnly();
     else
@@ -125,8 +140,10 @@ void ZMST_Editing::RemoveStretches(const Stretches& stretches)
 bool ZMST_Editing::RemoveAroundReadOnly()
 {
     const Stretches stretches = EditableStretches();
-    if (stretches.isEmpty())
+    if (stretches.isEmpty()) {
+        m_bRefusedForReadOnly = true;
         return false;
+    }
     m_History.BeginStep();
     RemoveStretches(stretches);
     m_History.EndStep();
@@ -135,6 +152,7 @@ bool ZMST_Editing::RemoveAroundReadOnly()
 
 ZMST_Editing::Typed ZMST_Editing::Type(const QString& text, int kind)
 {
+    m_bRefusedForReadOnly = false;
     if (m_Selection.IsEmpty() || !m_Guard.IsSelectionReadOnly())
         return Make(text, kind, false, false, false) ? Typed::Made : Typed::Refused;
     const Stretches stretches = EditableStretches();

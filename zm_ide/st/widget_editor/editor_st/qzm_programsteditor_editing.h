@@ -62,7 +62,8 @@ public:
     // Delete and Backspace over a selection that reaches read-only lines (Ctrl+A over a
     // program): what it holds of the editable lines goes, each stretch between read-only lines
     // on its own, and one undo step brings it all back; the read-only lines and the line
-    // breaks beside them stay. False when the selection holds nothing editable.
+    // breaks beside them stay. False, and refused for read-only, when the selection holds
+    // nothing editable.
     bool RemoveAroundReadOnly();
     // Text typed or pasted in place of the selection. A selection that reaches read-only lines
     // loses what it holds of the others, as RemoveAroundReadOnly takes it, and the text goes in
@@ -75,6 +76,9 @@ public:
         NothingEditable
     };
     Typed Type(const QString& text, int kind);
+    // Whether the last edit asked of it (Edit, Type, Delete, Backspace, Cut) was refused, in
+    // whole or in part, because it would have changed a read-only line: the caller says why.
+    bool WasRefusedForReadOnly() const { return m_bRefusedForReadOnly; }
 
     // One step back or forward, written without overwrite; false, and no change begun, when
     // there is none.
@@ -108,4 +112,5 @@ private:
     ZMST_ReadOnlyGuard m_Guard;
     ZMST_EditHistory m_History;
     bool m_bOverwrite = false;
+    bool m_bRefusedForReadOnly = false;
 };

@@ -168,6 +168,10 @@ public:
     // read-only lines alone changes nothing and the window's status bar says why. Return and
     // Tab keep the frame's shape instead: they are refused over read-only lines.
     void TypeText(const QString& text, int kind);
+    // After a key's or command's edit: an edit refused because it would have changed a
+    // read-only line is said on the window's status bar, with what to do instead.
+    void SayIfRefusedForReadOnly();
+    void ShowRefusal(const QString& reason);
     void SafeCopy();
     void SafeCut();
     void SafePaste();

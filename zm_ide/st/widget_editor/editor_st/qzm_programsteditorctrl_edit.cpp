@@ -127,16 +127,30 @@ void QProgramSTEditorCtrl::SafeTypeText(const QString& text, int kind)
 
 void QProgramSTEditorCtrl::TypeText(const QString& text, int kind)
 {
-    if (m_Editing.Type(text, kind) != ZMST_Editing::Typed::NothingEditable)
+    if (m_Editing.Type(text, kind) != ZMST_Editing::Typed::NothingEditable) {
+        SayIfRefusedForReadOnly();
         return;
+    }
+    ShowRefusal(tr("The selection holds only read-only lines of the program, which typing and "
+                   "pasting leave as they are: select lines of your own code, or put the caret "
+                   "on one, and type or paste there."));
+}
+
+void QProgramSTEditorCtrl::SayIfRefusedForReadOnly()
+{
+    if (!m_Editing.WasRefusedForReadOnly())
+        return;
+    ShowRefusal(tr("That would change a read-only line of the program (its header, its "
+                   "declarations or its end_program), which typing, pasting and deleting leave "
+                   "as they are: put the caret on a line of your own code and write there."));
+}
+
+void QProgramSTEditorCtrl::ShowRefusal(const QString& reason)
+{
     // How long the refusal stays, as the other refusals of the window's status bar.
     constexpr int kRefusalShownMs = 8000;
     if (auto* main = qobject_cast<QMainWindow*>(window()))
-        main->statusBar()->showMessage(
-            tr("The selection holds only read-only lines of the program, which typing and "
-               "pasting leave as they are: select lines of your own code, or put the caret on "
-               "one, and type or paste there."),
-            kRefusalShownMs);
+        main->statusBar()->showMessage(reason, kRefusalShownMs);
 }
 
 void QProgramSTEditorCtrl::ClearHistory()

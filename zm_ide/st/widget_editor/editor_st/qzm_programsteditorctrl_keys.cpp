@@ -89,15 +89,18 @@ void QProgramSTEditorCtrl::Execute(ZMST_KeyCommand command, Qt::KeyboardModifier
     case ZMST_KeyCommand::Tab: {
         const int size = editorst::Parameters::instance().get<int>(kEditor, "code-tab:size");
         SetSafeSelText(QString(qMax(0, size), QLatin1Char(' ')) + QLatin1Char('\n'), Qt::Key_Tab);
+        SayIfRefusedForReadOnly();
         break;
     }
     case ZMST_KeyCommand::Backspace: {
         std::lock_guard<std::mutex> guard(m_Mutex);
         m_Editing.Backspace();
+        SayIfRefusedForReadOnly();
         break;
     }
     case ZMST_KeyCommand::Return:
         SetSafeSelText(QStringLiteral("\n\n"), Qt::Key_Return);
+        SayIfRefusedForReadOnly();
         break;
     case ZMST_KeyCommand::ToggleOverwrite:
         SetSafeOverwriteMode(!m_Editing.IsOverwrite());
@@ -105,6 +108,7 @@ void QProgramSTEditorCtrl::Execute(ZMST_KeyCommand command, Qt::KeyboardModifier
     case ZMST_KeyCommand::Delete: {
         std::lock_guard<std::mutex> guard(m_Mutex);
         m_Editing.Delete(Qt::Key_Delete);
+        SayIfRefusedForReadOnly();
         break;
     }
     case ZMST_KeyCommand::Home:
@@ -175,6 +179,7 @@ void QProgramSTEditorCtrl::DoCut()
 {
     DoCopy();
     m_Editing.Cut();
+    SayIfRefusedForReadOnly();
 }
 
 void QProgramSTEditorCtrl::DoPaste()
