@@ -28,7 +28,7 @@
 // answers only on its picture, and every "Mouse Enter" of the arrow is followed by its "Mouse
 // Leave". A press the silent device never took is not shown once it answers again, and quick
 // clicks on a button or a switch bound to its coil each reach a slow device, while a click whose
-// write the device refuses is not shown once that refusal has lasted the driver's answer bound.
+// write the device refuses with an exception is not shown once the driver has that answer.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -45,6 +45,7 @@
 #include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
 #include "tests/zm_rtm/zm_runtime_screen_project.h"
+#include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
 
 #include <QGraphicsView>
 #include <QImage>
@@ -506,7 +507,11 @@ private slots:
             },
             1000, 640);
     }
-    void cleanup() { tearDownDeviceWindow(); }
+    void cleanup()
+    {
+        tearDownDeviceWindow();
+        ZMValuePathDriverInterpetator::SetSteadyClock({});
+    }
 
 private:
     long m_lValveId = 0;
@@ -697,12 +702,14 @@ private slots:
             QTest::addRow("%s", kFlipped[item].name) << item;
     }
     // The device answers every write of the item's coil with an exception, so the click's write
-    // never takes effect, while it answers the reads. Once it has refused the write for the
-    // driver's answer bound, the item shows what the coil holds, off, not the click.
+    // never takes effect, while it answers the reads. Once the driver has that answer, the item
+    // shows what the coil holds, off, not the click: the value path's steady clock stands still,
+    // so the driver's answer bound never passes.
     void anItemWhoseWriteTheDeviceRefusesShowsWhatTheDeviceHolds()
     {
         QFETCH(int, item);
         const FlippedItem& flipped = kFlipped[item];
+        ZMValuePathDriverInterpetator::SetSteadyClock([] { return qint64(5'000'000); });
         start();
         QTRY_COMPARE_WITH_TIMEOUT(boundDown(flipped), 0, kBoundMs);
         m_pDevice->refuse(kWriteCoil, flipped.coil);

@@ -18,7 +18,7 @@
 #include <string>
 
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
-inline constexpr ZMPluginFamily kZMModbusRTUClientPlugin{"Modbus RTU client", 1};
+inline constexpr ZMPluginFamily kZMModbusRTUClientPlugin{"Modbus RTU client", 2};
 
 namespace zmmodbusrtuclnt {
 
@@ -75,6 +75,11 @@ public:
     // read of the register answered true with. False while no read of it answered true yet.
     // Appended to the slots above.
     virtual bool answerStamp(std::string name, ZM_IO io, std::uint64_t& stamp) = 0;
+    // Whether the device answered the write of this value to the register, as write() last
+    // queued it, with an exception (the operator is told its code once): it is not taken, and
+    // is sent again only after its rest. False while it is on its way or not delivered, once it
+    // is taken, and for a value write() was not asked for last. Appended to the slots above.
+    virtual bool writeRefused(std::string name, ZM_IO io, double value, unsigned short format) = 0;
 
 protected:
     ~IZMModbusRTUClnt() = default;

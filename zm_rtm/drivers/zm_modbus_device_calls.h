@@ -35,6 +35,15 @@ bool Write(Client& client, ZMCoreBaseElement* tag, const QString& name, const Ad
     return client.write(name.toStdString(), at, value, RegisterFormat<Format>(tag));
 }
 
+// Whether the device answered the write of value with an exception (the plug-in holds its
+// refusal), so that it is not on its way.
+template <class Format, class Client, class Address>
+bool WriteRefused(Client& client, ZMCoreBaseElement* tag, const QString& name, const Address& at,
+                  double value)
+{
+    return client.writeRefused(name.toStdString(), at, value, RegisterFormat<Format>(tag));
+}
+
 template <class Client, class Address>
 bool AnswerStamp(Client& client, const Address& at, quint64& stamp)
 {

@@ -149,6 +149,14 @@ bool ZMModbusRTUDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QS
     return zm_modbus_calls::Write<unsigned short>(*m_iModbusClnt, tag, name, addressOf(tag), value);
 }
 
+bool ZMModbusRTUDriverInterpetator::deviceWriteRefused(ZMCoreBaseElement* tag, const QString& name,
+                                                       double value)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    return zm_modbus_calls::WriteRefused<unsigned short>(*m_iModbusClnt, tag, name, addressOf(tag),
+                                                         value);
+}
+
 bool ZMModbusRTUDriverInterpetator::deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp)
 {
     ZM_ASSERT(m_iModbusClnt);

@@ -168,6 +168,13 @@ bool ZMModbusTCPDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QS
     return zm_modbus_calls::Write<int>(*m_iModbusClnt, tag, name, addressOf(tag), value);
 }
 
+bool ZMModbusTCPDriverInterpetator::deviceWriteRefused(ZMCoreBaseElement* tag, const QString& name,
+                                                       double value)
+{
+    ZM_ASSERT(m_iModbusClnt);
+    return zm_modbus_calls::WriteRefused<int>(*m_iModbusClnt, tag, name, addressOf(tag), value);
+}
+
 bool ZMModbusTCPDriverInterpetator::deviceAnswerStamp(ZMCoreBaseElement* tag, quint64& stamp)
 {
     ZM_ASSERT(m_iModbusClnt);

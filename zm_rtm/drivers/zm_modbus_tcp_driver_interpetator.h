@@ -40,6 +40,7 @@ protected:
     PathSteps pathSteps() const override;
     bool deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value) override;
     bool deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value) override;
+    bool deviceWriteRefused(ZMCoreBaseElement* tag, const QString& name, double value) override;
     bool deviceStatus(const QString& name, int kind, double& value) override;
     void afterStoreInA(ZMCoreBaseElement* tag, double value) override;
     qint64 freshnessBoundMs() const override { return m_freshnessBoundMs; }

@@ -1,7 +1,6 @@
 #include "zm_rtm/drivers/zm_net_driver_interpetator.h"
 
 #include "core/base/zm_core_datable_element.h"
-#include "core/base/zm_core_date_time_keeper.h"
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_core_element_placement.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
@@ -56,12 +55,12 @@ zm_rtm::EventLogRecord newestRecord()
     return hook ? hook() : zm_rtm::EventLogRecord();
 }
 
-// The stage's time stamp on the scale of the records' holds: a test steps it with the keeper's
-// clock.
-ZMTroubleHold::Clock::time_point stageTime()
+// The time of the records' holds: the value path's steady clock (a test steps it), so that a wall
+// clock set forward neither ends a hold early nor one set back lengthens it.
+ZMTroubleHold::Clock::time_point holdTime()
 {
     return ZMTroubleHold::Clock::time_point(
-        std::chrono::milliseconds(ZMCoreDateTimeKeeper::instance()->Time().toMSecsSinceEpoch()));
+        std::chrono::milliseconds(ZMValuePathDriverInterpetator::SteadyMs()));
 }
 
 // Whether two values to write are the same (NaN as NaN).
@@ -381,7 +380,7 @@ void ZMNetDriverInterpetator::noteTagRead(ZMCoreBaseElement* tag, bool read)
         // tag's trouble, and every failed read while it lasts counts towards it.
         if (m_eStation != Station::Reachable)
             return;
-        trouble = m_TagTroubles.try_emplace(id, ZMTroubleHold::kHold, stageTime).first;
+        trouble = m_TagTroubles.try_emplace(id, ZMTroubleHold::kHold, holdTime).first;
     }
     if (trouble == m_TagTroubles.end())
         return;

@@ -47,7 +47,8 @@
 // is there, one when it refuses a tag's value (it has none either) and one when the tag has read
 // well again for the hold, with the count of its failed reads meanwhile (": N bad answers
 // meanwhile"); a refusal that comes back within the hold tells nothing new (ZMTroubleHold, on
-// the stage's time stamp), while each failed read leaves the value unreliable at once. A refused
+// the value path's steady clock, as the write bound: setting the wall clock ends no hold early
+// and lengthens none), while each failed read leaves the value unreliable at once. A refused
 // value's records name it for the status bar ("value \"<name>\" (id N)"), and meanwhile its
 // notice says what is true now: at the tag's first good read "... reads from R5 station
 // <address:port> again since hh:mm:ss.", at a refusal after it the refusal's text again (no

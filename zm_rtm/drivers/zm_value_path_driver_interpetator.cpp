@@ -434,9 +434,11 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
     // as nobody asks for it any more the plug-in never sends it later. A write made every stage
     // ("Always") is a standing order, asked for anew each time. A device that answers and has
     // not taken it within that bound refuses it: it stays asked for, but is no longer on its way.
+    // The device's exception answer refuses it at once: no need to wait for the bound to say so.
     const bool overdue = processing->Execute() == kExecuteOnChange && writeOverdue(tag, number);
-    const bool answering = !overdue || deviceAnswering();
-    markRefused(tag, overdue && answering);
+    const bool refusedByDevice = deviceWriteRefused(tag, tagName, number);
+    const bool answering = refusedByDevice || !overdue || deviceAnswering();
+    markRefused(tag, refusedByDevice || (overdue && answering));
     if (!answering)
         dropWrite(driver, tag, *data, tagName, number);
 }

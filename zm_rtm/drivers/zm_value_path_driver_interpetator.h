@@ -33,7 +33,8 @@
 // "write of "Pump"", so that the operator's notice lasts until the "normal" record told once the
 // device answers again). Nobody asks for it any more, so it never reaches the device later; a
 // device that answers (one that refuses a write too) keeps the write pending as before, marked
-// refused once that bound has passed (ZMCoreDriverTagElement::writeRefused) until the device
+// refused (ZMCoreDriverTagElement::writeRefused) as soon as the plug-in holds the device's
+// exception answer to it (deviceWriteRefused), else once that bound has passed, until the device
 // takes it or another value is asked for. Each
 // write stage of a tag that is only written tells the driver element whether the device answers
 // (ZMCoreDriverBaseElement::SetDeviceAnswers), as no read of such a tag does.
@@ -115,6 +116,9 @@ protected:
     // plug-in gives them.
     virtual bool deviceRead(ZMCoreBaseElement* tag, const QString& name, double& value) = 0;
     virtual bool deviceWrite(ZMCoreBaseElement* tag, const QString& name, double value) = 0;
+    // Whether the plug-in holds the device's refusal (an exception answer) of the write of value
+    // that deviceWrite has just not seen taken; false when the plug-in does not tell.
+    virtual bool deviceWriteRefused(ZMCoreBaseElement*, const QString&, double) { return false; }
     // How old a device's answer may be and its value still current, in ms: the driver's poll
     // period and the time-outs of one request; 0: no bound.
     virtual qint64 freshnessBoundMs() const { return 0; }

@@ -2,6 +2,8 @@
 
 #include <QVector>
 
+#include <iterator>
+
 namespace zmmodbus {
 
 void AppendWord(QByteArray& bytes, int word)
@@ -121,6 +123,26 @@ int AnswerPduLength(const QByteArray& pdu)
     default:
         return -1;
     }
+}
+
+QString ExceptionText(int code)
+{
+    static const char* const kNames[] = {nullptr,
+                                         "illegal function",
+                                         "illegal data address",
+                                         "illegal data value",
+                                         "server device failure",
+                                         "acknowledge",
+                                         "server device busy",
+                                         nullptr,
+                                         "memory parity error",
+                                         nullptr,
+                                         "gateway path unavailable",
+                                         "gateway target device failed to respond"};
+    const QString text = QStringLiteral("exception %1").arg(code);
+    if (code <= 0 || code >= static_cast<int>(std::size(kNames)) || !kNames[code])
+        return text;
+    return text + QStringLiteral(" (") + QLatin1String(kNames[code]) + QLatin1Char(')');
 }
 
 } // namespace zmmodbus

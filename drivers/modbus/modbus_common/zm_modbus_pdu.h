@@ -44,4 +44,8 @@ PduAnswer CheckAnswerPdu(const QModbusDataUnit& request, bool write, const QByte
 // -1 when its function code is none a master asks for.
 int AnswerPduLength(const QByteArray& pdu);
 
+// An exception answer's code as the operator reads it: "exception 3 (illegal data value)", or
+// "exception 12" for a code the protocol does not name.
+QString ExceptionText(int code);
+
 } // namespace zmmodbus

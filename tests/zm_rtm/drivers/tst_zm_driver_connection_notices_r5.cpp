@@ -14,6 +14,7 @@
 #include "tests/zm_rtm/drivers/zm_driver_test_support.h"
 #include "tests/zm_rtm/drivers/zm_program_plugins_test_support.h"
 #include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
+#include "zm_rtm/drivers/zm_value_path_driver_interpetator.h"
 #include "zm_rtm/settings_program/zm_rtm_health.h"
 
 #include <QCoreApplication>
@@ -48,8 +49,10 @@ protected:
                     logged << category + QStringLiteral(": ") + message;
             };
         notices = std::make_unique<WatchedNotices>(QStringList{kDriver});
-        // The stages' time, on which the records' hold runs, steps only when the test steps it.
+        // The stages' time and the steady clock the records' hold runs on step only when the
+        // test steps them.
         ZMCoreDateTimeKeeper::SetClock([this] { return clockMs; });
+        ZMValuePathDriverInterpetator::SetSteadyClock([this] { return steadyMs; });
         port = FreeLoopbackPort();
         ASSERT_NE(port, 0);
         // B's value comes first and keeps its id in the registry; A's tag has the same id, as a
@@ -78,6 +81,7 @@ protected:
         if (server)
             server->Stop(0, 0);
         server.reset();
+        ZMValuePathDriverInterpetator::SetSteadyClock({});
         ZMCoreDateTimeKeeper::SetClock(nullptr);
         DriverTest::TearDown();
         plugins.CloseAll();
@@ -137,6 +141,7 @@ protected:
     ProgramPlugins plugins;
     std::unique_ptr<WatchedNotices> notices;
     qint64 clockMs = 1767225600000; // the stages' time, ms since the epoch
+    qint64 steadyMs = 5'000'000;    // the value path's steady clock
     unsigned short port = 0;
     ZMCoreVariableElement* servedValue = nullptr;
     ZMCoreDriverRWElement* stationA = nullptr;
@@ -167,6 +172,7 @@ TEST_F(R5NoticesTest, ARefusedValuesNoticeSaysWhatIsTrueWhileItsEndWaits)
     EXPECT_EQ(logged, QStringList{QStringLiteral("unreliable: ") + refused});
     // Good for the hold: the record of the end, and the notice goes.
     clockMs += 5000;
+    steadyMs += 5000;
     ASSERT_TRUE(cycleUntil(true, [&] { return own().isEmpty(); })) << own().toStdString();
     ASSERT_EQ(logged.size(), 2) << logged.join('\n').toStdString();
     EXPECT_TRUE(logged[1].startsWith(

@@ -6,7 +6,8 @@
 // RTU master over a pseudo-terminal pair against a libmodbus RTU slave, the template read/write
 // library, and the signal generator computing its value for the stage's time stamp; the
 // Modbus TCP master against a device of the tests' own whose answers are cut short; and a
-// command given while its Modbus TCP or RTU device is down, given up and never sent later.
+// command given while its Modbus TCP or RTU device is down, given up and never sent later, and
+// one the device refuses with an exception, marked refused as soon as the plug-in has that answer.
 
 #include "zm_rtm/drivers/zm_modbus_rtu_driver_interpetator.h"
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
@@ -607,6 +608,16 @@ TEST_F(AnswerAgeTest, ModbusTcpValueOlderThanItsDriverAccountsForIsNotCurrent)
     runStage(ZMStageStop);
 }
 
+// The value path's steady clock standing still while it lives, so that no answer bound passes.
+struct StandingSteadyClock
+{
+    StandingSteadyClock()
+    {
+        ZMValuePathDriverInterpetator::SetSteadyClock([] { return qint64(5'000'000); });
+    }
+    ~StandingSteadyClock() { ZMValuePathDriverInterpetator::SetSteadyClock({}); }
+};
+
 // An operator's command given while its device is down: pending within the driver's answer bound
 // (0.1 s + 2 x 1 s in these tests), then given up and told in the event log, and never sent when
 // the device answers again, while a command given then goes out. The bound runs on the real
@@ -692,6 +703,30 @@ protected:
         EXPECT_TRUE(told[0].endsWith(QStringLiteral("|") + driverName)) << told[0].toStdString();
     }
 
+    // Both coils pressed while the device answers: the pump's write, which it refuses with an
+    // exception, is marked refused at most one stage after the plug-in's record of the refusal
+    // (refusal, told once) and stays pending; the marker's, which it takes, is never marked.
+    void expectRefusedWithinAStage(const QString& refusal)
+    {
+        press(pump);
+        press(marker);
+        bool markerMarked = false;
+        const auto markerWatched = [&] {
+            markerMarked = markerMarked || marker->writeRefused();
+            return true;
+        };
+        ASSERT_TRUE(cycleFor([&] { return markerWatched() && !eventsWith(refusal).empty(); }))
+            << "the device's refusal was not told as " << refusal.toStdString();
+        cycle();
+        EXPECT_TRUE(pump->writeRefused()) << "not marked within a stage of the exception answer";
+        ASSERT_TRUE(cycleFor([&] { return markerWatched() && !marker->dataChanged(); }));
+        EXPECT_FALSE(markerMarked) << "a write the device took was marked refused";
+        EXPECT_TRUE(pump->writeRefused());
+        EXPECT_TRUE(pump->dataChanged()) << "the write of an answering device was given up";
+        EXPECT_TRUE(eventsWith(QStringLiteral("is not written")).empty());
+        EXPECT_EQ(eventsWith(refusal).size(), 1u);
+    }
+
     // The device answers again: one record ends the notice of the write given up.
     void expectTheNoticeEnded()
     {
@@ -733,13 +768,16 @@ TEST_F(LateWriteTest, ModbusTcpWriteGivenWhileTheDeviceIsDownNeverReachesItLater
     expectTheNoticeEnded();
 }
 
-// A device that answers but refuses the write: within the bound the write is on its way; past
-// it, it is marked refused and still asked for (not given up, nothing told as not written); once
-// the device takes it, the mark is gone.
+// A device that answers but refuses the write with an exception: the write is marked refused
+// within a stage of the plug-in's holding that answer, with the steady clock standing still so
+// that the answer bound never passes, and it is still asked for (not given up, nothing told as
+// not written); the operator hears the exception's name; the write the device takes is never
+// marked; once the device takes the refused one too, the mark is gone.
 TEST_F(LateWriteTest, ModbusTcpWriteTheDeviceRefusesIsMarkedRefusedUntilItIsTaken)
 {
     constexpr int kWriteCoil = 5;
     constexpr int kWriteCoils = 15;
+    const StandingSteadyClock standing;
     auto device = std::make_unique<ZMModbusTestSlave>();
     auto* driver = addRoot(ModbusTCPDriverOfSlaves(plugins.Open("libzm_modbus_clnt.so"),
                                                    device->port(), FreeLoopbackPort()));
@@ -751,22 +789,52 @@ TEST_F(LateWriteTest, ModbusTcpWriteTheDeviceRefusesIsMarkedRefusedUntilItIsTake
     device->refuse(kWriteCoils, address);
     startRun();
     ASSERT_TRUE(waitForReads());
-    const qint64 pressed = ZMCoreDateTimeKeeper::ClockMs();
-    press(pump);
-    cycle();
-    cycle();
-    EXPECT_TRUE(pump->dataChanged());
-    EXPECT_FALSE(pump->writeRefused()) << "refused before the bound";
-    ASSERT_TRUE(cycleFor([&] { return pump->writeRefused(); }));
-    EXPECT_GT(ZMCoreDateTimeKeeper::ClockMs() - pressed, kBoundMs) << "refused within it";
-    EXPECT_TRUE(pump->dataChanged()) << "the write of an answering device was given up";
-    EXPECT_TRUE(eventsWith(QStringLiteral("is not written")).empty());
+    expectRefusedWithinAStage(QStringLiteral("malfunction|Modbus TCP device refused the write to "
+                                             "coil 5 (function 5) with exception 2 (illegal data "
+                                             "address); the value stays pending|PLC"));
+    EXPECT_TRUE(device->coil(6));
 
     device->unrefuse(kWriteCoil, address);
     device->unrefuse(kWriteCoils, address);
     ASSERT_TRUE(cycleFor([&] { return !pump->dataChanged(); }));
     EXPECT_FALSE(pump->writeRefused());
     EXPECT_TRUE(device->coil(address));
+}
+
+// The same over an RTU line: a libmodbus RTU slave behind a pseudo-terminal pair.
+TEST_F(LateWriteTest, ModbusRtuWriteTheDeviceRefusesIsMarkedRefusedUntilItIsTaken)
+{
+    constexpr int kWriteCoil = 5;
+    constexpr int kWriteCoils = 15;
+    const StandingSteadyClock standing;
+    zm_rtu_test::PtyPair line(programDir.path().toStdString());
+    zm_rtu_test::RtuSlave device(line.slave(), {4});
+    auto* driver = addRoot(new ZMCoreDriverModbusRTUElement(nullptr, ZMElementType::Modbus_RTU, 1,
+                                                            QStringLiteral("Line")));
+    driver->m_hModuleDll = plugins.Open("libzm_modbus_rtu_clnt.so");
+    ZMDriverModbusRTUSettings& s = driver->GetSettings();
+    s.setDeviceID(4);
+    s.setComPort1(QString::fromStdString(line.master()));
+    s.setComPort2(QStringLiteral("Not used"));
+    s.setPollSycle(0); // 0.1 s
+    s.setTimeOut(6);   // 1000 ms
+    s.setNumberOfRetries(0);
+    addCoils(driver);
+    const int address = 5; // the pump's coil
+    device.refuse(4, kWriteCoil, address);
+    device.refuse(4, kWriteCoils, address);
+    startRun();
+    ASSERT_TRUE(waitForReads());
+    expectRefusedWithinAStage(
+        QStringLiteral("malfunction|Device 4 coil 5: write refused by the "
+                       "device with exception 2 (illegal data address)|Line"));
+    EXPECT_TRUE(device.coil(4, 6));
+
+    device.stopRefusing(4, kWriteCoil, address);
+    device.stopRefusing(4, kWriteCoils, address);
+    ASSERT_TRUE(cycleFor([&] { return !pump->dataChanged(); }));
+    EXPECT_FALSE(pump->writeRefused());
+    EXPECT_TRUE(device.coil(4, address));
 }
 
 // The clock is set back an hour while a command waits for its device, which is down: the command

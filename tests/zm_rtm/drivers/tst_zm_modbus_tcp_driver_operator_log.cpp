@@ -128,8 +128,8 @@ TEST_F(ModbusTCPOperatorLogTest, RefusedWriteStaysPendingAndIsLoggedOnceUntilThe
     const std::vector<EventRecord> told = eventsWith("malfunction", refused);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].message, QStringLiteral("Modbus TCP device refused the write to holding "
-                                              "register 20 (function 6) with exception 2; the "
-                                              "value stays pending"));
+                                              "register 20 (function 6) with exception 2 (illegal "
+                                              "data address); the value stays pending"));
     EXPECT_EQ(told[0].sender, QStringLiteral("PLC"));
     EXPECT_EQ(slave1.holding(20), 0);
 

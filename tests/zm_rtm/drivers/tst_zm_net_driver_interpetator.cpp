@@ -47,13 +47,22 @@ protected:
                 events.push_back(sender + " | " + category + " | " + text);
             };
         record->failure = 1.0; // connected
-        // The stages' time stamps step only when a test steps them.
+        // The stages' time stamps and the steady clock of the holds and bounds step only when a
+        // test steps them.
         ZMCoreDateTimeKeeper::SetClock([this] { return clockMs; });
+        ZMValuePathDriverInterpetator::SetSteadyClock([this] { return steadyMs; });
     }
     void TearDown() override
     {
+        ZMValuePathDriverInterpetator::SetSteadyClock({});
         ZMCoreDateTimeKeeper::SetClock(nullptr);
         DriverTest::TearDown();
+    }
+    // Time goes on by ms, on the wall clock and the steady one alike.
+    void ahead(qint64 ms)
+    {
+        clockMs += ms;
+        steadyMs += ms;
     }
 
     ZMCoreDriverModbusRegisterElement* addRegister(long id, const QString& name, int direction,
@@ -70,6 +79,7 @@ protected:
     }
 
     qint64 clockMs = 1767225600000; // the stages' time, ms since the epoch
+    qint64 steadyMs = 5'000'000;    // the value path's steady clock
     void* handle = nullptr;
     ZMTestPluginRecord* record = nullptr;
     ZMCoreDriverModbusTCPElement* driver = nullptr;
@@ -438,7 +448,7 @@ TEST_F(NetDriverTest, AStationThatGoesAndComesBackIsLoggedOnceEachAndItsValuesAr
         {"and down", 0, false, false, 0.0, 45.0, {lost}, true, {station, own}, says},
     };
     for (const Step& step : steps) {
-        clockMs += step.aheadMs;
+        ahead(step.aheadMs);
         const std::size_t before = events.size();
         record->failure = step.connected ? 1.0 : 0.0;
         record->readResults["In"] = step.read;
@@ -487,7 +497,7 @@ TEST_F(NetDriverTest, EachRefusedValueHasANoticeOfItsOwn)
         {"In good for the hold", 5000, true, {other}, {}},
     };
     for (const auto& step : steps) {
-        clockMs += step.aheadMs;
+        ahead(step.aheadMs);
         record->readResults["In"] = step.inRead;
         record->readResults["Other"] = std::string(step.what) == "both read";
         record->values["In"] = 1.0;
@@ -585,7 +595,7 @@ TEST_F(NetDriverTest, AValueRefusedNowAndThenIsLoggedWhenItBeginsAndOnceItHasRea
             record->readResults["In"] = kind == '+';
             record->values["In"] = 50.0;
             const std::size_t before = events.size();
-            clockMs += 100;
+            ahead(100);
             cycle();
             for (std::size_t i = before; i < events.size(); ++i)
                 told.push_back(QString::number(cycleIndex) + ": " + events[i]);
@@ -597,6 +607,71 @@ TEST_F(NetDriverTest, AValueRefusedNowAndThenIsLoggedWhenItBeginsAndOnceItHasRea
                                                  [](char kind) { return kind != '+'; })))
             << c.name << ": a failed read left the value reliable";
         EXPECT_FALSE(unreliable(10)) << c.name;
+    }
+}
+
+// The wall clock is set an hour forward or back (by hand, or a time server's step) while a
+// refused value's end waits for its hold and while a write waits for a station that is gone:
+// neither the hold nor the write's bound ends at the jump or lasts past its time on the steady
+// clock.
+TEST_F(NetDriverTest, AWallClockSetForwardOrBackChangesNoHoldNorWriteBound)
+{
+    auto* input = addRegister(10, QStringLiteral("In"), 0);
+    auto* output = addRegister(11, QStringLiteral("Out"), 1);
+    record->writeResults["Out"] = true;
+    startRun();
+    const QString again = "Remote | normal | \"In\" (id 10) reads from R5 station 10.1.2.3:40000 "
+                          "again: 1 bad answer meanwhile.";
+    const auto told = [this](const QString& part) {
+        return std::count_if(events.begin(), events.end(),
+                             [&](const QString& e) { return e.contains(part); });
+    };
+    const qint64 hold = 5000;
+    const qint64 writeBound = 7000; // one attempt to reach the station and one answer's wait
+    for (const qint64 jump : {3600 * 1000LL, -3600 * 1000LL}) {
+        const std::string what = jump > 0 ? "set forward" : "set back";
+        // One refusal, then the value reads well: its end waits for the hold.
+        const auto heard = told(again);
+        record->values["In"] = 50.0;
+        record->readResults["In"] = false;
+        cycle();
+        record->readResults["In"] = true;
+        ahead(100);
+        cycle();
+        clockMs += jump;
+        cycle();
+        EXPECT_EQ(told(again), heard) << what << ": the hold ended at the jump";
+        steadyMs += hold - 100;
+        cycle();
+        EXPECT_EQ(told(again), heard) << what << ": the hold ended before its time";
+        steadyMs += 101;
+        cycle();
+        EXPECT_EQ(told(again), heard + 1) << what << ": the hold did not end in its time";
+        EXPECT_DOUBLE_EQ(valueOf(input), 50.0);
+
+        // A write while the station is gone (a new value each time, or nothing would change):
+        // given up once its bound has passed, not before.
+        const double value = jump > 0 ? 8.0 : 9.0;
+        const QString notWritten =
+            QStringLiteral("\"Out\" (id 11), value %1, is not written").arg(value);
+        const auto givenUp = told(notWritten);
+        record->failure = 0.0;
+        record->writeResults["Out"] = false;
+        output->setData(CZMData(dtLREAL, zmdtValue, value), true, false, true);
+        cycle();
+        clockMs -= jump;
+        cycle();
+        steadyMs += writeBound;
+        cycle();
+        EXPECT_TRUE(output->dataChanged()) << what << ": the write was given up before its bound";
+        EXPECT_EQ(told(notWritten), givenUp) << what;
+        steadyMs += 1;
+        cycle();
+        EXPECT_FALSE(output->dataChanged()) << what << ": the write outlived its bound";
+        EXPECT_EQ(told(notWritten), givenUp + 1) << what;
+        record->failure = 1.0;
+        record->writeResults["Out"] = true;
+        cycle();
     }
 }
 

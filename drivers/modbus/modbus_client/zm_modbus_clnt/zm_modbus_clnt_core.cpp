@@ -1,6 +1,7 @@
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_core.h"
 
 #include "drivers/modbus/modbus_client/zm_modbus_clnt/zm_modbus_clnt_thread.h"
+#include "drivers/modbus/modbus_common/zm_modbus_pdu.h"
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
 #include "zm_common/zm_file_logger.h"
 #include "zm_common/zm_writable_folder.h"
@@ -306,6 +307,18 @@ bool ZMModbusClntCore::write(std::string, ZM_IO io, double value, int format)
     return false;
 }
 
+bool ZMModbusClntCore::writeRefused(std::string, ZM_IO io, double value, int format)
+{
+    if (io.type == 1 || io.type == 2 ||
+        !zmmodbus::OutOfFormat(IntToRegisterType(io.type), value, format).isEmpty())
+        return false;
+    const QModbusDataUnit request = makeWriteRequest(io, value, format);
+    std::lock_guard<std::mutex> lock(m_writesMutex);
+    const auto found = m_writes.find(KeyOf(request));
+    return found != m_writes.end() && SameWrite(found->second.request, request) &&
+           found->second.state == WriteState::Refused;
+}
+
 bool ZMModbusClntCore::refusedOutOfFormat(ZM_IO io, double value, int format)
 {
     const QModbusDataUnit::RegisterType type = IntToRegisterType(io.type);
@@ -352,10 +365,10 @@ void ZMModbusClntCore::OnWriteRefused(int, const QModbusDataUnit& request, int f
     record.refusalTold = true;
     tellOperator("malfunction",
                  QStringLiteral("Modbus TCP device refused the write to %1 (function %2) with "
-                                "exception %3; the value stays pending")
+                                "%3; the value stays pending")
                      .arg(WriteTarget(request))
                      .arg(function)
-                     .arg(exceptionCode));
+                     .arg(zmmodbus::ExceptionText(exceptionCode)));
 }
 
 void ZMModbusClntCore::OnWritesLost(int threadIndex, const QList<QModbusDataUnit>& writes)

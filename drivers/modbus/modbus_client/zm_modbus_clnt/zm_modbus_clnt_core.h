@@ -28,8 +28,9 @@
 // host has given up is never sent later. A newer value of the register replaces the older one,
 // in its place in the queue and on the other connection's queue too, so a register written every
 // cycle has one write pending and the device gets its newest value within a request or two. A
-// write the device refuses stays false; it is told to the host once and sent again when the host
-// still asks for it after its rest (intervals.refusedRetry, ten seconds).
+// write the device refuses stays false; writeRefused says so from its exception answer on, it is
+// told to the host once (with the exception's code and name) and sent again when the host still
+// asks for it after its rest (intervals.refusedRetry, ten seconds).
 //
 // Status (get_error): a bit set, 0 when every connection delivers. 1: no connection delivers;
 // 2: connection 1 does not deliver; 4: connection 2 does not deliver (so 0, 2, 4 or 7 while
@@ -92,6 +93,7 @@ public:
     void destroy() override;
     // When the answer behind the copy the register's last read gave came in (of either connection).
     bool answerStamp(std::string name, zmmodbusclnt::ZM_IO io, std::uint64_t& stamp) override;
+    bool writeRefused(std::string name, zmmodbusclnt::ZM_IO io, double value, int format) override;
 
     // From the connection threads, each on its own thread.
     void OnBlockValues(int threadIndex, const QModbusDataUnit& values, const QDateTime& time,

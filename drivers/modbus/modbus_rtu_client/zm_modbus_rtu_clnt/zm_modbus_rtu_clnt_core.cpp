@@ -143,24 +143,50 @@ bool ZMModbusRTUClntCore::write(std::string, ZM_IO io, double value, unsigned sh
     // Read-only tables: nothing to send, and nothing the host could mend by trying again.
     if (io.type == 1 || io.type == 2)
         return true;
-    const std::string port1 = isValidComPortName(io.comPort1) ? io.comPort1 : std::string();
-    const std::string port2 = isValidComPortName(io.comPort2) ? io.comPort2 : std::string();
-    // No port can carry it: pending, not done.
-    if (port1.empty() && port2.empty())
+    WriteTarget target;
+    if (!writeTarget(io, value, format, target))
+        return false;
+    const quint64 key = target.key;
+    if (refusedOutOfFormat(key, io, target.unit.registerType(), value, format))
         return false;
     ZMModbusRTUSingleton* store = ZMModbusRTUSingleton::instance();
-    if (!store)
+    const ZMWriteOutcome outcome =
+        store->requestWrite(target.port1, target.port2, key, target.unit, io.device);
+    noteWriteOutcome(key, io, outcome,
+                     outcome == ZMWriteOutcome::Refused
+                         ? store->writeRefusal(target.port1, target.port2, key, target.unit)
+                         : 0);
+    return outcome == ZMWriteOutcome::Taken;
+}
+
+bool ZMModbusRTUClntCore::writeRefused(std::string, ZM_IO io, double value, unsigned short format)
+{
+    WriteTarget target;
+    if (io.type == 1 || io.type == 2 || !writeTarget(io, value, format, target) ||
+        !zmmodbus::OutOfFormat(target.unit.registerType(), value, format).isEmpty())
+        return false;
+    return ZMModbusRTUSingleton::instance()->writeRefusal(target.port1, target.port2, target.key,
+                                                          target.unit) != 0;
+}
+
+bool ZMModbusRTUClntCore::writeTarget(const ZM_IO& io, double value, unsigned short format,
+                                      WriteTarget& target) const
+{
+    target.port1 = isValidComPortName(io.comPort1) ? io.comPort1 : std::string();
+    target.port2 = isValidComPortName(io.comPort2) ? io.comPort2 : std::string();
+    // No port can carry it: pending, not done.
+    if ((target.port1.empty() && target.port2.empty()) || !ZMModbusRTUSingleton::instance())
         return false;
     const QModbusDataUnit::RegisterType type =
         io.type == 3 ? QModbusDataUnit::HoldingRegisters : QModbusDataUnit::Coils;
-    const quint64 key = RegisterKey(type, io.device, io.address);
-    if (refusedOutOfFormat(key, io, type, value, format))
-        return false;
-    const QModbusDataUnit unit = zmmodbus::WriteUnit(
-        type, io.address, value, format, m_params.permutation, m_params.permutationOfFloat);
-    const ZMWriteOutcome outcome = store->requestWrite(port1, port2, key, unit, io.device);
-    noteWriteOutcome(key, io, outcome);
-    return outcome == ZMWriteOutcome::Taken;
+    target.key = RegisterKey(type, io.device, io.address);
+    // A value out of the format is never made into a unit: it would be wrapped.
+    if (zmmodbus::OutOfFormat(type, value, format).isEmpty())
+        target.unit = zmmodbus::WriteUnit(type, io.address, value, format, m_params.permutation,
+                                          m_params.permutationOfFloat);
+    else
+        target.unit = QModbusDataUnit(type);
+    return true;
 }
 
 bool ZMModbusRTUClntCore::refusedOutOfFormat(quint64 key, const ZM_IO& io,
@@ -184,7 +210,8 @@ bool ZMModbusRTUClntCore::refusedOutOfFormat(quint64 key, const ZM_IO& io,
     return true;
 }
 
-void ZMModbusRTUClntCore::noteWriteOutcome(quint64 key, const ZM_IO& io, ZMWriteOutcome outcome)
+void ZMModbusRTUClntCore::noteWriteOutcome(quint64 key, const ZM_IO& io, ZMWriteOutcome outcome,
+                                           int exceptionCode)
 {
     const char* category = nullptr;
     if (outcome == ZMWriteOutcome::Refused && m_refusedWrites.insert(key).second)
@@ -197,8 +224,10 @@ void ZMModbusRTUClntCore::noteWriteOutcome(quint64 key, const ZM_IO& io, ZMWrite
     const std::string what = "Device " + std::to_string(io.device) +
                              (io.type == 0 ? " coil " : " register ") + std::to_string(io.address);
     callback->onMessage(category,
-                        what + (outcome == ZMWriteOutcome::Refused ? ": write refused by the device"
-                                                                   : ": write taken again"));
+                        what + (outcome == ZMWriteOutcome::Refused
+                                    ? ": write refused by the device with " +
+                                          zmmodbus::ExceptionText(exceptionCode).toStdString()
+                                    : std::string(": write taken again")));
 }
 
 // ---------------------------------------------------------------------------------------------

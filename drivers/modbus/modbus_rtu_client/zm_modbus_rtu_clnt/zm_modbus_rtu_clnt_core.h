@@ -42,10 +42,9 @@
 // trouble lasts, its first good answer after a bad one and a bad answer that breaks such a run
 // are told for the operator's notice only ("notice", ZMTroubleHold::kNotice): the end's text with
 // " since hh:mm:ss" in place of the count ("Device 1 answers again on <port> since 12:00:03"),
-// or the fault's text again. A write the
-// device refuses is told once
-// ("malfunction", naming the device and register) and once when the device takes that register's
-// write again ("normal").
+// or the fault's text again. A write the device refuses is told once ("malfunction", naming the
+// device, the register and the device's exception) and once when the device takes that
+// register's write again ("normal"); writeRefused says so from the exception answer on.
 //
 // A failed configuration affects only its own object: nothing of it reaches the store, its
 // start answers false, its reads answer false, and the other drivers poll as usual. The host
@@ -100,6 +99,8 @@ public:
     void setCallback(zmmodbusrtuclnt::CallbackData* callback) override;
     // The moment the answer behind the copy of the register read gave last came in.
     bool answerStamp(std::string name, zmmodbusrtuclnt::ZM_IO io, std::uint64_t& stamp) override;
+    bool writeRefused(std::string name, zmmodbusrtuclnt::ZM_IO io, double value,
+                      unsigned short format) override;
 
     std::string getLogFile1() const { return m_logFile1; }
     std::string getLogFile2() const { return m_logFile2; }
@@ -142,8 +143,21 @@ private:
     // driver does not use.
     void fetchDeviceStates();
     bool deliversNothing() const;
-    // One message when a register's write is first refused, one when it is taken again.
-    void noteWriteOutcome(quint64 key, const zmmodbusrtuclnt::ZM_IO& io, ZMWriteOutcome outcome);
+    // One message when a register's write is first refused (with the device's exception), one
+    // when it is taken again.
+    void noteWriteOutcome(quint64 key, const zmmodbusrtuclnt::ZM_IO& io, ZMWriteOutcome outcome,
+                          int exceptionCode);
+    // Where a write of value goes: the driver's ports, the register's key and the unit (empty
+    // for a value its format cannot hold); false when no port can carry it.
+    struct WriteTarget
+    {
+        std::string port1;
+        std::string port2;
+        quint64 key = 0;
+        QModbusDataUnit unit;
+    };
+    bool writeTarget(const zmmodbusrtuclnt::ZM_IO& io, double value, unsigned short format,
+                     WriteTarget& target) const;
     // One lookup on a port: status NotRead when nothing is found.
     bool lookup(const std::string& comPort, quint64 key, RegValue& value) const;
     bool readPair(const zmmodbusrtuclnt::ZM_IO& io, quint64 firstKey, quint64 secondKey,

@@ -131,7 +131,7 @@ void ZMModbusRTUClntThread::portLost()
         m_port.writeQueue.clear();
     }
     for (const ZMWriteCommand& command : undelivered)
-        m_store.OnCommandFailed(m_port.config.name, command, false);
+        m_store.OnCommandFailed(m_port.config.name, command, 0);
     portDown(why);
 }
 
@@ -206,7 +206,7 @@ void ZMModbusRTUClntThread::OnRunTimer()
     if (!sent) {
         // Refused at once (a table that cannot be asked): the outcome is the same as a failure.
         if (haveWrite)
-            m_store.OnCommandFailed(m_port.config.name, m_currentWrite, false);
+            m_store.OnCommandFailed(m_port.config.name, m_currentWrite, 0);
         else {
             markFailed(m_currentDevice, m_currentRequest);
             ++m_requestIndex;
@@ -317,7 +317,8 @@ void ZMModbusRTUClntThread::onWriteOutcome(const ZMModbusRtuLink::Answer& answer
         return;
     case ZMModbusRtuLink::Outcome::Exception:
         deviceAnswered(device);
-        m_store.OnCommandFailed(m_port.config.name, m_currentWrite, true);
+        m_store.OnCommandFailed(m_port.config.name, m_currentWrite,
+                                std::max<int>(answer.exceptionCode, 1));
         return;
     case ZMModbusRtuLink::Outcome::WrongAnswer:
         break;
@@ -326,7 +327,7 @@ void ZMModbusRTUClntThread::onWriteOutcome(const ZMModbusRtuLink::Answer& answer
         break;
     }
     // Not known to be taken: the store sends it on the other port or keeps it pending.
-    m_store.OnCommandFailed(m_port.config.name, m_currentWrite, false);
+    m_store.OnCommandFailed(m_port.config.name, m_currentWrite, 0);
 }
 
 bool ZMModbusRTUClntThread::nextRead(quint16& device, QModbusDataUnit& request, qint64& wait)

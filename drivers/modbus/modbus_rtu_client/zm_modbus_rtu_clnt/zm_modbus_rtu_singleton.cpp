@@ -1,5 +1,6 @@
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_singleton.h"
 
+#include "drivers/modbus/modbus_common/zm_modbus_pdu.h"
 #include "drivers/modbus/modbus_common/zm_modbus_request_plan.h"
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
 #include "drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_thread.h"
@@ -284,7 +285,7 @@ ZMWriteOutcome ZMModbusRTUSingleton::requestWrite(const std::string& comPort1,
         }
         if (course.outcome == ZMWriteOutcome::InFlight)
             return ZMWriteOutcome::InFlight;
-        if (course.refused &&
+        if (course.exceptionCode != 0 &&
             now - course.givenUpAt < std::chrono::milliseconds(m_intervals.refusedWriteRetry))
             return ZMWriteOutcome::Refused;
     }
@@ -293,7 +294,7 @@ ZMWriteOutcome ZMModbusRTUSingleton::requestWrite(const std::string& comPort1,
     WriteCourse& course = m_writes[{owner, key}];
     course.values = unit.values();
     course.outcome = queued ? ZMWriteOutcome::InFlight : ZMWriteOutcome::NotDelivered;
-    course.refused = false;
+    course.exceptionCode = 0;
     course.givenUpAt = now;
     return course.outcome;
 }
@@ -308,30 +309,43 @@ void ZMModbusRTUSingleton::OnCommandDone(const ZMWriteCommand& command)
         found->second.outcome = ZMWriteOutcome::Taken;
 }
 
-void ZMModbusRTUSingleton::noteWriteGivenUp(const ZMWriteCommand& command, bool refused)
+int ZMModbusRTUSingleton::writeRefusal(const std::string& comPort1, const std::string& comPort2,
+                                       quint64 key, const QModbusDataUnit& unit)
+{
+    std::lock_guard<std::mutex> lock(m_writesMutex);
+    const auto found = m_writes.find({comPort1 + '\n' + comPort2, key});
+    if (found == m_writes.end() || found->second.values != unit.values() ||
+        found->second.outcome != ZMWriteOutcome::Refused)
+        return 0;
+    return found->second.exceptionCode;
+}
+
+void ZMModbusRTUSingleton::noteWriteGivenUp(const ZMWriteCommand& command, int exceptionCode)
 {
     std::lock_guard<std::mutex> lock(m_writesMutex);
     const auto found = m_writes.find({command.owner, command.key});
     if (found == m_writes.end() || found->second.values != command.unit.values() ||
         found->second.outcome != ZMWriteOutcome::InFlight)
         return;
-    found->second.outcome = refused ? ZMWriteOutcome::Refused : ZMWriteOutcome::NotDelivered;
-    found->second.refused = refused;
+    found->second.outcome =
+        exceptionCode != 0 ? ZMWriteOutcome::Refused : ZMWriteOutcome::NotDelivered;
+    found->second.exceptionCode = exceptionCode;
     found->second.givenUpAt = std::chrono::steady_clock::now();
 }
 
 void ZMModbusRTUSingleton::OnCommandFailed(const std::string& comPort,
-                                           const ZMWriteCommand& command, bool refused)
+                                           const ZMWriteCommand& command, int exceptionCode)
 {
     ZMModbusRTUPort* p = port(comPort);
     const std::string logFile = p ? p->logFile : std::string();
     const std::string what = "write of " + std::to_string(command.unit.valueCount()) + " at " +
                              std::to_string(command.unit.startAddress()) + " of device " +
                              std::to_string(command.deviceId);
-    if (refused) {
+    if (exceptionCode != 0) {
         zm_file_logger::Log(zm_file_logger::ERROR, logFile)
-            << comPort << ": Error: " << what << " refused by the device";
-        noteWriteGivenUp(command, true);
+            << comPort << ": Error: " << what << " refused by the device with "
+            << zmmodbus::ExceptionText(exceptionCode).toStdString();
+        noteWriteGivenUp(command, exceptionCode);
         return;
     }
     if (!command.otherPort.empty() && isWorking(command.otherPort, command.deviceId)) {
@@ -344,7 +358,7 @@ void ZMModbusRTUSingleton::OnCommandFailed(const std::string& comPort,
     }
     zm_file_logger::Log(zm_file_logger::ERROR, logFile)
         << comPort << ": Error: " << what << " not delivered, dropped";
-    noteWriteGivenUp(command, false);
+    noteWriteGivenUp(command, 0);
 }
 
 void ZMModbusRTUSingleton::addListener(const std::string& comPort, quint16 deviceId,

@@ -130,12 +130,17 @@ public:
     // queued on the first working port of the two unless it already travels or no port works.
     ZMWriteOutcome requestWrite(const std::string& comPort1, const std::string& comPort2,
                                 quint64 key, const QModbusDataUnit& unit, quint16 deviceId);
+    // The code of the exception the device answered the write of unit at key with, while that
+    // write stands refused (requestWrite answers Refused or is to queue it again); 0 otherwise.
+    int writeRefusal(const std::string& comPort1, const std::string& comPort2, quint64 key,
+                     const QModbusDataUnit& unit);
 
     // From a port thread: the device confirmed command.
     void OnCommandDone(const ZMWriteCommand& command);
     // From a port thread: command was not delivered on comPort; refused when the device
-    // answered with an exception.
-    void OnCommandFailed(const std::string& comPort, const ZMWriteCommand& command, bool refused);
+    // answered with an exception, exceptionCode its code (0: not refused).
+    void OnCommandFailed(const std::string& comPort, const ZMWriteCommand& command,
+                         int exceptionCode);
 
     // listener hears about deviceId on comPort until it is removed; an empty port does nothing.
     void addListener(const std::string& comPort, quint16 deviceId, ZMDeviceListener* listener);
@@ -176,7 +181,7 @@ private:
     // Queues command on the first working port of the two; false when neither works.
     bool queueWrite(const std::string& comPort1, const std::string& comPort2,
                     ZMWriteCommand command);
-    void noteWriteGivenUp(const ZMWriteCommand& command, bool refused);
+    void noteWriteGivenUp(const ZMWriteCommand& command, int exceptionCode);
     // Calls tell once for each listener of comPort, under the listeners' lock.
     void tellPort(const std::string& comPort, const std::function<void(ZMDeviceListener&)>& tell);
 
@@ -185,7 +190,7 @@ private:
     {
         QVector<quint16> values;
         ZMWriteOutcome outcome = ZMWriteOutcome::InFlight;
-        bool refused = false;
+        int exceptionCode = 0; // the device's refusal; 0: not refused
         std::chrono::steady_clock::time_point givenUpAt;
     };
     std::mutex m_writesMutex; // taken before a port's write lock, never after

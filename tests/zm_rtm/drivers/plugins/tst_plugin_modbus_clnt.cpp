@@ -71,6 +71,7 @@ public:
     }
     // Its values are set by the test, not answered: it tells no answers apart.
     bool answerStamp(std::string, zmmodbusclnt::ZM_IO, std::uint64_t&) override { return false; }
+    bool writeRefused(std::string, zmmodbusclnt::ZM_IO, double, int) override { return false; }
 
 private:
     zmmodbusclnt::CallbackData* m_pCallback = nullptr;

@@ -76,6 +76,10 @@ public:
 
     // Its values are set by the test, not answered: it tells no answers apart.
     bool answerStamp(std::string, zmmodbusrtuclnt::ZM_IO, std::uint64_t&) override { return false; }
+    bool writeRefused(std::string, zmmodbusrtuclnt::ZM_IO, double, unsigned short) override
+    {
+        return false;
+    }
 
 private:
     zmmodbusrtuclnt::CallbackData* m_callback = nullptr;

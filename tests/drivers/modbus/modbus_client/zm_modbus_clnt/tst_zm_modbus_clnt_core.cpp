@@ -554,9 +554,11 @@ TEST_F(ModbusClntTest, WriteRefusedByTheDeviceStaysPendingIsToldOnceAndKeepsTheL
         EXPECT_FALSE(client->write("", {20, 3}, 9.0, 0));
         std::this_thread::sleep_for(milliseconds(50));
     }
-    EXPECT_EQ(callback.count("malfunction: Modbus TCP device refused the write to holding "
-                             "register 20 (function 6) with exception 2; the value stays pending"),
-              1);
+    EXPECT_EQ(
+        callback.count("malfunction: Modbus TCP device refused the write to holding "
+                       "register 20 (function 6) with exception 2 (illegal data address); the "
+                       "value stays pending"),
+        1);
     // The link stays and goes on polling; the refusal is not sent again at once.
     slave1.setHolding(0, 6);
     slave2.setHolding(0, 6);

@@ -626,16 +626,20 @@ TEST_F(ModbusRtuTest, RefusedRequestsFailAloneAndTheDeviceStaysPolled)
     // A refused write is never done: it stays pending with a line in the log, and the device is
     // not asked again however often the host asks within the retry interval.
     EXPECT_FALSE(writeTaken(client, io(3, 7, 1, port), 5.0, 0, milliseconds(600)));
-    EXPECT_TRUE(logHas(port, port + ": Error: write of 1 at 7 of device 1 refused by the device",
+    EXPECT_TRUE(logHas(port,
+                       port + ": Error: write of 1 at 7 of device 1 refused by the device "
+                              "with exception 2 (illegal data address)",
                        milliseconds(2000)));
     EXPECT_FALSE(client->write("", io(3, 7, 1, port), 5.0, 0));
     EXPECT_EQ(slave.countFrames([](const RtuSlave::Frame& f) { return f.function() == 6; }), 1u);
     // The operator hears of each once, however often the host asks.
-    EXPECT_EQ(heard.messages(),
-              (std::vector<MessageRecorder::Message>{
-                  {"malfunction", "Device 1 refused function 3 at address 50 (1 values) on " +
-                                      port + " with exception 2; their values are unreliable"},
-                  {"malfunction", "Device 1 register 7: write refused by the device"}}));
+    EXPECT_EQ(
+        heard.messages(),
+        (std::vector<MessageRecorder::Message>{
+            {"malfunction", "Device 1 refused function 3 at address 50 (1 values) on " + port +
+                                " with exception 2; their values are unreliable"},
+            {"malfunction", "Device 1 register 7: write refused by the device with exception 2 "
+                            "(illegal data address)"}}));
 }
 
 // While a refused block waits for the hold, the operator's notice turns with it at once: back at
