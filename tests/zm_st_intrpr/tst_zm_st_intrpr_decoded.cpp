@@ -1841,6 +1841,14 @@ TEST(StInterpreterDecoded, RealChainsRunAlike)
         "f := g * 3.0 - l + g; f := (g + l + 1.0) * g; END_PROGRAM\n");
     for (double g : {0.1, 3.4028234e38, 1e39, nan})
         ExpectAlike(ends, {{"G", g}, {"L", 1.5}});
+    // The value as y of a subtraction and a whole operand of each sign, with nothing before that
+    // could hand the run over.
+    const QByteArray sides = CompiledOrFail(
+        "PROGRAM P VAR_INPUT g : REAL; l : LREAL; d : DINT; END_VAR\n"
+        "VAR_OUTPUT a : REAL; b : LREAL; c : LREAL; END_VAR\n"
+        "a := 2.5 - (g + l + d); b := d - (l * g - 1.5 + d); c := g - l - d - 0.5; END_PROGRAM\n");
+    for (double d : {-7.0, -2147483648.0, 5.0})
+        ExpectAlike(sides, {{"G", 0.1}, {"L", 2.5}, {"D", d}});
 }
 
 TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
