@@ -315,6 +315,12 @@ enum TierHandler : Zm::uint16_t
     kTierWholeCompareLast = kTierWholeCompareFirst + 5 * 2 * 3 - 1,
     kTierWholeLogicFirst,
     kTierWholeLogicLast = kTierWholeLogicFirst + 5 * 2 * 2 - 1,
+    // A real expression of a left-leaning chain of ADD to DIV steps stored into an LREAL or a
+    // REAL, as one operation (FuseTierRealChains, zm_st_intrpr_tier_reals_chain.h): its first
+    // operand read by its kind (TierRealKind), or a whole step of two whole operands (ADD to
+    // MOD), then its links walked inside the handler.
+    kTierRealChainFirst,
+    kTierRealChainLast = kTierRealChainFirst + 3 + 5 - 1,
     kTierHandlerCount
 };
 
@@ -642,6 +648,16 @@ struct TierFunction;
 struct TierLocal;
 struct TierOp;
 
+// A link of a real chain (FuseTierRealChains): the slot of its operand, the operand's kind
+// (TierRealKind) and how it takes the chain's value (TierRealLinkOp; the store that ends the
+// chain past them).
+struct TierRealLink
+{
+    Zm::int32_t slot = 0;
+    Zm::uint8_t kind = 0;
+    Zm::uint8_t op = 0;
+};
+
 // Arguments at most that the operations before a call hand it as whole numbers, rather than
 // through the value stack.
 inline constexpr std::size_t kTierPendingMost = 8;
@@ -771,6 +787,8 @@ struct TierOp
     // Of a fused pair: the second step, and its operation, where a failure of it hands over.
     TierSecond secondStep;
     const TierOp* secondOp = nullptr;
+    // Of a real chain: its links, the last its store (in Tier::realLinks).
+    const TierRealLink* links = nullptr;
 };
 
 // A variable of a function's frame that no argument fills, with the slot it starts with.
@@ -855,6 +873,7 @@ struct Tier
     const TierOp* entryOp = nullptr;
     std::vector<TierFunction> functions;
     std::vector<TierCaseEntry> caseEntries;
+    std::vector<TierRealLink> realLinks;
 
     // The state of a run.
     std::vector<Zm::int64_t> slots;

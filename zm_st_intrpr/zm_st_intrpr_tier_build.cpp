@@ -398,6 +398,7 @@ void CZM_STInterpretator_Code::BuildTier()
     LinkTier(*tier);
     FuseTierPairs(*tier);
     FuseTierCarried(*tier);
+    FuseTierRealChains(*tier);
     FuseTierRealPairs(*tier);
     FuseTierReturns(*tier, unitOf);
     FuseTierReferences(*tier);

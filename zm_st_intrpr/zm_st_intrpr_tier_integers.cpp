@@ -332,6 +332,8 @@ bool WritesA0Ahead(const TierOp* t)
             t->entry == kTierCopyReturnReal || t->entry == kTierStoreLiteral ||
             t->entry == kTierCaseSlot)
             return true;
+        if (IsTierRealChain(t->entry))
+            return RealChainWritesA0(*t);
         if (t->entry >= kTierRealTypedFirst && t->entry <= kTierRealTypedLast) {
             bool onward = false;
             if (TypedRealWritesA0(*t, onward))

@@ -59,6 +59,8 @@ bool KeepsR0AndStack(const TierOp& t)
     }
     if (t.entry >= kTierRealFirst && t.entry <= kTierRealLast)
         return (t.entry - kTierRealFirst) % kTierRealEnds != kTierRealEndAny;
+    if (IsTierRealChain(t.entry))
+        return true;
     if (t.entry >= kTierRealWholeFirst && t.entry <= kTierRealWholeLast)
         return true;
     if (t.entry >= kTierRealA0First && t.entry <= kTierSlotRealLast)

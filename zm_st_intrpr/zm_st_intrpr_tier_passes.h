@@ -77,6 +77,16 @@ void FuseTierCarried(Tier& tier);
 // as before.
 void FuseTierRealPairs(Tier& tier);
 
+// A real expression whose steps (ADD to DIV, or a whole step first) each take the value of the
+// one before as an operand and a variable or literal as the other, stored into an LREAL or a REAL
+// at its end: one operation at the expression's place, the other steps left behind unreached
+// (zm_st_intrpr_tier_reals_chain.h). Three real steps at least, or a whole step and one behind
+// it: two real steps are a real pair. Run before FuseTierRealPairs.
+void FuseTierRealChains(Tier& tier);
+bool IsTierRealChain(int entry);
+// Whether a real chain writes A0 (true) or may hand over first (a division).
+bool RealChainWritesA0(const TierOp& t);
+
 // A function's value stored into a variable (copied from another of its type, or A0) with the
 // function's return of that variable behind it, through a forward jump or not: the store makes
 // the return's effects and returns itself. Only in a function's own code, where a return always

@@ -3,6 +3,7 @@
 
 #include "zm_st_intrpr/zm_st_intrpr_tier.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_mixed.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_reals_chain.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_reals_typed.h"
 
 #include <algorithm>
@@ -194,7 +195,9 @@ Zm::uint32_t CZM_STInterpretator_Code::RunTier(Zm::int32_t& k)
         ZM_ST_TIER_REAL_TYPED_LABELS
         // Whole numbers compared (zm_st_intrpr_tier_run_ints.h)
         ZM_ST_TIER_WHOLE_COMPARE_ALL(ZM_ST_TIER_WHOLE_COMPARE_LABELS)
-        ZM_ST_TIER_WHOLE_COMPARE_ALL(ZM_ST_TIER_WHOLE_LOGIC_LABELS)};
+        ZM_ST_TIER_WHOLE_COMPARE_ALL(ZM_ST_TIER_WHOLE_LOGIC_LABELS)
+        // Real chains (zm_st_intrpr_tier_run_reals_chain.h)
+        ZM_ST_TIER_REAL_CHAIN_LABELS};
     // clang-format on
 #define ZM_ST_CASE_WAY_LABEL(n) &&caseWay##n,
     static const void* const kCaseWayLabels[] = {ZM_ST_CASE_WAYS(ZM_ST_CASE_WAY_LABEL)};
@@ -836,6 +839,7 @@ copyFloatQuiet : {
 }
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_bools.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_reals_typed.h"
+#include "zm_st_intrpr/zm_st_intrpr_tier_run_reals_chain.h"
 #include "zm_st_intrpr/zm_st_intrpr_tier_run_ints.h"
 handOver:
     // The numbers handed to the call ahead so far go onto the stack, the last in A0, as the

@@ -1776,6 +1776,81 @@ TEST(StInterpreterDecoded, RealStepsOfEachOperandKindRunAlike)
         ExpectAlike(code, input);
 }
 
+// Real expressions of three to five steps, each taking the value before as one operand and a
+// variable or a literal as the other, run as one operation: every operand kind (an LREAL, a REAL
+// input and a REAL local, a literal, a DINT, a UDINT, an INT) at each place, each operator with the
+// value on either side, a whole step first, stored into an LREAL and a REAL, behind an IF's
+// branch and as a WHILE loop's last statement, A0 read right behind one. Fed with values at the
+// REAL's and DINT's ends and beyond them, NaN, infinities, sums that overflow the REAL's range and
+// zero divisors at the first step and inside a chain, which hand the run over; and a hand-over
+// right behind a chain.
+TEST(StInterpreterDecoded, RealChainsRunAlike)
+{
+    const char* const operands[] = {"l", "g", "h", "0.75", "d", "u", "n"};
+    const char* const operators[] = {"+", "-", "*", "/"};
+    // Each statement stores into an output of its own, which the run then shows.
+    QByteArray outputs;
+    QByteArray body;
+    int at = 0;
+    const auto store = [&](const char* type, const QByteArray& value) {
+        const QByteArray name = "o" + QByteArray::number(at++);
+        outputs += name + " : " + type + "; ";
+        body += name + " := " + value + ";\n";
+    };
+    for (const char* op : operators)
+        for (int i = 0; i < 7; ++i) {
+            const char* const x = operands[i];
+            const char* const y = operands[(i + 1) % 7];
+            const char* const z = operands[(i + 3) % 7];
+            const char* const w = operands[(i + 5) % 7];
+            const char* const next = operators[(i + 1) % 4];
+            // The value as x of every operator, then as y of the last.
+            const QByteArray chain =
+                QByteArray(x) + " " + op + " " + y + " " + next + " " + z + " " + op + " " + w;
+            store("LREAL", chain);
+            store("REAL", chain + " " + next + " 0.5");
+            store("REAL", QByteArray(w) + " " + op + " (" + chain + ")");
+        }
+    for (const char* value : {"(d MOD 7) * 0.25", "(d - n) * g + l - h", "(d / n) * 0.5 + g",
+                              "(n * d) / l + g * 0.5", "g + g + g + g", "g * 3.0 - l + g"})
+        store("REAL", value);
+    const QByteArray code = CompiledOrFail(
+        "PROGRAM P VAR_INPUT l : LREAL; g : REAL; d : DINT; u : UDINT; n : INT; END_VAR\n"
+        "VAR_OUTPUT r : LREAL; f : REAL; k : DINT; " +
+        outputs + "END_VAR VAR h : REAL; i : DINT; END_VAR\nh := g * l;\n" + body +
+        "IF l > g THEN r := g + h + l * 0.5; ELSE f := l - g - h - 2.5; END_IF;\n"
+        "i := 0; WHILE i < 3 DO i := i + 1; r := r + g + h * 2.0; END_WHILE;\n"
+        "f := (g + h + l) / d; r := r + f; f := g / (l + l + 0.5 - 0.5); k := k / (n - n);\n"
+        "END_PROGRAM\n");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QMap<QString, double> inputs[] = {
+        {{"L", 2.5}, {"G", 0.1}, {"D", 3}, {"U", 4294967290.0}, {"N", 32767}},
+        {{"L", 1e300}, {"G", 3.4028234e38}, {"D", 2147483645}, {"U", 0}, {"N", -32768}},
+        {{"L", -inf}, {"G", 1e39}, {"D", -2147483648.0}, {"U", 1}, {"N", 0}},
+        {{"L", nan}, {"G", -3.4028235e38}, {"D", 0}, {"U", 7}, {"N", -1}},
+        {{"L", inf}, {"G", nan}, {"D", -7}, {"U", 4294967295.0}, {"N", 3}},
+        {{"L", 0}, {"G", 0}, {"D", -1}, {"U", 2}, {"N", 0}},
+        {{"L", -0.5}, {"G", 3e38}, {"D", 1}, {"U", 3}, {"N", 1}},
+    };
+    for (const QMap<QString, double>& input : inputs)
+        ExpectAlike(code, input);
+    // A chain at the program's end leaves A0 as the run ends; one with a store of A0 behind.
+    const QByteArray ends = CompiledOrFail(
+        "PROGRAM P VAR_INPUT g : REAL; l : LREAL; END_VAR VAR_OUTPUT f : REAL; END_VAR\n"
+        "f := g * 3.0 - l + g; f := (g + l + 1.0) * g; END_PROGRAM\n");
+    for (double g : {0.1, 3.4028234e38, 1e39, nan})
+        ExpectAlike(ends, {{"G", g}, {"L", 1.5}});
+    // The value as y of a subtraction and a whole operand of each sign, with nothing before that
+    // could hand the run over.
+    const QByteArray sides = CompiledOrFail(
+        "PROGRAM P VAR_INPUT g : REAL; l : LREAL; d : DINT; END_VAR\n"
+        "VAR_OUTPUT a : REAL; b : LREAL; c : LREAL; END_VAR\n"
+        "a := 2.5 - (g + l + d); b := d - (l * g - 1.5 + d); c := g - l - d - 0.5; END_PROGRAM\n");
+    for (double d : {-7.0, -2147483648.0, 5.0})
+        ExpectAlike(sides, {{"G", 0.1}, {"L", 2.5}, {"D", d}});
+}
+
 TEST(StInterpreterDecoded, RunsStopAlikeWhenTheirBudgetIsSpent)
 {
     using zm_st_interpretator::kResultRunBudgetSpent;
