@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTimer>
@@ -121,7 +122,7 @@ void ZMElementRowsTreeView::closeEditorLater()
 void ZMElementRowsTreeView::closeOpenEditor()
 {
     QWidget* editor = indexWidget(currentIndex());
-    if (!editor)
+    if (!editor || m_bCommitting)
         return;
     if (!keepsItsOwnValue(editor))
         emit itemDelegate()->commitData(editor);
@@ -180,6 +181,12 @@ bool ZMElementRowsTreeView::tabsOutOf(QObject* watched, const QEvent* event)
     emit itemDelegate()->closeEditor(editor, forward ? QAbstractItemDelegate::EditNextItem
                                                      : QAbstractItemDelegate::EditPreviousItem);
     return true;
+}
+
+void ZMElementRowsTreeView::commitData(QWidget* editor)
+{
+    const QScopedValueRollback<bool> committing(m_bCommitting, true);
+    QTreeView::commitData(editor);
 }
 
 void ZMElementRowsTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)

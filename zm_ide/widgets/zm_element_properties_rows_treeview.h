@@ -67,6 +67,8 @@ public:
     void setModel(QAbstractItemModel* model) override;
     // Save, the export or a tab's close while a value editor is open: the value typed is
     // committed, as a click beside the editor does.
+    // So does a click that shows another element in the sheet, before the rows go. Asked again
+    // while the value is being stored (the element shows itself anew), it does nothing.
     void TakeEditInProgress() override { closeOpenEditor(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -121,6 +123,7 @@ protected:
     // open the next or the previous row's editor, as property grids do.
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget* editor) override;
     IZMElementPropertiesModelItem* hovered() const { return m_pHovered; }
 
     void mousePressEvent(QMouseEvent* event) override;
@@ -168,4 +171,5 @@ private:
     QString m_sDropRefusal;
     QTimer* m_pCloseTimer = nullptr;
     QPersistentModelIndex m_Edited; // the value whose editor was opened last
+    bool m_bCommitting = false;     // an editor's value is being stored
 };

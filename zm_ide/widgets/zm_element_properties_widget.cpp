@@ -316,6 +316,13 @@ void ZMElementPropertiesWidget::readGroup(const pt::ptree& group)
 
 void ZMElementPropertiesWidget::SetProperties(const pt::ptree& description)
 {
+    // A value typed into an open editor belongs to the element shown so far (still the
+    // handler): it is stored there before its rows go, as a click beside the editor stores it.
+    if (m_pIHandler) {
+        m_pPropertiesView->TakeEditInProgress();
+        m_pEventsView->TakeEditInProgress();
+        m_pItemsView->TakeEditInProgress();
+    }
     // The model still points at the old rows until the handler arrives; resetting it over the
     // emptied lists keeps a view from reading rows that are gone.
     clearRows();

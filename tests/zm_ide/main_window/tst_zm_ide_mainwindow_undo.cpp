@@ -674,7 +674,109 @@ private slots:
         QVERIFY(!m_pWindow->Ui()->actionSave->isEnabled());
     }
 
+    // A value typed into the sheet's editor and not yet left belongs to the element shown: a
+    // click that shows another element (another item on the screen, a row of the project tree)
+    // stores it there first, as one undo step, and nothing into the other element. After Enter
+    // it is stored once, not a second time by the click.
+    void aValueTypedInTheSheetIsStoredBeforeAnotherElementIsShown_data()
+    {
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<bool>("treeRow");
+        QTest::newRow("another item on the screen") << false << false;
+        QTest::newRow("a row of the project tree") << false << true;
+        QTest::newRow("Enter, then another item") << true << false;
+        QTest::newRow("Enter, then a row of the project tree") << true << true;
+    }
+
+    void aValueTypedInTheSheetIsStoredBeforeAnotherElementIsShown()
+    {
+        QFETCH(bool, enter);
+        QFETCH(bool, treeRow);
+        ZMCoreBaseElement* screen = named(QStringLiteral("Start screen"));
+        QVERIFY(openTab<QGraphicsView>(screen));
+        QGraphicsView* view = canvasOf(screen);
+        const QList<QGraphicsItem*> items = selectableItems(view);
+        QVERIFY2(items.size() >= 2, "the screen has two items to click");
+        ZMElementPropertiesWidget* sheet = m_pWindow->Properties();
+        const QString otherWas = leftOf(view, items[1]);
+        const QString was = leftOf(view, items[0]);
+        QVERIFY(!otherWas.isEmpty() && !was.isEmpty());
+        save();
+        IZMPropertiesHandler* first = sheet->Handler();
+        const QString typed = QString::number(was.toInt() + 17);
+        QModelIndex left = sheetCell(sheet, "left");
+        ZMElementPropertiesTreeView* rows = sheet->PropertiesView();
+        rows->scrollTo(left);
+        activate();
+        click(rows->viewport(), rows->visualRect(left).center());
+        QWidget* editor = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((editor = QApplication::focusWidget()) && editor != rows &&
+                                     rows->isAncestorOf(editor),
+                                 kBoundMs);
+        press(Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : typed)
+            QTest::keyClick(window(), c.toLatin1());
+        if (enter)
+            press(Qt::Key_Return);
+
+        if (treeRow) {
+            ZMProjectsTreeWidget* pane = panes().first();
+            ZMCoreBaseElement* variable = named(QStringLiteral("PumpRunning"));
+            click(pane->TreeView()->viewport(), rowOf(pane, variable));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                sheet->Handler() == dynamic_cast<IZMPropertiesHandler*>(variable), kBoundMs);
+        } else {
+            QCOMPARE(leftOf(view, items[1]), otherWas);
+        }
+        QVERIFY(sheet->Handler() != first);
+        QVERIFY2(core()->IsModified(), "the typed value was not stored");
+        QCOMPARE(leftOf(view, items[0]), typed);
+        QCOMPARE(leftOf(view, items[1]), otherWas);
+        // One step takes it back to the screen as saved.
+        pressIn(view, Qt::Key_Z);
+        QTRY_VERIFY_WITH_TIMEOUT(!core()->IsModified(), kBoundMs);
+        // The undo makes the screen's items anew.
+        const QList<QGraphicsItem*> after = selectableItems(view);
+        QVERIFY(after.size() >= 2);
+        QStringList lefts = {leftOf(view, after[0]), leftOf(view, after[1])};
+        QStringList wanted = {was, otherWas};
+        lefts.sort();
+        wanted.sort();
+        QCOMPARE(lefts, wanted);
+    }
+
 private:
+    // The items of the shown screen that a click selects, in the order of the scene.
+    QList<QGraphicsItem*> selectableItems(QGraphicsView* view) const
+    {
+        QList<QGraphicsItem*> found;
+        for (QGraphicsItem* item : view->scene()->items(Qt::AscendingOrder)) {
+            const QPoint at = view->mapFromScene(item->sceneBoundingRect().center());
+            if ((item->flags() & QGraphicsItem::ItemIsSelectable) &&
+                view->viewport()->rect().contains(at) && view->itemAt(at) == item)
+                found.append(item);
+        }
+        return found;
+    }
+
+    // The left edge the sheet shows for item once a click on the canvas has selected it alone;
+    // empty when the sheet does not come to show it.
+    QString leftOf(QGraphicsView* view, QGraphicsItem* item)
+    {
+        activate();
+        click(view->viewport(), view->mapFromScene(item->sceneBoundingRect().center()));
+        ZMElementPropertiesWidget* sheet = m_pWindow->Properties();
+        if (!QTest::qWaitFor(
+                [&] {
+                    const QList<QGraphicsItem*> selected = view->scene()->selectedItems();
+                    return selected.size() == 1 && selected.first() == item &&
+                           sheetCell(sheet, "left").isValid();
+                },
+                kBoundMs))
+            return QString();
+        return sheetCell(sheet, "left").data().toString();
+    }
+
     // Ctrl+key with the focus in keys.
     void pressIn(QWidget* keys, Qt::Key key)
     {
