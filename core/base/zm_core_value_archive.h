@@ -18,7 +18,9 @@
 // connection but does not answer counts as gone: every exchange with it has the connection's
 // time-out as its bound (ZMValueArchiveWatch cuts the session off then), and a batch whose commit
 // went unanswered waits until the server, answering again, tells whether it has it (ending the
-// session that sent it when the server still holds that open after three time-outs). When the queue
+// session that sent it when the server still holds that open after three time-outs); a writer with
+// nothing to write asks the server every few seconds whether its session answers, so that an idle
+// station does not show "connected" over a server that stopped. When the queue
 // is half full, or while the database is away at the latest a second after they came (so that a
 // kill or a power cut in a long outage loses no more than that), the writer moves its samples to
 // the spill file beside the project (ZMValueArchiveSpill, bounded by the workstation's disk
@@ -135,6 +137,9 @@ public:
         // Longest wait for the server to answer a connection attempt, or any other exchange
         // with it, in seconds.
         int connectTimeoutSeconds = 5;
+        // While nothing is to be written, how often the writer asks its server whether the
+        // session still answers (the connection's time-out bounds the ask).
+        int idleCheckMs = 3000;
         // Pause before a batch the server refused is tried again.
         int refusedRetryMs = 30000;
         // Folder of the exports; empty: the user's documents folder.
@@ -230,6 +235,7 @@ private:
     void writerLoop();
     void waitFor(std::chrono::steady_clock::time_point until, bool anySample);
     bool connectWriter(QSqlDatabase& db);
+    bool idleSessionAnswers(QSqlDatabase& db);
     void ensureTable(QSqlDatabase& db);
     void ensureIndex(QSqlDatabase& db);
     void writeNext(QSqlDatabase& db);
@@ -318,6 +324,9 @@ private:
     std::set<QString> m_ToldSetAside;      // kinds told since the archive was made
     std::set<QString> m_ToldIndexFailures; // why the index could not be made, since then
     std::chrono::steady_clock::time_point m_NextAttempt;
+    // When an idle writer next asks the server whether its session answers; put off by every
+    // batch written, so that no ask is made while batches flow.
+    std::chrono::steady_clock::time_point m_NextIdleCheck;
 
     mutable std::mutex m_StatusMutex; // guards m_Status
     ZMValueArchiveStatus m_Status;

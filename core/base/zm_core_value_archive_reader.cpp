@@ -1,5 +1,8 @@
 #include "core/base/zm_core_value_archive_reader.h"
 
+#include "core/base/zm_core_value_archive_watch.h"
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -8,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace {
 
@@ -34,6 +38,24 @@ bool noTableYet(const QSqlError& error)
 {
     return error.nativeErrorCode() == QLatin1String("42P01");
 }
+
+// One exchange of a read with the server: cut off when it has not ended within the bound, so
+// that a trend does not wait for ever on a server that holds the connection and never answers.
+class BoundedExchange
+{
+public:
+    BoundedExchange(ZMValueArchiveWatch& watch, const QSqlDatabase& db, int boundSeconds)
+        : m_Watch(watch)
+    {
+        m_Watch.Begin(ZMValueArchiveWatch::SocketOf(db), std::chrono::seconds(boundSeconds));
+    }
+    ~BoundedExchange() { m_Watch.End(); }
+    BoundedExchange(const BoundedExchange&) = delete;
+    BoundedExchange& operator=(const BoundedExchange&) = delete;
+
+private:
+    ZMValueArchiveWatch& m_Watch;
+};
 
 // Prepares the read of one tag; false when the read ends here (rows.error says why, and is empty
 // when there is simply no table yet).
@@ -120,12 +142,25 @@ ZMArchiveRows ZMValueArchiveReader::Read(const std::vector<long>& ids, qint64 fr
         } else {
             const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs, Qt::UTC);
             const QDateTime to = QDateTime::fromMSecsSinceEpoch(toMs, Qt::UTC);
+            ZMValueArchiveWatch watch;
             // Prepared once for all the tags: each prepare is a round trip of its own.
             QSqlQuery query(db);
-            if (prepareRead(query, rows)) {
-                for (long id : ids)
-                    if (!readTag(query, id, from, to, limit, rows))
-                        break;
+            bool prepared = false;
+            {
+                const BoundedExchange exchange(watch, db, m_iConnectTimeoutSeconds);
+                prepared = prepareRead(query, rows);
+            }
+            for (std::size_t i = 0; prepared && i < ids.size(); ++i) {
+                const BoundedExchange exchange(watch, db, m_iConnectTimeoutSeconds);
+                if (!readTag(query, ids[i], from, to, limit, rows))
+                    break;
+            }
+            if (watch.Cut()) {
+                // The rows of the tags read before are not all the span holds: none are given.
+                rows.rows.clear();
+                rows.error = QCoreApplication::translate("ZMCoreValueArchive",
+                                                         "the server did not answer within %1 s")
+                                 .arg(m_iConnectTimeoutSeconds);
             }
         }
         db.close();

@@ -5,10 +5,11 @@
 // workstation's archive settings, so that it may outlive the archive it was taken from; every read
 // opens a connection of its own under a name no other read uses, and closes it.
 //
-// Thread: any; a read blocks the calling thread for the connection (bounded by the time-out) and
-// the query. Errors: a read that fails (no server, no database, a refused query) gives no rows
-// and the server's own words about it; an archive whose table is not made yet (no sample written
-// so far) holds nothing, which is no error.
+// Thread: any; a read blocks the calling thread for the connection and each of its queries, each
+// bounded by the time-out (a server that stops answering is cut off then). Errors: a read that
+// fails (no server, no database, a refused query) gives no rows and the server's own words about
+// it, one cut off "the server did not answer within N s"; an archive whose table is not made yet
+// (no sample written so far) holds nothing, which is no error.
 
 #include "core/base/zm_core_value_archive_queue.h"
 #include "core/settings/zm_arm_settings.h"

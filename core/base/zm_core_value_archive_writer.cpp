@@ -430,7 +430,9 @@ void ZMCoreValueArchive::writerLoop()
             }
             if (backlog() == 0) {
                 caughtUp();
-                waitFor(now + kIdleWait, true);
+                if (now >= m_NextIdleCheck && !idleSessionAnswers(db))
+                    continue;
+                waitFor(std::min(now + kIdleWait, m_NextIdleCheck), true);
                 continue;
             }
             writeNext(db);
@@ -487,11 +489,33 @@ bool ZMCoreValueArchive::connectWriter(QSqlDatabase& db)
         return false;
     }
     m_pWatch->Forget();
+    m_NextIdleCheck = Clock::now() + std::chrono::milliseconds(m_Options.idleCheckMs);
     m_bDatabaseChecked = true;
     // The table is looked for with the first batch of each connection, not before a sample.
     m_bTableChecked = false;
     linkUp();
     return true;
+}
+
+// Without a batch no exchange would notice a server that stopped answering, and the state would
+// say "connected" until the next sample. One short ask per period, only while idle: a round trip
+// of "SELECT 1" every idleCheckMs (3 s by default) per station.
+bool ZMCoreValueArchive::idleSessionAnswers(QSqlDatabase& db)
+{
+    m_NextIdleCheck = Clock::now() + std::chrono::milliseconds(m_Options.idleCheckMs);
+    QString lost;
+    {
+        const Exchange exchange(Bound{*m_pWatch, exchangeBound()}, db);
+        QSqlQuery probe(db);
+        if (probe.exec(QStringLiteral("SELECT 1")))
+            return true;
+        lost = oneLine(probe.lastError());
+    }
+    db.close();
+    setLink(Link::Down,
+            m_pWatch->Cut() ? unansweredReason() : tr("the connection was lost (%1)").arg(lost));
+    m_NextAttempt = Clock::now() + std::chrono::milliseconds(m_Options.reconnectDelayMs);
+    return false;
 }
 
 void ZMCoreValueArchive::ensureTable(QSqlDatabase& db)
@@ -582,6 +606,7 @@ void ZMCoreValueArchive::writeNext(QSqlDatabase& db)
     const auto now = Clock::now();
     switch (outcome.link) {
     case Link::Up:
+        m_NextIdleCheck = now + std::chrono::milliseconds(m_Options.idleCheckMs);
         linkUp();
         break;
     case Link::Down:

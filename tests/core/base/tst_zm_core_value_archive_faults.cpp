@@ -6,6 +6,7 @@
 // failing disk would.
 
 #include "core/base/zm_core_value_archive.h"
+#include "core/base/zm_core_value_archive_reader.h"
 
 #include "core/base/zm_core_value_archive_spill.h"
 #include "tests/core/base/zm_value_archive_test_support.h"
@@ -778,6 +779,122 @@ TEST_F(ValueArchiveFaults, AClosingArchiveDoesNotWaitForACleaningOnAServerThatSt
     }
     wake.notify_all();
     locker.join();
+}
+
+// A writer with nothing to write has no batch whose exchange a server that stands still would
+// cut off: it asks the server itself every few seconds. The state goes away, with the reason,
+// within that period, the bound and a margin, and comes back once the server goes on; the asks
+// the server answers tell nothing, and each state is told once.
+TEST_F(ValueArchiveFaults, AnIdleWriterTellsAServerThatStandsStillAwayAndBackOnce)
+{
+    const auto period = std::chrono::milliseconds(faultOptions(m_sSpill).idleCheckMs);
+    constexpr auto kBound = std::chrono::seconds(2);
+    constexpr auto kMargin = std::chrono::seconds(8);
+    open();
+    save(0, 0.0);
+    ASSERT_TRUE(waitSettled(1)) << m_Notices.Dump();
+    // The writer's session ran its ask last: an ask the server answered, after the batch.
+    const QString asked = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
+                                         "application_name = 'zm_rtm_archive' AND datname = '%1' "
+                                         "AND state = 'idle' AND query = 'SELECT 1'")
+                              .arg(m_sDatabase);
+    ASSERT_TRUE(WaitFor([&] { return peer().Number(asked) == 1; }, 30000)) << m_Notices.Dump();
+    m_pPeer.reset();
+    {
+        StandingServer standing(*s_pServer);
+        ASSERT_GT(standing.Stopped(), 1u) << "the server and its sessions";
+        const auto stopped = std::chrono::steady_clock::now();
+        const auto awayTold = [&] {
+            const ZMValueArchiveStatus status = m_pArchive->Status();
+            return status.state == State::Queueing &&
+                   status.reason == QStringLiteral("the server did not answer within 2 s");
+        };
+        ASSERT_TRUE(
+            WaitFor(awayTold, int(std::chrono::milliseconds(period + kBound + kMargin).count())))
+            << m_Notices.Dump();
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, period + kBound + kMargin);
+    }
+    ASSERT_TRUE(waitState(State::Connected, 30000)) << m_Notices.Dump();
+    ASSERT_TRUE(WaitFor([&] { return peer().Number(asked) == 1; }, 30000)) << m_Notices.Dump();
+    EXPECT_EQ(m_Notices.States(),
+              (std::vector<State>{State::Connected, State::Queueing, State::Connected}))
+        << m_Notices.Dump();
+    EXPECT_EQ(storedIds(), range(0, 1)) << "nothing written twice, nothing lost";
+    EXPECT_EQ(m_pArchive->Status().reason.toStdString(), "");
+}
+
+// A trend's read of the history on a server that stands still (its first statement queued
+// behind a lock another session holds, then every server process stopped) ends within the bound
+// and a margin with the reason, instead of holding the trend as long as the server stands.
+TEST_F(ValueArchiveFaults, AHistoryReadOnAServerThatStandsStillEndsWithItsReasonInTime)
+{
+    constexpr auto kBound = std::chrono::seconds(2);
+    constexpr auto kMargin = std::chrono::seconds(8);
+    // Without a bound the read would wait until the lock goes: the server goes on after this,
+    // and the lock then goes at once.
+    constexpr auto kStandsFor = std::chrono::seconds(20);
+    open();
+    save(7, 7.0);
+    ASSERT_TRUE(waitSettled(1)) << m_Notices.Dump();
+    const ZMValueArchiveReader reader = m_pArchive->Reader();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const ZMArchiveRows answered = reader.Read({7}, now - 600000, now + 600000, 100);
+    EXPECT_EQ(answered.error.toStdString(), "");
+    ASSERT_EQ(answered.rows.size(), 1u);
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool locked = false;
+    bool release = false;
+    std::thread locker([&] {
+        Peer holder(s_pServer->Port(), m_sDatabase, QStringLiteral("locker"));
+        holder.Run(QStringLiteral("BEGIN"));
+        holder.Run(QStringLiteral("LOCK TABLE archive IN ACCESS EXCLUSIVE MODE"));
+        std::unique_lock<std::mutex> lock(mutex);
+        locked = true;
+        wake.notify_all();
+        wake.wait_for(lock, kStandsFor, [&] { return release; });
+        lock.unlock();
+        holder.Run(QStringLiteral("ROLLBACK"));
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(wake.wait_for(lock, std::chrono::seconds(30), [&] { return locked; }));
+    }
+    ZMArchiveRows cut;
+    std::chrono::milliseconds took{0};
+    std::thread read([&] {
+        const auto started = std::chrono::steady_clock::now();
+        cut = reader.Read({7}, now - 600000, now + 600000, 100);
+        took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started);
+    });
+    const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                           "'%1' AND wait_event_type = 'Lock' AND query LIKE "
+                                           "'%SELECT floor%'")
+                                .arg(m_sDatabase);
+    EXPECT_TRUE(WaitFor([&] { return peer().Number(waiting) == 1; }, 30000));
+    m_pPeer.reset();
+    {
+        StandingServer standing(*s_pServer, kStandsFor);
+        // The clock runs from the stop: the read waited on the lock before.
+        const auto stopped = std::chrono::steady_clock::now();
+        read.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, kBound + kMargin)
+            << "the read took " << took.count() << " ms";
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    wake.notify_all();
+    locker.join();
+    EXPECT_TRUE(cut.rows.empty());
+    EXPECT_EQ(cut.error.toStdString(), "the server did not answer within 2 s");
+    // The server goes on: the next read has the row again.
+    const ZMArchiveRows again = reader.Read({7}, now - 600000, now + 600000, 100);
+    EXPECT_EQ(again.error.toStdString(), "");
+    EXPECT_EQ(again.rows.size(), 1u);
 }
 
 // The child's part of the next test: one sample written while the server answers, then, once
