@@ -31,8 +31,14 @@ namespace {
 
 constexpr long kMarkerId = 1001;
 constexpr double kMarkerStart = 5.0;
-// What "a few seconds" is for an orderly stop of a small project.
+// What "a few seconds" is for an orderly stop of a small project: from the signal to the
+// runtime's last line.
 constexpr int kStopMs = 5000;
+// From that line to the end of the process. The sanitizer build scans the whole process for leaks
+// as it exits, which takes seconds more on a loaded machine; a stop that overran the runtime's own
+// bound would still show, as an end by the signal.
+constexpr int kExitMs = 30000;
+const QString kLastLine = QStringLiteral("ZM SCADA, RTM Module finished.");
 
 // A workstation with a 50 ms cycle and no password system that serves its values over R5 on
 // port, with the variable "Marker" of id kMarkerId.
@@ -88,6 +94,9 @@ private:
     // Until the station just started serves the marker's value; the output of the runtimes when
     // it does not.
     void expectServing(zm_test::Observer& observer, double value);
+    // Until runtime, sent a stop signal, has printed its last line (the ended-th of the case's
+    // runtimes to do so) within a few seconds and then ended with status 0.
+    void expectOrderlyEnd(QProcess* runtime, int ended);
     QString output() const;
     QString lockFile() const;
 
@@ -153,6 +162,18 @@ void RuntimeShutdownTest::expectServing(zm_test::Observer& observer, double valu
              qPrintable(output()));
 }
 
+void RuntimeShutdownTest::expectOrderlyEnd(QProcess* runtime, int ended)
+{
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    while (output().count(kLastLine) < ended && sinceSignal.elapsed() < kStopMs)
+        runtime->waitForReadyRead(100);
+    QVERIFY2(output().count(kLastLine) == ended, qPrintable(output()));
+    QVERIFY2(runtime->waitForFinished(kExitMs), qPrintable(output()));
+    QCOMPARE(runtime->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(runtime->exitCode(), 0);
+}
+
 void RuntimeShutdownTest::aStopSignalEndsTheRunInOrder_data()
 {
     QTest::addColumn<int>("signum");
@@ -179,10 +200,10 @@ void RuntimeShutdownTest::aStopSignalEndsTheRunInOrder()
     QElapsedTimer sinceSignal;
     sinceSignal.start();
     QCOMPARE(::kill(static_cast<pid_t>(pid), signum), 0);
-    QVERIFY2(runtime->waitForFinished(kStopMs), qPrintable(output()));
+    expectOrderlyEnd(runtime, 1);
+    if (QTest::currentTestFailed())
+        return;
     qInfo("%s: ended %lld ms after the signal", qPrintable(name), sinceSignal.elapsed());
-    QCOMPARE(runtime->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(runtime->exitCode(), 0);
 
     QCOMPARE(zm_test::countInEventLog(m_sProject, marker), 1);
     QCOMPARE(zm_test::countInEventLog(m_sProject, QStringLiteral("stopped by signal %1").arg(name)),
@@ -197,8 +218,7 @@ void RuntimeShutdownTest::aStopSignalEndsTheRunInOrder()
     expectServing(observer, kMarkerStart);
     QCOMPARE(next->state(), QProcess::Running);
     QCOMPARE(::kill(static_cast<pid_t>(next->processId()), SIGTERM), 0);
-    QVERIFY2(next->waitForFinished(kStopMs), qPrintable(output()));
-    QCOMPARE(next->exitCode(), 0);
+    expectOrderlyEnd(next, 2);
 }
 
 void RuntimeShutdownTest::aRuntimeKilledWithSigkillDoesNotBlockTheNextStart()
@@ -244,8 +264,7 @@ void RuntimeShutdownTest::aProjectFolderHeldByAnotherUserHoldsNoStart()
         runtime->waitForReadyRead(100);
     QVERIFY2(output().contains(QStringLiteral("cannot be locked")), qPrintable(output()));
     QCOMPARE(::kill(static_cast<pid_t>(runtime->processId()), SIGTERM), 0);
-    QVERIFY2(runtime->waitForFinished(kStopMs), qPrintable(output()));
-    QCOMPARE(runtime->exitCode(), 0);
+    expectOrderlyEnd(runtime, 1);
 }
 
 QTEST_GUILESS_MAIN(RuntimeShutdownTest)

@@ -446,7 +446,7 @@ TEST_F(R5ClientListTest, TheServerPlugInAnswersAListWithoutWaitingForAnAcknowled
     std::vector<ZM_Read> first = listOf(kCount);
     ASSERT_TRUE(m_client->readMany(first, "Оператор")); // learns the reply length
     std::vector<std::chrono::microseconds> times;
-    for (int call = 0; call < 15; ++call) {
+    for (int call = 0; call < 20; ++call) {
         std::vector<ZM_Read> reads = listOf(kCount);
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(m_client->readMany(reads, "Оператор"));
@@ -455,9 +455,10 @@ TEST_F(R5ClientListTest, TheServerPlugInAnswersAListWithoutWaitingForAnAcknowled
         ASSERT_EQ(reads.back().answer, Answer::Value);
         ASSERT_DOUBLE_EQ(reads.back().value, valueOf(kCount));
     }
-    // The median, so that a moment of a loaded machine does not decide.
+    // A held acknowledgement puts a floor of 40 ms under every list, while a loaded machine only
+    // slows some of them: the fastest list tells the two apart.
     std::sort(times.begin(), times.end());
-    EXPECT_LT(times[times.size() / 2], std::chrono::milliseconds(25))
+    EXPECT_LT(times.front(), std::chrono::milliseconds(40))
         << "fastest " << times.front().count() << " us, slowest " << times.back().count() << " us";
     m_client->Stop();
 }

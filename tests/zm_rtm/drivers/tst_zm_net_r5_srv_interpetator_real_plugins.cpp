@@ -120,6 +120,11 @@ protected:
         // Before the run, so that a station reading this one finds it at its start.
         serve();
         startRun();
+        // The cycles begin once the driver has asked its device: a write its device has not taken
+        // within the driver's answer bound while the device has not answered is given up, as a
+        // first connection slowed by a loaded machine would have it.
+        ASSERT_TRUE(
+            ZMModbusTestSlave::waitFor([this] { return !device.requests().empty(); }, kSettle));
         connect();
     }
     void TearDown() override
