@@ -188,6 +188,11 @@ TEST_F(ModbusTCPRealPluginTest, AnInputOutputRegisterWorkingAtStartSendsItsDefau
     setPoint->GetSettings().setWorkAtStart(true);
     setPoint->GetSettings().setDefaultValue(QStringLiteral("12.5"));
     startRun();
+    // The cycles begin once the driver has asked its device: a write its device has not taken
+    // within the driver's answer bound while the device has not answered is given up, as a first
+    // connection slowed by a loaded machine would have it.
+    ASSERT_TRUE(ZMModbusTestSlave::waitFor(
+        [&] { return !slave1.requests().empty() || !slave2.requests().empty(); }));
     // 12.5 as a float, high word first.
     EXPECT_TRUE(cycleUntil([&] { return slave1.holding(30) == 0x4148 && slave1.holding(31) == 0; }))
         << slave1.holding(30) << " " << slave1.holding(31);
@@ -689,13 +694,15 @@ protected:
     void expectPressGivenUpAfterTheBound(const QString& driverName)
     {
         ASSERT_TRUE(cycleUntil([&] { return unreliable(11); }));
-        const qint64 pressed = ZMCoreDateTimeKeeper::ClockMs();
+        // On the clock the bound is measured on: the wall clock's milliseconds may fall otherwise.
+        const qint64 pressed = ZMValuePathDriverInterpetator::SteadyMs();
         press(pump);
         cycle();
         cycle();
         EXPECT_TRUE(pump->dataChanged());
         ASSERT_TRUE(cycleFor([&] { return !pump->dataChanged(); }));
-        EXPECT_GT(ZMCoreDateTimeKeeper::ClockMs() - pressed, kBoundMs) << "given up within it";
+        EXPECT_GT(ZMValuePathDriverInterpetator::SteadyMs() - pressed, kBoundMs)
+            << "given up within it";
         const auto told = eventsWith(QStringLiteral("\"Coil11\" (id 11), value 1, is not written"));
         ASSERT_EQ(told.size(), 1u);
         EXPECT_TRUE(told[0].startsWith(QStringLiteral("malfunction|"))) << told[0].toStdString();
