@@ -1,5 +1,7 @@
 #include "zm_fbd_intrpr/zm_fbd_intrpr.h"
 
+#include "core/base/zm_core_operator_log.h"
+
 #include <QDebug>
 #include <QString>
 
@@ -12,6 +14,7 @@ Zm::uint32_t ZMFBDInterpretator::InitInterpretator(IZMExecuteInterface* host)
 {
     if (!host)
         return m_uLoadResult = kResultNotInitialised;
+    m_sProgram = host->GetProgramName();
     m_uLoadResult = report(Stage::Load, m_Diagram.Load(*host));
     // Such a block passes every run without a fault, so the log is the only place that tells.
     for (const std::string& block : m_Diagram.IdleBlocks())
@@ -40,7 +43,35 @@ Zm::uint32_t ZMFBDInterpretator::Execute(IZMExecuteInterface* host)
     if (code == kResultBlockFailed)
         result = ZMFBDResult();
     report(Stage::Run, result);
+    tellRecovery(code);
     return code;
+}
+
+// The operator waits to see a failing program's fault cleared: the first run without a fault
+// after failed ones says so, once.
+void ZMFBDInterpretator::tellRecovery(Zm::uint32_t code)
+{
+    if (code != kResultOk) {
+        m_bRunFailed = true;
+        return;
+    }
+    if (!m_bRunFailed)
+        return;
+    m_bRunFailed = false;
+    zm_core::LogForOperator(QStringLiteral("normal"),
+                            QStringLiteral("FBD interpreter: program \"%1\": a run ended without a "
+                                           "fault again; its outputs are current.")
+                                .arg(m_sProgram),
+                            m_sProgram);
+}
+
+// Into the event log as well as standard error: an FBD program that fails or does not run is a
+// fault the operator must see, as a failing ST program is.
+void ZMFBDInterpretator::tell(const QString& text) const
+{
+    zm_core::LogForOperator(
+        QStringLiteral("malfunction"),
+        QStringLiteral("FBD interpreter: program \"%1\": %2").arg(m_sProgram, text), m_sProgram);
 }
 
 // A block is named when it starts failing with a code, and again only after a run in which it
@@ -51,9 +82,9 @@ void ZMFBDInterpretator::tellBlockFaults(const std::vector<ZMFBDResult::BlockFau
     for (const ZMFBDResult::BlockFault& fault : faults) {
         now.insert({fault.block, fault.code});
         if (m_ToldBlockFaults.count({fault.block, fault.code}) == 0)
-            qWarning().noquote() << QStringLiteral("FBD interpreter: %1 (code %2).")
-                                        .arg(QString::fromStdString(fault.text))
-                                        .arg(kResultBlockFailed);
+            tell(QStringLiteral("%1 (code %2).")
+                     .arg(QString::fromStdString(fault.text))
+                     .arg(kResultBlockFailed));
     }
     m_ToldBlockFaults = std::move(now);
 }
@@ -61,12 +92,11 @@ void ZMFBDInterpretator::tellBlockFaults(const std::vector<ZMFBDResult::BlockFau
 Zm::uint32_t ZMFBDInterpretator::report(Stage stage, const ZMFBDResult& result)
 {
     if (m_Failures.ShouldReport(stage, result.code))
-        qWarning().noquote() << QStringLiteral("FBD interpreter: %1 (code %2)%3")
-                                    .arg(QString::fromStdString(result.text))
-                                    .arg(result.code)
-                                    .arg(stage == Stage::Load
-                                             ? QStringLiteral("; the program does not run.")
-                                             : QStringLiteral("."));
+        tell(QStringLiteral("%1 (code %2)%3")
+                 .arg(QString::fromStdString(result.text))
+                 .arg(result.code)
+                 .arg(stage == Stage::Load ? QStringLiteral("; the program does not run.")
+                                           : QStringLiteral(".")));
     return result.code;
 }
 

@@ -3,9 +3,10 @@
 // The FBD interpreter library's object: one per FBD program and run of the cycle. It reads the
 // program's diagram from the host when initialised and runs it on every Execute; a diagram it
 // refused (an unknown block, a broken link, a block that fails to start) does not run, and each
-// Execute answers the refusal's code. Faults are written to the host's log (Qt's warning channel,
-// which the runtime keeps in its log file), each kind once until a success of that step in between;
-// a failing block is named by its position and title once while it fails, each failing block.
+// Execute answers the refusal's code. Faults are written to the operator's event log and standard
+// error (zm_core::LogForOperator, sender the program's name), each kind once until a success of
+// that step in between; a failing block is named by its position and title once while it fails,
+// each failing block; the first run without a fault after failed ones is told too.
 // A loaded diagram's blocks of a built-in class that computes nothing are named there once each,
 // with the program's name: the program runs, and such a block would otherwise pass unnoticed.
 //
@@ -34,11 +35,15 @@ private:
     Zm::uint32_t report(zm_st_interpretator::ZMStFailureReport::Stage stage,
                         const ZMFBDResult& result);
     void tellBlockFaults(const std::vector<ZMFBDResult::BlockFault>& faults);
+    void tellRecovery(Zm::uint32_t code);
+    void tell(const QString& text) const;
 
     ZMFBDDiagram m_Diagram;
     Zm::uint32_t m_uLoadResult = zm_fbd_interpretator::kResultNotInitialised;
     zm_st_interpretator::ZMStFailureReport m_Failures;
     std::set<std::pair<long, Zm::uint32_t>> m_ToldBlockFaults; // failing in the last run
+    QString m_sProgram;        // the host's program name, as the records name it
+    bool m_bRunFailed = false; // the last run ended with a fault
 };
 
 } // namespace zm_fbd_intrpr

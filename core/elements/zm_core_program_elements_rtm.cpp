@@ -50,7 +50,7 @@ QString kindText(const ZMCoreProgramFBDElement&)
 }
 
 // The ST plug-in's codes have no texts, so the program logs them; the FBD library writes the
-// texts of its faults itself.
+// texts of its faults and of its recovery for the operator itself.
 bool logsResults(const ZMCoreProgramSTElement&)
 {
     return true;

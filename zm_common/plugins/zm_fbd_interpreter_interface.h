@@ -12,7 +12,8 @@
 // diagram operations of the host take the program's mutex, which the host holds around Execute:
 // the interpreter calls them during InitInterpretator only.
 // Errors: unsigned codes, 0 for success (below); the interpreter writes the text of a failure to
-// the host's log itself, once per kind of failure of a program.
+// the operator's event log and standard error itself (zm_core::LogForOperator), once per kind of
+// failure of a program, and the first run without a fault after failed ones.
 //
 // The diagram records cross by reference, and the library runs the diagram with the FBD model and
 // the built-in blocks of the host's own libraries (libzm_core_rtm, libzm_fs_rtm,

@@ -29,6 +29,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <memory>
@@ -692,6 +693,64 @@ TEST_F(FbdProgramsTest, AnFbdRunThatFailsLeavesItsOutputsUnreliable)
         EXPECT_TRUE(m_pSum->valueUnreliable()) << "cycle " << i;
     }
     stop(program);
+}
+
+// A division block of the built-in catalogue whose divisor is the program's input "d": it fails
+// while d is 0. The operator's event log (the hook the runtime's log installs) gets the failure,
+// naming the block, once while it lasts, and one record once a run ends well again; each new
+// failure is told anew. Also for a program stopped and started again.
+TEST_F(FbdProgramsTest, AFailingBlockAndItsEndReachTheOperatorsLog)
+{
+    constexpr Zm::uint32_t kDivision = 205;
+    ZMCoreProgramFBDElement* program = fbdProgram(m_TestLibrary.Handle());
+    auto* d = fbdVariable(program, "d", tdIN);
+    auto* q = fbdVariable(program, "q", tdOUT);
+    addRegister(program, zm_fbd_test::Register("d", tdIN));
+    addRegister(program, zm_fbd_test::Register("q", tdOUT));
+    addBlock(program, zm_fbd_test::Block("A/B", kDivision, 3, 1, "Embedded"),
+             {zm_fbd_test::Pin(tdIN, LT::NoLink, 0, 0, 0, dtBOOL),
+              zm_fbd_test::Pin(tdIN, LT::Constant, 0, 0, 12),
+              zm_fbd_test::Pin(tdIN, LT::RegisterIn, 0)},
+             {zm_fbd_test::Pin(tdOUT, LT::RegisterOut, 1)});
+    QStringList operatorLog;
+    zm_core::SetOperatorLog(
+        [&operatorLog](const QString& category, const QString& text, const QString& sender) {
+            operatorLog << category + QLatin1Char(' ') + sender + QLatin1String(": ") + text;
+        });
+    const auto unhook = qScopeGuard([] { zm_core::SetOperatorLog({}); });
+    const QString failed = QStringLiteral(
+        "malfunction F: FBD interpreter: program \"F\": block 1 \"A/B\" failed with code 15");
+    const QString again = QStringLiteral("normal F: FBD interpreter: program \"F\": a run ended "
+                                         "without a fault again; its outputs are current.");
+    const auto told = [&](const QString& text) {
+        return std::count_if(operatorLog.begin(), operatorLog.end(),
+                             [&](const QString& record) { return record.startsWith(text); });
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first run" : "after a stop and a start");
+        operatorLog.clear();
+        start(program);
+        store(*d, 4);
+        cycle(program);
+        EXPECT_EQ(number(*q), 3);
+        EXPECT_TRUE(operatorLog.isEmpty()) << operatorLog.join('\n').toStdString();
+        store(*d, 0);
+        cycle(program);
+        cycle(program);
+        EXPECT_EQ(told(failed), 1) << operatorLog.join('\n').toStdString();
+        EXPECT_TRUE(q->valueUnreliable());
+        store(*d, 6);
+        cycle(program);
+        cycle(program);
+        EXPECT_EQ(number(*q), 2);
+        EXPECT_FALSE(q->valueUnreliable());
+        EXPECT_EQ(told(again), 1) << operatorLog.join('\n').toStdString();
+        store(*d, 0);
+        cycle(program);
+        EXPECT_EQ(told(failed), 2) << "a new failure after a good run is told again";
+        EXPECT_EQ(operatorLog.size(), 3) << operatorLog.join('\n').toStdString();
+        stop(program);
+    }
 }
 
 TEST_F(FbdProgramsTest, TheRealLibraryRefusesBlocksItDoesNotKnowByName)
