@@ -59,6 +59,19 @@ protected:
         plugins.CloseAll();
     }
 
+    // An RTU driver "Line" (id 1) on the pseudo-terminal's master end, asking unit 4 alone.
+    ZMCoreDriverModbusRTUElement* rtuLineDriver(const std::string& master)
+    {
+        auto* driver = addRoot(new ZMCoreDriverModbusRTUElement(nullptr, ZMElementType::Modbus_RTU,
+                                                                1, QStringLiteral("Line")));
+        driver->m_hModuleDll = plugins.Open("libzm_modbus_rtu_clnt.so");
+        ZMDriverModbusRTUSettings& s = driver->GetSettings();
+        s.setDeviceID(4);
+        s.setComPort1(QString::fromStdString(master));
+        s.setComPort2(QStringLiteral("Not used"));
+        return driver;
+    }
+
     // Runs driver cycles until condition holds or five seconds pass.
     bool cycleUntil(const std::function<bool()>& condition)
     {
@@ -365,13 +378,8 @@ TEST_F(RealPluginTest, ModbusRtuValuesTravelBetweenTagsAndTheDevice)
     zm_rtu_test::PtyPair line(programDir.path().toStdString());
     zm_rtu_test::RtuSlave slave(line.slave(), {4});
     slave.setHolding(4, 3, 1234);
-    auto* driver = addRoot(new ZMCoreDriverModbusRTUElement(nullptr, ZMElementType::Modbus_RTU, 1,
-                                                            QStringLiteral("Line")));
-    driver->m_hModuleDll = plugins.Open("libzm_modbus_rtu_clnt.so");
+    auto* driver = rtuLineDriver(line.master());
     ZMDriverModbusRTUSettings& s = driver->GetSettings();
-    s.setDeviceID(4);
-    s.setComPort1(QString::fromStdString(line.master()));
-    s.setComPort2(QStringLiteral("Not used"));
     s.setSpeed1(QStringLiteral("9600"));
     s.setParityBit1(QStringLiteral("None"));
     s.setCountBitFrame1(8);
@@ -515,13 +523,8 @@ TEST_F(AnswerAgeTest, ModbusRtuValueOlderThanItsDriverAccountsForIsNotCurrent)
         holdWhileShut();
         return std::vector<zm_rtu_test::RtuSlave::Emission>{{0, a}};
     });
-    auto* driver = addRoot(new ZMCoreDriverModbusRTUElement(nullptr, ZMElementType::Modbus_RTU, 1,
-                                                            QStringLiteral("Line")));
-    driver->m_hModuleDll = plugins.Open("libzm_modbus_rtu_clnt.so");
+    auto* driver = rtuLineDriver(line.master());
     ZMDriverModbusRTUSettings& s = driver->GetSettings();
-    s.setDeviceID(4);
-    s.setComPort1(QString::fromStdString(line.master()));
-    s.setComPort2(QStringLiteral("Not used"));
     s.setPollSycle(0); // 0.1 s
     s.setTimeOut(9);   // 10000 ms
     s.setNumberOfRetries(3);
@@ -816,13 +819,8 @@ TEST_F(LateWriteTest, ModbusRtuWriteTheDeviceRefusesIsMarkedRefusedUntilItIsTake
     const StandingSteadyClock standing;
     zm_rtu_test::PtyPair line(programDir.path().toStdString());
     zm_rtu_test::RtuSlave device(line.slave(), {4});
-    auto* driver = addRoot(new ZMCoreDriverModbusRTUElement(nullptr, ZMElementType::Modbus_RTU, 1,
-                                                            QStringLiteral("Line")));
-    driver->m_hModuleDll = plugins.Open("libzm_modbus_rtu_clnt.so");
+    auto* driver = rtuLineDriver(line.master());
     ZMDriverModbusRTUSettings& s = driver->GetSettings();
-    s.setDeviceID(4);
-    s.setComPort1(QString::fromStdString(line.master()));
-    s.setComPort2(QStringLiteral("Not used"));
     s.setPollSycle(0); // 0.1 s
     s.setTimeOut(6);   // 1000 ms
     s.setNumberOfRetries(0);
@@ -914,13 +912,8 @@ TEST_F(LateWriteTest, ModbusRtuWriteGivenWhileTheDeviceIsDownNeverReachesItLater
 {
     zm_rtu_test::PtyPair line(programDir.path().toStdString());
     zm_rtu_test::PymodbusRtuSlave device(line.slave(), {{4, {}}});
-    auto* driver = addRoot(new ZMCoreDriverModbusRTUElement(nullptr, ZMElementType::Modbus_RTU, 1,
-                                                            QStringLiteral("Line")));
-    driver->m_hModuleDll = plugins.Open("libzm_modbus_rtu_clnt.so");
+    auto* driver = rtuLineDriver(line.master());
     ZMDriverModbusRTUSettings& s = driver->GetSettings();
-    s.setDeviceID(4);
-    s.setComPort1(QString::fromStdString(line.master()));
-    s.setComPort2(QStringLiteral("Not used"));
     s.setPollSycle(0); // 0.1 s
     s.setTimeOut(6);   // 1000 ms
     s.setNumberOfRetries(0);
