@@ -146,8 +146,11 @@ bool IsTierRealChain(int entry)
 
 bool RealChainWritesA0(const TierOp& t)
 {
-    if (t.entry >= TierRealChainWholeHandler(kOpDiv))
-        return false; // a whole division by zero hands over
+    // A whole division hands over on a divisor of 0 alone (the least DINT by -1 gives a number),
+    // which a literal's low 32 bits rule out.
+    if (t.entry >= TierRealChainWholeHandler(kOpDiv) &&
+        !(t.y.literal && static_cast<Zm::uint32_t>(t.y.integer) != 0))
+        return false;
     for (const TierRealLink* link = t.links;; ++link) {
         if (link->op == kTierLinkStore)
             return true;
