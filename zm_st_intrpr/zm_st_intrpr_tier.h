@@ -659,6 +659,7 @@ struct TierRealLink
     Zm::int32_t slot = 0;
     Zm::uint8_t kind = 0;
     Zm::uint8_t op = 0;
+    Zm::uint8_t step = 0; // the operator and the kind together, on which the walk jumps once
 };
 
 // Arguments at most that the operations before a call hand it as whole numbers, rather than

@@ -1584,8 +1584,10 @@ TEST(StInterpreterDecoded, RealCopiesRunAlike)
                 "VAR_OUTPUT y : REAL; a : REAL; END_VAR VAR i : DINT; b : REAL; c : REAL; END_VAR\n"
                 "FOR i := 1 TO 2 DO b := v; y := 1.5; c := b; y := (d " +
                 QByteArray(op) + " " + divisor + ") * 0.5; a := c; END_FOR; END_PROGRAM\n");
-            for (double d : {-2147483648.0, 2147483645.0, -7.0, 0.0})
-                for (double z : {0.0, -1.0})
+            // Each input goes up by 1 a run: the least DINT meets a divisor of -1 and of 0 in
+            // the runs after the first too.
+            for (double d : {-2147483649.0, -2147483648.0, 2147483645.0, -7.0})
+                for (double z : {0.0, -1.0, -2.0})
                     ExpectAlike(divided, {{"V", 0.1}, {"D", d}, {"Z", z}});
         }
     const QByteArray reals = "a VO REAL 1e39 b VO REAL 0 c VO REAL -0.1 d VO LREAL 0";
