@@ -639,6 +639,9 @@ struct TierSource
     Zm::uint8_t reg = 0;        // of a register
     Zm::uint8_t type = 0;       // a slot's variable's declared type; of an integer step's operand,
                                 // its type (Source::type)
+    // Of a real expression's operand: the slot holds a literal, integer its whole number where a
+    // whole step reads it.
+    bool literal = false;
     Zm::int32_t slot = -1;
     Zm::int64_t integer = 0;   // of a literal
     TypedValue number{0.0, 0}; // of a literal
@@ -656,6 +659,7 @@ struct TierRealLink
     Zm::int32_t slot = 0;
     Zm::uint8_t kind = 0;
     Zm::uint8_t op = 0;
+    Zm::uint8_t step = 0; // the operator and the kind together, on which the walk jumps once
 };
 
 // Arguments at most that the operations before a call hand it as whole numbers, rather than

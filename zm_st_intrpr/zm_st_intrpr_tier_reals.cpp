@@ -306,7 +306,10 @@ bool CZM_STInterpretator_Code::LayTierReal(Tier& tier, Zm::int32_t k, Zm::int32_
         if (source.kind == kSrcNumber) {
             out.kind = kSrcSlot;
             out.type = whole ? Zm::uint8_t(kTypDInt) : Zm::uint8_t(kTypLReal);
-            out.slot = whole ? TierConstantSlot(tier, unit, operators::Int32Of(source.number.value))
+            out.literal = true;
+            if (whole)
+                out.integer = operators::Int32Of(source.number.value);
+            out.slot = whole ? TierConstantSlot(tier, unit, out.integer)
                              : TierConstant(tier, unit, source);
             return true;
         }

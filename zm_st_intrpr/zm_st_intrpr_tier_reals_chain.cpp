@@ -60,6 +60,7 @@ bool LinkOf(const TierOp& t, int code, Zm::int32_t temp, bool whole, TierRealLin
     link.slot = other.slot;
     link.kind = TierRealKindOf(other.type);
     link.op = LinkOpOf(code, valueIsX);
+    link.step = TierRealLinkStep(link.op, link.kind);
     return true;
 }
 
@@ -77,6 +78,7 @@ const TierOp* ChainOf(const Tier& tier, const TierOp& first, std::vector<TierRea
         link.slot = first.y.slot;
         link.kind = TierRealKindOf(first.y.type);
         link.op = LinkOpOf(code, true);
+        link.step = TierRealLinkStep(link.op, link.kind);
         links.push_back(link);
     }
     bool valueWhole = whole;
@@ -115,6 +117,7 @@ void FuseTierRealChains(Tier& tier)
             continue;
         TierRealLink store;
         store.op = kTierLinkStore;
+        store.step = TierRealLinkStep(kTierLinkStore, kTierRealKindDouble);
         links.push_back(store);
         chains.emplace_back(k, tier.realLinks.size());
         tier.realLinks.insert(tier.realLinks.end(), links.begin(), links.end());
@@ -146,8 +149,11 @@ bool IsTierRealChain(int entry)
 
 bool RealChainWritesA0(const TierOp& t)
 {
-    if (t.entry >= TierRealChainWholeHandler(kOpDiv))
-        return false; // a whole division by zero hands over
+    // A whole division hands over on a divisor of 0 alone (the least DINT by -1 gives a number),
+    // which a literal's low 32 bits rule out.
+    if (t.entry >= TierRealChainWholeHandler(kOpDiv) &&
+        !(t.y.literal && static_cast<Zm::uint32_t>(t.y.integer) != 0))
+        return false;
     for (const TierRealLink* link = t.links;; ++link) {
         if (link->op == kTierLinkStore)
             return true;

@@ -29,6 +29,13 @@ enum TierRealLinkOp
     kTierLinkStore
 };
 
+// A link's operator and its operand's kind as the one number its walk jumps on; the store's is
+// the last.
+inline constexpr Zm::uint8_t TierRealLinkStep(int op, int kind)
+{
+    return static_cast<Zm::uint8_t>(op * kTierRealKinds + kind);
+}
+
 // The chain's handler: its first step's operand x of the kind, or the whole step of the code.
 inline constexpr int TierRealChainHandler(TierRealKind kind)
 {

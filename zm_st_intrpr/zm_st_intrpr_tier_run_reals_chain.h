@@ -7,31 +7,34 @@
 // see.
 // clang-format off
 
-// The links walked from the value first, inside the handler with the value in a register, then
-// the value as the last step's typed store leaves it: in A0, then in the variable, then the jump
-// behind it.
+// The links walked from the value first, inside the handler with the value in a register, one
+// jump a link on its operator and its operand's kind, then the value as the last step's typed
+// store leaves it: in A0, then in the variable, then the jump behind it.
+#define ZM_ST_TIER_LINK_CASE(op, kind, compute)                                                    \
+    case TierRealLinkStep(op, kTierRealKind##kind): {                                              \
+        const double operand = ZM_ST_TIER_READ_##kind(bits);                                       \
+        compute                                                                                    \
+    }
+#define ZM_ST_TIER_LINK_CASES(op, compute)                                                         \
+    ZM_ST_TIER_LINK_CASE(op, Double, compute)                                                      \
+    ZM_ST_TIER_LINK_CASE(op, Float, compute)                                                       \
+    ZM_ST_TIER_LINK_CASE(op, Whole, compute)
+#define ZM_ST_TIER_READ_Double(s) ZM_ST_TIER_READ_D(s)
+#define ZM_ST_TIER_READ_Float(s) ZM_ST_TIER_READ_F(s)
+#define ZM_ST_TIER_READ_Whole(s) ZM_ST_TIER_READ_W(s)
 #define ZM_ST_TIER_CHAIN_WALK(first)                                                               \
     double chained = first;                                                                        \
     for (const TierRealLink* link = t->links;; ++link) {                                           \
         const Zm::int64_t bits = base[link->slot];                                                 \
-        const double operand = link->kind == kTierRealKindDouble  ? ZM_ST_TIER_READ_D(bits)        \
-                               : link->kind == kTierRealKindFloat ? ZM_ST_TIER_READ_F(bits)        \
-                                                                  : ZM_ST_TIER_READ_W(bits);       \
-        switch (link->op) {                                                                        \
-        case kTierLinkAdd: chained = chained + operand; continue;                                  \
-        case kTierLinkSub: chained = chained - operand; continue;                                  \
-        case kTierLinkSubFrom: chained = operand - chained; continue;                              \
-        case kTierLinkMul: chained = chained * operand; continue;                                  \
-        case kTierLinkDiv:                                                                         \
-            if (operand == 0.0)                                                                    \
-                break;                                                                             \
-            chained = chained / operand;                                                           \
-            continue;                                                                              \
-        case kTierLinkDivFrom:                                                                     \
-            if (chained == 0.0)                                                                    \
-                break;                                                                             \
-            chained = operand / chained;                                                           \
-            continue;                                                                              \
+        switch (link->step) {                                                                      \
+        ZM_ST_TIER_LINK_CASES(kTierLinkAdd, chained = chained + operand; continue;)                \
+        ZM_ST_TIER_LINK_CASES(kTierLinkSub, chained = chained - operand; continue;)                \
+        ZM_ST_TIER_LINK_CASES(kTierLinkSubFrom, chained = operand - chained; continue;)            \
+        ZM_ST_TIER_LINK_CASES(kTierLinkMul, chained = chained * operand; continue;)                \
+        ZM_ST_TIER_LINK_CASES(kTierLinkDiv, if (operand == 0.0) break;                             \
+                              chained = chained / operand; continue;)                              \
+        ZM_ST_TIER_LINK_CASES(kTierLinkDivFrom, if (chained == 0.0) break;                         \
+                              chained = operand / chained; continue;)                              \
         default:                                                                                   \
             registers_[0] = chained;                                                               \
             registerTypes_[0] = static_cast<char>(t->resultType);                                  \
@@ -61,6 +64,11 @@
     }
     ZM_ST_TIER_REAL_WHOLE_ALL(ZM_ST_TIER_CHAIN_WHOLE_RUN)
 #undef ZM_ST_TIER_CHAIN_WALK
+#undef ZM_ST_TIER_LINK_CASES
+#undef ZM_ST_TIER_LINK_CASE
+#undef ZM_ST_TIER_READ_Double
+#undef ZM_ST_TIER_READ_Float
+#undef ZM_ST_TIER_READ_Whole
 #undef ZM_ST_TIER_CHAIN_WHOLE_RUN
 #undef ZM_ST_TIER_CHAIN_FIRST_RUN
 // clang-format on

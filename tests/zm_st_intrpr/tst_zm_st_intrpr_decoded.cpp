@@ -1573,6 +1573,23 @@ TEST(StInterpreterDecoded, RealCopiesRunAlike)
     for (double v : {0.1, 1e39, -3.4028234e38, std::numeric_limits<double>::quiet_NaN()})
         for (const auto& zw : {std::pair{0.0, 1.0}, std::pair{1.0, 0.0}, std::pair{2.0, 3.0}})
             ExpectAlike(locals, {{"V", v}, {"Z", zw.first}, {"W", zw.second}});
+    // A copy right before a real expression whose first step divides whole numbers: by 1, -1 or
+    // the least DINT the expression cannot hand the run over, and the least DINT divided by -1
+    // gives a number; by 0 or a variable holding 0 it hands the run over, which takes the
+    // expression again from its start. DINT's ends through each divisor.
+    for (const char* op : {"/", "MOD"})
+        for (const char* divisor : {"0", "1", "-1", "z", "-2147483648"}) {
+            const QByteArray divided = CompiledOrFail(
+                "PROGRAM P VAR_INPUT v : REAL; d : DINT; z : DINT; END_VAR\n"
+                "VAR_OUTPUT y : REAL; a : REAL; END_VAR VAR i : DINT; b : REAL; c : REAL; END_VAR\n"
+                "FOR i := 1 TO 2 DO b := v; y := 1.5; c := b; y := (d " +
+                QByteArray(op) + " " + divisor + ") * 0.5; a := c; END_FOR; END_PROGRAM\n");
+            // Each input goes up by 1 a run: the least DINT meets a divisor of -1 and of 0 in
+            // the runs after the first too.
+            for (double d : {-2147483649.0, -2147483648.0, 2147483645.0, -7.0})
+                for (double z : {0.0, -1.0, -2.0})
+                    ExpectAlike(divided, {{"V", 0.1}, {"D", d}, {"Z", z}});
+        }
     const QByteArray reals = "a VO REAL 1e39 b VO REAL 0 c VO REAL -0.1 d VO LREAL 0";
     for (const char* body :
          {"MOV @a #A0 MOV #A0 @b MOV #A0 @d", "MOV @c #A0 MOV #A0 @b ADD 1 #A0 MOV #A0 @d",
@@ -1811,8 +1828,10 @@ TEST(StInterpreterDecoded, RealChainsRunAlike)
             store("REAL", chain + " " + next + " 0.5");
             store("REAL", QByteArray(w) + " " + op + " (" + chain + ")");
         }
-    for (const char* value : {"(d MOD 7) * 0.25", "(d - n) * g + l - h", "(d / n) * 0.5 + g",
-                              "(n * d) / l + g * 0.5", "g + g + g + g", "g * 3.0 - l + g"})
+    for (const char* value :
+         {"(d MOD 7) * 0.25", "(d / -1) * 0.5 - g", "(d MOD -1) * 0.5 + l", "(d / 1) * 0.25",
+          "(u MOD 1) * l", "(d / -2147483648) * 0.5", "(d - n) * g + l - h", "(d / n) * 0.5 + g",
+          "(n * d) / l + g * 0.5", "g + g + g + g", "g * 3.0 - l + g"})
         store("REAL", value);
     const QByteArray code = CompiledOrFail(
         "PROGRAM P VAR_INPUT l : LREAL; g : REAL; d : DINT; u : UDINT; n : INT; END_VAR\n"
