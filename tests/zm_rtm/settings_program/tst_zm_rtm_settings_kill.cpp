@@ -222,6 +222,9 @@ private slots:
         const Run ran = first.run("a.rtm");
         QVERIFY2(ran.recorded, qPrintable(ran.told()));
         m_Settings = first.state();
+        // The run is ended with SIGKILL, which may come while it writes the store again and so
+        // leave the store's lock; the next start takes such a lock for stale (tested apart).
+        m_Settings.remove(QLatin1String(kStore) + QStringLiteral(".lock"));
         QVERIFY2(m_Settings.keys() == QStringList{QLatin1String(kStore)},
                  qPrintable(m_Settings.keys().join(QLatin1Char(' '))));
     }
