@@ -72,6 +72,50 @@ ZMCoreValueArchive::Options faultOptions(const QString& spillFile)
 
 OwnServer* s_pServer = nullptr;
 
+// A session of its own thread (a connection lives on the thread that made it) that holds the
+// archive table locked from its start until Release or until standsFor has passed.
+class TableLock
+{
+public:
+    TableLock(const QString& database, std::chrono::seconds standsFor)
+        : m_Thread([this, database, standsFor] {
+              Peer holder(s_pServer->Port(), database, QStringLiteral("locker"));
+              holder.Run(QStringLiteral("BEGIN"));
+              holder.Run(QStringLiteral("LOCK TABLE archive IN ACCESS EXCLUSIVE MODE"));
+              std::unique_lock<std::mutex> lock(m_Mutex);
+              m_bLocked = true;
+              m_Wake.notify_all();
+              m_Wake.wait_for(lock, standsFor, [this] { return m_bReleased; });
+              lock.unlock();
+              holder.Run(QStringLiteral("ROLLBACK"));
+          })
+    {
+    }
+    ~TableLock() { Release(); }
+    bool WaitLocked()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        return m_Wake.wait_for(lock, std::chrono::seconds(30), [this] { return m_bLocked; });
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_bReleased = true;
+        }
+        m_Wake.notify_all();
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    bool m_bLocked = false;
+    bool m_bReleased = false;
+    std::thread m_Thread;
+};
+
 class ValueArchiveFaults : public ::testing::Test
 {
 public:
@@ -736,28 +780,8 @@ TEST_F(ValueArchiveFaults, AClosingArchiveDoesNotWaitForACleaningOnAServerThatSt
     save(0, 0.0);
     ASSERT_TRUE(waitSettled(1)) << m_Notices.Dump();
 
-    // The lock's session is its thread's own (a connection lives on the thread that made it).
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool locked = false;
-    bool release = false;
-    std::thread locker([&] {
-        {
-            Peer holder(s_pServer->Port(), m_sDatabase, QStringLiteral("locker"));
-            holder.Run(QStringLiteral("BEGIN"));
-            holder.Run(QStringLiteral("LOCK TABLE archive IN ACCESS EXCLUSIVE MODE"));
-            std::unique_lock<std::mutex> lock(mutex);
-            locked = true;
-            wake.notify_all();
-            wake.wait_for(lock, kStandsFor, [&] { return release; });
-            lock.unlock();
-            holder.Run(QStringLiteral("ROLLBACK"));
-        }
-    });
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(wake.wait_for(lock, std::chrono::seconds(30), [&] { return locked; }));
-    }
+    TableLock locker(m_sDatabase, kStandsFor);
+    ASSERT_TRUE(locker.WaitLocked());
     m_pArchive->ClearArchiveRows();
     const QString waiting = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
                                            "'%1' AND wait_event_type = 'Lock' AND query LIKE "
@@ -773,12 +797,7 @@ TEST_F(ValueArchiveFaults, AClosingArchiveDoesNotWaitForACleaningOnAServerThatSt
             std::chrono::steady_clock::now() - closing);
         EXPECT_LT(took, kCloseWithin) << "the close took " << took.count() << " ms";
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        release = true;
-    }
-    wake.notify_all();
-    locker.join();
+    locker.Release();
 }
 
 // A writer with nothing to write has no batch whose exchange a server that stands still would
@@ -842,25 +861,8 @@ TEST_F(ValueArchiveFaults, AHistoryReadOnAServerThatStandsStillEndsWithItsReason
     EXPECT_EQ(answered.error.toStdString(), "");
     ASSERT_EQ(answered.rows.size(), 1u);
 
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool locked = false;
-    bool release = false;
-    std::thread locker([&] {
-        Peer holder(s_pServer->Port(), m_sDatabase, QStringLiteral("locker"));
-        holder.Run(QStringLiteral("BEGIN"));
-        holder.Run(QStringLiteral("LOCK TABLE archive IN ACCESS EXCLUSIVE MODE"));
-        std::unique_lock<std::mutex> lock(mutex);
-        locked = true;
-        wake.notify_all();
-        wake.wait_for(lock, kStandsFor, [&] { return release; });
-        lock.unlock();
-        holder.Run(QStringLiteral("ROLLBACK"));
-    });
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(wake.wait_for(lock, std::chrono::seconds(30), [&] { return locked; }));
-    }
+    TableLock locker(m_sDatabase, kStandsFor);
+    ASSERT_TRUE(locker.WaitLocked());
     ZMArchiveRows cut;
     std::chrono::milliseconds took{0};
     std::thread read([&] {
@@ -883,12 +885,7 @@ TEST_F(ValueArchiveFaults, AHistoryReadOnAServerThatStandsStillEndsWithItsReason
         EXPECT_LT(std::chrono::steady_clock::now() - stopped, kBound + kMargin)
             << "the read took " << took.count() << " ms";
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        release = true;
-    }
-    wake.notify_all();
-    locker.join();
+    locker.Release();
     EXPECT_TRUE(cut.rows.empty());
     EXPECT_EQ(cut.error.toStdString(), "the server did not answer within 2 s");
     // The server goes on: the next read has the row again.
