@@ -104,6 +104,9 @@ private:
     // Opens combo's list with a click and clicks its entry text; false when the list has none.
     static bool pick(QComboBox* combo, const QString& text)
     {
+        // A box in a group just ticked is enabled and laid out after the tick's store.
+        if (!QTest::qWaitFor([combo] { return combo->isVisible() && combo->isEnabled(); }, 5000))
+            return false;
         scrollTo(combo);
         QTest::mouseClick(combo, Qt::LeftButton);
         QAbstractItemView* list = combo->view();
