@@ -516,7 +516,7 @@ void ZMGraphicsChartWidget::paintEvent(QPaintEvent* event)
         }
     }
     if (zm_widget_tips::Running() && m_pHolder != nullptr &&
-        !zm_widget_tips::ButtonUnderMouse(this) && zm_widget_tips::ChildUnderMouse(this))
+        !zm_widget_tips::ButtonUnderMouse(this) && zm_widget_tips::UnderMouse(this))
         zm_widget_tips::Show(GetToolTip());
     QWidget::paintEvent(event);
 }

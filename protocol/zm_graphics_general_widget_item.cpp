@@ -36,6 +36,11 @@ bool ChildUnderMouse(const QWidget* widget)
     return child != nullptr && qobject_cast<QToolButton*>(child) == nullptr;
 }
 
+bool UnderMouse(const QWidget* widget)
+{
+    return widget->isVisible() && widget->rect().contains(widget->mapFromGlobal(QCursor::pos()));
+}
+
 void ButtonEvent(QObject* object, QEvent* event)
 {
     auto* button = qobject_cast<QToolButton*>(object);

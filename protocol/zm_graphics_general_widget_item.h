@@ -40,6 +40,9 @@ void Show(const QString& text);
 // Whether the cursor is over one of widget's tool buttons, or over another child of it.
 bool ButtonUnderMouse(const QWidget* widget);
 bool ChildUnderMouse(const QWidget* widget);
+// Whether the cursor is over widget itself, whatever child lies there: the trend's chart view
+// lets the mouse through, so no child is found over the plot.
+bool UnderMouse(const QWidget* widget);
 // For an event filter: while running, entering or moving over a tool button, or pressing the
 // event log's Save button, shows the button's text.
 void ButtonEvent(QObject* object, QEvent* event);

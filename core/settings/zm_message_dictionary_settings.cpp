@@ -281,7 +281,7 @@ ZMMessageDictionaryBitSettings::ZMMessageDictionaryBitSettings(int bitCount, boo
     : m_iBitsCount(bitCount)
 {
     if (createRows)
-        fitRowsToBitCount();
+        completeRowsToBitCount();
 }
 
 int ZMMessageDictionaryBitSettings::RowsCount() const
@@ -322,15 +322,13 @@ void ZMMessageDictionaryBitSettings::setSound(const QString& text, int row)
 bool ZMMessageDictionaryBitSettings::Load(const ptree& node)
 {
     loadRows(node, m_lMessages, RowKey::Number);
-    fitRowsToBitCount();
+    completeRowsToBitCount();
     return true;
 }
 
-void ZMMessageDictionaryBitSettings::fitRowsToBitCount()
+void ZMMessageDictionaryBitSettings::completeRowsToBitCount()
 {
     const int count = RowsCount();
-    if (m_lMessages.size() > count)
-        m_lMessages.erase(m_lMessages.begin() + count, m_lMessages.end());
     for (int k = m_lMessages.size(); k < count; ++k)
         m_lMessages.append(StandardRow(k));
 }

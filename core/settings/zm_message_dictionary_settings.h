@@ -22,9 +22,9 @@
 // whose text does not convert, take the value of a fresh row (ZMDictionaryMessageItem's
 // initialisers: number 0, value 0, empty texts, not disabled, playback 0); the number that
 // finds the row (value, or number in a bit dictionary) keeps an earlier duplicate's instead. A bit
-// dictionary always ends Load with exactly two rows per bit: a short list is completed with the
-// standard rows of the missing positions and rows beyond are dropped, because the runtime
-// addresses its rows by position.
+// dictionary ends Load with at least two rows per bit: the runtime addresses its rows by
+// position, so a short list is completed with the standard rows of the missing positions. Rows
+// beyond are kept as stored (the runtime reads none of them) so that the next save loses nothing.
 //
 // None of these has rows in the property sheet: GetProperties returns the tree unchanged and
 // UpdateProperties does nothing. The rows are edited in the dictionary editors, which read and
@@ -122,15 +122,15 @@ public:
     void setMessage(const QString& text, int row);
     void setSound(const QString& text, int row);
 
-    // Replaces the rows by those stored under node, then fits the list to RowsCount(); true.
+    // Replaces the rows by those stored under node, then completes the list to RowsCount(); true.
     bool Load(const boost::property_tree::ptree& node);
     void Save(boost::property_tree::ptree& node) const;
     boost::property_tree::ptree& GetProperties(boost::property_tree::ptree& tree) const;
     void UpdateProperties(boost::property_tree::ptree& tree, QVariant value);
 
 private:
-    // Drops the rows beyond RowsCount() and appends the standard rows of the missing positions.
-    void fitRowsToBitCount();
+    // Appends the standard rows of the positions missing below RowsCount().
+    void completeRowsToBitCount();
 
     ZMDictionaryMessageList m_lMessages;
     int m_iBitsCount;

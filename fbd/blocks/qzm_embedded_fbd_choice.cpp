@@ -5,6 +5,8 @@
 
 #include "fbd/blocks/qzm_embedded_fbd_calc.h"
 
+#include "fbd/model/qzm_fs_entries.h"
+
 #include <cmath>
 #include <optional>
 
@@ -76,6 +78,21 @@ void resetChoice(ZMEmbeddedFBDPins& pins, ZMCalcState&, const Choice& c)
                                                          largest, 0);
 }
 
+// Puts the chosen input on output k in the input's dimension. A 64-bit whole number goes over
+// whole, as MOVE passes it: a double holds only 53 bits of it.
+void passChosen(ZMEmbeddedFBDPins& pins, int k, int input, double value, CZMDataDimension dimension)
+{
+    CZMEntry* in = pins.Entry(tdIN, input);
+    CZMEntry* out = pins.Entry(tdOUT, k);
+    if ((dimension == dtLINT || dimension == dtULINT) && in && out) {
+        CZMData whole;
+        in->Update().GetSafeEntryData(whole);
+        out->SetData(whole);
+        return;
+    }
+    pins.SetDouble(k, value, dimension);
+}
+
 Zm::uint32_t chooseCycle(IZMFBD& fbd, const Choice& c)
 {
     ZMEmbeddedFBDPins pins(fbd);
@@ -98,11 +115,11 @@ Zm::uint32_t chooseCycle(IZMFBD& fbd, const Choice& c)
     }
     if (c.withReset) {
         const int k = chosen ? *chosen : c.choices; // CLR
-        pins.SetDouble(0, value[k], dimension[k]);
+        passChosen(pins, 0, 2 + k, value[k], dimension[k]);
         return pins.Code();
     }
     if (chosen)
-        pins.SetDouble(1, value[*chosen], dimension[*chosen]);
+        passChosen(pins, 1, 2 + *chosen, value[*chosen], dimension[*chosen]);
     pins.SetBool(0, !chosen);
     return pins.Code();
 }

@@ -38,7 +38,7 @@ template <class S, class Draw> double PaintPoints(QPainter* painter, const S& s,
 } // namespace
 
 ZMPolygonGraphicsItem::ZMPolygonGraphicsItem(int type, QGraphicsItem* parent)
-    : ZMScreenClickableGraphicsRectItem(nullptr, type, parent)
+    : ZMOutlinedGraphicsItem(type, parent)
 {
 }
 
@@ -60,28 +60,9 @@ void ZMPolygonGraphicsItem::paint(QPainter* painter, const QStyleOptionGraphicsI
     });
 }
 
-// Whether the press counts as taken depends on the outline; its actions run anywhere in the
-// rectangle, where the scene delivers it.
-void ZMPolygonGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+bool ZMPolygonGraphicsItem::inside(const QPointF& itemPos, const QPointF&)
 {
-    event->setAccepted(m_outlinePath.contains(event->pos()));
-    if (invisible()) {
-        event->ignore();
-        return;
-    }
-    ZMScreenBaseGraphicsRectItem::mousePressEvent(event);
-    raisePress(event);
-}
-
-void ZMPolygonGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
-{
-    event->setAccepted(m_outlinePath.contains(event->pos()));
-    if (invisible()) {
-        event->ignore();
-        return;
-    }
-    ZMScreenBaseGraphicsRectItem::mouseReleaseEvent(event);
-    raiseRelease(event);
+    return m_outlinePath.contains(itemPos);
 }
 
 ZMClosedCurveGraphicsItem::ZMClosedCurveGraphicsItem(int type, QGraphicsItem* parent)
@@ -105,7 +86,7 @@ void ZMClosedCurveGraphicsItem::paint(QPainter* painter, const QStyleOptionGraph
 }
 
 ZMArrowGraphicsItem::ZMArrowGraphicsItem(int type, QGraphicsItem* parent)
-    : ZMScreenClickableGraphicsRectItem(nullptr, type, parent)
+    : ZMOutlinedGraphicsItem(type, parent)
 {
 }
 
@@ -127,12 +108,17 @@ QPainterPath ZMArrowGraphicsItem::rotatePath()
         .map(m_arrowPath);
 }
 
-template <class Event> bool ZMArrowGraphicsItem::onOutline(Event* event)
+bool ZMArrowGraphicsItem::inside(const QPointF&, const QPointF& scenePos)
 {
-    return !invisible() && rotatePath().contains(event->scenePos());
+    return rotatePath().contains(scenePos);
 }
 
-template <class Event> bool ZMArrowGraphicsItem::hit(Event* event)
+template <class S> template <class Event> bool ZMOutlinedGraphicsItem<S>::onOutline(Event* event)
+{
+    return !this->invisible() && inside(event->pos(), event->scenePos());
+}
+
+template <class S> template <class Event> bool ZMOutlinedGraphicsItem<S>::hit(Event* event)
 {
     if (onOutline(event))
         return true;
@@ -140,44 +126,47 @@ template <class Event> bool ZMArrowGraphicsItem::hit(Event* event)
     return false;
 }
 
-void ZMArrowGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+template <class S> void ZMOutlinedGraphicsItem<S>::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     if (hit(event))
-        ZMScreenClickableGraphicsRectItem::mousePressEvent(event);
+        ZMScreenClickableGraphicsRectItem<S>::mousePressEvent(event);
 }
 
-void ZMArrowGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+template <class S>
+void ZMOutlinedGraphicsItem<S>::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
 {
     if (hit(event))
-        ZMScreenClickableGraphicsRectItem::mouseReleaseEvent(event);
+        ZMScreenClickableGraphicsRectItem<S>::mouseReleaseEvent(event);
 }
 
-void ZMArrowGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+template <class S>
+void ZMOutlinedGraphicsItem<S>::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
 {
     if (hit(event))
-        ZMScreenClickableGraphicsRectItem::mouseDoubleClickEvent(event);
+        ZMScreenClickableGraphicsRectItem<S>::mouseDoubleClickEvent(event);
 }
 
-// The pointer is over the arrow while it is inside the outline: it comes over and goes away as it
-// crosses the outline, and going out of the rectangle takes it away too.
-void ZMArrowGraphicsItem::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+// The pointer is over the figure while it is inside the outline: it comes over and goes away as
+// it crosses the outline, and going out of the rectangle takes it away too.
+template <class S> void ZMOutlinedGraphicsItem<S>::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
 {
     hoverOver(event, onOutline(event));
 }
 
-void ZMArrowGraphicsItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+template <class S> void ZMOutlinedGraphicsItem<S>::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
 {
     hoverOver(event, onOutline(event));
     if (m_bPointerOver)
         QGraphicsRectItem::hoverMoveEvent(event);
 }
 
-void ZMArrowGraphicsItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
+template <class S> void ZMOutlinedGraphicsItem<S>::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
 {
     hoverOver(event, false);
 }
 
-void ZMArrowGraphicsItem::hoverOver(QGraphicsSceneHoverEvent* event, bool over)
+template <class S>
+void ZMOutlinedGraphicsItem<S>::hoverOver(QGraphicsSceneHoverEvent* event, bool over)
 {
     if (over == m_bPointerOver) {
         if (!over)
@@ -186,10 +175,13 @@ void ZMArrowGraphicsItem::hoverOver(QGraphicsSceneHoverEvent* event, bool over)
     }
     m_bPointerOver = over;
     if (over)
-        ZMScreenClickableGraphicsRectItem::hoverEnterEvent(event);
+        ZMScreenClickableGraphicsRectItem<S>::hoverEnterEvent(event);
     else
-        ZMScreenClickableGraphicsRectItem::hoverLeaveEvent(event);
+        ZMScreenClickableGraphicsRectItem<S>::hoverLeaveEvent(event);
 }
+
+template class ZMOutlinedGraphicsItem<ZMFlatFiguresSettings_Polygon>;
+template class ZMOutlinedGraphicsItem<ZMFlatFiguresSettings_Arrow>;
 
 namespace {
 

@@ -6,9 +6,9 @@
 // paints through its element's routine of zm_flat_figures_painting.h (the editor's items call
 // the same routines), one paint under the element's settings read lock. The polygon and the
 // closed curve draw their stored points stretched to the rectangle, without point editing. The
-// polygon accepts presses and releases only inside the outline it last drew (its actions still
-// run anywhere in its rectangle); the arrow takes presses, releases, double clicks, hover moves
-// and hover leaves only inside its outline on the screen.
+// polygon and the arrow take presses, releases, double clicks and the pointer's coming and going
+// only inside the outline they last drew: outside it the event goes on to the item beneath and
+// none of the figure's actions run.
 //
 // Ownership, thread, errors: as the clickable item template.
 
@@ -59,16 +59,46 @@ ZM_RUNTIME_FIGURE_ITEM(ZMContainerGraphicsItem, ZMFlatFiguresSettings_Container,
 
 #undef ZM_RUNTIME_FIGURE_ITEM
 
-class ZMPolygonGraphicsItem
-    : public ZMScreenClickableGraphicsRectItem<ZMFlatFiguresSettings_Polygon>
+// A figure that acts only inside its outline: presses, releases and double clicks outside it,
+// or while the figure is not seen, are ignored (the scene offers them to the item beneath), and
+// "Mouse Enter" and "Mouse Leave" come as the pointer crosses the outline.
+template <class S> class ZMOutlinedGraphicsItem : public ZMScreenClickableGraphicsRectItem<S>
+{
+public:
+    ZMOutlinedGraphicsItem(int type, QGraphicsItem* parent)
+        : ZMScreenClickableGraphicsRectItem<S>(nullptr, type, parent)
+    {
+    }
+
+protected:
+    // Whether a point, given in the item's and in the scene's coordinates, lies inside the
+    // outline last drawn; false before the first paint.
+    virtual bool inside(const QPointF& itemPos, const QPointF& scenePos) = 0;
+
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+
+private:
+    template <class Event> bool onOutline(Event* event);
+    // False (the event ignored) outside the outline or while invisible.
+    template <class Event> bool hit(Event* event);
+    void hoverOver(QGraphicsSceneHoverEvent* event, bool over);
+
+    bool m_bPointerOver = false;
+};
+
+class ZMPolygonGraphicsItem : public ZMOutlinedGraphicsItem<ZMFlatFiguresSettings_Polygon>
 {
 public:
     ZMPolygonGraphicsItem(int type, QGraphicsItem* parent);
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    bool inside(const QPointF& itemPos, const QPointF& scenePos) override;
 
 private:
     QPolygonF m_drawPolygon;
@@ -88,7 +118,7 @@ private:
 
 // The arrow hit-tests presses, releases and double clicks against its outline, and the pointer
 // is over it ("Mouse Enter", then "Mouse Leave") only while inside the outline.
-class ZMArrowGraphicsItem : public ZMScreenClickableGraphicsRectItem<ZMFlatFiguresSettings_Arrow>
+class ZMArrowGraphicsItem : public ZMOutlinedGraphicsItem<ZMFlatFiguresSettings_Arrow>
 {
 public:
     ZMArrowGraphicsItem(int type, QGraphicsItem* parent);
@@ -99,21 +129,8 @@ public:
     QPainterPath rotatePath();
 
 protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
-    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
-    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
-    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
-    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
+    bool inside(const QPointF& itemPos, const QPointF& scenePos) override;
 
 private:
-    // Whether the event lies inside the outline of a drawn arrow.
-    template <class Event> bool onOutline(Event* event);
-    // False (the event ignored) outside the outline or while invisible.
-    template <class Event> bool hit(Event* event);
-    // Raises "Mouse Enter" or "Mouse Leave" when the pointer crosses the outline.
-    void hoverOver(QGraphicsSceneHoverEvent* event, bool over);
-
     QPainterPath m_arrowPath;
-    bool m_bPointerOver = false;
 };

@@ -527,7 +527,12 @@ void ZMRoundSliderGraphicsItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
     point(event->pos(), true);
 }
 
-void ZMRoundSliderGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent*) {}
+// Once the operator lets go, the handle and the text show the value the links write again.
+void ZMRoundSliderGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent*)
+{
+    if (std::exchange(m_bPressed, false))
+        update();
+}
 
 // --- The progress bar and the timer.
 

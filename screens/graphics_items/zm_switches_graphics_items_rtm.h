@@ -209,8 +209,8 @@ public:
 // The round slider: a display control. While the project runs, a press on its half (off the
 // handle) or a drag of the handle moves the handle to the pointer's direction and shows the value
 // of that place; nothing is written into the settings and no event is raised, at the start or
-// ever. Once the operator has moved it, the handle and the text stay where the pointer put them
-// until the run ends; before that, and in the next run, they show the settings' value.
+// ever. While the operator holds it, the handle and the text stay where the pointer put them; once
+// the button is let go (or the run ends) they show the settings' value again.
 class ZMRoundSliderGraphicsItem
     : public ZMScreenClickableGraphicsRectItem<ZMProgressBarSettings_RoundSlider>
 {

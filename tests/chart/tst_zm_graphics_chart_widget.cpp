@@ -9,15 +9,18 @@
 #include "core/base/zm_core_property_tree.h"
 #include "core/base/zm_core_widget_settings_item_element.h"
 #include "protocol/zm_graphics_protocol_widget.h"
+#include "protocol/zm_protocol_log_source.h"
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "tests/screens/base/zm_screen_factory_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QValueAxis>
@@ -261,6 +264,44 @@ TEST_F(ChartWidgetTest, AnItemGivenItsHolderShowsTheHoldersCurves)
     general->setHolder(element.get());
     EXPECT_EQ(chart->series().size(), 2);
     general->setHolder(nullptr);
+}
+
+// A runtime whose project runs, as the event-log source tells the widgets.
+class RunningSource : public ZMProtocolLogSource
+{
+public:
+    ZMProtocolRecords Snapshot() const override { return {}; }
+    bool Acknowledge(qint64, const QString&) override { return false; }
+    bool IsRunning() const override { return true; }
+    QString OperatorName() const override { return QString(); }
+};
+
+// The trend's tool tip shows while the pointer rests over the plot, where the chart view lets
+// the mouse through to the widget, and not while it is elsewhere.
+TEST_F(ChartWidgetTest, TheToolTipShowsOverThePlotWhileRunning)
+{
+    RunningSource source;
+    ZMProtocolLogSource::Install(&source);
+    settings().setTooltip(QStringLiteral("Level#comma# tank 1"));
+    widget->init();
+    widget->resize(400, 300);
+    widget->move(100, 100);
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    QToolTip::hideText();
+    QCursor::setPos(widget->mapToGlobal(QPoint(200, 150)));
+    widget->repaint();
+    settle();
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Level, tank 1"));
+
+    QToolTip::hideText();
+    QTest::qWait(600); // the tip goes after its fading time
+    ASSERT_TRUE(QToolTip::text().isEmpty());
+    QCursor::setPos(widget->mapToGlobal(QPoint(600, 150)));
+    widget->repaint();
+    settle();
+    EXPECT_TRUE(QToolTip::text().isEmpty()) << QToolTip::text().toStdString();
+    ZMProtocolLogSource::Install(nullptr);
 }
 
 } // namespace

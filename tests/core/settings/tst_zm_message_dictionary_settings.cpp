@@ -450,15 +450,24 @@ TEST(MessageDictionaryBitSettings, AShortListIsCompletedWithTheStandardRows)
         EXPECT_EQ(rows[k], ZMMessageDictionaryBitSettings::StandardRow(k)) << k;
 }
 
-TEST(MessageDictionaryBitSettings, RowsBeyondTheBitCountAreDroppedAndAMissingListGivesStandardRows)
+// Rows beyond the bit count (a dictionary made wider by another site, or edited by hand) load and
+// save as stored: the runtime reads the first two per bit and the rest are not lost.
+TEST(MessageDictionaryBitSettings, RowsBeyondTheBitCountAreKeptAndAMissingListGivesStandardRows)
 {
     ZMMessageDictionaryBitSettings wide(32, true);
     wide.setCategory(QStringLiteral("alarm1"), 0);
+    wide.setMessage(QStringLiteral("Bit 20 on, kept"), 41);
     ptree node;
     wide.Save(node);
     ZMMessageDictionaryBitSettings narrow(16, false);
     narrow.Load(node);
-    EXPECT_EQ(narrow.GetMessagesList(), wide.GetMessagesList().mid(0, 32));
+    EXPECT_EQ(narrow.GetMessagesList(), wide.GetMessagesList());
+    ptree again;
+    narrow.Save(again);
+    EXPECT_EQ(storedRows(again).size(), 64u);
+    ZMMessageDictionaryBitSettings reloaded(16, false);
+    reloaded.Load(again);
+    EXPECT_EQ(reloaded.GetMessagesList(), wide.GetMessagesList());
 
     ZMMessageDictionaryBitSettings withoutList(8, false);
     EXPECT_TRUE(withoutList.Load(elementOf("<element/>")));

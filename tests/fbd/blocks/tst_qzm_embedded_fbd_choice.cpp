@@ -104,4 +104,42 @@ TEST(FBDChoiceBlocks, UnconnectedBlocksAfterAResetWithExecution)
     EXPECT_EQ(bench.Out(kRes), 1);
 }
 
+// A 64-bit whole number a double cannot hold (2^53 + 1, and the largest ULINT) reaches "SEL"
+// whole, whether chosen by INP, by bit or as CLR.
+TEST(FBDChoiceBlocks, A64BitWholeNumberIsPassedWhole)
+{
+    struct Row
+    {
+        Zm::uint32_t classId;
+        double inp;
+        int chosenPin;
+        int sel;
+    };
+    const Row rows[] = {{601, 1, 3, kSel}, {602, 0, 2, 0},   {602, 5, 4, 0},
+                        {603, 5, 7, kSel}, {604, -1, 10, 0}, {605, 0x04, 4, kSel},
+                        {606, 0, 10, 0},   {606, 0x80, 9, 0}};
+    const std::pair<CZMDataDimension, const char*> wholes[] = {{dtLINT, "9007199254740993"},
+                                                               {dtLINT, "-9007199254740993"},
+                                                               {dtULINT, "18446744073709551615"}};
+    for (const Row& row : rows)
+        for (const auto& [dimension, text] : wholes) {
+            SCOPED_TRACE(testing::Message() << row.classId << " " << text);
+            ZMEmbeddedFBDTestBench bench;
+            ASSERT_NE(bench.Place(row.classId), nullptr);
+            const int inputs =
+                row.classId <= 602 ? 3 + (row.classId == 602) : 9 + (row.classId % 2 == 0);
+            for (int i = 2; i <= inputs; ++i)
+                bench.In(i, dimension, 0);
+            CZMData whole(dimension, zmdtValue, 0);
+            ASSERT_TRUE(whole.init_from_string(text, zmdtValue, dimension, zmdcDec));
+            bench.Block()->GetEntry(tdIN, row.chosenPin)->SetConstant(whole, true);
+            bench.In(1, row.classId >= 605 ? dtUSINT : dtLREAL, row.inp);
+            bench.Reset();
+            EXPECT_EQ(bench.Step(), 0u);
+            EXPECT_EQ(bench.OutDimension(row.sel), dimension);
+            const CZMData* sel = bench.Block()->GetEntry(tdOUT, row.sel)->Data();
+            EXPECT_EQ(sel->toDec(), text);
+        }
+}
+
 } // namespace

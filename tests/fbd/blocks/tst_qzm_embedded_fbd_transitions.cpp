@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
 struct GateCase
 {
     Zm::uint32_t classId;
@@ -29,18 +31,25 @@ const std::vector<GateCase> kGates = {
     {903, {dtLREAL, kNaN}, {dtLREAL, kNaN}, false},
     {904, {dtLREAL, 3}, {dtINT, 3}, false},
     {904, {dtLREAL, kNaN}, {dtLREAL, 1}, true},
+    {904, {dtLREAL, 1}, {dtLREAL, kNaN}, true},
+    {905, {dtLREAL, kInf}, {dtINT, 3}, true},
+    {906, {dtLREAL, -kInf}, {dtINT, 3}, true},
     {905, {dtLREAL, 3}, {dtINT, 3}, false},
     {905, {dtLREAL, 4}, {dtINT, 3}, true},
-    {905, {dtLREAL, kNaN}, {dtINT, 3}, true},
+    {905, {dtLREAL, kNaN}, {dtINT, 3}, false},
+    {905, {dtLREAL, 3}, {dtLREAL, kNaN}, false},
     {906, {dtLREAL, 3}, {dtINT, 3}, false},
     {906, {dtLREAL, 2}, {dtINT, 3}, true},
-    {906, {dtLREAL, kNaN}, {dtINT, 3}, true},
+    {906, {dtLREAL, kNaN}, {dtINT, 3}, false},
+    {906, {dtLREAL, 3}, {dtLREAL, kNaN}, false},
     {907, {dtLREAL, 3}, {dtINT, 3}, true},
     {907, {dtLREAL, 2}, {dtINT, 3}, false},
-    {907, {dtLREAL, kNaN}, {dtINT, 3}, true},
+    {907, {dtLREAL, kNaN}, {dtINT, 3}, false},
+    {907, {dtLREAL, 3}, {dtLREAL, kNaN}, false},
     {908, {dtLREAL, 3}, {dtINT, 3}, true},
     {908, {dtLREAL, 4}, {dtINT, 3}, false},
-    {908, {dtLREAL, kNaN}, {dtINT, 3}, true},
+    {908, {dtLREAL, kNaN}, {dtINT, 3}, false},
+    {908, {dtLREAL, 3}, {dtLREAL, kNaN}, false},
 };
 
 class FBDTransitionBlocks : public ::testing::Test

@@ -15,6 +15,7 @@
 #include "core/settings/qzm_fs_settings.h"
 
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -200,6 +201,17 @@ inline const std::vector<CycleCase>& Cases()
          0,
          {0, 0, 4, 4, 6, 6, 6, 6, 4},
          nullptr},
+        // A NaN never opens a comparing gate: the sum keeps what the last number gave it.
+        {"a sum behind an IF > 0 on an input that is NaN in the second cycle",
+         {{"IF >", 905, {Const(0), Input(0), Const(0)}, 1},
+          {"A+B", 201, {Const(0), From(0, 0), Const(10)}, 1}},
+         1,
+         0,
+         {11, 11, 12, 12},
+         nullptr,
+         {},
+         {{1, std::numeric_limits<double>::quiet_NaN(), 2,
+           -std::numeric_limits<double>::quiet_NaN()}}},
         // A block cut off assigns nothing: its register keeps its start value, not the TRUE the
         // delay's output is reset to.
         {"a turn-off delay behind a shut IF TRUE",

@@ -516,18 +516,40 @@ TEST_F(GraphicsItemsRtmTest, TheArrowAndThePolygonTakePressesInsideTheirOutlines
     mouse(scene, QEvent::GraphicsSceneMouseRelease, {-50, 95});
     scene.removeItem(arrow.graphics());
 
+    const auto pressesBy = [&](Placed& p) {
+        int n = 0;
+        for (std::size_t k = 0; k < recorder.events.size(); ++k)
+            if (recorder.raisedBy[k] == p.item->GetEventsContainer() &&
+                recorder.events[k].trigger != ZMEventID::MouseEnter &&
+                recorder.events[k].trigger != ZMEventID::MouseLeave)
+                ++n;
+        return n;
+    };
+    // A rectangle beneath the polygon's rectangle: what falls outside the triangle is its.
+    Placed& beneath = add(200, QRectF(0, 0, 100, 100));
+    scene.addItem(beneath.graphics());
+    beneath.paint();
     Placed& polygon = add(208, QRectF(0, 0, 100, 100));
     polygon.settings<ZMFlatFiguresSettings_Polygon>().m_Polygon =
         QPolygonF({{0, 0}, {100, 0}, {100, 100}});
     scene.addItem(polygon.graphics());
+    polygon.graphics()->setZValue(1);
     polygon.paint();
+    for (const Row row :
+         {Row{{90, 10}, true}, Row{{10, 90}, false}, Row{{60, 50}, true}, Row{{40, 50}, false}}) {
+        recorder.events.clear();
+        recorder.raisedBy.clear();
+        mouse(scene, QEvent::GraphicsSceneMousePress, row.at);
+        mouse(scene, QEvent::GraphicsSceneMouseRelease, row.at);
+        // Crossing the outline raises "Mouse Enter" and "Mouse Leave", which are no presses.
+        EXPECT_EQ(pressesBy(polygon) > 0, row.hits) << row.at.x() << "," << row.at.y();
+        EXPECT_EQ(pressesBy(beneath) > 0, !row.hits) << row.at.x() << "," << row.at.y();
+    }
+    // A double click outside the outline is the item beneath's too.
     recorder.events.clear();
-    EXPECT_TRUE(mouse(scene, QEvent::GraphicsSceneMousePress, {90, 10}));
-    mouse(scene, QEvent::GraphicsSceneMouseRelease, {90, 10});
-    // Outside the outline the press is not taken, but its actions run.
-    recorder.events.clear();
-    EXPECT_FALSE(mouse(scene, QEvent::GraphicsSceneMousePress, {10, 90}));
-    EXPECT_EQ(recorder.triggers(), (std::vector<ZMEventID>{ZMEventID::MousePress}));
+    recorder.raisedBy.clear();
+    mouse(scene, QEvent::GraphicsSceneMouseDoubleClick, {10, 90});
+    EXPECT_EQ(pressesBy(polygon), 0);
 }
 
 TEST_F(GraphicsItemsRtmTest, TheDateAndTimeTextStopsRefreshingWhenReleased)

@@ -412,14 +412,20 @@ TEST_F(SwitchesRtmTest, RoundSliderShowsWhereThePointerPutsItAndWritesNothing)
         s.setCurrentValue(0);
         s.setValueType(c.valueType);
         painted(round);
-        click(c.press);
+        const QString atRest = round->ValueText();
+        mouse(QEvent::GraphicsSceneMousePress, c.press);
         EXPECT_TRUE(round->IsPressed()) << c.text;
         EXPECT_EQ(round->ValueText(), QString::fromLatin1(c.text));
         EXPECT_TRUE(handleAt(c.handle)) << c.text;
-        // The settings keep their value; the next paint keeps the pointer's place.
+        // The settings keep their value; while held, the next paint keeps the pointer's place.
         painted(round);
         EXPECT_EQ(s.CurrentValue(), 0) << c.text;
         EXPECT_EQ(round->ValueText(), QString::fromLatin1(c.text));
+        // Let go, the look follows the value again.
+        mouse(QEvent::GraphicsSceneMouseRelease, c.press);
+        EXPECT_FALSE(round->IsPressed()) << c.text;
+        painted(round);
+        EXPECT_EQ(round->ValueText(), atRest) << c.text;
     }
     s.setMinValue(0);
     s.setMaxValue(100);
@@ -441,9 +447,15 @@ TEST_F(SwitchesRtmTest, RoundSliderShowsWhereThePointerPutsItAndWritesNothing)
     mouse(QEvent::GraphicsSceneMouseMove, {80, 30});
     mouse(QEvent::GraphicsSceneMouseRelease, {80, 30});
     EXPECT_EQ(round->ValueText(), QStringLiteral("52"));
-    m_bRunning = false;
+    // A value the links write after the release moves the handle and the text, in the run.
+    s.setCurrentValue(70);
+    painted(round);
+    EXPECT_EQ(round->ValueText(), QStringLiteral("70"));
     click({95, 50});
-    EXPECT_EQ(round->ValueText(), QStringLiteral("52"));
+    EXPECT_EQ(round->ValueText(), QStringLiteral("100"));
+    m_bRunning = false;
+    click({5, 50});
+    EXPECT_EQ(round->ValueText(), QStringLiteral("100"));
     // After the run the settings' value shows again.
     painted(round);
     EXPECT_FALSE(round->IsPressed());
