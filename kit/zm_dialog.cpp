@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QRect>
+#include <QRegion>
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
@@ -21,6 +22,17 @@ QRect screenUnderCursor()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect();
+}
+
+// Whether the screens there are now cover the whole rectangle (it may span two of them): a
+// rectangle stored while a monitor was attached, or at a larger resolution, may lie where nobody
+// sees it, and a modal dialog opened there would block the window behind it.
+bool onTheScreens(const QRect& rect)
+{
+    QRegion screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens += screen->geometry();
+    return rect.isValid() && QRegion(rect).subtracted(screens).isEmpty();
 }
 
 } // namespace
@@ -57,8 +69,10 @@ QRect ZMDialog::CenteredRect(const QRect& dialog, const QRect& screen)
 void ZMDialog::Load()
 {
     QSettings settings(s_organization, s_application);
-    const QRect fallback = CenteredRect(m_pDialog->geometry(), screenUnderCursor());
-    m_pDialog->setGeometry(settings.value(m_sKey, fallback).toRect());
+    const QRect stored = settings.value(m_sKey).toRect();
+    m_pDialog->setGeometry(onTheScreens(stored)
+                               ? stored
+                               : CenteredRect(m_pDialog->geometry(), screenUnderCursor()));
 }
 
 void ZMDialog::Save()

@@ -78,6 +78,41 @@ TEST_F(ZMDialogTest, SavedRectangleComesBackAndIsSharedByKey)
     EXPECT_NE(other.geometry(), moved);
 }
 
+// A rectangle stored where no screen is now (a monitor removed, the resolution shrunk) opens
+// centred instead; one the screens still show comes back.
+TEST_F(ZMDialogTest, ARectangleNoScreenShowsOpensCentred)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint centred((screen.left() + screen.right()) / 2 - 150,
+                         (screen.top() + screen.bottom()) / 2 - 100);
+    struct Row
+    {
+        const char* what;
+        QRect stored;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"inside the screen", QRect(screen.topLeft() + QPoint(10, 10), QSize(300, 200)), true},
+        {"on a monitor to the right, now removed",
+         QRect(screen.right() + 100, screen.top() + 10, 300, 200), false},
+        {"half past the bottom edge", QRect(10, screen.bottom() - 100, 300, 200), false},
+        {"above the screen", QRect(10, screen.top() - 400, 300, 200), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QSettings(QStringLiteral("ZMKitTest"), QStringLiteral("tst_zm_dialog"))
+            .setValue(QStringLiteral("ZMGONE"), row.stored);
+        TestDialog dialog(QStringLiteral("ZMGONE"));
+        dialog.Load();
+        if (row.kept) {
+            EXPECT_EQ(dialog.geometry(), row.stored);
+        } else {
+            EXPECT_EQ(dialog.geometry().topLeft(), centred);
+            EXPECT_EQ(dialog.geometry().size(), QSize(300, 200));
+        }
+    }
+}
+
 TEST_F(ZMDialogTest, NoContextHelpButton)
 {
     TestDialog dialog(QStringLiteral("ZMHELP"));

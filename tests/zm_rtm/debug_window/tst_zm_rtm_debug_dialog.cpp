@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -177,6 +178,51 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!guard);
         QCOMPARE(testValueOf(*project.tag), 42.0); // the test value stays
+    }
+
+    // Every way the engineer closes the window ends the manual control made through it and
+    // stores the window's settings: none leaves a tag held with no window showing it.
+    void everyCloseOfTheWindowEndsItsManualControl_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("the window's close control") << QStringLiteral("close");
+        QTest::newRow("the Close button") << QStringLiteral("button");
+        QTest::newRow("Ctrl+D") << QStringLiteral("ctrl-d");
+    }
+    void everyCloseOfTheWindowEndsItsManualControl()
+    {
+        QFETCH(QString, how);
+        Project project;
+        QWidget parent;
+        parent.show();
+        zm_rtm::InstallDebugWindow();
+        zm_rtm::Settings::instance()->SetLoadState(zm_rtm::ProjectRunning);
+        WaitCursor cursor;
+        ZMRTMDebugContainer::instance()->ShowDebugWindow(&parent, &project.core, cursor);
+        auto* dialog = parent.findChild<ZMRTMDebugDialog*>();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        select(*dialog, 0);
+        dialog->OnUpdateTimer();
+        button(*dialog, "tbManualControl")->click();
+        QVERIFY(project.tag->ManualControl());
+
+        QPointer<ZMRTMDebugDialog> guard(dialog);
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (how == QLatin1String("close"))
+            dialog->close();
+        else if (how == QLatin1String("button"))
+            dialog->findChild<QPushButton*>(QStringLiteral("pbCancel"))->click();
+        else
+            QTest::keyClick(dialog, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(!project.tag->ManualControl());
+        QVERIFY(!ZMRTMDebugContainer::instance()->IsWindowOpen());
+        QVERIFY(QSettings(QStringLiteral("zm-test"), QStringLiteral("debug-dialog"))
+                    .contains(QStringLiteral("ZMRTMDDE")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard);
     }
 
     void theDebugCommandAndAStopReleaseWithoutStoring()
