@@ -68,6 +68,7 @@ ZMPolygonGraphicsItem::ZMPolygonGraphicsItem(int type, QGraphicsItem* parent)
     : ZMPointEditableGraphicsItem(type, parent,
                                   QPolygonF({QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)}), 3)
 {
+    ReplaceOnlyAnEmptyList();
 }
 
 void ZMPolygonGraphicsItem::drawShape(QPainter* painter, const ZMFlatFiguresSettings_Polygon& s,

@@ -59,11 +59,12 @@ class ZMPointEditableGraphicsItem : public ZMScreenDropsGraphicsRectItem<S>,
                                     public IZMNodeEditableGraphicsItem
 {
 public:
-    // defaults: the points a new item gets when it has fewer than fewest.
+    // defaults: the points a new item gets when it has fewer than fewest; an edit never leaves
+    // fewer than fewest points.
     ZMPointEditableGraphicsItem(int type, QGraphicsItem* parent, QPolygonF defaults, int fewest,
                                 const QString& libraryName = QString())
         : ZMScreenDropsGraphicsRectItem<S>(nullptr, type, parent, libraryName),
-          m_Defaults(std::move(defaults)), m_iFewest(fewest)
+          m_Defaults(std::move(defaults)), m_iFewest(fewest), m_iReplacedBelow(fewest)
     {
     }
 
@@ -81,6 +82,10 @@ public:
     const QList<QRectF>& grips() const { return m_Grips; }
 
 protected:
+    // Only an empty list gets the defaults: a stored list of fewer points than an edit leaves
+    // is drawn and kept as it is.
+    void ReplaceOnlyAnEmptyList() { m_iReplacedBelow = 1; }
+
     // Draws the shape through the shown (mirrored) points; r is the bounding rectangle.
     virtual void drawShape(QPainter* painter, const S& settings, const QPolygonF& shown,
                            const QRectF& r) = 0;
@@ -105,6 +110,8 @@ private:
 
     QPolygonF m_Defaults;
     int m_iFewest;
+    // A stored list shorter than this gets the defaults; the others draw as stored.
+    int m_iReplacedBelow;
     ZMCore* m_pCore = nullptr;
     bool m_bEditMode = false;
     bool m_bModified = false;

@@ -19,20 +19,28 @@
 #include <cmath>
 #include <iostream>
 
+#include <sys/stat.h>
+
 namespace {
 
-// Writes data to path, replacing what is there; false (with the message) when it cannot. The
-// temporary folder is everyone's: a link planted at the name is replaced, never written through,
-// and a name another user holds there is not taken.
+// Writes data to path, replacing what is there; false when it cannot. The temporary folder is
+// everyone's: a link planted at the name is replaced, never written through, and a name another
+// user holds there is not taken. A failure is told on standard output as "Error at remove: " when
+// something other than a file (a folder) stands at the name, else "Error at file open: ", each
+// with the path; the reason follows on standard error.
 bool writeClip(const QString& path, const QByteArray& data)
 {
     std::string why;
-    if (!zm_guarded_file::Replace(QFile::encodeName(path).toStdString(), data.constData(),
-                                  std::size_t(data.size()), 0600, why)) {
-        std::cerr << "The video clip cannot be written: " << why << std::endl;
-        return false;
-    }
-    return true;
+    const std::string name = QFile::encodeName(path).toStdString();
+    if (zm_guarded_file::Replace(name, data.constData(), std::size_t(data.size()), 0600, why))
+        return true;
+    struct stat at {};
+    const bool notAFile = ::lstat(name.c_str(), &at) == 0 && !S_ISREG(at.st_mode) &&
+                          !S_ISLNK(at.st_mode);
+    std::cout << (notAFile ? "Error at remove: " : "Error at file open: ") << path.toStdString()
+              << std::endl;
+    std::cerr << "The video clip cannot be written: " << why << std::endl;
+    return false;
 }
 
 QTransform mirrorAbout(const QRectF& r, bool leftRight, bool topBottom)

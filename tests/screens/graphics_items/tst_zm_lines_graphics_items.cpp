@@ -302,5 +302,28 @@ TEST_F(LinesTest, PolygonAndClosedCurveEditTheirPoints)
               QPolygonF({QPointF(0, 0), QPointF(90, 10), QPointF(100, 100)}));
 }
 
+// Only a polygon without points gets the first triangle: one of one or two points (a project
+// from elsewhere) is drawn and saved as stored. A closed curve of fewer than three gets its
+// first points, as it has none to draw through.
+TEST_F(LinesTest, APolygonOfOneOrTwoStoredPointsKeepsThem)
+{
+    const QPolygonF triangle({QPointF(0, 0), QPointF(100, 0), QPointF(100, 100)});
+    const QPolygonF rows[] = {QPolygonF(), QPolygonF(QVector<QPointF>{QPointF(50, 50)}),
+                              QPolygonF(QVector<QPointF>{QPointF(0, 0), QPointF(100, 100)})};
+    for (const QPolygonF& row : rows) {
+        SCOPED_TRACE(row.size());
+        auto* polygon = m_pScreen->Place<ZMPolygonGraphicsItem>(208);
+        auto& s = m_pScreen->SettingsOf<ZMFlatFiguresSettings_Polygon>(polygon);
+        s.setPolygon(row);
+        paintedItem(polygon);
+        EXPECT_EQ(s.m_Polygon, row.isEmpty() ? triangle : row);
+    }
+    auto* curve = m_pScreen->Place<ZMClosedCurveGraphicsItem>(209);
+    auto& c = m_pScreen->SettingsOf<ZMFlatFiguresSettings_ClosedLine>(curve);
+    c.setPolygon(QPolygonF(QVector<QPointF>{QPointF(0, 0), QPointF(100, 100)}));
+    paintedItem(curve);
+    EXPECT_EQ(c.m_Polygon.size(), 3);
+}
+
 } // namespace
 } // namespace zm_test

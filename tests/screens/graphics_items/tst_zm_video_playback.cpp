@@ -19,6 +19,7 @@
 #include <QGraphicsVideoItem>
 #include <QMovie>
 #include <QStandardPaths>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -164,6 +165,25 @@ TEST_F(VideoPlaybackTest, ALinkPlantedAtTheClipsNameInTheTemporaryFolderIsNotWri
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), twoFrameGif());
     written.remove();
+}
+
+// A folder at the clip's name cannot be replaced: standard output names the path, and the
+// child has no clip to play.
+TEST_F(VideoPlaybackTest, AClipThatCannotBeWrittenIsToldWithItsPath)
+{
+    const QString name = QStringLiteral("zm_test_clip_folder.gif");
+    const QString path = ZMVideoClipPath(name);
+    ASSERT_TRUE(QDir().mkpath(path));
+    testing::internal::CaptureStdout();
+    ZMVideoGraphicsItem* item = placeClip(twoFrameGif(), name);
+    paintedItem(item);
+    const bool made = waitFor([&] { return item->Playback().Movie() != nullptr; });
+    const std::string out = testing::internal::GetCapturedStdout();
+    QDir().rmdir(path);
+    ASSERT_TRUE(made);
+    EXPECT_NE(out.find("Error at remove: " + path.toStdString() + "\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(item->Playback().Movie()->Movie(), nullptr);
 }
 
 TEST_F(VideoPlaybackTest, GifPlaysThroughTheMovieChildAndStopsWithPlay)
