@@ -150,7 +150,20 @@ ZMScreenGraphicElementsContainerWidget::ZMScreenGraphicElementsContainerWidget(Q
 
     m_pSmallIcons = new QToolButton(m_pTree);
     m_pLargeIcons = new QToolButton(m_pTree);
+    // On the dark themes the two small buttons would keep the system's light look.
+    const QString buttonLook =
+        light ? QString()
+              : QStringLiteral(
+                    "QToolButton { border: 1px solid #808086; color: #FFFFFF; "
+                    "background-color: #404040; }"
+                    "QToolButton:default { border: 1px inset #808086; background-color: #303030; }"
+                    "QToolButton:hover { border: 1px solid #808086; background-color: #202020; }"
+                    "QToolButton:pressed, QToolButton:checked { border: 1px solid #808086; "
+                    "background-color: #101010; }"
+                    "QToolButton:disabled { border: 1px solid #808086; color: #a9b7c6; "
+                    "background-color: #1e1d23; }");
     for (QToolButton* button : {m_pSmallIcons, m_pLargeIcons}) {
+        button->setStyleSheet(buttonLook);
         button->setFixedSize(16, 16);
         button->setCheckable(true);
         QFont font = button->font();

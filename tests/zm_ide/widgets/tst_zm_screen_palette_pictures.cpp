@@ -3,12 +3,15 @@
 // file in the type-id table, so the resource scan sees only the folders).
 
 #include "screens/base/zm_screen_element_type_ids.h"
+#include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widget_controls/zm_icons_view_container.h"
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 #include "tests/screens/base/zm_screen_item_test_support.h"
 #include "tests/zm_singleton_reset.h"
 
+#include <QImage>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -70,6 +73,36 @@ TEST_F(PalettePicturesTest, EveryEntryOfTheElementTreeShowsAPicture)
                 << category->child(k)->text(0).toStdString();
     }
     EXPECT_GT(entries, 50);
+}
+
+// The icon-size buttons take the dark themes' look (grey, near black while checked); the light
+// theme leaves them the system's.
+TEST_F(PalettePicturesTest, TheIconSizeButtonsFollowTheTheme)
+{
+    auto& options = zm_ide::Settings::instance()->m_ProgramSettings;
+    // The theme the program started with is the one its widgets take.
+    const int started = options.GetTmpThemeInTheProgram();
+    for (const int shown : {0, 1}) {
+        SCOPED_TRACE(shown);
+        options.SetTmpThemeInTheProgram(shown);
+        ZMScreenGraphicElementsContainerWidget palette;
+        QToolButton* checked = nullptr;
+        QToolButton* unchecked = nullptr;
+        for (QToolButton* button : palette.findChildren<QToolButton*>())
+            if (button->text() == QLatin1String("16") || button->text() == QLatin1String("32"))
+                (button->isChecked() ? checked : unchecked) = button;
+        ASSERT_NE(checked, nullptr);
+        ASSERT_NE(unchecked, nullptr);
+        if (shown == 1) {
+            EXPECT_TRUE(checked->styleSheet().isEmpty());
+            EXPECT_TRUE(unchecked->styleSheet().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(unchecked->grab().toImage().pixelColor(3, 3), QColor(0x40, 0x40, 0x40));
+        EXPECT_EQ(checked->grab().toImage().pixelColor(3, 3), QColor(0x10, 0x10, 0x10));
+        EXPECT_EQ(unchecked->grab().toImage().pixelColor(0, 8), QColor(0x80, 0x80, 0x86));
+    }
+    options.SetTmpThemeInTheProgram(started);
 }
 
 } // namespace
