@@ -348,9 +348,11 @@ void ZMGeneralGroupEditorWidget::onSelectionChanged(const QItemSelection&, const
     m_pRemove->setEnabled(!partial);
     if (partial)
         return;
-    if (rows.first() == 0)
+    // The selection's order is the order of the clicks: its ends are the lowest and highest row.
+    const auto [lowest, highest] = std::minmax_element(rows.begin(), rows.end());
+    if (*lowest == 0)
         m_pUp->setEnabled(false);
-    if (rows.last() == m_pTable->model()->rowCount() - 1)
+    if (*highest == m_pTable->model()->rowCount() - 1)
         m_pDown->setEnabled(false);
 }
 
@@ -365,10 +367,15 @@ void ZMGeneralGroupEditorWidget::moveRows(bool up)
     ChildElements_sp_t& children = m_pElement->GetChildren();
     QAbstractItemModel* model = m_pTable->model();
     ZMDriverUndo record;
+    // A selected row stays where it is when the place it would take is the end of the table or a
+    // selected row that stays: the selected rows never pass one another, so their order holds.
+    QList<int> staying;
     for (int r : rows) {
         const int to = up ? r - 1 : r + 1;
-        if (to < 0 || to >= children.size())
+        if (to < 0 || to >= children.size() || staying.contains(to)) {
+            staying.append(r);
             continue;
+        }
         children.move(r, to);
         record.m_lstRows.append(model->index(r, 0));
         record.m_lstMovedRows.append(model->index(to, 0));
@@ -380,6 +387,9 @@ void ZMGeneralGroupEditorWidget::moveRows(bool up)
     selection->clearSelection();
     for (const QModelIndex& place : record.m_lstMovedRows)
         selection->select(place, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (int r : staying)
+        selection->select(model->index(r, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
     record.m_pSelectionModel = selection;
     // Marked before the step is recorded, as every edit of the table is.
     if (ZMCore* core = ZMCoreChangeContainer::instance()->m_pZMCore)

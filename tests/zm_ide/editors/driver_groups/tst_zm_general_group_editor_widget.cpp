@@ -99,6 +99,42 @@ private slots:
         QVERIFY(!editor.RemoveAction()->isEnabled());
     }
 
+    // Rows chosen one by one, in any order: Up and
+    // Down keep the chosen rows' order among themselves, and one at the table's end holds the
+    // others behind it.
+    void movingRowsChosenInAnyOrderKeepsTheirOrder_data()
+    {
+        QTest::addColumn<QList<int>>("clicked");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("second, then first, Up")
+            << QList<int>{1, 0} << true << QStringList{"R1", "R2", "R3", "R4"};
+        QTest::newRow("last, then the one above, Down")
+            << QList<int>{3, 2} << false << QStringList{"R1", "R2", "R3", "R4"};
+        QTest::newRow("fourth, then second, Up")
+            << QList<int>{3, 1} << true << QStringList{"R2", "R1", "R4", "R3"};
+        QTest::newRow("third, then first, Down")
+            << QList<int>{2, 0} << false << QStringList{"R2", "R1", "R4", "R3"};
+    }
+    void movingRowsChosenInAnyOrderKeepsTheirOrder()
+    {
+        QFETCH(QList<int>, clicked);
+        QFETCH(bool, up);
+        QFETCH(QStringList, after);
+        Project p;
+        p.fill(p.modbus, T::Modbus_Register, QStringLiteral("R"), 4);
+        ZMGeneralGroupEditorWidget editor(p.modbus);
+        editor.resize(600, 300);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        // The selection keeps the order of the clicks, as Ctrl+clicks on the row headers make it.
+        selectRows(editor, clicked);
+        QCOMPARE(editor.Table()->selectionModel()->selectedRows(0).size(), clicked.size());
+        QToolButton* button = up ? editor.UpButton() : editor.DownButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(names(p.modbus), after);
+    }
+
     // Each kind of the table's steps, undone and redone with the tool bar's buttons after a save,
     // leaves the project to be saved again.
     void everyUndoAndRedoMarksTheProjectModified()
