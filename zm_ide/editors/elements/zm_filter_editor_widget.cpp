@@ -2,6 +2,7 @@
 
 #include "core/base/zm_core.h"
 #include "core/elements/zm_core_filter_element.h"
+#include "kit/zm_edit_in_progress.h"
 #include "zm_common/zm_assert.h"
 #include "zm_ide/converters/zm_converters_base_widget.h"
 #include "zm_ide/editor_base/zm_resources_current_theme.h"
@@ -185,6 +186,8 @@ ZMCoreBaseElement* ZMFilterEditorWidget::GetEditorElement() const
 
 void ZMFilterEditorWidget::ReleaseAll()
 {
+    if (!m_bRelease)
+        writePending();
     m_bRelease = true;
     killWriteTimer();
     Save();
@@ -291,10 +294,21 @@ void ZMFilterEditorWidget::showEvent(QShowEvent* event)
 void ZMFilterEditorWidget::hideEvent(QHideEvent* event)
 {
     if (!m_bRelease) {
+        writePending();
         killWriteTimer();
         Save();
     }
     ZMAbstractEditor::hideEvent(event);
+}
+
+// The timer writes at most every 200 ms: what the engineer changed since, and a converter cell
+// still being edited, is written before the editor lets go, or it would be lost unseen.
+void ZMFilterEditorWidget::writePending()
+{
+    if (!m_pWriteTimer)
+        return;
+    zm_kit::TakeEditInProgress(*this);
+    OnUpdateTimer();
 }
 
 void ZMFilterEditorWidget::killWriteTimer()

@@ -69,6 +69,7 @@ protected:
 private:
     void buildForm();
     void retranslateUi();
+    void writePending();
     void killWriteTimer();
 
     ZMCoreFilterElement* m_pElement;

@@ -220,6 +220,33 @@ private slots:
         editor->ReleaseAll();
     }
 
+    // A change made less than a write period before the editor lets go (its tab closed or
+    // hidden) is written all the same.
+    void aFilterChangeRightBeforeTheTabGoesIsWritten_data()
+    {
+        QTest::addColumn<bool>("release");
+        QTest::newRow("tab closed") << true;
+        QTest::newRow("tab hidden") << false;
+    }
+    void aFilterChangeRightBeforeTheTabGoesIsWritten()
+    {
+        QFETCH(bool, release);
+        Project project;
+        auto* filter =
+            static_cast<ZMCoreFilterElement*>(newElement(project, T::Filters, T::Filter));
+        auto editor = zm_editors_test::open<ZMFilterEditorWidget>(filter, project.core());
+        QTest::qWait(300);
+        editor->InputBox()->setCurrentIndex(10);
+        if (release)
+            editor->ReleaseAll();
+        else
+            editor->hide();
+        QCOMPARE(filter->GetSettings().filterStr().section(';', 1, 1), QString("10"));
+        QVERIFY(project.core()->IsModified());
+        if (!release)
+            editor->ReleaseAll();
+    }
+
     void aDamagedFilterTextOpensAndStaysUntilChanged()
     {
         Project project;
