@@ -2,9 +2,12 @@
 
 #include "zm_ide/widgets/zm_element_properties_model_item.h"
 
+#include "core/base/zm_core_base_element.h"
+
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "zm_ide/widgets/zm_element_properties_model_rules.h"
 #include "zm_ide/widgets/zm_element_properties_option_rules.h"
+#include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_split_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_model_pixmap_factory.h"
 
@@ -282,6 +285,16 @@ void ZMElementPropertiesModel::applyTrigger(const QModelIndex& index, const std:
     zm_ide::ApplyTrigger(m_lTriggers, name, value, siblings);
 }
 
+// The element whose sheet this is: the one the sheet's edits go to. The project tree's selection
+// may be another (a screen's sheet is shown by a click on its editor's background).
+ZMCoreBaseElement* ZMElementPropertiesModel::shownElement() const
+{
+    auto* sheet = dynamic_cast<ZMElementPropertiesWidget*>(m_pOwner);
+    if (sheet && sheet->Handler())
+        return dynamic_cast<ZMCoreBaseElement*>(sheet->Handler());
+    return ZMProjectsTreeWidgetContainer::instance()->m_pSelectedElement;
+}
+
 bool ZMElementPropertiesModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!index.isValid() || role != Qt::EditRole)
@@ -298,9 +311,8 @@ bool ZMElementPropertiesModel::setData(const QModelIndex& index, const QVariant&
     applyTrigger(index, name, text);
     if (editor == "bool") {
         if (name == "set_as_start" && text == "true")
-            zm_ide::AfterPropertyRowEdited(
-                ZMProjectsTreeWidgetContainer::instance()->m_pSelectedElement,
-                QString::fromStdString(name), QStringLiteral("true"));
+            zm_ide::AfterPropertyRowEdited(shownElement(), QString::fromStdString(name),
+                                           QStringLiteral("true"));
     } else if (editor == "text") {
         applyForEveryoneStep(index, name, true);
     } else {

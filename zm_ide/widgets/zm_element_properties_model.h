@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class ZMCoreBaseElement;
 class ZMElementPropertiesModelItem;
 class ZMElementTriggerItem;
 
@@ -65,6 +66,7 @@ private:
         bool fetched = false;
     };
     static Node* node(const QModelIndex& index);
+    ZMCoreBaseElement* shownElement() const;
     int findRow(const Node* target) const;
     // The row at offset from index among its siblings when it bears the expected name.
     ZMElementPropertiesModelItem* neighbour(const QModelIndex& index, int offset,

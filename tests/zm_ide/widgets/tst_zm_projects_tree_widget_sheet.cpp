@@ -25,6 +25,8 @@
 #include "zm_ide/widget_controls/zm_treeview.h"
 #include "zm_ide/widgets/zm_element_properties_events_model.h"
 #include "zm_ide/widgets/zm_element_properties_events_treeview.h"
+#include "zm_ide/widgets/zm_element_properties_model.h"
+#include "zm_ide/widgets/zm_element_properties_model_item.h"
 #include "zm_ide/widgets/zm_element_properties_types_events.h"
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 #include "zm_ide/widgets/zm_projects_tree_model.h"
@@ -32,6 +34,7 @@
 #include "zm_ide/widgets/zm_screen_graphic_elements_container_widget.h"
 
 #include <QDragEnterEvent>
+#include <QGraphicsView>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -39,6 +42,7 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -311,6 +315,48 @@ private slots:
         QCOMPARE(m_pWindow->statusBar()->currentMessage(), why);
         QCOMPARE(m_pSheet->EventsView()->DropRefusal(), why);
         QCOMPARE(screenRowLinks(), before);
+    }
+
+    // A screen's sheet shown by a click on its editor's free space, while the tree still has
+    // another screen selected: ticking "Set As Start" there makes that screen the only start
+    // screen, not the tree's.
+    void setAsStartOnASheetShownByTheEditorTakesThatScreen()
+    {
+        auto* overview = dynamic_cast<ZMCoreScreenElement*>(element("Overview"));
+        auto* plant = dynamic_cast<ZMCoreScreenElement*>(element("Plant"));
+        QVERIFY(overview && plant);
+        overview->GetSettings().setSetAsStart(false);
+        plant->GetSettings().setSetAsStart(true);
+        QTest::mouseClick(m_pTree->TreeView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          pointOf("Plant"));
+        QTRY_COMPARE(shown(), static_cast<ZMCoreBaseElement*>(plant));
+        QGraphicsView* canvas = nullptr;
+        for (QGraphicsView* view : m_pEditor->findChildren<QGraphicsView*>())
+            if (view->isVisible() && view->scene())
+                canvas = canvas ? canvas : view;
+        QVERIFY(canvas);
+        const QPoint free(canvas->viewport()->width() - 20, canvas->viewport()->height() - 20);
+        QVERIFY(canvas->itemAt(free) == nullptr);
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, Qt::NoModifier, free);
+        QTRY_COMPARE(shown(), static_cast<ZMCoreBaseElement*>(overview));
+
+        ZMElementPropertiesModel* model = m_pSheet->PropertiesModel();
+        QModelIndex start;
+        std::function<void(const QModelIndex&)> find = [&](const QModelIndex& parent) {
+            if (model->canFetchMore(parent))
+                model->fetchMore(parent);
+            for (int r = 0; r < model->rowCount(parent) && !start.isValid(); ++r) {
+                const QModelIndex row = model->index(r, 1, parent);
+                if (model->Row(row)->GetName() == "set_as_start")
+                    start = row;
+                find(model->index(r, 0, parent));
+            }
+        };
+        find(QModelIndex());
+        QVERIFY(start.isValid());
+        QVERIFY(model->setData(start, tr("Yes"), Qt::EditRole));
+        QVERIFY(overview->GetSettings().getSetAsStart());
+        QVERIFY(!plant->GetSettings().getSetAsStart());
     }
 
     // F5 warns about the action while it opens nothing, and leads to the element's screen.
