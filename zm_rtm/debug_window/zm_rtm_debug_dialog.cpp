@@ -278,6 +278,11 @@ void ZMRTMDebugDialog::on_pbCancel_clicked()
     close();
 }
 
+void ZMRTMDebugDialog::reject()
+{
+    on_pbCancel_clicked();
+}
+
 bool ZMRTMDebugDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == this && event->type() == QEvent::KeyPress) {

@@ -66,6 +66,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape closes the window as the Close button does, so the tabs let go of every tag put
+    // under manual control through them; a rejection that only hid the window kept them held.
+    void reject() override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

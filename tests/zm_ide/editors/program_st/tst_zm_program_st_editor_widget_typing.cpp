@@ -26,6 +26,7 @@
 #include "zm_ide/widgets/zm_main_tab_view_widget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -182,6 +183,24 @@ private slots:
             delete m_pView;
         m_pHost = nullptr;
         zm_program_tab_test::ReleaseCore(m_pCore);
+    }
+
+    // A program opened from the tree takes the keys at once: the text has the keyboard focus,
+    // and a new program's first keys go into its body, below the read-only header.
+    void aNewProgramTakesTheFirstKeysInItsBody()
+    {
+        ZMProgramSTEditorWidget* editor = zm_program_tab_test::OpenNewProgramST(
+            m_pView, zm_program_tab_test::ElementNamed("Pump station", 400), "Fresh", &m_pProgram);
+        QVERIFY(editor);
+        m_pCtrl = editor->SourceEditor()->GetEditor();
+        const QStringList before = text().split('\n');
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_pCtrl));
+        QCOMPARE(m_pCtrl->GetCaretPos(), QPoint(0, 1));
+        QTest::keyClicks(QApplication::focusWidget(), "x := 1;");
+        const QStringList after = text().split('\n');
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.first(), before.first());
+        QCOMPARE(after[1], QStringLiteral("x := 1;") + before[1]);
     }
 
     void everyToolBarShortcutWorksFromTheText()

@@ -93,7 +93,8 @@ public:
     // Text.
     void DoSetText(const QString& text, QList<int>& readOnly);
     void SafeSetText(const QString& text, QList<int>& readOnly);
-    void SetText(const QString& text, QList<int>& readOnly) { SafeSetText(text, readOnly); }
+    // Loads the text and gives the control the keyboard focus 100 ms later.
+    void SetText(const QString& text, QList<int>& readOnly);
     QString GetText();
     void ClearStrings();
     bool IsLoaded() const { return m_bLoaded; }

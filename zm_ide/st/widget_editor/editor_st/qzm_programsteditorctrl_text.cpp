@@ -4,6 +4,8 @@
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_sections.h"
 #include "zm_ide/st/widget_editor/editor_st/qzm_programsteditor_stringitem.h"
 
+#include <QTimer>
+
 void QProgramSTEditorCtrl::DoSetText(const QString& text, QList<int>& readOnly)
 {
     setCursor(Qt::WaitCursor);
@@ -26,6 +28,14 @@ void QProgramSTEditorCtrl::DoSetText(const QString& text, QList<int>& readOnly)
     m_pSections->SetUpdateFlags(m_pSections->GetUpdateFlags() | ZMST_SECTIONS_RECALC);
     m_pDisplayStrings->SetUpdateFlags(m_pDisplayStrings->GetUpdateFlags() | ZMST_UPDATE_PARSE_ALL);
     InitCharsParams();
+    // A text that opens on read-only lines (a new program's header) has the caret on the first
+    // line after them, where the engineer writes: keys typed on the header would go above it.
+    int first = 0;
+    while (first < m_pDisplayStrings->GetStringsCount() &&
+           m_pDisplayStrings->IsStringReadOnly(first))
+        ++first;
+    if (first > 0 && first < m_pDisplayStrings->GetStringsCount())
+        m_Selection.CollapseTo(QPoint(0, first));
     UpdateAll();
     UpdateScrollPosition(true);
     m_bChanged = false;
@@ -37,6 +47,14 @@ void QProgramSTEditorCtrl::DoSetText(const QString& text, QList<int>& readOnly)
     CreateUpdateSectionsThread();
     unsetCursor();
     emit textLoaded();
+}
+
+void QProgramSTEditorCtrl::SetText(const QString& text, QList<int>& readOnly)
+{
+    // The engineer who opened the program types into it at once; the focus goes after the load
+    // has been painted, from the event loop.
+    QTimer::singleShot(100, this, [this] { setFocus(Qt::OtherFocusReason); });
+    SafeSetText(text, readOnly);
 }
 
 void QProgramSTEditorCtrl::SafeSetText(const QString& text, QList<int>& readOnly)
