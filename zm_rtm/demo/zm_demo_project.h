@@ -77,7 +77,8 @@ inline constexpr char kEventLogItem[] = "EventLog";
 
 // The demo's top-level elements ("Objects" with the workstation, and the drivers folder), with
 // ids from the element id counter; the caller lets them go and releases the registries. The
-// image-from-file element shows pictureFile (see WriteDemoPicture).
+// image-from-file element shows pictureFile as given: absolute, or relative to the program
+// folder of the program that shows it (see WriteDemoPicture).
 ChildElements_sp_t BuildDemoProject(const QString& pictureFile);
 
 // Writes the demo's picture (PNG) to pictureFile; false with the reason in *error.

@@ -69,13 +69,16 @@ bool WriteProjectAssets(const QString& programDir, QString* error)
 {
     const QDir dir(programDir);
     const auto at = [&dir](const char* relative) { return dir.filePath(QLatin1String(relative)); };
-    // The generator demo's picture lies beside each of its copies.
+    // The generator demo's picture lies beside each of its copies, named relative to the program
+    // folder, where the image-from-file element looks for a relative path: the examples and
+    // templates show it wherever the programs are installed or moved, and a copy of an example
+    // (the start page's) shows it too.
     const auto demo = [&](const char* relative) {
         const QString path = at(relative);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        const QString picture =
-            QFileInfo(path).absoluteDir().absoluteFilePath(QLatin1String(zm_demo::kPictureFile));
-        return zm_demo::WriteDemoPicture(picture, error) &&
+        const QString picture = QDir(QFileInfo(QLatin1String(relative)).path())
+                                    .filePath(QLatin1String(zm_demo::kPictureFile));
+        return zm_demo::WriteDemoPicture(dir.filePath(picture), error) &&
                writeProject(zm_demo::BuildDemoProject(picture), path, error);
     };
     return writeProject(zm_examples::BuildEmptyProject(), at(kEmptyTemplate), error) &&
