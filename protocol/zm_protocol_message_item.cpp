@@ -29,10 +29,22 @@ QString text(const pt::ptree& record, const char* path)
     return QString::fromStdString(record.get<std::string>(path, std::string()));
 }
 
+// A text whose characters live in memory of its own. A literal (QStringLiteral) keeps its
+// characters in the library that made it, and a record outlives the plug-ins that write records
+// (a program interpreter's are unloaded with the project, before the event log is closed): the
+// record's last copy would read them from memory no longer mapped.
+QString owned(const QString& text)
+{
+    QString shared = text;
+    if (shared.isEmpty() || shared.data_ptr()->isMutable())
+        return shared;
+    return QString(text.constData(), text.size());
+}
+
 QString bounded(const QString& text)
 {
     const int keep = Zm::QCharsOfCharacters(text, ZMProtocolMessageItem::kMaxTextChars);
-    return keep == text.size() ? text : text.left(keep) + QStringLiteral("...");
+    return keep == text.size() ? owned(text) : text.left(keep) + QStringLiteral("...");
 }
 
 } // namespace

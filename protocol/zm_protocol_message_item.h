@@ -5,7 +5,9 @@
 // acknowledged). A plain copyable value that travels through queued signals under the meta-type
 // name "ZMProtocolMessageItem".
 //
-// Ownership: a value. Thread: any; copies are independent.
+// Ownership: a value whose texts own their characters, whatever library made the texts given
+// (a literal is copied), so a record outlives the plug-in that wrote it. Thread: any; copies are
+// independent.
 // Errors: none.
 
 #include <QDateTime>

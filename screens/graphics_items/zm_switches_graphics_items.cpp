@@ -17,7 +17,7 @@ void ZMEditorSwitchGraphicsItem<S, Routine>::paint(QPainter* painter,
                                  this->getFlipHorizontally()};
     if (S* held = this->getSettings()) {
         this->m_opacity = Routine(painter, *held, frame, held->GetDown());
-        zm_switches_items::StoreShown(*held, frame.rect);
+        zm_switches_items::StoreShownWhenDiffers(*held, frame.rect);
         return;
     }
     // Built once: a default settings object costs a link GUID per field.
@@ -33,7 +33,7 @@ void ZMEditorIndicatorGraphicsItem<S, Routine>::paint(QPainter* painter,
                                  this->getFlipHorizontally()};
     if (S* held = this->getSettings()) {
         this->m_opacity = Routine(painter, *held, frame);
-        zm_switches_items::StoreShown(*held, frame.rect);
+        zm_switches_items::StoreShownWhenDiffers(*held, frame.rect);
         return;
     }
     static const S defaults;

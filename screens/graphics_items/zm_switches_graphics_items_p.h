@@ -42,4 +42,13 @@ template <class S> void StoreShown(S& s, const QRectF& rect)
     }
 }
 
+// Stores what a paint shows only when it differs: a paint that changes nothing writes nothing,
+// so a reader on another thread (the export's worker, which reads the project while its modal
+// dialog lets the editor paint) meets no write.
+template <class S> void StoreShownWhenDiffers(S& s, const QRectF& rect)
+{
+    if (ShownDiffers(s, rect))
+        StoreShown(s, rect);
+}
+
 } // namespace zm_switches_items

@@ -6,7 +6,10 @@
 // lambda's captures) looks as if it raced with the caller's building of it. This definition comes
 // before Qt's for the calls our code makes: it wraps the slot object in one that the calling
 // thread releases before Qt takes it, and that the receiving thread acquires before it touches
-// the wrapped one, which is the order Qt's queue guarantees.
+// the wrapped one, which is the order Qt's queue guarantees. A blocking queued call also hands
+// back: the caller goes on only once the receiver has run the call (Qt's semaphore, unseen as
+// well), so what the call wrote (an answer in the caller's variables) is released after the call
+// and acquired by the caller when invokeMethod returns.
 
 #include <QObject>
 
@@ -20,8 +23,10 @@ namespace {
 class HandedOverCall : public QtPrivate::QSlotObjectBase
 {
 public:
-    explicit HandedOverCall(QtPrivate::QSlotObjectBase* call)
-        : QSlotObjectBase(&operate), m_call(call)
+    // answered: where the end of a blocking call is released; null for a call that does not
+    // block its caller.
+    HandedOverCall(QtPrivate::QSlotObjectBase* call, void* answered)
+        : QSlotObjectBase(&operate), m_call(call), m_answered(answered)
     {
     }
 
@@ -39,6 +44,8 @@ private:
             break;
         case Call:
             self->m_call->call(receiver, args);
+            if (self->m_answered)
+                __tsan_release(self->m_answered);
             break;
         case Compare:
             *result = self->m_call->compare(args);
@@ -49,6 +56,7 @@ private:
     }
 
     QtPrivate::QSlotObjectBase* m_call;
+    void* m_answered;
 };
 
 } // namespace
@@ -60,7 +68,13 @@ bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* 
     static const Invoke invoke = reinterpret_cast<Invoke>(
         dlsym(RTLD_NEXT, "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBase"
                          "EN2Qt14ConnectionTypeEPv"));
-    auto* handedOver = new HandedOverCall(slot);
+    // On the caller's stack, which outlives a blocking call.
+    char answered = 0;
+    const bool blocking = type == Qt::BlockingQueuedConnection;
+    auto* handedOver = new HandedOverCall(slot, blocking ? &answered : nullptr);
     __tsan_release(handedOver);
-    return invoke(object, handedOver, type, ret);
+    const bool invoked = invoke(object, handedOver, type, ret);
+    if (blocking)
+        __tsan_acquire(&answered);
+    return invoked;
 }

@@ -4,6 +4,9 @@
 // (no project starts with a known one) and then passes without a warning; every example the start
 // page lists is there, opens without a warning about the values it holds and exports without an
 // error or a warning of its own making; every template and example is readable by every user.
+// The examples and templates hold no path into the folder they were written in: written into a
+// program folder that is then renamed and copied elsewhere, every picture they show is found from
+// the copy.
 
 #include "zm_ide/main_window/mainwindow.h"
 
@@ -23,6 +26,7 @@
 #include <QDomDocument>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -127,6 +131,33 @@ void keepLoadWarning(QtMsgType type, const QMessageLogContext& context, const QS
         loadWarnings() << text;
     if (shownHandler())
         shownHandler()(type, context, text);
+}
+
+// The texts of the project files below folder (a project file is Base64 of its XML).
+QMap<QString, QByteArray> projectTexts(const QString& folder)
+{
+    QMap<QString, QByteArray> texts;
+    QDirIterator it(folder, {QStringLiteral("*.zmtemplate"), QStringLiteral("*.zm_scada_prj")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            texts.insert(file.fileName(), QByteArray::fromBase64(file.readAll()));
+    }
+    return texts;
+}
+
+// Copies the folder from with everything below it to to.
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + file.mid(from.size());
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(file, target))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -295,6 +326,62 @@ private slots:
             window->Core()->SetModified(false);
             QVERIFY(window->DoExit(false));
         }
+    }
+
+    // The build writes the examples and templates into its program folder; the programs are
+    // installed, or the build folder moved, elsewhere, and a user copies an example from the
+    // start page into the documents folder. Every picture is found from there all the same.
+    void everyPictureIsFoundFromACopyOfAMovedProgramFolder()
+    {
+        const QMap<QString, QByteArray> installed = projectTexts(QStringLiteral(ZM_PROGRAM_DIR));
+        for (auto it = installed.cbegin(); it != installed.cend(); ++it)
+            QVERIFY2(!it.value().contains(ZM_PROGRAM_DIR), qPrintable(it.key()));
+
+        // Written as the build writes them, into a build folder of the test's own.
+        const QString built = m_pDir->filePath("build");
+        QProcess assets;
+        assets.setProcessChannelMode(QProcess::MergedChannels);
+        assets.start(QStringLiteral(ZM_PROJECT_ASSETS), {built + "/bin"});
+        QVERIFY(assets.waitForFinished(120000));
+        QVERIFY2(assets.exitCode() == 0, assets.readAll().constData());
+        const QString renamed = m_pDir->filePath("build-renamed");
+        QVERIFY(QDir().rename(built, renamed));
+        const QString programs = m_pDir->filePath("elsewhere/bin");
+        QVERIFY(copyTree(renamed + "/bin", programs));
+        const QString helper = programs + "/zm_example_pictures_helper";
+        QVERIFY(QFile::copy(QStringLiteral(ZM_EXAMPLE_PICTURES_HELPER), helper));
+        QVERIFY(QFile::setPermissions(helper, QFile::permissions(helper) | QFile::ExeOwner));
+
+        const QMap<QString, QByteArray> written = projectTexts(programs);
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+            QVERIFY2(!it.value().contains(m_pDir->path().toUtf8()), qPrintable(it.key()));
+        QStringList projects = written.keys();
+        // The start page's copies, as it makes them: the project file alone.
+        QFile description(programs + "/DEMO/description.xml");
+        QVERIFY(description.open(QIODevice::ReadOnly));
+        QDomDocument xml;
+        QVERIFY(xml.setContent(&description));
+        const QDomNodeList links = xml.elementsByTagName(QStringLiteral("link_file"));
+        QVERIFY(links.size() > 0);
+        for (int i = 0; i < links.size(); ++i) {
+            const QString location = links.at(i).toElement().attribute("location");
+            const QString copy = m_pDir->filePath("Documents") + location;
+            QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+            QVERIFY2(QFile::copy(programs + location, copy), qPrintable(location));
+            projects << copy;
+        }
+
+        QProcess open;
+        open.start(helper, projects);
+        QVERIFY(open.waitForFinished(120000));
+        const QStringList lines =
+            QString::fromLocal8Bit(open.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const QString told = lines.join('\n') + QString::fromLocal8Bit(open.readAllStandardError());
+        QVERIFY2(open.exitCode() == 0, qPrintable(told));
+        const QStringList pictures = lines.filter(QRegularExpression("^picture "));
+        // The generator demo's example, its copy and its template each show one.
+        QVERIFY2(pictures.size() >= 3, qPrintable(told));
+        QCOMPARE(pictures.filter(QRegularExpression(" found$")), pictures);
     }
 };
 

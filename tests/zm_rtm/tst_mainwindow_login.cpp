@@ -34,20 +34,24 @@
 namespace {
 
 // Answers the login dialogs that open, one attempt per Done: each attempt is a login and a
-// password; when the attempts are used up it presses Close. Message boxes the dialog shows
-// (wrong login) are closed.
+// password, typed with the keys and entered with Return; kClose, or the attempts used up, presses
+// Close. Message boxes the dialog shows (wrong login) are closed. The operator waits out every
+// wait the failed logins ask for: the throttle's clock is stepped over it.
 class LoginAnswerer : public QObject
 {
 public:
     using Attempt = QPair<QString, QString>;
+    static inline const Attempt kClose{QStringLiteral("(Close)"), QString()};
 
     // endCode: how the dialog ends once the attempts are used up; -1 presses Close.
     explicit LoginAnswerer(QList<Attempt> attempts, int endCode = -1)
         : m_lAttempts(std::move(attempts)), m_iEndCode(endCode)
     {
+        ZMLoginThrottle::instance().SetClock([this] { return m_iNowMs; });
         connect(&m_Timer, &QTimer::timeout, this, &LoginAnswerer::answer);
         m_Timer.start(10);
     }
+    ~LoginAnswerer() override { ZMLoginThrottle::instance().SetClock({}); }
     int DialogsSeen() const { return m_iAnswered; }
     int BoxesClosed() const { return m_iBoxes; }
 
@@ -67,8 +71,10 @@ private:
         if (!login || !password)
             return;
         ++m_iAnswered;
-        if (m_lAttempts.isEmpty()) {
-            if (m_iEndCode >= 0) {
+        if (m_lAttempts.isEmpty() || m_lAttempts.first() == kClose) {
+            if (!m_lAttempts.isEmpty())
+                m_lAttempts.removeFirst();
+            if (m_iEndCode >= 0 && m_lAttempts.isEmpty()) {
                 // Hidden with a result of its own, the dialog's exec() ends with that code.
                 auto* dialog = static_cast<QDialog*>(modal);
                 dialog->setResult(m_iEndCode);
@@ -78,9 +84,16 @@ private:
             return;
         }
         const Attempt attempt = m_lAttempts.takeFirst();
-        login->setText(attempt.first);
-        password->setText(attempt.second);
-        modal->findChild<QPushButton*>(QStringLiteral("pbDone"))->click();
+        m_iNowMs += ZMLoginThrottle::instance().RemainingWaitMs();
+        type(login, attempt.first);
+        type(password, attempt.second);
+        QTest::keyClick(password, Qt::Key_Return);
+    }
+    static void type(QLineEdit* field, const QString& text)
+    {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
     }
 
     QList<Attempt> m_lAttempts;
@@ -88,6 +101,7 @@ private:
     QTimer m_Timer;
     int m_iAnswered = 0;
     int m_iBoxes = 0;
+    qint64 m_iNowMs = 1000000;
 };
 
 } // namespace
@@ -105,6 +119,8 @@ private slots:
     void aCancelledLoginClosesTheProject();
     void threeWrongLoginsCloseTheProject();
     void aDialogEndedOtherwiseCountsAsNoLogin();
+    void typosInEarlierDialogsNeitherCloseTheProjectNorRefuseTheStop_data();
+    void typosInEarlierDialogsNeitherCloseTheProjectNorRefuseTheStop();
     void theStartCommandChecksTheStartRight_data();
     void theStartCommandChecksTheStartRight();
     void theStopCommandChecksTheStopRight();
@@ -222,6 +238,52 @@ void MainWindowLoginTest::aDialogEndedOtherwiseCountsAsNoLogin()
     QCOMPARE(answers.DialogsSeen(), 1);
     QCOMPARE(state(), zm_rtm::NoProject);
     QVERIFY(!m_pWindow->Core());
+}
+
+void MainWindowLoginTest::typosInEarlierDialogsNeitherCloseTheProjectNorRefuseTheStop_data()
+{
+    QTest::addColumn<bool>("confirmingTheStop");
+    QTest::newRow("logging in as the project opens") << false;
+    QTest::newRow("confirming the stop") << true;
+}
+
+// Two typos in a dialog the operator closed, then one in the next: the next dialog still has
+// attempts left, and the right password, once the wait is over, opens the project or stops it.
+void MainWindowLoginTest::typosInEarlierDialogsNeitherCloseTheProjectNorRefuseTheStop()
+{
+    QFETCH(bool, confirmingTheStop);
+    zm_test::TestProject shape = withUsers(true, true);
+    shape.authorizationOnExit = true;
+    const QString path = project(shape);
+    const LoginAnswerer::Attempt right{QStringLiteral("ann"), QStringLiteral("pw-1")};
+    const LoginAnswerer::Attempt typo{QStringLiteral("ann"), QStringLiteral("pw-11")};
+    QList<LoginAnswerer::Attempt> attempts{typo, typo, LoginAnswerer::kClose, typo, right};
+    if (confirmingTheStop)
+        attempts.prepend(right);
+    LoginAnswerer answers(attempts);
+    if (confirmingTheStop) {
+        m_pWindow->DoProjectOpen(path);
+        m_pWindow->DoStartStop();
+        QCOMPARE(state(), zm_rtm::ProjectRunning);
+        m_pWindow->DoStartStop();
+        QCOMPARE(state(), zm_rtm::ProjectRunning);
+        m_pWindow->DoStartStop();
+        QCOMPARE(state(), zm_rtm::ProjectLoaded);
+        QVERIFY(!m_pWindow->MainThread());
+    } else {
+        m_pWindow->DoProjectOpen(path);
+        QTRY_COMPARE(state(), zm_rtm::NoProject);
+        m_pWindow->DoProjectOpen(path);
+        QCOMPARE(state(), zm_rtm::ProjectLoaded);
+        QCOMPARE(ZMUsersContainer::instance()->GetCurrent()->GetName(), QStringLiteral("ann"));
+    }
+    QCOMPARE(answers.DialogsSeen(), confirmingTheStop ? 6 : 5);
+    const QList<int> codes = zm_test::LoggedCodes(path);
+    QStringList logged;
+    for (int code : codes)
+        logged << QString::number(code);
+    // Neither the login refused (9) nor the confirmation refused (12).
+    QVERIFY2(!codes.contains(9) && !codes.contains(12), qPrintable(logged.join(' ')));
 }
 
 void MainWindowLoginTest::theStartCommandChecksTheStartRight_data()

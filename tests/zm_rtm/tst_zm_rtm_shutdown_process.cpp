@@ -5,12 +5,17 @@
 // single-instance lock let go, and a new start must run. A runtime killed with SIGKILL leaves no
 // lock behind either: the next start takes it and runs. Another user's process that holds the
 // project's folder does not hold the start up: the runtime runs and says it could not lock it.
+// A program that fails in every run, its failure recorded by the interpreter plug-in, does not
+// crash the end either: the plug-in is let go before the event log is.
 //
 // Each runtime gets a runtime folder of its own for its single-instance lock file
 // (XDG_RUNTIME_DIR), a temporary folder, home and configuration, so no other runtime on the
 // machine is disturbed or counted.
 
 #include "core/base/zm_core_program_files.h"
+#include "core/elements/zm_core_program_fbd_diagram_elements.h"
+#include "core/elements/zm_core_program_fbd_element.h"
+#include "tests/zm_fbd_intrpr/zm_fbd_intrpr_test_blocks.h"
 #include "tests/zm_other_user.h"
 #include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
 
@@ -51,6 +56,21 @@ bool writeProject(const QString& path, quint16 port)
     return tree.Write(path, zm_test::kStationIdCount);
 }
 
+// The same station with the FBD program "Branch" of the real interpreter library, whose input
+// register "w_t" names no variable of the program: every run fails.
+bool writeProjectWithFailingProgram(const QString& path, quint16 port)
+{
+    zm_test::RuntimeProjectTree tree;
+    const zm_test::StationWorkstation station = zm_test::AddStationWorkstation(tree, port);
+    zm_test::AddLintVariable(tree, station.channels, QStringLiteral("Marker"), kMarkerId,
+                             QString::number(kMarkerStart));
+    ZMCoreBaseElement* program = tree.Add(tree.Add(station.arm, ZMElementType::Programs),
+                                          ZMElementType::Program_FBD, QStringLiteral("Branch"));
+    dynamic_cast<ZMCoreProgramFBD_Element_Register*>(tree.Add(program, ZMElementType::Register))
+        ->m_Settings = zm_fbd_test::Register("w_t", tdIN);
+    return tree.Write(path, zm_test::kStationIdCount);
+}
+
 // The processes that hold a lock on file, as the kernel's table of locks lists them; -1 in the
 // list when the table or the file cannot be read.
 QList<qint64> lockHolders(const QString& file)
@@ -86,6 +106,7 @@ private slots:
 
     void aStopSignalEndsTheRunInOrder_data();
     void aStopSignalEndsTheRunInOrder();
+    void aProgramFailingInEveryRunEndsInOrder();
     void aRuntimeKilledWithSigkillDoesNotBlockTheNextStart();
     void aProjectFolderHeldByAnotherUserHoldsNoStart();
 
@@ -170,8 +191,8 @@ void RuntimeShutdownTest::expectOrderlyEnd(QProcess* runtime, int ended)
         runtime->waitForReadyRead(100);
     QVERIFY2(output().count(kLastLine) == ended, qPrintable(output()));
     QVERIFY2(runtime->waitForFinished(kExitMs), qPrintable(output()));
-    QCOMPARE(runtime->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(runtime->exitCode(), 0);
+    QVERIFY2(runtime->exitStatus() == QProcess::NormalExit && runtime->exitCode() == 0,
+             qPrintable(QStringLiteral("status %1: ").arg(runtime->exitCode()) + output()));
 }
 
 void RuntimeShutdownTest::aStopSignalEndsTheRunInOrder_data()
@@ -219,6 +240,33 @@ void RuntimeShutdownTest::aStopSignalEndsTheRunInOrder()
     QCOMPARE(next->state(), QProcess::Running);
     QCOMPARE(::kill(static_cast<pid_t>(next->processId()), SIGTERM), 0);
     expectOrderlyEnd(next, 2);
+}
+
+void RuntimeShutdownTest::aProgramFailingInEveryRunEndsInOrder()
+{
+    QVERIFY(writeProjectWithFailingProgram(m_sProject, m_iPort));
+    const QString failure =
+        QStringLiteral("FBD interpreter: program \"Branch\": the program has no variable \"w_t\" "
+                       "for its register (code 5).");
+    QProcess* runtime = start();
+    zm_test::Observer observer(m_ClientLibrary, m_iPort, {kMarkerId});
+    QVERIFY(observer.valid());
+    expectServing(observer, kMarkerStart);
+    // Serving, the station has run its cycle: the failure is told on standard error at once.
+    QElapsedTimer told;
+    told.start();
+    while (!output().contains(failure) && told.elapsed() < zm_test::kR5WaitMs)
+        runtime->waitForReadyRead(100);
+    QVERIFY2(output().contains(failure), qPrintable(output()));
+    QCOMPARE(::kill(static_cast<pid_t>(runtime->processId()), SIGTERM), 0);
+    expectOrderlyEnd(runtime, 1);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(!output().contains(QStringLiteral("crash signal")), qPrintable(output()));
+    // Told once, as long as the runs go on failing the same way.
+    QCOMPARE(zm_test::eventLogRecords(m_sProject).count(QStringLiteral("malfunction: ") + failure),
+             1);
+    QCOMPARE(zm_test::countInEventLog(m_sProject, QStringLiteral("The project is closed")), 1);
 }
 
 void RuntimeShutdownTest::aRuntimeKilledWithSigkillDoesNotBlockTheNextStart()

@@ -92,10 +92,11 @@ bool ZMRTMLoginDialog::verify(const QString& login, const QString& password)
 void ZMRTMLoginDialog::failed()
 {
     ++m_iFailedAttempts;
-    ZMLoginThrottle& throttle = ZMLoginThrottle::instance();
-    throttle.Failed();
-    // The run's failures in a row, in rounds of kAttempts: a new dialog goes on with the round.
-    const int left = kAttempts - 1 - (throttle.Failures() - 1) % kAttempts;
+    // The station's failures in a row make the next attempt wait; only this dialog's own count
+    // ends it, so a typo made in an earlier one never closes the project or refuses a
+    // confirmation.
+    ZMLoginThrottle::instance().Failed();
+    const int left = kAttempts - m_iFailedAttempts;
     zm_rtm::ShowSystemMessage(m_iMode == ConfirmCurrentUser ? kConfirmationFailed : kLoginFailed,
                               tr("System"));
     zm_rtm::ShowCritical(this, zm_rtm::Settings::instance()->GetProgramTitle(),

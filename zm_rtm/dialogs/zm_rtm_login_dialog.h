@@ -4,10 +4,11 @@
 // confirm the current user before a protected command, 3 make another user current. The login
 // must equal the user's login exactly and the password must be accepted by the user's stored
 // verifier; an empty login names nobody. Each failure is written to the event log by code and
-// counted down to the operator; the failures are counted for the whole run across dialogs
-// (ZMLoginThrottle), every third in a row closes the dialog (in mode 1 the users container's
-// FaultLogin closes the project as well), and from the third on each attempt waits a growing
-// time, during which an attempt is refused unchecked.
+// counted down to the operator. Each dialog has kAttempts attempts of its own: its third failure
+// closes it (in mode 1 the users container's FaultLogin closes the project as well), whatever
+// earlier dialogs saw. The station's failures in a row are counted across dialogs and restarts
+// (ZMLoginThrottle): from the third on, each attempt waits a growing time, during which an
+// attempt is refused unchecked and uncounted.
 //
 // The caller reads IsAccepted() after the dialog ended: it is the one sign of a verified login
 // or confirmation, and exec() gives Accepted exactly when it is set.

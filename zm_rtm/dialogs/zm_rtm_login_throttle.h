@@ -2,9 +2,10 @@
 
 // The failed logins of the station, counted across every login dialog and every restart of the
 // runtime, so that closing a dialog and opening the next, or ending the runtime and starting it
-// again, does not give a guesser three fresh attempts. From the kFreeAttempts-th failure in a row
-// on, each further attempt waits: 5 s after the third failure, twice as long after each one after
-// it, at most kLongestWait. A verified login ends the row.
+// again, does not let a guesser try faster. From the kFreeAttempts-th failure in a row on, each
+// further attempt waits: 5 s after the third failure, twice as long after each one after it, at
+// most kLongestWait. A verified login ends the row. The count only paces the attempts: how many a
+// dialog gives is the dialog's own (ZMRTMLoginDialog).
 //
 // The count and the time the wait ends are kept in the station's own state folder (StateFile),
 // written after each change (mode 0600, through a temporary file that takes the name in one

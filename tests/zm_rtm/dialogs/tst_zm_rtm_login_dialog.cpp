@@ -20,6 +20,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,28 @@ void attempt(ZMRTMLoginDialog& dialog, const QString& login, const QString& pass
 {
     type(dialog, login, password);
     dialog.on_pbDone_clicked();
+}
+
+// Shown and active, as the operator meets it, so that keys and clicks reach its fields.
+void showReady(QDialog& dialog)
+{
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+}
+
+// Each field emptied and typed with the keys, then Return, which presses the default "Done".
+void enter(QDialog& dialog, const QString& login, const QString& password)
+{
+    const std::pair<const char*, QString> fields[] = {{"leLogin", login}, {"lePassword", password}};
+    for (const auto& [name, text] : fields) {
+        auto* field = dialog.findChild<QLineEdit*>(QLatin1String(name));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+        QCOMPARE(field->text(), text);
+    }
+    QTest::keyClick(dialog.findChild<QLineEdit*>(QStringLiteral("lePassword")), Qt::Key_Return);
 }
 
 const QString kAttemptsLeft = QStringLiteral(
@@ -145,29 +168,74 @@ private slots:
         QCOMPARE(ZMLoginThrottle::instance().RemainingWaitMs(), ZMLoginThrottle::WaitAfter(4));
     }
 
-    // The failures are counted for the run: a dialog closed after two failures leaves the next
-    // one a single attempt; a verified login ends the row.
-    void failedAttemptsCarryOverToTheNextDialog()
+    // Each dialog gives three attempts of its own, whatever failed in earlier ones: a typo after
+    // them never ends the new dialog, so it never closes the project nor refuses the
+    // confirmation. The station's failures in a row still pace every attempt, typed and entered
+    // with the keys as the operator does.
+    void eachDialogGivesThreeAttemptsOfItsOwn_data()
     {
-        {
-            ZMRTMLoginDialog first(ZMRTMLoginDialog::ChangeUser, QString());
-            attempt(first, "op", "wrong");
-            attempt(first, "op", "wrong");
-            first.on_pbCancel_clicked();
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("earlier");
+        QTest::addColumn<QVector<int>>("codes");
+        QTest::newRow("opening a project, two typos in a dialog closed")
+            << 1 << 2 << QVector<int>{11, 11};
+        QTest::newRow("confirming the current user, two typos in a dialog closed")
+            << 2 << 2 << QVector<int>{10, 10};
+        QTest::newRow("confirming the current user, a dialog used up")
+            << 2 << 3 << QVector<int>{10, 10};
+        QTest::newRow("choosing a new user, two dialogs used up") << 3 << 6 << QVector<int>{11, 11};
+    }
+    void eachDialogGivesThreeAttemptsOfItsOwn()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, earlier);
+        QFETCH(QVector<int>, codes);
+        ZMUsersContainer* users = ZMUsersContainer::instance();
+        users->SetCurrent(m_pOperator);
+        QSignalSpy faults(users, &ZMUsersContainer::onFaultLogin);
+        for (int made = 0; made < earlier;) {
+            ZMRTMLoginDialog dialog(mode, QString());
+            showReady(dialog);
+            for (int i = 0; i < ZMRTMLoginDialog::kAttempts && made < earlier; ++i, ++made) {
+                waitOut();
+                enter(dialog, "op", "wrong");
+            }
+            if (dialog.isVisible())
+                QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("pbCancel")),
+                                  Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
         }
-        ZMRTMLoginDialog second(ZMRTMLoginDialog::ChangeUser, QString());
-        QSignalSpy destroyed(&second, &ZMRTMLoginFormDialog::onDestroy);
-        attempt(second, "op", "wrong");
-        QCOMPARE(m_pRecorder->criticalTexts.last(), kAttemptsLeft.arg(0));
-        QCOMPARE(destroyed.count(), 1);
-        QCOMPARE(ZMLoginThrottle::instance().Failures(), 3);
+        const int earlierFaults = faults.count();
+        m_pRecorder->systemCodes.clear();
+        m_pRecorder->criticalTexts.clear();
 
+        ZMRTMLoginDialog dialog(mode, QString());
+        QSignalSpy destroyed(&dialog, &ZMRTMLoginFormDialog::onDestroy);
+        showReady(dialog);
+        for (int failed = 1; failed < ZMRTMLoginDialog::kAttempts; ++failed) {
+            waitOut();
+            enter(dialog, "op", "wrong");
+            QCOMPARE(m_pRecorder->criticalTexts.last(),
+                     kAttemptsLeft.arg(ZMRTMLoginDialog::kAttempts - failed));
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(ZMLoginThrottle::instance().RemainingWaitMs(),
+                     ZMLoginThrottle::WaitAfter(earlier + failed));
+        }
+        QCOMPARE(destroyed.count(), 0);
+        QCOMPARE(faults.count(), earlierFaults);
+        QCOMPARE(m_pRecorder->systemCodes, codes);
+
+        // Entered during the wait, even the right password is refused unchecked and uncounted.
+        enter(dialog, "op", "secret");
+        QVERIFY(!dialog.IsAccepted());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.FailedAttempts(), ZMRTMLoginDialog::kAttempts - 1);
         waitOut();
-        ZMRTMLoginDialog third(ZMRTMLoginDialog::ChangeUser, QString());
-        attempt(third, "op", "secret");
-        QVERIFY(third.IsAccepted());
+        enter(dialog, "op", "secret");
+        QVERIFY(dialog.IsAccepted());
+        QCOMPARE(destroyed.count(), 1);
+        QCOMPARE(users->GetCurrent(), m_pOperator);
         QCOMPARE(ZMLoginThrottle::instance().Failures(), 0);
-        QCOMPARE(ZMLoginThrottle::instance().RemainingWaitMs(), 0);
     }
 
     // No wait for the first failures, then one that doubles up to a bound, never overflowing.
