@@ -397,6 +397,15 @@ bool ZoneNameTaken(const QString& panel, const QString& name)
     return false;
 }
 
+int ZoneRegisterAddress(const QString& panel, const QString& name)
+{
+    for (ZMCoreBaseElement* folder : ZoneFolders(panel))
+        for (const Shared& child : std::as_const(*folder).GetChildren())
+            if (dynamic_cast<Register*>(child.data()) && child->GetName() == name)
+                return RegisterAddressOf(child.data());
+    return 0;
+}
+
 Result CreateZone(const QString& panel, const QString& name, int address, const Links& links)
 {
     return walkZones(panel, links, [&](Result& result, ZMCoreBaseElement* folder) {

@@ -120,6 +120,8 @@ QList<ZMCoreBaseElement*> ZoneFolders(const QString& panel);
 // The zone names of the last zone folder of the panels named panel.
 QStringList ZoneNames(const QString& panel);
 bool ZoneNameTaken(const QString& panel, const QString& name);
+// The register address of the panel's zone of that name; 0 when it has none.
+int ZoneRegisterAddress(const QString& panel, const QString& name);
 // A new zone in every zone folder of the panels; links value and ethernet.
 Result CreateZone(const QString& panel, const QString& name, int address, const Links& links);
 // The existing zones named name; links value and ethernet.

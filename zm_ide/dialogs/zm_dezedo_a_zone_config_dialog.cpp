@@ -138,10 +138,19 @@ void ZMZoneConfigDialog::buildForm()
     addressLayout->addWidget(m_pAddressLabel);
     addressLayout->addWidget(m_pAddress);
     rows->addLayout(addressLayout);
+    m_pRefusal = new QLabel;
+    m_pRefusal->setObjectName(QStringLiteral("laRefusal"));
+    m_pRefusal->setStyleSheet(QStringLiteral("color: red;"));
+    m_pRefusal->setWordWrap(true);
+    m_pRefusal->hide();
+    rows->addWidget(m_pRefusal);
     rows->addStretch();
     QPushButton* cancel = nullptr;
     m_pOK = zm_fire_alarm_form::AddOkCancelRow(rows, tr("OK"), tr("Canсel"), &cancel);
     connect(m_pOK, &QPushButton::clicked, this, &ZMZoneConfigDialog::on_pbOK_clicked);
+    // A refusal holds for the panel it was given for.
+    connect(m_pPanels, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] { m_pRefusal->hide(); });
     connect(cancel, &QPushButton::clicked, this, &ZMZoneConfigDialog::on_pbCancel_clicked);
     connect(m_pNewOld, &QCheckBox::stateChanged, this,
             &ZMZoneConfigDialog::on_cbNewOld_stateChanged);
@@ -227,10 +236,22 @@ void ZMZoneConfigDialog::on_pbOK_clicked()
     const bool existing = m_pNewOld->isChecked();
     const QString panel = m_pPanels->currentText();
     const QString name = existing ? m_pExisting->currentText() : m_pName->text();
+    // A zone bound to nothing would have no register and never show a state.
+    if (device::ZoneFolders(panel).isEmpty()) {
+        m_pRefusal->setText(tr("The panel \"%1\" has no folder \"Зоны\", which holds its zones' "
+                               "registers: the zone would be bound to nothing. Choose another "
+                               "panel, or add the folder to the panel.")
+                                .arg(panel));
+        m_pRefusal->show();
+        return;
+    }
+    // An existing zone keeps the address of its register; a new one takes the address typed.
+    const int registerAddress =
+        existing ? device::ZoneRegisterAddress(panel, name) : m_pAddress->value() + kZoneBase;
     m_Settings.setNameDevice(name);
     m_Settings.setTooltip(name);
-    m_Settings.setAdressIP(m_pAddress->value());
-    m_Settings.setRegisterIPadrress(m_pAddress->value() + kZoneBase);
+    m_Settings.setAdressIP(registerAddress - kZoneBase);
+    m_Settings.setRegisterIPadrress(registerAddress);
     m_Settings.setPPKPU(panel);
     device::Links links;
     links.elementId = m_pElement ? m_pElement->GetID() : -1;

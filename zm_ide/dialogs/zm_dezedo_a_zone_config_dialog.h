@@ -84,6 +84,8 @@ private:
     QLabel* m_pNameLabel = nullptr;
     QLineEdit* m_pName = nullptr;
     QLabel* m_pAddressLabel = nullptr;
+    // Why OK did not place the zone; hidden until then.
+    QLabel* m_pRefusal = nullptr;
     QSpinBox* m_pAddress = nullptr;
     QVBoxLayout* m_pNameLayout = nullptr;
     QComboBox* m_pExisting = nullptr;

@@ -9,6 +9,7 @@
 
 #include "core/base/zm_core_config_container.h"
 #include "core/base/zm_core_settings_item_element.h"
+#include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/izm_screen_editor.h"
 #include "core/elements/zm_core_driver_modbus_elements.h"
 #include "screens/base/zm_screen_element_type_ids.h"
@@ -219,10 +220,43 @@ TEST_F(ZoneDialogTest, AnExistingZoneIsBoundWithoutANewRegister)
     EXPECT_EQ(Factory::TakePlacementStep(), nullptr);
     const ZMZoneSettings& s = element->GetSettings();
     EXPECT_EQ(s.NameDevice(), QStringLiteral("Пожарная зона 1"));
-    EXPECT_EQ(s.AdressIP(), 8);
-    EXPECT_EQ(s.RegisterIPadrress(), 12008);
+    // The chosen zone's own address, not the hidden new-zone field's 8.
+    EXPECT_EQ(s.AdressIP(), 1);
+    EXPECT_EQ(s.RegisterIPadrress(), 12001);
     EXPECT_EQ(s.SpecialId(), m_pZones->Get(0)->GetID());
     EXPECT_EQ(s.m_InputValue.GetLinkRecords().value(0).external_id, m_pZones->Get(0)->GetID());
+}
+
+// A Modbus TCP driver that is no panel (it has no zones folder) is offered, but a zone placed on
+// it would have no register and never show a state: OK refuses it, saying why, and adds nothing.
+TEST_F(ZoneDialogTest, APanelWithoutAZonesFolderIsRefusedWithTheReason)
+{
+    ZMCoreBaseElement* plain = ZMTreeNodeElementsFactory::GetNewTreeNodeElement(
+        m_Sources.Get(0), T::Modbus, -1, QStringLiteral("Pump PLC"));
+    ASSERT_NE(plain, nullptr);
+    plain->SetName(QStringLiteral("Pump PLC"));
+    m_Sources.Get(0)->Add(plain);
+    QString refusal;
+    bool shown = false;
+    m_fAnswer = [&](Dialog& d) {
+        auto* panels = child<QComboBox>(d, "cbPPKPUNumber");
+        const int at = panels->findText(QStringLiteral("Pump PLC"));
+        ASSERT_GE(at, 0);
+        panels->setCurrentIndex(at);
+        child<QLineEdit>(d, "leName")->setText(QStringLiteral("Z"));
+        d.OnUpdateTimer();
+        child<QPushButton>(d, "pbOK")->click();
+        auto* why = child<QLabel>(d, "laRefusal");
+        refusal = why->text();
+        shown = why->isVisibleTo(&d);
+        child<QPushButton>(d, "pbCancel")->click();
+    };
+    EXPECT_EQ(place(), nullptr);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("\"Pump PLC\" has no folder \"Зоны\"")))
+        << refusal.toStdString();
+    EXPECT_EQ(Factory::TakePlacementStep(), nullptr);
+    EXPECT_EQ(m_pZones->ChildrenCount(), 0);
 }
 
 } // namespace
