@@ -36,6 +36,17 @@ QComboBox* AddComboRow(QVBoxLayout* rows, const QString& caption, const char* na
     return combo;
 }
 
+QLabel* AddRefusalRow(QVBoxLayout* rows)
+{
+    auto* refusal = new QLabel;
+    refusal->setObjectName(QStringLiteral("laRefusal"));
+    refusal->setStyleSheet(QStringLiteral("color: red;"));
+    refusal->setWordWrap(true);
+    refusal->hide();
+    rows->addWidget(refusal);
+    return refusal;
+}
+
 QPushButton* AddOkCancelRow(QVBoxLayout* rows, const QString& ok, const QString& cancelText,
                             QPushButton** cancel)
 {

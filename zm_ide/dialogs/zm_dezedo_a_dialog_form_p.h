@@ -17,6 +17,8 @@ QVBoxLayout* AddRowsColumn(QDialog* dialog);
 // A caption and a choice named name, top pixels below the row before; label gets the caption.
 QComboBox* AddComboRow(QVBoxLayout* rows, const QString& caption, const char* name, int top,
                        QLabel** label = nullptr);
+// A hidden red line ("laRefusal") where the dialog says why OK placed nothing.
+QLabel* AddRefusalRow(QVBoxLayout* rows);
 // Returns the OK button; cancel gets the other one.
 QPushButton* AddOkCancelRow(QVBoxLayout* rows, const QString& ok, const QString& cancelText,
                             QPushButton** cancel);

@@ -65,12 +65,7 @@ void ZMShleifConfigDialog::buildForm()
     m_pPanels = zm_fire_alarm_form::AddComboRow(rows, tr("Choose the PPKPU"), "cbPPKPUNumber", 0);
     m_pLoops = zm_fire_alarm_form::AddComboRow(rows, tr("Choose the number of the train"),
                                                "cbShleifNumber", 10);
-    m_pRefusal = new QLabel;
-    m_pRefusal->setObjectName(QStringLiteral("laRefusal"));
-    m_pRefusal->setStyleSheet(QStringLiteral("color: red;"));
-    m_pRefusal->setWordWrap(true);
-    m_pRefusal->hide();
-    rows->addWidget(m_pRefusal);
+    m_pRefusal = zm_fire_alarm_form::AddRefusalRow(rows);
     rows->addStretch();
     QPushButton* cancel = nullptr;
     m_pOK = zm_fire_alarm_form::AddOkCancelRow(rows, tr("OK"), tr("Canсel"), &cancel);

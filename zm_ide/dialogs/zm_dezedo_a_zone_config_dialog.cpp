@@ -138,12 +138,7 @@ void ZMZoneConfigDialog::buildForm()
     addressLayout->addWidget(m_pAddressLabel);
     addressLayout->addWidget(m_pAddress);
     rows->addLayout(addressLayout);
-    m_pRefusal = new QLabel;
-    m_pRefusal->setObjectName(QStringLiteral("laRefusal"));
-    m_pRefusal->setStyleSheet(QStringLiteral("color: red;"));
-    m_pRefusal->setWordWrap(true);
-    m_pRefusal->hide();
-    rows->addWidget(m_pRefusal);
+    m_pRefusal = zm_fire_alarm_form::AddRefusalRow(rows);
     rows->addStretch();
     QPushButton* cancel = nullptr;
     m_pOK = zm_fire_alarm_form::AddOkCancelRow(rows, tr("OK"), tr("Canсel"), &cancel);
