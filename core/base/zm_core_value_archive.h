@@ -30,6 +30,12 @@
 // sent. Only a spent budget, or a full queue without a spill file that takes samples, drops the
 // oldest samples.
 //
+// Where a run's values end, each tag whose newest sample holds a number gets one without (NaN):
+// at a stop of the cycle and at the close (EndValues), and for a run that ended without either
+// (killed, power lost) at the next start, from the run file it left beside the spill file, at the
+// last moment it is known to have run (zm_core_value_archive_ends.cpp), so that no history reads
+// as if a value held on while the station was stopped or down.
+//
 // One rule gives up single rows: when the server refuses a batch for a row's content (a data
 // exception or a constraint, SQLSTATE classes 22 and 23), the rows are tried one by one, and a
 // row refused for its content is set aside only when the server accepts another row of the same
