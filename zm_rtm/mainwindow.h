@@ -205,6 +205,8 @@ private:
     void logArchiveNotice(const ZMValueArchiveNotice& notice);
     // The archive's state on the status bar; hidden without an archive.
     void showArchiveStatus();
+    // The cycle stopped: no archived value is current any more (ZMCoreValueArchive::EndValues).
+    void endArchivedValues();
 
     Ui::MainWindow* m_pUi;
     ZMMainWidget* m_pMainWidget = nullptr;

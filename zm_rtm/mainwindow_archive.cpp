@@ -85,8 +85,10 @@ void MainWindow::logArchiveNotice(const ZMValueArchiveNotice& notice)
         return;
     const auto& show = zm_rtm::GetDriverServices().showCustomMessage;
     if (show)
-        show(notice.malfunction ? QStringLiteral("malfunction") : QStringLiteral("system"), 0,
-             notice.text, tr("Value archive"));
+        show(notice.malfunction ? QStringLiteral("malfunction")
+             : notice.recovered ? QStringLiteral("normal")
+                                : QStringLiteral("system"),
+             0, notice.text, tr("Value archive"));
 }
 
 void MainWindow::showArchiveStatus()
@@ -114,4 +116,11 @@ void MainWindow::showArchiveStatus()
     m_pArchiveLabel->setText(
         m_pArchiveLabel->fontMetrics().elidedText(text, Qt::ElideRight, kLongestStatusPixels));
     m_pArchiveLabel->show();
+}
+
+void MainWindow::endArchivedValues()
+{
+    ZMCoreArmSettingsContainer* container = ZMCoreArmSettingsContainer::getInstance();
+    if (ZMCoreValueArchive* archive = container ? container->ValueArchive() : nullptr)
+        archive->EndValues(QDateTime::currentDateTimeUtc());
 }

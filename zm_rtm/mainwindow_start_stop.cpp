@@ -434,6 +434,7 @@ void MainWindow::stopCycle()
     }
     removeAllPopupScreens();
     settings()->SetLoadState(zm_rtm::ProjectLoaded);
+    endArchivedValues();
     // A stopped project has no driver that is not well now.
     zm_rtm::WatchDriverConnections({});
     logSystemMessage(2);
@@ -454,6 +455,7 @@ void MainWindow::onMainThreadStopped(ZMMainThread* thread)
     CloseRuntimeDialogs();
     removeAllPopupScreens();
     settings()->SetLoadState(zm_rtm::ProjectLoaded);
+    endArchivedValues();
     // A stopped project has no driver that is not well now.
     zm_rtm::WatchDriverConnections({});
     logSystemMessage(2);

@@ -126,6 +126,7 @@ ZMCoreValueArchive::ZMCoreValueArchive(const ZMARMSettings& settings, const Opti
     const int period = CleaningPeriodMs(m_Settings.MaximumArchiveDuration());
     if (period > 0)
         m_pTimer->start(period);
+    endKilledRun();
     m_WriterThread = std::thread([this] { runWriter(); });
 }
 
@@ -154,6 +155,7 @@ void ZMCoreValueArchive::runWriter()
 
 ZMCoreValueArchive::~ZMCoreValueArchive()
 {
+    EndValues(QDateTime::currentDateTimeUtc());
     m_pTimer->stop();
     // A cleaning run waiting on a server that stands still would hold the close as long.
     m_pCleaningWatch->CutAll();
@@ -333,6 +335,7 @@ void ZMCoreValueArchive::SaveToArchive(long id, const QString& name, double prev
     if (current == previous || !m_WriterThread.joinable())
         return;
     m_Queue.Push({id, name, current, time.toMSecsSinceEpoch()});
+    noteSample(id, name, current);
 }
 
 bool ZMCoreValueArchive::CheckDBExisting(const QString& name)

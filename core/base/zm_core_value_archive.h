@@ -30,6 +30,12 @@
 // sent. Only a spent budget, or a full queue without a spill file that takes samples, drops the
 // oldest samples.
 //
+// Where a run's values end, each tag whose newest sample holds a number gets one without (NaN):
+// at a stop of the cycle and at the close (EndValues), and for a run that ended without either
+// (killed, power lost) at the next start, from the run file it left beside the spill file, at the
+// last moment it is known to have run (zm_core_value_archive_ends.cpp), so that no history reads
+// as if a value held on while the station was stopped or down.
+//
 // One rule gives up single rows: when the server refuses a batch for a row's content (a data
 // exception or a constraint, SQLSTATE classes 22 and 23), the rows are tried one by one, and a
 // row refused for its content is set aside only when the server accepts another row of the same
@@ -51,7 +57,8 @@
 // and closed without error.
 //
 // Ownership: owned by ZMCoreArmSettingsContainer; owns its timer, queue, spill file and threads.
-// The destructor stops the cleaning timer, cuts a cleaning run off, writes what is queued while
+// The destructor ends the values (EndValues), stops the cleaning timer, cuts a cleaning run off,
+// writes what is queued while
 // the connection is up (and no older samples wait in the spill file), moves what is left to the
 // spill file, and joins both threads (a connection attempt or an exchange in progress ends by its
 // time-out first).
@@ -74,6 +81,8 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -117,8 +126,11 @@ struct ZMValueArchiveStatus
 struct ZMValueArchiveNotice
 {
     ZMValueArchiveStatus status;
-    QString text;             // translated
-    bool malfunction = false; // a refusal or a loss; otherwise a state
+    QString text; // translated
+    // A state in which the samples do not reach the database (not connected, refused, spilling,
+    // dropping) or a loss; otherwise a state, or more about one.
+    bool malfunction = false;
+    bool recovered = false;   // the first state after such a fault: its end
     bool stateChange = false; // status.state is new; otherwise more about the same state
 };
 
@@ -175,6 +187,14 @@ public:
     // an unchanged value is not archived. Returns at once.
     void SaveToArchive(long id, const QString& name, double previous, double current,
                        const QDateTime& time);
+    // The values of every tag stop being current at time (the cycle stops, the project closes):
+    // each tag whose newest sample holds a number gets a sample without one (NaN), so that its
+    // history does not read as if the last value held on. The close does it itself. Any thread.
+    void EndValues(const QDateTime& time);
+    // The file beside the spill file that names the tags a run archived, for the next start
+    // after a run that ended without its close (zm_core_value_archive_ends.cpp); empty without a
+    // spill file.
+    static QString RunFileName(const QString& spillFile);
     // Creates the database name on the server when it does not exist; true when the check could
     // be made (the server answered).
     bool CheckDBExisting(const QString& name);
@@ -268,8 +288,22 @@ private:
     QString lossSinceDropping(Zm::uint64_t dropped);
     void tell(const QString& text, bool malfunction, bool stateChange = false);
     // The notice carries status, the snapshot its text was written from.
-    void tell(ZMValueArchiveStatus status, const QString& text, bool malfunction, bool stateChange);
+    void tell(ZMValueArchiveStatus status, const QString& text, bool malfunction, bool stateChange,
+              bool recovered = false);
+    // Whether the samples do not reach the database in state.
+    static bool notWriting(ZMValueArchiveStatus::State state);
     void reportDrops(bool final);
+    // The ends of a run's values (zm_core_value_archive_ends.cpp): the newest sample of a tag
+    // at SaveToArchive; the ends of a killed run, queued at the start; the run file before each
+    // durable step and while the writer waits; its removal once every end is durable.
+    void noteSample(long id, const QString& name, double current);
+    void endKilledRun();
+    void queueKilledRunEnds();
+    bool writeRunFile();
+    void touchRunFile(Zm::int64_t ms);
+    void beforeDurable(const std::vector<ZMArchiveSample>& samples);
+    void keepRunAlive();
+    void closeRun();
     // Cleaning and export.
     void cleaningRun();
     QString exportLocked();
@@ -327,6 +361,20 @@ private:
     // When an idle writer next asks the server whether its session answers; put off by every
     // batch written, so that no ask is made while batches flow.
     std::chrono::steady_clock::time_point m_NextIdleCheck;
+
+    // The tags whose newest sample queued holds a number, under m_LiveMutex.
+    std::mutex m_LiveMutex;
+    std::map<long, QString> m_Live;
+    // Writer thread only (made before it starts): the tags the run file names, the time it holds
+    // (its modification time) and when it is next set while the writer waits.
+    std::map<long, QString> m_RunFileIds;
+    Zm::int64_t m_iAliveMs = 0;
+    std::chrono::steady_clock::time_point m_NextAliveTouch;
+    bool m_bRunFileFailureTold = false;
+    // The run file was left by a run that did not close: its tags' ends are to be queued, from
+    // the tag of this id on.
+    bool m_bKilledRunEndsDue = false;
+    long m_iNextKilledRunEnd = std::numeric_limits<long>::min();
 
     mutable std::mutex m_StatusMutex; // guards m_Status
     ZMValueArchiveStatus m_Status;

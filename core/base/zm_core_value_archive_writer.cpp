@@ -411,6 +411,8 @@ void ZMCoreValueArchive::writerLoop()
         if (!problem.isEmpty())
             setLink(Link::Refused, problem, kConfigurationKind);
         while (!m_Queue.Stopped()) {
+            queueKilledRunEnds();
+            keepRunAlive();
             noteQueueDrops();
             const auto now = Clock::now();
             if (m_Queue.Size() >= m_Queue.HighWater() || timedSpillDue(now))
@@ -438,6 +440,7 @@ void ZMCoreValueArchive::writerLoop()
             writeNext(db);
         }
         finishWriting(db);
+        closeRun();
         db.close();
     }
     if (problem.isEmpty())
@@ -598,6 +601,7 @@ void ZMCoreValueArchive::writeNext(QSqlDatabase& db)
     }
     if (batch.empty())
         return;
+    beforeDurable(batch);
     const Outcome outcome = writeBatch(db, batch);
     m_iWritten += outcome.written;
     if (m_pSpill && fromSpill > 0)
@@ -825,6 +829,7 @@ void ZMCoreValueArchive::finishWriting(QSqlDatabase& db)
     while (db.isOpen() && m_Link == Link::Up && settled && !olderOnDisk && m_Queue.Size() > 0) {
         std::vector<ZMArchiveSample> batch;
         m_Queue.TakeUpTo(kBatchSamples, batch);
+        beforeDurable(batch);
         const Outcome outcome = writeBatch(db, batch);
         m_iWritten += outcome.written;
         if (outcome.done < batch.size()) {
@@ -949,6 +954,7 @@ void ZMCoreValueArchive::spill(std::vector<ZMArchiveSample>& samples, bool lastT
         // neither.
         std::lock_guard<std::mutex> lock(m_WritingMutex);
         m_Queue.TakeAll(samples);
+        beforeDurable(samples);
         appended = m_pSpill->Append(samples, dropped);
         if (appended) {
             m_Spilled.insert(m_Spilled.end(), samples.begin(), samples.end());
@@ -1122,9 +1128,17 @@ bool ZMCoreValueArchive::publish()
     const ZMValueArchiveStatus status = Status();
     const QString loss =
         previous == State::Dropping ? lossSinceDropping(status.dropped) : QString();
-    tell(status, Describe(status) + loss,
-         state == State::Refused || state == State::Dropping || !loss.isEmpty(), true);
+    // Every state in which the samples do not reach the database is a fault of the archive, a
+    // server gone as much as one that refuses; the first state after it ends the fault.
+    const bool trouble = notWriting(state) || !loss.isEmpty();
+    tell(status, Describe(status) + loss, trouble, true, notWriting(previous) && !trouble);
     return true;
+}
+
+bool ZMCoreValueArchive::notWriting(State state)
+{
+    return state == State::Queueing || state == State::Refused || state == State::Spilling ||
+           state == State::Dropping;
 }
 
 QString ZMCoreValueArchive::lossSinceDropping(Zm::uint64_t dropped)
@@ -1145,7 +1159,7 @@ void ZMCoreValueArchive::tell(const QString& text, bool malfunction, bool stateC
 }
 
 void ZMCoreValueArchive::tell(ZMValueArchiveStatus status, const QString& text, bool malfunction,
-                              bool stateChange)
+                              bool stateChange, bool recovered)
 {
     ZMValueArchiveNotice notice;
     {
@@ -1155,6 +1169,7 @@ void ZMCoreValueArchive::tell(ZMValueArchiveStatus status, const QString& text, 
     notice.status = status;
     notice.text = text;
     notice.malfunction = malfunction;
+    notice.recovered = recovered;
     notice.stateChange = stateChange;
     if (m_Observer)
         m_Observer(notice);

@@ -802,7 +802,7 @@ void MainWindowTest::theArchiveStateIsLoggedOnceAndShownOnTheStatusBar_data()
         << "QPSQL" << zm_archive_test::PortWithoutServer() << true << "malfunction"
         << "refused: the archive password cannot be read with this station's key file";
     QTest::newRow("no server") << "QPSQL" << zm_archive_test::PortWithoutServer() << false
-                               << "system"
+                               << "malfunction"
                                << "queueing 0 samples: not connected (";
 }
 

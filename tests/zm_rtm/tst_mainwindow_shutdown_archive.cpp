@@ -95,6 +95,12 @@ TEST(MainWindowShutdownArchive, TheSamplesQueuedWhenTheStopBeginsReachTheTable)
 
     zm_archive_test::Peer peer(port, database);
     ASSERT_TRUE(peer.IsOpen()) << peer.LastError().toStdString();
-    EXPECT_EQ(peer.Number(QStringLiteral("SELECT count(*) FROM archive")), kQueuedSamples + 1);
+    // The samples, and the end of the level's values, which the shutdown writes.
+    EXPECT_EQ(peer.Number(QStringLiteral("SELECT count(*) FROM archive WHERE current_value <> "
+                                         "'NaN'")),
+              kQueuedSamples + 1);
+    EXPECT_EQ(peer.Number(QStringLiteral("SELECT count(*) FROM archive WHERE current_value = "
+                                         "'NaN'")),
+              1);
     EXPECT_TRUE(boxes.Boxes().isEmpty());
 }

@@ -505,6 +505,56 @@ private slots:
                  qPrintable(describe(stretches) + QStringLiteral(" lost %1").arg(lost)));
     }
 
+    // A stop of the cycle ends the archived values with a row without a number at that moment,
+    // so the level the device took while the station was stopped is not drawn as if the old
+    // one held on: the trend draws the first run up to the stop and the next run from its start.
+    void aStopEndsTheArchivedValuesSoTheStoppedTimeIsDrawnAsAGap()
+    {
+        TrendProject shape;
+        std::unique_ptr<ArchivePeer> peer;
+        QString project;
+        archivedTrend(shape, peer, project);
+        if (QTest::currentTestFailed())
+            return;
+        m_pDevice = std::make_unique<ZMModbusTestSlave>(shape.devicePort);
+        m_pDevice->setHolding(kLevelAddress, 20);
+        start(project);
+        QTRY_VERIFY_WITH_TIMEOUT(peer->RowsOf(shape.registerId, 20) == 1, kBoundMs);
+
+        const qint64 stoppedFrom = QDateTime::currentMSecsSinceEpoch();
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectLoaded);
+        const qint64 stoppedBy = QDateTime::currentMSecsSinceEpoch();
+        QTRY_VERIFY_WITH_TIMEOUT(peer->LostAt(shape.registerId, stoppedFrom) > 0, kBoundMs);
+        const qint64 lost = peer->LostAt(shape.registerId, stoppedFrom);
+        QVERIFY2(lost <= stoppedBy, qPrintable(QStringLiteral("%1 > %2").arg(lost).arg(stoppedBy)));
+        m_pDevice->setHolding(kLevelAddress, 37);
+        m_pWindow->DoStartStop();
+        QCOMPARE(zm_rtm::Settings::instance()->GetLoadState(), zm_rtm::ProjectRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(peer->RowsOf(shape.registerId, 37) == 1, kBoundMs);
+        QCOMPARE(peer->RowsOf(shape.registerId, 20), 1);
+
+        // The first run's stretch holds 20 up to the stop; whatever comes after begins later and
+        // never holds 20.
+        const auto gapAtTheStop = [&] {
+            const QList<QVector<QPointF>> stretches = drawn();
+            int first = -1;
+            for (int i = 0; i < stretches.size() && first < 0; ++i)
+                if (holds(stretches[i], 20))
+                    first = i;
+            if (first < 0 || first + 1 >= stretches.size() || !onlyHolds(stretches[first], 20) ||
+                qint64(stretches[first].last().x()) != lost)
+                return false;
+            for (int i = first + 1; i < stretches.size(); ++i)
+                if (holds(stretches[i], 20) || stretches[i].first().x() <= lost)
+                    return false;
+            return holds(stretches.last(), 37);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            gapAtTheStop(), qPrintable(describe(drawn()) + QStringLiteral(" lost %1").arg(lost)),
+            kBoundMs);
+    }
+
     // The table refuses the rows for a while (as a server refuses them for rights or a full
     // disk), so the archive keeps the run's samples queued: after a stop and a start the trend
     // draws them from the queue in front of the new run's points, not a hole where they are.

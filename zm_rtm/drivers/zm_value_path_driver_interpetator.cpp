@@ -227,9 +227,9 @@ void ZMValuePathDriverInterpetator::Read(ZMCoreBaseElement* driver, ZMCoreBaseEl
     else
         delivered =
             readPathC(tag, *data, start, filterParams, messageLogIndex, manualControl, tagName);
-    // The archive keeps the moment a value was lost (a row without a number), so that its
-    // history does not read as if the last value held on through the outage.
-    if (pathA && pathSteps().archiveInA && !delivered && !data->valueUnreliable())
+    // The archive keeps the moment a value was lost (a row without a number), on every path,
+    // so that its history does not read as if the last value held on through the outage.
+    if (pathSteps().archiveInA && !delivered && !data->valueUnreliable())
         Archive(tag, processing, start, kLost);
     // The one place where any driver's read decides whether its tag may be handed on: a value
     // the device did not give now is unreliable; cleared only after the fresh value is stored.
@@ -368,24 +368,43 @@ bool ZMValuePathDriverInterpetator::pullIncomingLinks(IZMCoreDatableElement& dat
 }
 
 bool ZMValuePathDriverInterpetator::holdWrite(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag,
-                                              const QString& tagName, bool hold)
+                                              const QString& tagName, bool pending, bool unreliable)
 {
-    if (hold == m_HeldWrites.contains(tag))
+    const bool hold = pending && unreliable;
+    auto records = m_WriteHolds.find(tag);
+    if (records == m_WriteHolds.end()) {
+        if (!hold)
+            return false;
+        records = m_WriteHolds.insert(tag, ZMTroubleHold(ZMTroubleHold::kHold, [] {
+                                          return ZMTroubleHold::Clock::time_point(
+                                              std::chrono::milliseconds(SteadyMs()));
+                                      }));
+    }
+    // As a connection's trouble: a source that is unreliable now and then makes one record when
+    // a write is first held and one once it has been reliable for the hold, however often it
+    // flickers meanwhile. While a hold lasts, an unreliable source continues it even with
+    // nothing to write; a new hold begins only with a write held.
+    bool told = false;
+    bool began = false;
+    if (hold)
+        began = told = records->bad();
+    else if (unreliable && records->inTrouble())
+        records->bad();
+    else if (!unreliable)
+        told = records->good();
+    if (!told)
         return hold;
     const QString what = QStringLiteral("\"%1\" (id %2)").arg(tagName).arg(tag->GetID());
     const QString sender = driver ? driver->GetName() : QString();
-    if (hold) {
-        m_HeldWrites.insert(tag);
+    if (began)
         zm_rtm::ShowConnectionMessage(
             QStringLiteral("unreliable"),
             QStringLiteral("The write of %1 is held: its value is unreliable.").arg(what), sender,
             QString());
-    } else {
-        m_HeldWrites.remove(tag);
+    else
         zm_rtm::ShowConnectionMessage(
             QStringLiteral("normal"),
             QStringLiteral("The write of %1 is no longer held.").arg(what), sender, QString());
-    }
     return hold;
 }
 
@@ -407,14 +426,17 @@ void ZMValuePathDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseE
         driver->AsDriver()->SetDeviceAnswers(deviceAnswering());
     const bool sourcesUnreliable = pullIncomingLinks(*data, direction, *processing);
     endDroppedWriteNotice(driver, tag, tagName);
-    if (processing->Execute() == kExecuteOnChange && !data->dataChanged())
-        return;
+    const bool pending = processing->Execute() != kExecuteOnChange || data->dataChanged();
     // What goes out is the value slot of an output, the output slot of a tag that also reads
     // (whose own flag is about its reads). Under manual control nothing reaches the device.
     const bool unreliable =
-        direction == kDirectionOutput ? data->valueUnreliable() : sourcesUnreliable;
+        (direction == kDirectionOutput ? data->valueUnreliable() : sourcesUnreliable) &&
+        !manualControl;
     // The change stays pending, so the newest value goes once it is reliable again.
-    if (holdWrite(driver, tag, tagName, unreliable && !manualControl)) {
+    const bool held = holdWrite(driver, tag, tagName, pending, unreliable);
+    if (!pending)
+        return;
+    if (held) {
         // A held write waits for its sources, not for its device.
         m_PendingWrites.remove(tag);
         markRefused(tag, false);
@@ -511,8 +533,14 @@ void ZMValuePathDriverInterpetator::QueryStatus(ZMCoreBaseElement* tag, bool man
                                                 int kind)
 {
     auto* status = dynamic_cast<ZMCoreDriverModbusErrorElement*>(tag);
-    if (!status || (kind != 0 && kind != 1))
+    if (!status)
         return;
+    // A parameter that names neither state (kept as the project file stores it) is asked of
+    // nobody: its value is none, not a status of "no failure".
+    if (kind != 0 && kind != 1) {
+        status->setValueUnreliable(true);
+        return;
+    }
     double value = StartingValue(*status, manualControl);
     if (!manualControl && !deviceStatus(tagName, kind, value))
         return;

@@ -23,9 +23,9 @@
 // waits are measured on a steady clock (SteadyMs), so that setting the wall clock (by hand, or a
 // time server's step) neither makes every value unreliable nor gives up a waiting write at once,
 // nor keeps either going for as long as the jump; the wall clock is only for the times shown. Every
-// interpreter reads through here, so the rule holds for all of them. On path A an archived tag that
-// turns unreliable archives one sample without a number (NaN), and its next value is archived even
-// when it equals the last, so that the history shows the outage.
+// interpreter reads through here, so the rule holds for all of them. On every path an archived
+// tag that turns unreliable archives one sample without a number (NaN), and on path A its next
+// value is archived even when it equals the last, so that the history shows the outage.
 //
 // A write made on change that its device has not taken within freshnessBoundMs, while the plug-in
 // says the device does not answer (deviceAnswering), is given up: its change is cleared and the
@@ -42,7 +42,8 @@
 // An unreliable value is never written: while the value to write (an output's, or the output
 // slot of a tag that also reads, pulled from an unreliable source) is unreliable, the write is
 // held with its change pending, and once the value is reliable the newest one goes out once. A
-// hold is told once when it starts ("unreliable") and once when it ends ("normal"). Manual
+// hold is told once when it starts ("unreliable") and once when its value has been reliable for
+// five seconds ("normal"), as a connection's trouble is; the write itself goes at once. Manual
 // control writes nothing to the device, so it holds nothing.
 //
 // Ownership: the last filtered values, one per tag, and the held writes live as long as the
@@ -53,6 +54,7 @@
 
 #include "core/base/zm_base_driver_interpetator.h"
 #include "zm_common/qzm_data.h"
+#include "zm_common/zm_trouble_hold.h"
 
 #include <QHash>
 #include <QSet>
@@ -139,8 +141,8 @@ protected:
 
     // The status query of the Modbus drivers, for their GetError: the tag must be a Modbus
     // status variable (others are left alone); kind 0 asks the failure flag, 1 the error code,
-    // any other nothing; under manual control the plug-in is not asked and the test slot stands
-    // in. Then previous value, store and change message.
+    // any other nothing and leaves the variable unreliable; under manual control the plug-in is not
+    // asked and the test slot stands in. Then previous value, store and change message.
     void QueryStatus(ZMCoreBaseElement* tag, bool manualControl, long messageLogIndex,
                      const QString& tagName, int kind);
 
@@ -170,10 +172,12 @@ private:
     // their sources is unreliable.
     static bool pullIncomingLinks(IZMCoreDatableElement& data, int direction,
                                   ZMProcessingDataSettings& processing);
-    // Whether the tag's write is held (hold); the start and the end of a hold are told once each
-    // in the event log, sender the driver's name.
+    // Whether the tag's write is held: a write is pending and its value unreliable. The start
+    // and the end of a hold are told once each in the event log, sender the driver's name, the
+    // end once the value has been reliable for the hold of a connection's trouble
+    // (ZMTroubleHold), so that a source that flickers makes two records, not two per flicker.
     bool holdWrite(ZMCoreBaseElement* driver, ZMCoreBaseElement* tag, const QString& tagName,
-                   bool hold);
+                   bool pending, bool unreliable);
 
     // Whether the pending write of value into tag has waited longer than freshnessBoundMs since
     // it was first asked (a new value starts anew); never with no bound.
@@ -194,8 +198,8 @@ private:
     // The last filtered value of each tag in path C, by tag: each tag's value messages compare
     // with its own previous converted value.
     QHash<const ZMCoreBaseElement*, CZMData> m_LastFiltered;
-    // The tags whose write is held now.
-    QSet<const ZMCoreBaseElement*> m_HeldWrites;
+    // Per tag whose write was ever held, the records of its holds.
+    QHash<const ZMCoreBaseElement*, ZMTroubleHold> m_WriteHolds;
     // Per tag, the device's answer read last and when it was first seen (SteadyMs).
     struct SeenAnswer
     {

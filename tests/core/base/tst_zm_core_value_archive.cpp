@@ -1017,7 +1017,8 @@ TEST_F(ValueArchivePostgres, TheTableHasAnIndexForTheTrendAndAnOlderTableGetsItO
         }
         EXPECT_EQ(notices.Count(QString::fromLatin1(kIndexMadeNotice)), c.toldMade)
             << notices.Dump();
-        EXPECT_EQ(rowCount(), rowsBefore + 2);
+        // Each open's sample and the end of its value, which its close writes.
+        EXPECT_EQ(rowCount(), rowsBefore + 4);
         EXPECT_EQ(peer().Number(QStringLiteral(
                       "SELECT count(*) FROM pg_indexes WHERE tablename = 'archive'")),
                   c.indexes);

@@ -248,12 +248,25 @@ public:
             },
             30000);
     }
-    // The ids of the table in the order the rows were stored.
+    // The ids of the table's rows with a number in the order they were stored; the rows without
+    // one are the ends of a killed run's values, which the next start adds.
     std::vector<long> storedIds()
     {
         std::vector<long> ids;
-        for (const auto& row : peer().Rows(QStringLiteral("SELECT elem_id FROM archive ORDER BY "
-                                                          "ctid")))
+        for (const auto& row : peer().Rows(QStringLiteral("SELECT elem_id FROM archive WHERE "
+                                                          "current_value <> 'NaN' ORDER BY ctid")))
+            ids.push_back(row[0].toInt());
+        return ids;
+    }
+    // The ids of the rows without a number, sorted, whose time is at or after the newest row
+    // with a number of their tag.
+    std::vector<long> storedEnds()
+    {
+        std::vector<long> ids;
+        for (const auto& row : peer().Rows(QStringLiteral(
+                 "SELECT e.elem_id FROM archive e WHERE e.current_value = 'NaN' AND e.time_tz >= "
+                 "(SELECT max(v.time_tz) FROM archive v WHERE v.elem_id = e.elem_id AND "
+                 "v.current_value <> 'NaN') ORDER BY e.elem_id")))
             ids.push_back(row[0].toInt());
         return ids;
     }
@@ -330,8 +343,17 @@ TEST_F(ValueArchiveFaults, EveryFaultKeepsTheSamplesAndTellsEachStateOnce)
                                       State::Writing, State::Connected};
         EXPECT_EQ(notices.States(), told) << notices.Dump();
         EXPECT_EQ(notices.All().size(), told.size()) << "each once: " << notices.Dump();
-        for (const ZMValueArchiveNotice& notice : notices.All())
-            EXPECT_EQ(notice.malfunction, notice.status.state == State::Refused) << notices.Dump();
+        // The whole outage is a fault, a server gone as much as one that refuses, and the
+        // first state after it its end.
+        const std::vector<bool> malfunctions{false, true, true, false, false};
+        const std::vector<bool> recoveries{false, false, false, true, false};
+        std::vector<bool> malfunction, recovered;
+        for (const ZMValueArchiveNotice& notice : notices.All()) {
+            malfunction.push_back(notice.malfunction);
+            recovered.push_back(notice.recovered);
+        }
+        EXPECT_EQ(malfunction, malfunctions) << notices.Dump();
+        EXPECT_EQ(recovered, recoveries) << notices.Dump();
         TearDown();
         m_sRole.clear();
     }
@@ -552,7 +574,10 @@ TEST_F(ValueArchiveFaults, ASpillFileLeftByAKilledRunIsSentAtTheNextStart)
         const std::vector<long> ids = storedIds();
         ASSERT_GT(ids.size(), 500u);
         EXPECT_EQ(ids, range(0, long(ids.size()))) << "the oldest samples, all and in order";
-        EXPECT_EQ(m_pArchive->WrittenSamples(), ids.size());
+        const auto ends = std::size_t(
+            peer().Number(QStringLiteral("SELECT count(*) FROM archive WHERE current_value = "
+                                         "'NaN'")));
+        EXPECT_EQ(m_pArchive->WrittenSamples(), ids.size() + ends);
         const std::vector<State> told{State::Writing, State::Connected};
         EXPECT_EQ(notices.States(), told) << notices.Dump();
         if (c.tornBytes > 0) {
@@ -650,6 +675,8 @@ TEST_F(ValueArchiveFaults, SamplesOfAnOutageReachTheDiskSoonAndOutliveAKill)
         std::vector<long> ids = storedIds();
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, range(0, kOutageSamples)) << "every sample of the outage, each once";
+        // The killed run's values end where it was last known to run, after each of its rows.
+        EXPECT_EQ(storedEnds(), range(0, kOutageSamples)) << "each tag's values end once";
         EXPECT_FALSE(QFileInfo::exists(m_sSpill));
         TearDown();
         m_sRole.clear();

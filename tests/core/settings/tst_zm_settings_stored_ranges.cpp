@@ -108,10 +108,9 @@ TEST_F(StoredRangesTest, AStoredNumberPastAnEndLoadsAtThatEndWithOneWarning)
         {&savedAgain<ZMProgramFBDVariableSettings>, "direction", "3", "2"},
         {&savedAgain<ZMProgramFBDVariableSettings>, "dimension", "2147483647", "13"},
         {&savedAgain<ZMProgramSTVariableSettings>, "direction", "-1", "0"},
-        // The system message variable and a Modbus driver's status variable.
+        // The system message variable.
         {&savedAgain<ZMSystemMessageVariableSettings>, "filter_index", "-9", "-1"},
         {&savedAgain<ZMSystemMessageVariableSettings>, "filter_usage", "2", "1"},
-        {&savedAgain<ZMDriverModbusErrorSettings>, "parameter", "2", "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
@@ -195,8 +194,8 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMVariableSettings>, "dimension", "13"},
         {&savedAgain<ZMSystemVariableSettings>, "parameter", "-1"},
         // Kept as stored where their uses repair them: the RTU driver's serial frame runs as 8N1
-        // outside what a line takes, a system variable whose index names no parameter delivers
-        // no value.
+        // outside what a line takes, a system variable whose index names no parameter and a
+        // Modbus status variable whose parameter names neither state deliver no value.
         {&savedAgain<ZMDriverModbusRTUSettings>, "count_bit_frame1", "10"},
         {&savedAgain<ZMDriverModbusRTUSettings>, "count_bit_frame2", "-3"},
         {&savedAgain<ZMDriverModbusRTUSettings>, "count_stop_bit1", "4"},
@@ -204,6 +203,9 @@ TEST_F(StoredRangesTest, AStoredNumberAtOrWithinItsEndsLoadsUnchangedWithoutAWor
         {&savedAgain<ZMSystemVariableSettings>, "parameter", "7"},
         {&savedAgain<ZMSystemVariableSettings>, "parameter", "9"},
         {&savedAgain<ZMSystemVariableSettings>, "parameter", "2147483647"},
+        {&savedAgain<ZMDriverModbusErrorSettings>, "parameter", "5"},
+        {&savedAgain<ZMDriverModbusErrorSettings>, "parameter", "2"},
+        {&savedAgain<ZMDriverModbusErrorSettings>, "parameter", "-7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);

@@ -135,6 +135,9 @@ public:
     }
     // Requests are received and logged but never answered.
     void setSilent(bool silent) { m_silent = silent; }
+    // Every other request is answered with "slave device failure", as a device whose answers
+    // fail now and then.
+    void failEveryOther(bool fail) { m_failEveryOther = fail; }
     // Each answer takes this long, as a device's own cycle does; the requests of every master
     // wait their turn meanwhile.
     void setAnswerTime(std::chrono::milliseconds time)
@@ -265,7 +268,10 @@ private:
             return;
         if (m_countUp >= 0)
             ++m_mapping->tab_registers[m_countUp];
-        if (refused(request))
+        const bool failed = m_failEveryOther && (m_answered++ % 2 == 1);
+        if (failed)
+            modbus_reply_exception(m_context, query, MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE);
+        else if (refused(request))
             modbus_reply_exception(m_context, query, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
         else
             modbus_reply(m_context, query, length, m_mapping);
@@ -289,7 +295,9 @@ private:
     std::atomic<bool> m_silent{false};
     std::atomic<int> m_answerMs{0};
     std::atomic<int> m_countUp{-1};
-    std::mutex m_mutex; // the mapping, the log and the refusals
+    std::atomic<bool> m_failEveryOther{false};
+    unsigned m_answered = 0; // under m_mutex
+    std::mutex m_mutex;      // the mapping, the log and the refusals
     std::vector<Request> m_requests;
     std::set<std::pair<int, int>> m_refused;
     std::thread m_thread;

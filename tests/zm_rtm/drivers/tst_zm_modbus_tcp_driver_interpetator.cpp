@@ -381,6 +381,37 @@ TEST_F(ModbusTCPTest, StatusVariablesAreReliableWhileTheRegistersAreNot)
     }
 }
 
+// A status variable whose stored parameter names neither state (the project file keeps it as
+// stored) stands for nothing: it is never a reliable "no failure".
+TEST_F(ModbusTCPTest, AStatusVariableWhoseParameterNamesNoStateIsNeverCurrent)
+{
+    const struct
+    {
+        int parameter;
+        bool unreliable;
+        double value;
+    } cases[] = {{0, false, 1.0}, {1, false, 4.0}, {5, true, 0.0}, {-1, true, 0.0}};
+    long id = 60;
+    std::vector<std::pair<ZMCoreDriverModbusErrorElement*, int>> made;
+    for (const auto& c : cases) {
+        auto* status = addChild(driver, new ZMCoreDriverModbusErrorFailureElement(
+                                            driver, ZMElementType::Modbus_Failure, id,
+                                            QStringLiteral("Status %1").arg(id)));
+        status->Parameter() = c.parameter;
+        made.push_back({status, int(id)});
+        ++id;
+    }
+    startRun();
+    record->error = 4.0;
+    record->failure = 1.0;
+    cycle();
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "parameter " << cases[i].parameter);
+        EXPECT_EQ(unreliable(made[i].second), cases[i].unreliable);
+        EXPECT_DOUBLE_EQ(valueOf(made[i].first), cases[i].value);
+    }
+}
+
 TEST_F(ModbusTCPTest, EachFilteredRegisterComparesWithItsOwnLastValue)
 {
     // Two registers in "Message log only": each keeps its device value and reports a change of

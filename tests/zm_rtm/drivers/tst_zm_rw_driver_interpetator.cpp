@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zm_test;
@@ -298,6 +299,7 @@ TEST_F(ReadWriteTest, AFailedReadKeepsTheValueAndIsNotServedOnUntilAReadSucceeds
         auto* tag = addTag(id, name, 0);
         tag->GetSettings().setFilterParams(QString::fromLatin1(path.filter));
         tag->GetSettings().setFilterUsage(path.usage);
+        tag->GetSettings().setToArchive(true);
         startRun();
         EXPECT_TRUE(unreliable(id)) << "nothing read yet";
         record->readResults[name.toStdString()] = true;
@@ -307,8 +309,15 @@ TEST_F(ReadWriteTest, AFailedReadKeepsTheValueAndIsNotServedOnUntilAReadSucceeds
         record->readResults[name.toStdString()] = false;
         record->values[name.toStdString()] = 6.0;
         cycle();
+        cycle();
         EXPECT_DOUBLE_EQ(valueOf(tag), 5.0);
         EXPECT_TRUE(unreliable(id));
+        // The archive keeps the loss once, as a row without a number.
+        EXPECT_EQ(std::count_if(archive.begin(), archive.end(),
+                                [id](const ArchiveSample& sample) {
+                                    return sample.id == id && std::isnan(sample.current);
+                                }),
+                  1);
         record->readResults[name.toStdString()] = true;
         cycle();
         EXPECT_DOUBLE_EQ(valueOf(tag), 6.0);

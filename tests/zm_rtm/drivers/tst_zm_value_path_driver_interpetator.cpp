@@ -3,7 +3,8 @@
 // and which is silent and then answers again, and the plant device, whose register takes Level's
 // value through an incoming link. While Level is unreliable nothing reaches the plant device; once
 // Level is fresh again the newest value goes; the hold is logged once when it starts and once
-// when it ends, with the plant driver's name as sender.
+// Level has been reliable for the hold of a connection's trouble, with the plant driver's name as
+// sender, also while a field device that fails every other answer makes Level flicker.
 
 #include "zm_rtm/drivers/zm_modbus_tcp_driver_interpetator.h"
 
@@ -18,6 +19,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -56,7 +58,7 @@ void PrintTo(const HeldWriteCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class HeldWriteTest : public DriverTest, public ::testing::WithParamInterface<HeldWriteCase>
+class PlantAndFieldTest : public DriverTest
 {
 protected:
     void SetUp() override
@@ -73,19 +75,26 @@ protected:
         library = dlopen((std::string(ZM_PROGRAM_DIR) + "/libzm_modbus_clnt.so").c_str(), RTLD_NOW);
         ASSERT_NE(library, nullptr) << dlerror();
         // A silent device is given up and asked again within a second, not ten.
-        using SetIntervals = void(int reconnectMs, int refusedRetryMs);
-        auto* setIntervals = reinterpret_cast<SetIntervals*>(dlsym(library, "SetIntervals"));
+        setIntervals = reinterpret_cast<SetIntervals*>(dlsym(library, "SetIntervals"));
         ASSERT_NE(setIntervals, nullptr);
-        setIntervals(1000, 10000);
+        setIntervals(1000, 10000, kTroubleHoldMs);
         plantDriver = addRoot(ModbusTCPDriverOfSlaves(library, plant.port(), plant.port(), 1,
                                                       QStringLiteral("Plant")));
         fieldDriver = addRoot(ModbusTCPDriverOfSlaves(library, field.port(), field.port(), 2,
                                                       QStringLiteral("Field")));
         fieldDriver->GetSettings().setTimeOut(1); // 100 ms: the silence is told soon
+        // The value path's steady clock, which a test moves on past the hold of a write.
+        ZMValuePathDriverInterpetator::SetSteadyClock([this] {
+            return std::chrono::duration_cast<milliseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                       .count() +
+                   m_iSteadyAhead.load();
+        });
     }
     void TearDown() override
     {
         runStage(ZMStageStop);
+        ZMValuePathDriverInterpetator::SetSteadyClock(nullptr);
         DriverTest::TearDown();
         if (library)
             dlclose(library);
@@ -135,6 +144,17 @@ protected:
         return values;
     }
 
+    // Moves the value path's clock on by more than the hold of a write, then waits for two new
+    // answers of the field device, so that no read after the step takes an answer seen before
+    // it for one as old as the step.
+    void stepPastTheHold()
+    {
+        m_iSteadyAhead += 6000;
+        const std::size_t before = field.requests().size();
+        ASSERT_TRUE(
+            ZMModbusTestSlave::waitFor([&] { return field.requests().size() >= before + 2; }));
+    }
+
     // "category|text" of each record of that sender, one a line.
     std::string recordsOf(const QString& sender)
     {
@@ -159,14 +179,27 @@ protected:
         events.clear();
     }
 
+    // The plug-in's intervals for the driver objects made from then on.
+    using SetIntervals = void(int reconnectMs, int refusedRetryMs, int troubleHoldMs);
+    static constexpr int kTroubleHoldMs = 5000;
     QTemporaryDir programDir;
     void* library = nullptr;
+    SetIntervals* setIntervals = nullptr;
+    std::atomic<qint64> m_iSteadyAhead{0};
     ZMModbusTestSlave field;
     ZMModbusTestSlave plant;
     ZMCoreDriverModbusTCPElement* plantDriver = nullptr;
     ZMCoreDriverModbusTCPElement* fieldDriver = nullptr;
     std::mutex eventsMutex;
     std::vector<std::pair<QString, QString>> events;
+};
+
+class HeldWriteTest : public PlantAndFieldTest, public ::testing::WithParamInterface<HeldWriteCase>
+{
+};
+
+class WriteHoldRecordsTest : public PlantAndFieldTest
+{
 };
 
 TEST_P(HeldWriteTest, NothingIsWrittenWhileTheSourceIsUnreliableAndTheNewestValueGoesAfter)
@@ -192,7 +225,10 @@ TEST_P(HeldWriteTest, NothingIsWrittenWhileTheSourceIsUnreliableAndTheNewestValu
     if (c.answersAtStart) {
         ASSERT_TRUE(cycleUntil([&] { return plant.holding(kOutAddress) == kBefore; }))
             << "the value read well reaches the plant device";
-        // The hold of the start, until Level's first value, is over: the records from here on.
+        // The hold of the start, until Level's first value, is over once Level has been
+        // reliable for the hold: the records from here on.
+        ASSERT_NO_FATAL_FAILURE(stepPastTheHold());
+        ASSERT_TRUE(cycleUntil([&] { return told("Plant", "normal"); }));
         clearRecords();
         field.setHolding(kLevelAddress, kAfter);
         field.setSilent(true);
@@ -217,6 +253,10 @@ TEST_P(HeldWriteTest, NothingIsWrittenWhileTheSourceIsUnreliableAndTheNewestValu
         << "the newest value goes once the source is reliable";
     EXPECT_DOUBLE_EQ(valueOf(level), kAfter);
     ASSERT_TRUE(cycleThroughPlantPolls(5));
+    // Its end is told once the source has been reliable for the hold of a connection's trouble.
+    EXPECT_EQ(recordsOf("Plant"), kHeld);
+    ASSERT_NO_FATAL_FAILURE(stepPastTheHold());
+    ASSERT_TRUE(cycleUntil([&] { return told("Plant", "normal"); }));
     const std::vector<std::uint16_t> writes = plantWrites();
     if (c.execute == 0)
         EXPECT_EQ(writes, std::vector<std::uint16_t>{kAfter}) << "once";
@@ -232,6 +272,65 @@ const HeldWriteCase kHeldWriteCases[] = {
     {"SourceNeverAnsweredIntoAReadAndWrittenRegister", false, 2, 0},
     {"SourceLostMidRunWhileWrittenEveryCycle", true, 1, 1},
 };
+
+// A field device whose every other answer fails makes Level unreliable every other poll, while
+// its counter gives a new value at each good one: the plant's three outputs, written every cycle,
+// are held and go out by turns. Each output's hold is told once when it begins and once when Level
+// has been reliable for the hold, never once per flicker, as a connection's trouble.
+TEST_F(WriteHoldRecordsTest, AFlickeringSourceTellsEachOutputsHoldOnceAsAConnectionsTrouble)
+{
+    field.countUp(kLevelAddress);
+    field.failEveryOther(true);
+    // Each failed answer's block is asked again at its next poll.
+    setIntervals(1000, 0, kTroubleHoldMs);
+    // The field's second link is down, so that no answer of it stands in for a failed one.
+    ZMModbusTestSlave gone;
+    gone.stop();
+    PointAtLoopbackSlaves(fieldDriver->GetSettings(), field.port(), gone.port());
+    addRegister(fieldDriver, kLevelId, QStringLiteral("Level"), kLevelAddress, 0);
+    addRegister(plantDriver, kEchoId, QStringLiteral("Echo"), kEchoAddress, 0);
+    const QStringList outputs = {QStringLiteral("Out A"), QStringLiteral("Out B"),
+                                 QStringLiteral("Out C")};
+    for (int i = 0; i < outputs.size(); ++i) {
+        auto* out = addRegister(plantDriver, 40 + i, outputs.at(i), kOutAddress + i, 1);
+        out->GetSettings().setExecute(1); // written every cycle: a write is always asked for
+        LinkRecord link;
+        link.self_id = 40 + i;
+        link.external_id = kLevelId;
+        link.direction = tdIN;
+        out->GetSettings().GetLinks().GetLinkRecords().append(link);
+    }
+    startRun();
+    const auto fieldAnswers = [this] { return field.requests().size(); };
+    const auto countOf = [this](const std::string& text) {
+        const std::string all = recordsOf("Plant");
+        std::size_t count = 0;
+        for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+            ++count;
+        return count;
+    };
+    // Forty of the field's answers, every other one failed: Level comes and goes twenty times,
+    // over four steps of the clock past the hold.
+    for (int step = 0; step < 4; ++step) {
+        const std::size_t before = fieldAnswers();
+        ASSERT_TRUE(cycleUntil([&] { return fieldAnswers() >= before + 10; }));
+        ASSERT_NO_FATAL_FAILURE(stepPastTheHold());
+    }
+    EXPECT_GT(plant.holding(kOutAddress), 0) << "the good values go out between the failures";
+    EXPECT_EQ(countOf("is held: its value is unreliable."), 3u) << recordsOf("Plant");
+    EXPECT_EQ(countOf("is no longer held."), 0u) << recordsOf("Plant");
+
+    field.failEveryOther(false);
+    const std::size_t failing = fieldAnswers();
+    ASSERT_TRUE(cycleUntil([&] { return fieldAnswers() >= failing + 4; }));
+    EXPECT_EQ(countOf("is no longer held."), 0u) << "not before the hold";
+    ASSERT_NO_FATAL_FAILURE(stepPastTheHold());
+    ASSERT_TRUE(cycleUntil([&] { return countOf("is no longer held.") == 3u; }))
+        << recordsOf("Plant");
+    EXPECT_EQ(countOf("is held: its value is unreliable."), 3u) << recordsOf("Plant");
+    for (const QString& name : outputs)
+        EXPECT_NE(recordsOf("Plant").find("\"" + name.toStdString() + "\""), std::string::npos);
+}
 
 INSTANTIATE_TEST_SUITE_P(Faults, HeldWriteTest, ::testing::ValuesIn(kHeldWriteCases),
                          [](const auto& info) { return std::string(info.param.name); });

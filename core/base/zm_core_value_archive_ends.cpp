@@ -1,0 +1,188 @@
+// The value archive's rows without a number where a run's values end: at a stop of the cycle and
+// at the close (EndValues), and, for a run that ended without either (killed, power lost), at the
+// next start, from the file of the tags that run archived (RunFileName).
+//
+// The run file names every tag whose row with a number was made durable (written to the table or
+// to the spill file) in this run or in the killed run before it, and its modification time is the
+// last moment the run is known to have run: it is set before every durable step to the time of
+// that step, so no row of the run is younger, and once a second while the writer waits. A tag is
+// added to the file (a synced replacement) before its first such row goes; removals are never
+// written, so a tag whose last row was an end already gets a second one, which draws the same gap.
+
+#include "core/base/zm_core_value_archive.h"
+
+#include "zm_common/zm_guarded_file.h"
+
+#include <QByteArray>
+#include <QDebug>
+#include <QFileInfo>
+
+#include <cmath>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kRunFileHeader[] = "zm_archive_run 1";
+// A run file holds a line per archived tag; more than this is no file of ours.
+constexpr long long kLongestRunFile = 16 * 1024 * 1024;
+constexpr std::chrono::milliseconds kAliveTouch(1000);
+
+Zm::int64_t wallMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace
+
+QString ZMCoreValueArchive::RunFileName(const QString& spillFile)
+{
+    return spillFile.isEmpty() ? QString() : spillFile + QStringLiteral("-run");
+}
+
+void ZMCoreValueArchive::EndValues(const QDateTime& time)
+{
+    if (!m_WriterThread.joinable())
+        return;
+    std::map<long, QString> live;
+    {
+        std::lock_guard<std::mutex> lock(m_LiveMutex);
+        live.swap(m_Live);
+    }
+    const double none = std::nan("");
+    for (const auto& [id, name] : live)
+        m_Queue.Push({id, name, none, time.toMSecsSinceEpoch()});
+}
+
+void ZMCoreValueArchive::noteSample(long id, const QString& name, double current)
+{
+    std::lock_guard<std::mutex> lock(m_LiveMutex);
+    if (std::isnan(current))
+        m_Live.erase(id);
+    else
+        m_Live[id] = name;
+}
+
+void ZMCoreValueArchive::endKilledRun()
+{
+    const QString path = RunFileName(m_Options.spillFile);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    std::string why;
+    const int fd = zm_guarded_file::OpenForReading(path.toStdString(), kLongestRunFile, why);
+    struct stat info;
+    std::string contents;
+    const bool read =
+        fd >= 0 && ::fstat(fd, &info) == 0 &&
+        zm_guarded_file::ReadWhole(path.toStdString(), kLongestRunFile, contents, why);
+    if (fd >= 0)
+        ::close(fd);
+    const QList<QByteArray> lines = QByteArray::fromStdString(contents).split('\n');
+    if (!read || lines.value(0) != kRunFileHeader) {
+        qWarning().noquote() << QStringLiteral("The value archive: the run file \"%1\" cannot be "
+                                               "read (%2); the rows of the run before may read as "
+                                               "if its last values held on.")
+                                    .arg(path, QString::fromStdString(why));
+        return;
+    }
+    const Zm::int64_t stamp =
+        Zm::int64_t(info.st_mtim.tv_sec) * 1000 + Zm::int64_t(info.st_mtim.tv_nsec / 1000000);
+    for (int i = 1; i < lines.size(); ++i) {
+        const int tab = lines.at(i).indexOf('\t');
+        bool number = false;
+        const long id = lines.at(i).left(tab).toLong(&number);
+        if (tab < 0 || !number)
+            continue;
+        m_RunFileIds.emplace(
+            id, QString::fromUtf8(QByteArray::fromPercentEncoding(lines.at(i).mid(tab + 1))));
+    }
+    m_iAliveMs = stamp;
+    m_bKilledRunEndsDue = true;
+    // Before the run's own samples, as far as the queue has room: the rest follows from the
+    // writer's loop.
+    queueKilledRunEnds();
+}
+
+void ZMCoreValueArchive::queueKilledRunEnds()
+{
+    if (!m_bKilledRunEndsDue)
+        return;
+    // As many ends as the run had tags, a queue's room at a time, so that they never push the
+    // oldest samples out: the writer writes (or spills) them between its passes.
+    const double none = std::nan("");
+    auto next = m_RunFileIds.lower_bound(m_iNextKilledRunEnd);
+    for (; next != m_RunFileIds.end() && m_Queue.Size() + 1 < m_Queue.HighWater(); ++next)
+        m_Queue.Push({next->first, next->second, none, m_iAliveMs});
+    if (next == m_RunFileIds.end())
+        m_bKilledRunEndsDue = false;
+    else
+        m_iNextKilledRunEnd = next->first;
+}
+
+bool ZMCoreValueArchive::writeRunFile()
+{
+    QByteArray text(kRunFileHeader);
+    text += '\n';
+    for (const auto& [id, name] : m_RunFileIds)
+        text += QByteArray::number(qlonglong(id)) + '\t' + name.toUtf8().toPercentEncoding() + '\n';
+    std::string why;
+    if (zm_guarded_file::Replace(RunFileName(m_Options.spillFile).toStdString(), text.constData(),
+                                 std::size_t(text.size()), 0600, why))
+        return true;
+    if (!m_bRunFileFailureTold)
+        qWarning().noquote() << QStringLiteral("The value archive: the run file cannot be written "
+                                               "(%1); after a kill, the rows of this run may read "
+                                               "as if its last values held on.")
+                                    .arg(QString::fromStdString(why));
+    m_bRunFileFailureTold = true;
+    return false;
+}
+
+void ZMCoreValueArchive::touchRunFile(Zm::int64_t ms)
+{
+    if (m_RunFileIds.empty() || ms <= m_iAliveMs)
+        return;
+    const QString path = RunFileName(m_Options.spillFile);
+    std::string why;
+    const int fd = zm_guarded_file::OpenForReading(path.toStdString(), kLongestRunFile, why);
+    if (fd < 0)
+        return;
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = time_t(ms / 1000);
+    times[0].tv_nsec = times[1].tv_nsec = long(ms % 1000) * 1000000L;
+    if (::futimens(fd, times) == 0)
+        m_iAliveMs = ms;
+    ::close(fd);
+    m_NextAliveTouch = Clock::now() + kAliveTouch;
+}
+
+void ZMCoreValueArchive::beforeDurable(const std::vector<ZMArchiveSample>& samples)
+{
+    if (m_Options.spillFile.isEmpty())
+        return;
+    bool added = false;
+    for (const ZMArchiveSample& sample : samples) {
+        if (!std::isnan(sample.value) && m_RunFileIds.emplace(sample.id, sample.name).second)
+            added = true;
+    }
+    if (added)
+        writeRunFile();
+    touchRunFile(wallMs());
+}
+
+void ZMCoreValueArchive::keepRunAlive()
+{
+    if (Clock::now() >= m_NextAliveTouch)
+        touchRunFile(wallMs());
+}
+
+void ZMCoreValueArchive::closeRun()
+{
+    // Every end is in the table or in the spill file: the next start has nothing to add.
+    if (m_Queue.Size() == 0 && !m_Options.spillFile.isEmpty())
+        ::unlink(RunFileName(m_Options.spillFile).toLocal8Bit().constData());
+}

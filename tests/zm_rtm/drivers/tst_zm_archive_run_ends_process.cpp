@@ -1,0 +1,187 @@
+// The real runtime archiving a Modbus level into a PostgreSQL server of the test's own, ended by
+// the system (SIGTERM) or killed (SIGKILL), then started again after the device's level changed.
+// The table read back holds, between the last level of the first run and the first of the next,
+// a row without a number: stamped at the end by the stopping run itself, or, after a kill, by
+// the next start, at the last moment the killed run is known to have run. A trend that holds a
+// row until the next one so draws nothing through the time the station was down.
+
+#include "core/base/zm_core_program_files.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "tests/core/base/zm_value_archive_test_support.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+#include "zm_common/zm_protected_password.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+constexpr long kLevelId = 1001;
+constexpr int kLevelRegister = 3;
+constexpr int kBoundMs = 60000;
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "tst_zm_archive_run_ends_process";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* instance = new QCoreApplication(argc, argv);
+    return *instance;
+}
+
+// One row of the level: its time (ms since the epoch) and its value, or none.
+struct Row
+{
+    qint64 ms = 0;
+    bool lost = false;
+    int value = 0;
+};
+
+std::string describe(const std::vector<Row>& rows)
+{
+    std::string text;
+    for (const Row& row : rows)
+        text +=
+            std::to_string(row.ms) + (row.lost ? " none" : " " + std::to_string(row.value)) + "; ";
+    return text;
+}
+
+class ArchiveRunEnds : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        application();
+        ASSERT_TRUE(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
+        ASSERT_TRUE(m_Server.Started()) << "the PostgreSQL fixture script did not start a server";
+        ZMCoreProgramFiles::SetTemplatesDirPath(QStringLiteral(ZM_PROGRAM_DIR "/Templates"));
+        ZMProtectedPassword::SetKeyFilePath(m_Dir.filePath(QStringLiteral("password.key")));
+    }
+    void TearDown() override { ZMProtectedPassword::SetKeyFilePath(QString()); }
+
+    // The station: the level read from the device on devicePort, archived.
+    bool writeProject(quint16 devicePort)
+    {
+        QDir().mkpath(QFileInfo(m_sProject).path());
+        zm_test::RuntimeProjectTree tree{4000};
+        const zm_test::StationWorkstation workstation =
+            zm_test::AddStationWorkstation(tree, zm_test::freePort());
+        const ZMARMSettings archive =
+            zm_archive_test::ArchiveSettings(m_Server.Port(), m_sDatabase);
+        ZMARMSettings& arm = workstation.settings;
+        arm.setUseArchive(true);
+        arm.setArchiveConnectionString(archive.ArchiveConnectionString());
+        arm.setArchiveDatabaseName(archive.ArchiveDatabaseName());
+        arm.setArchiveUserName(archive.ArchiveUserName());
+        arm.setArchivePassword(archive.ArchivePassword());
+        arm.setArchiveServer(archive.ArchiveServer());
+        arm.setArchivePort(archive.ArchivePort());
+        ZMCoreBaseElement* sources = tree.Add(nullptr, ZMElementType::Sources_Destinations);
+        zm_test::AddModbusRegister(tree, sources, devicePort, QStringLiteral("Level"), kLevelId,
+                                   kLevelRegister, 0)
+            ->GetSettings()
+            .setToArchive(true);
+        return tree.Write(m_sProject, zm_test::kStationIdCount);
+    }
+    QProcess* startStation()
+    {
+        QProcessEnvironment key;
+        key.insert(QStringLiteral("ZM_SCADA_PASSWORD_KEY"),
+                   m_Dir.filePath(QStringLiteral("password.key")));
+        return m_Stations.Start(m_Dir.filePath(QStringLiteral("home")), m_sProject, key);
+    }
+    // The level's rows, oldest first; empty while the table cannot be read.
+    std::vector<Row> rows()
+    {
+        zm_archive_test::Peer peer(m_Server.Port(), m_sDatabase, QStringLiteral("look"));
+        std::vector<Row> found;
+        if (!peer.IsOpen() || peer.Number(QStringLiteral("SELECT count(*) FROM pg_tables WHERE "
+                                                         "tablename = 'archive'")) != 1)
+            return found;
+        for (const std::vector<QVariant>& row : peer.Rows(
+                 QStringLiteral("SELECT floor(extract(epoch FROM time_tz) * 1000)::bigint, "
+                                "current_value = 'NaN'::float8, coalesce(nullif(current_value, "
+                                "'NaN'::float8), -1)::int FROM archive WHERE elem_id = %1 ORDER "
+                                "BY time_tz, record_time")
+                     .arg(kLevelId)))
+            found.push_back({row.at(0).toLongLong(), row.at(1).toBool(), row.at(2).toInt()});
+        return found;
+    }
+    bool holds(int value)
+    {
+        for (const Row& row : rows())
+            if (!row.lost && row.value == value)
+                return true;
+        return false;
+    }
+    std::string output() const { return m_Stations.Output().toStdString(); }
+
+    QTemporaryDir m_Dir;
+    zm_archive_test::OwnServer m_Server;
+    zm_test::Stations m_Stations{zm_test::Stations::Namespaces::Inherited};
+    const QString m_sDatabase = zm_archive_test::FreshDatabaseName();
+    const QString m_sProject = m_Dir.filePath(QStringLiteral("station/station.rtm"));
+};
+
+TEST_F(ArchiveRunEnds, AStationEndedOrKilledLeavesARowWithoutANumberWhereItsValuesEnded)
+{
+    const struct
+    {
+        const char* how;
+        bool kill;
+        int level; // before the end; after it, 17 more
+    } ends[] = {{"SIGTERM", false, 20}, {"SIGKILL", true, 50}};
+    const quint16 devicePort = zm_test::freePort();
+    ASSERT_NE(devicePort, 0);
+    ASSERT_TRUE(writeProject(devicePort));
+    ZMModbusTestSlave device(devicePort);
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.how);
+        const int level = end.level;
+        device.setHolding(kLevelRegister, quint16(level));
+        QProcess* station = startStation();
+        ASSERT_EQ(station->state(), QProcess::Running) << station->errorString().toStdString();
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(level); }, kBoundMs)) << output();
+        const std::size_t before = rows().size();
+        const qint64 endedFrom = QDateTime::currentMSecsSinceEpoch();
+        if (end.kill)
+            station->kill();
+        else
+            station->terminate();
+        ASSERT_TRUE(station->waitForFinished(kBoundMs));
+        const qint64 endedBy = QDateTime::currentMSecsSinceEpoch();
+        // A stop the system asks for ends the values itself; a kill leaves them to the next start.
+        EXPECT_EQ(rows().size(), end.kill ? before : before + 1) << describe(rows());
+
+        // The station is down while the level changes.
+        device.setHolding(kLevelRegister, quint16(level + 17));
+        QProcess* again = startStation();
+        ASSERT_EQ(again->state(), QProcess::Running) << again->errorString().toStdString();
+        ASSERT_TRUE(zm_archive_test::WaitFor([&] { return holds(level + 17); }, kBoundMs))
+            << output();
+        const std::vector<Row> all = rows();
+        ASSERT_GE(all.size(), 3u) << describe(all);
+        // The last level of the run, its end, the next run's first level.
+        const Row& last = all.at(all.size() - 3);
+        const Row& lost = all.at(all.size() - 2);
+        const Row& next = all.back();
+        EXPECT_TRUE(!last.lost && last.value == level) << describe(all);
+        EXPECT_TRUE(lost.lost) << describe(all);
+        EXPECT_TRUE(!next.lost && next.value == level + 17) << describe(all);
+        EXPECT_LE(last.ms, lost.ms) << describe(all);
+        EXPECT_LE(lost.ms, endedBy) << describe(all);
+        EXPECT_LT(lost.ms, next.ms) << describe(all);
+        // A kill is known to within the run file's seconds' touch, on a loaded machine.
+        EXPECT_GE(lost.ms, endedFrom - (end.kill ? 5000 : 0)) << describe(all);
+        again->terminate();
+        ASSERT_TRUE(again->waitForFinished(kBoundMs));
+    }
+}
+
+} // namespace
