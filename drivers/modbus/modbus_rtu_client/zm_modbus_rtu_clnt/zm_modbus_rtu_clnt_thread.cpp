@@ -100,8 +100,9 @@ void ZMModbusRTUClntThread::openPort()
         log("Connected");
         m_openLogged = false;
         // Devices that stopped answering with the port stay so until they answer; they are asked
-        // at once.
+        // at once, and a try left unanswered before the port went no longer counts.
         m_retryAt.clear();
+        m_unansweredTries.clear();
         m_port.open = true;
         scheduleTick();
         return;
