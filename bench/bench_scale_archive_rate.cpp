@@ -57,8 +57,11 @@ int main(int argc, char** argv)
             !zm_bench::WaitWritten(archive, i + 1 > kBacklog ? i + 1 - kBacklog : 0, clock))
             break;
         const int tag = int(i % kTagsPerStation);
-        archive.SaveToArchive(tag, names[tag], -1.0, double(i),
-                              QDateTime::fromMSecsSinceEpoch(startMs + Zm::int64_t(i / 1000)));
+        // In UTC: a local time has the C library look the time zone up per sample (with TZ
+        // unset, a file status call each time), and the rate would time that, not the writing.
+        archive.SaveToArchive(
+            tag, names[tag], -1.0, double(i),
+            QDateTime::fromMSecsSinceEpoch(startMs + Zm::int64_t(i / 1000), Qt::UTC));
     }
     const bool written = zm_bench::WaitWritten(archive, rows + 1, clock);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;

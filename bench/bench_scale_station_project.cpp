@@ -24,24 +24,24 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
-// Ids of block j: kFirstBlockId + j * kBlockSize + i, far above the ids the writer hands out by
-// itself and within the R5 client's 16 bits for up to 44 stations. The last ids of a block serve
-// the station's own statistics beside the values: its cycle counter (the clock's advance over the
-// counter's between two readings is the period the station held), and the work and the pause of
-// its last cycle in microseconds.
-constexpr long kFirstBlockId = 20000;
-constexpr long kBlockSize = 1024;
-constexpr int kFirstStatisticIndex = kBlockSize - 3;
+// Ids of block j: kFirstBlockId + j * (VALUES + 3) + i, above the few ids the writer hands out
+// by itself, and all of them within the R5 client's 16 bits (30 stations of 2,000 values end at
+// 61,090). The last three ids of a block, after the values, serve the station's own statistics:
+// its cycle counter (the clock's advance over the counter's between two readings is the period
+// the station held), and the work and the pause of its last cycle in microseconds.
+constexpr long kFirstBlockId = 1000;
+constexpr long kLastR5Id = 65535;
 const struct
 {
     const char* tag;
     int parameter; // of the system variable
-    int index;
-} kStatistics[] = {
-    {"pause", 4, kBlockSize - 3}, {"work", 0, kBlockSize - 2}, {"cycles", 2, kBlockSize - 1}};
+    int slot;      // after the values
+} kStatistics[] = {{"pause", 4, 0}, {"work", 0, 1}, {"cycles", 2, 2}};
+constexpr int kStatisticCount = int(std::size(kStatistics));
 constexpr int kClockMsOfDay = 0; // the date-and-time variable's "milliseconds of the day"
 constexpr int kFormatDiscrete32 = 1;
 
@@ -55,9 +55,14 @@ struct Station
     QString database;
 };
 
-long blockId(int block, int i)
+long blockId(const Station& s, int block, int i)
 {
-    return kFirstBlockId + long(block) * kBlockSize + i;
+    return kFirstBlockId + long(block) * (s.values + kStatisticCount) + i;
+}
+
+int statisticIndex(const Station& s, int slot)
+{
+    return s.values + slot;
 }
 
 class Writer
@@ -119,14 +124,14 @@ void addServedValues(Writer& w, ZMCoreBaseElement* arm, const Station& s)
     clock->Parameter() = kClockMsOfDay;
     ZMCoreBaseElement* channels = w.add(arm, ZMElementType::Channels);
     for (int i = 0; i < s.values; ++i)
-        addFollower(w, channels, QStringLiteral("served_%1").arg(i), blockId(s.index, i),
+        addFollower(w, channels, QStringLiteral("served_%1").arg(i), blockId(s, s.index, i),
                     clock->GetID());
     for (const auto& statistic : kStatistics) {
         auto* source = dynamic_cast<ZMCoreSystemVariableSystemElement*>(
             w.add(diagnostics, ZMElementType::Sys_Var_System, QString::fromLatin1(statistic.tag)));
         source->Parameter() = statistic.parameter;
         addFollower(w, channels, QStringLiteral("served_") + QString::fromLatin1(statistic.tag),
-                    blockId(s.index, statistic.index), source->GetID());
+                    blockId(s, s.index, statisticIndex(s, statistic.slot)), source->GetID());
     }
 }
 
@@ -143,7 +148,7 @@ void addReadValues(Writer& w, const Station& s)
     settings.m_ExternalData.setClientPort(quint32(s.r5BasePort + next));
     const auto addTag = [&](const QString& name, int i) {
         auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(
-            w.add(driver, ZMElementType::Modbus_Register, name, blockId(next, i)));
+            w.add(driver, ZMElementType::Modbus_Register, name, blockId(s, next, i)));
         reg->GetSettings().setRegisterAddress(i);
         reg->GetSettings().setDirection(0);
         reg->GetSettings().setFormat(kFormatDiscrete32);
@@ -154,7 +159,7 @@ void addReadValues(Writer& w, const Station& s)
     for (int i = 0; i < s.values; ++i)
         addTag(prefix + QString::number(i), i);
     for (const auto& statistic : kStatistics)
-        addTag(prefix + QString::fromLatin1(statistic.tag), statistic.index);
+        addTag(prefix + QString::fromLatin1(statistic.tag), statisticIndex(s, statistic.slot));
 }
 
 bool writeStation(const QString& path, const Station& s)
@@ -193,9 +198,13 @@ int main(int argc, char** argv)
     s.r5BasePort = args[5].toInt();
     s.pgPort = args[6];
     s.database = args[7];
+    // The last id, that of the last station's last statistic, must fit in 16 bits.
     if (s.stations < 2 || s.index < 0 || s.index >= s.stations || s.values < 1 ||
-        s.values > kFirstStatisticIndex || blockId(s.stations, 0) > 65535) {
-        std::fprintf(stderr, "2 to 44 stations of 1 to %d values\n", kFirstStatisticIndex);
+        blockId(s, s.stations, 0) - 1 > kLastR5Id) {
+        std::fprintf(stderr,
+                     "2 or more stations of 1 or more values, their ids up to %ld: %d x %d "
+                     "values end at %ld\n",
+                     kLastR5Id, s.stations, s.values, blockId(s, s.stations, 0) - 1);
         return 2;
     }
     return writeStation(args[1], s) ? 0 : 1;

@@ -51,6 +51,8 @@ namespace {
 constexpr int kChainLength = 10;
 // Registers of one Modbus driver: one slave's address space holds them all.
 constexpr int kRegistersPerDriver = 10'000;
+// The poll cycle is a place in the settings' list (0.1, 0.25, 0.5, 1, 2, 5 s), not milliseconds.
+constexpr int kPollCycle100Ms = 0;
 
 enum class TagKind
 {
@@ -142,7 +144,7 @@ struct PlantProject
             s.setPort1(slave.port());
             s.setIPAddress2(QStringLiteral("127.0.0.1"));
             s.setPort2(slave.port());
-            s.setPollSycle(100);
+            s.setPollSycle(kPollCycle100Ms);
             if (r5) {
                 s.m_ExternalData.setUseExternalData(true);
                 s.m_ExternalData.setClientIP(QStringLiteral("127.0.0.1"));

@@ -30,18 +30,19 @@
 // has been open again for the hold ("normal", "Port <port> is open again: ..."); meanwhile it is
 // tried again every two seconds. The host callback hears once per port when the driver's device
 // stops answering on that open port ("malfunction": no reply) and once when it has answered
-// again for the hold ("normal"); the text names the device, the port and why. Every driver on a
-// port hears once when its line starts to carry answers that fit no request ("malfunction",
-// "Answers on <port> do not fit their requests: ...") and once when, after a whole round went by
-// without one, it has carried only fitting ones for the hold ("normal"). A read the device refuses
-// with an exception is told once per block and port ("malfunction", "Device 3 refused function 3 at
-// address 10 (2 values) on <port> with exception 2; ...") and once when the device has answered
-// that block for the hold ("normal"). Each of these ends adds ": N bad answers meanwhile", the
-// failures since its beginning; a trouble that comes back within the hold tells nothing new
-// (ZMTroubleHold), while the values stay unreliable after each failed read as before. While a
-// trouble lasts, its first good answer after a bad one and a bad answer that breaks such a run
-// are told for the operator's notice only ("notice", ZMTroubleHold::kNotice): the end's text with
-// " since hh:mm:ss" in place of the count ("Device 1 answers again on <port> since 12:00:03"),
+// again for the hold ("normal"); the text names the device, the port and why. A driver hears
+// once when its line starts to carry answers its device caused that fit no request, or stray
+// bytes nobody can be told to have caused ("malfunction", "Answers on <port> do not fit their
+// requests: ..."), and once when, after a whole round went by without one, it has carried only
+// fitting ones for the hold ("normal"); another device's wrong answers are not its trouble. A read
+// the device refuses with an exception is told once per block and port ("malfunction", "Device 3
+// refused function 3 at address 10 (2 values) on <port> with exception 2; ...") and once when the
+// device has answered that block for the hold ("normal"). Each of these ends adds ": N bad answers
+// meanwhile", the failures since its beginning; a trouble that comes back within the hold tells
+// nothing new (ZMTroubleHold), while the values stay unreliable after each failed read as before.
+// While a trouble lasts, its first good answer after a bad one and a bad answer that breaks such a
+// run are told for the operator's notice only ("notice", ZMTroubleHold::kNotice): the end's text
+// with " since hh:mm:ss" in place of the count ("Device 1 answers again on <port> since 12:00:03"),
 // or the fault's text again. A write the device refuses is told once ("malfunction", naming the
 // device, the register and the device's exception) and once when the device takes that
 // register's write again ("normal"); writeRefused says so from the exception answer on.

@@ -30,7 +30,6 @@ ZMModbusRTUClntThread::ZMModbusRTUClntThread(ZMModbusRTUPort& port, ZMModbusRTUS
                                              int timeout, const ZMModbusRTUIntervals& intervals,
                                              QObject* parent)
     : QThread(parent), m_port(port), m_store(store), m_timeout(timeout), m_intervals(intervals),
-      m_lineTrouble(std::chrono::milliseconds(intervals.troubleHold)),
       m_portTrouble(std::chrono::milliseconds(intervals.troubleHold))
 {
     for (const auto& device : m_port.requests)
@@ -64,7 +63,11 @@ void ZMModbusRTUClntThread::run()
             Qt::DirectConnection);
     connect(
         m_link, &ZMModbusRtuLink::strayInput, this,
-        [this](const QString& why) { lineFault("stray input: " + why.toStdString()); },
+        [this](const QString& why, bool inWindow) {
+            // Between windows nothing tells whose the bytes are.
+            lineFault("stray input: " + why.toStdString(),
+                      inWindow ? std::vector<quint16>{m_currentDevice} : std::vector<quint16>{});
+        },
         Qt::DirectConnection);
 
     m_pRunTimer = new QTimer();
@@ -97,8 +100,9 @@ void ZMModbusRTUClntThread::openPort()
         log("Connected");
         m_openLogged = false;
         // Devices that stopped answering with the port stay so until they answer; they are asked
-        // at once.
+        // at once, and a try left unanswered before the port went no longer counts.
         m_retryAt.clear();
+        m_unansweredTries.clear();
         m_port.open = true;
         scheduleTick();
         return;
@@ -180,7 +184,7 @@ void ZMModbusRTUClntThread::OnRunTimer()
     // a program writing every cycle must not keep the line's values from being read.
     bool haveWrite = !m_lastWasWrite && takeWrite();
     bool sent = false;
-    m_windowFaulty = false;
+    m_faultyInWindow.clear();
     qint64 wait = 0;
     const bool haveRead = !haveWrite && nextRead(m_currentDevice, m_currentRequest, wait);
     haveWrite = haveWrite || (!haveRead && takeWrite());
@@ -188,8 +192,10 @@ void ZMModbusRTUClntThread::OnRunTimer()
     if (haveWrite) {
         m_replyIsWrite = true;
         m_currentDevice = m_currentWrite.deviceId;
-        sent = m_link->send(m_currentWrite.unit, true, static_cast<quint8>(m_currentDevice),
-                            retriesFor(m_currentDevice));
+        const int retries = retriesFor(m_currentDevice, true);
+        m_triesInFlight = 1 + retries;
+        sent =
+            m_link->send(m_currentWrite.unit, true, static_cast<quint8>(m_currentDevice), retries);
     } else {
         if (!haveRead) {
             // Every device waits for its retry, or there is nothing to poll: look for writes
@@ -200,8 +206,9 @@ void ZMModbusRTUClntThread::OnRunTimer()
         }
         m_replyIsWrite = false;
         m_readAskedAt = std::chrono::steady_clock::now();
-        sent = m_link->send(m_currentRequest, false, static_cast<quint8>(m_currentDevice),
-                            retriesFor(m_currentDevice));
+        const int retries = retriesFor(m_currentDevice, false);
+        m_triesInFlight = 1 + retries;
+        sent = m_link->send(m_currentRequest, false, static_cast<quint8>(m_currentDevice), retries);
     }
     if (!sent) {
         // Refused at once (a table that cannot be asked): the outcome is the same as a failure.
@@ -231,11 +238,19 @@ void ZMModbusRTUClntThread::OnAnswer(const ZMModbusRtuLink::Answer& answer)
     if (!m_inFlight)
         return;
     m_inFlight = false;
-    if (answer.outcome == ZMModbusRtuLink::Outcome::WrongAnswer)
+    if (answer.outcome == ZMModbusRtuLink::Outcome::WrongAnswer) {
+        // The device asked, and the polled device whose whole frame came instead.
+        std::vector<quint16> causes{m_currentDevice};
+        if (answer.from >= 0 && answer.from != m_currentDevice &&
+            std::count(m_deviceIds.begin(), m_deviceIds.end(), answer.from) > 0)
+            causes.push_back(static_cast<quint16>(answer.from));
         lineFault("wrong answer from the line to " +
-                  (m_replyIsWrite ? "a write of " + unitText(m_currentDevice, m_currentWrite.unit)
-                                  : unitText(m_currentDevice, m_currentRequest)) +
-                  ": " + answer.why.toStdString());
+                      (m_replyIsWrite
+                           ? "a write of " + unitText(m_currentDevice, m_currentWrite.unit)
+                           : unitText(m_currentDevice, m_currentRequest)) +
+                      ": " + answer.why.toStdString(),
+                  causes);
+    }
     if (m_replyIsWrite)
         onWriteOutcome(answer);
     else
@@ -244,28 +259,44 @@ void ZMModbusRTUClntThread::OnAnswer(const ZMModbusRtuLink::Answer& answer)
 
 void ZMModbusRTUClntThread::OnWindowClosed()
 {
-    if (m_windowFaulty) {
-        m_cleanWindows = 0;
-    } else if (m_lineTrouble.inTrouble() && ++m_cleanWindows >= requestCount()) {
-        const ZMTroubleHold::Tell tell = m_lineTrouble.tellGood();
+    for (auto& [device, trouble] : m_lineTroubles) {
+        if (m_faultyInWindow.count(device) > 0) {
+            trouble.cleanWindows = 0;
+            continue;
+        }
+        if (!trouble.hold.inTrouble() || ++trouble.cleanWindows < requestCount())
+            continue;
+        const ZMTroubleHold::Tell tell = trouble.hold.tellGood();
         if (tell == ZMTroubleHold::Tell::Ends)
-            log("The line carries only fitting answers again");
+            log("The answers of device " + std::to_string(device) + " fit their requests again");
         if (tell != ZMTroubleHold::Tell::Nothing)
-            m_store.lineFault(m_port.config.name, tell, std::string(), m_lineTrouble.badAnswers());
+            m_store.lineFault(m_port.config.name, device, tell, std::string(),
+                              trouble.hold.badAnswers());
     }
-    m_windowFaulty = false;
+    m_faultyInWindow.clear();
     scheduleTick();
 }
 
-void ZMModbusRTUClntThread::lineFault(const std::string& why)
+void ZMModbusRTUClntThread::lineFault(const std::string& why, const std::vector<quint16>& devices)
 {
-    m_windowFaulty = true;
-    m_cleanWindows = 0;
-    const ZMTroubleHold::Tell tell = m_lineTrouble.tellBad();
-    if (tell == ZMTroubleHold::Tell::Begins)
-        log("Error: " + why);
-    if (tell != ZMTroubleHold::Tell::Nothing)
-        m_store.lineFault(m_port.config.name, tell, why, m_lineTrouble.badAnswers());
+    bool logged = false;
+    for (const quint16 device : devices.empty() ? m_deviceIds : devices) {
+        m_faultyInWindow.insert(device);
+        LineTrouble& trouble =
+            m_lineTroubles
+                .try_emplace(
+                    device,
+                    LineTrouble{ZMTroubleHold(std::chrono::milliseconds(m_intervals.troubleHold)),
+                                0})
+                .first->second;
+        trouble.cleanWindows = 0;
+        const ZMTroubleHold::Tell tell = trouble.hold.tellBad();
+        if (tell == ZMTroubleHold::Tell::Begins && !logged)
+            log("Error: " + why);
+        logged = logged || tell == ZMTroubleHold::Tell::Begins;
+        if (tell != ZMTroubleHold::Tell::Nothing)
+            m_store.lineFault(m_port.config.name, device, tell, why, trouble.hold.badAnswers());
+    }
 }
 
 std::size_t ZMModbusRTUClntThread::requestCount() const
@@ -303,8 +334,8 @@ void ZMModbusRTUClntThread::onReadOutcome(const ZMModbusRtuLink::Answer& answer)
     case ZMModbusRtuLink::Outcome::TimedOut:
         break;
     }
-    // No answer within the time-out: the device yields its turn and waits.
-    deviceFailed(device, "no reply within " + std::to_string(m_timeout) + " ms");
+    // No answer within the time-out: the device yields its turn.
+    deviceSilent(device, m_triesInFlight, "no reply within " + std::to_string(m_timeout) + " ms");
 }
 
 void ZMModbusRTUClntThread::onWriteOutcome(const ZMModbusRtuLink::Answer& answer)
@@ -323,7 +354,8 @@ void ZMModbusRTUClntThread::onWriteOutcome(const ZMModbusRtuLink::Answer& answer
     case ZMModbusRtuLink::Outcome::WrongAnswer:
         break;
     case ZMModbusRtuLink::Outcome::TimedOut:
-        deviceFailed(device, "no reply within " + std::to_string(m_timeout) + " ms");
+        deviceSilent(device, m_triesInFlight,
+                     "no reply within " + std::to_string(m_timeout) + " ms");
         break;
     }
     // Not known to be taken: the store sends it on the other port or keeps it pending.
@@ -352,7 +384,7 @@ bool ZMModbusRTUClntThread::nextRead(quint16& device, QModbusDataUnit& request, 
             m_requestIndex = 0;
             continue;
         }
-        // A turn after a read the device left unanswered begins with that read (see deviceFailed).
+        // A turn after a read the device left unanswered begins with that read (see endTurn).
         const auto resume = m_resumeAt.find(id);
         if (resume != m_resumeAt.end()) {
             if (m_requestIndex == 0)
@@ -448,17 +480,68 @@ ZMTroubleHold& ZMModbusRTUClntThread::deviceTrouble(quint16 device)
         .first->second;
 }
 
-int ZMModbusRTUClntThread::retriesFor(quint16 device) const
+bool ZMModbusRTUClntThread::isSilent(quint16 device) const
+{
+    return m_missedTurns.count(device) > 0 || m_unansweredTries.count(device) > 0;
+}
+
+int ZMModbusRTUClntThread::retriesFor(quint16 device, bool write) const
 {
     // A device that gave no reply is only asked whether it is back: its repeats would hold the
     // line from the devices that answer.
-    return m_missedTurns.count(device) > 0 ? 0 : ZMModbusRtuLink::kRetries;
+    if (m_missedTurns.count(device) > 0)
+        return 0;
+    const auto unanswered = m_unansweredTries.find(device);
+    if (write)
+        return unanswered == m_unansweredTries.end() ? ZMModbusRtuLink::kRetries : 0;
+    // A read's retries are its device's next turns while another device answers; with none to
+    // serve meanwhile they go out at once, each a time-out sooner.
+    const bool othersAnswer = std::any_of(m_deviceIds.begin(), m_deviceIds.end(), [&](quint16 id) {
+        return id != device && !m_port.requests.at(id).isEmpty() && !isSilent(id);
+    });
+    if (othersAnswer)
+        return 0;
+    return ZMModbusRtuLink::kRetries -
+           (unanswered == m_unansweredTries.end()
+                ? 0
+                : std::min(unanswered->second, ZMModbusRtuLink::kRetries));
+}
+
+void ZMModbusRTUClntThread::endTurn(quint16 device)
+{
+    // Its answer may still come, when the master has long given up: the device is asked that read
+    // first when its turn comes again, so a late answer meets a request for the same registers
+    // and never lends its values to another block of the same shape.
+    if (!m_replyIsWrite && device == m_currentDevice)
+        m_resumeAt[device] = m_requestIndex;
+    // The next read starts with the next device.
+    if (m_deviceIndex < m_deviceIds.size() && m_deviceIds[m_deviceIndex] == device) {
+        ++m_deviceIndex;
+        m_requestIndex = 0;
+    }
+}
+
+void ZMModbusRTUClntThread::deviceSilent(quint16 device, int tries, const std::string& why)
+{
+    if (m_missedTurns.count(device) == 0) {
+        int& unanswered = m_unansweredTries[device];
+        unanswered += tries;
+        // A try of its first silence: the devices that answer are asked before its retry.
+        if (unanswered <= ZMModbusRtuLink::kRetries) {
+            if (!m_replyIsWrite)
+                endTurn(device);
+            return;
+        }
+    }
+    m_unansweredTries.erase(device);
+    deviceFailed(device, why);
 }
 
 void ZMModbusRTUClntThread::deviceAnswered(quint16 device)
 {
     m_retryAt.erase(device);
     m_missedTurns.erase(device);
+    m_unansweredTries.erase(device);
     bool wasFailed = false;
     {
         std::lock_guard<std::mutex> lock(m_port.valuesMutex);
@@ -480,16 +563,7 @@ void ZMModbusRTUClntThread::deviceFailed(quint16 device, const std::string& why)
     int& missed = m_missedTurns[device];
     missed = std::min(missed + 1, kRestDoublings + 1);
     m_retryAt[device] = m_clock.elapsed() + (qint64{m_intervals.deviceRetry} << (missed - 1));
-    // Its answer may still come, when the master has long given up: the device is asked that read
-    // first when its turn comes again, so a late answer meets a request for the same registers
-    // and never lends its values to another block of the same shape.
-    if (!m_replyIsWrite && device == m_currentDevice)
-        m_resumeAt[device] = m_requestIndex;
-    // Its turn is over; the next read starts with the next device.
-    if (m_deviceIndex < m_deviceIds.size() && m_deviceIds[m_deviceIndex] == device) {
-        ++m_deviceIndex;
-        m_requestIndex = 0;
-    }
+    endTurn(device);
     const QDateTime now = QDateTime::currentDateTime();
     bool newlyFailed = false;
     {

@@ -117,6 +117,7 @@ void ZMModbusRtuLink::close()
     m_answerTimer->stop();
     m_windowTimer->stop();
     m_pending = false;
+    m_late = false;
     m_guarding = false;
     m_received.clear();
     if (m_port->isOpen())
@@ -166,7 +167,7 @@ bool ZMModbusRtuLink::send(const QModbusDataUnit& unit, bool write, quint8 devic
     const quint8 function = zmmodbus::FunctionCode(unit, write);
     if (!isOpen() || busy() || function == 0)
         return false;
-    discardStray("before a request");
+    discardStray("before a request", false);
     m_frame.clear();
     m_frame.append(static_cast<char>(device));
     m_frame.append(zmmodbus::RequestPdu(unit, function));
@@ -181,6 +182,7 @@ bool ZMModbusRtuLink::send(const QModbusDataUnit& unit, bool write, quint8 devic
     m_retries = std::max(0, retries);
     m_retriesLeft = m_retries;
     m_pending = true;
+    m_late = false;
     m_port->write(m_frame);
     m_sentAt.start();
     m_firstSentAt.start();
@@ -188,14 +190,14 @@ bool ZMModbusRtuLink::send(const QModbusDataUnit& unit, bool write, quint8 devic
     return true;
 }
 
-void ZMModbusRtuLink::discardStray(const char* where)
+void ZMModbusRtuLink::discardStray(const char* where, bool inWindow)
 {
     m_received.append(m_port->readAll());
     if (m_received.isEmpty())
         return;
     const int size = m_received.size();
     m_received.clear();
-    emit strayInput(QStringLiteral("%1 bytes %2").arg(size).arg(QLatin1String(where)));
+    emit strayInput(QStringLiteral("%1 bytes %2").arg(size).arg(QLatin1String(where)), inWindow);
 }
 
 void ZMModbusRtuLink::onReadyRead()
@@ -208,10 +210,10 @@ void ZMModbusRtuLink::onReadyRead()
     if (m_guarding) {
         // The window stays open until the line is quiet again.
         startWindowTimer();
-        discardStray("after the answer");
+        discardStray("after the answer", true);
         return;
     }
-    discardStray("outside any request");
+    discardStray("outside any request", false);
 }
 
 void ZMModbusRtuLink::takeFrames()
@@ -240,7 +242,7 @@ void ZMModbusRtuLink::takeFrames()
         static_cast<quint8>(frame.at(total - 1)) != (crc >> 8)) {
         answer = {Outcome::WrongAnswer, {}, 0, QStringLiteral("CRC")};
     } else if (device != m_device) {
-        answer = {Outcome::WrongAnswer, {}, 0, QStringLiteral("device %1").arg(device)};
+        answer = {Outcome::WrongAnswer, {}, 0, QStringLiteral("device %1").arg(device), device};
     } else {
         const zmmodbus::PduAnswer checked =
             zmmodbus::CheckAnswerPdu(m_request, m_write, frame.mid(1, pduLength));
@@ -252,13 +254,13 @@ void ZMModbusRtuLink::takeFrames()
             answer = {Outcome::Exception, {}, checked.exceptionCode, {}};
             break;
         case zmmodbus::PduAnswer::Fit::Misfit:
-            answer = {Outcome::WrongAnswer, {}, 0, checked.why};
+            answer = {Outcome::WrongAnswer, {}, 0, checked.why, device};
             break;
         }
     }
     finish(answer);
     if (!rest.isEmpty())
-        emit strayInput(QStringLiteral("%1 bytes after the answer").arg(rest.size()));
+        emit strayInput(QStringLiteral("%1 bytes after the answer").arg(rest.size()), true);
 }
 
 void ZMModbusRtuLink::onAnswerTimeout()
@@ -283,6 +285,14 @@ void ZMModbusRtuLink::onAnswerTimeout()
         m_answerTimer->start(m_timeoutMs);
         return;
     }
+    if (!m_late) {
+        // The line stays quiet for one more time-out anyway, lest a late answer be taken for the
+        // next request's: an answer in that time is this request's, late.
+        m_late = true;
+        emit answerLate();
+        m_answerTimer->start(m_timeoutMs + m_windowMs);
+        return;
+    }
     finish({Outcome::TimedOut, {}, 0, {}});
 }
 
@@ -291,13 +301,14 @@ void ZMModbusRtuLink::finish(const Answer& answer)
     m_answerTimer->stop();
     m_received.clear();
     m_pending = false;
+    m_late = false;
     m_guarding = true;
     // A request sent more than once may have an answer per try still on its way, each as late
     // as the device was with the first: the next request waits until the line has been quiet that
     // long (at least a time-out), so that none of them is taken for its answer. After no answer
-    // at all, one more time-out of quiet catches an answer only a little late.
+    // at all the line has been quiet for the late answer's time-out already.
     if (answer.outcome == Outcome::TimedOut)
-        m_quietMs = m_timeoutMs + m_windowMs;
+        m_quietMs = 0;
     else if (m_retriesLeft < m_retries)
         m_quietMs = std::max(m_timeoutMs, static_cast<int>(m_firstSentAt.elapsed())) + m_windowMs;
     else

@@ -1,18 +1,19 @@
 #pragma once
 
-// One serial line as a Modbus RTU master speaks on it: one request at a time, each with its
-// window on the line. A request's window opens when it is sent and closes once the longest
-// exchange it can take has passed (both frames on the wire with their silences and the device's
-// turnaround) and the line has been silent for 3.5 characters after its answer; a request left
-// unanswered keeps it open until its time-out, retries included, and a request sent more than
-// once until the line has been quiet for as long as the device took since the first try (at
-// least a time-out), since every try may still be answered. Only the first frame within the
-// window can be its answer, and it is believed only when its device, function, byte count (or
-// echo) and CRC fit the request; any other frame there, or a frame begun and not ended by the
-// time-out, is a wrong answer. Bytes that arrive
-// outside every window, or after the answer within its window, belong to no request: they are
-// discarded and reported as stray input. So a device that answers twice, or two devices that
-// share an address, never lend one request's answer to the next.
+// One serial line as a Modbus RTU master speaks on it: one request at a time, each with its window
+// on the line. A request's window opens when it is sent and closes once the longest exchange it can
+// take has passed (both frames on the wire with their silences and the device's turnaround) and the
+// line has been silent for 3.5 characters after its answer; a request left unanswered keeps it open
+// until its time-out, retries included, and a request sent more than once until the line has been
+// quiet for as long as the device took since the first try (at least a time-out), since every try
+// may still be answered. After the last try's time-out the request still takes a late answer for
+// one more time-out (its registers are stale meanwhile, answerLate()): a device that answers late
+// then is read, and the next request never meets that answer. Only the first frame within the
+// window can be its answer, and it is believed only when its device, function, byte count (or echo)
+// and CRC fit the request; any other frame there, or a frame begun and not ended by the time-out,
+// is a wrong answer. Bytes that arrive outside every window, or after the answer within its window,
+// belong to no request: they are discarded and reported as stray input. So a device that answers
+// twice, or two devices that share an address, never lend one request's answer to the next.
 //
 // Thread: created, used and deleted on the port's thread, which runs its event loop. Errors:
 // answers through finished(), stray input through strayInput(), a failing port through broken().
@@ -53,6 +54,9 @@ public:
         QModbusDataUnit values; // a read's block with the device's values
         quint8 exceptionCode = 0;
         QString why;
+        // A wrong answer whose frame is whole with a right CRC: the device address it names,
+        // which spoke; -1 otherwise.
+        int from = -1;
     };
 
     // The Qt serial library's own number of repeats of an unanswered request.
@@ -85,11 +89,14 @@ public:
 
 signals:
     void finished(const ZMModbusRtuLink::Answer& answer);
-    // The request in flight outlived a time-out and goes out again: its answer is late.
+    // The request in flight outlived a time-out (it goes out again, or waits for a late
+    // answer): its answer is late.
     void answerLate();
     // The window of the last request closed: the line takes the next one.
     void windowClosed();
-    void strayInput(const QString& why);
+    // Bytes that belong to no request; inWindow when they came after the answer within the
+    // window of the request last sent, else between windows.
+    void strayInput(const QString& why, bool inWindow);
     // The port fails to read or write (an unplugged adapter); why is the system's text of it.
     void broken(const QString& why);
 
@@ -102,7 +109,7 @@ private:
     // (Re)starts the window's end: the exchange's time, the silence after a frame, the quiet
     // after a request sent more than once, whichever is longest.
     void startWindowTimer();
-    void discardStray(const char* where);
+    void discardStray(const char* where, bool inWindow);
     int charMicroseconds() const;
 
     const ZMSerialConfig m_config;
@@ -122,5 +129,6 @@ private:
     int m_retriesLeft = 0;
     int m_retries = kRetries; // of the request in flight
     bool m_pending = false;   // waiting for the answer
+    bool m_late = false;      // every try timed out: waiting for a late answer
     bool m_guarding = false;  // answered, the window still open
 };

@@ -397,12 +397,14 @@ void ZMModbusRTUSingleton::tellPort(const std::string& comPort,
             tell(*entry.second);
 }
 
-void ZMModbusRTUSingleton::lineFault(const std::string& comPort, ZMTroubleHold::Tell tell,
-                                     const std::string& why, unsigned badAnswers)
+void ZMModbusRTUSingleton::lineFault(const std::string& comPort, quint16 deviceId,
+                                     ZMTroubleHold::Tell tell, const std::string& why,
+                                     unsigned badAnswers)
 {
-    tellPort(comPort, [&](ZMDeviceListener& listener) {
-        listener.onLineFault(comPort, tell, why, badAnswers);
-    });
+    std::lock_guard<std::mutex> lock(m_listenersMutex);
+    const auto range = m_listeners.equal_range(std::make_pair(comPort, deviceId));
+    for (auto it = range.first; it != range.second; ++it)
+        it->second->onLineFault(comPort, tell, why, badAnswers);
 }
 
 void ZMModbusRTUSingleton::portFault(const std::string& comPort, ZMTroubleHold::Tell tell,

@@ -17,7 +17,8 @@
 // answering on their port and when it answers again, and when it refuses a block and answers it
 // again, each trouble's end once it has been good for the hold (ZMTroubleHold) with its count of
 // bad answers, and meanwhile each first good answer and each bad one that breaks such a run; the
-// store passes that on to the driver objects of that port (and device).
+// store passes that on to the driver objects of that port (and device): a line's wrong answers and
+// stray input to those of the devices that caused them.
 //
 // Lifetime: created by the first driver object, deleted when the last one detaches.
 // Thread: the host thread configures, starts, stops, reads and queues; the port threads store
@@ -54,8 +55,8 @@ public:
     // device does not answer on comPort (why tells how), or answers again.
     virtual void onDeviceAnswering(const std::string& comPort, quint16 device, Tell tell,
                                    const std::string& why, unsigned badAnswers) = 0;
-    // The line comPort carries answers that fit no request (why tells which), or carries only
-    // fitting ones again.
+    // The line comPort carries answers caused by the listener's device that fit no request (why
+    // tells which), or carries only fitting ones of it again.
     virtual void onLineFault(const std::string& comPort, Tell tell, const std::string& why,
                              unsigned badAnswers) = 0;
     // The port comPort is not open (why: "does not open (...)", "is lost (...)"), or is open
@@ -148,9 +149,9 @@ public:
     // From a port thread: tells the listeners of comPort and deviceId.
     void deviceAnswering(const std::string& comPort, quint16 deviceId, ZMTroubleHold::Tell tell,
                          const std::string& why, unsigned badAnswers = 0);
-    // From a port thread: tells every listener of comPort, once each.
-    void lineFault(const std::string& comPort, ZMTroubleHold::Tell tell, const std::string& why,
-                   unsigned badAnswers = 0);
+    // From a port thread: tells the listeners of comPort and deviceId.
+    void lineFault(const std::string& comPort, quint16 deviceId, ZMTroubleHold::Tell tell,
+                   const std::string& why, unsigned badAnswers = 0);
     // From a port thread: tells every listener of comPort, once each.
     void portFault(const std::string& comPort, ZMTroubleHold::Tell tell, const std::string& why,
                    unsigned failures = 0);

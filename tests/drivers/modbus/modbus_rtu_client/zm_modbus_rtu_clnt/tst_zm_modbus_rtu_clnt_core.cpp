@@ -486,7 +486,8 @@ TEST_F(ModbusRtuTest, OperatorHearsOnceWhenTheDeviceStopsAndOnceWhenItAnswersAga
     EXPECT_TRUE(heardThree.messages().empty()); // answering from the start is no news
 
     slave.kill();
-    ASSERT_TRUE(waitFor([&] { return heardSeven.count("malfunction") == 1; }));
+    // The first try of each is a turn of its own while the other still counts as answering.
+    ASSERT_TRUE(waitFor([&] { return heardSeven.count("malfunction") == 1; }, milliseconds(15000)));
     // Both devices are asked again (each time four tries of half a second) and keep failing: no
     // second message.
     std::this_thread::sleep_for(milliseconds(2600));

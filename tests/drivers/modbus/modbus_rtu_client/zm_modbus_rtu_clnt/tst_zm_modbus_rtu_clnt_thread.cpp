@@ -4,7 +4,8 @@
 // socat pair ends). Each driver on the port hears once that it went and once that it is back (and
 // at once, for its notice, that it is open again), its values stay unreliable meanwhile, nothing
 // reaches the line, and polling starts once the port opens, against a libmodbus RTU slave at the
-// far end.
+// far end. Two units on one line: one silent from the start keeps the other's pace from its
+// first silence, and one whose answers are wrong is the only one whose drivers hear of it.
 
 #include "tests/drivers/modbus/modbus_rtu_client/zm_modbus_rtu_clnt/zm_modbus_rtu_clnt_test_support.h"
 
@@ -13,8 +14,11 @@
 #include <QCoreApplication>
 #include <QSerialPort>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using namespace zm_rtu_test;
 
@@ -131,6 +135,170 @@ TEST_F(ModbusRtuTest, APortThatIsNotThereIsToldOnceTriedAgainAndPolledOnceItOpen
             EXPECT_EQ(messages[1].category, "normal");
             EXPECT_THAT(messages[1].text, back);
         }
+        closeAll();
+    }
+}
+
+// Two units on one line, unit 2 silent from the start. Its retries are its turns from its first
+// silence on: each try of it holds the line for one time-out and the quiet after it, never for all
+// its repeats, so unit 1 is asked between any two of them and a change of its value is read within
+// that. Unit 2 is failed once its retries went unanswered too, told once to its own driver alone,
+// and its register is never read meanwhile.
+TEST_F(ModbusRtuTest, ALiveUnitKeepsItsPaceFromTheFirstSilenceOfAnother)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int kTimeoutMs = 500;
+    // One try of a silent unit and its quiet take two time-outs (and a window); all its repeats
+    // at once would take five.
+    constexpr auto kLongestWait = milliseconds(4 * kTimeoutMs);
+    PtyPair line(programDir);
+    RtuSlave slave(line.slave(), {1, 2});
+    slave.setHolding(1, 4, 11);
+    slave.setHolding(2, 4, 22);
+    slave.setSilent(2, true);
+    // The runtime's rest: nothing of the first silence waits for it.
+    library.setIntervals(2000, kReopenMs, kRefusedWriteRetryMs, kTroubleHoldMs);
+    const std::string port = line.master();
+    const std::string timeout = "timeout=\"" + std::to_string(kTimeoutMs) + "\"";
+    MessageRecorder* heardOne = nullptr;
+    MessageRecorder* heardTwo = nullptr;
+    IZMModbusRTUClnt* one =
+        make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 4), timeout), nullptr,
+             &heardOne);
+    IZMModbusRTUClnt* two =
+        make(Configuration(port, "Not used", 2, Unit("HoldingRegisters", 4), timeout), nullptr,
+             &heardTwo);
+    ASSERT_TRUE(one->start());
+    ASSERT_TRUE(waitForValue(one, io(3, 4, 1, port), 11.0));
+    const auto toTwo = [](const RtuSlave::Frame& f) { return f.device() == 2; };
+    ASSERT_TRUE(waitFor([&] { return slave.countFrames(toTwo) >= 1; }));
+    // A change while unit 2's first try waits is read before its next try.
+    const auto changed = Clock::now();
+    slave.setHolding(1, 4, 12);
+    ASSERT_TRUE(waitForValue(one, io(3, 4, 1, port), 12.0));
+    const auto served = Clock::now() - changed;
+    EXPECT_LT(served, kLongestWait)
+        << "unit 1's change read after " << std::chrono::duration_cast<milliseconds>(served).count()
+        << " ms";
+    bool twoRead = false;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            twoRead = twoRead || read(two, io(3, 4, 2, port)) != kNoValue;
+            return heardTwo->count("malfunction") == 1;
+        },
+        milliseconds(30000)));
+    EXPECT_FALSE(twoRead) << "the silent unit's register read a value";
+
+    // Until unit 2 was failed: its four tries, each alone between requests to unit 1.
+    const std::vector<RtuSlave::Frame> frames = slave.frames();
+    Clock::duration longestWait{};
+    Clock::time_point lastToOne{};
+    int triesOfTwo = 0;
+    int previousDevice = 0;
+    for (const RtuSlave::Frame& frame : frames) {
+        if (frame.device() == 2) {
+            EXPECT_NE(previousDevice, 2) << "unit 2 asked again before unit 1";
+            if (++triesOfTwo > 4)
+                break;
+        } else if (frame.device() == 1) {
+            if (lastToOne != Clock::time_point{})
+                longestWait = std::max(longestWait, frame.when - lastToOne);
+            lastToOne = frame.when;
+        }
+        previousDevice = frame.device();
+    }
+    EXPECT_GE(triesOfTwo, 4);
+    EXPECT_LT(longestWait, kLongestWait)
+        << "unit 1 waited " << std::chrono::duration_cast<milliseconds>(longestWait).count()
+        << " ms";
+    EXPECT_THAT(heardTwo->records(),
+                ::testing::ElementsAre(MessageRecorder::Message{
+                    "malfunction", "Device 2 does not answer on " + port + ": no reply within " +
+                                       std::to_string(kTimeoutMs) + " ms"}));
+    EXPECT_THAT(heardOne->messages(), ::testing::IsEmpty());
+    EXPECT_EQ(status(one), std::make_pair(0.0, 0.0));
+    EXPECT_EQ(status(two), std::make_pair(1.0, 7.0));
+
+    slave.setSilent(2, false);
+    EXPECT_TRUE(waitForValue(two, io(3, 4, 2, port), 22.0));
+}
+
+// Two units on one line, unit 1's answers wrong in each way a unit spoils its own exchanges:
+// told once to unit 1's driver when it begins and once when it is over, never to unit 2's, whose
+// values stay good all the while.
+TEST_F(ModbusRtuTest, ALineFaultOfOneUnitIsToldToItsDriverAlone)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    using Emissions = std::vector<RtuSlave::Emission>;
+    const struct
+    {
+        const char* name;
+        Emissions (*answer)(const Bytes& right);
+        const char* why; // after "Answers on <port> do not fit their requests: "
+    } cases[] = {
+        {"a bad CRC",
+         [](const Bytes& right) {
+             Bytes wrong = right;
+             wrong.back() ^= 0x5A;
+             return Emissions{{0, wrong}};
+         },
+         "wrong answer from the line to HoldingRegisters 4 x 1 of device 1: CRC"},
+        {"every answer twice",
+         [](const Bytes& right) {
+             return Emissions{{0, right}, {5, right}};
+         },
+         "stray input: "},
+        {"answers cut short",
+         [](const Bytes& right) {
+             return Emissions{{0, Bytes(right.begin(), right.begin() + 3)}};
+         },
+         "wrong answer from the line to HoldingRegisters 4 x 1 of device 1: a frame cut short"},
+    };
+    int lineNumber = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair line(programDir, "u" + std::to_string(++lineNumber));
+        const std::string port = line.master();
+        RtuSlave slave(line.slave(), {1, 2});
+        slave.setHolding(1, 4, 11);
+        slave.setHolding(2, 4, 22);
+        MessageRecorder* heardOne = nullptr;
+        MessageRecorder* heardTwo = nullptr;
+        make(Configuration(port, "Not used", 1, Unit("HoldingRegisters", 4)), nullptr, &heardOne);
+        IZMModbusRTUClnt* two = make(
+            Configuration(port, "Not used", 2, Unit("HoldingRegisters", 4)), nullptr, &heardTwo);
+        ASSERT_TRUE(two->start());
+        ASSERT_TRUE(waitForValue(clients.front(), io(3, 4, 1, port), 11.0));
+        ASSERT_TRUE(waitForValue(two, io(3, 4, 2, port), 22.0));
+
+        std::atomic<bool> faulty{true};
+        slave.setShaper([&](const RtuSlave::Frame& request, const Bytes& right) {
+            return faulty && request.device() == 1 ? c.answer(right) : Emissions{{0, right}};
+        });
+        int twoMissed = 0;
+        ASSERT_TRUE(waitFor([&] {
+            twoMissed += read(two, io(3, 4, 2, port)) == Reading(22.0) ? 0 : 1;
+            return heardOne->count("malfunction") == 1;
+        }));
+        // Long enough for many of unit 1's wrong answers.
+        const auto end = std::chrono::steady_clock::now() + milliseconds(1000);
+        while (std::chrono::steady_clock::now() < end) {
+            twoMissed += read(two, io(3, 4, 2, port)) == Reading(22.0) ? 0 : 1;
+            std::this_thread::sleep_for(milliseconds(5));
+        }
+        faulty = false;
+        ASSERT_TRUE(waitFor([&] {
+            twoMissed += read(two, io(3, 4, 2, port)) == Reading(22.0) ? 0 : 1;
+            return heardOne->count("normal") == 1;
+        }));
+        EXPECT_EQ(twoMissed, 0) << "unit 2's value was not current while unit 1 answered wrongly";
+        EXPECT_THAT(heardTwo->messages(), ::testing::IsEmpty());
+        const auto records = heardOne->records();
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_THAT(records[0].text, ::testing::StartsWith("Answers on " + port +
+                                                           " do not fit their requests: " + c.why));
+        EXPECT_THAT(records[1].text,
+                    ::testing::StartsWith("Answers on " + port + " fit their requests again: "));
         closeAll();
     }
 }
