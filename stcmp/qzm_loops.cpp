@@ -288,6 +288,7 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
     const QString test = GetNewLabel();
     const QString exit = GetNewLabel();
     const QString step = GetNewLabel();
+    const QString last = GetNewLabel();
     Scan();
     Match(kTokIdent);
     const QString name = tokenName_;
@@ -321,15 +322,15 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
     ++counter;
     Match(kTokDo);
     PostLabel(test);
-    auto compareWithEnd = [&](const char* mnemonic, const char* jump) {
+    auto compareWithEnd = [&](const char* mnemonic, const char* jump, const QString& target) {
         WriteLn(QString::fromLatin1("MOV ") + codeName + " #A0");
         WriteLn(QStringLiteral("MOV $POP #R0"));
         WriteLn(QString::fromLatin1(mnemonic) + " #R0 #A0");
         WriteLn(QStringLiteral("TST #A0"));
         WriteLn(QStringLiteral("MOV #R0 $PUSH"));
-        WriteLn(Jump(jump, exit));
+        WriteLn(Jump(jump, target));
     };
-    compareWithEnd(up ? sGE : sLE, sJMPF);
+    compareWithEnd(up ? sGE : sLE, sJMPF, exit);
     Scan();
     EnterJumpContext();
     while (tokenChar_ != kTokEndFor) {
@@ -337,23 +338,38 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
         Scan();
     }
     LeaveJumpContext();
-    // The loop ends on reaching the end value, before the step: stepping past the largest
-    // value of the control variable's type would wrap around and never end the loop.
+    const auto stepControl = [&] {
+        WriteLn(QString::fromLatin1("MOV ") + codeName + " #A0");
+        if (up) {
+            WriteLn(QStringLiteral("ADD 1 #A0"));
+        } else {
+            WriteLn(QStringLiteral("MOV #A0 #R0"));
+            WriteLn(QStringLiteral("MOV 1 #A0"));
+            WriteLn(QStringLiteral("SUB #R0 #A0"));
+        }
+        WriteLn(QString::fromLatin1("MOV #A0 ") + codeName);
+    };
+    // A pass that reached the end value goes to the last step, the others step and test again.
     PostLabel(step);
-    compareWithEnd(up ? sLE : sGE, sJMPT);
-    WriteLn(QString::fromLatin1("MOV ") + codeName + " #A0");
-    if (up) {
-        WriteLn(QStringLiteral("ADD 1 #A0"));
-    } else {
-        WriteLn(QStringLiteral("MOV #A0 #R0"));
-        WriteLn(QStringLiteral("MOV 1 #A0"));
-        WriteLn(QStringLiteral("SUB #R0 #A0"));
-    }
-    WriteLn(QString::fromLatin1("MOV #A0 ") + codeName);
+    compareWithEnd(up ? sLE : sGE, sJMPT, last);
+    stepControl();
     Match(kTokEndFor);
     Scan();
     Match(kTokSemicolon);
     WriteLn(Jump(sJMP, test));
+    // A loop that ends leaves its control variable one step past the end value, so that a BREAK
+    // at the last value can be told from the end; but at the limit of its type it stays, as
+    // stepping would wrap it round into the range again.
+    PostLabel(last);
+    const Range range = TypeRange(control.type);
+    WriteLn(QString::fromLatin1("MOV ") + codeName + " #A0");
+    WriteLn(kPushLine);
+    WriteLn(QStringLiteral("MOV ") + QString::number(int64_t(up ? range.high : range.low)) +
+            QStringLiteral(" #A0"));
+    WriteLn(QStringLiteral("NE $POP #A0"));
+    WriteLn(QStringLiteral("TST #A0"));
+    WriteLn(Jump(sJMPF, exit));
+    stepControl();
     PostLabel(exit);
     WriteLn(kDropLine);
     --counter;
