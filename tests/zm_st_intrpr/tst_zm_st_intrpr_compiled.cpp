@@ -355,6 +355,13 @@ const ProgramCase kForEndCases[] = {
      Counted("INT", "FOR i := 1 TO 3 DO FOR j := 1 TO 2 DO n := n + 1; END_FOR; END_FOR;"),
      "",
      {{"i", 4}, {"j", 3}, {"n", 6}}},
+    // A search left with BREAK is told from one that ran to its end by the variable alone.
+    {"SearchLeftOrEnded",
+     Program("i : INT; w : INT := 7; found : BOOL; v : INT := 9; again : BOOL;",
+             "FOR i := 1 TO 10 DO IF i * i = w THEN BREAK; END_IF; END_FOR; found := i <= 10;\n"
+             "FOR i := 1 TO 10 DO IF i * i = v THEN BREAK; END_IF; END_FOR; again := i <= 10;"),
+     "",
+     {{"found", 0}, {"again", 1}, {"i", 3}}},
     {"InFunctionsAndThroughAReference",
      Functions("p := Past(3); l := Left(3); CountDown(k); CountDown(q);"),
      "",
