@@ -338,30 +338,42 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
         Scan();
     }
     LeaveJumpContext();
-    const auto stepControl = [&] {
-        WriteLn(QString::fromLatin1("MOV ") + codeName + " #A0");
-        if (up) {
-            WriteLn(QStringLiteral("ADD 1 #A0"));
-        } else {
-            WriteLn(QStringLiteral("MOV #A0 #R0"));
-            WriteLn(QStringLiteral("MOV 1 #A0"));
-            WriteLn(QStringLiteral("SUB #R0 #A0"));
-        }
-        WriteLn(QString::fromLatin1("MOV #A0 ") + codeName);
-    };
     // A pass that reached the end value goes to the last step, the others step and test again.
     PostLabel(step);
     compareWithEnd(up ? sLE : sGE, sJMPT, last);
-    stepControl();
+    WriteForStep(codeName, up);
     Match(kTokEndFor);
     Scan();
     Match(kTokSemicolon);
     WriteLn(Jump(sJMP, test));
-    // A loop that ends leaves its control variable one step past the end value, so that a BREAK
-    // at the last value can be told from the end; but at the limit of its type it stays, as
-    // stepping would wrap it round into the range again.
     PostLabel(last);
-    const Range range = TypeRange(control.type);
+    WriteForLastStep(codeName, control.type, up, exit);
+    PostLabel(exit);
+    WriteLn(kDropLine);
+    --counter;
+}
+
+void StCompiler::WriteForStep(const QString& codeName, bool up)
+{
+    WriteLn(QString::fromLatin1("MOV ") + codeName + " #A0");
+    if (up) {
+        WriteLn(QStringLiteral("ADD 1 #A0"));
+    } else {
+        WriteLn(QStringLiteral("MOV #A0 #R0"));
+        WriteLn(QStringLiteral("MOV 1 #A0"));
+        WriteLn(QStringLiteral("SUB #R0 #A0"));
+    }
+    WriteLn(QString::fromLatin1("MOV #A0 ") + codeName);
+}
+
+// A loop that ends leaves its control variable one step past the end value, so that a BREAK at
+// the last value can be told from the end; but at the limit of its type it stays, as stepping
+// would wrap it round into the range again and the loop would never end. The limit is written as
+// a signed literal: the negative one of a DINT is no value that "SUB 0" of a literal gives.
+void StCompiler::WriteForLastStep(const QString& codeName, TypeCode controlType, bool up,
+                                  const QString& exit)
+{
+    const Range range = TypeRange(controlType);
     WriteLn(QString::fromLatin1("MOV ") + codeName + " #A0");
     WriteLn(kPushLine);
     WriteLn(QStringLiteral("MOV ") + QString::number(int64_t(up ? range.high : range.low)) +
@@ -369,10 +381,7 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
     WriteLn(QStringLiteral("NE $POP #A0"));
     WriteLn(QStringLiteral("TST #A0"));
     WriteLn(Jump(sJMPF, exit));
-    stepControl();
-    PostLabel(exit);
-    WriteLn(kDropLine);
-    --counter;
+    WriteForStep(codeName, up);
 }
 
 // The end value read from scan endStart on, when it is one number literal (with its sign), must
