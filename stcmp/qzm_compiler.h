@@ -159,6 +159,12 @@ private:
     void DoRepeat(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
     void DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
     void CheckForEndInRange(TypeCode controlType, int endStart, bool signedEnd, bool negative);
+    // The step of a FOR loop's control variable (code name codeName), up or down by 1.
+    void WriteForStep(const QString& codeName, bool up);
+    // After the pass at the end value: the step unless the variable of controlType is at its
+    // type's limit, then on to exit.
+    void WriteForLastStep(const QString& codeName, TypeCode controlType, bool up,
+                          const QString& exit);
     void DoCase(VarList& vars, LabelList& labels, int32_t& counter, bool inFunction);
     struct CaseValue
     {

@@ -288,6 +288,7 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
     const QString test = GetNewLabel();
     const QString exit = GetNewLabel();
     const QString step = GetNewLabel();
+    const QString last = GetNewLabel();
     Scan();
     Match(kTokIdent);
     const QString name = tokenName_;
@@ -321,15 +322,15 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
     ++counter;
     Match(kTokDo);
     PostLabel(test);
-    auto compareWithEnd = [&](const char* mnemonic, const char* jump) {
+    auto compareWithEnd = [&](const char* mnemonic, const char* jump, const QString& target) {
         WriteLn(QString::fromLatin1("MOV ") + codeName + " #A0");
         WriteLn(QStringLiteral("MOV $POP #R0"));
         WriteLn(QString::fromLatin1(mnemonic) + " #R0 #A0");
         WriteLn(QStringLiteral("TST #A0"));
         WriteLn(QStringLiteral("MOV #R0 $PUSH"));
-        WriteLn(Jump(jump, exit));
+        WriteLn(Jump(jump, target));
     };
-    compareWithEnd(up ? sGE : sLE, sJMPF);
+    compareWithEnd(up ? sGE : sLE, sJMPF, exit);
     Scan();
     EnterJumpContext();
     while (tokenChar_ != kTokEndFor) {
@@ -337,10 +338,23 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
         Scan();
     }
     LeaveJumpContext();
-    // The loop ends on reaching the end value, before the step: stepping past the largest
-    // value of the control variable's type would wrap around and never end the loop.
+    // A pass that reached the end value goes to the last step, the others step and test again.
     PostLabel(step);
-    compareWithEnd(up ? sLE : sGE, sJMPT);
+    compareWithEnd(up ? sLE : sGE, sJMPT, last);
+    WriteForStep(codeName, up);
+    Match(kTokEndFor);
+    Scan();
+    Match(kTokSemicolon);
+    WriteLn(Jump(sJMP, test));
+    PostLabel(last);
+    WriteForLastStep(codeName, control.type, up, exit);
+    PostLabel(exit);
+    WriteLn(kDropLine);
+    --counter;
+}
+
+void StCompiler::WriteForStep(const QString& codeName, bool up)
+{
     WriteLn(QString::fromLatin1("MOV ") + codeName + " #A0");
     if (up) {
         WriteLn(QStringLiteral("ADD 1 #A0"));
@@ -350,13 +364,24 @@ void StCompiler::DoFor(VarList& vars, LabelList& labels, int32_t& counter, bool 
         WriteLn(QStringLiteral("SUB #R0 #A0"));
     }
     WriteLn(QString::fromLatin1("MOV #A0 ") + codeName);
-    Match(kTokEndFor);
-    Scan();
-    Match(kTokSemicolon);
-    WriteLn(Jump(sJMP, test));
-    PostLabel(exit);
-    WriteLn(kDropLine);
-    --counter;
+}
+
+// A loop that ends leaves its control variable one step past the end value, so that a BREAK at
+// the last value can be told from the end; but at the limit of its type it stays, as stepping
+// would wrap it round into the range again and the loop would never end. The limit is written as
+// a signed literal: the negative one of a DINT is no value that "SUB 0" of a literal gives.
+void StCompiler::WriteForLastStep(const QString& codeName, TypeCode controlType, bool up,
+                                  const QString& exit)
+{
+    const Range range = TypeRange(controlType);
+    WriteLn(QString::fromLatin1("MOV ") + codeName + " #A0");
+    WriteLn(kPushLine);
+    WriteLn(QStringLiteral("MOV ") + QString::number(int64_t(up ? range.high : range.low)) +
+            QStringLiteral(" #A0"));
+    WriteLn(QStringLiteral("NE $POP #A0"));
+    WriteLn(QStringLiteral("TST #A0"));
+    WriteLn(Jump(sJMPF, exit));
+    WriteForStep(codeName, up);
 }
 
 // The end value read from scan endStart on, when it is one number literal (with its sign), must

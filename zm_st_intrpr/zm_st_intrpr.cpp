@@ -2,6 +2,8 @@
 
 namespace zm_st_interpretator {
 
+static_assert(kErrCallsTooDeep == kResultCallsTooDeep, "the hosts know the code by its number");
+
 namespace {
 
 CZMDataDimension DimensionOf(Zm::uint8_t type)
@@ -197,6 +199,8 @@ Zm::uint32_t CZM_STInterpretator::Execute(IZMExecuteInterface* host)
             return r;
     }
     Zm::uint32_t result = Run();
+    ReleaseDeepCalls();
+    ReleaseTierRoom();
     if (result == kOk) {
         if (host)
             result = UpdateOutEntries(host);

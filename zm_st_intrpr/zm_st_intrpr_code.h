@@ -361,6 +361,13 @@ private:
     // form keeps them (return positions, local sets, the temporaries of an expression).
     void TierHandOver();
     void TierWriteBack();
+
+protected:
+    // Gives back the tier's frames and slots beyond the room it starts with, after a run that
+    // grew them.
+    void ReleaseTierRoom();
+
+private:
     void LayTierOp(code::Tier& tier, Zm::int32_t k, Zm::int32_t unit);
     // The handler of a FOR step, an integer step or a call in the tier, with what it needs.
     Zm::uint16_t LayTierForStep(const code::Op& op, code::TierOp& t) const;

@@ -57,6 +57,15 @@ void CZM_STInterpretator_Lists::ClearLocalSets()
         PopLocalSet();
 }
 
+void CZM_STInterpretator_Lists::ReleaseLocalSets(std::size_t keep)
+{
+    ClearLocalSets();
+    if (sets_.size() <= keep)
+        return;
+    sets_.resize(keep);
+    sets_.shrink_to_fit();
+}
+
 double CZM_STInterpretator_Lists::ReferenceTo(const Var* var) const
 {
     const CZM_Vars* set = top_ ? top_ : &globals_;
@@ -86,6 +95,16 @@ void ZM_ValueStack::Grow()
     capacity_ = places_.size();
 }
 
+void ZM_ValueStack::Release(std::size_t keep)
+{
+    keep = std::max(keep, size_);
+    if (places_.size() <= keep)
+        return;
+    places_.resize(keep);
+    places_.shrink_to_fit();
+    capacity_ = places_.size();
+}
+
 void ZM_ValueStack::GrowTo(std::size_t size)
 {
     while (size > places_.size())
@@ -103,6 +122,16 @@ void CZM_STInterpretator_Execute::ResetFrames()
     callStack_.clear();
     activeCalls_ = 0;
     ClearLocalSets();
+}
+
+void CZM_STInterpretator_Execute::ReleaseDeepCalls()
+{
+    if (sets_.size() > kKeptCalls || callStack_.capacity() > kKeptCalls) {
+        ResetFrames();
+        ReleaseLocalSets(kKeptCalls);
+        callStack_.shrink_to_fit();
+    }
+    stack_.Release(kKeptCalls);
 }
 
 Zm::uint32_t CZM_STInterpretator_Execute::RunBody()
@@ -386,6 +415,10 @@ Zm::uint32_t CZM_STInterpretator_Execute::DoCall()
             return kErrNoLabel;
         name->labelStart = label->start;
     }
+    // The execution form and the tier hand a call at the bound to this one untouched, so that
+    // all three stop at the same call.
+    if (activeCalls_ >= kCallDepthBound)
+        return kErrCallsTooDeep;
     if (NoPassLeft(budgetLeft_))
         return kErrRunBudget;
     callStack_.push_back(static_cast<Zm::uint32_t>(cursor_));

@@ -2,6 +2,7 @@
 
 // Running the intermediate code: variable sets, registers, the value stack and calls.
 
+#include "zm_common/plugins/zm_st_interpreter_interface.h"
 #include "zm_st_intrpr/zm_st_intrpr_buildin.h"
 #include "zm_st_intrpr/zm_st_intrpr_scanner.h"
 #include "zm_st_intrpr/zm_st_intrpr_values.h"
@@ -76,6 +77,8 @@ public:
         size_ = size;
     }
     void clear() { size_ = 0; }
+    // Gives back the places beyond keep that a deep run made, the places in use kept.
+    void Release(std::size_t keep);
 
 private:
     void Grow();
@@ -125,6 +128,8 @@ protected:
         top_ = depth_ > 0 ? sets_[depth_ - 1].get() : nullptr;
     }
     void ClearLocalSets();
+    // Ends the calls being run and gives back the sets beyond keep.
+    void ReleaseLocalSets(std::size_t keep);
     void RenewGlobals();
 
     CZM_Vars globals_;
@@ -220,6 +225,11 @@ protected:
     void WriteTick(double value);
     // Forgets calls left over from a run that ended inside a function.
     void ResetFrames();
+    // After a run that went deep: the call frames, the local sets and the value stack's places
+    // beyond what common runs take are given back, the calls left over forgotten. Runs of at
+    // most kKeptCalls nested calls keep theirs, so that they allocate nothing.
+    static constexpr std::size_t kKeptCalls = 256;
+    void ReleaseDeepCalls();
 
     double registers_[3] = {0.0, 0.0, 0.0};
     char registerTypes_[3] = {0, 0, 0};

@@ -167,7 +167,7 @@ ZM_ST_INLINE bool CZM_STInterpretator_Code::ForStep(const Op& op, Zm::int32_t& k
 
 ZM_ST_INLINE bool CZM_STInterpretator_Code::Call(const Op& op, Zm::int32_t& k)
 {
-    if (!TakePass())
+    if (ZM_ST_RARE(activeCalls_ >= kCallDepthBound) || !TakePass())
         return false;
     const Function& function = functions_[op.target];
     callStack_.push_back(static_cast<Zm::uint32_t>(op.after));

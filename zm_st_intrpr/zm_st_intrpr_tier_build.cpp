@@ -418,10 +418,25 @@ void CZM_STInterpretator_Code::BuildTier()
     TypeTierReals(*tier);
     QuietTierRealCopies(*tier);
     LayTierInOrder(*tier);
-    tier->slots.assign(std::max<std::size_t>(4096, tier->mainReach), 0);
-    tier->dirty.assign(tier->slots.size(), 0);
-    tier->frames.resize(TierFramesFor(tier->slots.size()));
     tier_ = std::move(tier);
+    ReleaseTierRoom();
+}
+
+void CZM_STInterpretator_Code::ReleaseTierRoom()
+{
+    if (!tier_)
+        return;
+    Tier& tier = *tier_;
+    // Room for the main body and a few calls; calls grow it as they need more.
+    const std::size_t room = std::max<std::size_t>(4096, tier.mainReach);
+    if (tier.slots.size() == room)
+        return;
+    tier.slots.assign(room, 0);
+    tier.slots.shrink_to_fit();
+    tier.dirty.assign(room, 0);
+    tier.dirty.shrink_to_fit();
+    tier.frames.assign(TierFramesFor(room), TierFrame());
+    tier.frames.shrink_to_fit();
 }
 
 bool CZM_STInterpretator_Code::TierVariable(Tier& tier, Zm::int32_t unit, const Source& source,

@@ -37,8 +37,8 @@ bool IsRealType(Zm::uint8_t type)
 }
 
 // Of ADD to MOD on two whole numbers, the ones the operators compute as signed 32-bit values,
-// each operand's low 32 bits as its slot holds them: no UDINT and not two unsigned types (which
-// the operators compute as unsigned), nor a number type beyond UDINT's.
+// each operand's low 32 bits as its slot holds them: no UDINT (which the operators compute as
+// unsigned), nor a number type beyond UDINT's.
 bool IsSignedWholeOperation(Zm::uint8_t a, Zm::uint8_t b)
 {
     const auto fits = [](Zm::uint8_t type) { return type >= kTypBool && type < kTypUDInt; };

@@ -6,6 +6,8 @@
 // one function: laid out as that function's body, which clang-format cannot see.
 // clang-format off
 
+// A call as deep as calls may go: the execution form ends the run at it.
+#define ZM_ST_TIER_TOO_DEEP() ZM_ST_RARE(static_cast<std::size_t>(top - frames) >= kCallDepthBound)
 address:
 addressPush:
     // The reference to a variable of the frame in use: the main body's names the global set.
@@ -109,9 +111,9 @@ pushRegister:
     ZM_ST_COUNT_INSTRUCTION();
     ZM_ST_ON();
 call:
-    // With no pass left, the hand-over pushes the pending arguments as the execution form
-    // expects them.
-    if (NoPassLeft(budgetLeft))
+    // With no pass left, or calls as deep as they may go, the hand-over pushes the pending
+    // arguments as the execution form expects them, and that stops at the call.
+    if (ZM_ST_TIER_TOO_DEEP() || NoPassLeft(budgetLeft))
         goto handOver;
 callWithRoom : {
     const TierFunction& f = *t->function;
@@ -267,7 +269,7 @@ grow : {
     ZM_ST_NEXT();
 #define ZM_ST_TIER_CALL_HANDED(name, quiet)                                                        \
     name:                                                                                          \
-    if (NoPassLeft(budgetLeft))                                                                    \
+    if (ZM_ST_TIER_TOO_DEEP() || NoPassLeft(budgetLeft))                                           \
         goto handOver;                                                                             \
     name##Room:                                                                                    \
     {                                                                                              \
@@ -283,7 +285,7 @@ grow : {
     }
 #define ZM_ST_TIER_CALL_STACKED(name, quiet)                                                       \
     name:                                                                                          \
-    if (NoPassLeft(budgetLeft))                                                                    \
+    if (ZM_ST_TIER_TOO_DEEP() || NoPassLeft(budgetLeft))                                           \
         goto handOver;                                                                             \
     name##Room:                                                                                    \
     {                                                                                              \
@@ -311,7 +313,7 @@ grow : {
 // callee's slots, A0 left with the first argument's reference as the bindings leave it.
 #define ZM_ST_TIER_CALL_REFERENCES(name, quiet)                                                    \
     name:                                                                                          \
-    if (NoPassLeft(budgetLeft))                                                                    \
+    if (ZM_ST_TIER_TOO_DEEP() || NoPassLeft(budgetLeft))                                           \
         goto handOver;                                                                             \
     name##Room:                                                                                    \
     {                                                                                              \
@@ -336,4 +338,5 @@ grow : {
 #undef ZM_ST_TIER_CALL_HANDED
 #undef ZM_ST_TIER_CALL_INTO
 #undef ZM_ST_TIER_CALL_FRAME
+#undef ZM_ST_TIER_TOO_DEEP
 // clang-format on

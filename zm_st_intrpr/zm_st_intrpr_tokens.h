@@ -164,7 +164,9 @@ enum ResultCode : Zm::uint32_t
     kErrTokenTooLong = 64,
     kErrBadReference = 65,
     // The run took more loop passes and calls than its budget allows (see SetRunBudget).
-    kErrRunBudget = 66
+    kErrRunBudget = 66,
+    // A call would nest deeper than kCallDepthBound.
+    kErrCallsTooDeep = 67
 };
 
 inline bool IsInstruction(Zm::uint8_t code)

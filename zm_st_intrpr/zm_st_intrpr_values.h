@@ -299,20 +299,14 @@ ZM_ST_INLINE Zm::int32_t Wrap32(Zm::uint32_t value)
     return static_cast<Zm::int32_t>(value);
 }
 
-ZM_ST_INLINE bool IsUnsigned(char type)
-{
-    const auto code = static_cast<Zm::uint8_t>(type);
-    return code == kTypUSInt || code == kTypUInt || code == kTypUDInt;
-}
-
-// Integer arithmetic works on the operands' low 32 bits read as unsigned when one of them is
-// UDINT or both are of unsigned types: a UDINT of 2^31 and above then divides, takes its
-// remainder and compares as the number it is, and so do products of UINTs that reach bit 31.
-// Otherwise (a signed operand beside a USINT or UINT, whose sums and products fit) as signed.
+// Integer arithmetic works on the operands' low 32 bits read as unsigned, with a UDINT result,
+// when one of them is a UDINT: a UDINT of 2^31 and above then divides, takes its remainder and
+// compares as the number it is. Otherwise it is signed with a DINT result, also for two USINTs
+// or UINTs, whose values a DINT holds: a smaller one minus a larger one is negative (UINT 100 -
+// 250 is -150), as the error of a setpoint must be.
 ZM_ST_INLINE bool IsUnsignedOperation(char a, char b)
 {
-    return static_cast<Zm::uint8_t>(a) == kTypUDInt || static_cast<Zm::uint8_t>(b) == kTypUDInt ||
-           (IsUnsigned(a) && IsUnsigned(b));
+    return static_cast<Zm::uint8_t>(a) == kTypUDInt || static_cast<Zm::uint8_t>(b) == kTypUDInt;
 }
 
 // ADD to MOD of whole numbers as unsigned 32-bit values, the result UDINT; 0 or a failure.

@@ -85,6 +85,11 @@ QString failureText(Zm::uint32_t code)
         return QStringLiteral(": it uses a variable the program element does not have");
     case kResultBadReference:
         return QStringLiteral(": a reference that points at nothing");
+    case kResultCallsTooDeep:
+        return QStringLiteral(": the program called functions %1 deep, past the %2 a run may go: "
+                              "a function that calls itself needs a case that ends the calls")
+            .arg(kCallDepthBound + 1)
+            .arg(kCallDepthBound);
     default:
         return QString();
     }

@@ -99,22 +99,27 @@ const CodeCase kCode[] = {
      "FOR I := 1 TO 2 DO GOTO next; next: ; END_FOR; WHILE A DO GOTO w; END_WHILE; w: ;",
      "MOV 1 #A0 MOV #A0 @I MOV 2 #A0 MOV #A0 $PUSH L1: MOV @I #A0 MOV $POP #R0 GE #R0 #A0 "
      "TST #A0 MOV #R0 $PUSH JMPF L2 JMP NEXT NEXT: L3: MOV @I #A0 MOV $POP #R0 LE #R0 #A0 "
-     "TST #A0 MOV #R0 $PUSH JMPT L2 MOV @I #A0 ADD 1 #A0 MOV #A0 @I JMP L1 L2: MOV $POP #NIL "
-     "L4: " +
-         Bool("A") + " JMPF L5 JMP W JMP L4 L5: W:"},
+     "TST #A0 MOV #R0 $PUSH JMPT L4 MOV @I #A0 ADD 1 #A0 MOV #A0 @I JMP L1 L4: MOV @I #A0 "
+     "MOV #A0 $PUSH MOV 255 #A0 NE $POP #A0 TST #A0 JMPF L2 MOV @I #A0 ADD 1 #A0 MOV #A0 @I "
+     "L2: MOV $POP #NIL L5: " +
+         Bool("A") + " JMPF L6 JMP W JMP L5 L6: W:"},
     {"WhileLoop", "", "WHILE A DO X := 1; CONTINUE; BREAK; END_WHILE;",
      "L1: " + Bool("A") + " JMPF L2 MOV 1 #A0 MOV #A0 @X JMP L1 JMP L2 JMP L1 L2:"},
     {"RepeatExitsOnOr", "", "REPEAT X := 1; UNTIL A OR B END_REPEAT;",
      "L1: MOV 1 #A0 MOV #A0 @X " + Bool("A") + " JMPT L2 " + Bool("B") + " JMPF L1 L2:"},
-    {"ForEndsBeforeItSteps", "", "FOR I := 0 TO 255 DO X := 1; END_FOR;",
+    // The pass at the end value steps once more unless the variable is at its type's limit.
+    {"ForStepsPastTheEndButNotPastItsType", "", "FOR I := 0 TO 255 DO X := 1; END_FOR;",
      "MOV 0 #A0 MOV #A0 @I MOV 255 #A0 MOV #A0 $PUSH L1: MOV @I #A0 MOV $POP #R0 GE #R0 #A0 "
      "TST #A0 MOV #R0 $PUSH JMPF L2 MOV 1 #A0 MOV #A0 @X L3: MOV @I #A0 MOV $POP #R0 LE #R0 #A0 "
-     "TST #A0 MOV #R0 $PUSH JMPT L2 MOV @I #A0 ADD 1 #A0 MOV #A0 @I JMP L1 L2: MOV $POP #NIL"},
+     "TST #A0 MOV #R0 $PUSH JMPT L4 MOV @I #A0 ADD 1 #A0 MOV #A0 @I JMP L1 L4: MOV @I #A0 "
+     "MOV #A0 $PUSH MOV 255 #A0 NE $POP #A0 TST #A0 JMPF L2 MOV @I #A0 ADD 1 #A0 MOV #A0 @I "
+     "L2: MOV $POP #NIL"},
     {"ForDownTo", "", "FOR I := 3 DOWNTO 1 DO END_FOR;",
      "MOV 3 #A0 MOV #A0 @I MOV 1 #A0 MOV #A0 $PUSH L1: MOV @I #A0 MOV $POP #R0 LE #R0 #A0 "
      "TST #A0 MOV #R0 $PUSH JMPF L2 L3: MOV @I #A0 MOV $POP #R0 GE #R0 #A0 TST #A0 "
-     "MOV #R0 $PUSH JMPT L2 MOV @I #A0 MOV #A0 #R0 MOV 1 #A0 SUB #R0 #A0 MOV #A0 @I JMP L1 L2: "
-     "MOV $POP #NIL"},
+     "MOV #R0 $PUSH JMPT L4 MOV @I #A0 MOV #A0 #R0 MOV 1 #A0 SUB #R0 #A0 MOV #A0 @I JMP L1 L4: "
+     "MOV @I #A0 MOV #A0 $PUSH MOV 0 #A0 NE $POP #A0 TST #A0 JMPF L2 MOV @I #A0 MOV #A0 #R0 "
+     "MOV 1 #A0 SUB #R0 #A0 MOV #A0 @I L2: MOV $POP #NIL"},
     {"CaseWithRangeAndElse", "", "CASE X OF 1: A := TRUE; 4..6: A := FALSE; ELSE X := 3; END_CASE;",
      "MOV @X #A0 MOV #A0 $PUSH "
      "MOV 1 #A0 MOV $POP #R0 NE #R0 #A0 TST #A0 MOV #R0 $PUSH JMPF L2 JMP L3 L2: "
@@ -129,7 +134,9 @@ const CodeCase kCode[] = {
     {"ExitInsideForInProgram", "", "FOR I := 1 TO 2 DO EXIT; END_FOR;",
      "MOV 1 #A0 MOV #A0 @I MOV 2 #A0 MOV #A0 $PUSH L1: MOV @I #A0 MOV $POP #R0 GE #R0 #A0 "
      "TST #A0 MOV #R0 $PUSH JMPF L2 MOV $POP #NIL RET L3: MOV @I #A0 MOV $POP #R0 LE #R0 #A0 "
-     "TST #A0 MOV #R0 $PUSH JMPT L2 MOV @I #A0 ADD 1 #A0 MOV #A0 @I JMP L1 L2: MOV $POP #NIL"},
+     "TST #A0 MOV #R0 $PUSH JMPT L4 MOV @I #A0 ADD 1 #A0 MOV #A0 @I JMP L1 L4: MOV @I #A0 "
+     "MOV #A0 $PUSH MOV 255 #A0 NE $POP #A0 TST #A0 JMPF L2 MOV @I #A0 ADD 1 #A0 MOV #A0 @I "
+     "L2: MOV $POP #NIL"},
     // Calls.
     {"BuiltInInExpression", "", "D := sin(cos(D));",
      "MOV @D #A0 MOV #A0 $PUSH EXEC cos MOV #A0 $PUSH EXEC sin MOV #A0 @D"},

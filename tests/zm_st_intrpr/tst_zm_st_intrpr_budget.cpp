@@ -1,13 +1,18 @@
 // The run budget through the plug-in as the runtime loads it: programs that never end stop with
 // the budget's code within it and run again at the next call, the budget counts each jump back
 // taken and each call and nothing else, the default lets long programs finish, and a stopped
-// run leaves the variables as every failed run leaves them.
+// run leaves the variables as every failed run leaves them. The depth of calls, in the plug-in
+// and in each of the interpreter's three forms: a call beyond the bound ends its run at once with
+// a code of its own, the same call in every form, the calls before it kept, and the frames given
+// back.
 
-#include "tests/zm_st_intrpr/zm_st_intrpr_test_support.h"
+#include "tests/zm_st_intrpr/zm_st_intrpr_forms_test_support.h"
 
 #include <QElapsedTimer>
 
 using namespace zm_st_intrpr_test;
+using zm_st_interpretator::kCallDepthBound;
+using zm_st_interpretator::kResultCallsTooDeep;
 using zm_st_interpretator::kResultRunBudgetSpent;
 
 namespace {
@@ -159,6 +164,94 @@ TEST(StInterpreterBudget, AStoppedRunLeavesTheVariablesAsEveryFailedRun)
         EXPECT_EQ(host.Value("r"), 1); // v began again at 0
         // The stopped run's body took k from 2 to 103: 100 passes back and the one stopped.
         EXPECT_EQ(host.Value("k"), failing == 1.0 ? 104 : 3);
+    }
+}
+
+// A function that calls itself without end, in an expression (its pending operand on the value
+// stack) and as the whole value, and one that takes the program's own variable by reference
+// down the calls, as deep as an input asks: the bound, given by the plug-in's interface, holds.
+const QByteArray kEndless =
+    "FUNCTION Deep : DINT VAR_ARG n : DINT; END_VAR RESULT := 1 + Deep(n + 1); END_FUNCTION\n"
+    "FUNCTION Deeper : DINT VAR_ARG n : DINT; END_VAR RESULT := Deeper(n + 1); END_FUNCTION\n"
+    "PROGRAM P VAR_INPUT w : DINT; END_VAR VAR_OUTPUT r : DINT; END_VAR\n"
+    "IF w = 0 THEN r := Deep(0); ELSE r := Deeper(0); END_IF; END_PROGRAM\n";
+const QByteArray kCounted =
+    "FUNCTION Down : DINT VAR_ARG n : DINT; END_VAR VAR_REF c : DINT; END_VAR\n"
+    "c := c + 1; IF n > 0 THEN RESULT := Down(n - 1, c) + 1; ELSE RESULT := 0; END_IF;\n"
+    "END_FUNCTION\n"
+    "PROGRAM P VAR_INPUT e : DINT; END_VAR VAR_OUTPUT c : DINT; r : DINT; END_VAR\n"
+    "r := Down(e, c); END_PROGRAM\n";
+// Far more calls than the bound, far fewer than the default budget: a form that missed the
+// bound stops at this budget, within a few hundred megabytes, instead of at the default's.
+constexpr Zm::uint32_t kDepthTestBudget = 100000;
+
+TEST(StInterpreterDepth, AnEndlessRecursionEndsAtTheBoundInEveryRun)
+{
+    Interpreter interpreter;
+    ASSERT_EQ(interpreter.Load(CompiledOrFail(kEndless)), 0u);
+    interpreter.SetRunBudget(kDepthTestBudget);
+    TestHost host;
+    QElapsedTimer clock;
+    clock.start();
+    for (int run = 1; run <= 6; ++run) {
+        host.inputs.insert("W", run % 2);
+        EXPECT_EQ(interpreter->Execute(&host), kResultCallsTooDeep) << "run " << run;
+    }
+    EXPECT_EQ(host.outputCalls, 0);
+    EXPECT_LT(clock.elapsed(), 5000);
+}
+
+// The runs in order, each with its depth (the input e asks for e + 1 nested calls), its result
+// and the counter the calls leave (kept from run to run as an output, also from a failed one).
+TEST(StInterpreterDepth, CallsUpToTheBoundRunAndTheOneBeyondStopsAlikeInEachForm)
+{
+    struct Step
+    {
+        double e;
+        Zm::uint32_t code;
+        double r;
+        double c;
+    };
+    const double bound = static_cast<double>(kCallDepthBound);
+    const Step steps[] = {
+        {99, 0, 99, 100},
+        {bound - 1, 0, bound - 1, 100 + bound},
+        // The call beyond the bound stops the run; the calls before it counted.
+        {bound, kResultCallsTooDeep, 0, 0},
+        {-1, 0, 0, 100 + 2 * bound + 1},
+    };
+    const QByteArray code = CompiledOrFail(kCounted);
+    Interpreter plugin;
+    ASSERT_EQ(plugin.Load(code), 0u);
+    plugin.SetRunBudget(kDepthTestBudget);
+    TestHost pluginHost;
+    std::vector<std::unique_ptr<Observed>> forms;
+    std::vector<TestHost> hosts(3);
+    for (Form form : {Form::kWordByWord, Form::kDecoded, Form::kTier}) {
+        forms.push_back(std::make_unique<Observed>(form));
+        ASSERT_EQ(forms.back()->InitInterpretator(code.toStdString()), 0u);
+        forms.back()->SetRunBudget(kDepthTestBudget);
+    }
+    const char* names[] = {"word by word", "execution form", "register tier"};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.e);
+        pluginHost.inputs.insert("E", step.e);
+        ASSERT_EQ(plugin->Execute(&pluginHost), step.code) << "the plug-in";
+        if (step.code == 0) {
+            EXPECT_EQ(pluginHost.Value("r"), step.r);
+            EXPECT_EQ(pluginHost.Value("c"), step.c);
+        }
+        for (std::size_t f = 0; f < forms.size(); ++f) {
+            hosts[f].inputs.insert("E", step.e);
+            ASSERT_EQ(forms[f]->Execute(&hosts[f]), step.code) << names[f];
+            if (step.code == 0) {
+                EXPECT_EQ(hosts[f].Value("r"), step.r) << names[f];
+                EXPECT_EQ(hosts[f].Value("c"), step.c) << names[f];
+            }
+            // The deep calls' frames are given back once the run returns.
+            EXPECT_LE(forms[f]->KeptLocalSets(), 256u) << names[f];
+            EXPECT_LE(forms[f]->KeptReturnPlaces(), 256u) << names[f];
+        }
     }
 }
 

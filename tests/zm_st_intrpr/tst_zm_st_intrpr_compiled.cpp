@@ -1,5 +1,6 @@
 // ST programs through the compiler and the interpreter together: a program the compiler accepts
-// runs in each of the interpreter's three forms and computes the values its operators promise;
+// runs in each of the interpreter's three forms, and in the plug-in as the runtime loads it, and
+// computes the values its operators promise;
 // one that could not run, or never end, is refused with a message that names the cause.
 
 #include "tests/zm_st_intrpr/zm_st_intrpr_forms_test_support.h"
@@ -50,7 +51,8 @@ TEST_P(CompiledProgram, RunsRightOrIsRefused)
     // The code, written under a name of its own, is in its place and nowhere else.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               QStringList({"st_in", "st_out", "st_out.err"}));
-    const std::vector<RunOutcome> outcomes = RunInEachForm(ExposeVariables(built.code));
+    const QByteArray code = ExposeVariables(built.code);
+    const std::vector<RunOutcome> outcomes = RunInEachForm(code);
     const char* forms[] = {"word by word", "execution form", "register tier"};
     for (std::size_t i = 0; i < outcomes.size(); ++i) {
         EXPECT_EQ(outcomes[i].code, 0u) << forms[i];
@@ -58,6 +60,13 @@ TEST_P(CompiledProgram, RunsRightOrIsRefused)
             EXPECT_EQ(outcomes[i].outputs.value(QString(name).toUpper()).value, value)
                 << name << " in the " << forms[i];
     }
+    // And the plug-in itself, loaded by its file name as the runtime loads it.
+    Interpreter plugin;
+    ASSERT_EQ(plugin.Load(code), 0u);
+    TestHost host;
+    EXPECT_EQ(plugin->Execute(&host), 0u) << "the plug-in";
+    for (const auto& [name, value] : c.outputs)
+        EXPECT_EQ(host.Value(name), value) << name << " in the plug-in";
 }
 
 QByteArray Program(const QByteArray& declarations, const QByteArray& body)
@@ -65,9 +74,10 @@ QByteArray Program(const QByteArray& declarations, const QByteArray& body)
     return "PROGRAM P\nVAR\n" + declarations + "\nEND_VAR\n" + body + "\nEND_PROGRAM\n";
 }
 
-// UDINT values of 2^31 and above divide, take remainders and compare as the numbers they are;
-// so do unsigned operands whose results reach bit 31. A signed operand beside a USINT or UINT
-// keeps the signed rules.
+// Beside a UDINT, values of 2^31 and above divide, take remainders and compare as the numbers
+// they are (unsigned, a UDINT result). Two USINTs or UINTs compute as DINTs: a smaller one minus
+// a larger one is negative, and a product beyond the DINT range wraps as a DINT's. A signed
+// operand beside a USINT or UINT keeps the signed rules.
 const ProgramCase kUnsignedCases[] = {
     {"UDIntAbove2To31",
      Program("u : UDINT := 4000000000; gt : BOOL; q : UDINT; m : UDINT; h : UDINT;",
@@ -85,16 +95,38 @@ const ProgramCase kUnsignedCases[] = {
              "d := t - start; late := t - start > 700;"),
      "",
      {{"d", 796}, {"late", 1}}},
-    {"ProductOfUIntsReachingBit31",
-     Program("w : UINT := 65535; positive : BOOL; q : UDINT;",
-             "positive := w * w > 0; q := w * w / 65535;"),
+    {"UDIntBesideAUIntStaysUnsigned",
+     Program("u : UDINT := 5; w : UINT := 10; d : UDINT; below : BOOL; x : LREAL;",
+             "d := u - w; below := u - w < 0; x := u - w;"),
      "",
-     {{"positive", 1}, {"q", 65535}}},
-    {"DifferenceOfUSIntsIsNoNegative",
-     Program("a : USINT := 3; b : USINT := 5; negative : BOOL; back : USINT;",
-             "negative := a - b < 0; back := a - b;"),
+     {{"d", 4294967291.0}, {"below", 0}, {"x", 4294967291.0}}},
+    {"SetpointErrorOfUInts",
+     Program("sp : UINT := 100; pv : UINT := 250; err : REAL; below : BOOL; d : DINT;",
+             "err := sp - pv; below := sp - pv < 0; d := sp - pv;"),
      "",
-     {{"negative", 0}, {"back", 254}}},
+     {{"err", -150}, {"below", 1}, {"d", -150}}},
+    {"DifferenceOfUSIntsIsNegative",
+     Program("a : USINT := 3; b : USINT := 5; x : USINT := 5; y : USINT := 10; negative : BOOL;"
+             "back : USINT; d : DINT; r : REAL;",
+             "negative := a - b < 0; back := a - b; d := a - b; r := x - y;"),
+     "",
+     {{"negative", 1}, {"back", 254}, {"d", -2}, {"r", -5}}},
+    {"SumsOfUSIntsAndUIntsDoNotWrapAtTheirWidth",
+     Program("a : USINT := 200; b : USINT := 100; w : UINT := 60000; s : DINT; t : DINT;",
+             "s := a + b; t := w + w + a;"),
+     "",
+     {{"s", 300}, {"t", 120200}}},
+    {"ProductOfUIntsIsADInt",
+     Program("w : UINT := 65535; h : UINT := 300; p : DINT; positive : BOOL; q : DINT;",
+             "p := w * w; positive := w * w > 0; q := h * h;"),
+     "",
+     {{"p", -131071}, {"positive", 0}, {"q", 90000}}},
+    {"QuotientsAndRemaindersOfUnsigned",
+     Program("a : USINT := 3; b : USINT := 5; n : UINT := 250; k : USINT := 7; q : DINT;"
+             "m : DINT; nq : DINT; nm : DINT;",
+             "q := (a - b) / 2; m := (a - b) MOD 3; nq := n / k; nm := n MOD k;"),
+     "",
+     {{"q", -1}, {"m", -2}, {"nq", 35}, {"nm", 5}}},
     {"SignedBesideUIntStaysSigned",
      Program("i : INT := -5; w : UINT := 3; s : DINT; negative : BOOL; q : INT;",
              "s := i + w; negative := i + w < 0; q := (i - w) / 2;"),
@@ -255,6 +287,133 @@ const ProgramCase kForCases[] = {
      {{"n", 6}}},
 };
 INSTANTIATE_TEST_SUITE_P(For, CompiledProgram, ::testing::ValuesIn(kForCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A FOR loop that ends leaves its control variable one step past the end value (TO one more,
+// DOWNTO one less), also when it ran no pass (the start then stays) or its body moved the
+// variable on; BREAK, and EXIT, at the last value leave it at that value. At the limit of its
+// type the variable stays, as stepping would wrap it into the range again and never end.
+QByteArray Counted(const QByteArray& type, const QByteArray& loop)
+{
+    return Program("i : " + type + "; j : INT; n : INT; e : DINT := 3;", loop);
+}
+
+QByteArray Functions(const QByteArray& main)
+{
+    return "FUNCTION Past : INT VAR_ARG e : INT; END_VAR VAR i : INT; END_VAR\n"
+           "FOR i := 1 TO e DO RESULT := i; END_FOR; RESULT := i; END_FUNCTION\n"
+           "FUNCTION Left : INT VAR_ARG e : INT; END_VAR VAR i : INT; END_VAR\n"
+           "FOR i := 1 TO e DO RESULT := i; IF i = e THEN EXIT; END_IF; END_FOR;\n"
+           "RESULT := 100 + i; END_FUNCTION\n"
+           "FUNCTION_BLOCK CountDown VAR_REF k : USINT; END_VAR\n"
+           "FOR k := 2 DOWNTO 0 DO END_FOR; END_FUNCTION_BLOCK\n" +
+           Program("p : INT; l : INT; k : USINT; q : USINT := 7;", main);
+}
+
+const ProgramCase kForEndCases[] = {
+    {"UpEndsPastTheEnd",
+     Counted("INT", "FOR i := 1 TO 3 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", 4}, {"n", 3}}},
+    {"DownEndsPastTheEnd",
+     Counted("INT", "FOR i := 3 DOWNTO 1 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", 0}, {"n", 3}}},
+    {"OnePass",
+     Counted("INT", "FOR i := 1 TO 1 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", 2}, {"n", 1}}},
+    {"NoPassUp",
+     Counted("INT", "FOR i := 10 TO 1 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", 10}, {"n", 0}}},
+    {"NoPassDown",
+     Counted("INT", "FOR i := 1 DOWNTO 3 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", 1}, {"n", 0}}},
+    {"EndOfAVariable",
+     Counted("DINT", "FOR i := 1 TO e DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", 4}, {"n", 3}}},
+    {"BreakAtTheLastValue",
+     Counted("INT", "FOR i := 1 TO 3 DO n := n + 1; IF i = 3 THEN BREAK; END_IF; END_FOR;"),
+     "",
+     {{"i", 3}, {"n", 3}}},
+    {"ContinueAtTheLastValue",
+     Counted("INT", "FOR i := 1 TO 3 DO IF i = 3 THEN CONTINUE; END_IF; n := n + 1; END_FOR;"),
+     "",
+     {{"i", 4}, {"n", 2}}},
+    {"ExitAtTheLastValueLeavesTheProgram",
+     Counted("INT", "FOR i := 1 TO 3 DO IF i = 3 THEN EXIT; END_IF; END_FOR; n := 99;"),
+     "",
+     {{"i", 3}, {"n", 0}}},
+    {"BodyMovesTheVariablePastTheEnd",
+     Counted("INT", "FOR i := 1 TO 5 DO n := n + 1; i := 10; END_FOR;"),
+     "",
+     {{"i", 11}, {"n", 1}}},
+    {"Nested",
+     Counted("INT", "FOR i := 1 TO 3 DO FOR j := 1 TO 2 DO n := n + 1; END_FOR; END_FOR;"),
+     "",
+     {{"i", 4}, {"j", 3}, {"n", 6}}},
+    // A search left with BREAK is told from one that ran to its end by the variable alone.
+    {"SearchLeftOrEnded",
+     Program("i : INT; w : INT := 7; found : BOOL; v : INT := 9; again : BOOL;",
+             "FOR i := 1 TO 10 DO IF i * i = w THEN BREAK; END_IF; END_FOR; found := i <= 10;\n"
+             "FOR i := 1 TO 10 DO IF i * i = v THEN BREAK; END_IF; END_FOR; again := i <= 10;"),
+     "",
+     {{"found", 0}, {"again", 1}, {"i", 3}}},
+    {"InFunctionsAndThroughAReference",
+     Functions("p := Past(3); l := Left(3); CountDown(k); CountDown(q);"),
+     "",
+     {{"p", 4}, {"l", 3}, {"k", 0}, {"q", 0}}},
+    {"UpToTheTopOfSInt",
+     Counted("SINT", "FOR i := 125 TO 127 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", 127}, {"n", 3}}},
+    {"DownToTheBottomOfSInt",
+     Counted("SINT", "FOR i := 127 DOWNTO -128 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", -128}, {"n", 256}}},
+    {"DownToTheBottomOfUSInt",
+     Counted("USINT", "FOR i := 5 DOWNTO 0 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", 0}, {"n", 6}}},
+    {"UpToBelowTheTopOfUSInt",
+     Counted("USINT", "FOR i := 250 TO 254 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", 255}, {"n", 5}}},
+    {"UpToTheTopOfInt",
+     Counted("INT", "FOR i := 32765 TO 32767 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", 32767}, {"n", 3}}},
+    {"DownToTheBottomOfInt",
+     Counted("INT", "FOR i := -32766 DOWNTO -32768 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", -32768}, {"n", 3}}},
+    {"DownToTheBottomOfUInt",
+     Counted("UINT", "FOR i := 3 DOWNTO 0 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", 0}, {"n", 4}}},
+    {"UpToTheTopOfDInt",
+     Counted("DINT", "FOR i := 2147483645 TO 2147483647 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", 2147483647}, {"n", 3}}},
+    // The end computed: a literal -2147483648 compiles as 2147483648 (a UDINT) taken from 0,
+    // which stays unsigned.
+    {"DownToTheBottomOfDInt",
+     Counted("DINT", "e := -2147483647 - 1; FOR i := -2147483646 DOWNTO e DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", -2147483648.0}, {"n", 3}}},
+    {"DownToTheBottomOfUDInt",
+     Counted("UDINT", "FOR i := 3 DOWNTO 0 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", 0}, {"n", 4}}},
+    {"UpToTheTopOfUDInt",
+     Counted("UDINT", "FOR i := 4294967294 TO 4294967295 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", 4294967295.0}, {"n", 2}}},
+};
+INSTANTIATE_TEST_SUITE_P(ForEnd, CompiledProgram, ::testing::ValuesIn(kForEndCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Nesting is bounded with a message well before the compiler's stack could run out.

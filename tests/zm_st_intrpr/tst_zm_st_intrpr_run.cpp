@@ -25,16 +25,17 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const RunCase kRunCases[] = {
     // Arithmetic: integers wrap at 32 bits, a real operand makes the result LREAL.
     {"AddWrapsDInt", "", "MOV 2147483647 #A0 ADD 1 #A0 MOV #A0 @r", 0, -2147483648.0},
-    // With a UDINT, or with unsigned operands only, the 32 bits are read as unsigned (UDINT).
+    // With a UDINT operand the 32 bits are read as unsigned (UDINT).
     {"AddOfUDInt", "", "MOV 1 #A0 ADD 4000000000 #A0 MOV #A0 @r", 0, 4000000001.0},
     {"DivOfUDInt", "u V UDINT 4000000000", "MOV 1000 #A0 DIV @u #A0 MOV #A0 @r", 0, 4000000},
     {"ModOfUDInt", "u V UDINT 4000000003", "MOV 10 #A0 MOD @u #A0 MOV #A0 @r", 0, 3},
     {"UDIntByANegativeDInt", "u V UDINT 7", "MOV -2 #A0 DIV @u #A0 MOV #A0 @r", 0, 0},
     {"UDIntWrapsUnsigned", "u V UDINT 4294967295", "MOV 2 #A0 ADD @u #A0 MOV #A0 @r", 0, 1},
-    {"ProductOfUIntsReachesBit31", "w V UINT 65535", "MOV @w #A0 MUL @w #A0 MOV #A0 @r", 0,
-     4294836225.0},
-    {"DifferenceOfUSIntsIsUnsigned", "a V USINT 3 b V USINT 5", "MOV @b #A0 SUB @a #A0 MOV #A0 @r",
-     0, 4294967294.0},
+    // Two USINTs or UINTs compute as DINTs, wrapping at 32 bits.
+    {"ProductOfUIntsWrapsAsADInt", "w V UINT 65535", "MOV @w #A0 MUL @w #A0 MOV #A0 @r", 0,
+     -131071},
+    {"DifferenceOfUSIntsIsNegative", "a V USINT 3 b V USINT 5", "MOV @b #A0 SUB @a #A0 MOV #A0 @r",
+     0, -2},
     {"UIntBesideASignedIntIsSigned", "w V UINT 3 i V INT -5", "MOV @i #A0 ADD @w #A0 MOV #A0 @r", 0,
      -2},
     {"UDIntDivByZero", "u V UDINT 4000000000", "MOV 0 #A0 DIV @u #A0", 15, 0},
@@ -177,19 +178,21 @@ TEST(StInterpreterRun, LocalVariablesAndCalls)
     EXPECT_EQ(interpreter->Execute(&host), 30u);
 }
 
+// Calls as deep as a run may go (4000, the last one Depth(0)) nest in the interpreter's own
+// frames, not on the machine stack.
 TEST(StInterpreterRun, DeepRecursionDoesNotExhaustTheMachineStack)
 {
     const QByteArray code =
         Compile("FUNCTION Depth : DINT VAR_ARG n : DINT; END_VAR\n"
                 "IF n <= 0 THEN RESULT := 0; ELSE RESULT := Depth(n - 1) + 1; END_IF;\n"
                 "END_FUNCTION\n"
-                "PROGRAM P VAR_OUTPUT d : DINT; END_VAR d := Depth(100000); END_PROGRAM\n");
+                "PROGRAM P VAR_OUTPUT d : DINT; END_VAR d := Depth(3999); END_PROGRAM\n");
     ASSERT_FALSE(code.isEmpty());
     Interpreter interpreter;
     ASSERT_EQ(interpreter.Load(code), 0u);
     TestHost host;
     EXPECT_EQ(interpreter->Execute(&host), 0u);
-    EXPECT_EQ(host.Value("d"), 100000);
+    EXPECT_EQ(host.Value("d"), 3999);
 }
 
 TEST(StInterpreterRun, ValuesPiledUpByRecursionComeBackInOrder)
@@ -200,15 +203,15 @@ TEST(StInterpreterRun, ValuesPiledUpByRecursionComeBackInOrder)
         Compile("FUNCTION Sum : DINT VAR_ARG n : DINT; END_VAR\n"
                 "IF n <= 0 THEN RESULT := 0; ELSE RESULT := n * 3 - Sum(n - 1); END_IF;\n"
                 "END_FUNCTION\n"
-                "PROGRAM P VAR_OUTPUT s : DINT; END_VAR s := Sum(5001); END_PROGRAM\n");
+                "PROGRAM P VAR_OUTPUT s : DINT; END_VAR s := Sum(3999); END_PROGRAM\n");
     ASSERT_FALSE(code.isEmpty());
     Interpreter interpreter;
     ASSERT_EQ(interpreter.Load(code), 0u);
-    // 3 * (5001 - 5000 + 4999 - ... + 1): the order of the values taken back matters.
+    // 3 * (3999 - 3998 + 3997 - ... + 1): the order of the values taken back matters.
     for (int run = 0; run < 2; ++run) {
         TestHost host;
         EXPECT_EQ(interpreter->Execute(&host), 0u) << run;
-        EXPECT_EQ(host.Value("s"), 3 * 2501) << run;
+        EXPECT_EQ(host.Value("s"), 3 * 2000) << run;
     }
 }
 

@@ -61,6 +61,10 @@ public:
         return values;
     }
 
+    // What the interpreter keeps for calls between runs: local sets, the call stack's places.
+    std::size_t KeptLocalSets() const { return sets_.size(); }
+    std::size_t KeptReturnPlaces() const { return callStack_.capacity(); }
+
 private:
     Form form_;
 };

@@ -29,6 +29,17 @@ inline std::int64_t Wrapped(std::int64_t value, Type type)
     return static_cast<std::int64_t>(low) - (std::int64_t(1) << width);
 }
 
+// The smallest and the largest value of an integer type.
+inline double LowestOf(Type type)
+{
+    return IsUnsignedType(type) ? 0.0 : -std::ldexp(1.0, WidthOf(type) - 1);
+}
+
+inline double HighestOf(Type type)
+{
+    return std::ldexp(1.0, WidthOf(type) - (IsUnsignedType(type) ? 0 : 1)) - 1;
+}
+
 // A value stored into a variable of the type.
 inline double Converted(double value, Type type)
 {
@@ -70,8 +81,8 @@ inline Outcome Arithmetic(Op op, Value a, Value b)
     }
     const auto x = static_cast<std::uint32_t>(Truncated(a.value));
     const auto y = static_cast<std::uint32_t>(Truncated(b.value));
-    const bool asUnsigned =
-        a.type == kUDInt || b.type == kUDInt || (IsUnsignedType(a.type) && IsUnsignedType(b.type));
+    // Unsigned only beside a UDINT: USINTs and UINTs compute as DINTs, so 100 - 250 is -150.
+    const bool asUnsigned = a.type == kUDInt || b.type == kUDInt;
     if (asUnsigned) {
         if ((op == Op::kDiv || op == Op::kMod) && y == 0)
             return {{}, kDivisionByZero};
@@ -378,21 +389,30 @@ private:
         return 0;
     }
 
-    // The end is tested before each pass and, once reached, before the step.
+    // The end is tested before each pass; a pass at or past the end value steps the variable
+    // once more and ends, unless the variable is at its type's limit, where it stays.
     std::uint32_t RunFor(const Stmt& s)
     {
         const double end = s.to;
+        const auto step = [&] {
+            const Outcome next = s.down ? Arithmetic(Op::kSub, Read(s.variable), {1.0, kSInt})
+                                        : Arithmetic(Op::kAdd, {1.0, kSInt}, Read(s.variable));
+            Store(s.variable, next.value.value);
+        };
         Store(s.variable, s.from);
         if (s.down ? !(end <= Read(s.variable).value) : !(end >= Read(s.variable).value))
             return 0;
         for (;;) {
             if (const std::uint32_t failure = RunList(s.branches[0]))
                 return failure;
-            if (s.down ? end >= Read(s.variable).value : end <= Read(s.variable).value)
+            const Value counter = Read(s.variable);
+            if (s.down ? end >= counter.value : end <= counter.value) {
+                const double limit = s.down ? LowestOf(counter.type) : HighestOf(counter.type);
+                if (counter.value != limit)
+                    step();
                 return 0;
-            const Outcome next = s.down ? Arithmetic(Op::kSub, Read(s.variable), {1.0, kSInt})
-                                        : Arithmetic(Op::kAdd, {1.0, kSInt}, Read(s.variable));
-            Store(s.variable, next.value.value);
+            }
+            step();
             if (s.down ? !(end <= Read(s.variable).value) : !(end >= Read(s.variable).value))
                 return 0;
         }

@@ -2,7 +2,7 @@
 
 // Random typed ST programs for the differential test, each with what it must compute worked out
 // by a small evaluator of its own: the operators as the interpreter defines them (integers on
-// 32 bits, wrapping; unsigned when a UDINT or only unsigned operands take part; a real operand
+// 32 bits, wrapping; unsigned when a UDINT takes part, USINTs and UINTs as DINTs; a real operand
 // makes LREAL; "**" always LREAL; comparisons of the values; bit and shift operators in the
 // operand's width), the stores converting into the variable's type, and the documented
 // precedence, from the tightest: "**", the shifts, "*" "/" MOD, "+" "-", comparisons, "=" "<>",
@@ -250,6 +250,9 @@ public:
         AddVariable("b", kBool);
         AddVariable("u", kUDInt);
         AddVariable("r", kReal);
+        // Unsigned values of each width, for the differences of unsigned operands.
+        AddVariable("w", kUInt);
+        AddVariable("y", kUSInt);
         for (int i = 0; i < 3; ++i)
             counters_.push_back(AddVariable("k" + std::to_string(i), CounterType()));
         // Functions and function blocks, each of them written before the main body.
@@ -786,9 +789,14 @@ private:
         if (choice < 7 || (!integer && choice < 11)) {
             const Op ops[] = {Op::kAdd, Op::kSub, Op::kMul, Op::kDiv};
             const Op op = ops[Pick(0, 3)];
-            auto a = Numeric(depth - 1, integer);
+            // Now and then two unsigned operands, whose difference is negative when the first
+            // is the smaller.
+            const bool unsignedMix = kind == Kind::kInteger && op != Op::kDiv && Chance(20);
+            auto a = unsignedMix ? UnsignedLeaf() : Numeric(depth - 1, integer);
             // A divisor is mostly a literal that is not zero, so that most runs finish.
-            auto b = op == Op::kDiv && Chance(85) ? NonZero(kind) : Numeric(depth - 1, integer);
+            auto b = unsignedMix                    ? UnsignedLeaf()
+                     : op == Op::kDiv && Chance(85) ? NonZero(kind)
+                                                    : Numeric(depth - 1, integer);
             const Kind k =
                 a->kind == Kind::kReal || b->kind == Kind::kReal ? Kind::kReal : Kind::kInteger;
             return Binary(op, k, std::move(a), std::move(b));
@@ -820,6 +828,18 @@ private:
         const Op ops[] = {Op::kBitAnd, Op::kBitOr, Op::kBitXor};
         return Binary(ops[Pick(0, 2)], Kind::kInteger, Numeric(depth - 1, true),
                       Numeric(depth - 1, true));
+    }
+
+    // A variable of the unit of an unsigned type, or a leaf of any integer where it has none.
+    std::unique_ptr<Expr> UnsignedLeaf()
+    {
+        std::vector<int> fitting;
+        for (std::size_t v = 0; v < scope_->size(); ++v)
+            if (IsUnsignedType((*scope_)[v].type) && (*scope_)[v].name != "RESULT")
+                fitting.push_back(static_cast<int>(v));
+        if (fitting.empty())
+            return Leaf(Kind::kInteger);
+        return VariableExpr(fitting[Pick(0, static_cast<int>(fitting.size()) - 1)]);
     }
 
     std::unique_ptr<Expr> NonZero(Kind kind)
@@ -952,10 +972,13 @@ private:
             if (s.down)
                 std::swap(s.from, s.to);
             if ((*scope_)[s.variable].type == kSInt && Chance(30)) {
-                // Up to the type's end: the loop ends on reaching it.
+                // Up to the type's end: the loop ends on reaching it, the variable stays there.
                 s.down = false;
                 s.from = 120;
                 s.to = 127;
+            } else if (IsUnsignedType((*scope_)[s.variable].type) && s.down && Chance(30)) {
+                // Down to an unsigned type's end, where the variable stays too.
+                s.to = 0;
             }
         } else {
             s.form = Stmt::kWhile;

@@ -124,6 +124,15 @@ private:
 inline constexpr Zm::uint32_t kResultRunBudgetSpent = 66;
 inline constexpr Zm::uint32_t kDefaultRunBudget = 10000000;
 
+// A run's depth of calls: each call of a function or function block nests in the calls that
+// led to it. A call that would nest deeper than kCallDepthBound ends its run at once with
+// kResultCallsTooDeep, as any failed run ends, and the frames of the calls are given back when
+// the run returns: a function that calls itself without a case that ends it stops within
+// milliseconds and a few megabytes, where the run budget alone would let it take a frame for
+// every one of its calls.
+inline constexpr Zm::uint32_t kResultCallsTooDeep = 67;
+inline constexpr std::size_t kCallDepthBound = 4000;
+
 // Exported as "SetRunBudget": gives interpreter (made by this library's Create) the budget of
 // each of its later runs; until then it has kDefaultRunBudget. A library without this export
 // runs without a budget. Called by the host between runs, on the thread that runs them.

@@ -451,14 +451,23 @@ TEST_F(ProgramsTest, AFailingRunLeavesItsOutputsUnreliableUntilARunEndsWell)
          "WHILE d = 0 DO c := c + 1; END_WHILE; c := 100 / d; END_PROGRAM\n",
          0, "did not end within its budget",
          "ST program \"P\": a run ended within its budget again."},
+        {"endless recursion",
+         "FUNCTION Deep : DINT VAR_ARG n : DINT; END_VAR RESULT := Deep(n + 1); END_FUNCTION\n"
+         "PROGRAM P VAR_INPUT d : DINT; END_VAR VAR_OUTPUT c : DINT; END_VAR\n"
+         "IF d = 0 THEN c := Deep(0); ELSE c := 100 / d; END_IF; END_PROGRAM\n",
+         0,
+         "a run of the program failed: the program called functions 4001 deep, past the 4000 a "
+         "run may go: a function that calls itself needs a case that ends the calls (code 67)",
+         "ST program \"P\": a run ended without a fault again; its outputs are current."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         warnings().clear();
         infos().clear();
         ZMCoreProgramSTElement* program = stProgram(c.source);
+        // Room for calls as deep as they may go.
         program->GetSettings().Load(
-            zm_test::elementNode(R"(<property name="run_budget" value="1000"/>)"));
+            zm_test::elementNode(R"(<property name="run_budget" value="10000"/>)"));
         auto* d = stVariable(program, "d", "d : DINT;", tdIN);
         auto* out = stVariable(program, "c", "c : DINT;", tdOUT);
         ZMCoreVariableElement* sink = projectVariable(0);
