@@ -86,6 +86,8 @@
 #include <string>
 #include <vector>
 
+class IZMCoreDatableElement;
+
 class ZMNetR5SrvInterpetator : public ZMBaseDriverInterpetator, public zm_r5_server::CallbackData
 {
 public:
@@ -116,6 +118,7 @@ public:
     void onServerPort(unsigned short port, bool open, std::string reason) override;
     void onServerRefused(std::string remoteIp) override;
     void onServerRoomMade(std::string heldBy, unsigned held, std::string madeFor) override;
+    WriteOutcome writeOutcome(long id, std::string remoteIp, std::string& why) override;
 
     using Clock = std::chrono::steady_clock;
     // The clock of the interpreter's times (none: the steady clock).
@@ -138,6 +141,27 @@ private:
     void recordStoredWrite(const ZMR5WriteRecords::Write& write);
     // The records of minutes that have passed (all, when ending); the records' lock is held.
     void endMinutes(bool ending);
+    // A stored write of a client: what becomes of it is told when the client asks.
+    void watchStoredWrite(const std::string& remoteIp, long id, double stored);
+    // Settles the watched writes whose element has taken or given up the value (worker thread).
+    void settleWrites();
+
+    // What became of a client's last stored write of an element.
+    struct StoredWrite
+    {
+        enum class State
+        {
+            Pending,
+            Taken,
+            NotTaken
+        };
+        long id = 0;
+        double value = 0.0;        // as the element holds it
+        quint64 givenUpBefore = 0; // the tag's writes given up when it was stored
+        State state = State::Pending;
+        QString why; // for NotTaken
+    };
+    static void settle(StoredWrite& write, ZMCoreBaseElement& element, IZMCoreDatableElement& data);
 
     ZMARMSettings m_Settings;
     zm_r5_server::IZMServer* m_iZMServer = nullptr;
@@ -157,4 +181,8 @@ private:
     // The values served, by cycle; the network thread reads them while the worker ends a cycle.
     std::mutex m_ServedLock;
     ZMR5ServedCycles m_Served;
+    // By client address and id, the client's last stored write (bounded); the network thread
+    // adds and tells, the worker settles.
+    std::mutex m_StoredWritesLock;
+    std::map<std::string, StoredWrite> m_StoredWrites;
 };
