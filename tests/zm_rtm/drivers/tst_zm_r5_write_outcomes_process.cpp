@@ -34,8 +34,9 @@ constexpr std::uint16_t kOnDevice = 5;
 constexpr int kWriteSingleRegister = 6;
 constexpr int kWriteRegisters = 16;
 // B's Modbus driver gives a write up once its device has not taken it within the driver's bound
-// and does not answer; A learns it at its next write stage after that.
-constexpr int kToldWithinMs = 60000;
+// (0.1 s poll and 5 x 1 s answer time-out) and does not answer; A learns it at its next write
+// stage after that. The bound leaves room for a machine loaded many times over.
+constexpr int kToldWithinMs = 45000;
 
 struct Plant
 {
@@ -234,8 +235,9 @@ void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter
         QVERIFY2(!zm_test::eventLogText(plant.projectA).contains(QStringLiteral("did not reach")),
                  qPrintable(output()));
     } else {
-        QVERIFY2(waitForEventLog(plant.projectA, told), qPrintable(output()));
-        QVERIFY2(clock.elapsed() < kToldWithinMs, qPrintable(QString::number(clock.elapsed())));
+        while (!zm_test::countInEventLog(plant.projectA, told) && clock.elapsed() < kToldWithinMs)
+            QTest::qWait(50);
+        QVERIFY2(zm_test::countInEventLog(plant.projectA, told) == 1, qPrintable(output()));
         qInfo("A's operator was told %lld ms after the write", clock.elapsed());
         QVERIFY2(
             !zm_test::eventLogText(plant.projectA).contains(QStringLiteral("refused the write")),
