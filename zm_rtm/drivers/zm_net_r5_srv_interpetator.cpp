@@ -572,8 +572,12 @@ void ZMNetR5SrvInterpetator::settle(StoredWrite& write, ZMCoreBaseElement& eleme
     }
     if (tag->writeRefused()) {
         write.state = State::NotTaken;
-        write.why = QStringLiteral("its device answers but refuses it (it stays asked for there "
-                                   "until the device takes it or another value is given)");
+        // Refused by the device, or not taken within the bound while it still answered: either
+        // way not at the device, though still asked for (it may be given up later).
+        write.why = QStringLiteral("its device has not taken it (it refused it, or did not take "
+                                   "it within its driver's bound while still answering); it stays "
+                                   "asked for there until the device takes it or another value "
+                                   "is given");
     }
 }
 

@@ -186,10 +186,12 @@ void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter
     QTest::newRow("taken") << Device::Takes << QString();
     QTest::newRow("refused by the device")
         << Device::Refuses
-        << QStringLiteral("its device answers but refuses it (it stays asked for there until the "
-                          "device takes it or another value is given).");
-    QTest::newRow("device silent")
-        << Device::Silent << QStringLiteral("its device did not take it in ");
+        << QStringLiteral("its device has not taken it (it refused it, or did not take it within "
+                          "its driver&apos;s bound while still answering); it stays asked for "
+                          "there until the device takes it or another value is given.");
+    // B gives it up once its driver finds the device silent, or, while the driver still hears
+    // from the device when the bound passes, tells it not taken first.
+    QTest::newRow("device silent") << Device::Silent << QStringLiteral("its device ");
 }
 
 void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter()
@@ -237,7 +239,8 @@ void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter
     } else {
         while (!zm_test::countInEventLog(plant.projectA, told) && clock.elapsed() < kToldWithinMs)
             QTest::qWait(50);
-        QVERIFY2(zm_test::countInEventLog(plant.projectA, told) == 1, qPrintable(output()));
+        QVERIFY2(zm_test::countInEventLog(plant.projectA, told) == 1,
+                 qPrintable(zm_test::eventLogRecords(plant.projectA).right(900)));
         qInfo("A's operator was told %lld ms after the write", clock.elapsed());
         QVERIFY2(
             !zm_test::eventLogText(plant.projectA).contains(QStringLiteral("refused the write")),
