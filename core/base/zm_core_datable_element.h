@@ -188,9 +188,22 @@ public:
     // device. The value path sets it (worker thread); the operator's items read it.
     bool writeRefused() const { return m_bWriteRefused; }
     void setWriteRefused(bool refused) { m_bWriteRefused = refused; }
+    // How many of the tag's writes its driver gave up (its device did not take them in time and
+    // does not answer), and why the last one was: whoever stored a write there from outside
+    // (another station over R5) tells its writer. Set on the worker thread, which alone reads
+    // the reason; the count may be read from any.
+    quint64 writesGivenUp() const { return m_iWritesGivenUp.load(); }
+    const QString& lastGiveUp() const { return m_sLastGiveUp; }
+    void noteWriteGivenUp(const QString& why)
+    {
+        ++m_iWritesGivenUp;
+        m_sLastGiveUp = why;
+    }
 
 private:
     std::atomic<bool> m_bWriteRefused{false};
+    std::atomic<quint64> m_iWritesGivenUp{0};
+    QString m_sLastGiveUp;
 };
 
 // The slot a value stored from outside the cycle goes into (an operator's command, another

@@ -12,7 +12,9 @@
 #include "core/elements/zm_core_system_message_variable_element.h"
 #include "core/elements/zm_core_system_variable_element.h"
 #include "core/elements/zm_core_variable_element.h"
+#include "core/settings/zm_driver_modbus_register_settings.h"
 #include "core/settings/zm_processing_data_settings.h"
+#include "zm_common/zm_register_format.h"
 
 #include <QCoreApplication>
 
@@ -123,6 +125,24 @@ QString Refusal(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& el
             .arg(source->GetID());
     }
     return QString();
+}
+
+QString ValueRefusal(ZMCoreBaseElement& element, double value)
+{
+    const auto* item = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(&element);
+    if (!item)
+        return QString();
+    const ZMDriverModbusRegisterSettings& settings = item->GetSettings();
+    // The runtime takes any table it does not know as holding registers.
+    const QString table = settings.RegisterType().toUpper();
+    const bool holding = table != QLatin1String("COILS") &&
+                         table != QLatin1String("DISCRETE INPUTS") &&
+                         table != QLatin1String("INPUT REGISTERS");
+    const QString why = zm_register_format::OutOfFormat(holding, value, settings.Format());
+    if (why.isEmpty())
+        return why;
+    return tr("%1, which its Modbus %2 cannot hold")
+        .arg(why, holding ? tr("register") : tr("coil"));
 }
 
 } // namespace zm_outside_write

@@ -37,4 +37,10 @@ namespace zm_outside_write {
 // a clause to follow "refused: ", such as: a link from "Source" (id 12) sets its value.
 QString Refusal(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& element);
 
+// Empty when element's device can take value; otherwise why not, a clause to follow "refused: ".
+// A Modbus item refuses what its table and format cannot hold (zm_register_format::OutOfFormat,
+// the masters' own rule: 70000 for a 16-bit register would be refused by the master later, or
+// reach the device as 4464); every other element takes any value here.
+QString ValueRefusal(ZMCoreBaseElement& element, double value);
+
 } // namespace zm_outside_write

@@ -61,6 +61,19 @@ constexpr const char* kWriteDone = "Запись успешна";
 constexpr const char* kWriteError = "Ошибка записи";
 constexpr const char* kBadFormat = "Ошибка: неверный формат данных";
 
+// What became of a write: a read request whose I/O code is kIoWriteOutcome asks the server about
+// the asker's last write of the id (from its address) instead of the id's value. A server that
+// tells answers with a text reply, without dropping the connection: kOutcomePending while the
+// value waits for the device, kWriteDone once the device took it, kOutcomeNotTaken followed by
+// the reason once it will not reach it. A server that does not tell takes the request for an
+// ordinary read (the protocol carries the I/O code, which it passes to nobody): a value reply or
+// kReadError, which the asker takes as "not told". No other client sends this code.
+constexpr std::int32_t kIoWriteOutcome = 0x574f5554; // "TUOW"
+constexpr const char* kOutcomePending = "Запись ожидает";
+constexpr const char* kOutcomeNotTaken = "Запись не выполнена: ";
+// The bytes of the reason behind kOutcomeNotTaken a reply carries at most.
+constexpr std::size_t kMaxOutcomeReasonSize = 600;
+
 // The size of the request that starts with this operation byte; 0 for an unknown operation.
 inline std::size_t requestSize(unsigned char operation)
 {

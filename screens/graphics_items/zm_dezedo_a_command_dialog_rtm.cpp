@@ -1,7 +1,8 @@
 // The runtime's command operations of the fire-alarm command window: the codes, the operator's
-// right, whether a command stored there can take effect (zm_outside_write::Refusal), the store
-// into the device's element, the event-log record and the watch on the driver's
-// write stage that tells a command that reached the panel from one that did not.
+// right, whether a command stored there can take effect (zm_outside_write::Refusal and
+// ValueRefusal), the store into the device's element (in the element's own type), the event-log
+// record and the watch on the driver's write stage that tells a command that reached the panel
+// from one that did not.
 
 #include "screens/graphics_items/zm_dezedo_a_command_dialog.h"
 
@@ -9,6 +10,7 @@
 #include "core/base/zm_core_driver_base_element.h"
 #include "core/base/zm_core_id_container.h"
 #include "core/base/zm_core_outside_write.h"
+#include "core/base/zm_core_value_links.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "screens/base/zm_screen_item_services.h"
 
@@ -49,15 +51,17 @@ bool goesToDevice(ZMCoreBaseElement* element)
     return false;
 }
 
-// Why a command stored into the element of id would not take effect (the cycle overwrites it);
-// empty when it would, or when there is no such element.
-QString writeRefusal(long id)
+// Why the command code stored into the element of id would not take effect (the cycle
+// overwrites it, or the panel's register cannot hold it); empty when it would, or when there is
+// no such element.
+QString writeRefusal(long id, double code)
 {
     const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     ZMCoreBaseElement* element = reading.Find(id);
     if (!element || element->GetID() != id)
         return QString();
-    return zm_outside_write::Refusal(reading, *element);
+    const QString refusal = zm_outside_write::Refusal(reading, *element);
+    return refusal.isEmpty() ? zm_outside_write::ValueRefusal(*element, code) : refusal;
 }
 
 ZMCoreScreenElement* screenOf(ZMCoreBaseElement* item)
@@ -141,7 +145,10 @@ bool ZMKdrnCommandDialog::SetSpecialData(long code)
     IZMCoreDatableElement* data = datableOf(m_lId);
     if (!data)
         return false;
-    const CZMData value(dtLINT, zmdtValue, static_cast<double>(code));
+    // The element keeps its own type: the code as its kind holds it.
+    CZMData value;
+    data->getData(value, true);
+    zm_values::StoreNumber(value, static_cast<double>(code));
     data->setData(value, true, true, ZMOutsideStoreIntoValueSlot(elementOf(m_lId)));
     return true;
 }
@@ -160,7 +167,7 @@ void ZMKdrnCommandDialog::runCommand(long code, const QString& message)
         return;
     }
     // A link feeding the element would send its own value in the command's place.
-    const QString refusal = writeRefusal(m_lId);
+    const QString refusal = writeRefusal(m_lId, static_cast<double>(code));
     if (!refusal.isEmpty()) {
         writeLog(tr("%1: refused, %2.").arg(message, refusal), m_sName);
         ShowOutcome(Outcome::Refused, tr("Refused: %1; nothing was sent.").arg(refusal));

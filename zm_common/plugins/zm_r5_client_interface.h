@@ -19,7 +19,7 @@
 #include <vector>
 
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
-inline constexpr ZMPluginFamily kZMR5ClientPlugin{"R5 client", 3};
+inline constexpr ZMPluginFamily kZMR5ClientPlugin{"R5 client", 4};
 
 namespace zm_r5_client {
 
@@ -43,6 +43,15 @@ struct ZM_Read
     unsigned short format = 0;
     double value = 0.0;
     Answer answer = Answer::None;
+};
+
+// What the server told of a write it answered as stored (writeOutcome).
+enum class WriteOutcome : std::int32_t
+{
+    NotTold, // no answer now, or a server that does not tell what became of writes
+    Pending, // the value waits there for the device
+    Taken,   // the device took it
+    NotTaken // it will not reach the device; the reason is in why
 };
 
 // How the server answered one write.
@@ -84,6 +93,12 @@ public:
     virtual WriteAnswer writeAnswer(std::string name, ZM_IO io, double value, unsigned short format,
                                     short, std::string user, const QString& text1,
                                     const QString& text2, bool flag) = 0;
+    // Asks the server what became of this client's last write of io that it answered as stored.
+    // NotTold from a server that does not tell (it answers as to a read), or with no answer.
+    virtual WriteOutcome writeOutcome(ZM_IO, std::string, std::string&)
+    {
+        return WriteOutcome::NotTold;
+    }
 };
 
 } // namespace zm_r5_client

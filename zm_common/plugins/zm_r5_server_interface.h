@@ -21,7 +21,7 @@
 #include <vector>
 
 // The family of these plug-ins and its interface version (zm_plugin_export.h).
-inline constexpr ZMPluginFamily kZMR5ServerPlugin{"R5 server", 4};
+inline constexpr ZMPluginFamily kZMR5ServerPlugin{"R5 server", 5};
 
 namespace zm_r5_server {
 
@@ -61,6 +61,20 @@ public:
     // held held places) was given up so that madeFor, an address holding far fewer, gets one:
     // once for each address room is made for.
     virtual void onServerRoomMade(std::string heldBy, unsigned held, std::string madeFor) = 0;
+    // A client at remoteIp asks what became of its last stored write of id (a read request with
+    // the I/O code kIoWriteOutcome, zm_r5_wire.h): the plug-in answers with the outcome's text
+    // (NotTaken with why), or serves the request as a read of id when the host does not tell.
+    enum class WriteOutcome
+    {
+        NotTold,
+        Pending, // the value waits for the device
+        Taken,   // the device took it (or the element, having none, holds it)
+        NotTaken // it will not reach the device, for the reason in why
+    };
+    virtual WriteOutcome writeOutcome(long, std::string, std::string&)
+    {
+        return WriteOutcome::NotTold;
+    }
 
 protected:
     ~CallbackData() = default;

@@ -224,6 +224,20 @@ bool ZMMainWindowCommands::operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBa
         target, tr("The change of \"%1\" was refused: %2.").arg(target->GetName(), refusal));
 }
 
+bool ZMMainWindowCommands::deviceTakes(ZMCoreBaseElement* origin, ZMCoreBaseElement* target,
+                                       double v)
+{
+    if (!origin)
+        return true;
+    // Stored, a number the device cannot hold would wait to be refused by its driver, or be
+    // wrapped into another on the way.
+    const QString refusal = zm_outside_write::ValueRefusal(*target, v);
+    if (refusal.isEmpty())
+        return true;
+    return refuseChange(
+        target, tr("The change of \"%1\" was refused: %2.").arg(target->GetName(), refusal));
+}
+
 bool ZMMainWindowCommands::refuseChange(const ZMCoreBaseElement* target, const QString& text)
 {
     // One gesture, one record and one message for each target: the operator tried once, however
@@ -428,7 +442,8 @@ void ZMMainWindowCommands::OnChangeValue(ZMCoreBaseElement* screen, Zm::int32_t,
                                          QString message, ZMCoreBaseElement* origin)
 {
     ZMCoreBaseElement* element = liveElement(screen);
-    if (!dynamic_cast<ZMCoreDatableElement*>(element) || !operatorMayChange(origin, element))
+    if (!dynamic_cast<ZMCoreDatableElement*>(element) || !operatorMayChange(origin, element) ||
+        !deviceTakes(origin, element, v))
         return;
     StoreNumber(element, v);
     logCommand(message);
@@ -450,10 +465,14 @@ void ZMMainWindowCommands::OnPassValue(ZMCoreBaseElement* screen, Zm::int32_t, Z
         if (!m_Services.askValue(m_pWindow, entered, addToJournal))
             return;
         v = entered;
+        if (!deviceTakes(origin, element, v))
+            return;
         if (showInProtocol || addToJournal)
             m_Services.writeLog(QLatin1String(kNormalCategory), 0,
                                 QStringLiteral("Серийный номер: ") + passedNumber(v),
                                 operatorSender());
+    } else if (!deviceTakes(origin, element, v)) {
+        return;
     }
     StoreNumber(element, v);
     logCommand(message);

@@ -10,10 +10,11 @@
 // A value passed or a position changed by the operator on a screen item (the bus's origin) is
 // carried out only when the current user may operate that item's screen and the value can take
 // effect (not when the cycle overwrites it: a variable or output fed by a link, an input tag, a
-// system variable; zm_outside_write::Refusal); otherwise nothing is stored, no dialog is shown,
-// and the refusal, naming why, is written into the event log as a command record under the
-// operator's name and told to the operator with the same text, once for each target in one
-// gesture of the operator's (a slider's drag passes many values). Requests of the cycle and of
+// system variable; zm_outside_write::Refusal; nor a number its device cannot hold, such as 70000
+// for a 16-bit Modbus register: zm_outside_write::ValueRefusal); otherwise nothing is stored, no
+// dialog is shown, and the refusal, naming why, is written into the event log as a command record
+// under the operator's name and told to the operator with the same text, once for each target in
+// one gesture of the operator's (a slider's drag passes many values). Requests of the cycle and of
 // timers carry no origin and are not checked.
 //
 //   auto* commands = new ZMMainWindowCommands(window, services);   // MainWindow::InitCommands
@@ -162,6 +163,9 @@ private:
     // screen of the live origin item and a value stored into target takes effect
     // (zm_outside_write::Refusal). A refusal is logged; a stale origin is dropped silently.
     bool operatorMayChange(ZMCoreBaseElement* origin, ZMCoreBaseElement* target);
+    // True when there is no origin or target's device can hold v (zm_outside_write::ValueRefusal:
+    // a Modbus item's format); a refusal is logged and told as operatorMayChange's.
+    bool deviceTakes(ZMCoreBaseElement* origin, ZMCoreBaseElement* target, double v);
     // Logs and tells text, once per target in the operator's gesture; false.
     bool refuseChange(const ZMCoreBaseElement* target, const QString& text);
     void exitNow();

@@ -10,6 +10,7 @@
 #include "zm_rtm/drivers/zm_driver_connection_notices.h"
 #include "zm_rtm/drivers/zm_driver_services.h"
 #include "zm_rtm/drivers/zm_net_r5_srv_interpetator.h"
+#include "zm_common/plugins/zm_r5_client_text.h"
 #include "zm_rtm/users_dictionaries/zm_users_container.h"
 
 #include <boost/property_tree/ptree.hpp>
@@ -269,7 +270,52 @@ void ZMNetDriverInterpetator::Write(ZMCoreBaseElement* driver, ZMCoreBaseElement
     m_pProcessing = processing;
     ZMValuePathDriverInterpetator::Write(driver, tag, filterParams, filterUsage, messageLogIndex,
                                          manualControl, tagName, processing);
+    followWrite(tag);
     m_pProcessing = outer;
+}
+
+void ZMNetDriverInterpetator::followWrite(ZMCoreBaseElement* tag)
+{
+    const auto watched = m_WatchedWrites.find(tag->GetID());
+    if (watched == m_WatchedWrites.end() || !m_iZMClientClnt)
+        return;
+    // The station has not had a cycle for a write stored just now.
+    if (watched->second.justWritten) {
+        watched->second.justWritten = false;
+        return;
+    }
+    std::string why;
+    const zm_r5_client::WriteOutcome outcome =
+        m_iZMClientClnt->writeOutcome(addressOf(tag), operatorName(), why);
+    switch (outcome) {
+    case zm_r5_client::WriteOutcome::Pending:
+        return;
+    case zm_r5_client::WriteOutcome::NotTold:
+        // Asked again while the station is away; one that is there and does not tell never will.
+        if (m_iZMClientClnt->get_failure())
+            m_WatchedWrites.erase(watched);
+        return;
+    case zm_r5_client::WriteOutcome::Taken:
+        m_WatchedWrites.erase(watched);
+        return;
+    case zm_r5_client::WriteOutcome::NotTaken:
+        break;
+    }
+    const QString text =
+        QStringLiteral("R5 station %1 stored the write of \"%2\" (id %3), value %4, but it did "
+                       "not reach the device there: %5.")
+            .arg(m_sStation, watched->second.name)
+            .arg(tag->GetID())
+            .arg(watched->second.value, 0, 'g', 15)
+            .arg(zm_r5_server::CleanClientText(QString::fromStdString(why)));
+    m_WatchedWrites.erase(watched);
+    logEvent(QStringLiteral("malfunction"), text);
+    // The record is this station's own news of that station: it goes to it as no command.
+    const zm_rtm::EventLogRecord newest = newestRecord();
+    if (newest.message == text && newest.serial > m_iCarriedRecord)
+        m_iCarriedRecord = newest.serial;
+    if (const auto& tell = zm_rtm::GetDriverServices().tellOperator)
+        tell(text);
 }
 
 void ZMNetDriverInterpetator::GetError(ZMCoreBaseElement*, ZMCoreBaseElement* tag, QString&,
@@ -441,6 +487,9 @@ bool ZMNetDriverInterpetator::deviceWrite(ZMCoreBaseElement* tag, const QString&
     const bool written = answer == zm_r5_client::WriteAnswer::Written;
     if (written && record.serial > m_iCarriedRecord)
         m_iCarriedRecord = record.serial;
+    // Stored there is not yet at the device: the station is asked until it tells.
+    if (written)
+        m_WatchedWrites[tag->GetID()] = {name, value, true};
     return written;
 }
 

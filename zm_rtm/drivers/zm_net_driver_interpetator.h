@@ -30,6 +30,15 @@
 // device's is (ZMValuePathDriverInterpetator::Write): a command given while the other station is
 // gone never acts there when it comes back.
 //
+// A write the station answered as stored is not yet at its device: from the next write stage on
+// the driver asks the station what became of it (IZMClient::writeOutcome), once a stage, until it
+// tells that the device took it, or that it will not reach it (given up when the device did not
+// take it within its driver's bound and does not answer, refused by a device that answers,
+// replaced by another value first), which makes one "malfunction" record naming the station,
+// the tag, the value and the station's reason, told to the operator the same
+// (DriverServices::tellOperator). A station that does not tell (an older one answers the question
+// as a read) is asked once; one that is not reachable is asked again once it is.
+//
 // A write the serving station refused ("Ошибка записи": it cannot take effect there) is settled,
 // not pending: sent again it would be refused again, and the server drops the connection after
 // each refusal. It makes one "command" record, in the current operator's name, that names the
@@ -119,6 +128,9 @@ private:
     bool holdsWhole(ZMCoreBaseElement* tag, double value);
     // The station refused to store value into tag: the record and the operator's message.
     void noteRefusedWrite(ZMCoreBaseElement* tag, const QString& name, double value);
+    // Asks the station what became of the tag's write it stored, once per write stage after the
+    // one that wrote; tells the operator when it did not reach the device there.
+    void followWrite(ZMCoreBaseElement* tag);
     // connection: the station's own records name it, a tag's record is the driver's.
     void logEvent(const QString& category, const QString& text,
                   const QString& connection = QString()) const;
@@ -152,6 +164,14 @@ private:
     std::map<long, double> m_RefusedWrites;
     // The tags whose last value their type could not hold, told once (holdsWhole).
     std::set<long> m_UnfitTags;
+    // By tag id, the write the station stored and has not yet told the outcome of.
+    struct WatchedWrite
+    {
+        QString name;
+        double value = 0.0;
+        bool justWritten = true; // in this write stage
+    };
+    std::map<long, WatchedWrite> m_WatchedWrites;
 
     // This stage's list and which of its answers are spent (taken, or void after a write).
     std::vector<zm_r5_client::ZM_Read> m_List;

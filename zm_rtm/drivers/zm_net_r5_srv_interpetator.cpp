@@ -18,6 +18,7 @@
 
 #include <dlfcn.h>
 
+#include <cfloat>
 #include <cmath>
 
 using boost::property_tree::ptree;
@@ -106,6 +107,11 @@ constexpr int kMaxPortReasonChars = 200;
 constexpr int kWriteOnly = 1;
 constexpr int kReadAndWrite = 2;
 
+// Stored writes whose outcome is kept for their clients to ask.
+constexpr std::size_t kMaxStoredWrites = 4096;
+// The reason of a write that did not reach the device is told up to this many characters.
+constexpr int kMaxOutcomeChars = 240;
+
 // Refused writes recorded per run before the list starts again: a client trying every id
 // writes a record per id and never holds the station's memory.
 constexpr std::size_t kMaxRecordedRefusals = 1024;
@@ -154,15 +160,82 @@ QString refusalNow(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement&
     return why;
 }
 
-// Why a write to id cannot take effect; empty when it can.
-QString writeRefusal(long id)
+// The lowest and highest whole number of an integer dimension, as doubles (the top of the 64-bit
+// kinds is the first number beyond them).
+struct WholeRange
+{
+    double lowest;
+    double beyond;
+};
+WholeRange wholeRange(CZMDataDimension dimension)
+{
+    const bool isSigned =
+        dimension == dtSINT || dimension == dtINT || dimension == dtDINT || dimension == dtLINT;
+    const double span = std::ldexp(1.0, IntegerDimensionWidth(dimension));
+    return isSigned ? WholeRange{-span / 2, span / 2} : WholeRange{0.0, span};
+}
+
+// The written number as the element's own type holds it (typed, a scalar of the value slot's
+// dimension); empty when it does, otherwise why not. A fraction is cut toward zero for an
+// integer kind, as an operator's entry is; a number beyond its range is refused rather than
+// wrapped into another, and a type without numbers (a text) keeps what it holds.
+QString typedValue(const CZMData& own, double value, CZMData& typed)
+{
+    const QString type = QString::fromStdString(GetDimensionStr(own.type, own.dimension));
+    if (!std::isfinite(value))
+        return QStringLiteral("the value is no finite number");
+    if (!isNumericDimension(own.dimension) || own.type == zmdtArray || own.type == zmdtString)
+        return QStringLiteral("its type %1 holds no number").arg(type);
+    if (IntegerDimensionWidth(own.dimension) > 0) {
+        const WholeRange range = wholeRange(own.dimension);
+        const double whole = std::trunc(value);
+        if (whole < range.lowest || whole >= range.beyond)
+            return QStringLiteral("%1 is outside the range of its type %2")
+                .arg(value, 0, 'g', 15)
+                .arg(type);
+    } else if (own.dimension == dtREAL && std::fabs(value) > FLT_MAX) {
+        return QStringLiteral("%1 is outside the range of its type %2")
+            .arg(value, 0, 'g', 15)
+            .arg(type);
+    }
+    typed = CZMData(own.dimension, zmdtValue, 0.0);
+    typed.init_from_double(value);
+    return QString();
+}
+
+// Why value cannot be stored into element as it is: its device (a Modbus item's format) or its
+// own type cannot hold it; empty when both can.
+QString valueRefusal(ZMCoreBaseElement& element, IZMCoreDatableElement& data, double value,
+                     CZMData& typed)
+{
+    const QString device = zm_outside_write::ValueRefusal(element, value);
+    if (!device.isEmpty())
+        return device;
+    CZMData own;
+    data.getData(own, true);
+    return typedValue(own, value, typed);
+}
+
+// Why a write of value to id cannot take effect; empty when it can.
+QString writeRefusal(long id, double value)
 {
     IZMCoreDatableElement* data = nullptr;
     const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     ZMCoreBaseElement* element = valueElement(reading, id, data);
     if (!element)
         return QStringLiteral("this station holds no value under this id");
-    return refusalNow(reading, *element, *data);
+    const QString now = refusalNow(reading, *element, *data);
+    CZMData typed;
+    return now.isEmpty() ? valueRefusal(*element, *data, value, typed) : now;
+}
+
+// Whether a write to id could take effect with some value.
+bool writable(long id)
+{
+    IZMCoreDatableElement* data = nullptr;
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    ZMCoreBaseElement* element = valueElement(reading, id, data);
+    return element && refusalNow(reading, *element, *data).isEmpty();
 }
 
 // The whole numbers a binary64 value field holds exactly, each apart from its neighbours.
@@ -177,8 +250,11 @@ ZMR5ServedCycles::Value servedValue(IZMCoreDatableElement& data)
 {
     CZMData current;
     data.getData(current, true);
-    const bool reliable = !data.valueUnreliable();
-    const double whole = std::trunc(current.to_double());
+    const double number = current.to_double();
+    // A NaN holds no number (an archived outage read back, a division by zero): whatever 32-bit
+    // integer went out for it would read as a good value.
+    const bool reliable = !data.valueUnreliable() && !std::isnan(number);
+    const double whole = std::trunc(number);
     if (!(whole < -2147483648.0 || whole > 2147483647.0))
         return {static_cast<double>(current.to_int32()), reliable};
     return {whole, reliable && std::fabs(whole) < kExactWholeBelow};
@@ -193,6 +269,18 @@ bool readAsItStands(long id, ZMR5ServedCycles::Value& served)
         return false;
     served = servedValue(*data);
     return true;
+}
+
+// The number the element under id holds after a write of value was stored.
+double storedNumber(long id, double value)
+{
+    IZMCoreDatableElement* data = nullptr;
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    CZMData typed;
+    ZMCoreBaseElement* element = valueElement(reading, id, data);
+    if (!element || !valueRefusal(*element, *data, value, typed).isEmpty())
+        return value;
+    return typed.to_double();
 }
 
 QString elementText(const ZMCoreBaseElement* element, long id)
@@ -211,6 +299,7 @@ ZMNetR5SrvInterpetator::ZMNetR5SrvInterpetator(const ZMARMSettings& settings, vo
 
 void ZMNetR5SrvInterpetator::CycleEnded()
 {
+    settleWrites();
     ZMR5ServedCycles::Taking taking;
     {
         std::lock_guard<std::mutex> lock(m_ServedLock);
@@ -342,7 +431,7 @@ bool ZMNetR5SrvInterpetator::SaveDataOnServer(long id, double& value, std::strin
 
 bool ZMNetR5SrvInterpetator::IsWritableOnServer(long id)
 {
-    return writeRefusal(id).isEmpty();
+    return writable(id);
 }
 
 bool ZMNetR5SrvInterpetator::FeedbackDataOnClient(long id, double value, short)
@@ -350,13 +439,13 @@ bool ZMNetR5SrvInterpetator::FeedbackDataOnClient(long id, double value, short)
     IZMCoreDatableElement* data = nullptr;
     const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
     ZMCoreBaseElement* element = valueElement(reading, id, data);
-    // Values beyond the 64-bit range (and NaN) have no integer to store; a store the cycle
-    // overwrites is none either, whoever calls.
-    if (!element || !std::isfinite(value) || value >= 9223372036854775808.0 ||
-        value < -9223372036854775808.0 || !refusalNow(reading, *element, *data).isEmpty())
+    // A store the cycle overwrites is none, whoever calls; nor is one the element's device or
+    // type cannot hold as it came.
+    CZMData typed;
+    if (!element || !refusalNow(reading, *element, *data).isEmpty() ||
+        !valueRefusal(*element, *data, value, typed).isEmpty())
         return false;
-    const CZMData stored(dtLINT, zmdtValue, std::trunc(value));
-    if (!data->setData(stored, true, true, ZMOutsideStoreIntoValueSlot(element)))
+    if (!data->setData(typed, true, true, ZMOutsideStoreIntoValueSlot(element)))
         return false;
     std::lock_guard<std::mutex> lock(m_ServedLock);
     m_Served.Written(id);
@@ -379,20 +468,24 @@ void ZMNetR5SrvInterpetator::onServerWrite(std::string remoteIp, std::string cli
                    .arg(QString::fromStdString(remoteIp), user, elementText(element, id));
     }
     if (stored) {
-        // What the element now holds: the value cut to a whole number.
-        recordStoredWrite({remoteIp, user, id, from, std::trunc(value)});
+        // What the element now holds: an integer kind's cut of the value.
+        const double number = storedNumber(id, value);
+        watchStoredWrite(remoteIp, id, number);
+        recordStoredWrite({remoteIp, user, id, from, number});
         return;
     }
-    const std::string key = remoteIp + '\n' + std::to_string(id);
+    // The element's own reason first, then what its device or type cannot hold.
+    QString why = writeRefusal(id, value);
+    if (why.isEmpty())
+        why = QStringLiteral("the value could not be stored");
+    // Once per address, element and reason: the writer's station says this log tells why, and
+    // a reason already told tells it for every refusal after it.
+    const std::string key = remoteIp + '\n' + std::to_string(id) + '\n' + why.toStdString();
     if (m_RecordedRefusals.count(key))
         return;
     if (m_RecordedRefusals.size() >= kMaxRecordedRefusals)
         m_RecordedRefusals.clear();
     m_RecordedRefusals.insert(key);
-    // The element's own reason first: a value it could not take either way is told as such.
-    QString why = writeRefusal(id);
-    if (why.isEmpty())
-        why = QStringLiteral("the value is no 64-bit whole number");
     std::lock_guard<std::mutex> lock(m_RecordsLock);
     endMinutes(false);
     std::vector<ZMR5WriteRecords::Record> ended;
@@ -404,6 +497,117 @@ void ZMNetR5SrvInterpetator::onServerWrite(std::string remoteIp, std::string cli
              user, RemoteCommandSender());
 }
 
+void ZMNetR5SrvInterpetator::watchStoredWrite(const std::string& remoteIp, long id, double stored)
+{
+    StoredWrite write;
+    write.id = id;
+    write.value = stored;
+    {
+        IZMCoreDatableElement* data = nullptr;
+        const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+        if (auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(valueElement(reading, id, data)))
+            write.givenUpBefore = tag->writesGivenUp();
+    }
+    std::lock_guard<std::mutex> lock(m_StoredWritesLock);
+    if (m_StoredWrites.size() >= kMaxStoredWrites) {
+        // The settled ones first: a client that asks about them is told they are not known.
+        for (auto it = m_StoredWrites.begin(); it != m_StoredWrites.end();)
+            it = it->second.state == StoredWrite::State::Pending ? std::next(it)
+                                                                 : m_StoredWrites.erase(it);
+        if (m_StoredWrites.size() >= kMaxStoredWrites)
+            m_StoredWrites.clear();
+    }
+    m_StoredWrites[clientKey(remoteIp, std::to_string(id))] = write;
+}
+
+void ZMNetR5SrvInterpetator::settleWrites()
+{
+    std::lock_guard<std::mutex> lock(m_StoredWritesLock);
+    if (m_StoredWrites.empty())
+        return;
+    const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+    for (auto& entry : m_StoredWrites) {
+        StoredWrite& write = entry.second;
+        if (write.state != StoredWrite::State::Pending)
+            continue;
+        IZMCoreDatableElement* data = nullptr;
+        ZMCoreBaseElement* element = valueElement(reading, write.id, data);
+        if (!element) {
+            write.state = StoredWrite::State::NotTaken;
+            write.why = QStringLiteral("the element is gone");
+            continue;
+        }
+        settle(write, *element, *data);
+    }
+}
+
+void ZMNetR5SrvInterpetator::settle(StoredWrite& write, ZMCoreBaseElement& element,
+                                    IZMCoreDatableElement& data)
+{
+    using State = StoredWrite::State;
+    auto* tag = dynamic_cast<ZMCoreDriverTagElement*>(&element);
+    // Stored into an element without a device, the write is done.
+    if (!tag || !driverOf(element)) {
+        write.state = State::Taken;
+        return;
+    }
+    if (tag->writesGivenUp() != write.givenUpBefore) {
+        write.state = State::NotTaken;
+        write.why = tag->lastGiveUp();
+        return;
+    }
+    CZMData slot;
+    data.getData(slot, ZMOutsideStoreIntoValueSlot(&element));
+    const double now = slot.to_double();
+    if (now != write.value) {
+        write.state = State::NotTaken;
+        write.why = QStringLiteral("another value (%1) was given after it before it reached the "
+                                   "device")
+                        .arg(ZMR5WriteRecords::ValueText(now));
+        return;
+    }
+    if (!data.dataChanged()) {
+        write.state = State::Taken;
+        return;
+    }
+    if (tag->writeRefused()) {
+        write.state = State::NotTaken;
+        // Refused by the device, or not taken within the bound while it still answered: either
+        // way not at the device, though still asked for (it may be given up later).
+        write.why = QStringLiteral("its device has not taken it (it refused it, or did not take "
+                                   "it within its driver's bound while still answering); it stays "
+                                   "asked for there until the device takes it or another value "
+                                   "is given");
+    }
+}
+
+zm_r5_server::CallbackData::WriteOutcome
+ZMNetR5SrvInterpetator::writeOutcome(long id, std::string remoteIp, std::string& why)
+{
+    StoredWrite write;
+    {
+        std::lock_guard<std::mutex> lock(m_StoredWritesLock);
+        const auto found = m_StoredWrites.find(clientKey(remoteIp, std::to_string(id)));
+        if (found == m_StoredWrites.end()) {
+            write.state = StoredWrite::State::NotTaken;
+            write.why = QStringLiteral("this station holds no write of it from this address (it "
+                                       "may have started again since)");
+        } else {
+            write = found->second;
+        }
+    }
+    switch (write.state) {
+    case StoredWrite::State::Pending:
+        return WriteOutcome::Pending;
+    case StoredWrite::State::Taken:
+        return WriteOutcome::Taken;
+    case StoredWrite::State::NotTaken:
+        break;
+    }
+    why = write.why.left(kMaxOutcomeChars).toStdString();
+    return WriteOutcome::NotTaken;
+}
+
 void ZMNetR5SrvInterpetator::recordStoredWrite(const ZMR5WriteRecords::Write& write)
 {
     std::lock_guard<std::mutex> lock(m_RecordsLock);
@@ -412,7 +616,8 @@ void ZMNetR5SrvInterpetator::recordStoredWrite(const ZMR5WriteRecords::Write& wr
     const bool first = m_WriteRecords.Stored(write, m_Clock(), QDateTime::currentDateTime(), ended);
     writeRecords(ended);
     if (first)
-        writeRecord(write.from + QStringLiteral(" set to %1.").arg(write.value, 0, 'f', 0),
+        writeRecord(write.from +
+                        QStringLiteral(" set to %1.").arg(ZMR5WriteRecords::ValueText(write.value)),
                     write.user);
 }
 

@@ -7,7 +7,8 @@
 // object as its callback and hands it the binding address, port and allow-list of clients.
 // Everything after Start happens in the server's calls back:
 //   reads    any value-holding element by id; the value goes out as a 32-bit integer (a whole
-//            part beyond the signed 32 bits whole, one of 2^53 or more as unreliable), as the
+//            part beyond the signed 32 bits whole, one of 2^53 or more, or a NaN, as
+//            unreliable), as the
 //            last cycle left it and one cycle for a whole list (ZMR5ServedCycles: a client whose
 //            reads come at this station's change of cycle neither misses a cycle nor takes one
 //            twice); CycleEnded, after each stage 10, takes the values read so far (a write
@@ -20,31 +21,40 @@
 //            (ZMCoreDriverBaseElement::DeviceAnswersNow); the write would wait
 //            here for the device while the client took it as done. The plug-in answers the
 //            protocol's refusal ("Ошибка записи").
-//            The value, truncated to a 64-bit integer, is stored as LINT where the cycle takes it:
-//            the output slot of a driver tag that is read and written (the slot the write stage
-//            sends), the value slot of every other element; a value that is no number in that
-//            range, or a store that does not happen, is answered as a failed write;
+//            FeedbackDataOnClient refuses too a value the element's device cannot hold (a Modbus
+//            item's format, zm_outside_write::ValueRefusal, the masters' own rule) or its own
+//            type cannot (beyond its range, no finite number, a number for a text). The value
+//            is stored in the element's own type (a REAL keeps 7.25, an integer kind cuts a
+//            fraction toward zero) where the cycle takes it: the output slot of a driver tag
+//            that is read and written (the slot the write stage sends), the value slot of every
+//            other element; a store that does not happen is answered as a failed write;
+//   outcome  each stored write is kept by client address and element (bounded) until the next:
+//            pending while a driver tag's value waits for its device, taken once the write
+//            stage sent it (at once for an element without a device), not taken once its driver
+//            gave it up (ZMCoreDriverTagElement::writesGivenUp, with its reason), its device
+//            refuses it (writeRefused) or another value replaced it; CycleEnded settles them
+//            (worker thread), and writeOutcome tells the client that asks (network thread);
 //   records  connections and disconnections, and commands the other station's operator gave,
 //            go into the event log; so do the writes a client makes ("command", the claimed
 //            user as the record's user, sender RemoteCommandSender, so that no station hands it
 //            on): the client's address, the user it claims, the element and the value stored,
 //            the first write of a client to an element in a minute at once and the writes after
 //            it summed up in one record once the minute has passed (ZMR5WriteRecords). A
-//            refused write is recorded as refused, naming why (the element's reason first, then a
-//            value without a 64-bit whole number), once per address and element in a run,
-//            since a station whose output tag points at a value this one does not take retries it
-//            every cycle. R5 proves neither the sender nor the user: the address is the one fact.
-//            A claimed name and a command's text go into records cleaned (zm_r5_client_text.h).
-//            Connections, disconnections, clients the allow-list turns away and a connection
-//            given up to make room for another address (sender zm_rtm::ClientsSender; the
-//            server tells that once per address it makes room for) are recorded within
-//            ZMR5ConnectionRecords' bounds per address and minute, first writes and refused ones
-//            within bounds of their own, the rest counted into one record per minute (written, with
-//            the minute's sums, when the minute has passed and a client comes, goes, reads or
-//            writes, or at Stop); the event log may leave them out too (it is full of the station's
-//            own), which counts alike. All these records are outside clients'
-//            (zm_rtm::IsOutsideClientRecord): the event log gives them a bounded share and never
-//            drops one of the station's own for them.
+//            refused write is recorded as refused, naming why (the element's reason first, then
+//            what its device or type cannot hold), once per address, element and reason in a
+//            run: a station whose output tag points at a value this one does not take retries
+//            it every cycle, and the writer's own record of each refusal points at this one. R5
+//            proves neither the sender nor the user: the address is the one fact. A claimed name
+//            and a command's text go into records cleaned (zm_r5_client_text.h). Connections,
+//            disconnections, clients the allow-list turns away and a connection given up to make
+//            room for another address (sender zm_rtm::ClientsSender; the server tells that once per
+//            address it makes room for) are recorded within ZMR5ConnectionRecords' bounds per
+//            address and minute, first writes and refused ones within bounds of their own, the rest
+//            counted into one record per minute (written, with the minute's sums, when the minute
+//            has passed and a client comes, goes, reads or writes, or at Stop); the event log may
+//            leave them out too (it is full of the station's own), which counts alike. All these
+//            records are outside clients' (zm_rtm::IsOutsideClientRecord): the event log gives them
+//            a bounded share and never drops one of the station's own for them.
 //   port     a port that does not open (another program holds it) is told once: a
 //            "malfunction" record (sender "R5 server"), a status-bar notice ("R5 server, port
 //            N") and standard error; the server tries it again every second, and once it opens
@@ -86,6 +96,8 @@
 #include <string>
 #include <vector>
 
+class IZMCoreDatableElement;
+
 class ZMNetR5SrvInterpetator : public ZMBaseDriverInterpetator, public zm_r5_server::CallbackData
 {
 public:
@@ -116,6 +128,7 @@ public:
     void onServerPort(unsigned short port, bool open, std::string reason) override;
     void onServerRefused(std::string remoteIp) override;
     void onServerRoomMade(std::string heldBy, unsigned held, std::string madeFor) override;
+    WriteOutcome writeOutcome(long id, std::string remoteIp, std::string& why) override;
 
     using Clock = std::chrono::steady_clock;
     // The clock of the interpreter's times (none: the steady clock).
@@ -138,6 +151,27 @@ private:
     void recordStoredWrite(const ZMR5WriteRecords::Write& write);
     // The records of minutes that have passed (all, when ending); the records' lock is held.
     void endMinutes(bool ending);
+    // A stored write of a client: what becomes of it is told when the client asks.
+    void watchStoredWrite(const std::string& remoteIp, long id, double stored);
+    // Settles the watched writes whose element has taken or given up the value (worker thread).
+    void settleWrites();
+
+    // What became of a client's last stored write of an element.
+    struct StoredWrite
+    {
+        enum class State
+        {
+            Pending,
+            Taken,
+            NotTaken
+        };
+        long id = 0;
+        double value = 0.0;        // as the element holds it
+        quint64 givenUpBefore = 0; // the tag's writes given up when it was stored
+        State state = State::Pending;
+        QString why; // for NotTaken
+    };
+    static void settle(StoredWrite& write, ZMCoreBaseElement& element, IZMCoreDatableElement& data);
 
     ZMARMSettings m_Settings;
     zm_r5_server::IZMServer* m_iZMServer = nullptr;
@@ -157,4 +191,8 @@ private:
     // The values served, by cycle; the network thread reads them while the worker ends a cycle.
     std::mutex m_ServedLock;
     ZMR5ServedCycles m_Served;
+    // By client address and id, the client's last stored write (bounded); the network thread
+    // adds and tells, the worker settles.
+    std::mutex m_StoredWritesLock;
+    std::map<std::string, StoredWrite> m_StoredWrites;
 };

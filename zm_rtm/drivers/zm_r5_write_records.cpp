@@ -1,12 +1,13 @@
 #include "zm_rtm/drivers/zm_r5_write_records.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
 
 QString valueText(double value)
 {
-    return QString::number(value, 'f', 0);
+    return ZMR5WriteRecords::ValueText(value);
 }
 
 QString timeText(const QDateTime& at)
@@ -78,4 +79,11 @@ std::vector<ZMR5WriteRecords::Record> ZMR5WriteRecords::EndMinute(Clock::time_po
     m_Repeats.clear();
     m_Start.reset();
     return records;
+}
+
+QString ZMR5WriteRecords::ValueText(double value)
+{
+    // A whole number in full, one with a fraction (a REAL element keeps 7.25) to 15 digits.
+    return value == std::trunc(value) ? QString::number(value, 'f', 0)
+                                      : QString::number(value, 'g', 15);
 }

@@ -56,6 +56,8 @@ public:
                 std::vector<Record>& ended);
     // The same for another record of a client of address (a refused write).
     bool Admit(const std::string& address, Clock::time_point now, std::vector<Record>& ended);
+    // A stored value as the records write it.
+    static QString ValueText(double value);
     // The minute's records once it has passed by now (or at once when ending): the sums, then
     // the count of what it left out.
     std::vector<Record> EndMinute(Clock::time_point now, bool ending = false);

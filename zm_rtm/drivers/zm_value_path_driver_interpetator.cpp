@@ -494,6 +494,9 @@ void ZMValuePathDriverInterpetator::dropWrite(ZMCoreBaseElement* driver, ZMCoreB
     m_PendingWrites.remove(tag);
     m_DroppedWrites.insert(tag);
     data.setDataChanged(false);
+    if (auto* driverTag = dynamic_cast<ZMCoreDriverTagElement*>(tag))
+        driverTag->noteWriteGivenUp(
+            QStringLiteral("its device did not take it in %1 ms and does not answer").arg(waited));
     zm_rtm::ShowConnectionMessage(
         QStringLiteral("malfunction"),
         QStringLiteral("The write of \"%1\" (id %2), value %3, is not written: its device did "

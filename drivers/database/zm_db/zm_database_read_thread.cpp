@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -189,7 +190,9 @@ bool ZMDatabaseReadThread::takeValue(const PollQuery& query, QSqlQuery& result, 
         queryFault(query, NullCell, ZMDatabaseEvents::kUnreliable, "gave NULL");
         return false;
     }
-    if (!isNumber) {
+    // A NaN (an archive's row of an outage, a float column's 'NaN', the text "nan") or an
+    // infinity holds no number either: taken, it would stand for a value nobody measured.
+    if (!isNumber || !std::isfinite(value)) {
         queryFault(query, NotANumber, ZMDatabaseEvents::kUnreliable,
                    "gave \"" + cell.toString().left(40).toStdString() + "\", which is no number");
         return false;

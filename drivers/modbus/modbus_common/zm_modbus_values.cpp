@@ -1,9 +1,8 @@
 #include "drivers/modbus/modbus_common/zm_modbus_values.h"
 
 #include "drivers/modbus/modbus_common/zm_modbus_byte_order.h"
+#include "zm_common/zm_register_format.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
 
 namespace zmmodbus {
@@ -28,24 +27,8 @@ double PairValue(quint16 first, quint16 second, int format, int intOrder, int fl
 
 QString OutOfFormat(QModbusDataUnit::RegisterType type, double value, int format)
 {
-    if (std::isnan(value))
-        return QStringLiteral("the value is not a number");
-    if (type != QModbusDataUnit::HoldingRegisters)
-        return QString();
-    const QString number = QString::number(value, 'g', 17);
-    if (format == kFormatFloat)
-        return std::fabs(value) <= FLT_MAX
-                   ? QString()
-                   : QStringLiteral("%1 is outside the float range").arg(number);
-    const bool wide = format == kFormatInt32;
-    const double top = wide ? 4294967295.0 : 65535.0;
-    const double whole = std::trunc(value);
-    if (whole >= 0.0 && whole <= top)
-        return QString();
-    return QStringLiteral("%1 is outside the %2-bit unsigned range 0 to %3")
-        .arg(number)
-        .arg(wide ? 32 : 16)
-        .arg(static_cast<qint64>(top));
+    return zm_register_format::OutOfFormat(type == QModbusDataUnit::HoldingRegisters, value,
+                                           format);
 }
 
 QModbusDataUnit WriteUnit(QModbusDataUnit::RegisterType type, int address, double value, int format,

@@ -36,11 +36,8 @@ std::int64_t Truncated(double value);
 double PairValue(quint16 first, quint16 second, int format, int intOrder, int floatOrder);
 
 // Why value cannot go to the register (any type but holding registers is a coil), as a clause
-// such as "-1 is outside the 16-bit unsigned range 0 to 65535"; empty when its format holds it.
-// A holding register of format 0 holds the whole numbers 0 to 65535, of format 1 0 to
-// 4294967295 (a fraction is cut toward zero), of format 2 the finite floats; a coil any number.
-// Not a number fits nothing: sent as it would be wrapped, it would reach the device as another
-// value.
+// such as "-1 is outside the 16-bit unsigned range 0 to 65535"; empty when its format holds it
+// (zm_register_format::OutOfFormat, the rule every writer of a Modbus item judges by).
 QString OutOfFormat(QModbusDataUnit::RegisterType type, double value, int format);
 
 // The unit that writes value to one coil (any type but holding registers: 1 when value > 0) or

@@ -602,6 +602,65 @@ WriteAnswer Client::writeAnswer(std::string, ZM_IO io, double value, unsigned sh
     }
 }
 
+WriteOutcome Client::writeOutcome(ZM_IO io, std::string user, std::string& why)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!_waitForConnection())
+        return WriteOutcome::NotTold;
+    _stopAliveTimer();
+    try {
+        std::vector<unsigned char>& request = m_request;
+        std::vector<unsigned char>& answer = m_answer;
+        request.clear();
+        utils::pack(static_cast<long>(io.id), zm_r5_wire::kIoWriteOutcome, 0, request, 0, user);
+        SyncRequest exchange(m_logFile, m_socket.native_handle(), request, answer,
+                             m_answerTimeoutMs, SyncRequest::Expect::ReadReply,
+                             static_cast<long>(io.id));
+        const SyncRequest::Outcome outcome = exchange.execute();
+        answer.resize(exchange.received());
+        long id = 0;
+        std::string text;
+        switch (outcome) {
+        case SyncRequest::Outcome::ValueReply:
+            // A server that does not tell served the id's value.
+            return WriteOutcome::NotTold;
+        case SyncRequest::Outcome::TextReply:
+            utils::unpackErrorResponse(answer, id, text);
+            return _outcomeOf(text, why);
+        case SyncRequest::Outcome::Mismatch:
+            Log(zm_file_logger::ERROR, m_logFile)
+                << "Failed to parse write outcome response. Received data: "
+                << utils::toHex(answer, ~0ul);
+            _loseConnection({});
+            return WriteOutcome::NotTold;
+        case SyncRequest::Outcome::Failed:
+            _loseConnection(exchange.error());
+            return WriteOutcome::NotTold;
+        }
+    } catch (const std::exception& exception) {
+        Log(zm_file_logger::ERROR, m_logFile)
+            << "catch exception: writeOutcome: " << exception.what();
+    }
+    return WriteOutcome::NotTold;
+}
+
+WriteOutcome Client::_outcomeOf(const std::string& text, std::string& why)
+{
+    Log(zm_file_logger::INFO, m_logFile) << "Received write outcome response: " << text;
+    if (text == zm_r5_wire::kOutcomePending)
+        return WriteOutcome::Pending;
+    if (text == zm_r5_wire::kWriteDone)
+        return WriteOutcome::Taken;
+    const std::string notTaken = zm_r5_wire::kOutcomeNotTaken;
+    if (text.compare(0, notTaken.size(), notTaken) == 0) {
+        why = text.substr(notTaken.size());
+        return WriteOutcome::NotTaken;
+    }
+    // A server that does not tell refused the id as a read, and drops the connection after it.
+    _rejoinAfterRefusal();
+    return WriteOutcome::NotTold;
+}
+
 // --- Reports
 
 void Client::_setConnectedNow(bool connected, const boost::system::error_code& error)

@@ -14,6 +14,9 @@
 // A reply is taken only when it belongs to its request (form and id); anything else drops the
 // connection so the next exchange starts in step. A write counts as done only when the server
 // answered "Запись успешна"; writeAnswer tells its refusal ("Ошибка записи") apart from no answer.
+// writeOutcome asks what became of a stored write (a read request with the I/O code
+// kIoWriteOutcome, zm_r5_wire.h); a server that does not tell answers it as a read, and that is
+// taken as not told (after its refusal the client connects again, as after any).
 //
 // readMany keeps several reads in flight (zm_r5_client_pipeline.h) once the server has shown on
 // the connection that it takes requests one after the other; against a server that answers each
@@ -55,6 +58,7 @@ public:
     WriteAnswer writeAnswer(std::string name, ZM_IO io, double value, unsigned short format, short,
                             std::string user, const QString& text1, const QString& text2,
                             bool flag) override;
+    WriteOutcome writeOutcome(ZM_IO io, std::string user, std::string& why) override;
     bool Start() override;
     bool Stop() override;
     bool get_failure() override;
@@ -96,6 +100,8 @@ private:
     bool _waitForConnection();
     // Under the lock: readMany's list from next on, over as many connections as refusals take.
     bool _readList(std::vector<ZM_Read>& reads, std::size_t next, const std::string& user);
+    // Under the lock: the outcome a write-outcome text reply tells.
+    WriteOutcome _outcomeOf(const std::string& text, std::string& why);
     void _setConnectedNow(bool connected, const boost::system::error_code& error = {});
     void _handleError(const boost::system::error_code& error);
 

@@ -8,6 +8,7 @@
 #include <boost/algorithm/string/replace.hpp>
 #include <boost/bind/bind.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -196,6 +197,8 @@ bool Connection::handleRead(const std::vector<unsigned char>& frame)
     std::string user;
     utils::unpackIOAndFormat(frame, id, ioCode, format, 0, user);
     noteFirstRequest(user);
+    if (ioCode == kIoWriteOutcome && tellWriteOutcome(id))
+        return true;
     double value = 0.0;
     if (m_callbackData->SaveDataOnServer(id, value, m_remoteIP, 0)) {
         utils::packResponse(id, value, m_remoteIP, m_oneReply);
@@ -203,6 +206,24 @@ bool Connection::handleRead(const std::vector<unsigned char>& frame)
     }
     utils::packReadErrorResponse(id, kReadError, m_oneReply);
     return false;
+}
+
+bool Connection::tellWriteOutcome(long id)
+{
+    using Outcome = CallbackData::WriteOutcome;
+    std::string why;
+    const Outcome outcome = m_callbackData->writeOutcome(id, m_remoteIP, why);
+    if (outcome == Outcome::NotTold)
+        return false;
+    // Told as text, whatever became of the write: no refusal, so the connection stays. The
+    // reason is cut to what the client's buffer takes, and holds no zero byte.
+    why = why.substr(0, kMaxOutcomeReasonSize);
+    why.erase(std::remove(why.begin(), why.end(), '\0'), why.end());
+    const std::string text = outcome == Outcome::Pending ? std::string(kOutcomePending)
+                             : outcome == Outcome::Taken ? std::string(kWriteDone)
+                                                         : kOutcomeNotTaken + why;
+    utils::packReadErrorResponse(id, text, m_oneReply);
+    return true;
 }
 
 bool Connection::handleWrite(const std::vector<unsigned char>& frame)

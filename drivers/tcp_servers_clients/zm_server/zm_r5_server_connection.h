@@ -105,6 +105,8 @@ private:
     bool handleNextRequest(After& after, std::string& reason);
     // The reply in m_oneReply; false when the request was refused (the connection then goes).
     bool handleRead(const std::vector<unsigned char>& frame);
+    // The reply to a request for the outcome of a write, when the host tells it.
+    bool tellWriteOutcome(long id);
     bool handleWrite(const std::vector<unsigned char>& frame);
     void noteFirstRequest(const std::string& user);
     void sendReply(After after, const std::string& reason);

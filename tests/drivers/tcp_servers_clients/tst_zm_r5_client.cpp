@@ -210,6 +210,50 @@ TEST_F(R5ClientTest, WriteAnswerTellsWrittenRefusedAndNoAnswerApart)
     }
 }
 
+// What became of a stored write is asked with a read request of its own I/O code; the server's
+// text tells it. A server that does not tell answers as to a read (a value, or its refusal and
+// the drop after it): that is no outcome, and the connection is made again after a refusal.
+TEST_F(R5ClientTest, WriteOutcomeTellsPendingTakenAndNotTakenAndAnOlderServersReadIsNotTold)
+{
+    using zm_r5_client::WriteOutcome;
+    RawSocket peer = connect("0.3");
+    const struct
+    {
+        const char* what;
+        Bytes reply; // empty: none
+        WriteOutcome outcome;
+        const char* why;
+        bool dropped; // the client connects again
+    } cases[] = {
+        {"pending", r5test::textReply(4, "Запись ожидает"), WriteOutcome::Pending, "", false},
+        {"taken", r5test::textReply(4, "Запись успешна"), WriteOutcome::Taken, "", false},
+        {"not taken",
+         r5test::textReply(4, "Запись не выполнена: its device did not take it in 5100 ms"),
+         WriteOutcome::NotTaken, "its device did not take it in 5100 ms", false},
+        {"an older server's value", r5test::valueReply(4, 3.0, "127.0.0.1"), WriteOutcome::NotTold,
+         "", false},
+        {"an older server's refusal", r5test::textReply(4, "Ошибка чтения"), WriteOutcome::NotTold,
+         "", true},
+        {"no reply", {}, WriteOutcome::NotTold, "", true},
+    };
+    for (const auto& c : cases) {
+        Bytes request;
+        std::thread server([&] {
+            request = peer.receive(146);
+            if (!c.reply.empty())
+                peer.send(c.reply);
+        });
+        std::string why;
+        EXPECT_EQ(m_client->writeOutcome({4, 0}, "Оператор", why), c.outcome) << c.what;
+        server.join();
+        EXPECT_EQ(request, r5test::readRequest(4, "Оператор", 0, 0x574f5554)) << c.what;
+        EXPECT_EQ(why, c.why) << c.what;
+        if (c.dropped)
+            peer = m_server.accept();
+        EXPECT_TRUE(r5test::waitUntil([&] { return m_client->get_failure(); })) << c.what;
+    }
+}
+
 TEST_F(R5ClientTest, AServerThatStopsAnsweringFailsTheReadAfterTheTimeoutAndIsLeft)
 {
     RawSocket peer = connect("0.3");

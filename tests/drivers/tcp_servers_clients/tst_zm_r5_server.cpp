@@ -181,6 +181,48 @@ TEST_F(R5ServerTest, AClaimedNameNeverForgesOrBreaksALogLine)
     }
 }
 
+// A read request of the write-outcome I/O code is answered with the host's outcome as text and
+// the connection stays; one the host does not tell of is served as a read of the id, as a
+// server that does not tell serves it. The reason is cut to its bound.
+TEST_F(R5ServerTest, AWriteOutcomeIsToldAsTextAndTheConnectionStays)
+{
+    using Outcome = zm_r5_server::CallbackData::WriteOutcome;
+    serve();
+    const std::string longWhy(2000, 'x');
+    m_host.set(3, 5.0);
+    m_host.set(4, 6.0);
+    m_host.set(5, 7.0);
+    m_host.set(6, 8.0);
+    m_host.setOutcome(3, Outcome::Pending);
+    m_host.setOutcome(4, Outcome::Taken);
+    m_host.setOutcome(5, Outcome::NotTaken, "its device did not take it in 5100 ms");
+    m_host.setOutcome(6, Outcome::NotTaken, longWhy);
+    constexpr std::int32_t kIoWriteOutcome = 0x574f5554;
+    const struct
+    {
+        long id;
+        Bytes reply;
+    } cases[] = {
+        {3, r5test::textReply(3, "Запись ожидает")},
+        {4, r5test::textReply(4, "Запись успешна")},
+        {5, r5test::textReply(5, "Запись не выполнена: its device did not take it in 5100 ms")},
+        {6, r5test::textReply(6, "Запись не выполнена: " + longWhy.substr(0, 600))},
+        {1, r5test::valueReply(1, 42.5, "127.0.0.1")},
+    };
+    RawSocket socket = client();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(socket.send(r5test::readRequest(c.id, "Петров", 0, kIoWriteOutcome))) << c.id;
+        EXPECT_EQ(socket.receive(c.reply.size()), c.reply) << c.id;
+    }
+    // Still served on the same connection.
+    ASSERT_TRUE(socket.send(r5test::readRequest(2, "Петров")));
+    EXPECT_EQ(socket.receive(26), r5test::valueReply(2, -7.0, "127.0.0.1"));
+    const auto asked = m_host.snapshot(m_host.outcomeAddresses);
+    ASSERT_EQ(asked.size(), 5u);
+    EXPECT_EQ(asked[0], "127.0.0.1");
+    EXPECT_TRUE(m_host.snapshot(m_host.disconnected).empty());
+}
+
 TEST_F(R5ServerTest, RefusalsAreAnsweredAndTheConnectionDropped)
 {
     serve();

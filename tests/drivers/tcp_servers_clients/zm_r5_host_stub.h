@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace r5test {
@@ -125,6 +126,22 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         roomMade.push_back({heldBy, held, madeFor});
     }
+    // What the host tells of a write of id from an address (NotTold unless set).
+    void setOutcome(long id, WriteOutcome outcome, const std::string& why = std::string())
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_outcomes[id] = {outcome, why};
+    }
+    WriteOutcome writeOutcome(long id, std::string remoteIp, std::string& why) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        outcomeAddresses.push_back(remoteIp);
+        const auto found = m_outcomes.find(id);
+        if (found == m_outcomes.end())
+            return WriteOutcome::NotTold;
+        why = found->second.second;
+        return found->second.first;
+    }
 
     // Copies under the lock, for checks while the network thread runs.
     template <typename T> T snapshot(const T& field)
@@ -133,6 +150,7 @@ public:
         return field;
     }
 
+    std::vector<std::string> outcomeAddresses;
     std::vector<Write> reads;
     std::vector<std::string> readAddresses;
     std::vector<Write> writes;
@@ -145,6 +163,7 @@ public:
     std::vector<RoomMade> roomMade;
 
 private:
+    std::map<long, std::pair<WriteOutcome, std::string>> m_outcomes;
     std::mutex m_mutex;
     std::map<long, double> m_values;
     std::map<long, bool> m_writable;

@@ -8,6 +8,7 @@
 #include "core/base/zm_core_categories_container.h"
 #include "core/base/zm_core_rtm_command_container.h"
 #include "core/base/zm_core_value_links.h"
+#include "core/elements/zm_core_driver_modbus_elements.h"
 #include "core/elements/zm_core_driver_rw_elements.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_variable_element.h"
@@ -155,6 +156,17 @@ protected:
         tag->SetName(QStringLiteral("io"));
         tag->GetSettings().setDirection(2);
         tag->GetSettings().setFormat(2);
+        // A 16-bit holding register and a coil of a Modbus device, both only written.
+        ZMCoreBaseElement* plc = h.Add(h.Add(sources, T::Net_RS_Protocols), T::Modbus);
+        for (auto [name, table] : {std::pair{"word", "HOLDING REGISTERS"}, {"coil", "COILS"}}) {
+            auto* item =
+                dynamic_cast<ZMCoreDriverModbusRegisterElement*>(h.Add(plc, T::Modbus_Register));
+            item->SetName(QString::fromLatin1(name));
+            item->GetSettings().setRegisterType(QString::fromLatin1(table));
+            item->GetSettings().setDirection(1);
+            item->GetSettings().setFormat(0);
+            item->setData(CZMData(dtUINT, zmdtValue, 0.0), false, true, true);
+        }
     }
 
     ZMCoreBaseElement* Find(const QString& name) const
@@ -361,6 +373,59 @@ TEST_F(CommandsTest, AnOperatorsChangeIsCarriedOutOnlyOnAScreenTheUserMayOperate
     }
     EXPECT_DOUBLE_EQ(stored(), 6);
     EXPECT_TRUE(m_lLog.empty());
+}
+
+// The operator's number for a Modbus item is judged as its master judges it: what the register
+// cannot hold is refused with the master's reason before it is stored (70000 would be wrapped
+// into the register's 4464, or refused by the master only later), whichever way it was given.
+TEST_F(CommandsTest, ANumberTheDevicesRegisterCannotHoldIsRefusedWithTheMastersReason)
+{
+    using Input = ZMCoreRTMCommandContainer::OperatorInput;
+    ZMCoreBaseElement* word = Find(QStringLiteral("word"));
+    ZMCoreBaseElement* coil = Find(QStringLiteral("coil"));
+    ASSERT_TRUE(word && coil);
+    ZMCoreScreenElement* main = Screen("Main");
+    m_lOperable << main->GetID();
+    const auto stored = [](ZMCoreBaseElement* element) {
+        return zm_values::ToNumber(Value(element));
+    };
+    const struct
+    {
+        double value;
+        bool slider; // a position, else a passed value
+        const char* why;
+    } cases[] = {
+        {70000, true, "70000 is outside the 16-bit unsigned range 0 to 65535"},
+        {-5, false, "-5 is outside the 16-bit unsigned range 0 to 65535"},
+        {65536, false, "65536 is outside the 16-bit unsigned range 0 to 65535"},
+    };
+    for (const auto& c : cases) {
+        m_lLog.clear();
+        m_lTold.clear();
+        {
+            const Input input(main);
+            if (c.slider)
+                Bus()->ChangePosition(word, 0, c.value, QStringLiteral("moved"));
+            else
+                Bus()->PassValue(word, 0, c.value, 0, QStringLiteral("set"), true);
+        }
+        EXPECT_DOUBLE_EQ(stored(word), 0) << c.value;
+        const QString text = QStringLiteral("The change of \"word\" was refused: %1, which its "
+                                            "Modbus register cannot hold.")
+                                 .arg(QString::fromLatin1(c.why));
+        ASSERT_EQ(m_lLog.size(), 1u) << c.value;
+        EXPECT_EQ(m_lLog[0].message, text);
+        EXPECT_EQ(m_lLog[0].category, QStringLiteral("command"));
+        EXPECT_EQ(m_lTold, QStringList{text});
+    }
+    // What it holds is stored; a coil takes any number.
+    {
+        const Input input(main);
+        Bus()->PassValue(word, 0, 65535, 0, QString(), false);
+        Bus()->ChangePosition(coil, 0, 70000, QString());
+    }
+    EXPECT_DOUBLE_EQ(stored(word), 65535);
+    EXPECT_NE(stored(coil), 0);
 }
 
 // The values one press of the operator's passes (a slider's drag) are one gesture: its refusal is

@@ -158,7 +158,7 @@ TEST_F(NetServerTest, TheContainerRunsTheServerFromStageZeroToStageEleven)
 
 // A value within 32 bits is served cut to a 32-bit integer, as ever; a whole part beyond them
 // goes whole, so that no reader takes it for another number (3000000000 cut is -1294967296), and
-// one the value field cannot hold exactly is refused as unreliable.
+// one the value field cannot hold exactly, or a NaN, is refused as unreliable.
 TEST_F(NetServerTest, ReadsServeTheValueAsA32BitIntegerAndAWiderOneWhole)
 {
     auto server = bound();
@@ -179,6 +179,9 @@ TEST_F(NetServerTest, ReadsServeTheValueAsA32BitIntegerAndAWiderOneWhole)
         {dtULINT, 9007199254740994.0, std::nan("")},
         {dtLREAL, 3.7e9, 3700000000.0},
         {dtLREAL, 1e300, std::nan("")},
+        // A NaN holds no number: an archived outage read back is no good 0.
+        {dtLREAL, std::nan(""), std::nan("")},
+        {dtREAL, -std::nan(""), std::nan("")},
     };
     long id = 10;
     for (const auto& c : cases) {
@@ -204,19 +207,21 @@ TEST_F(NetServerTest, ReadsServeTheValueAsA32BitIntegerAndAWiderOneWhole)
 TEST_F(NetServerTest, ARemoteWriteReachesTheSlotTheCycleTakes)
 {
     auto server = bound();
-    // A variable is read and written, but its readers take the value slot.
+    // A variable is read and written, but its readers take the value slot. The written number
+    // keeps the element's own type: a REAL stays a REAL with its fraction.
     auto* real = variable<ZMCoreVariableElement>(10, dtREAL, 1.0);
     ASSERT_EQ(real->GetDirection(), tdINOUT);
-    EXPECT_TRUE(server->FeedbackDataOnClient(10, 12.7, 0));
-    EXPECT_EQ(slot(real, true).dimension, dtLINT);
-    EXPECT_DOUBLE_EQ(slot(real, true).to_double(), 12.0);
+    EXPECT_TRUE(server->FeedbackDataOnClient(10, 7.25, 0));
+    EXPECT_EQ(slot(real, true).dimension, dtREAL);
+    EXPECT_EQ(slot(real, true).to_double(), 7.25);
     EXPECT_TRUE(real->dataChanged());
     // A tag that is read and written sends its output slot in the write stage.
     auto* both = tag(20, 2);
     both->setData(CZMData(dtLREAL, zmdtValue, 3.0), false, true, true);
     both->setValueUnreliable(false); // its device answered
     EXPECT_TRUE(server->FeedbackDataOnClient(20, -7.9, 0));
-    EXPECT_DOUBLE_EQ(slot(both, false).to_double(), -7.0);
+    EXPECT_EQ(slot(both, false).dimension, dtLREAL);
+    EXPECT_DOUBLE_EQ(slot(both, false).to_double(), -7.9);
     EXPECT_DOUBLE_EQ(slot(both, true).to_double(), 3.0);
     auto* output = tag(21, 1);
     driverOf(output)->SetDeviceAnswers(true);
@@ -224,21 +229,72 @@ TEST_F(NetServerTest, ARemoteWriteReachesTheSlotTheCycleTakes)
     EXPECT_DOUBLE_EQ(slot(output, true).to_double(), 4.0);
     // Writing the same value again still counts (forced): the cycle sends it once more.
     real->setDataChanged(false);
-    EXPECT_TRUE(server->FeedbackDataOnClient(10, 12.0, 0));
+    EXPECT_TRUE(server->FeedbackDataOnClient(10, 7.25, 0));
     EXPECT_TRUE(real->dataChanged());
+    // The next value an operator or a program gives the variable is not cut to a whole number.
+    CZMData next = slot(real, true);
+    next.init_from_double(0.5);
+    real->setData(next, true, false, true);
+    EXPECT_EQ(slot(real, true).to_double(), 0.5);
 }
 
-TEST_F(NetServerTest, AWriteWithoutAnIntegerToStoreIsAnsweredAsFailed)
+// Each kind holds the written number as its own value would: an integer kind cuts a fraction
+// toward zero (as an operator's entry), and what the kind cannot hold as it came (beyond its
+// range, no finite number, a number into a text) is refused, the element left as it was.
+TEST_F(NetServerTest, AWriteItsElementsTypeCannotHoldIsAnsweredAsFailed)
 {
     auto server = bound();
-    auto* real = variable<ZMCoreVariableElement>(10, dtREAL, 1.5);
-    for (double value : {std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::infinity(), -1e19, 9.3e18}) {
-        EXPECT_FALSE(server->FeedbackDataOnClient(10, value, 0)) << value;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        CZMDataDimension type;
+        double value;
+        bool stored;
+        double holds; // what the element holds after the write
+    } cases[] = {
+        {dtREAL, 7.25, true, 7.25},
+        {dtREAL, -0x1p64, true, -0x1p64},
+        {dtREAL, kNaN, false, 1.5},
+        {dtREAL, kInf, false, 1.5},
+        {dtREAL, 1e39, false, 1.5},
+        {dtLREAL, 1e300, true, 1e300},
+        {dtLREAL, -kInf, false, 1.5},
+        {dtINT, 7.9, true, 7},
+        {dtINT, -32768, true, -32768},
+        {dtINT, 32768, false, 1},
+        {dtUINT, 65535, true, 65535},
+        {dtUINT, -1, false, 1},
+        {dtUSINT, 256, false, 1},
+        {dtSINT, -128.5, true, -128},
+        {dtUDINT, 4294967296.0, false, 1},
+        {dtLINT, 9.3e18, false, 1},
+        {dtLINT, -1e19, false, 1},
+        {dtULINT, 1.8e19, true, 1.8e19},
+        {dtBOOL, 1, true, 1},
+    };
+    long id = 10;
+    for (const auto& c : cases) {
+        const bool integer = IntegerDimensionWidth(c.type) > 0 || c.type == dtBOOL;
+        auto* element = variable<ZMCoreVariableElement>(++id, c.type, integer ? 1.0 : 1.5);
+        element->setDataChanged(false);
+        EXPECT_EQ(server->FeedbackDataOnClient(id, c.value, 0), c.stored)
+            << GetDimensionStr(zmdtValue, c.type) << " " << c.value;
+        EXPECT_EQ(slot(element, true).dimension, c.type);
+        EXPECT_DOUBLE_EQ(slot(element, true).to_double(), c.holds)
+            << GetDimensionStr(zmdtValue, c.type) << " " << c.value;
+        EXPECT_EQ(element->dataChanged(), c.stored);
     }
+    // A text keeps its text.
+    auto* text = addRoot(
+        new ZMCoreVariableElement(nullptr, ZMElementType::Channel, 100, QStringLiteral("Text")));
+    CZMData words;
+    ASSERT_TRUE(words.init_from_string("pump on", zmdtString, dtSTRING, zmdcDec));
+    text->setData(words, false, true, true);
+    EXPECT_FALSE(server->FeedbackDataOnClient(100, 5.0, 0));
+    EXPECT_EQ(slot(text, true).type, zmdtString);
+    EXPECT_EQ(slot(text, true).toString(zmdcDec, false, false), "pump on");
     EXPECT_FALSE(server->FeedbackDataOnClient(4711, 1.0, 0));
-    EXPECT_DOUBLE_EQ(slot(real, true).to_double(), 1.5);
-    EXPECT_FALSE(real->dataChanged());
 }
 
 TEST_F(NetServerTest, InputTagsAndSystemVariablesAreNotWritable)
@@ -373,6 +429,14 @@ TEST_F(NetServerTest, EveryWriteIsRecordedWithTheAddressTheClaimedUserTheElement
     auto server = bound();
     variable<ZMCoreVariableElement>(10, dtREAL, 1.0)->SetName(QStringLiteral("Setpoint"));
     tag(20, 0)->SetName(QStringLiteral("Level"));
+    auto* out = tag(30, 1);
+    out->SetName(QStringLiteral("Out"));
+    out->GetSettings().setFormat(0);
+    out->setData(CZMData(dtUINT, zmdtValue, 0.0), false, true, true);
+    driverOf(out)->SetDeviceAnswers(true);
+    auto* silent = tag(31, 1);
+    silent->SetName(QStringLiteral("Silent"));
+    silent->GetSettings().setFormat(0);
     const struct
     {
         const char* address;
@@ -382,8 +446,9 @@ TEST_F(NetServerTest, EveryWriteIsRecordedWithTheAddressTheClaimedUserTheElement
         bool stored;
         const char* message; // empty: no record
     } cases[] = {
-        {"127.0.0.2", "intruder", 10, 777.9, true,
-         "R5 write from 127.0.0.2, claimed user \"intruder\": \"Setpoint\" (id 10) set to 777."},
+        {"127.0.0.2", "intruder", 10, 777.5, true,
+         "R5 write from 127.0.0.2, claimed user \"intruder\": \"Setpoint\" (id 10) set to "
+         "777.5."},
         // The same client and element again in the minute: summed up when it ends (below).
         {"127.0.0.2", "intruder", 10, 777.0, true, ""},
         {"127.0.0.2", "someone else", 10, 778.0, true,
@@ -402,7 +467,25 @@ TEST_F(NetServerTest, EveryWriteIsRecordedWithTheAddressTheClaimedUserTheElement
          "holds no value under this id."},
         {"127.0.0.2", "in\ntruder\x01", 10, 1e300, false,
          "R5 write from 127.0.0.2, claimed user \"in?truder?\": \"Setpoint\" (id 10), value "
-         "1e+300, refused: the value is no 64-bit whole number."},
+         "1e+300, refused: 1e+300 is outside the range of its type REAL."},
+        // What a 16-bit holding register cannot hold is refused as its Modbus master would,
+        // once for each reason: the writer's station says this event log tells why.
+        {"127.0.0.2", "intruder", 30, 70000, false,
+         "R5 write from 127.0.0.2, claimed user \"intruder\": \"Out\" (id 30), value 70000, "
+         "refused: 70000 is outside the 16-bit unsigned range 0 to 65535, which its Modbus "
+         "register cannot hold."},
+        {"127.0.0.2", "intruder", 30, 70000, false, ""},
+        {"127.0.0.2", "intruder", 30, -5, false,
+         "R5 write from 127.0.0.2, claimed user \"intruder\": \"Out\" (id 30), value -5, "
+         "refused: -5 is outside the 16-bit unsigned range 0 to 65535, which its Modbus register "
+         "cannot hold."},
+        {"127.0.0.2", "intruder", 30, 65535, true,
+         "R5 write from 127.0.0.2, claimed user \"intruder\": \"Out\" (id 30) set to 65535."},
+        // The element's own reason comes first, once it has one.
+        {"127.0.0.2", "intruder", 31, 70000, false,
+         "R5 write from 127.0.0.2, claimed user \"intruder\": \"Silent\" (id 31), value 70000, "
+         "refused: its device does not answer yet (its driver has not told of a connection to it "
+         "in this run), so the write could not reach it now."},
     };
     for (const auto& c : cases) {
         records.clear();

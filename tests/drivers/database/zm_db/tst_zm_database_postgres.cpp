@@ -38,7 +38,7 @@ protected:
         m_connection = {"QPSQL", database, "postgres", kSuperuserPassword, "127.0.0.1", port};
         m_peer = std::make_unique<Peer>(m_connection, "peer");
         ASSERT_TRUE(m_peer->isOpen()) << m_peer->lastError().toStdString();
-        m_peer->run("DROP TABLE IF EXISTS value, log, texts");
+        m_peer->run("DROP TABLE IF EXISTS value, log, texts, archive");
         m_peer->run("CREATE TABLE value (id integer PRIMARY KEY, v double precision)");
         m_peer->run("INSERT INTO value VALUES (1, 1.5), (2, 2.5)");
         m_peer->run("CREATE TABLE log (source text, v double precision)");
@@ -85,6 +85,49 @@ TEST_F(ZMDatabasePostgres, ReadsAndWritesOneSecondAfterStart)
 
     m_peer->run("UPDATE value SET v = 7.75 WHERE id = 1");
     EXPECT_TRUE(database.waitForValue("first", 7.75));
+}
+
+// Another station's archive keeps an outage as a row without a number: read back, that row is
+// no value, however the cell holds it, and the tag is told unreliable once, not served as 0.
+TEST_F(ZMDatabasePostgres, ACellHoldingNoNumberIsNoValueToldOnce)
+{
+    m_peer->run("CREATE TABLE archive (time_tz timestamptz, current_value "
+                "double precision)");
+    m_peer->run("INSERT INTO archive VALUES (now() - interval '2 s', 20), (now(), 'NaN')");
+    const struct
+    {
+        const char* name;
+        const char* sql;
+        const char* shown; // the cell as the record quotes it; "" for NULL
+    } cases[] = {
+        {"outage", "SELECT current_value FROM archive ORDER BY time_tz DESC LIMIT 1", "nan"},
+        {"nan", "SELECT 'NaN'::float8", "nan"},
+        {"real", "SELECT 'NaN'::real", "nan"},
+        {"inf", "SELECT '-Infinity'::float8", "-inf"},
+        {"word", "SELECT 'nan'::text", "nan"},
+        {"null", "SELECT NULL::float8", ""},
+    };
+    std::vector<Query> queries{{"good", "SELECT 1.5", "0"}};
+    for (const auto& c : cases)
+        queries.push_back({c.name, c.sql, "0"});
+    Database database;
+    ASSERT_TRUE(database->init(parameters(m_connection, queries)));
+    ASSERT_TRUE(database->start());
+    ASSERT_TRUE(database.waitForValue("good", 1.5));
+    std::this_thread::sleep_for(2200ms); // two more polls meet the same cells
+    for (const auto& c : cases) {
+        EXPECT_FALSE(database.hasValue(c.name)) << c.name << " = " << database.value(c.name);
+        const std::string told = *c.shown ? "unreliable: Read query \"" + std::string(c.name) +
+                                                "\" gave \"" + c.shown +
+                                                "\", which is no number; its value is unreliable"
+                                          : "unreliable: Read query \"" + std::string(c.name) +
+                                                "\" gave NULL; its value is unreliable";
+        EXPECT_EQ(database.events.count(told), 1) << c.name << "\n" << database.events.all();
+    }
+    // The next row with a number is a value again, told once.
+    m_peer->run("INSERT INTO archive VALUES (now() + interval '1 s', 37)");
+    EXPECT_TRUE(database.waitForValue("outage", 37.0));
+    EXPECT_EQ(database.events.count("normal: Read query \"outage\" gives its value again"), 1);
 }
 
 TEST_F(ZMDatabasePostgres, TwoDatabaseElementsRunAtOnce)

@@ -1,0 +1,253 @@
+// What a write between two real runtime stations on 127.0.0.1 tells the station that wrote: A's
+// output tag "Out" writes A's variable "Wanted" into B's holding register of the same id on B's
+// Modbus TCP device (a libmodbus slave of the test's own, a 16-bit word). The test gives "Wanted"
+// its values through A's own R5 server, as another station's operator would. A value the register
+// cannot hold is refused by B with the Modbus master's own reason, and A says so (once per
+// reason at B, whose event log then says why); a value B stored but whose device then did not
+// take it (the device refuses it, or falls silent before B notices) is told to A's operator with
+// the tag, the value and B's reason, within B's driver's bound; a value the device took tells
+// nothing.
+
+#include "core/elements/zm_core_driver_modbus_elements.h"
+#include "tests/drivers/modbus/zm_modbus_slave_test_support.h"
+#include "tests/zm_rtm/drivers/zm_r5_station_test_support.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using T = ZMElementType;
+using zm_test::freePort;
+using zm_test::kR5StartWaitMs;
+using zm_test::Observer;
+using zm_test::waitForEventLog;
+
+constexpr long kOutId = 1201;
+constexpr long kWantedId = 1202;
+constexpr long kAliveId = 3000;
+constexpr double kAlive = 7.0;
+constexpr int kHoldingRegister = 3;
+constexpr std::uint16_t kOnDevice = 5;
+// Modbus functions of a register write.
+constexpr int kWriteSingleRegister = 6;
+constexpr int kWriteRegisters = 16;
+// B's Modbus driver gives a write up once its device has not taken it within the driver's bound
+// (0.1 s poll and 5 x 1 s answer time-out) and does not answer; A learns it at its next write
+// stage after that. The bound leaves room for a machine loaded many times over.
+constexpr int kToldWithinMs = 45000;
+
+struct Plant
+{
+    QString projectA;
+    QString projectB;
+    quint16 portA = 0;
+    quint16 portB = 0;
+    quint16 devicePort = 0;
+};
+
+// A: "Wanted" (LINT, 0 at the start) linked into the output tag "Out" written to B over R5; B:
+// "Out", a holding register of its device written only, and "Alive", served from the start.
+bool writePlant(const QString& folder, Plant& plant)
+{
+    plant.portA = freePort();
+    plant.portB = freePort();
+    plant.devicePort = freePort();
+    if (!plant.portA || !plant.portB || !plant.devicePort || plant.portA == plant.portB ||
+        plant.devicePort == plant.portA || plant.devicePort == plant.portB)
+        return false;
+    QDir().mkpath(folder + QStringLiteral("/a"));
+    QDir().mkpath(folder + QStringLiteral("/b"));
+    plant.projectA = folder + QStringLiteral("/a/station.rtm");
+    plant.projectB = folder + QStringLiteral("/b/station.rtm");
+    {
+        zm_test::RuntimeProjectTree tree{4000};
+        const zm_test::StationWorkstation workstation =
+            zm_test::AddStationWorkstation(tree, plant.portA);
+        ZMCoreVariableElement* wanted = zm_test::AddLintVariable(
+            tree, workstation.channels, QStringLiteral("Wanted"), kWantedId, QStringLiteral("0"));
+        ZMCoreBaseElement* sources = tree.Add(nullptr, T::Sources_Destinations);
+        ZMCoreDriverRWElement* driver = zm_test::AddR5Driver(tree, sources, plant.portB);
+        zm_test::LinkIn(zm_test::AddR5Tag(tree, driver, QStringLiteral("Out"), kOutId, 1), wanted);
+        if (!tree.Write(plant.projectA, zm_test::kStationIdCount))
+            return false;
+    }
+    zm_test::RuntimeProjectTree tree{4000};
+    const zm_test::StationWorkstation workstation =
+        zm_test::AddStationWorkstation(tree, plant.portB);
+    zm_test::AddLintVariable(tree, workstation.channels, QStringLiteral("Alive"), kAliveId,
+                             QString::number(kAlive));
+    zm_test::AddModbusRegister(tree, tree.Add(nullptr, T::Sources_Destinations), plant.devicePort,
+                               QStringLiteral("Out"), kOutId, kHoldingRegister, 1);
+    return tree.Write(plant.projectB, zm_test::kStationIdCount);
+}
+
+} // namespace
+
+enum class Device
+{
+    Takes,   // the device takes the write
+    Refuses, // the device answers the write with an exception
+    Silent   // the device stops answering just before the write, before B notices
+};
+Q_DECLARE_METATYPE(Device)
+
+class R5WriteOutcomesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void aValueTheRegisterCannotHoldIsRefusedWithTheMastersReason();
+    void aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter_data();
+    void aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter();
+
+private:
+    // Starts B, then A, and waits for both to serve; the observers look at A and at B.
+    void startPlant(const QString& folder, const Plant& plant);
+
+    QTemporaryDir m_Dir;
+    zm_test::Stations m_Stations;
+    zm_test::R5ClientLibrary m_ClientLibrary;
+};
+
+void R5WriteOutcomesTest::initTestCase()
+{
+    QVERIFY(QFile::exists(QLatin1String(zm_test::kRuntimeProgram)));
+    if (!m_Stations.Usable())
+        QSKIP("no IPC namespace can be made here (unshare refused)");
+    QVERIFY(m_Dir.isValid());
+    QVERIFY2(m_ClientLibrary.Open(), m_ClientLibrary.Error());
+}
+
+void R5WriteOutcomesTest::cleanup()
+{
+    m_Stations.EndAll();
+}
+
+void R5WriteOutcomesTest::startPlant(const QString& folder, const Plant& plant)
+{
+    m_Stations.Start(folder + QStringLiteral("/homeB"), plant.projectB);
+    m_Stations.Start(folder + QStringLiteral("/homeA"), plant.projectA);
+}
+
+void R5WriteOutcomesTest::aValueTheRegisterCannotHoldIsRefusedWithTheMastersReason()
+{
+    const QString folder = m_Dir.filePath(QStringLiteral("out_of_format"));
+    Plant plant;
+    QVERIFY(writePlant(folder, plant));
+    ZMModbusTestSlave device(plant.devicePort);
+    device.setHolding(kHoldingRegister, kOnDevice);
+    startPlant(folder, plant);
+    auto output = [this] { return m_Stations.Output(); };
+    Observer atA(m_ClientLibrary, plant.portA, {kWantedId, kAliveId});
+    Observer atB(m_ClientLibrary, plant.portB, {kOutId, kAliveId});
+    QVERIFY(atA.valid() && atB.valid());
+    double last = 0.0;
+    QVERIFY2(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
+    // Once B's driver has seen its device answer, B takes a value the register holds.
+    QTRY_VERIFY_WITH_TIMEOUT(atB.write(kOutId, 9.0), kR5StartWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(device.holding(kHoldingRegister), std::uint16_t(9), 30000);
+
+    // From A, as from any client: refused at once with the master's own reason, B's record of
+    // each reason the one A's record points at; the device keeps its value.
+    for (const double value : {70000.0, -5.0, 66000.0}) {
+        QVERIFY(atA.write(kWantedId, value));
+        const QString number = QString::number(value, 'g', 15);
+        QVERIFY2(waitForEventLog(plant.projectA,
+                                 QStringLiteral("R5 station 127.0.0.1:%1 refused the write of "
+                                                "&quot;Out&quot; (id %2), value %3: it is not "
+                                                "written there and not sent again; that "
+                                                "station")
+                                     .arg(plant.portB)
+                                     .arg(kOutId)
+                                     .arg(number)),
+                 qPrintable(output()));
+        QVERIFY2(waitForEventLog(plant.projectB,
+                                 QStringLiteral("value %1, refused: %1 is outside the 16-bit "
+                                                "unsigned range 0 to 65535, which its Modbus "
+                                                "register cannot hold.")
+                                     .arg(number)),
+                 qPrintable(output()));
+        QVERIFY(!atB.write(kOutId, value));
+        QCOMPARE(device.holding(kHoldingRegister), std::uint16_t(9));
+    }
+    // A value it holds goes through from A.
+    QVERIFY(atA.write(kWantedId, 1234.0));
+    QTRY_COMPARE_WITH_TIMEOUT(device.holding(kHoldingRegister), std::uint16_t(1234), 30000);
+}
+
+void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter_data()
+{
+    QTest::addColumn<Device>("device");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("taken") << Device::Takes << QString();
+    QTest::newRow("refused by the device")
+        << Device::Refuses
+        << QStringLiteral("its device has not taken it (it refused it, or did not take it within "
+                          "its driver&apos;s bound while still answering); it stays asked for "
+                          "there until the device takes it or another value is given.");
+    // B gives it up once its driver finds the device silent, or, while the driver still hears
+    // from the device when the bound passes, tells it not taken first.
+    QTest::newRow("device silent") << Device::Silent << QStringLiteral("its device ");
+}
+
+void R5WriteOutcomesTest::aStoredWriteThatDoesNotReachTheDeviceIsToldToTheWriter()
+{
+    QFETCH(Device, device);
+    QFETCH(QString, why);
+    const QString folder = m_Dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    Plant plant;
+    QVERIFY(writePlant(folder, plant));
+    ZMModbusTestSlave slave(plant.devicePort);
+    slave.setHolding(kHoldingRegister, kOnDevice);
+    startPlant(folder, plant);
+    auto output = [this] { return m_Stations.Output(); };
+    Observer atA(m_ClientLibrary, plant.portA, {kWantedId, kAliveId});
+    Observer atB(m_ClientLibrary, plant.portB, {kOutId, kAliveId});
+    QVERIFY(atA.valid() && atB.valid());
+    double last = 0.0;
+    QVERIFY2(atB.waitFor(kAliveId, kAlive, &last, kR5StartWaitMs), qPrintable(output()));
+    // A write of A's that B takes and its device too: B's driver has seen its device answer.
+    QVERIFY(atA.write(kWantedId, 9.0));
+    QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kHoldingRegister), std::uint16_t(9), kR5StartWaitMs);
+
+    if (device == Device::Refuses) {
+        slave.refuse(kWriteSingleRegister, kHoldingRegister);
+        slave.refuse(kWriteRegisters, kHoldingRegister);
+    } else if (device == Device::Silent) {
+        slave.setSilent(true);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(atA.write(kWantedId, 77.0));
+    // B answered A's write as stored (A's record of a refusal would say so).
+    const QString told = QStringLiteral("R5 station 127.0.0.1:%1 stored the write of "
+                                        "&quot;Out&quot; (id %2), value 77, but it did not reach "
+                                        "the device there: %3")
+                             .arg(plant.portB)
+                             .arg(kOutId)
+                             .arg(why);
+    if (device == Device::Takes) {
+        QTRY_COMPARE_WITH_TIMEOUT(slave.holding(kHoldingRegister), std::uint16_t(77), 30000);
+        // Let A ask what became of it a few times: nothing is told of a write that arrived.
+        QTest::qWait(2000);
+        QVERIFY2(!zm_test::eventLogText(plant.projectA).contains(QStringLiteral("did not reach")),
+                 qPrintable(output()));
+    } else {
+        while (!zm_test::countInEventLog(plant.projectA, told) && clock.elapsed() < kToldWithinMs)
+            QTest::qWait(50);
+        QVERIFY2(zm_test::countInEventLog(plant.projectA, told) == 1,
+                 qPrintable(zm_test::eventLogRecords(plant.projectA).right(900)));
+        qInfo("A's operator was told %lld ms after the write", clock.elapsed());
+        QVERIFY2(
+            !zm_test::eventLogText(plant.projectA).contains(QStringLiteral("refused the write")),
+            qPrintable(output()));
+        QCOMPARE(slave.holding(kHoldingRegister), std::uint16_t(9));
+    }
+}
+
+QTEST_GUILESS_MAIN(R5WriteOutcomesTest)
+#include "tst_zm_r5_write_outcomes_process.moc"

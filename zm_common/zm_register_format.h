@@ -1,0 +1,50 @@
+#pragma once
+
+// Which numbers a Modbus item holds, as the masters and every writer before them judge it: the
+// masters refuse to send a value the item cannot hold, and whoever takes a write for such an item
+// (another station over R5, the operator on a screen or in a fire-alarm panel's window) refuses
+// it with the same words instead of answering it as done. Header-only, so that the masters'
+// plug-ins take it without linking this layer's libraries.
+// Thread: any. Errors: none.
+
+#include <QString>
+
+#include <cfloat>
+#include <cmath>
+
+namespace zm_register_format {
+
+// Formats of a holding register's value: one 16-bit register, two for a 32-bit unsigned integer
+// or a float (any other format is one register).
+constexpr int kUInt16 = 0;
+constexpr int kUInt32 = 1;
+constexpr int kFloat = 2;
+
+// Why value cannot go to the item (a holding register when holding, a coil otherwise), as a
+// clause such as "-1 is outside the 16-bit unsigned range 0 to 65535"; empty when it holds it.
+// A holding register of format 0 holds the whole numbers 0 to 65535, of format 1 0 to 4294967295
+// (a fraction is cut toward zero), of format 2 the finite floats; a coil any number. Not a number
+// fits nothing: sent as it would be wrapped, it would reach the device as another value.
+inline QString OutOfFormat(bool holding, double value, int format)
+{
+    if (std::isnan(value))
+        return QStringLiteral("the value is not a number");
+    if (!holding)
+        return QString();
+    const QString number = QString::number(value, 'g', 17);
+    if (format == kFloat)
+        return std::fabs(value) <= FLT_MAX
+                   ? QString()
+                   : QStringLiteral("%1 is outside the float range").arg(number);
+    const bool wide = format == kUInt32;
+    const double top = wide ? 4294967295.0 : 65535.0;
+    const double whole = std::trunc(value);
+    if (whole >= 0.0 && whole <= top)
+        return QString();
+    return QStringLiteral("%1 is outside the %2-bit unsigned range 0 to %3")
+        .arg(number)
+        .arg(wide ? 32 : 16)
+        .arg(static_cast<qint64>(top));
+}
+
+} // namespace zm_register_format
