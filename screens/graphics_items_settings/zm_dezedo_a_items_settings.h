@@ -16,6 +16,7 @@
 // stored order and moves rows where the sheet, the link walk or the attribute registry differ.
 
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
+#include "screens/graphics_items_settings/zm_dezedo_a_loop_block.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
 #include "screens/graphics_items_settings/zm_screen_item_settings.h"
 
@@ -97,14 +98,20 @@ struct Special
 
 // The KDRN controller's address and its three register blocks (offsets 0, 400 and 600). The
 // device address and the first block's register move together: the register's last three
-// decimal digits are the address. Load, the sheet and ToDefault set each field alone.
+// decimal digits are the address. Load, the sheet and ToDefault set each field alone; the sheet
+// takes an address from 0 to MaxDeviceAddress(true) only.
 struct KdrnAddresses
 {
     int AdressIP() const { return m_iAdressIP; }
-    void setAdressIP(int address)
+    // False, and nothing changed, for an address outside 0 to MaxDeviceAddress(true): its words
+    // would lie in another loop's block (1500 with the register 2045 would give 3500).
+    bool setAdressIP(int address)
     {
+        if (address < 0 || address > MaxDeviceAddress(true))
+            return false;
         m_iAdressIP = address;
-        m_iOffset0 = m_iOffset0 / 1000 * 1000 + address;
+        m_iOffset0 = m_iOffset0 / kLoopBlock * kLoopBlock + address;
+        return true;
     }
     int AdressIPOffset0() const { return m_iOffset0; }
     void setAdressIPOffset0(int address)

@@ -342,7 +342,7 @@ protected:
     }
 
     // What the export dialog showed: its list as it came, the "Errors (N)" button's text and the
-    // list once that button was clicked.
+    // list once the messages and warnings buttons were clicked off.
     struct ExportSeen
     {
         QStringList shown;
@@ -381,7 +381,13 @@ protected:
             seen.shown = listed(list);
             seen.errorsButton = errors->text().remove(QLatin1Char('&'));
             dialog->grab().save(outputDir() + QLatin1Char('/') + shot + ".png");
-            QTest::mouseClick(errors, Qt::LeftButton);
+            // Each filter hides its own category: messages and warnings off leave the errors.
+            auto* messages = dialog->findChild<QToolButton*>(QStringLiteral("tbMessages"));
+            auto* warnings = dialog->findChild<QToolButton*>(QStringLiteral("tbWarnings"));
+            if (!messages || !warnings)
+                return dialog->reject();
+            QTest::mouseClick(messages, Qt::LeftButton);
+            QTest::mouseClick(warnings, Qt::LeftButton);
             seen.errorsAlone = listed(list);
             QTest::mouseClick(ok, Qt::LeftButton);
         });

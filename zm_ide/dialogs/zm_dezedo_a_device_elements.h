@@ -18,6 +18,7 @@
 // Thread: GUI thread. Errors: without a matching panel or loop nothing is made and the id list
 // stays empty.
 
+#include "screens/graphics_items_settings/zm_dezedo_a_loop_block.h"
 #include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
 
 #include <QList>
@@ -31,14 +32,13 @@ class ZMLinkInt;
 
 namespace zm_fire_alarm_device {
 
-// The registers of one loop's block, and where a KDRN controller's other two words lie.
-constexpr int kLoopBlock = 1000;
-constexpr int kKdrnOffsets[] = {0, 400, 600};
+using zm_fire_alarm_parts::kKdrnOffsets;
+using zm_fire_alarm_parts::kLoopBlock;
 
 // The highest device address whose words all lie in the loop's block.
 constexpr int MaxAddress(bool kdrn)
 {
-    return kLoopBlock - 1 - (kdrn ? kKdrnOffsets[2] : 0);
+    return zm_fire_alarm_parts::MaxDeviceAddress(kdrn);
 }
 
 // Where the device sits: the panel's and the loop's names, the loop's list position and the

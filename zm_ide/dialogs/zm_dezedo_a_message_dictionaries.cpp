@@ -313,6 +313,18 @@ void writeRow(ZMDictionaryMessageItem& row, Profile profile, const QString& mess
 
 } // namespace
 
+bool AnyIn(const ZMCoreBaseElement& folder)
+{
+    for (const auto& child : folder.GetChildren()) {
+        if (!dynamic_cast<ZMCoreMessageDictionaryBitElement*>(child.data()))
+            continue;
+        for (const Dictionary& dictionary : dictionaries())
+            if (child->GetName() == QString::fromUtf8(dictionary.name))
+                return true;
+    }
+    return false;
+}
+
 std::vector<std::unique_ptr<ZMCoreBaseElement>> Make(ZMCoreBaseElement* folder,
                                                      const QString& firstAddress)
 {

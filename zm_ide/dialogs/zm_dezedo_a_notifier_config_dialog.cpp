@@ -258,15 +258,13 @@ QList<ZMNotifierDetectorSettings*> ZMNotifierConfigDialog::linkedNotifiers() con
             auto* reg = dynamic_cast<ZMCoreDriverModbusRegisterElement*>(child.data());
             if (!reg || reg->GetName() != kdrnName + kOffset400)
                 continue;
-            const auto& records = reg->GetSettings().GetLinks().GetLinkRecords();
-            // The first record is the controller's own element.
-            for (int i = 1; i < records.size(); ++i) {
-                auto* far = dynamic_cast<NotifierElement*>(
-                    ZMCoreIDContainer::instance()->Find(records.at(i).external_id));
-                // Any other element there is skipped, keeping the list to annunciators.
-                if (far)
+            // A controller placed on a screen has its own element's record there too, one made
+            // from an FBD block has none: every record is looked at, and any far end but an
+            // annunciator is skipped.
+            for (const LinkRecord& record : reg->GetSettings().GetLinks().GetLinkRecords())
+                if (auto* far = dynamic_cast<NotifierElement*>(
+                        ZMCoreIDContainer::instance()->Find(record.external_id)))
                     found << &far->GetSettings();
-            }
         }
     return found;
 }

@@ -7,6 +7,7 @@
 #include "core/elements/zm_screen_base_graphics_item_element.h"
 #include "screens/base/zm_tree_node_graphics_element_factory.h"
 #include "screens/graphics_items_settings/zm_dezedo_a_items_settings.h"
+#include "zm_ide/dialogs/zm_dezedo_a_message_dictionaries.h"
 #include "zm_ide/dialogs/zm_dezedo_a_panel_elements.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 
@@ -21,8 +22,6 @@
 #include <QVBoxLayout>
 
 namespace panel = zm_fire_alarm_panel;
-
-bool ZMPPKPConfigDialog::MessageDictionariesFlag = false;
 
 namespace {
 
@@ -251,7 +250,10 @@ void ZMPPKPConfigDialog::on_cbNewOld_stateChanged(int)
 
 bool ZMPPKPConfigDialog::dictionariesWanted(const ZMCoreBaseElement& root)
 {
-    if (MessageDictionariesFlag)
+    // The project itself says whether they were made: a panel's placement undone takes them
+    // back, and another project opened in the same run has its own.
+    const ZMCoreBaseElement* folder = ZMCoreConfigContainer::instance()->m_pMessageDictionaries;
+    if (folder && zm_fire_alarm_dictionaries::AnyIn(*folder))
         return false;
     for (const auto& child : root.GetChildren())
         if (child->GetName() == panel::ControllersFolderName())
@@ -270,7 +272,6 @@ bool ZMPPKPConfigDialog::linkExistingPanel(bool withDictionaries, long elementId
             showError(m_pName, m_pNameLayout, tr("The message dictionaries could not be made."));
             return false;
         }
-        MessageDictionariesFlag = true;
         // A panel placed on a screen takes its dictionaries back with it on undo.
         if (m_pElement)
             ZMTreeNodeGraphicsElementFactory::SetPlacementStep(std::move(step));
@@ -296,9 +297,6 @@ bool ZMPPKPConfigDialog::createNewPanel(bool withDictionaries, long elementId)
         showError(m_pName, m_pNameLayout, tr("The panel's project elements could not be made."));
         return false;
     }
-    // A project without a dictionaries folder gets none, and the next panel tries again.
-    if (newPanel.withDictionaries && ZMCoreConfigContainer::instance()->m_pMessageDictionaries)
-        MessageDictionariesFlag = true;
     m_Settings.setPPKPUame(newPanel.name);
     m_Settings.setIPAdrees1(newPanel.address1);
     m_Settings.setIPAdrees2(newPanel.address2);

@@ -49,8 +49,6 @@ public:
     // After OK: the ids of the chosen panel's eleven registers in the panel block's order.
     QStringList GetIPID() const { return m_lIds; }
 
-    // Whether the dictionaries were made in this run; the first panel of a run makes them.
-    static bool MessageDictionariesFlag;
     // The style sheet of a well-formed address: none in the light theme, the dark theme's
     // text-edit rules otherwise; either way the red background of a wrong one goes.
     static QString ValidAddressStyleSheet();
@@ -73,8 +71,8 @@ private:
     void showError(QLineEdit* field, QVBoxLayout* layout, const QString& text);
     static void clearError(QLineEdit* field);
     bool loopChosen() const;
-    // Whether OK makes the message dictionaries: not yet made in this run, and the project has
-    // no panels' folder (whose first panel brought them).
+    // Whether OK makes the message dictionaries: the project's dictionaries folder holds none of
+    // them, and the project has no panels' folder (whose first panel brought them).
     static bool dictionariesWanted(const ZMCoreBaseElement& root);
     // OK's work for an existing panel and for a new one; false (the dialog stays open, the
     // project unchanged) when what it needed could not be made.

@@ -244,7 +244,9 @@ void ZMExportChecks::BeginDictionaries()
 void ZMExportChecks::StartScreen(const ZMCoreBaseElement* workstation)
 {
     const ZMCoreBaseElement* screens = firstOfKind(workstation, T::Graphic_Objects);
-    if (screens && holdsStartScreen(*screens))
+    // A station without screens (a server, a data concentrator) runs without one; screens made
+    // but none marked to open first would leave the operator before a blank window.
+    if (screens && (screens->GetChildren().isEmpty() || holdsStartScreen(*screens)))
         return;
     // The line leads to the screens folder, where a screen is added or marked "Set As Start".
     const QString line = tr("The \"Start screen\" was not found.");

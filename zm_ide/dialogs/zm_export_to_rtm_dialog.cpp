@@ -363,36 +363,20 @@ void ZMExportToRTMDialog::refill()
         AddRecord(line.category, line.text, false, line.placeId);
 }
 
-void ZMExportToRTMDialog::showOnly(QToolButton* filter)
+// Each filter button shows or hides its own category; the others stay as they are.
+void ZMExportToRTMDialog::on_tbErrors_toggled(bool)
 {
-    // A click on a category shows that category alone; a second click on the category shown
-    // alone shows every line again. The buttons' checked marks tell what is shown.
-    // The button has toggled itself by now; the others tell what was shown: when none of them
-    // is checked, filter's category was shown alone.
-    const QList<QToolButton*> filters{m_pErrors, m_pWarnings, m_pMessages};
-    const bool alone = std::none_of(filters.begin(), filters.end(), [filter](QToolButton* b) {
-        return b != filter && b->isChecked();
-    });
-    for (QToolButton* button : filters) {
-        const QSignalBlocker block(button);
-        button->setChecked(alone || button == filter);
-    }
     refill();
 }
 
-void ZMExportToRTMDialog::on_tbErrors_clicked()
+void ZMExportToRTMDialog::on_tbWarnings_toggled(bool)
 {
-    showOnly(m_pErrors);
+    refill();
 }
 
-void ZMExportToRTMDialog::on_tbWarnings_clicked()
+void ZMExportToRTMDialog::on_tbMessages_toggled(bool)
 {
-    showOnly(m_pWarnings);
-}
-
-void ZMExportToRTMDialog::on_tbMessages_clicked()
-{
-    showOnly(m_pMessages);
+    refill();
 }
 
 void ZMExportToRTMDialog::record(ZMExportMessageCategory category, const QString& text,

@@ -2,8 +2,8 @@
 
 // The export of the open project for the runtime: the modal dialog ZMExportToRTMDialog, which
 // starts exporting as soon as it is built and lists every step, warning and error in a message
-// list with three filters (errors, warnings, messages: a click on one shows its lines alone, a
-// second click all lines again), and its pacing thread ZMExportThread. A line about an element
+// list with three filters (errors, warnings, messages: a click on one hides its lines, a second
+// click shows them again), and its pacing thread ZMExportThread. A line about an element
 // leads there: a double-click on it once the export has ended closes the dialog, and the caller
 // opens that element (ChosenPlaceId).
 //
@@ -132,9 +132,9 @@ public slots:
 
 private slots:
     void on_pbOK_clicked();
-    void on_tbErrors_clicked();
-    void on_tbWarnings_clicked();
-    void on_tbMessages_clicked();
+    void on_tbErrors_toggled(bool);
+    void on_tbWarnings_toggled(bool);
+    void on_tbMessages_toggled(bool);
     void OnStopThread();
     void OnAbortThread(QString text);
 
@@ -154,8 +154,6 @@ private:
     void refill();
     // Grows the dialog until every line of the list is seen whole, within the screen it is on.
     void fitToLines();
-    // The list shows filter's category alone, or every category when it already did.
-    void showOnly(QToolButton* filter);
     // In the worker: one stage, its lines handed to the dialog.
     void runStage(ZMExportThreadStage stage);
     // One of the stages 2 to 10: its first line, its section with its checks, its "- OK." line.

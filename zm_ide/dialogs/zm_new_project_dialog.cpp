@@ -37,11 +37,12 @@ QString inFolder(QString folder, const QString& name)
     return folder + name;
 }
 
-// The path in folder of name with the extension, unless the text holds it somewhere already.
+// The path in folder of name with the extension, unless the name ends in it already: the Open
+// dialog lists a project by its extension, whatever the folder's path or the name hold before it.
 QString composed(const QString& folder, const QString& name, const QString& extension)
 {
     const QString path = inFolder(folder, name);
-    return path.contains(extension) ? path : path + extension;
+    return name.endsWith(extension) ? path : path + extension;
 }
 
 } // namespace

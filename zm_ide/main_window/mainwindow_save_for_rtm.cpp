@@ -133,6 +133,11 @@ Zm::bool_t MainWindow::DoStartRTM(WaitCursor& guard)
         showError(guard, target.Error());
         return false;
     }
+    // Before the first export there is no file to be older than the project: say it is missing.
+    if (const QString missing = target.Missing(); !missing.isEmpty()) {
+        showError(guard, missing);
+        return false;
+    }
     // A change made after the last export is not in the runtime file: starting it as it is would
     // run the project as it was then.
     const auto behind = [&] { return Core()->IsModified() || target.IsBehind(project); };

@@ -150,14 +150,20 @@ bool ZMRuntimeTarget::IsBehind(const QString& projectFile) const
     return runtime.exists() && project.exists() && runtime.lastModified() < project.lastModified();
 }
 
+QString ZMRuntimeTarget::Missing() const
+{
+    if (QFileInfo::exists(m_Location.file))
+        return QString();
+    return QObject::tr("The project has not been saved for the runtime yet (\"%1\" is missing): "
+                       "save it with F5 (Tools > Save for EM), then start it.")
+        .arg(m_Location.file);
+}
+
 bool ZMRuntimeTarget::Start(const QString& programFolder, const Launcher& launch)
 {
     const QString file = m_Location.file;
-    if (!QFileInfo::exists(file))
-        return refuse(QObject::tr("The project has not been saved for the runtime yet (\"%1\" "
-                                  "is missing): save it with F5 (Tools > Save for EM), then "
-                                  "start it.")
-                          .arg(file));
+    if (const QString missing = Missing(); !missing.isEmpty())
+        return refuse(missing);
     const QString program = FolderForm(programFolder) + QStringLiteral("zm_rtm");
     if (!QFileInfo::exists(program))
         return refuse(QObject::tr("Program \"%1\" not found!").arg(program));

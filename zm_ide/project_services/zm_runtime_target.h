@@ -52,6 +52,9 @@ public:
     // Whether the found runtime file exists and was last written before projectFile: the project
     // was saved after its last export. A missing file is not behind; Start says it is missing.
     bool IsBehind(const QString& projectFile) const;
+    // Why the found runtime file cannot be started because it is not there yet (the project was
+    // never exported); empty when it exists.
+    QString Missing() const;
 
     // Starts the runtime of programFolder on the found file through launch; false with Error()
     // saying why not.

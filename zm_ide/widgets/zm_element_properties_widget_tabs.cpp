@@ -55,6 +55,20 @@ namespace {
 
 constexpr int kEventsTab = 2;
 
+void renameFarHalf(const LinkRecord& record, const QString& old)
+{
+    // The far end knows the row by its subname too, in the one half that points back at this
+    // element: another element's "Item 2" linked to the same far end keeps its name.
+    ZMCoreBaseElement* far = ZMCoreIDContainer::instance()->Get(record.external_id);
+    ZMLinkBase* field = far ? far->GetLink(record.external_id, record.self_id, old) : nullptr;
+    if (!field)
+        return;
+    for (LinkRecord& half : field->GetLinkRecords())
+        if (half.self_id == record.external_id && half.external_id == record.self_id &&
+            half.subname == old)
+            half.subname = record.subname;
+}
+
 QString changeVerb(ZMModifiedOp change, bool events)
 {
     switch (change) {
@@ -358,11 +372,9 @@ void ZMElementPropertiesWidget::renameItemProperty(ZMElementItemsModelItem& row,
     if (!row.IsLinkable())
         return;
     for (LinkRecord& record : row.GetLink()->GetLinkRecords()) {
+        const QString old = record.subname;
         record.subname.replace(before, after);
-        // The far end knows the row by its subname too.
-        if (ZMCoreBaseElement* far = ZMCoreIDContainer::instance()->Get(record.external_id))
-            far->UpdateLink(QVariant(QStringLiteral("update subname")),
-                            QVariant(JoinLinkVerbArgument(before, after)));
+        renameFarHalf(record, old);
     }
 }
 

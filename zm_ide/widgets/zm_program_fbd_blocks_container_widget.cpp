@@ -324,8 +324,7 @@ QPixmap ZMProgramFBDBlocksContainerWidget::GetPixmap(const QSize& size, const QS
     const QRect body(5, 0, bw, bh), text(7, 1, w - 14, h - 3);
     const QColor fill = zm_fbd_look::ColourOf(Colour::Block);
     QLinearGradient gradient(0, 0, 0, h);
-    gradient.setColorAt(0, fill.lighter(130));
-    for (double at : {0.25, 0.44, 0.76, 1.0})
+    for (double at : {0.0, 0.25, 0.44, 0.76, 1.0})
         gradient.setColorAt(at, fill);
     p.setPen(zm_fbd_look::ColourOf(Colour::BlockBorder));
     p.setBrush(gradient);

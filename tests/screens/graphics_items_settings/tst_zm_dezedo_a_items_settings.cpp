@@ -603,14 +603,35 @@ TEST_F(FireAlarmSettingsTest, KdrnAddressAndFirstRegisterMoveTogetherOnlyThrough
     kdrn.setAdressIPOffset0(3017);
     EXPECT_EQ(kdrn.AdressIP(), 17);
     kdrn.setAdressIPOffset0(2045);
-    kdrn.setAdressIP(7);
+    EXPECT_TRUE(kdrn.setAdressIP(7));
     EXPECT_EQ(kdrn.AdressIPOffset0(), 2007);
-    kdrn.setAdressIPOffset0(2045);
-    kdrn.setAdressIP(1500);
-    EXPECT_EQ(kdrn.AdressIPOffset0(), 3500);
-    EXPECT_EQ(kdrn.AdressIP(), 1500);
     EXPECT_EQ(kdrn.AdressIPOffset400(), 1400);
     EXPECT_EQ(kdrn.AdressIPOffset600(), 1600);
+
+    // The controller's three words stay in its loop's block of 1000 registers: an address whose
+    // word at 600 above would leave it is refused, and the register stays in its loop.
+    const struct
+    {
+        int address;
+        bool taken;
+        int offset0;
+    } cases[] = {{0, true, 2000},     {399, true, 2399}, {400, false, 2045},
+                 {1500, false, 2045}, {-1, false, 2045}, {999, false, 2045}};
+    for (const auto& c : cases) {
+        ZMKDRNSettings k;
+        k.setAdressIPOffset0(2045);
+        EXPECT_EQ(k.setAdressIP(c.address), c.taken) << c.address;
+        EXPECT_EQ(k.AdressIPOffset0(), c.offset0) << c.address;
+        EXPECT_EQ(k.AdressIP(), c.taken ? c.address : 45) << c.address;
+        // So does the property sheet's edit of the address.
+        ZMKDRNSettings sheetEdited;
+        sheetEdited.setAdressIPOffset0(2045);
+        ptree sheet;
+        addSheetRow(sheet.add_child("group", ptree()), "adress_IP",
+                    std::to_string(c.address).c_str());
+        sheetEdited.UpdateProperties(sheet);
+        EXPECT_EQ(sheetEdited.AdressIP(), c.taken ? c.address : 45) << c.address;
+    }
 
     // Stored and edited values stay as they are, in disagreement too.
     ZMKDRNSettings loaded;

@@ -41,6 +41,7 @@ using T = ZMElementType;
 using Register = ZMCoreDriverModbusRegisterElement;
 using Shared = QSharedPointer<ZMCoreBaseElement>;
 using Annunciator = ZMScreenSettingsGraphicsItemElement<ZMNotifierDetectorSettings>;
+using Controller = ZMScreenSettingsGraphicsItemElement<ZMKDRNSettings>;
 
 const QString kLibrary = QString::fromLatin1(ZMScreenElementTypeIds::kFireAlarmLibraryName);
 
@@ -226,8 +227,8 @@ TEST_F(BlockDialogTest, AnAnnunciatorBlockGetsItsControllersRegistersAndOutput)
     auto* reg400 = dynamic_cast<Register*>(k1->Get(1));
     ASSERT_NE(reg400, nullptr);
     // The controller's own element comes first on its register, then the annunciators.
-    Annunciator controller(nullptr, T::Screen_Graphics_Item, 7001, QStringLiteral("k"), 11,
-                           kLibrary, std::any());
+    Controller controller(nullptr, T::Screen_Graphics_Item, 7001, QStringLiteral("k"), 11, kLibrary,
+                          std::any());
     Annunciator annunciator(nullptr, T::Screen_Graphics_Item, 7002, QStringLiteral("a"), 18,
                             kLibrary, std::any());
     annunciator.GetSettings().setNameDevice(QStringLiteral("A1"));

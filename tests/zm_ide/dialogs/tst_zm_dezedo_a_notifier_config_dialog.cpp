@@ -339,5 +339,43 @@ TEST_F(NotifierDialogTest, ExistingModeOffersTheAnnunciatorsLinkedToTheControlle
     EXPECT_EQ(second->GetSettings().NotifierNumber(), 3);
 }
 
+// A controller made from an FBD block has no element of its own linked to its register: the
+// annunciators linked there are all offered, chosen with the mouse as the engineer does.
+TEST_F(NotifierDialogTest, ExistingModeOffersTheAnnunciatorsOfAControllerWithoutElement)
+{
+    makeProject();
+    m_fAnswer = [&](Dialog& d) {
+        child<QLineEdit>(d, "leName")->setText(QStringLiteral("First"));
+        d.OnUpdateTimer();
+        child<QPushButton>(d, "pbOK")->click();
+    };
+    std::unique_ptr<Element> first = place(18);
+    ASSERT_NE(first, nullptr);
+    first->GetSettings().setNotifierNumber(2);
+    QStringList offered;
+    bool enabled = false;
+    m_fAnswer = [&](Dialog& d) {
+        d.show();
+        auto* existingMode = child<QCheckBox>(d, "cbNewOld");
+        // On the box's mark, at its left end.
+        const int middle = existingMode->height() / 2;
+        QTest::mouseClick(existingMode, Qt::LeftButton, {}, QPoint(middle, middle));
+        EXPECT_TRUE(existingMode->isChecked());
+        for (auto* box : d.findChildren<QComboBox*>())
+            if (box->objectName().isEmpty())
+                for (int i = 0; i < box->count(); ++i)
+                    offered << box->itemText(i);
+        d.OnUpdateTimer();
+        enabled = child<QPushButton>(d, "pbOK")->isEnabled();
+        QTest::mouseClick(child<QPushButton>(d, "pbOK"), Qt::LeftButton);
+    };
+    std::unique_ptr<Element> second = place(19);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("First")});
+    EXPECT_TRUE(enabled);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetSettings().NameDevice(), QStringLiteral("First"));
+    EXPECT_EQ(second->GetSettings().NotifierNumber(), 2);
+}
+
 } // namespace
 } // namespace zm_test

@@ -93,7 +93,6 @@ protected:
         FactoryTest::SetUp();
         ZMCoreConfigContainer::instance()->m_pSourcesDestinations = &m_Sources;
         ZMCoreConfigContainer::instance()->m_pMessageDictionaries = &m_Dictionaries;
-        ZMPPKPConfigDialog::MessageDictionariesFlag = false;
         zm_ide::RegisterFireAlarmDialogs();
         Factory::SetDialogRunner([this](QDialog& dialog) {
             auto* panel = dynamic_cast<ZMPPKPConfigDialog*>(&dialog);
@@ -455,19 +454,19 @@ TEST_F(PanelDialogTest, AnExistingPanelIsLinkedByItsRegistersNames)
 // An existing panel picked in a project whose panels do not stand in a "Сontrollers" folder (a
 // project made elsewhere, a folder renamed) brings the dictionaries as a first panel does, its
 // connection messages naming the picked panel's address, and undo takes them back with the
-// element; with the folder present, or the dictionaries made earlier in the run, none come.
+// element; with the folder present, or the dictionaries already in the project, none come.
 TEST_F(PanelDialogTest, AnExistingPanelPickedFirstBringsTheDictionaries)
 {
     const struct
     {
         const char* name;
         bool folderRenamed;
-        bool madeThisRun;
+        bool dictionariesKept;
         bool brings;
     } cases[] = {
         {"the panels in a folder named otherwise", true, false, true},
         {"the panels' folder present", false, false, false},
-        {"the dictionaries made earlier in the run", true, true, false},
+        {"the dictionaries already in the project", true, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,10 +475,11 @@ TEST_F(PanelDialogTest, AnExistingPanelPickedFirstBringsTheDictionaries)
         };
         ASSERT_NE(place(1), nullptr);
         Factory::TakePlacementStep();
-        m_Dictionaries.Clear();
+        if (!c.dictionariesKept)
+            m_Dictionaries.Clear();
+        const QStringList before = childNames(m_Dictionaries);
         if (c.folderRenamed)
             m_Sources.Get(0)->SetName(QStringLiteral("Net/RS Protocols 1"));
-        ZMPPKPConfigDialog::MessageDictionariesFlag = c.madeThisRun;
         m_fAnswer = [](ZMPPKPConfigDialog& d) {
             child<QCheckBox>(d, "cbNewOld")->setChecked(true);
             d.OnUpdateTimer();
@@ -488,7 +488,7 @@ TEST_F(PanelDialogTest, AnExistingPanelPickedFirstBringsTheDictionaries)
         std::unique_ptr<PanelElement> element = place(1);
         ASSERT_NE(element, nullptr);
         EXPECT_EQ(element->GetSettings().PPKPUame(), QStringLiteral("A"));
-        EXPECT_EQ(childNames(m_Dictionaries), c.brings ? kDictionaryNames : QStringList());
+        EXPECT_EQ(childNames(m_Dictionaries), c.brings ? kDictionaryNames : before);
         std::unique_ptr<IZMScreenUndoStep> step = Factory::TakePlacementStep();
         if (c.brings) {
             auto* connection =
@@ -496,7 +496,6 @@ TEST_F(PanelDialogTest, AnExistingPanelPickedFirstBringsTheDictionaries)
             ASSERT_NE(connection, nullptr);
             EXPECT_TRUE(connection->GetSettings()->GetMessagesList().at(0).message.startsWith(
                 QStringLiteral("Связь по ip 10.1.2.3 ")));
-            EXPECT_TRUE(ZMPPKPConfigDialog::MessageDictionariesFlag);
             ASSERT_NE(step, nullptr);
             step->undo();
             EXPECT_EQ(m_Dictionaries.ChildrenCount(), 0);
@@ -523,13 +522,53 @@ TEST_F(PanelDialogTest, AProjectWithoutDictionariesFolderGetsThePanelAlone)
     ZMCoreConfigContainer::instance()->m_pMessageDictionaries = nullptr;
     m_fAnswer = [](ZMPPKPConfigDialog& d) { newPanel(d, QStringLiteral("N"), {1}); };
     ASSERT_NE(place(1), nullptr);
-    EXPECT_FALSE(ZMPPKPConfigDialog::MessageDictionariesFlag);
     ZMCoreBaseElement* driver = m_Sources.Get(0)->Get(0);
     EXPECT_EQ(dynamic_cast<ZMCoreDriverModbusRegisterElement*>(driver->Get(4))
                   ->GetSettings()
                   .MessageLogIndex(),
               ZMDriverModbusRegisterSettings().MessageLogIndex());
     EXPECT_EQ(driver->ChildrenCount(), 15);
+}
+
+// The project says whether its panels' dictionaries are there, not the run: a first panel whose
+// placement was undone takes them back and the next panel brings them again, and so does the
+// first panel of another project opened in the same run; each time the registers find them.
+TEST_F(PanelDialogTest, TheFirstPanelOfEveryProjectBringsTheDictionaries)
+{
+    const auto placed = [this](const QString& name) {
+        m_fAnswer = [name](ZMPPKPConfigDialog& d) { newPanel(d, name, {1}); };
+        return place(1);
+    };
+    const auto caseOpeningIndex = [this]() {
+        ZMCoreBaseElement* driver = m_Sources.Get(0)->Get(0);
+        return dynamic_cast<ZMCoreDriverModbusRegisterElement*>(driver->Get(4))
+            ->GetSettings()
+            .MessageLogIndex();
+    };
+    std::unique_ptr<PanelElement> first = placed(QStringLiteral("A"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(childNames(m_Dictionaries), kDictionaryNames);
+    std::unique_ptr<IZMScreenUndoStep> step = Factory::TakePlacementStep();
+    ASSERT_NE(step, nullptr);
+    step->undo();
+    first.reset();
+    ASSERT_EQ(m_Dictionaries.ChildrenCount(), 0);
+
+    std::unique_ptr<PanelElement> again = placed(QStringLiteral("B"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(childNames(m_Dictionaries), kDictionaryNames);
+    EXPECT_EQ(caseOpeningIndex(), m_Dictionaries.Get(0)->GetID());
+    Factory::TakePlacementStep();
+
+    // Another project: its own, empty folders.
+    again.reset();
+    step.reset();
+    m_Sources.Clear();
+    m_Dictionaries.Clear();
+    std::unique_ptr<PanelElement> other = placed(QStringLiteral("C"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(childNames(m_Dictionaries), kDictionaryNames);
+    EXPECT_EQ(caseOpeningIndex(), m_Dictionaries.Get(0)->GetID());
 }
 
 } // namespace

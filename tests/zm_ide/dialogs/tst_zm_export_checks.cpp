@@ -470,9 +470,10 @@ TEST_F(ExportChecksTest, R5RefusesIdsAbove65535AndWarnsOfValuesItCannotCarryWhol
     }
 }
 
-// The runtime opens on the start screen: a workstation without one, or without any screen at all,
-// would show nothing. The line leads to the screens folder.
-TEST_F(ExportChecksTest, AStartScreenIsNeededEvenWithoutScreens)
+// The runtime opens on the start screen: a workstation with screens none of which is marked, or
+// without a screens folder, would show nothing; a station whose screens folder is empty (a server,
+// a data concentrator) runs without screens. The line leads to the screens folder.
+TEST_F(ExportChecksTest, AStartScreenIsNeededWhereThereAreScreens)
 {
     const QString notFound = QStringLiteral("The \"Start screen\" was not found.");
     ZMCoreBaseElement* arm = add(nullptr, T::ARM, "Station");
@@ -484,6 +485,12 @@ TEST_F(ExportChecksTest, AStartScreenIsNeededEvenWithoutScreens)
     ZMCoreBaseElement* screens = add(arm, T::Graphic_Objects, "Screens");
     ZMExportChecks empty = checks();
     empty.StartScreen(arm);
+    EXPECT_TRUE(m_lLines.isEmpty()) << texts().join('\n').toStdString();
+
+    // An empty group is a screen no more than an empty folder is.
+    add(screens, T::Group_Screens);
+    ZMExportChecks onlyAGroup = checks();
+    onlyAGroup.StartScreen(arm);
     EXPECT_EQ(texts(), QStringList{notFound});
     EXPECT_EQ(m_lLines.value(0).placeId, screens->GetID());
     EXPECT_EQ(m_lLines.value(0).category, Category::Error);

@@ -32,8 +32,11 @@ private:
     QString pressOK(ZMNewProjectDialog& dialog, const QString& location, const QString& name,
                     int row, QMessageBox::StandardButton answer = QMessageBox::Ok)
     {
-        dialog.LocationEdit()->setText(location);
-        dialog.NameEdit()->setText(name);
+        // Typed, as the engineer fills the fields.
+        dialog.LocationEdit()->clear();
+        QTest::keyClicks(dialog.LocationEdit(), location);
+        dialog.NameEdit()->clear();
+        QTest::keyClicks(dialog.NameEdit(), name);
         dialog.Templates()->clearSelection();
         if (row >= 0)
             dialog.Templates()->item(row)->setSelected(true);
@@ -130,23 +133,36 @@ private slots:
     {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
         QTest::newRow("plain") << "%1"
-                               << "plant";
+                               << "plant"
+                               << "%1/plant.zm_scada_prj";
         QTest::newRow("trailing slash") << "%1/"
-                                        << "plant";
+                                        << "plant"
+                                        << "%1/plant.zm_scada_prj";
         QTest::newRow("blanks and extension") << "  %1  "
-                                              << " plant.zm_scada_prj ";
+                                              << " plant.zm_scada_prj "
+                                              << "%1/plant.zm_scada_prj";
+        // The file gets its extension whatever the folder's path holds, else the Open dialog's
+        // filter hides it.
+        QTest::newRow("folder named like a project") << "%1/old.zm_scada_prj"
+                                                     << "plant"
+                                                     << "%1/old.zm_scada_prj/plant.zm_scada_prj";
+        QTest::newRow("extension inside the name") << "%1"
+                                                   << "plant.zm_scada_prj.v2"
+                                                   << "%1/plant.zm_scada_prj.v2.zm_scada_prj";
     }
 
     void pathsAreComposedOnceWithTrimmedEntries()
     {
         QFETCH(QString, location);
         QFETCH(QString, name);
+        QFETCH(QString, file);
         ZMNewProjectDialog dialog(nullptr);
         dialog.show();
         QCOMPARE(pressOK(dialog, location.arg(m_pDir->path()), name, 1), QString());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(dialog.ProjectFilePath(), m_pDir->filePath("plant.zm_scada_prj"));
+        QCOMPARE(dialog.ProjectFilePath(), file.arg(m_pDir->path()));
         QCOMPARE(dialog.TemplateFilePath(), m_pDir->filePath("program/Templates/b.zmtemplate"));
         // The folder is kept exactly as typed.
         QCOMPARE(zm_ide::Settings::instance()->GetLastNewProjectDir(),

@@ -1,7 +1,8 @@
 // The real main window's "Save for EM" (F5) and "Start EM" (F6), headless: the export dialog runs
 // its stages and writes the runtime project file beside the project, which the runtime's project
-// core opens; a project without a start screen, or one nobody can log in to, is refused and
-// leaves the last good file as it was; a click on a filter shows its category alone; the
+// core opens, also for a station without screens; a project whose screens have no start screen,
+// or one nobody can log in to, is refused and leaves the last good file as it was; a click on a
+// filter hides or shows its category; the
 // superuser and unusable workstation names are refused; the start hands a stand-in runtime the
 // quoted path on its command line and the path in a hand-over file of mode 0600; a runtime that
 // cannot be started is reported. Beside a real runtime: an export over the file it uses asks
@@ -758,6 +759,34 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
+    // A station without screens (a server, a data concentrator) is exported with F5 and its file
+    // holds no screen.
+    void aStationWithoutScreensIsExported()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        ZMCoreBaseElement* screens =
+            firstOfType(window->Core()->GetCoreElements(), ZMElementType::Graphic_Objects);
+        QVERIFY(screens);
+        while (!screens->GetChildren().isEmpty())
+            screens->Remove(screens->GetChildren().first().data());
+        window->Core()->SetModified(false);
+        auto seen = answerExport();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, 20000);
+        QVERIFY2(!seen->categories.contains(ZMExportMessageCategory::Error),
+                 qPrintable(seen->lines.join('\n')));
+        QVERIFY(seen->lines.contains("Save screens settings - OK."));
+        QCOMPARE(seen->lines.last(), QString("The export completed successfully - OK."));
+        QVERIFY(QFile::exists(m_sRuntimeFile));
+        QVERIFY(!zm_ide_test::projectXml(m_sRuntimeFile).contains("type=\"screen\""));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
     void aModifiedProjectIsSavedBeforeTheExportOrTheExportIsCancelled()
     {
         auto window = openWindow();
@@ -886,9 +915,6 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
-    // A click on "Errors (N)" shows the errors alone (it used to hide them), a click on another
-    // category that one alone, a second click on the category shown alone every line again; the
-    // counts in the captions never change.
     // The stages run in the worker while the window answers: held before the variables, the
     // progress bar shows the elements written so far, and it is full once the export has ended.
     void theProgressBarCountsWhatIsWrittenWhileTheWindowAnswers()
@@ -923,7 +949,9 @@ private slots:
         QVERIFY(window->DoExit(false));
     }
 
-    void aClickOnACategoryShowsItsLinesAlone()
+    // A click on a filter button hides its category and a second click shows it again, the other
+    // categories staying as they are; the counts in the captions never change.
+    void aClickOnAFilterTogglesItsCategory()
     {
         auto window = openWindow();
         QVERIFY(window);
@@ -942,28 +970,29 @@ private slots:
                     rows << list->model()->index(row, 0).data().toString();
                 return rows;
             };
-            QStringList all, errorLines, messageLines;
-            for (const ZMExportFilterItem& line : dialog->Lines()) {
-                all << line.text;
-                if (line.category == ZMExportMessageCategory::Error)
-                    errorLines << line.text;
-                if (line.category == ZMExportMessageCategory::Message)
-                    messageLines << line.text;
-            }
-            QCOMPARE(errorLines.size(), 2); // the start screen, and the export's failure
+            // The lines of the categories given, in the order they came.
+            const auto of = [dialog](QList<ZMExportMessageCategory> categories) {
+                QStringList lines;
+                for (const ZMExportFilterItem& line : dialog->Lines())
+                    if (categories.contains(line.category))
+                        lines << line.text;
+                return lines;
+            };
+            using C = ZMExportMessageCategory;
+            const QStringList all = of({C::Error, C::Warning, C::Message});
+            QCOMPARE(of({C::Error}).size(), 2); // the start screen, and the export's failure
+            QVERIFY(!of({C::Message}).isEmpty());
             const QString captions = messages->text() + errors->text();
             QCOMPARE(errors->text(), QString("Errors (2)"));
             QCOMPARE(shown(), all);
-            errors->click();
-            QCOMPARE(shown(), errorLines);
-            QVERIFY(errors->isChecked() && !messages->isChecked());
-            errors->click();
-            QCOMPARE(shown(), all);
-            errors->click();
-            QCOMPARE(shown(), errorLines);
-            messages->click();
-            QCOMPARE(shown(), messageLines);
-            messages->click();
+            QTest::mouseClick(errors, Qt::LeftButton);
+            QCOMPARE(shown(), of({C::Warning, C::Message}));
+            QVERIFY(!errors->isChecked() && messages->isChecked());
+            QTest::mouseClick(messages, Qt::LeftButton);
+            QCOMPARE(shown(), of({C::Warning}));
+            QTest::mouseClick(errors, Qt::LeftButton);
+            QCOMPARE(shown(), of({C::Error, C::Warning}));
+            QTest::mouseClick(messages, Qt::LeftButton);
             QCOMPARE(shown(), all);
             QVERIFY(errors->isChecked() && messages->isChecked());
             QCOMPARE(messages->text() + errors->text(), captions);

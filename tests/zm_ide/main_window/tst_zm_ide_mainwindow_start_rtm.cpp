@@ -2,7 +2,8 @@
 // after a change made since the last "Save for EM" (F5), saved or not, F6 says so and offers F5
 // first. "Save for EM, then start" saves, exports and starts the new file in a stand-in runtime;
 // "Start the old file" starts the file as it is; Cancel starts nothing. Without a change F6 asks
-// nothing, and an export that writes no new file starts nothing and says so.
+// nothing, and an export that writes no new file starts nothing and says so. Before the first
+// export F6 says the runtime file is missing.
 
 #include "zm_ide/main_window/mainwindow.h"
 
@@ -111,18 +112,9 @@ private:
     // project had been saved a minute ago and exported half a minute later.
     std::unique_ptr<MainWindow> openExported()
     {
-        auto window = std::make_unique<MainWindow>(nullptr);
-        window->resize(1000, 700);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("the window was not exposed");
-        // The window takes its own folder as the program folder at its start.
-        zm_ide::Settings::instance()->SetProgramDirPath(m_pProgramDir->path());
-        WaitCursor guard;
-        if (!window->DoProjectOpen(m_sProject, guard, false))
+        auto window = openProject();
+        if (!window)
             return nullptr;
-        addOperator(*window);
-        screen(*window)->GetSettings().setSetAsStart(true);
         auto seen = answerModals(QString());
         window->Ui()->actionSave_for_RTM->trigger();
         if (!seen->exported ||
@@ -136,6 +128,25 @@ private:
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get()))
             qWarning("the window was not activated");
+        return window;
+    }
+
+    // The fixture opened with a user who may start the runtime and its screen set as the start
+    // screen, never exported.
+    std::unique_ptr<MainWindow> openProject()
+    {
+        auto window = std::make_unique<MainWindow>(nullptr);
+        window->resize(1000, 700);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the window was not exposed");
+        // The window takes its own folder as the program folder at its start.
+        zm_ide::Settings::instance()->SetProgramDirPath(m_pProgramDir->path());
+        WaitCursor guard;
+        if (!window->DoProjectOpen(m_sProject, guard, false))
+            return nullptr;
+        addOperator(*window);
+        screen(*window)->GetSettings().setSetAsStart(true);
         return window;
     }
 
@@ -316,6 +327,50 @@ private slots:
         QVERIFY(!QFile::exists(handOverFile()));
         QCOMPARE(window->statusBar()->currentMessage(),
                  QString("The runtime was not started: no new runtime file was written."));
+        window->Core()->SetModified(false);
+        QVERIFY(window->DoExit(false));
+    }
+
+    // Before the first F5 there is no runtime file to be older than anything: F6 says it is
+    // missing and how to make it, changed project or not, and starts nothing.
+    void f6BeforeTheFirstExportSaysTheFileIsMissing_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::newRow("changed") << true;
+        QTest::newRow("unchanged") << false;
+    }
+
+    void f6BeforeTheFirstExportSaysTheFileIsMissing()
+    {
+        QFETCH(bool, rename);
+        auto window = openProject();
+        QVERIFY(window);
+        window->Core()->SetModified(false);
+        if (rename)
+            QVERIFY(renameStartScreen(*window));
+        QVERIFY(!QFile::exists(m_sRuntimeFile));
+        // Every box is read and closed with its escape button, whatever it offers.
+        QStringList boxes;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, &watch, [&boxes]() {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            boxes << box->text();
+            QAbstractButton* button = box->escapeButton();
+            (button ? button : box->buttons().first())->click();
+        });
+        watch.start();
+        press(*window, Qt::Key_F6);
+        QTRY_COMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first(),
+                 QString("The project has not been saved for the runtime yet (\"%1\" is "
+                         "missing): save it with F5 (Tools > Save for EM), then start it.")
+                     .arg(m_sRuntimeFile));
+        QVERIFY(!QFile::exists(m_sRuntimeFile));
+        QVERIFY(!QFile::exists(handOverFile()));
+        QCOMPARE(window->Core()->IsModified(), rename);
         window->Core()->SetModified(false);
         QVERIFY(window->DoExit(false));
     }

@@ -1,13 +1,15 @@
 // The property sheet's events and items tabs over hand-made descriptions and real variables as
 // link ends (screen variables, which rename their mirrors on request): the rows the sections
 // become, the trees their commits write with their undo verbs, deleting and moving actions, adding,
-// deleting and renumbering items with their links renamed at both ends, a row's new link, and the
-// events clipboard.
+// deleting and renumbering items with their links renamed at both ends (at the far end only the
+// half of the element renumbered, whatever its kind), a row's new link, and the events clipboard.
 
 #include "zm_ide/widgets/zm_element_properties_widget.h"
 
 #include "core/base/izm_properties_handler.h"
+#include "core/base/izm_core_element_links_interface.h"
 #include "core/base/zm_core_id_container.h"
+#include "core/base/zm_tree_node_elements_factory.h"
 #include "core/elements/zm_core_screen_element.h"
 #include "core/elements/zm_core_screen_element_variable.h"
 #include "tests/zm_ide/zm_ide_test_support.h"
@@ -351,6 +353,54 @@ private slots:
         QMenu last;
         list->Get(0)->GetItemsMenu(last, index, QPoint());
         QVERIFY(!last.actions().first()->isEnabled());
+    }
+
+    // A far end linked to "Curve 2" of this element and of another: renumbering this element's
+    // curves renames the half that points back here and nothing else, on every kind of link end,
+    // so that deleting the curve later drops exactly its own half.
+    void renumberingRenamesOnlyThisElementsHalfAtTheFarEnd_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("screen variable") << int(ZMElementType::Screen_Variable);
+        QTest::newRow("variable") << int(ZMElementType::Channel);
+        QTest::newRow("Modbus register") << int(ZMElementType::Modbus_Register);
+        QTest::newRow("read/write tag") << int(ZMElementType::Read_Write_Driver_Tag);
+        QTest::newRow("system variable") << int(ZMElementType::Sys_Var_System);
+    }
+
+    void renumberingRenamesOnlyThisElementsHalfAtTheFarEnd()
+    {
+        QFETCH(int, kind);
+        constexpr long kThis = 10, kOther = 11, kFar = 910;
+        const std::unique_ptr<ZMCoreBaseElement> far(ZMTreeNodeElementsFactory::GetTreeNodeElement(
+            nullptr, ZMElementType(kind), kFar, QStringLiteral("Far"), -1, QString(), false));
+        auto* end = dynamic_cast<IZMCoreElementLinksInterface*>(far.get());
+        QVERIFY(end);
+        const auto halves = [end] {
+            QStringList names;
+            for (const LinkRecord& record : end->GetLinks().GetLinkRecords())
+                names << QString::number(record.external_id) + QLatin1Char(':') + record.subname;
+            return names;
+        };
+        show(kItems);
+        ZMElementItemsModelItem* list = m_pSheet->ItemsRows().at(0).data();
+        ZMElementItemsModelItem* value = list->Get(1)->Get(1);
+        QCOMPARE(value->GetSubName(), QStringLiteral("Curve 2 | Value"));
+        QVERIFY(value->AddLink(kThis, kFar, ZMLinkType::property, tdIN, dtLINT, false,
+                               value->GetSubName(), QString()));
+        for (long element : {kThis, kOther})
+            QVERIFY(end->AddLink(element, ZMLinkType::property, tdOUT, dtLINT, false,
+                                 QStringLiteral("Curve 2 | Value"), QString(), false));
+
+        list->Get(0)->OnDeleteItemAction();
+        QTRY_COMPARE(list->ChildrenCount(), 2);
+        QCOMPARE(list->Get(0)->Get(1)->GetLink()->GetLinkRecords().first().subname,
+                 QStringLiteral("Curve 1 | Value"));
+        QCOMPARE(halves(), QStringList({"10:Curve 1 | Value", "11:Curve 2 | Value"}));
+
+        list->Get(0)->OnDeleteItemAction();
+        QTRY_COMPARE(list->ChildrenCount(), 1);
+        QCOMPARE(halves(), QStringList({"11:Curve 2 | Value"}));
     }
 
     void copiedEventsGoToTheClipboardAndPasteBackAfterTheWarning()

@@ -8,6 +8,7 @@
 #include "fbd/blocks/qzm_embedded_fbd_base.h"
 #include "zm_ide/settings_program/zm_ide_settings.h"
 #include "tests/zm_singleton_reset.h"
+#include "zm_ide/fbd/diagram_items/qzm_diagram_look.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -214,6 +215,21 @@ TEST_F(FBDBlockPalette, BlockPicturesCarryOneMarkPerPin)
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 36; ++x)
             ASSERT_EQ(empty.pixelColor(x, y).alpha(), 0);
+}
+
+// The picture's body is the block colour of the diagram from its top edge down, as the block
+// looks when placed; a lighter top would promise a block the diagram never draws.
+TEST_F(FBDBlockPalette, BlockPicturesAreTheBlockColourFromTheTopDown)
+{
+    const QColor fill = zm_fbd_look::ColourOf(zm_fbd_look::Colour::Block);
+    const QImage box = ZMProgramFBDBlocksContainerWidget::GetPixmap(QSize(36, 32), QString(), 1, 1,
+                                                                    CZMFBDDrawType::Rectangle)
+                           .toImage();
+    // Inside the outline, away from its rounded corners.
+    for (int y = 1; y < 30; ++y)
+        for (int x : {9, 18, 27})
+            ASSERT_EQ(box.pixelColor(x, y).name(QColor::HexArgb), fill.name(QColor::HexArgb))
+                << x << "," << y;
 }
 
 } // namespace

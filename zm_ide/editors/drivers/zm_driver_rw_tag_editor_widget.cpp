@@ -7,6 +7,7 @@
 #include "zm_ide/property_editors/zm_value_editor_inputs.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -71,6 +72,21 @@ ZMDriverRWTagEditorWidget::ZMDriverRWTagEditorWidget(ZMCoreBaseElement* element,
             {"w2", Announce::ModifiedOnly},
             {"w3", Announce::ModifiedOnly},
         });
+    captionDirection();
+}
+
+void ZMDriverRWTagEditorWidget::captionDirection()
+{
+    // The tag's own caption over the direction row's "IO Type:" of registers and queries; the
+    // row's text is shown when the fields are bound and again at a language change.
+    ApplyTexts(this, "ZMDriverRWTagEditorWidget", {{"lbIOType", QT_TR_NOOP("Direction:")}});
+}
+
+void ZMDriverRWTagEditorWidget::changeEvent(QEvent* event)
+{
+    ZMDriverTagEditorPage::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        captionDirection();
 }
 
 void ZMDriverRWTagEditorWidget::UpdateProperties()

@@ -20,7 +20,10 @@ public:
 
 protected:
     void Retranslate() override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void captionDirection();
+
     ZMCoreDriverRWTagElement* m_pElement;
 };

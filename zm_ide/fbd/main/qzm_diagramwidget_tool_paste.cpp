@@ -256,6 +256,38 @@ bool ZMDiagramPasteTool::ghostsInside(QRectF diagramRect) const
     return true;
 }
 
+QPointF ZMDiagramPasteTool::landedPos(const Ghost& ghost, QPoint cell) const
+{
+    ZMDiagramGrid* grid = m_Site.ToolGrid();
+    const auto x = std::size_t(cell.x()), y = std::size_t(cell.y());
+    // Blocks and registers are drawn from the cell's element origin, their bodies right of the
+    // column's constants; a ghost is made without them.
+    if (dynamic_cast<ZMDiagramFBDItem*>(ghost.item) ||
+        dynamic_cast<ZMDiagramRegisterItem*>(ghost.item))
+        return {grid->GetFBDX(x) + grid->GetLeftConstantWidthX(x), grid->GetFBDY(y)};
+    if (dynamic_cast<ZMDiagramHeaderItem*>(ghost.item))
+        return {grid->GetLeftHeaderX(x), grid->GetLeftHeaderY(y)};
+    if (auto* comment = elementOf<CZMComment>(ghost.item)) {
+        Zm::CZMCommentSettings r;
+        comment->GetCommentSettings(r);
+        const double h = ghost.item->boundingRect().height();
+        return {grid->GetX(x) + grid->GetWidthX(x) * r.offset_x / 1000,
+                grid->GetY(y) - grid->GetWidthY(y) * r.offset_y / 1000 - h};
+    }
+    return {grid->GetLeftIconAreaX(x), grid->GetLeftIconAreaY(y) + 1};
+}
+
+void ZMDiagramPasteTool::follow(QPointF mpos) const
+{
+    bool inside = false;
+    const QPoint cell = m_Site.ToolGrid()->GetIndexXY(&mpos, &inside);
+    for (const Ghost& ghost : m_Ghosts) {
+        const QPoint target = cell + ghost.cellOffset;
+        ghost.item->setPos(inside && insideGrid(target.x(), target.y()) ? landedPos(ghost, target)
+                                                                        : mpos + ghost.itemOffset);
+    }
+}
+
 void ZMDiagramPasteTool::Move(Qt::MouseButtons buttons, QPointF mpos, QRectF mrect, bool)
 {
     // The view reports a wheel turn as a move with the middle button: the ghosts stay through
@@ -266,8 +298,7 @@ void ZMDiagramPasteTool::Move(Qt::MouseButtons buttons, QPointF mpos, QRectF mre
     }
     if (m_bOutside && m_Site.VisibleSceneRect().adjusted(32, 32, -32, -32).contains(mpos))
         m_bOutside = false;
-    for (const Ghost& ghost : m_Ghosts)
-        ghost.item->setPos(mpos + ghost.itemOffset);
+    follow(mpos);
     if (!m_bOutside)
         m_Site.ScrollToShow(QRectF(mpos.x() - 16, mpos.y() - 16, 32, 32));
     if (!ghostsInside(mrect)) {
@@ -298,8 +329,7 @@ void ZMDiagramPasteTool::Release(Qt::MouseButton button, QPointF mpos, QRectF mr
         m_Site.EndGesture();
         return;
     }
-    for (const Ghost& ghost : m_Ghosts)
-        ghost.item->setPos(mpos + ghost.itemOffset);
+    follow(mpos);
     const bool made =
         m_Site.RecordChangeAround(QCoreApplication::translate("ZMDiagramWidget", "Paste"),
                                   [&] { return create(cell.x(), cell.y()); });

@@ -1,8 +1,9 @@
 #pragma once
 
-// Pasting the clipboard's record: ghosts of its elements follow the mouse as a group, the cursor
-// tells whether they may land, and the left-button release makes the elements in the cells under
-// the cursor, the links among the pasted blocks and registers kept. Every target cell must lie
+// Pasting the clipboard's record: ghosts of its elements follow the mouse as a group, standing in
+// the cells they would land in, the cursor tells whether they may land, and the left-button
+// release makes the elements where their ghosts stand, the links among the pasted blocks and
+// registers kept. Every target cell must lie
 // inside the grid: a drop that would put an element outside it is refused and changes nothing.
 // A paste is one step of the undo stack; bookmarks and breakpoints of the record are shown but
 // not made.
@@ -50,6 +51,11 @@ private:
     bool targetsFree(long x, long y, bool drop) const;
     // Whether the test point of every ghost lies inside the diagram's rectangle.
     bool ghostsInside(QRectF diagramRect) const;
+    // Puts the ghosts where their elements would be drawn with the cursor at mpos: in the cells
+    // they land in when the cursor's cell is inside the grid, following the cursor otherwise.
+    void follow(QPointF mpos) const;
+    // Where the element of ghost is drawn once made in cell, as its ghost draws it.
+    QPointF landedPos(const Ghost& ghost, QPoint cell) const;
     // Makes the pasted elements; false when none was made.
     bool create(long x, long y);
 

@@ -1,6 +1,7 @@
 // The read/write driver and tag pages over a project in memory: what the frame shares (name and
 // comment rules, external sources with their validators, Return, release) and the tag controls
-// (address words, initial value, limits, processing form, dictionary lists, the direction timer).
+// (address words, initial value, limits, processing form, dictionary lists, the direction timer
+// and the direction's caption).
 
 #include "zm_ide/editors/drivers/zm_driver_rw_editor_widget.h"
 #include "zm_ide/editors/drivers/zm_driver_rw_tag_editor_widget.h"
@@ -407,6 +408,31 @@ private slots:
         child<QComboBox>(page.get(), "cbDirection")->setCurrentIndex(0);
         page->show();
         QTRY_VERIFY(!value->isVisible());
+    }
+
+    // The caption the engineer reads above the direction list, found by where it stands.
+    void theDirectionListIsCaptionedDirection()
+    {
+        auto page = openPage<ZMDriverRWTagEditorWidget>(*m_pProject, m_pTag, m_Tabs);
+        auto* direction = child<QComboBox>(page.get(), "cbDirection");
+        QTRY_VERIFY(direction->isVisible());
+        const QRect combo(direction->mapTo(page.get(), QPoint()), direction->size());
+        QLabel* caption = nullptr;
+        int captionBottom = -1;
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            const QRect at(label->mapTo(page.get(), QPoint()), label->size());
+            if (label->isVisible() && at.left() == combo.left() && at.bottom() < combo.top() &&
+                at.bottom() > captionBottom) {
+                caption = label;
+                captionBottom = at.bottom();
+            }
+        }
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QString("Direction:"));
+        // Texts set again for another language keep it.
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(page.get(), &change);
+        QCOMPARE(caption->text(), QString("Direction:"));
     }
 };
 

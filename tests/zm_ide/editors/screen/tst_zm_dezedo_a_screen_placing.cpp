@@ -74,7 +74,6 @@ protected:
         m_iSystemDictionaries = m_pDictionaries->ChildrenCount();
         // The project is open, as the main window sets it, so the dialogs find its folders.
         ZMCoreConfigContainer::instance()->m_pZMCore = &m_pProject->Core();
-        ZMPPKPConfigDialog::MessageDictionariesFlag = false;
         zm_ide::RegisterFireAlarmDialogs();
         Factory::SetDialogRunner([this](QDialog& d) {
             m_lDialogs << QString::fromLatin1(d.metaObject()->className());

@@ -1,7 +1,8 @@
 // Editing the fixture diagram with the mouse, through mouse events on the view's viewport:
 // placing a block from the palette's drag, Ctrl-dragging a link from pin to pin (ending only on a
-// pin in view), moving blocks with their links and breakpoints, setting a pin constant from its
-// pop-up, and drops that are refused and change nothing.
+// pin in view), moving blocks with their links and breakpoints, a paste landing where its ghosts
+// were drawn, setting a pin constant from its pop-up, and drops that are refused and change
+// nothing.
 
 #include "tests/zm_ide/fbd/main/zm_diagram_test_fixture.h"
 
@@ -626,6 +627,60 @@ TEST_F(DiagramMouse, SelectedBlocksMoveTogetherOrNotAtAll)
     // The moved pair is the selection afterwards.
     EXPECT_TRUE(blockItem(2)->isSelected());
     EXPECT_TRUE(blockItem(3)->isSelected());
+}
+
+// A paste lands where its ghosts were drawn, wherever in a cell the cursor is let go: the block
+// and the register are made in the cells their ghosts' bodies stood in, and are drawn there
+// (the grid then widens the columns to what they hold).
+TEST_F(DiagramMouse, APasteLandsWhereItsGhostsWereDrawn)
+{
+    openWithFreeBlock();
+    const auto bodyOf = [](QGraphicsItem* item) {
+        if (auto* b = dynamic_cast<ZMDiagramFBDItem*>(item))
+            return b->mapRectToScene(b->GetBodyRect());
+        if (auto* r = dynamic_cast<ZMDiagramRegisterItem*>(item))
+            return r->mapRectToScene(r->GetBodyRect());
+        return QRectF();
+    };
+    const auto cellUnder = [this](QRectF body) {
+        QPointF corner = body.topLeft() + QPointF(1, 1);
+        bool inside = false;
+        const QPoint cell = widget()->GetGrid()->GetIndexXY(&corner, &inside);
+        return inside ? cell : QPoint(-1, -1);
+    };
+    for (const QPointF fraction : {QPointF(0.1, 0.15), QPointF(0.5, 0.5), QPointF(0.92, 0.9)}) {
+        SCOPED_TRACE(QString("%1,%2").arg(fraction.x()).arg(fraction.y()).toStdString());
+        widget()->UnselectAll(false);
+        blockItem(2)->setSelected(true);
+        // An undo makes the elements anew: each round takes them as they are.
+        itemOf<ZMDiagramRegisterItem>(host->GetRegistersList()->Get(0))->setSelected(true);
+        QTest::keyClick(widget(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(widget(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(widget()->GetEditMode(), ZMDiagramWidget::PastingElements);
+        const QRectF cell = widget()->GetGrid()->GetCellRect(9, 6);
+        const QPointF target(cell.left() + cell.width() * fraction.x(),
+                             cell.top() + cell.height() * fraction.y());
+        moveTo(cellCentre(8, 8), Qt::NoButton, Qt::NoModifier);
+        moveTo(target, Qt::NoButton, Qt::NoModifier);
+        QPoint blockGhost(-1, -1), registerGhost(-1, -1);
+        for (QGraphicsItem* ghost : widget()->PasteItems())
+            (dynamic_cast<ZMDiagramFBDItem*>(ghost) ? blockGhost : registerGhost) =
+                cellUnder(bodyOf(ghost));
+        ASSERT_NE(blockGhost, QPoint(-1, -1));
+        ASSERT_NE(registerGhost, QPoint(-1, -1));
+        release(target, Qt::NoModifier);
+        ASSERT_EQ(host->GetFBDsList()->GetCount(), 4);
+        ASSERT_EQ(host->GetRegistersList()->GetCount(), 2);
+        CZMRegister* pasted = host->GetRegistersList()->Get(1);
+        Zm::CZMRegisterSettings r;
+        pasted->GetRegisterSettings(r);
+        EXPECT_EQ(QPoint(cellOf(block(3)).first, cellOf(block(3)).second), blockGhost);
+        EXPECT_EQ(QPoint(r.index_x, r.index_y), registerGhost);
+        EXPECT_EQ(cellUnder(bodyOf(blockItem(3))), blockGhost);
+        EXPECT_EQ(cellUnder(bodyOf(itemOf<ZMDiagramRegisterItem>(pasted))), registerGhost);
+        widget()->DoUndo();
+        ASSERT_EQ(host->GetFBDsList()->GetCount(), 3);
+    }
 }
 
 TEST_F(DiagramMouse, CommentsKeepOrTakeTheirPlaceInTheCell)
