@@ -131,17 +131,60 @@ TypeCode StCompiler::SignedFactor(VarList& vars, TypeCode soFar)
         return result;
     }
     if (tokenChar_ == kTokMinus) {
-        const TypeCode soFarWithLiteral = FoldLiteral(soFar, Scan());
-        const TypeCode result = ConvertTyp(soFarWithLiteral, PowTerm(vars, soFarWithLiteral));
+        const TypeCode literal = Scan();
+        const TypeCode soFarWithLiteral = FoldLiteral(soFar, literal);
+        TypeCode result = kTypNone;
+        if (IsIntegerLiteral(literal)) {
+            // "**" binds tighter than the sign: -2 ** 2 is -(2 ** 2), no negative literal.
+            const QString text = tokenName_;
+            const TokenPos at = tokenPosBeg_;
+            Scan();
+            if (tokenChar_ != kTokPower)
+                return ConvertTyp(soFar, NegatedLiteral(text, at));
+            WriteLn(Line(sMOV, text, kA0));
+            result = ConvertTyp(soFarWithLiteral, PowTail(vars, soFarWithLiteral));
+        } else {
+            result = ConvertTyp(soFarWithLiteral, PowTerm(vars, soFarWithLiteral));
+        }
         WriteLn(Line(sSUB, QStringLiteral("0"), kA0));
         return result;
     }
     return ConvertTyp(soFar, PowTerm(vars, soFar));
 }
 
+bool StCompiler::IsIntegerLiteral(TypeCode literal) const
+{
+    return tokenChar_ == kTokNumber && literal != kTypNone && IsTypOrdinal(literal);
+}
+
+// A minus before an integer literal makes a literal of the negative value, typed as the smallest
+// signed type that holds it. The interpreter types a literal by its value, so "0 - x" of
+// a magnitude up to 2147483647 already gives it; but 2147483648 alone reads as a UDINT, whose
+// difference stays unsigned, so the least DINT is written as the negative literal it is. A
+// larger magnitude lies below every integer type.
+TypeCode StCompiler::NegatedLiteral(const QString& text, const TokenPos& at)
+{
+    constexpr int64_t kLeastDInt = -2147483647LL - 1;
+    const int64_t value = -StrToInt64Checked(text);
+    if (value < kLeastDInt)
+        Abort(at, QString::fromLatin1(MSG_NEGATIVE_CONSTANT_BELOW_DINT));
+    if (value == kLeastDInt) {
+        WriteLn(Line(sMOV, QString::number(value), kA0));
+    } else {
+        WriteLn(Line(sMOV, text, kA0));
+        WriteLn(Line(sSUB, QStringLiteral("0"), kA0));
+    }
+    return value >= -128 ? kTypSInt : value >= -32768 ? kTypInt : kTypDInt;
+}
+
 TypeCode StCompiler::PowTerm(VarList& vars, TypeCode soFar)
 {
-    TypeCode result = ConvertTyp(soFar, Factor(vars, soFar));
+    return PowTail(vars, ConvertTyp(soFar, Factor(vars, soFar)));
+}
+
+// The "**" operations that follow an operand already compiled, of type result, in "#A0".
+TypeCode StCompiler::PowTail(VarList& vars, TypeCode result)
+{
     while (tokenChar_ == kTokPower) {
         WriteLn(Line(sMOV, kA0, kPUSH));
         Operation(vars, result, &StCompiler::PowOperand, "**", sPOW, false, true);
@@ -158,7 +201,14 @@ TypeCode StCompiler::PowOperand(VarList& vars, TypeCode soFar)
     if (tokenChar_ == kTokPlus)
         soFar = FoldLiteral(soFar, Scan());
     if (tokenChar_ == kTokMinus) {
-        const TypeCode soFarWithLiteral = FoldLiteral(soFar, Scan());
+        const TypeCode literal = Scan();
+        if (IsIntegerLiteral(literal)) {
+            const QString text = tokenName_;
+            const TokenPos at = tokenPosBeg_;
+            Scan();
+            return ConvertTyp(soFar, NegatedLiteral(text, at));
+        }
+        const TypeCode soFarWithLiteral = FoldLiteral(soFar, literal);
         const TypeCode result = ConvertTyp(soFarWithLiteral, Factor(vars, soFarWithLiteral));
         WriteLn(Line(sSUB, QStringLiteral("0"), kA0));
         return result;

@@ -135,7 +135,10 @@ private:
     TypeCode MulTerm(VarList& vars, TypeCode soFar);
     TypeCode ShiftTerm(VarList& vars, TypeCode soFar);
     TypeCode SignedFactor(VarList& vars, TypeCode soFar);
+    bool IsIntegerLiteral(TypeCode literal) const;
+    TypeCode NegatedLiteral(const QString& text, const TokenPos& at);
     TypeCode PowTerm(VarList& vars, TypeCode soFar);
+    TypeCode PowTail(VarList& vars, TypeCode result);
     TypeCode PowOperand(VarList& vars, TypeCode soFar);
     TypeCode Factor(VarList& vars, TypeCode soFar);
     TypeCode Ident(VarList& vars);

@@ -100,6 +100,9 @@ inline constexpr char MSG_THIS_VARIABLE_CANNOT_BE_CONSTANT[] =
 inline constexpr char MSG_THIS_VARIABLE_CANNOT_BE_INITIALIZED[] =
     "This variable declaration cannot be initialized";
 inline constexpr char MSG_TOO_MUCH_CONSTANT[] = "Too much the constants";
+inline constexpr char MSG_NEGATIVE_CONSTANT_BELOW_DINT[] =
+    "The negative integer constant lies below the least DINT (-2147483648); write a REAL "
+    "constant (with \".0\") for a smaller number";
 inline constexpr char MSG_NOT_ENOUGH_ACTUAL_PARAMETERS[] = "Not enough actual parameters";
 inline constexpr char MSG_TOO_MANY_ACTUAL_PARAMETERS[] = "Too many actual parameters";
 inline constexpr char MSG_NOT_SUPPORTED_BY_INTERPRETER[] = "is not supported by the ST interpreter";

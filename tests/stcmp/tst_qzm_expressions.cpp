@@ -39,6 +39,13 @@ const CodeCase kCode[] = {
      "MOV #A0 @X"},
     {"NegativeConstant", "", "X := -5;", "MOV 5 #A0 SUB 0 #A0 MOV #A0 @X"},
     {"PrefixPlus", "", "X := +5;", "MOV 5 #A0 MOV #A0 @X"},
+    // 2147483648 alone is a UDINT, and 0 minus it stays unsigned: the least DINT is a literal.
+    {"LeastDIntConstant", "", "D := -2147483648;", "MOV -2147483648 #A0 MOV #A0 @D"},
+    {"LeastDIntInHex", "", "D := -16#80000000;", "MOV -2147483648 #A0 MOV #A0 @D"},
+    {"LeastDIntExponent", "", "D := 2 ** -2147483648;",
+     "MOV 2 #A0 MOV #A0 $PUSH MOV -2147483648 #A0 POW $POP #A0 MOV #A0 @D"},
+    {"PowerBeforeNegatedLiteral", "", "D := -2147483648 ** 2;",
+     "MOV 2147483648 #A0 MOV #A0 $PUSH MOV 2 #A0 POW $POP #A0 SUB 0 #A0 MOV #A0 @D"},
     {"PowerBeforeNegation", "", "X := -X ** 2;",
      "MOV @X #A0 MOV #A0 $PUSH MOV 2 #A0 POW $POP #A0 SUB 0 #A0 MOV #A0 @X"},
     {"PowerBeforeProduct", "", "X := 2 ** 3 * 4;",

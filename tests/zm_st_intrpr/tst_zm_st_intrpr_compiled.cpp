@@ -398,12 +398,19 @@ const ProgramCase kForEndCases[] = {
      Counted("DINT", "FOR i := 2147483645 TO 2147483647 DO n := n + 1; END_FOR;"),
      "",
      {{"i", 2147483647}, {"n", 3}}},
-    // The end computed: a literal -2147483648 compiles as 2147483648 (a UDINT) taken from 0,
-    // which stays unsigned.
     {"DownToTheBottomOfDInt",
      Counted("DINT", "e := -2147483647 - 1; FOR i := -2147483646 DOWNTO e DO n := n + 1; END_FOR;"),
      "",
      {{"i", -2147483648.0}, {"n", 3}}},
+    {"DownToTheLeastDIntLiteral",
+     Counted("DINT", "FOR i := -2147483646 DOWNTO -2147483648 DO n := n + 1; END_FOR;"),
+     "",
+     {{"i", -2147483648.0}, {"n", 3}}},
+    {"DownFromZeroTowardTheLeastDInt",
+     Counted("DINT", "FOR i := 2 DOWNTO -2147483648 DO n := n + 1; IF n = 5 THEN BREAK; END_IF;"
+                     " END_FOR;"),
+     "",
+     {{"i", -2}, {"n", 5}}},
     {"DownToTheBottomOfUDInt",
      Counted("UDINT", "FOR i := 3 DOWNTO 0 DO n := n + 1; END_FOR;"),
      "",
@@ -414,6 +421,62 @@ const ProgramCase kForEndCases[] = {
      {{"i", 4294967295.0}, {"n", 2}}},
 };
 INSTANTIATE_TEST_SUITE_P(ForEnd, CompiledProgram, ::testing::ValuesIn(kForEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A minus before an integer literal makes the literal of the negative value: -2147483648 is the
+// least DINT, which compares, divides and ends a loop as the negative number it is (2147483648
+// alone is a UDINT). "**" still binds tighter than the sign, and a negative literal below the
+// least DINT, which no integer type holds, is refused.
+const ProgramCase kNegativeLiteralCases[] = {
+    {"LeastDIntCompares",
+     Program("d : DINT := -2147483648; eq : BOOL; ne : BOOL; below : BOOL; hex : BOOL;"
+             "lt : BOOL;",
+             "eq := d = -2147483648; ne := d <> -2147483648; below := -2147483648 < 0;"
+             "hex := d = -16#80000000; lt := -2147483647 < -5;"),
+     "",
+     {{"eq", 1}, {"ne", 0}, {"below", 1}, {"hex", 1}, {"lt", 1}}},
+    {"LeastDIntComputes",
+     Program("q : DINT; m : DINT; r : LREAL; s : DINT; w : DINT; a : DINT; b : DINT; c : DINT;",
+             "q := -2147483648 / 2; m := -2147483648 MOD 10; r := -2147483648;"
+             "s := -2147483648 + 5; w := -5 - -2147483648; a := -5 / 2; b := -128 - 1;"
+             "c := -32768 / 16;"),
+     "",
+     {{"q", -1073741824},
+      {"m", -8},
+      {"r", -2147483648.0},
+      {"s", -2147483643},
+      {"w", 2147483643},
+      {"a", -2},
+      {"b", -129},
+      {"c", -2048}}},
+    {"PowersAndTheSign",
+     Program("p : LREAL; q : LREAL; w : LREAL; x : LREAL;",
+             "p := 2 ** -2147483648; q := -2 ** 2; w := -2147483648 ** 1; x := -2147483649.0;"),
+     "",
+     {{"p", 0}, {"q", -4}, {"w", -2147483648.0}, {"x", -2147483649.0}}},
+    {"BelowTheLeastDInt",
+     Program("r : LREAL;", "r := -2147483649;"),
+     "The negative integer constant lies below the least DINT (-2147483648)",
+     {}},
+    {"FarBelowTheLeastDInt",
+     Program("r : LREAL;", "r := 1 + -4294967295;"),
+     "below the least DINT",
+     {}},
+    {"BelowTheLeastDIntInHex",
+     Program("r : LREAL;", "r := -16#80000001;"),
+     "below the least DINT",
+     {}},
+    {"ExponentBelowTheLeastDInt",
+     Program("r : LREAL;", "r := 2 ** -2147483649;"),
+     "below the least DINT",
+     {}},
+    {"ForEndBelowTheLeastDInt",
+     Program("d : DINT; n : INT;", "FOR d := 0 DOWNTO -2147483649 DO n := n + 1; END_FOR;"),
+     "below the least DINT",
+     {}},
+};
+INSTANTIATE_TEST_SUITE_P(NegativeLiteral, CompiledProgram,
+                         ::testing::ValuesIn(kNegativeLiteralCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Nesting is bounded with a message well before the compiler's stack could run out.

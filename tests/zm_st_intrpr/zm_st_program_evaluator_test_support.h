@@ -271,7 +271,10 @@ private:
             return {{builtIn.function(x.value.value), builtIn.whole ? kDInt : x.value.type}};
         }
         case Expr::kNegate: {
-            // Compiled as 0 - x.
+            // The least DINT is a literal of its own; anything else is compiled as 0 - x.
+            if (e.a->form == Expr::kLiteral && e.a->kind == Kind::kInteger &&
+                e.a->literal.value == 2147483648.0)
+                return {{-2147483648.0, kDInt}};
             const Outcome x = Evaluate(*e.a);
             return x.failure ? x : Arithmetic(Op::kSub, {0.0, kSInt}, x.value);
         }

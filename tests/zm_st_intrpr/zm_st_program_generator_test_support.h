@@ -1055,6 +1055,14 @@ inline const char* OperatorText(Op op)
     return texts[static_cast<int>(op)];
 }
 
+// A minus right before an integer literal makes the literal of the negative value (so -2147483648
+// is the least DINT); one below that is refused. A larger magnitude is negated in parentheses, as
+// the expression 0 - x.
+inline bool NegatesBelowDInt(const Expr& e)
+{
+    return e.form == Expr::kLiteral && e.kind == Kind::kInteger && e.literal.value > 2147483648.0;
+}
+
 // Parentheses only where the precedence needs them: around a looser operand, and around a
 // right operand of the same level, since all operators group from the left. The names are
 // those of the unit's variables, scope.
@@ -1079,7 +1087,7 @@ inline std::string Source(const Expr& e, const StProgram& program,
     case Expr::kNot: {
         // A prefix operator takes one operand: anything more goes in parentheses.
         std::string operand = Source(*e.a, program, scope);
-        if (Precedence(*e.a) < 10)
+        if (Precedence(*e.a) < 10 || (e.form == Expr::kNegate && NegatesBelowDInt(*e.a)))
             operand = "(" + operand + ")";
         return (e.form == Expr::kNegate ? "(-" : "(NOT ") + operand + ")";
     }
