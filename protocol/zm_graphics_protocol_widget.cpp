@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -58,8 +59,13 @@ const ZMScreenGraphicsItemRegistration kMessageLogItem{
 
 void ZMProtocolTableView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton)
+    // A right press acknowledges and leaves the selection as it was: a row selected holds the
+    // rows, and an acknowledgement must not start holding them.
+    if (event->button() == Qt::RightButton) {
         emit rightClick(indexAt(event->pos()));
+        event->accept();
+        return;
+    }
     QTableView::mousePressEvent(event);
 }
 
@@ -167,6 +173,10 @@ void ZMGraphicsProtocolWidget::buildForm()
     m_pCounter = new QLabel(m_pFrame);
     m_pCounter->setObjectName(QStringLiteral("lbTotalCount"));
     bar->addWidget(m_pCounter);
+    m_pHeldNote = new QLabel(m_pFrame);
+    m_pHeldNote->setObjectName(QStringLiteral("lbAutoscrollHeld"));
+    m_pHeldNote->hide();
+    bar->addWidget(m_pHeldNote);
     bar->addStretch();
     // The buttons show their icons; their texts are the tool tips shown while running.
     const auto addButton = [&](const char* name, const QString& text, const char* icon) {
@@ -212,12 +222,62 @@ void ZMGraphicsProtocolWidget::buildForm()
     connect(m_pTable, &ZMProtocolTableView::rightClick, this,
             &ZMGraphicsProtocolWidget::OnAcknowledge);
     connect(m_pTable, &ZMProtocolTableView::pointerLeft, this, [this] {
-        if (!m_bFollowHeld)
-            return;
-        m_bFollowHeld = false;
-        if (m_pAutoScroll->isChecked())
-            m_pTable->scrollToBottom();
+        // A row selected keeps the rows where they are until "Go to Down".
+        if (m_bFollowHeld && selectedSerial() < 0)
+            letGo();
+        else
+            showHeld();
     });
+}
+
+qint64 ZMGraphicsProtocolWidget::selectedSerial() const
+{
+    const QItemSelectionModel* selection = m_pTable->selectionModel();
+    const QModelIndexList rows = selection ? selection->selectedRows() : QModelIndexList();
+    if (rows.isEmpty())
+        return -1;
+    QModelIndex row = rows.first();
+    if (row.model() == m_pFilterModel)
+        row = m_pFilterModel->mapToSource(row);
+    return row.isValid() ? m_pModel->SerialOf(row.row()) : -1;
+}
+
+void ZMGraphicsProtocolWidget::select(qint64 serial)
+{
+    const int row = serial < 0 ? -1 : m_pModel->RowOfSerial(serial);
+    if (row < 0)
+        return;
+    QModelIndex index = m_pModel->index(row, 0);
+    if (currentModel() == m_pFilterModel)
+        index = m_pFilterModel->mapFromSource(index);
+    if (index.isValid())
+        m_pTable->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+}
+
+void ZMGraphicsProtocolWidget::letGo()
+{
+    m_bFollowHeld = false;
+    if (m_pAutoScroll->isChecked())
+        m_pTable->scrollToBottom();
+    showHeld();
+}
+
+void ZMGraphicsProtocolWidget::showHeld()
+{
+    QString text;
+    if (m_bFollowHeld)
+        text = m_pTable->PointerInside()
+                   ? tr("Autoscroll held: the pointer is over the rows")
+                   : tr("Autoscroll held: a row is selected; \"Go to Down\" follows the newest");
+    if (m_pHeldNote->text() != text)
+        m_pHeldNote->setText(text);
+    m_pHeldNote->setVisible(!text.isEmpty());
+}
+
+QString ZMGraphicsProtocolWidget::heldNote() const
+{
+    return m_pHeldNote->isVisibleTo(this) ? m_pHeldNote->text() : QString();
 }
 
 QToolButton* ZMGraphicsProtocolWidget::button(const char* objectName) const
@@ -286,6 +346,7 @@ void ZMGraphicsProtocolWidget::applyLook(const ZMProtocolSettings& settings)
             widget->setStyleSheet(sheet);
     };
     apply(m_pCounter, sheets.label);
+    apply(m_pHeldNote, sheets.label);
     apply(m_pFrame, sheets.frame);
     apply(m_pTable->horizontalHeader(), sheets.header);
     apply(m_pTable, sheets.table);
@@ -371,12 +432,15 @@ void ZMGraphicsProtocolWidget::OnUpdateModel()
     // operator reading older rows keeps them, even while the oldest records are dropped. While
     // the pointer is over the rows they stay too: a record coming just before a right press
     // would put another record under the pointer, and the press would acknowledge that one.
+    // A row the operator selected holds them as well, and stays selected.
+    const qint64 selected = selectedSerial();
     const bool wantsFollow = m_pAutoScroll->isChecked() && (showsNewest() || m_bFollowHeld);
-    m_bFollowHeld = wantsFollow && m_pTable->PointerInside();
+    m_bFollowHeld = wantsFollow && (m_pTable->PointerInside() || selected >= 0);
     const bool follow = wantsFollow && !m_bFollowHeld;
     const qint64 top = follow ? -1 : topSerial();
     const int left = m_pTable->horizontalScrollBar()->value();
     m_pModel->Update();
+    select(selected);
     fitColumns();
     refreshCounter();
     if (follow)
@@ -384,6 +448,7 @@ void ZMGraphicsProtocolWidget::OnUpdateModel()
     else if (top >= 0)
         showAtTop(top);
     m_pTable->horizontalScrollBar()->setValue(left);
+    showHeld();
 }
 
 void ZMGraphicsProtocolWidget::OnAcknowledge(const QModelIndex& index)
@@ -415,6 +480,8 @@ void ZMGraphicsProtocolWidget::on_tbUp_clicked()
 
 void ZMGraphicsProtocolWidget::on_tbDown_clicked()
 {
+    m_pTable->clearSelection();
+    letGo();
     m_pTable->scrollToBottom();
 }
 

@@ -5,6 +5,11 @@
 // record counter and six tool buttons: save as CSV, print, autoscroll, to the first row, to the
 // last row, filter. New records move the view only with Autoscroll on (as it starts) and the last
 // row in view: then the view follows the newest; otherwise the same record stays in the top row.
+// While the pointer is over the rows, or a row is selected, new records leave the rows where they
+// are (a right press acknowledges the record the operator aimed at) and the bar says that
+// Autoscroll is held and why; the selected row stays selected. The newest is followed again once
+// the pointer has left the rows with no row selected, or at "Go to Down", which lets the
+// selection go.
 // The columns are widened by dragging their header borders; a text cut by its column ends in
 // "…". A right click on a row acknowledges its record with the time and the operator's name, in
 // the log and in its file, when the operator on duty has the right to (the source refuses and
@@ -42,8 +47,8 @@ class QToolButton;
 class ZMProtocolFilter;
 class ZMScreenBaseGraphicsItemElement;
 
-// The table: a right press reports the row under it, then selects it as any press does. It
-// knows whether the pointer is over its rows.
+// The table: a right press reports the row under it and changes no selection. It knows whether
+// the pointer is over its rows.
 class ZMProtocolTableView : public QTableView
 {
     Q_OBJECT
@@ -87,6 +92,8 @@ public:
     GradientHeaderView* header() const { return m_pHeader; }
     QToolButton* button(const char* objectName) const;
     QString counterText() const;
+    // What the bar says of a held Autoscroll; empty while it is not held.
+    QString heldNote() const;
     double GetOpacityValue() const override { return m_dOpacity; }
     ZMEventsContainer* GetEventsContainer() override;
     // The settings' tooltip with its escapes for ",", "-" and ";" taken back.
@@ -134,6 +141,13 @@ private:
     bool showsNewest() const;
     qint64 topSerial() const;
     void showAtTop(qint64 serial);
+    // The serial of the record of the selected row (-1: none); the row of serial selected, when
+    // the records still hold it.
+    qint64 selectedSerial() const;
+    void select(qint64 serial);
+    // The newest is followed again; the bar's note follows the hold.
+    void letGo();
+    void showHeld();
 
     QWidget* m_pParentWidget;
     ZMScreenBaseGraphicsItemElement* m_pHolder = nullptr;
@@ -146,13 +160,14 @@ private:
     QList<QToolButton*> m_lButtons; // autoscroll, up, down, filter, print, save
     QFrame* m_pFrame = nullptr;
     QLabel* m_pCounter = nullptr;
+    QLabel* m_pHeldNote = nullptr; // says that Autoscroll is held, and why
     QToolButton* m_pAutoScroll = nullptr;
     ZMProtocolFilter* m_pFilter = nullptr;
     double m_dOpacity = 1.0;
     // The operator sized a column: the columns no longer grow to the records.
     bool m_bOperatorSized = false;
-    // The newest record is not followed while the pointer is over the rows; it is followed
-    // again once the pointer leaves them.
+    // The newest record is not followed while the pointer is over the rows or a row is
+    // selected; it is followed again once neither holds.
     bool m_bFollowHeld = false;
     bool m_bFitting = false; // the widget itself sizes the columns now
 };

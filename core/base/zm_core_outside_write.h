@@ -29,12 +29,40 @@
 
 #include <QString>
 
+#include <functional>
+
 class ZMCoreBaseElement;
+class ZMCoreScreenElement;
 
 namespace zm_outside_write {
 
 // Empty when a value stored into element from outside takes effect; otherwise why it cannot,
 // a clause to follow "refused: ", such as: a link from "Source" (id 12) sets its value.
 QString Refusal(const ZMCoreIDContainer::Reading& reading, ZMCoreBaseElement& element);
+
+// Why the operator may not change target through the screen item element origin, the one rule
+// of every item that writes (a value passed, a slider moved, a button or a switch clicked, a
+// fire-alarm command): first the current user's right on the item's screen (mayOperateScreen
+// answers for the screen's id, -1 for an item on no screen), then whether a value stored into
+// target takes effect (Refusal; a null target is the caller's to refuse). The registry is read
+// here: the caller holds no reading of it.
+struct OperatorRefusal
+{
+    enum class Why
+    {
+        None,
+        NoRight, // screen: the name of the screen the user may not operate
+        NoEffect // reason: Refusal's clause
+    };
+    Why why = Why::None;
+    QString screen;
+    QString reason;
+    bool refused() const { return why != Why::None; }
+};
+OperatorRefusal OperatorChangeRefusal(ZMCoreBaseElement& origin, ZMCoreBaseElement* target,
+                                      const std::function<bool(long screenId)>& mayOperateScreen);
+
+// The screen an item element stands on (through any groups of items), or null.
+ZMCoreScreenElement* ScreenOf(ZMCoreBaseElement* item);
 
 } // namespace zm_outside_write

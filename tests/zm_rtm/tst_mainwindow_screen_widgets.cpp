@@ -4,7 +4,9 @@
 //
 // A press or a drag on either widget never selects, moves or resizes its item. A right press on
 // a row acknowledges the record for a user with the right "Receipt", naming the user, and is
-// refused and told to a user without it. The log's Filter, Save, Print, Autoscroll and "Go to
+// refused and told to a user without it; while the pointer is over the rows, or a row is
+// selected, arriving records leave the rows in place, so the press acknowledges the record aimed
+// at, and the bar says Autoscroll is held. The log's Filter, Save, Print, Autoscroll and "Go to
 // Up" buttons answer a click (the saved file holds the rows the table shows), and the trend's
 // time-window buttons scroll it back into its history and forth again.
 
@@ -114,6 +116,90 @@ private slots:
             qPrintable(confirmation));
         QTRY_COMPARE_WITH_TIMEOUT(log->currentModel()->index(0, 5).data().toString(), confirmation,
                                   kBoundMs);
+    }
+
+    void aRightPressAcknowledgesTheRecordAimedAtWhileRecordsArrive_data()
+    {
+        QTest::addColumn<bool>("selectRow");
+        QTest::newRow("the pointer resting over the rows") << false;
+        QTest::newRow("a row selected, the pointer gone to the trend") << true;
+    }
+    // Sixty records fill the log, which shows the newest. The operator aims at a row in the
+    // middle of the table (the pointer rests there, or clicks it and goes to the trend), and
+    // three alarm records arrive: the rows stay where they were, the bar says that Autoscroll is
+    // held, a selected row stays selected, and a right press where the operator aimed
+    // acknowledges that record and no other. Once nothing holds the rows (the pointer leaves
+    // them; "Go to Down" for a selected row) the log shows the newest again and the note goes.
+    void aRightPressAcknowledgesTheRecordAimedAtWhileRecordsArrive()
+    {
+        QFETCH(bool, selectRow);
+        startAs(kChief);
+        for (int i = 0; i < 60; ++i)
+            ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("normal"), 1,
+                                                            QStringLiteral("Reading %1").arg(i),
+                                                            QStringLiteral("Tag"));
+        ZMGraphicsProtocolWidget* log = eventLog();
+        QTableView* table = log->tableView();
+        const QScrollBar* bar = table->verticalScrollBar();
+        QTRY_VERIFY_WITH_TIMEOUT(log->currentModel()->rowCount() >= 60, kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0 && bar->value() == bar->maximum(), kBoundMs);
+        const QPoint aim = table->viewport()->rect().center();
+        const auto aimedText = [&] {
+            return table->indexAt(aim).siblingAtColumn(2).data().toString();
+        };
+        const QString aimed = aimedText();
+        QVERIFY(aimed.startsWith(QLatin1String("Reading")));
+        const QPoint onView = hands().onView(kEventLog, table->viewport(), aim);
+        const QPoint away = hands().onView(kTrend, trend());
+        if (selectRow) {
+            hands().click(onView);
+            hands().move(away, Qt::NoButton);
+        } else {
+            hands().move(onView, Qt::NoButton);
+        }
+        QCOMPARE(log->heldNote(), QString());
+
+        const int before = log->currentModel()->rowCount();
+        for (int i = 0; i < 3; ++i)
+            ZMProtocolSystem::instance()->ShowCustomMessage(
+                QStringLiteral("alarm"), 1, QStringLiteral("Tank level normal: %1 %").arg(66 + i),
+                QStringLiteral("Tag"));
+        QTRY_COMPARE_WITH_TIMEOUT(log->currentModel()->rowCount(), before + 3, kBoundMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(aimedText(), aimed);
+        QVERIFY2(log->heldNote().startsWith(QLatin1String("Autoscroll held")),
+                 qPrintable(log->heldNote()));
+        if (selectRow) {
+            const QModelIndexList selected = table->selectionModel()->selectedRows(2);
+            QCOMPARE(selected.size(), 1);
+            QCOMPARE(selected.first().data().toString(), aimed);
+        }
+
+        hands().click(onView, Qt::RightButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const ZMProtocolMessageItem& record : records())
+                    if (record.getMessage() == aimed)
+                        return !record.getConfirmationTime().isEmpty();
+                return false;
+            }(),
+            kBoundMs);
+        for (const ZMProtocolMessageItem& record : records())
+            QVERIFY2(record.getConfirmationTime().isEmpty() == (record.getMessage() != aimed),
+                     qPrintable(record.getMessage()));
+
+        if (selectRow)
+            clickOn(kEventLog, logButton("tbDown"));
+        else
+            hands().move(away, Qt::NoButton);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() == bar->maximum(), kBoundMs);
+        QCOMPARE(log->heldNote(), QString());
+        ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("alarm"), 1,
+                                                        QStringLiteral("Tank level high: 91 %"),
+                                                        QStringLiteral("Tag"));
+        QTRY_COMPARE_WITH_TIMEOUT(log->currentModel()->rowCount(), before + 4, kBoundMs);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() == bar->maximum(), kBoundMs);
+        QCOMPARE(log->heldNote(), QString());
     }
 
     // Autoscroll switches off and on; "Go to Down" and "Go to Up" show the last and the first
