@@ -366,14 +366,29 @@ void ZMGraphicsProtocolWidget::paintEvent(QPaintEvent* event)
     const ZMProtocolSettings& settings = getSettings();
     if (&settings != m_pAppliedSettings)
         applyLook(settings);
-    const double opacity = settings.Visibility() ? (100 - settings.Transparency()) / 100.0 : 0.0;
-    if (opacity != m_dOpacity) {
-        m_dOpacity = opacity;
-        setWindowOpacity(opacity);
-    }
+    applyOpacity();
     if (zm_widget_tips::Running() && isWidgetUnderMouse())
         zm_widget_tips::Show(GetToolTip());
     QWidget::paintEvent(event);
+}
+
+void ZMGraphicsProtocolWidget::safeUpdate(std::any)
+{
+    // A linked Visibility or Transparency shows at once, not at the next unrelated repaint.
+    zm_widget_tips::OnGuiThread(this, [this] { applyOpacity(); });
+}
+
+void ZMGraphicsProtocolWidget::applyOpacity()
+{
+    double opacity = 1.0;
+    {
+        const ZMProtocolSettings& settings = getSettings();
+        std::shared_lock<std::shared_mutex> lock;
+        if (m_pHolder)
+            lock = m_pHolder->SettingsReadLock();
+        opacity = zm_widget_tips::Opacity(settings.Visibility(), settings.Transparency());
+    }
+    zm_widget_tips::ShowOpacity(*this, m_dOpacity, opacity);
 }
 
 bool ZMGraphicsProtocolWidget::isWidgetButtonUnderMouse() const

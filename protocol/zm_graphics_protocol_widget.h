@@ -95,6 +95,9 @@ public:
     // What the bar says of a held Autoscroll; empty while it is not held.
     QString heldNote() const;
     double GetOpacityValue() const override { return m_dOpacity; }
+    // The cycle changed the holder's linked fields (worker thread): the opacity they give is
+    // taken on the GUI thread at once.
+    void safeUpdate(std::any) override;
     ZMEventsContainer* GetEventsContainer() override;
     // The settings' tooltip with its escapes for ",", "-" and ";" taken back.
     QString GetToolTip() const;
@@ -134,6 +137,8 @@ private:
     // records (zm_graphics_protocol_widget_ide.cpp), the runtime none.
     void showPreview();
     void applyLook(const ZMProtocolSettings& settings);
+    // Draws the widget with the opacity of the holder's Visibility and Transparency.
+    void applyOpacity();
     void refreshCounter();
     void fitColumns();
     // Whether the last row is in view; the serial of the record in the top row (-1: none); the

@@ -6,7 +6,8 @@
 // a row acknowledges the record for a user with the right "Receipt", naming the user, and is
 // refused and told to a user without it; while the pointer is over the rows, or a row is
 // selected, arriving records leave the rows in place, so the press acknowledges the record aimed
-// at, and the bar says Autoscroll is held. The log's Filter, Save, Print, Autoscroll and "Go to
+// at, and the bar says Autoscroll is held. A look the device sets through a widget's bound
+// Visibility or Transparency shows at once. The log's Filter, Save, Print, Autoscroll and "Go to
 // Up" buttons answer a click (the saved file holds the rows the table shows), and the trend's
 // time-window buttons scroll it back into its history and forth again.
 
@@ -200,6 +201,43 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(log->currentModel()->rowCount(), before + 4, kBoundMs);
         QTRY_VERIFY_WITH_TIMEOUT(bar->value() == bar->maximum(), kBoundMs);
         QCOMPARE(log->heldNote(), QString());
+    }
+
+    void aBoundLookTakesEffectAtOnce_data()
+    {
+        QTest::addColumn<int>("widget");
+        QTest::addColumn<bool>("shade");
+        for (int w = 0; w < int(std::size(kLooks)); ++w) {
+            QTest::addRow("%s hidden", kLooks[w].widget) << w << false;
+            QTest::addRow("%s fully transparent", kLooks[w].widget) << w << true;
+        }
+    }
+    // The device hides the widget (its Visibility register 0) or makes it fully transparent (its
+    // Transparency register 100): nothing of it is drawn from the next reads on, though nothing
+    // else on the screen asks for a repaint, and the screen shows its background there; given
+    // back, the widget is drawn again as soon.
+    void aBoundLookTakesEffectAtOnce()
+    {
+        QFETCH(int, widget);
+        QFETCH(bool, shade);
+        const LookRegisters& look = kLooks[widget];
+        startAs(kChief);
+        IZMGraphicsWidget* shown = hands().widgetItem(look.widget)->graphicsWidget();
+        QWidget* embedded = hands().widgetItem(look.widget)->widget();
+        const QPoint middle = hands().onView(look.widget, embedded);
+        const QPoint background = view()->mapFromScene(QPointF(5, 295));
+        const auto pixel = [this](QPoint at) {
+            return view()->viewport()->grab().toImage().pixel(at);
+        };
+        QCOMPARE(shown->GetOpacityValue(), 1.0);
+        QVERIFY(pixel(middle) != pixel(background));
+        const int address = shade ? look.transparency : look.visibility;
+        m_pDevice->setHolding(address, shade ? 100 : 0);
+        QTRY_COMPARE_WITH_TIMEOUT(shown->GetOpacityValue(), 0.0, kBoundMs);
+        QCOMPARE(pixel(middle), pixel(background));
+        m_pDevice->setHolding(address, shade ? 0 : 1);
+        QTRY_COMPARE_WITH_TIMEOUT(shown->GetOpacityValue(), 1.0, kBoundMs);
+        QVERIFY(pixel(middle) != pixel(background));
     }
 
     // Autoscroll switches off and on; "Go to Down" and "Go to Up" show the last and the first
