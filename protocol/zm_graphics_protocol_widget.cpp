@@ -7,6 +7,7 @@
 #include "screens/base/zm_screen_graphics_item_factory.h"
 #include "zm_common/zm_guarded_file.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QProgressDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -517,7 +519,8 @@ void ZMGraphicsProtocolWidget::ResetFilter()
     refreshCounter();
 }
 
-bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why) const
+bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why,
+                                       const std::function<bool(int row, int rows)>& afterRow) const
 {
     // QSaveFile writes through a link at the name, also one another user planted.
     if (std::string planted;
@@ -533,10 +536,20 @@ bool ZMGraphicsProtocolWidget::SaveCsv(const QString& fileName, QString* why) co
         file.cancelWriting();
         return false;
     };
+    bool stopped = false;
+    const auto rowWritten = [&](int row, int rows) {
+        stopped = afterRow && !afterRow(row, rows);
+        return !stopped;
+    };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        !WriteProtocolCsv(*currentModel(), file) || !file.commit())
+        !WriteProtocolCsv(*currentModel(), file, rowWritten))
         return failed();
-    return true;
+    // A save stopped leaves no file behind, nor a part of one.
+    if (stopped) {
+        file.cancelWriting();
+        return true;
+    }
+    return file.commit() || failed();
 }
 
 void ZMGraphicsProtocolWidget::OnSave()
@@ -553,12 +566,40 @@ void ZMGraphicsProtocolWidget::OnSave()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString fileName = dialog.selectedFiles().first();
+    if (fileName.isEmpty())
+        return;
+    // The rows go one by one under a window that shows how far the save is and stops it.
+    QProgressDialog progress(tr("Saving..."), tr("Cancel"), 0,
+                             qMax(currentModel()->rowCount() - 1, 0), m_pParentWidget);
+    progress.setObjectName(QStringLiteral("savingWindow"));
+    progress.setWindowTitle(tr("Saving..."));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    const auto shown = [&progress](int row, int rows) {
+        progress.setMaximum(qMax(rows - 1, 0));
+        progress.setValue(row);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    };
     QString why;
-    if (!fileName.isEmpty() && !SaveCsv(fileName, &why))
+    const bool saved = SaveCsv(fileName, &why, shown);
+    if (progress.wasCanceled())
+        return;
+    if (!saved) {
+        progress.close();
         source->TellFailure(m_pParentWidget, tr("Save"),
                             tr("The event log was not saved to \"%1\": %2. Choose a folder "
                                "you may write to.")
                                 .arg(QDir::toNativeSeparators(fileName), why));
+        return;
+    }
+    // Saved whole: the window stays with "Ok" until the operator has seen it.
+    progress.setCancelButtonText(QStringLiteral("Ok"));
+    progress.setValue(progress.maximum());
+    progress.exec();
 }
 
 void ZMGraphicsProtocolWidget::PrintTo(QPrinter& printer) const

@@ -27,7 +27,10 @@
 // Ownership: Qt parent-child; the model, the filter model and the filter dialog are children.
 // Thread: the GUI thread. Errors: acknowledgement, filter and save need a running runtime and
 // do nothing otherwise; a CSV file that cannot be written answers false, and the save button
-// then tells the operator why through the source (ZMProtocolLogSource::TellFailure).
+// then tells the operator why through the source (ZMProtocolLogSource::TellFailure). The save
+// button writes the rows one by one under the window "Saving..." (object name "savingWindow"),
+// whose "Cancel" stops the save and leaves no file; a save that worked keeps the window, its
+// button then "Ok", until the operator closes it.
 
 #include "protocol/zm_graphics_general_widget_item.h"
 #include "protocol/zm_graphics_protocol_widget_model.h"
@@ -37,6 +40,7 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class GradientHeaderView;
@@ -110,8 +114,10 @@ public:
     void ResetFilter();
 
     // --- Export: the rows the table shows.
-    // False when the file cannot be written, with the reason in *why.
-    bool SaveCsv(const QString& fileName, QString* why = nullptr) const;
+    // False when the file cannot be written, with the reason in *why. afterRow (WriteProtocolCsv)
+    // may stop the save: then no file is left, and the answer is true.
+    bool SaveCsv(const QString& fileName, QString* why = nullptr,
+                 const std::function<bool(int row, int rows)>& afterRow = {}) const;
     void PrintTo(QPrinter& printer) const;
 
 public slots:

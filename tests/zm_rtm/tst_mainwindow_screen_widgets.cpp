@@ -8,7 +8,8 @@
 // selected, arriving records leave the rows in place, so the press acknowledges the record aimed
 // at, and the bar says Autoscroll is held. A look the device sets through a widget's bound
 // Visibility or Transparency shows at once. The log's Filter, Save, Print, Autoscroll and "Go to
-// Up" buttons answer a click (the saved file holds the rows the table shows), and the trend's
+// Up" buttons answer a click (the saved file holds the rows the table shows; the window "Saving..."
+// shows the save, ends with "Ok" and stops it with "Cancel"), and the trend's
 // time-window buttons scroll it back into its history and forth again.
 
 #include "tests/zm_rtm/zm_screen_widgets_test_support.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QXYSeries>
@@ -303,8 +305,10 @@ private slots:
             QTest::keyClick(name, Qt::Key_Return);
             return true;
         });
+        ModalAnswer saved(zm_test::PressOkOfTheSavingWindow);
         clickOn(kEventLog, logButton("tbSave"));
         QVERIFY(save.answered());
+        QVERIFY(saved.answered());
         QVERIFY(!QFile::exists(m_pDir->filePath(QStringLiteral("alarms"))));
         QCOMPARE(ScreenHands::fileLines(file), ScreenHands::tableLines(*log->currentModel()));
 
@@ -321,6 +325,75 @@ private slots:
         clickOn(kEventLog, logButton("tbPrint"));
         QVERIFY(print.answered());
         QVERIFY(pages > 0);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Save writes the rows under the window "Saving...": it counts the rows written, and once
+    // the file is whole its button reads "Ok" and it stays until pressed, the file already there.
+    // A long save cancelled from that window stops and leaves no file.
+    void theSavingWindowShowsTheSaveAndItsCancelStopsIt()
+    {
+        startAs(kChief);
+        for (int i = 0; i < 990; ++i)
+            ZMProtocolSystem::instance()->ShowCustomMessage(QStringLiteral("normal"), 1,
+                                                            QStringLiteral("Reading %1").arg(i),
+                                                            QStringLiteral("Tag"));
+        ZMGraphicsProtocolWidget* log = eventLog();
+        QTRY_VERIFY_WITH_TIMEOUT(log->currentModel()->rowCount() >= 990, kBoundMs);
+        const auto chooseFile = [](const QString& file) {
+            return [file](QWidget* modal) {
+                auto* chooser = qobject_cast<QFileDialog*>(modal);
+                if (!chooser)
+                    return false;
+                chooser->selectFile(file);
+                static_cast<QDialog*>(chooser)->accept();
+                return true;
+            };
+        };
+        const auto savingWindow = [](QWidget* modal) {
+            return modal->objectName() == QLatin1String("savingWindow")
+                       ? qobject_cast<QProgressDialog*>(modal)
+                       : nullptr;
+        };
+
+        const QString whole = m_pDir->filePath(QStringLiteral("whole.csv"));
+        ModalAnswer choose(chooseFile(whole));
+        QString title;
+        bool fileThereBeforeOk = false;
+        ModalAnswer ok([&](QWidget* modal) {
+            QProgressDialog* window = savingWindow(modal);
+            if (!window)
+                return false;
+            title = window->windowTitle();
+            fileThereBeforeOk = QFile::exists(whole) && window->value() == window->maximum();
+            return zm_test::PressOkOfTheSavingWindow(modal);
+        });
+        clickOn(kEventLog, logButton("tbSave"));
+        QVERIFY(choose.answered());
+        QVERIFY(ok.answered());
+        QCOMPARE(title, QStringLiteral("Saving..."));
+        QVERIFY(fileThereBeforeOk);
+        QCOMPARE(ScreenHands::fileLines(whole), ScreenHands::tableLines(*log->currentModel()));
+
+        const QString stopped = m_pDir->filePath(QStringLiteral("stopped.csv"));
+        ModalAnswer chooseAgain(chooseFile(stopped));
+        int cancelledAt = -1;
+        int rows = 0;
+        ModalAnswer cancel([&](QWidget* modal) {
+            QProgressDialog* window = savingWindow(modal);
+            auto* button = window ? window->findChild<QPushButton*>() : nullptr;
+            if (!button || button->text() != QLatin1String("Cancel"))
+                return false;
+            cancelledAt = window->value();
+            rows = window->maximum() + 1;
+            button->click();
+            return true;
+        });
+        clickOn(kEventLog, logButton("tbSave"));
+        QVERIFY(chooseAgain.answered());
+        QVERIFY(cancel.answered());
+        QVERIFY2(cancelledAt < rows - 1, qPrintable(QString::number(cancelledAt)));
+        QVERIFY(!QFile::exists(stopped));
         QVERIFY(!QApplication::activeModalWidget());
     }
 
