@@ -22,7 +22,9 @@
 // - "Run in" and "Run in-out", two-state buttons passing 1 and 0 to the variables "Running in" and
 //   "Running in-out", each fed by a link from a register of the device (one read only, one read
 //   and written), their "Button pressed" bound to that variable;
-// - "Watch", a two-state button passing nothing, its "Button pressed" bound to "Running in".
+// - "Watch", a two-state button passing nothing, its "Button pressed" bound to "Running in";
+// - "Shaded", a vector picture whose transparency the register "Shaded register" sets, and "To
+//   second", a button opening the screen "Second" in the place of this one.
 // The user "guest" may start the project but not operate its screen.
 //
 // A latching button latches its variable: the first click leaves it at 1, the second at 0, and
@@ -35,7 +37,8 @@
 // clicks on a button or a switch bound to its coil each reach a slow device, while a click whose
 // write the device refuses with an exception is not shown once the driver has that answer. A
 // click that cannot take effect (a variable its register feeds, a user who may not operate the
-// screen) changes nothing, and is refused and told as a slider's change is.
+// screen) changes nothing, and is refused and told as a slider's change is. A screen left while
+// the run shades its picture looks as it was made after the stop.
 
 #include "zm_rtm/mainwindow.h"
 
@@ -48,6 +51,7 @@
 #include "screens/graphics_items/zm_switches_painting.h"
 #include "screens/graphics_items_settings/zm_buttons_settings.h"
 #include "screens/graphics_items_settings/zm_flat_figures_settings.h"
+#include "screens/graphics_items_settings/zm_resources_settings.h"
 #include "screens/graphics_items_settings/zm_switches_settings.h"
 #include "tests/zm_rtm/zm_device_window_test_support.h"
 #include "tests/zm_rtm/zm_runtime_screen_hands.h"
@@ -84,6 +88,10 @@ constexpr int kValve = 6;
 constexpr int kLamp = 8; // a coil, and the switches' coils after it
 constexpr int kRunIn = 12;
 constexpr int kRunInOut = 13;
+constexpr int kShaded = 14;
+// The vector picture's own transparency, and the one its register gives it during a run.
+constexpr int kDesignShade = 0;
+constexpr std::uint16_t kRunShade = 40;
 // The Modbus functions.
 constexpr int kReadRegisters = 3;
 constexpr int kWriteCoil = 5;
@@ -115,6 +123,8 @@ constexpr char kLampRadioButton[] = "Lamp radio button";
 constexpr char kRunInButton[] = "Run in";
 constexpr char kRunInOutButton[] = "Run in-out";
 constexpr char kWatchButton[] = "Watch";
+constexpr char kShadedPicture[] = "Shaded";
+constexpr char kToSecond[] = "To second";
 constexpr char kRunningIn[] = "Running in";
 constexpr char kRunningInOut[] = "Running in-out";
 
@@ -182,6 +192,7 @@ public:
         ZMCoreBaseElement* channels = m_Tree.Add(arm, T::Channels);
         made = fedVariable(channels, kRunInButton, kRunningIn, kRunIn, 0, 600) && made;
         made = fedVariable(channels, kRunInOutButton, kRunningInOut, kRunInOut, 2, 750) && made;
+        made = leftScreen(graphics) && made;
         addChief(arm, main->GetID());
         const QString path = dir.filePath(QStringLiteral("buttons.rtm"));
         return made && m_Tree.Write(path) ? path : QString();
@@ -357,13 +368,33 @@ private:
                                   {{ZMEventAction::Value, "0"}});
     }
 
+    // "Shaded" and "To second", with the screen "Second".
+    bool leftScreen(ZMCoreBaseElement* graphics)
+    {
+        auto* second =
+            dynamic_cast<ZMCoreScreenElement*>(m_Tree.Add(graphics, T::Screen, "Second"));
+        second->GetSettings().setSize(QSize(900, 500));
+        auto* picture = item<ZMResourcesSVGSettings>(3001, kShadedPicture, {480, 20, 80, 50});
+        picture->GetSettings().setTransparency(kDesignShade);
+        m_lShadedId = picture->GetID();
+        zm_test::BindField(
+            picture->GetSettings().m_Transparency, picture, "Transparency", dtINT,
+            zm_test::AddHoldingRegister(m_Tree, m_pDriver, "Shaded register", kShaded, 0),
+            zm_test::AsIsParams(dtINT));
+        auto* button = item<ZMPushButtonSettings>(300, kToSecond, {600, 20, 120, 50});
+        return zm_test::AddAction(*button->GetSettings().GetEventsContainer(), button,
+                                  ID::MousePress, ZMEventAction::OpenScreen, second);
+    }
+
 public:
+    long shadedId() const { return m_lShadedId; }
     long valveId() const { return m_lValveId; }
     // The id of the register feeding each fed variable, by the variable's name.
     QHash<QString, long> feeds() const { return m_Feeds; }
 
 private:
     long m_lValveId = 0;
+    long m_lShadedId = 0;
     QHash<QString, long> m_Feeds;
 
     void addChief(ZMCoreBaseElement* arm, long screen)
@@ -588,6 +619,7 @@ private slots:
                 device.setHolding(kValve, 0);
                 device.setHolding(kRunIn, 0);
                 device.setHolding(kRunInOut, 0);
+                device.setHolding(kShaded, kRunShade);
                 device.setHolding(kShade, kBeyondFullShade);
             },
             [this](const QTemporaryDir& dir, int port) {
@@ -595,6 +627,7 @@ private slots:
                 const QString path = project.Write(dir, port);
                 m_lValveId = project.valveId();
                 m_Feeds = project.feeds();
+                m_lShadedId = project.shadedId();
                 return path;
             },
             1000, 640);
@@ -607,6 +640,7 @@ private slots:
 
 private:
     long m_lValveId = 0;
+    long m_lShadedId = 0;
     QHash<QString, long> m_Feeds;
 
 private slots:
@@ -888,6 +922,32 @@ private slots:
         click(middleOf(kWatchButton));
         letDevicePoll(3);
         QVERIFY(!shownDown(QLatin1String(kWatchButton)));
+    }
+
+    // The operator leaves the screen while the run has shaded its picture, and stops the run:
+    // the picture's element holds its own transparency again, not the run's, so the screen shown
+    // after the stop looks as it was made.
+    void aScreenLeftDuringTheRunShowsItsOwnLookAfterTheStop()
+    {
+        start();
+        const auto shade = [this] {
+            const ZMCoreIDContainer::Reading reading = ZMCoreIDContainer::Read();
+            auto* holder =
+                dynamic_cast<ZMScreenSettingsGraphicsItemElement<ZMResourcesSVGSettings>*>(
+                    reading.Find(m_lShadedId));
+            if (!holder)
+                return -1;
+            const auto lock = holder->SettingsReadLock();
+            return holder->GetSettings().Transparency();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shade(), int(kRunShade), kBoundMs);
+        click(middleOf(kToSecond));
+        QTRY_VERIFY_WITH_TIMEOUT(!hands().element(QLatin1String(kShadedPicture)), kBoundMs);
+        letDevicePoll(3);
+        QCOMPARE(shade(), int(kRunShade));
+        m_pWindow->DoStartStop();
+        QTRY_COMPARE_WITH_TIMEOUT(state(), zm_rtm::ProjectLoaded, kBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shade(), kDesignShade, kBoundMs);
     }
 
     // The pointer comes in at a corner of the arrow's rectangle outside the arrow, moves onto
